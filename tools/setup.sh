@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian 12 machine.
+#   tools/setup.sh run  [file]   install what is missing, build, start the program
+#   tools/setup.sh test          install what is missing, build, run the whole test suite
+#                                (once plain, once with AddressSanitizer and UBSan)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-}
+shift || true
+
+build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev
+                fonts-dejavu-core fontconfig fonts-liberation2)
+run_packages=(xvfb xauth)
+test_packages=(xvfb xauth)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -eq 0 ] || sudo=sudo
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+jobs=$(nproc)
+
+configure_build() {  # dir, extra cmake args...
+    local dir=$1; shift
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$here" -B "$dir" "${launcher[@]}" "$@" >/dev/null
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+run)
+    install_missing "${build_packages[@]}" "${run_packages[@]}"
+    configure_build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLITH_TESTS=OFF
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        exec "$here/build/app/marlith" "$@"
+    else
+        exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/build/app/marlith" "$@"
+    fi
+    ;;
+test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    export QT_QPA_PLATFORM=offscreen
+    configure_build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    (cd "$here/build" && ctest -j "$jobs" --output-on-failure --timeout 300)
+    configure_build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMARLITH_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    export LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    (cd "$here/build-asan" && ctest -j "$jobs" --output-on-failure --timeout 600)
+    ;;
+*)
+    echo "usage: $0 run [file] | test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,279 @@
+// Device context drawing into memory bitmaps: pens of every line type, raster operations, shapes,
+// text with the mapped fonts, clipping and the state stack.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QPainter>
+#include <array>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/codepage.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_qt.h"
+
+namespace marlith {
+namespace {
+
+constexpr TColor kWhite(255, 255, 255);
+constexpr TColor kBlack(0, 0, 0);
+constexpr TColor kRed(255, 0, 0);
+
+int countColour(const TMemoryBitmap& b, TColor c, int y0, int y1, int x0, int x1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += b.Pixel(x, y) == c;
+    return n;
+}
+
+// A horizontal line of each line type from x=10 to x=110 on row 20.
+struct LineCase {
+    TLineType type;
+    int minOn, maxOn;  // pixels of the pen colour among the 100 of the line
+    bool gaps;         // some pixels of the line stay background
+};
+
+TEST(GdiDc, PenLineTypesSetExpectedPixels) {
+    const std::array<LineCase, 6> cases = {{
+        {TLineType::Solid, 100, 100, false},
+        {TLineType::Dot, 40, 60, true},
+        {TLineType::Dash, 70, 85, true},
+        {TLineType::DashDot, 50, 70, true},
+        {TLineType::DashDotDot, 50, 70, true},
+        {TLineType::None, 0, 0, true},
+    }};
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        TMemoryBitmap bmp(130, 40);
+        {
+            TDC dc(bmp);
+            dc.SetBkMode(TBkMode::Transparent);
+            dc.SelectPen(TPen(kRed, 1, c.type));
+            dc.MoveTo(10, 20);
+            dc.LineTo(110, 20);
+        }
+        const int on = countColour(bmp, kRed, 20, 20, 10, 109);
+        EXPECT_GE(on, c.minOn);
+        EXPECT_LE(on, c.maxOn);
+        EXPECT_EQ(countColour(bmp, kWhite, 20, 20, 10, 109) > 0, c.gaps);
+        // Nothing off the line, and LineTo leaves out its end pixel.
+        EXPECT_EQ(countColour(bmp, kRed, 0, 39, 0, 129), on);
+        EXPECT_EQ(bmp.Pixel(110, 20), kWhite);
+    }
+}
+
+TEST(GdiDc, OpaqueModeFillsGapsOfStyledPensWithBackground) {
+    TMemoryBitmap bmp(130, 40);
+    bmp.Fill(TColor(0, 0, 255));
+    {
+        TDC dc(bmp);
+        dc.SetBkColor(kWhite);
+        dc.SetBkMode(TBkMode::Opaque);
+        dc.SelectPen(TPen(kRed, 1, TLineType::Dash));
+        dc.MoveTo(10, 20);
+        dc.LineTo(110, 20);
+    }
+    EXPECT_GT(countColour(bmp, kWhite, 20, 20, 10, 109), 0);
+    EXPECT_EQ(countColour(bmp, kWhite, 20, 20, 10, 109) + countColour(bmp, kRed, 20, 20, 10, 109), 100);
+}
+
+TEST(GdiDc, WidePenDashesKeepGaps) {
+    TMemoryBitmap bmp(200, 40);
+    {
+        TDC dc(bmp);
+        dc.SetBkMode(TBkMode::Transparent);
+        dc.SelectPen(TPen(kRed, 3, TLineType::Dash));
+        dc.MoveTo(10, 20);
+        dc.LineTo(190, 20);
+    }
+    EXPECT_GT(countColour(bmp, kRed, 20, 20, 10, 189), 60);
+    EXPECT_GT(countColour(bmp, kWhite, 20, 20, 10, 189), 10);
+    EXPECT_EQ(bmp.Pixel(50, 19) == kRed || bmp.Pixel(51, 19) == kRed || bmp.Pixel(52, 19) == kRed, true);
+}
+
+TEST(GdiDc, XorTwiceRestoresThePixels) {
+    TMemoryBitmap bmp(80, 80);
+    {
+        TDC dc(bmp);
+        dc.FillRect(TRect(0, 0, 40, 80), TBrush(TColor(10, 200, 30)));
+    }
+    const TMemoryBitmap before = bmp;
+    {
+        TDC dc(bmp);
+        dc.SetRop(TRop::Xor);
+        dc.SelectPen(TPen(kWhite, 1));
+        dc.SelectBrush(TBrush::Null());
+        const std::array<TPoint, 4> pts = {TPoint(5, 5), TPoint(70, 10), TPoint(60, 70), TPoint(5, 50)};
+        dc.Polyline(pts);
+        dc.Rectangle(20, 20, 60, 60);
+        // Part way: something changed.
+        EXPECT_NE(bmp.Pixel(30, 20), before.Pixel(30, 20));
+        dc.Polyline(pts);
+        dc.Rectangle(20, 20, 60, 60);
+    }
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) ASSERT_EQ(bmp.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+}
+
+TEST(GdiDc, RectangleAndEllipseStayInsideTheirBox) {
+    TMemoryBitmap bmp(60, 60);
+    {
+        TDC dc(bmp);
+        dc.SelectPen(TPen(kBlack));
+        dc.SelectBrush(TBrush(kRed));
+        dc.Rectangle(10, 10, 20, 30);
+        dc.Ellipse(30, 30, 50, 50);
+        dc.Rectangle(5, 50, 6, 51);  // a one-pixel square
+    }
+    EXPECT_EQ(bmp.Pixel(10, 10), kBlack);
+    EXPECT_EQ(bmp.Pixel(19, 29), kBlack);
+    EXPECT_EQ(bmp.Pixel(20, 29), kWhite);
+    EXPECT_EQ(bmp.Pixel(19, 30), kWhite);
+    EXPECT_EQ(bmp.Pixel(15, 20), kRed);
+    EXPECT_EQ(bmp.Pixel(40, 40), kRed);
+    EXPECT_EQ(bmp.Pixel(30, 30), kWhite);  // corner of the ellipse's box
+    EXPECT_EQ(bmp.Pixel(50, 40), kWhite);
+    EXPECT_EQ(bmp.Pixel(5, 50), kBlack);
+    EXPECT_EQ(countColour(bmp, kBlack, 45, 55, 0, 8), 1);
+}
+
+TEST(GdiDc, PolygonFillsItsInterior) {
+    TMemoryBitmap bmp(60, 60);
+    {
+        TDC dc(bmp);
+        dc.SelectPen(TPen::Null());
+        dc.SelectBrush(TBrush(kRed));
+        const std::array<TPoint, 3> tri = {TPoint(10, 50), TPoint(50, 50), TPoint(30, 10)};
+        dc.Polygon(tri);
+    }
+    EXPECT_EQ(bmp.Pixel(30, 40), kRed);
+    EXPECT_EQ(bmp.Pixel(12, 12), kWhite);
+}
+
+TEST(GdiDc, SaveRestoreStack) {
+    TMemoryBitmap bmp(50, 50);
+    TDC dc(bmp);
+    dc.SelectPen(TPen(kRed));
+    EXPECT_EQ(dc.SaveDC(), 1);
+    dc.SetClipRect(TRect(10, 10, 20, 20));
+    dc.SelectPen(TPen(kBlack, 3));
+    EXPECT_EQ(dc.SaveDC(), 2);
+    dc.SetTextColor(kRed);
+    dc.FillRect(TRect(0, 0, 50, 50), TBrush(TColor(0, 0, 255)));
+    EXPECT_EQ(bmp.Pixel(15, 15), TColor(0, 0, 255));
+    EXPECT_EQ(bmp.Pixel(5, 5), kWhite);
+    EXPECT_EQ(dc.GetPixel(5, 5), kClrInvalid);  // outside the clip
+    EXPECT_TRUE(dc.RestoreDC(1));
+    EXPECT_EQ(dc.Pen(), TPen(kRed));
+    EXPECT_FALSE(dc.HasClip());
+    EXPECT_EQ(dc.TextColor(), kBlack);
+    EXPECT_FALSE(dc.RestoreDC(-1));  // nothing left to restore
+    dc.FillRect(TRect(0, 0, 50, 50), TBrush(kRed));
+    EXPECT_EQ(dc.GetPixel(5, 5), kRed);
+}
+
+TEST(GdiDc, TextRendersWithTheMappedFonts) {
+    struct FontCase {
+        const char* face;
+        const char* family;
+    };
+    const std::array<FontCase, 5> cases = {{
+        {"Courier New", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Symbol", "Liberation Serif"},
+    }};
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.face);
+        TFont f(c.face, -20);
+        EXPECT_EQ(f.FamilyName(), c.family);
+        QFontInfo info(ToQFont(f));
+        EXPECT_EQ(info.family().toStdString(), c.family);
+        EXPECT_EQ(info.pixelSize(), 20);
+        TMemoryBitmap bmp(200, 40);
+        TDC dc(bmp);
+        dc.SelectFont(f);
+        dc.SetBkMode(TBkMode::Transparent);
+        dc.TextOut(5, 5, "Abc");
+        EXPECT_GT(countColour(bmp, kBlack, 0, 39, 0, 199) + 0, 5);
+        const TSize ext = dc.GetTextExtent("Abc");
+        EXPECT_GT(ext.cx, 10);
+        EXPECT_GE(ext.cy, 20);
+        // Nothing drawn outside the text's box.
+        EXPECT_EQ(countColour(bmp, kBlack, 0, 39, 5 + ext.cx + 2, 199), 0);
+    }
+}
+
+TEST(GdiDc, SymbolFontTextBecomesGreek) {
+    TFont f("Symbol", -16);
+    f = TFont([&] { TLogFont lf = f.LogFont(); lf.charSet = kSymbolCharset; return lf; }());
+    EXPECT_TRUE(f.IsSymbol());
+    EXPECT_EQ(SymbolToUtf16("abpW"), u"\u03b1\u03b2\u03c0\u03a9");
+    EXPECT_EQ(TextForFont(f, "p").at(0).unicode(), 0x03C0);
+    EXPECT_EQ(TextForFont(TFont("Arial", 12), "p").at(0).unicode(), u'p');
+    EXPECT_EQ(Win1252ToUtf16("\x80\xe1"), u"\u20ac\u00e1");
+    EXPECT_EQ(Utf16ToWin1252(u"\u20ac\u00e1\u4e00"), "\x80\xe1?");
+    EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8("a\x93z\xf1")), "a\x93z\xf1");
+}
+
+TEST(GdiDc, TextAlignmentOpaqueBackgroundAndRotation) {
+    TMemoryBitmap bmp(200, 200);
+    TDC dc(bmp);
+    dc.SelectFont(TFont("Arial", -20));
+    const TSize ext = dc.GetTextExtent("WWW");
+    dc.SetBkColor(kRed);
+    dc.SetBkMode(TBkMode::Opaque);
+    dc.SetTextAlign(kTaRight | kTaBottom);
+    dc.TextOut(100, 100, "WWW");
+    // Right-bottom alignment: the opaque box ends at the reference point.
+    EXPECT_EQ(dc.GetPixel(100 - ext.cx + 1, 100 - ext.cy + 1) == kRed || dc.GetPixel(100 - ext.cx + 1, 100 - ext.cy + 1) == kBlack, true);
+    EXPECT_EQ(dc.GetPixel(101, 95), kWhite);
+    EXPECT_EQ(dc.GetPixel(95, 101), kWhite);
+    // Rotated text (90 degrees) runs upwards from the reference point.
+    TMemoryBitmap rot(200, 200);
+    TDC rdc(rot);
+    TLogFont lf = TFont("Arial", -20).LogFont();
+    lf.escapement = 900;
+    rdc.SelectFont(TFont(lf));
+    rdc.SetBkMode(TBkMode::Transparent);
+    rdc.TextOut(100, 150, "WWWW");
+    EXPECT_GT(countColour(rot, kBlack, 60, 149, 95, 125), 20);
+    EXPECT_EQ(countColour(rot, kBlack, 0, 199, 130, 199), 0);
+    EXPECT_EQ(countColour(rot, kBlack, 151, 199, 0, 199), 0);
+}
+
+TEST(GdiDc, BitBltCopiesAndXorsBetweenDCs) {
+    TMemoryBitmap src(20, 20);
+    src.Fill(kRed);
+    TMemoryBitmap dst(50, 50);
+    TDC sdc(src);
+    TDC ddc(dst);
+    EXPECT_TRUE(ddc.BitBlt(TRect(10, 10, 30, 30), sdc, TPoint(0, 0)));
+    EXPECT_EQ(dst.Pixel(10, 10), kRed);
+    EXPECT_EQ(dst.Pixel(29, 29), kRed);
+    EXPECT_EQ(dst.Pixel(30, 30), kWhite);
+    EXPECT_TRUE(ddc.BitBlt(TRect(10, 10, 30, 30), sdc, TPoint(0, 0), TRop::Xor));
+    EXPECT_EQ(dst.Pixel(15, 15), kBlack);
+    EXPECT_TRUE(ddc.StretchBlt(TRect(0, 0, 50, 50), sdc, TRect(0, 0, 20, 20)));
+    EXPECT_EQ(dst.Pixel(49, 49), kRed);
+}
+
+TEST(GdiDc, BorrowedPainterGetsItsStateBack) {
+    QImage img(30, 30, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(QColor(0, 255, 0));
+    {
+        TDC dc(&p);
+        dc.SelectPen(TPen(kRed, 4));
+        dc.SetRop(TRop::Xor);
+        dc.SetClipRect(TRect(0, 0, 5, 5));
+        EXPECT_EQ(dc.HorzRes(), 30);
+    }
+    EXPECT_EQ(p.pen().color(), QColor(0, 255, 0));
+    EXPECT_EQ(p.compositionMode(), QPainter::CompositionMode_SourceOver);
+    EXPECT_FALSE(p.hasClipping());
+}
+
+}  // namespace
+}  // namespace marlith

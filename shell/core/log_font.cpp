@@ -97,21 +97,21 @@ std::int32_t DefaultPointSize(int slot) {
 LogFont DefaultLogFont(int slot, std::int32_t pixelsPerInch) {
     LogFont f;
     f.height = FontHeightForPoints(DefaultPointSize(slot), pixelsPerInch);
-    f.weight = kNormalWeight;
-    f.outPrecision = kOutlinePrecision;
-    f.clipPrecision = kStrokeClipPrecision;
-    f.quality = kDraftQuality;
-    f.charSet = kAnsiCharset;
-    f.pitchAndFamily = kFixedPitch | kModernFamily;
+    f.weight = kLfNormalWeight;
+    f.outPrecision = kLfOutlinePrecision;
+    f.clipPrecision = kLfStrokeClipPrecision;
+    f.quality = kLfDraftQuality;
+    f.charSet = kLfAnsiCharset;
+    f.pitchAndFamily = kLfFixedPitch | kLfModernFamily;
     switch (slot) {
         case 1:
             f.SetFace("Symbol");
-            f.charSet = kSymbolCharset;
+            f.charSet = kLfSymbolCharset;
             break;
         case 4:
         case 5:
             f.SetFace("Times");
-            f.pitchAndFamily = kVariablePitch;
+            f.pitchAndFamily = kLfVariablePitch;
             break;
         default:
             f.SetFace("Courier New");

@@ -16,15 +16,15 @@ constexpr std::size_t kFaceNameBytes = 32;
 constexpr int kFontSlotCount = 10;
 
 // Character sets, precisions, qualities and pitch/family codes as the record stores them.
-constexpr std::uint8_t kAnsiCharset = 0;
-constexpr std::uint8_t kSymbolCharset = 2;
-constexpr std::uint8_t kOutlinePrecision = 8;
-constexpr std::uint8_t kStrokeClipPrecision = 2;
-constexpr std::uint8_t kDraftQuality = 1;
-constexpr std::uint8_t kFixedPitch = 1;
-constexpr std::uint8_t kVariablePitch = 2;
-constexpr std::uint8_t kModernFamily = 0x30;
-constexpr std::int32_t kNormalWeight = 400;
+constexpr std::uint8_t kLfAnsiCharset = 0;
+constexpr std::uint8_t kLfSymbolCharset = 2;
+constexpr std::uint8_t kLfOutlinePrecision = 8;
+constexpr std::uint8_t kLfStrokeClipPrecision = 2;
+constexpr std::uint8_t kLfDraftQuality = 1;
+constexpr std::uint8_t kLfFixedPitch = 1;
+constexpr std::uint8_t kLfVariablePitch = 2;
+constexpr std::uint8_t kLfModernFamily = 0x30;
+constexpr std::int32_t kLfNormalWeight = 400;
 
 // Point sizes a font slot may hold; anything else read from a file is brought into this range.
 constexpr std::int32_t kMinPointSize = 1;
@@ -35,11 +35,11 @@ struct LogFont {
     std::int32_t width = 0;
     std::int32_t escapement = 0;
     std::int32_t orientation = 0;
-    std::int32_t weight = kNormalWeight;
+    std::int32_t weight = kLfNormalWeight;
     std::uint8_t italic = 0;
     std::uint8_t underline = 0;
     std::uint8_t strikeOut = 0;
-    std::uint8_t charSet = kAnsiCharset;
+    std::uint8_t charSet = kLfAnsiCharset;
     std::uint8_t outPrecision = 0;
     std::uint8_t clipPrecision = 0;
     std::uint8_t quality = 0;

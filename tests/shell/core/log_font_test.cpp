@@ -22,7 +22,7 @@ TEST(LogFont, LayoutIsSixtyBytesAtTheDocumentedOffsets) {
     f.italic = 1;
     f.underline = 1;
     f.strikeOut = 1;
-    f.charSet = kSymbolCharset;
+    f.charSet = kLfSymbolCharset;
     f.outPrecision = 8;
     f.clipPrecision = 2;
     f.quality = 1;

@@ -123,7 +123,7 @@ TEST(SettingsBlock, HandBuiltFixtureReadsCorrectly) {
     EXPECT_EQ(700, b.fonts.fonts[9].weight);
     EXPECT_EQ(1, b.fonts.fonts[9].italic);
     EXPECT_EQ("Symbol", b.fonts.fonts[1].Face());
-    EXPECT_EQ(kSymbolCharset, b.fonts.fonts[1].charSet);
+    EXPECT_EQ(kLfSymbolCharset, b.fonts.fonts[1].charSet);
     EXPECT_EQ(0x02, b.fonts.fonts[4].pitchAndFamily);
     EXPECT_EQ(0xFFu, b.fonts.colours[3]);
     EXPECT_EQ(1, b.elementColours[0]);

@@ -143,14 +143,14 @@ void DocumentProtection::Remove() {
     web_.clear();
 }
 
-void WriteCountedText(ByteWriter& w, std::string_view text, std::size_t capacity) {
+void WriteProtectionText(ByteWriter& w, std::string_view text, std::size_t capacity) {
     std::string t = Cut(text, capacity > 0 ? capacity - 1 : 0);
     w.i16(static_cast<std::int16_t>(t.size() + 1));
     w.bytes(t.data(), t.size());
     w.u8(0);
 }
 
-bool ReadCountedText(ByteReader& r, std::string& out, std::size_t capacity) {
+bool ReadProtectionText(ByteReader& r, std::string& out, std::size_t capacity) {
     const std::int16_t n = r.i16();
     if (!r.ok() || n < 1 || static_cast<std::size_t>(n) > capacity ||
         static_cast<std::size_t>(n) > r.remaining()) {
@@ -165,18 +165,18 @@ bool ReadCountedText(ByteReader& r, std::string& out, std::size_t capacity) {
 }
 
 void DocumentProtection::Write(ByteWriter& w) const {
-    WriteCountedText(w, check_, kProtectionTextBytes);
-    WriteCountedText(w, author_, kProtectionTextBytes);
-    WriteCountedText(w, date_, kProtectionTextBytes);
-    WriteCountedText(w, email_, kProtectionTextBytes);
-    WriteCountedText(w, web_, kProtectionTextBytes);
+    WriteProtectionText(w, check_, kProtectionTextBytes);
+    WriteProtectionText(w, author_, kProtectionTextBytes);
+    WriteProtectionText(w, date_, kProtectionTextBytes);
+    WriteProtectionText(w, email_, kProtectionTextBytes);
+    WriteProtectionText(w, web_, kProtectionTextBytes);
 }
 
 bool DocumentProtection::Read(ByteReader& r) {
     std::string stored, author, date, email, web;
-    if (!ReadCountedText(r, stored, kProtectionTextBytes) || !ReadCountedText(r, author, kProtectionTextBytes) ||
-        !ReadCountedText(r, date, kProtectionTextBytes) || !ReadCountedText(r, email, kProtectionTextBytes) ||
-        !ReadCountedText(r, web, kProtectionTextBytes))
+    if (!ReadProtectionText(r, stored, kProtectionTextBytes) || !ReadProtectionText(r, author, kProtectionTextBytes) ||
+        !ReadProtectionText(r, date, kProtectionTextBytes) || !ReadProtectionText(r, email, kProtectionTextBytes) ||
+        !ReadProtectionText(r, web, kProtectionTextBytes))
         return false;
     if (stored.empty() || IsCheckValue(stored)) {
         check_ = stored;

@@ -96,7 +96,7 @@ private:
 
 // Writes and reads one counted text of a document (int16 n = length + 1, text, zero byte). The
 // reader refuses n outside 1..capacity and n beyond the bytes left; the text ends at its first zero.
-void WriteCountedText(ByteWriter& w, std::string_view text, std::size_t capacity);
-bool ReadCountedText(ByteReader& r, std::string& out, std::size_t capacity);
+void WriteProtectionText(ByteWriter& w, std::string_view text, std::size_t capacity);
+bool ReadProtectionText(ByteReader& r, std::string& out, std::size_t capacity);
 
 }  // namespace marlith

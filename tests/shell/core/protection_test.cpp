@@ -130,8 +130,8 @@ TEST(Protection, OlderScrambledPasswordIsAcceptedAndNotKept) {
     EXPECT_EQ(std::string::npos, scrambled.find('\0'));
     EXPECT_EQ("viejo\xf1", DocumentProtection::LegacyUnscramble(scrambled));
     ByteWriter w;
-    WriteCountedText(w, scrambled, kProtectionTextBytes);
-    for (const char* t : {"autor", "", "", ""}) WriteCountedText(w, t, kProtectionTextBytes);
+    WriteProtectionText(w, scrambled, kProtectionTextBytes);
+    for (const char* t : {"autor", "", "", ""}) WriteProtectionText(w, t, kProtectionTextBytes);
     DocumentProtection p;
     ByteReader r(w.data());
     ASSERT_TRUE(p.Read(r));
@@ -142,7 +142,7 @@ TEST(Protection, OlderScrambledPasswordIsAcceptedAndNotKept) {
 
 TEST(Protection, EmptyStoredPasswordCountsAsUnprotected) {
     ByteWriter w;
-    for (int i = 0; i < 5; ++i) WriteCountedText(w, "", kProtectionTextBytes);
+    for (int i = 0; i < 5; ++i) WriteProtectionText(w, "", kProtectionTextBytes);
     DocumentProtection p;
     ByteReader r(w.data());
     ASSERT_TRUE(p.Read(r));
@@ -164,7 +164,7 @@ TEST(Protection, DamagedCountedTextIsRefusedWithoutChange) {
         EXPECT_EQ("Ana", p.Author());
     }
     ByteWriter cut;  // fourth text runs past the end
-    for (int i = 0; i < 3; ++i) WriteCountedText(cut, "a", kProtectionTextBytes);
+    for (int i = 0; i < 3; ++i) WriteProtectionText(cut, "a", kProtectionTextBytes);
     cut.i16(50);
     ByteReader r(cut.data());
     EXPECT_FALSE(p.Read(r));

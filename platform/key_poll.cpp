@@ -1,0 +1,203 @@
+#include "platform/key_poll.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <map>
+
+#include "platform/core/virtual_keys.h"
+#include "platform/window_private.h"
+
+namespace marlith {
+
+namespace {
+
+struct QueuedKey {
+    TWindow* window;
+    TKeyPress key;
+};
+
+struct PollState {
+    int polling = 0;       // depth of PollKey's event processing
+    int loops = 0;         // live TLongLoopScope objects
+    std::deque<QueuedKey> keys;
+    std::map<TWindow*, TStopEvents> stops;
+    std::vector<std::function<void()>> deferred;
+    bool posted = false;
+    bool filterInstalled = false;
+};
+
+PollState& state() {
+    static PollState s;
+    return s;
+}
+
+TWindow* topLevel(TWindow* w) {
+    while (w && w->Parent() && !(w->Widget() && w->Widget()->isWindow())) w = w->Parent();
+    return w;
+}
+
+void postDeferred() {
+    auto& s = state();
+    if (s.posted || s.deferred.empty()) return;
+    s.posted = true;
+    QTimer::singleShot(0, qApp, [] {
+        state().posted = false;
+        RunDeferredWork();
+    });
+}
+
+// Application-wide filter: accelerators of the window a key is meant for, and the holding back of
+// input while a long computation polls.
+class InputFilter : public QObject {
+public:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        auto type = ev->type();
+        bool polling = state().polling > 0;
+        if (type == QEvent::KeyPress) {
+            auto* w = qobject_cast<QWidget*>(obj);
+            TWindow* win = w ? TWindow::FromWidget(w) : nullptr;
+            if (!win) return false;
+            auto* ke = static_cast<QKeyEvent*>(ev);
+            TKeyPress key = KeyFromQt(*ke);
+            if (polling) {
+                QueuePolledKey(topLevel(win), key);
+                return true;
+            }
+            if (int cmd = win->FindAccelerator(key)) {
+                win->ProcessCommand(cmd);
+                return true;
+            }
+            return false;
+        }
+        if (!polling) return false;
+        switch (type) {
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return qobject_cast<QWidget*>(obj) != nullptr;
+        case QEvent::MouseButtonPress: {
+            auto* w = qobject_cast<QWidget*>(obj);
+            if (!w) return false;
+            TWindow* win = TWindow::FromWidget(w);
+            if (win) NoteStopClick(topLevel(win), static_cast<QMouseEvent*>(ev)->button() == Qt::RightButton);
+            return true;
+        }
+        default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void InstallInputFilter() {
+    auto& s = state();
+    if (s.filterInstalled || !qApp) return;
+    s.filterInstalled = true;
+    qApp->installEventFilter(new InputFilter);
+}
+
+bool PollingInput() { return state().polling > 0; }
+
+void QueuePolledKey(TWindow* w, const TKeyPress& key) { state().keys.push_back({w, key}); }
+
+void NoteStopClick(TWindow* w, bool right) {
+    auto& st = state().stops[w];
+    if (right) st.rightClick = true;
+    else st.leftClick = true;
+}
+
+void NoteCloseRequest(TWindow* w) { state().stops[topLevel(w)].closeRequest = true; }
+
+int PollKey(TWindow& window) {
+    auto& s = state();
+    InstallInputFilter();
+    ++s.polling;
+    QApplication::processEvents(QEventLoop::AllEvents);
+    --s.polling;
+    postDeferred();
+    TWindow* top = topLevel(&window);
+    for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
+        if (it->window != top && it->window != &window) continue;
+        TKeyPress key = it->key;
+        s.keys.erase(it);
+        if (int cmd = window.FindAccelerator(key)) {
+            TWindow* target = &window;
+            QPointer<QWidget> guard(window.Widget());
+            RunFromMainLoop([target, guard, cmd] {
+                if (guard) target->ProcessCommand(cmd);
+            });
+            return 'S';
+        }
+        int code = key.character ? key.character : key.virtualKey;
+        if (code >= 'a' && code <= 'z') code -= 32;
+        return code;
+    }
+    return 0;
+}
+
+TStopEvents TakeStopEvents(TWindow& window) {
+    auto& s = state();
+    auto it = s.stops.find(topLevel(&window));
+    if (it == s.stops.end()) return {};
+    TStopEvents e = it->second;
+    s.stops.erase(it);
+    return e;
+}
+
+TLongLoopScope::TLongLoopScope() { ++state().loops; }
+
+TLongLoopScope::~TLongLoopScope() {
+    if (--state().loops == 0) postDeferred();
+}
+
+bool InLongLoop() { return state().loops > 0 || state().polling > 0; }
+
+void RunFromMainLoop(std::function<void()> work) {
+    state().deferred.push_back(std::move(work));
+    if (qApp) postDeferred();
+}
+
+void RunDeferredWork() {
+    auto& s = state();
+    if (InLongLoop()) return;
+    while (!s.deferred.empty()) {
+        auto work = std::move(s.deferred.front());
+        s.deferred.erase(s.deferred.begin());
+        work();
+    }
+}
+
+void ScriptKeyPress(TWindow& window, const TKeyPress& key) { QueuePolledKey(topLevel(&window), key); }
+
+void ScriptKeyChar(TWindow& window, char c) {
+    TKeyPress k;
+    unsigned char u = static_cast<unsigned char>(c);
+    k.character = u;
+    k.virtualKey = (u >= 'a' && u <= 'z') ? u - 32 : u;
+    ScriptKeyPress(window, k);
+}
+
+void ScriptRightClick(TWindow& window) { NoteStopClick(topLevel(&window), true); }
+
+void ClearPolledInput() {
+    state().keys.clear();
+    state().stops.clear();
+}
+
+void ForgetWindow(TWindow* w) {
+    auto& s = state();
+    for (auto it = s.keys.begin(); it != s.keys.end();) it = it->window == w ? s.keys.erase(it) : it + 1;
+    s.stops.erase(w);
+}
+
+void ScheduleDelete(TWindow* w) {
+    RunFromMainLoop([w] { delete w; });
+}
+
+}  // namespace marlith

@@ -1,0 +1,52 @@
+#pragma once
+// Input during long computations. The program has one thread; a long loop calls PollKey between
+// steps instead of returning to the main loop. While it polls, input to the program's windows is
+// held back: key presses are queued for the window they were meant for, mouse clicks only raise
+// a stop flag, a close request waits for the main loop. Work that must not run on a loop's stack
+// (the command of an accelerator key, a file handed over by a second start) is deferred with
+// RunFromMainLoop and runs once no loop is active.
+
+#include <functional>
+
+#include "platform/window.h"
+
+namespace marlith {
+
+// Processes pending window-system events without delivering input and takes the first queued
+// key press for the window (or its frame). An accelerator key of the window has its command
+// deferred to the main loop and gives 83 ('S'); otherwise the result is the character typed, or
+// the virtual-key code for keys without one; 'a'..'z' come back as 'A'..'Z'. 0 when none.
+int PollKey(TWindow& window);
+
+// Stop events seen while polling: a mouse click in the window, or a right-click. Taking clears it.
+struct TStopEvents {
+    bool leftClick = false;
+    bool rightClick = false;
+    bool closeRequest = false;
+};
+TStopEvents TakeStopEvents(TWindow& window);
+
+// Marks a long computation for as long as it lives (nesting allowed). While one is alive,
+// deferred work waits; PollKey also counts as a long loop while it runs.
+class TLongLoopScope {
+public:
+    TLongLoopScope();
+    ~TLongLoopScope();
+    TLongLoopScope(const TLongLoopScope&) = delete;
+    TLongLoopScope& operator=(const TLongLoopScope&) = delete;
+};
+bool InLongLoop();
+
+// Runs `work` from the main loop once no long loop is active (soon, never on the caller's stack).
+void RunFromMainLoop(std::function<void()> work);
+// Runs all deferred work whose time has come (tests call this instead of a main loop).
+void RunDeferredWork();
+
+// Test seam: key presses and clicks for polling loops, queued as if typed into the window.
+void ScriptKeyPress(TWindow& window, const TKeyPress& key);
+void ScriptKeyChar(TWindow& window, char character);  // a character key, e.g. 'S' or ' '
+void ScriptRightClick(TWindow& window);
+// Drops every queued key and stop event.
+void ClearPolledInput();
+
+}  // namespace marlith

@@ -1,0 +1,571 @@
+#include "resources/core/resources.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/core/virtual_keys.h"
+
+namespace marlith::res {
+
+namespace {
+
+constexpr std::array<char16_t, 32> kHigh1252 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char to1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
+    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
+        if (kHigh1252[i] == c) return char(0x80 + i);
+    return '?';
+}
+
+std::string upper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return r;
+}
+
+// ---- tokens of the resource-script formats ----
+struct Token {
+    enum Kind { Word, Str, Comma, Pipe, End } kind = End;
+    std::string text;
+    int line = 0;
+};
+
+class Lexer {
+public:
+    Lexer(std::string_view text, const std::string& file, std::vector<std::string>& errors)
+        : file_(file), errors_(errors) {
+        int line = 1;
+        std::size_t i = 0;
+        bool lineStart = true;
+        while (i < text.size()) {
+            char c = text[i];
+            if (c == '\n') { ++line; ++i; lineStart = true; continue; }
+            if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+            if (lineStart && (c == '#' || (c == '/' && i + 1 < text.size() && text[i + 1] == '/'))) {
+                while (i < text.size() && text[i] != '\n') ++i;
+                continue;
+            }
+            lineStart = false;
+            if (c == ',') { tokens_.push_back({Token::Comma, ",", line}); ++i; continue; }
+            if (c == '|') { tokens_.push_back({Token::Pipe, "|", line}); ++i; continue; }
+            if (c == '{') { tokens_.push_back({Token::Word, "BEGIN", line}); ++i; continue; }
+            if (c == '}') { tokens_.push_back({Token::Word, "END", line}); ++i; continue; }
+            if (c == '"') {
+                ++i;
+                std::string raw;  // UTF-8 pieces converted at once, escapes appended as bytes
+                std::string out;
+                bool closed = false;
+                while (i < text.size()) {
+                    char d = text[i];
+                    if (d == '"') { closed = true; ++i; break; }
+                    if (d == '\n') break;
+                    if (d == '\\' && i + 1 < text.size()) {
+                        out += Utf8To1252(raw);
+                        raw.clear();
+                        char e = text[i + 1];
+                        i += 2;
+                        switch (e) {
+                        case 'n': out += '\n'; break;
+                        case 'r': out += '\r'; break;
+                        case 't': out += '\t'; break;
+                        case 'b': out += '\b'; break;
+                        case '"': out += '"'; break;
+                        case '\\': out += '\\'; break;
+                        case 'x': {
+                            int v = 0, n = 0;
+                            while (n < 2 && i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]))) {
+                                char h = text[i];
+                                v = v * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+                                ++i;
+                                ++n;
+                            }
+                            if (n == 0) error(line, "bad \\x escape");
+                            out += char(v);
+                            break;
+                        }
+                        default: error(line, std::string("unknown escape \\") + e);
+                        }
+                        continue;
+                    }
+                    raw += d;
+                    ++i;
+                }
+                out += Utf8To1252(raw);
+                if (!closed) error(line, "unterminated string");
+                tokens_.push_back({Token::Str, out, line});
+                continue;
+            }
+            std::string word;
+            while (i < text.size()) {
+                char d = text[i];
+                if (d == ' ' || d == '\t' || d == '\r' || d == '\n' || d == ',' || d == '|' || d == '"') break;
+                word += d;
+                ++i;
+            }
+            tokens_.push_back({Token::Word, word, line});
+        }
+        endLine_ = line;
+    }
+
+    const Token& peek() const { return pos_ < tokens_.size() ? tokens_[pos_] : endToken(); }
+    Token next() { return pos_ < tokens_.size() ? tokens_[pos_++] : endToken(); }
+    bool atEnd() const { return pos_ >= tokens_.size(); }
+    bool acceptWord(std::string_view w) {
+        if (peek().kind == Token::Word && upper(peek().text) == w) { ++pos_; return true; }
+        return false;
+    }
+    bool accept(Token::Kind k) {
+        if (peek().kind == k) { ++pos_; return true; }
+        return false;
+    }
+    int line() const { return atEnd() ? endLine_ : peek().line; }
+    void error(int line, const std::string& msg) { errors_.push_back(file_ + ":" + std::to_string(line) + ": " + msg); }
+    void error(const std::string& msg) { error(line(), msg); }
+
+    bool number(int& out) {
+        const Token& t = peek();
+        if (t.kind != Token::Word) { error("number expected"); return false; }
+        char* end = nullptr;
+        long v = std::strtol(t.text.c_str(), &end, 0);
+        if (t.text.empty() || *end != 0) { error("number expected, found '" + t.text + "'"); return false; }
+        out = int(v);
+        ++pos_;
+        return true;
+    }
+    bool string(std::string& out) {
+        if (peek().kind != Token::Str) { error("quoted text expected"); return false; }
+        out = next().text;
+        return true;
+    }
+    bool comma() {
+        if (accept(Token::Comma)) return true;
+        error("',' expected");
+        return false;
+    }
+
+private:
+    const Token& endToken() const {
+        static const Token t{Token::End, "", 0};
+        return t;
+    }
+    std::string file_;
+    std::vector<std::string>& errors_;
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+    int endLine_ = 0;
+};
+
+// ---- menus ----
+bool parseMenuBlock(Lexer& lx, std::vector<MenuItem>& items) {
+    if (!lx.acceptWord("BEGIN")) { lx.error("BEGIN expected"); return false; }
+    while (!lx.acceptWord("END")) {
+        if (lx.atEnd()) { lx.error("END expected"); return false; }
+        if (lx.acceptWord("POPUP")) {
+            MenuItem item;
+            item.kind = MenuItem::Kind::Popup;
+            if (!lx.string(item.text)) return false;
+            while (lx.accept(Token::Comma)) {
+                std::string opt = upper(lx.next().text);
+                if (opt == "GRAYED" || opt == "INACTIVE") item.grayed = true;
+                else if (opt == "HELP") item.help = true;
+                else if (opt == "MENUBARBREAK" || opt == "MENUBREAK") item.menuBarBreak = true;
+                else { lx.error("unknown menu option " + opt); return false; }
+            }
+            if (!parseMenuBlock(lx, item.items)) return false;
+            items.push_back(std::move(item));
+        } else if (lx.acceptWord("MENUITEM")) {
+            MenuItem item;
+            if (lx.acceptWord("SEPARATOR")) {
+                item.kind = MenuItem::Kind::Separator;
+                items.push_back(item);
+                continue;
+            }
+            if (!lx.string(item.text) || !lx.comma() || !lx.number(item.id)) return false;
+            while (lx.accept(Token::Comma)) {
+                std::string opt = upper(lx.next().text);
+                if (opt == "GRAYED" || opt == "INACTIVE") item.grayed = true;
+                else if (opt == "CHECKED") item.checked = true;
+                else if (opt == "HELP") item.help = true;
+                else if (opt == "MENUBARBREAK" || opt == "MENUBREAK") item.menuBarBreak = true;
+                else { lx.error("unknown menu option " + opt); return false; }
+            }
+            items.push_back(std::move(item));
+        } else {
+            lx.error("POPUP or MENUITEM expected, found '" + lx.peek().text + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- accelerators ----
+int virtualKeyByName(const std::string& name) {
+    static const std::map<std::string, int> names = {
+        {"VK_BACK", VK_BACK},         {"VK_TAB", VK_TAB},       {"VK_RETURN", VK_RETURN},
+        {"VK_ESCAPE", VK_ESCAPE},     {"VK_SPACE", VK_SPACE},   {"VK_PRIOR", VK_PRIOR},
+        {"VK_NEXT", VK_NEXT},         {"VK_END", VK_END},       {"VK_HOME", VK_HOME},
+        {"VK_LEFT", VK_LEFT},         {"VK_UP", VK_UP},         {"VK_RIGHT", VK_RIGHT},
+        {"VK_DOWN", VK_DOWN},         {"VK_INSERT", VK_INSERT}, {"VK_DELETE", VK_DELETE},
+        {"VK_MULTIPLY", VK_MULTIPLY}, {"VK_ADD", VK_ADD},       {"VK_SUBTRACT", VK_SUBTRACT},
+        {"VK_DECIMAL", VK_DECIMAL},   {"VK_DIVIDE", VK_DIVIDE}, {"VK_PAUSE", VK_PAUSE},
+    };
+    auto it = names.find(name);
+    if (it != names.end()) return it->second;
+    if (name.size() >= 5 && name.rfind("VK_F", 0) == 0) {
+        int n = std::atoi(name.c_str() + 4);
+        if (n >= 1 && n <= 24) return VK_F1 + n - 1;
+    }
+    if (name.rfind("VK_NUMPAD", 0) == 0 && name.size() == 10 && std::isdigit(static_cast<unsigned char>(name[9])))
+        return VK_NUMPAD0 + (name[9] - '0');
+    return 0;
+}
+
+// ---- dialogs ----
+const std::map<std::string, bool>& controlKinds() {  // kind -> has a text argument
+    static const std::map<std::string, bool> kinds = {
+        {"LTEXT", true},         {"RTEXT", true},           {"CTEXT", true},        {"EDITTEXT", false},
+        {"PUSHBUTTON", true},    {"DEFPUSHBUTTON", true},   {"CHECKBOX", true},     {"AUTOCHECKBOX", true},
+        {"RADIOBUTTON", true},   {"AUTORADIOBUTTON", true}, {"GROUPBOX", true},     {"LISTBOX", false},
+        {"COMBOBOX", false},     {"SCROLLBAR", false},      {"ICON", true},         {"CONTROL", true},
+        {"STATE3", true},        {"AUTO3STATE", true},
+    };
+    return kinds;
+}
+
+// Style expression: NAME [| NAME]..., "NOT NAME" allowed; numbers are kept as written.
+void parseStyles(Lexer& lx, std::vector<std::string>& styles) {
+    do {
+        bool negate = lx.acceptWord("NOT");
+        if (lx.peek().kind != Token::Word) { lx.error("style expected"); return; }
+        std::string s = upper(lx.next().text);
+        styles.push_back(negate ? "!" + s : s);
+    } while (lx.accept(Token::Pipe));
+}
+
+bool hasStyle(const std::vector<std::string>& styles, std::string_view name) {
+    return std::find(styles.begin(), styles.end(), name) != styles.end();
+}
+
+// ---- the store ----
+struct Store {
+    std::map<int, std::string> strings;
+    std::map<std::string, MenuResource> menus;
+    std::map<std::string, std::vector<AccelEntry>> accels;
+    std::map<std::string, DialogTemplate> dialogs;
+    std::map<std::string, std::string> help;
+    std::vector<std::string> errors;
+    std::vector<std::string> files;
+};
+
+std::string stem(const std::string& file) {
+    auto dot = file.rfind('.');
+    return upper(dot == std::string::npos ? file : file.substr(0, dot));
+}
+
+const Store& store() {
+    static const Store s = [] {
+        Store st;
+        std::size_t count = 0;
+        const EmbeddedFile* files = EmbeddedFiles(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const EmbeddedFile& f = files[i];
+            std::string folder = f.folder;
+            std::string name = f.name;
+            std::string path = folder + "/" + name;
+            std::string_view text(reinterpret_cast<const char*>(f.data), f.size);
+            st.files.push_back(path);
+            if (folder == "strings") {
+                ParseStrings(text, path, st.strings, st.errors);
+            } else if (folder == "menus") {
+                if (auto m = ParseMenu(text, path, st.errors)) {
+                    if (!st.menus.emplace(stem(name), std::move(*m)).second) st.errors.push_back(path + ": menu defined twice");
+                }
+            } else if (folder == "accelerators") {
+                if (auto a = ParseAccelerators(text, path, st.errors)) {
+                    if (!st.accels.emplace(stem(name), std::move(*a)).second) st.errors.push_back(path + ": accelerators defined twice");
+                }
+            } else if (folder == "dialogs") {
+                if (auto d = ParseDialog(text, path, st.errors)) {
+                    std::string key = upper(d->name);
+                    if (key != stem(name)) st.errors.push_back(path + ": template " + d->name + " in a file of another name");
+                    if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
+                }
+            } else if (folder == "help") {
+                std::string body = Utf8To1252(text);
+                if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
+            }
+        }
+        return st;
+    }();
+    return s;
+}
+
+template <class M>
+auto findByName(const M& map, std::string_view name) -> const typename M::mapped_type* {
+    auto it = map.find(upper(name));
+    return it == map.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+std::string Utf8To1252(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) { out += char(c); ++i; continue; }
+        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) { out += '?'; ++i; continue; }
+        char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char d = static_cast<unsigned char>(s[i + k]);
+            if ((d & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        if (!ok) { out += '?'; ++i; continue; }
+        out += to1252(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        char32_t cp = c >= 0x80 && c < 0xA0 ? kHigh1252[c - 0x80] : c;
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | (cp >> 6));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xE0 | (cp >> 12));
+            out += char(0x80 | ((cp >> 6) & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool DialogControl::HasStyle(std::string_view name) const { return hasStyle(styles, name); }
+bool DialogTemplate::HasStyle(std::string_view name) const { return hasStyle(styles, name); }
+const DialogControl* DialogTemplate::Control(int id) const {
+    for (const auto& c : controls)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+void ParseStrings(std::string_view text, const std::string& file, std::map<int, std::string>& table,
+                  std::vector<std::string>& errors) {
+    Lexer lx(text, file, errors);
+    while (!lx.atEnd()) {
+        int line = lx.line();
+        int id = 0;
+        std::string s;
+        if (!lx.number(id)) { lx.next(); continue; }
+        if (!lx.string(s)) continue;
+        if (!table.emplace(id, std::move(s)).second)
+            lx.error(line, "string " + std::to_string(id) + " defined twice");
+    }
+}
+
+std::optional<MenuResource> ParseMenu(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+    Lexer lx(text, file, errors);
+    // The body may be given bare (POPUP ... / MENUITEM ...) or wrapped in "NAME MENU BEGIN ... END".
+    MenuResource menu;
+    if (lx.peek().kind == Token::Word && upper(lx.peek().text) != "POPUP" && upper(lx.peek().text) != "MENUITEM") {
+        lx.next();
+        if (!lx.acceptWord("MENU")) { lx.error("MENU expected"); return std::nullopt; }
+        if (!parseMenuBlock(lx, menu.items)) return std::nullopt;
+    } else {
+        // Wrap the bare body in an implicit block.
+        std::size_t before = errors.size();
+        while (!lx.atEnd()) {
+            std::vector<MenuItem> one;
+            if (lx.acceptWord("POPUP")) {
+                MenuItem item;
+                item.kind = MenuItem::Kind::Popup;
+                if (!lx.string(item.text)) return std::nullopt;
+                while (lx.accept(Token::Comma)) {
+                    std::string opt = upper(lx.next().text);
+                    if (opt == "HELP") item.help = true;
+                    else if (opt == "GRAYED") item.grayed = true;
+                    else if (opt == "MENUBARBREAK" || opt == "MENUBREAK") item.menuBarBreak = true;
+                }
+                if (!parseMenuBlock(lx, item.items)) return std::nullopt;
+                menu.items.push_back(std::move(item));
+            } else if (lx.peek().kind == Token::Word && upper(lx.peek().text) == "MENUITEM") {
+                // Reuse the block parser on a single entry.
+                MenuItem item;
+                lx.next();
+                if (!lx.string(item.text) || !lx.comma() || !lx.number(item.id)) return std::nullopt;
+                while (lx.accept(Token::Comma)) {
+                    std::string opt = upper(lx.next().text);
+                    if (opt == "GRAYED") item.grayed = true;
+                    else if (opt == "CHECKED") item.checked = true;
+                    else if (opt == "HELP") item.help = true;
+                    else if (opt == "MENUBARBREAK" || opt == "MENUBREAK") item.menuBarBreak = true;
+                }
+                menu.items.push_back(std::move(item));
+            } else {
+                lx.error("POPUP or MENUITEM expected, found '" + lx.peek().text + "'");
+                return std::nullopt;
+            }
+        }
+        if (errors.size() != before) return std::nullopt;
+    }
+    return menu;
+}
+
+std::optional<std::vector<AccelEntry>> ParseAccelerators(std::string_view text, const std::string& file,
+                                                         std::vector<std::string>& errors) {
+    Lexer lx(text, file, errors);
+    std::size_t before = errors.size();
+    std::vector<AccelEntry> table;
+    // Optional wrapper "NAME ACCELERATORS BEGIN ... END".
+    bool wrapped = false;
+    if (lx.peek().kind == Token::Word && upper(lx.peek().text).rfind("VK_", 0) != 0) {
+        lx.next();
+        if (!lx.acceptWord("ACCELERATORS") || !lx.acceptWord("BEGIN")) { lx.error("ACCELERATORS BEGIN expected"); return std::nullopt; }
+        wrapped = true;
+    }
+    while (!lx.atEnd()) {
+        if (wrapped && lx.acceptWord("END")) break;
+        AccelEntry e;
+        Token key = lx.next();
+        int line = key.line;
+        std::string keyText = key.text;
+        if (!lx.comma() || !lx.number(e.command)) return std::nullopt;
+        while (lx.peek().kind == Token::Comma) {
+            lx.next();
+            std::string f = upper(lx.next().text);
+            if (f == "VIRTKEY") e.virtKey = true;
+            else if (f == "CONTROL") e.control = true;
+            else if (f == "SHIFT") e.shift = true;
+            else if (f == "ALT") e.alt = true;
+            else if (f == "ASCII" || f == "NOINVERT") {}
+            else { lx.error(line, "unknown accelerator flag " + f); return std::nullopt; }
+        }
+        if (key.kind == Token::Str) {
+            if (keyText.size() == 2 && keyText[0] == '^') {  // "^C": control character
+                e.control = true;
+                keyText = keyText.substr(1);
+            }
+            if (keyText.size() != 1) { lx.error(line, "one character expected"); return std::nullopt; }
+            unsigned char c = static_cast<unsigned char>(keyText[0]);
+            e.key = e.virtKey ? std::toupper(c) : c;
+        } else if (key.kind == Token::Word) {
+            int vk = virtualKeyByName(upper(keyText));
+            if (vk == 0) {
+                char* end = nullptr;
+                long v = std::strtol(keyText.c_str(), &end, 0);
+                if (keyText.empty() || *end != 0) { lx.error(line, "unknown key " + keyText); return std::nullopt; }
+                vk = int(v);
+            }
+            e.key = vk;
+        } else {
+            lx.error(line, "key expected");
+            return std::nullopt;
+        }
+        table.push_back(e);
+    }
+    if (errors.size() != before) return std::nullopt;
+    return table;
+}
+
+std::optional<DialogTemplate> ParseDialog(std::string_view text, const std::string& file, std::vector<std::string>& errors) {
+    Lexer lx(text, file, errors);
+    std::size_t before = errors.size();
+    DialogTemplate d;
+    Token name = lx.next();
+    if (name.kind != Token::Word) { lx.error("template name expected"); return std::nullopt; }
+    d.name = name.text;
+    if (!lx.acceptWord("DIALOG") && !lx.acceptWord("DIALOGEX")) { lx.error("DIALOG expected"); return std::nullopt; }
+    if (!lx.number(d.x) || !lx.comma() || !lx.number(d.y) || !lx.comma() || !lx.number(d.cx) || !lx.comma() ||
+        !lx.number(d.cy))
+        return std::nullopt;
+    for (;;) {
+        if (lx.acceptWord("STYLE")) {
+            parseStyles(lx, d.styles);
+        } else if (lx.acceptWord("EXSTYLE")) {
+            std::vector<std::string> ignored;
+            parseStyles(lx, ignored);
+        } else if (lx.acceptWord("CAPTION")) {
+            if (!lx.string(d.caption)) return std::nullopt;
+        } else if (lx.acceptWord("FONT")) {
+            if (!lx.number(d.fontSize) || !lx.comma() || !lx.string(d.fontFace)) return std::nullopt;
+        } else if (lx.acceptWord("CLASS")) {
+            lx.next();
+        } else {
+            break;
+        }
+    }
+    if (!lx.acceptWord("BEGIN")) { lx.error("BEGIN expected"); return std::nullopt; }
+    while (!lx.acceptWord("END")) {
+        if (lx.atEnd()) { lx.error("END expected"); return std::nullopt; }
+        Token kindTok = lx.next();
+        std::string kind = upper(kindTok.text);
+        auto k = controlKinds().find(kind);
+        if (kindTok.kind != Token::Word || k == controlKinds().end()) {
+            lx.error(kindTok.line, "unknown control kind '" + kindTok.text + "'");
+            return std::nullopt;
+        }
+        DialogControl c;
+        c.kind = kind;
+        if (k->second) {
+            if (lx.peek().kind == Token::Str) c.text = lx.next().text;
+            else if (lx.peek().kind == Token::Word) c.text = lx.next().text;  // ICON name
+            if (!lx.comma()) return std::nullopt;
+        }
+        if (!lx.number(c.id) || !lx.comma()) return std::nullopt;
+        if (kind == "CONTROL") {
+            if (!lx.string(c.cls) || !lx.comma()) return std::nullopt;
+            parseStyles(lx, c.styles);
+            if (!lx.comma()) return std::nullopt;
+        }
+        if (!lx.number(c.x) || !lx.comma() || !lx.number(c.y) || !lx.comma() || !lx.number(c.cx) || !lx.comma() ||
+            !lx.number(c.cy))
+            return std::nullopt;
+        if (lx.accept(Token::Comma)) parseStyles(lx, c.styles);
+        if (lx.accept(Token::Comma)) {  // extended style
+            std::vector<std::string> ignored;
+            parseStyles(lx, ignored);
+        }
+        d.controls.push_back(std::move(c));
+    }
+    if (!lx.atEnd()) lx.error("text after END");
+    if (errors.size() != before) return std::nullopt;
+    return d;
+}
+
+std::string LoadString(int id) {
+    const std::string* s = FindString(id);
+    return s ? *s : std::string();
+}
+
+const std::string* FindString(int id) {
+    const auto& t = store().strings;
+    auto it = t.find(id);
+    return it == t.end() ? nullptr : &it->second;
+}
+
+const MenuResource* FindMenu(std::string_view name) { return findByName(store().menus, name); }
+const std::vector<AccelEntry>* FindAccelerators(std::string_view name) { return findByName(store().accels, name); }
+const DialogTemplate* FindDialog(std::string_view name) { return findByName(store().dialogs, name); }
+const std::string* FindHelpPage(std::string_view name) { return findByName(store().help, name); }
+const std::vector<std::string>& LoadErrors() { return store().errors; }
+std::vector<std::string> ResourceFileNames() { return store().files; }
+
+}  // namespace marlith::res

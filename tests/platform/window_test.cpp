@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/application.h"
+#include "platform/core/virtual_keys.h"
+#include "platform/key_poll.h"
+#include "platform/window.h"
+
+namespace marlith {
+namespace {
+
+class TBaseFrame : public TFrameWindow {
+public:
+    TBaseFrame() : TFrameWindow(nullptr, "Marlith") { SetAutoDelete(false); }
+    std::vector<int> calls;
+    bool optionOn = false;
+    void CmTwo() { calls.push_back(402); }
+    void CmHelp() { calls.push_back(354); }
+    void CeHelp(TCommandEnabler& ce) { ce.Enable(false); }
+    DECLARE_RESPONSE_TABLE(TBaseFrame);
+};
+DEFINE_RESPONSE_TABLE(TBaseFrame, TFrameWindow)
+    EV_COMMAND(402, CmTwo),
+    EV_COMMAND(354, CmHelp),
+    EV_COMMAND_ENABLE(354, CeHelp),
+END_RESPONSE_TABLE;
+
+class TDerivedFrame : public TBaseFrame {
+public:
+    void CmThree(int id) { calls.push_back(id * 10); }
+    void CmTwoOverride() { calls.push_back(-402); }
+    void CeOption(TCommandEnabler& ce) { ce.SetCheck(optionOn); }
+    DECLARE_RESPONSE_TABLE(TDerivedFrame);
+};
+DEFINE_RESPONSE_TABLE(TDerivedFrame, TBaseFrame)
+    EV_COMMAND_AND_ID(403, CmThree),
+    EV_COMMAND_ENABLE(48, CeOption),
+END_RESPONSE_TABLE;
+
+TEST(ResponseTable, DerivedTableChainsToBase) {
+    TDerivedFrame f;
+    EXPECT_TRUE(f.ProcessCommand(403));
+    EXPECT_TRUE(f.ProcessCommand(402));
+    EXPECT_FALSE(f.ProcessCommand(999));
+    EXPECT_EQ(f.calls, (std::vector<int>{4030, 402}));
+}
+
+TEST(FrameMenu, LoadedFromResourceWithEnablersRunOnOpen) {
+    TDerivedFrame f;
+    ASSERT_TRUE(f.AttachMenu("PLOTMENU"));
+    ASSERT_TRUE(f.Create());
+    TMenu& m = f.GetMenu();
+    EXPECT_EQ(m.ItemCount(), 2);
+    EXPECT_EQ(m.ItemTextAt({}, 0), "&Ventana");
+    EXPECT_EQ(m.ItemCount({0}), 12);
+    EXPECT_EQ(m.ItemIdAt({0}, 4), -1);
+    EXPECT_EQ(m.ItemTextAt({0, 4}, 3), "&1   (log x , y)");
+    EXPECT_EQ(m.GetItemText(402), "&2-dim\tF2");
+    EXPECT_EQ(m.GetItemText(48), "&Abrir \xFA" "ltimo archivo");
+
+    EXPECT_TRUE(m.IsEnabled(354));
+    f.optionOn = true;
+    f.UpdateMenuStates();
+    EXPECT_FALSE(m.IsEnabled(354));
+    EXPECT_TRUE(m.IsChecked(48));
+    f.optionOn = false;
+    f.UpdateMenuStates();
+    EXPECT_FALSE(m.IsChecked(48));
+
+    m.CheckItem(390, true);
+    EXPECT_TRUE(m.IsChecked(390));
+    m.InsertItem({0}, 1, 777, "&Nuevo");
+    EXPECT_EQ(m.ItemIdAt({0}, 1), 777);
+    EXPECT_TRUE(m.RemoveItemById(777));
+    EXPECT_FALSE(m.HasItem(777));
+    f.Destroy();
+}
+
+TEST(Accelerators, KeyPressRunsCommandAndCountsAsStopWhilePolling) {
+    TDerivedFrame f;
+    f.AttachMenu("PLOTMENU");
+    f.SetAccelerators("PLOTMENU");
+    ASSERT_TRUE(f.Create());
+    f.Show();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    QApplication::sendEvent(f.Widget(), &press);
+    EXPECT_EQ(f.calls, (std::vector<int>{402}));
+
+    // During a polling loop the accelerator gives 'S' and its command waits for the main loop.
+    TKeyPress f3;
+    f3.virtualKey = VK_F1 + 2;
+    ScriptKeyPress(f, f3);
+    ScriptKeyChar(f, 'p');
+    {
+        TLongLoopScope loop;
+        EXPECT_EQ(PollKey(f), 'S');
+        EXPECT_EQ(f.calls.size(), 1u);
+        EXPECT_EQ(PollKey(f), 'P');
+        EXPECT_EQ(PollKey(f), 0);
+        RunDeferredWork();
+        EXPECT_EQ(f.calls.size(), 1u);
+    }
+    RunDeferredWork();
+    EXPECT_EQ(f.calls, (std::vector<int>{402, 4030}));
+    f.Destroy();
+}
+
+TEST(Window, CloseAsksCanCloseAndDestroysOnce) {
+    struct TW : TFrameWindow {
+        TW() : TFrameWindow(nullptr, "x") { SetAutoDelete(false); }
+        bool allow = false;
+        int destroyed = 0;
+        bool CanClose() override { return allow; }
+        void Destroy() override {
+            ++destroyed;
+            TFrameWindow::Destroy();
+        }
+    } w;
+    ASSERT_TRUE(w.Create());
+    w.Show();
+    EXPECT_FALSE(w.CloseWindow());
+    EXPECT_TRUE(w.IsCreated());
+    w.allow = true;
+    EXPECT_TRUE(w.CloseWindow());
+    EXPECT_FALSE(w.IsCreated());
+    EXPECT_EQ(w.destroyed, 1);
+}
+
+}  // namespace
+}  // namespace marlith

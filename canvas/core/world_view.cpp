@@ -1,0 +1,196 @@
+#include "canvas/core/world_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marlith {
+
+int RoundToPixel(Real x) {
+    if (std::isnan(x)) return 0;
+    const Real s = x >= 0 ? 1 : -1;
+    const Real ax = std::fabs(x);
+    if (ax > 2147483647.0L) return int(s * 2147483647.0L);
+    Real i = std::floor(ax);
+    const Real f = ax - i;
+    if (f > 0.5L) i += 1;
+    return int(s * std::floor(i + 0.01L));
+}
+
+Real ClampCentre(Real c) {
+    if (std::isnan(c)) return 0;
+    return std::clamp(c, -kMaxCentre, kMaxCentre);
+}
+
+Real ClampHalfExtent(Real h, Real centre) {
+    Real lo = kMinHalfExtent;
+    if (std::isfinite(centre)) lo = std::max(lo, kMinRelativeHalfExtent * std::fabs(centre));
+    if (std::isnan(h)) return lo;
+    return std::clamp(std::fabs(h), lo, kMaxHalfExtent);
+}
+
+Real ClampZoomFactor(Real f) {
+    if (std::isnan(f)) return 1.1L;
+    return std::clamp(f, kMinZoomFactor, kMaxZoomFactor);
+}
+
+void UpdateScales(WorldView& v, const DrawingArea& a) {
+    const Real w1 = Real(std::max(a.width - 1, 1));
+    const Real h1 = Real(std::max(a.height - 1, 1));
+    v.unitsPerPixelX = 2 * v.halfWidth / w1;
+    v.unitsPerPixelY = 2 * v.halfHeight / h1;
+    if (!(v.unitsPerPixelX > 0)) v.unitsPerPixelX = 2 * kMinHalfExtent / w1;
+    if (!(v.unitsPerPixelY > 0)) v.unitsPerPixelY = 2 * kMinHalfExtent / h1;
+    v.pixelsPerUnitX = 1 / v.unitsPerPixelX;
+    v.pixelsPerUnitY = 1 / v.unitsPerPixelY;
+}
+
+void RecomputeView(WorldView& v, const DrawingArea& a) {
+    const Real w = Real(std::max(a.width, 1));
+    const Real h = Real(std::max(a.height, 1));
+    if (v.viewMode == kViewCorners) {
+        ViewBox2D& c = v.corners;
+        Real cx = ClampCentre((c.xLow + c.xHigh) * 0.5L);
+        Real cy = ClampCentre((c.yHigh + c.yLow) * 0.5L);
+        Real hw = (c.xHigh - c.xLow) * 0.5L;
+        Real hh = (c.yHigh - c.yLow) * 0.5L;
+        const Real chw = ClampHalfExtent(hw, cx);
+        const Real chh = ClampHalfExtent(hh, cy);
+        if (!(chw == hw) || !(cx == (c.xLow + c.xHigh) * 0.5L)) {
+            hw = chw;
+            c.xLow = cx - hw;
+            c.xHigh = cx + hw;
+        }
+        if (!(chh == hh) || !(cy == (c.yHigh + c.yLow) * 0.5L)) {
+            hh = chh;
+            c.yLow = cy - hh;
+            c.yHigh = cy + hh;
+        }
+        v.aspect = w * (c.yHigh - c.yLow) / ((c.xHigh - c.xLow) * h);
+        v.centreX = cx;
+        v.centreY = cy;
+        v.halfWidth = hw;
+        v.halfHeight = hh;
+    } else {
+        v.centreX = ClampCentre(v.centreX);
+        v.centreY = ClampCentre(v.centreY);
+        v.halfWidth = ClampHalfExtent(v.halfWidth, v.centreX);
+        if (!(v.aspect > 0) || !std::isfinite(v.aspect)) v.aspect = 1;
+        const Real hh = h * v.aspect * v.halfWidth / w;
+        v.halfHeight = ClampHalfExtent(hh, v.centreY);
+        if (!(v.halfHeight == hh)) v.aspect = v.halfHeight * w / (h * v.halfWidth);
+        v.corners.xLow = v.centreX - v.halfWidth;
+        v.corners.xHigh = v.centreX + v.halfWidth;
+        v.corners.yLow = v.centreY - v.halfHeight;
+        v.corners.yHigh = v.centreY + v.halfHeight;
+    }
+    UpdateScales(v, a);
+}
+
+void SetView(WorldView& v, const DrawingArea& a, Real cx, Real cy, Real hw, Real hh, bool corners) {
+    v.viewMode = corners ? kViewCorners : kViewCentre;
+    if (corners) {
+        cx = ClampCentre(cx);
+        cy = ClampCentre(cy);
+        hw = ClampHalfExtent(hw, cx);
+        hh = ClampHalfExtent(hh, cy);
+        v.corners.xLow = cx - hw;
+        v.corners.xHigh = cx + hw;
+        v.corners.yLow = cy - hh;
+        v.corners.yHigh = cy + hh;
+        RecomputeView(v, a);
+        return;
+    }
+    v.centreX = cx;
+    v.centreY = cy;
+    v.halfWidth = hw;
+    RecomputeView(v, a);
+    if (hh > v.halfHeight && v.halfHeight > 0) {
+        v.halfWidth = hh * v.halfWidth / v.halfHeight;
+        RecomputeView(v, a);
+    }
+}
+
+namespace {
+
+// Offset of a world value from the left (top) edge in pixels, unrounded.
+Real OffsetX(const WorldView& v, Real x) { return (x - v.corners.xLow) * v.pixelsPerUnitX; }
+Real OffsetY(const WorldView& v, Real y) { return (v.corners.yHigh - y) * v.pixelsPerUnitY; }
+
+// Maps an offset p within an extent n to a device coordinate; off-area values are one pixel
+// outside the area on either side, shifted by the area's origin like the inside values.
+bool MapOffset(Real p, int n, int origin, int& out) {
+    if (p > n) {
+        out = origin + n + 1;
+        return false;
+    }
+    if (!(p >= 0)) {
+        out = origin - 1;
+        return false;
+    }
+    out = origin + RoundToPixel(p);
+    return true;
+}
+
+}  // namespace
+
+int WorldToPixelX(const WorldView& v, const DrawingArea& a, Real x) {
+    int out;
+    MapOffset(OffsetX(v, x), a.width, a.left, out);
+    return out;
+}
+
+int WorldToPixelY(const WorldView& v, const DrawingArea& a, Real y) {
+    int out;
+    MapOffset(OffsetY(v, y), a.height, a.top, out);
+    return out;
+}
+
+bool WorldToPixelXChecked(const WorldView& v, const DrawingArea& a, Real x, int& out) {
+    return MapOffset(OffsetX(v, x), a.width, a.left, out);
+}
+
+bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int& out) {
+    return MapOffset(OffsetY(v, y), a.height, a.top, out);
+}
+
+Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x) { return OffsetX(v, x) + a.left; }
+Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y) { return OffsetY(v, y) + a.top; }
+
+bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, PixelPoint& out) {
+    const bool inX = MapOffset(OffsetX(v, p.x), a.width, a.left, out.x);
+    const bool inY = MapOffset(OffsetY(v, p.y), a.height, a.top, out.y);
+    return inX && inY;
+}
+
+Real PixelToWorldX(const WorldView& v, const DrawingArea& a, int px) {
+    return Real(px - a.left) * v.unitsPerPixelX + v.corners.xLow;
+}
+
+Real PixelToWorldY(const WorldView& v, const DrawingArea& a, int py) {
+    return v.corners.yHigh - Real(py - a.top) * v.unitsPerPixelY;
+}
+
+Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, PixelPoint p) {
+    return {PixelToWorldX(v, a, p.x), PixelToWorldY(v, a, p.y)};
+}
+
+PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r) {
+    PixelBox b;
+    b.left = std::max(WorldToPixelX(v, a, r.xLow), a.left);
+    b.right = std::min(WorldToPixelX(v, a, r.xHigh), a.left + a.width);
+    b.top = std::max(WorldToPixelY(v, a, r.yHigh), a.top);
+    b.bottom = std::min(WorldToPixelY(v, a, r.yLow), a.top + a.height);
+    return b;
+}
+
+ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const PixelBox& r) {
+    return {PixelToWorldX(v, a, r.left), PixelToWorldX(v, a, r.right), PixelToWorldY(v, a, r.bottom),
+            PixelToWorldY(v, a, r.top)};
+}
+
+bool IsInView(const WorldView& v, Vec2 p) {
+    const ViewBox2D& r = v.RectInUse();
+    return r.xLow <= p.x && p.x <= r.xHigh && r.yLow <= p.y && p.y <= r.yHigh;
+}
+
+}  // namespace marlith

@@ -44,7 +44,7 @@ AxisPens ComputeAxisPens(const CanvasState& st) {
         p.axisColour = c.axisContrast;
     int aw = a.printing ? r.axisWidthPrint : r.axisWidthScreen;
     if (a.metafile) aw *= a.metafileScale;
-    p.axisStyle = {std::int16_t(c.drawAllBlack ? 0 : c.axisIndex), std::int16_t(aw), kLineSolid};
+    p.axisStyle = {std::int16_t(c.drawAllBlack ? 0 : c.axisIndex), std::int16_t(aw), LineSolid};
 
     p.gridColour = 0;
     if (a.printing && !c.colourPrinter) p.gridColour = c.paletteZero;
@@ -57,7 +57,7 @@ AxisPens ComputeAxisPens(const CanvasState& st) {
         gw *= a.metafileScale;
         thin *= a.metafileScale;
     }
-    const std::int16_t type = (st.axis.gridFlags & kGridDotted) ? kLineDashed : kLineSolid;
+    const std::int16_t type = (st.axis.gridFlags & kGridDotted) ? LineDashed : LineSolid;
     p.gridStyle = {gi, std::int16_t(gw), type};
     p.thinStyle = {gi, std::int16_t(thin), type};
     return p;
@@ -237,7 +237,7 @@ void AxesRenderer::DrawArrowhead(Vec2 left, Vec2 tip, Vec2 right, bool filled, L
         }
         return;
     }
-    if (style.width < 1) style.width = 1;
+    if (style.Width < 1) style.Width = 1;
     const Vec2 world[3] = {left, tip, right};
     PixelPoint px[3];
     for (int i = 0; i < 3; ++i) WorldToPixel(st_.view, st_.area, world[i], px[i]);
@@ -393,7 +393,7 @@ void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
     // Truncated, with a little slack so that a whole number of pixels is not lost to rounding.
     const int hx = int(std::fabs(size * 0.5L * v.unitsPerPixelX) * v.pixelsPerUnitX + 1e-9L);
     const int hy = int(std::fabs(size * 0.5L * v.unitsPerPixelY) * v.pixelsPerUnitY + 1e-9L);
-    const int extra = 2 * grid.width - 2;
+    const int extra = 2 * grid.Width - 2;
     const Real ox = st_.render.tickOriginX, oy = st_.render.tickOriginY;
     dev_.Save();
     dev_.SelectPen(CanvasPen::Grid);
@@ -633,7 +633,7 @@ void AxesRenderer::XLabelsAt(const AxisWalk& w) {
     const ColourRef* bg = LabelBackground(bgStore);
     const ColourRef colour = TextColour();
     const bool stacked = s.piX && s.plainIntervalX;
-    const LineStyle bar{st_.colours.axisIndex, 1, kLineSolid};
+    const LineStyle bar{st_.colours.axisIndex, 1, LineSolid};
     const bool log = st_.view.logAxes != 0;
     long long i0 = w.first, i1 = w.last;
     LimitIndexRange(i0, i1, R.xLow, R.xHigh, st_.render.tickOriginX, s.tickIntervalX);
@@ -661,7 +661,7 @@ void AxesRenderer::YLabelsAt(const AxisWalk& w) {
     const ColourRef* bg = LabelBackground(bgStore);
     const ColourRef colour = TextColour();
     const bool stacked = s.piY && s.plainIntervalY;
-    const LineStyle bar{st_.colours.axisIndex, 1, kLineSolid};
+    const LineStyle bar{st_.colours.axisIndex, 1, LineSolid};
     const bool log = st_.view.logAxes != 0;
     long long i0 = w.first, i1 = w.last;
     LimitIndexRange(i0, i1, R.yLow, R.yHigh, st_.render.tickOriginY, s.tickIntervalY);

@@ -16,35 +16,14 @@
 #include <string_view>
 
 #include "canvas/core/world_view.h"
+#include "shell/core/geometry.h"
 
 namespace marlith {
 
 using ColourRef = std::uint32_t;  // 0x00BBGGRR
 
-// Pen description: palette colour index, width, line type (0 solid, 1 dotted, 2 dashed,
-// 3 dash-dot, 4 dash-dot-dot, -1 none). Colour index and width read together as one packed
-// 32-bit value: index in the low half, width in the high half.
-struct LineStyle {
-    std::int16_t colourIndex = 0;
-    std::int16_t width = 1;
-    std::int16_t lineType = 0;
-    constexpr std::uint32_t Packed() const {
-        return std::uint32_t(std::uint16_t(colourIndex)) | (std::uint32_t(std::uint16_t(width)) << 16);
-    }
-    static constexpr LineStyle FromPacked(std::uint32_t packed, std::int16_t type) {
-        return {std::int16_t(std::uint16_t(packed & 0xffff)), std::int16_t(std::uint16_t(packed >> 16)), type};
-    }
-    friend constexpr bool operator==(const LineStyle&, const LineStyle&) = default;
-};
-
-enum : std::int16_t {
-    kLineSolid = 0,
-    kLineDotted = 1,
-    kLineDashed = 2,
-    kLineDashDot = 3,
-    kLineDashDotDot = 4,
-    kLineNone = -1
-};
+// Pens are described by `LineStyle` (shell/core/geometry.h): palette colour index, width and
+// line type.
 
 // Point symbols.
 enum MarkerShape : int {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shell/core/geometry.h"
+
 namespace marlith {
 
 void InsertCrossingSorted(std::vector<Crossing>& list, Vec2 point, Real t, bool force) {
@@ -67,14 +69,10 @@ Real AngleOf(Real x, Real y) {
 }
 
 bool StoredPlane::SetThroughPoints(Vec3 p1, Vec3 p2, Vec3 p3) {
-    // Normal as the vector geometry defines it: (p3 - p2) x (p1 - p2).
-    const Vec3 u{p1.x - p2.x, p1.y - p2.y, p1.z - p2.z};
-    const Vec3 w{p3.x - p2.x, p3.y - p2.y, p3.z - p2.z};
-    const Vec3 n{w.y * u.z - w.z * u.y, w.z * u.x - w.x * u.z, w.x * u.y - w.y * u.x};
-    const Real len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    if (!(len > kCanvasEpsilon) || !std::isfinite(len)) return false;
-    normal = {n.x / len, n.y / len, n.z / len};
-    offset = normal.x * p1.x + normal.y * p1.y + normal.z * p1.z;
+    Vec3 n;
+    if (!PlaneNormal(p1, p2, p3, true, n)) return false;
+    normal = n;
+    offset = Vec3Dot(n, p1);
     return true;
 }
 

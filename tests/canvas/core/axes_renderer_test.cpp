@@ -37,6 +37,10 @@ void Refit(CanvasState& st) {
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
 }
 
+bool SameStyle(const LineStyle& a, const LineStyle& b) {
+    return a.ColourIndex == b.ColourIndex && a.Width == b.Width && a.LineType == b.LineType;
+}
+
 bool IsHorizontal(const RecordedLine& l) { return l.y0 == l.y1; }
 
 struct Drawn {
@@ -290,7 +294,7 @@ TEST(Axes, ExportCommentsAndRouting) {
     st.axis.gridFlags = 31 + kGridDotted;
     st.axis.gridPoints = 1;
     const AxisPens pens = ComputeAxisPens(st);
-    EXPECT_EQ(pens.gridStyle.lineType, kLineDashed);
+    EXPECT_EQ(pens.gridStyle.LineType, LineDashed);
     {
         Drawn d;
         RecordingWriter w(ExportFormat::Eps);
@@ -455,22 +459,22 @@ TEST(Pens, AxisAndGridStylesOnScreenPrinterAndMetafile) {
     st.colours.gridColour = 0xabcdef;
     AxisPens p = ComputeAxisPens(st);
     EXPECT_EQ(p.axisColour, 0x123456u);
-    EXPECT_EQ(p.axisStyle, (LineStyle{3, 1, 0}));
-    EXPECT_EQ(p.thinStyle, (LineStyle{10, 1, 0}));
+    EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{3, 1, 0}));
+    EXPECT_TRUE(SameStyle(p.thinStyle, LineStyle{10, 1, 0}));
     st.area.printing = true;
     p = ComputeAxisPens(st);
     EXPECT_EQ(p.axisColour, 0u);  // palette entry 0 without the colour printer
     EXPECT_EQ(p.gridColour, 0xabcdefu);
-    EXPECT_EQ(p.gridStyle.width, 2);
-    EXPECT_EQ(p.thinStyle.width, 1);
+    EXPECT_EQ(p.gridStyle.Width, 2);
+    EXPECT_EQ(p.thinStyle.Width, 1);
     st.area.printing = false;
     st.area.metafile = true;
     st.area.metafileScale = 9;
     st.colours.drawAllBlack = true;
     p = ComputeAxisPens(st);
-    EXPECT_EQ(p.axisStyle, (LineStyle{0, 9, 0}));
+    EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{0, 9, 0}));
+    EXPECT_EQ(p.axisStyle.Packed(), 9u << 16);
     EXPECT_EQ(p.gridColour, 0u);
-    EXPECT_EQ(LineStyle::FromPacked(p.axisStyle.Packed(), 0), p.axisStyle);
     DrawingArea a;
     EXPECT_EQ(DeviceLineWidth(4095, 0, a), 1);
     EXPECT_EQ(DeviceLineWidth(1024, 1, a), 1);

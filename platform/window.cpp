@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/gdi/dc.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/key_poll.h"
 #include "platform/qt_text.h"
@@ -384,7 +385,11 @@ void TWindow::DestroyWidget() {
 void TWindow::SetAutoDelete(bool on) { d_->autoDelete = on; }
 
 void TWindow::EvPaint() {
-    // Drawing goes through a device context on the window; classes draw in Paint.
+    QWidget* c = ContentWidget();
+    if (!c) return;
+    QPainter painter(c);
+    TDC dc(&painter);
+    Paint(dc, true, d_->paintRect);
 }
 
 void TWindow::Paint(TDC&, bool, const TRect&) {}

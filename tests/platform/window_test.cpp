@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/application.h"
+#include "platform/gdi/dc.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/key_poll.h"
 #include "platform/window.h"
@@ -127,6 +128,33 @@ TEST(Window, CloseAsksCanCloseAndDestroysOnce) {
     EXPECT_TRUE(w.CloseWindow());
     EXPECT_FALSE(w.IsCreated());
     EXPECT_EQ(w.destroyed, 1);
+}
+
+TEST(Window, PaintDrawsThroughDeviceContextOverBackground) {
+    struct TClient : TWindow {
+        TClient() : TWindow(nullptr) {}
+        int paints = 0;
+        void Paint(TDC& dc, bool, const TRect&) override {
+            ++paints;
+            dc.FillRect(TRect(0, 0, 10, 10), TBrush(TColor(255, 0, 0)));
+        }
+    };
+    auto* client = new TClient;
+    client->SetBackgroundColor(TColor(64, 128, 128));
+    struct TF : TFrameWindow {
+        TF(TWindow* c) : TFrameWindow(nullptr, "p", c) { SetAutoDelete(false); }
+        int framePaints = 0;
+        void EvPaint() override { ++framePaints; }
+    } frame(client);
+    ASSERT_TRUE(frame.Create());
+    frame.MoveWindow(TRect(0, 0, 200, 150));
+    frame.Show();
+    QImage img = client->Widget()->grab().toImage();
+    EXPECT_GT(client->paints, 0);
+    EXPECT_GT(frame.framePaints, 0);  // the frame hears of its client's paints
+    EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(64, 128, 128));
+    frame.Destroy();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QBrush>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
 #include <QPolygon>
 #include <QRegion>
@@ -318,6 +319,31 @@ bool TDC::Polygon(std::span<const TPoint> points) {
         poly.reserve(qsizetype(points.size()));
         for (const TPoint& p : points) poly << QPoint(p.x, p.y);
         painter_->drawPolygon(poly, Qt::OddEvenFill);
+    }
+    return true;
+}
+
+bool TDC::PolyPolygon(std::span<const TPoint> points, std::span<const int> counts) {
+    std::size_t total = 0;
+    for (int c : counts) {
+        if (c < 0) return false;
+        total += std::size_t(c);
+    }
+    if (total != points.size() || points.empty()) return false;
+    if (sink_) sink_->OnPolyPolygon(points, counts);
+    if (painter_) {
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        std::size_t at = 0;
+        for (int c : counts) {
+            QPolygon poly;
+            for (int i = 0; i < c; ++i, ++at) poly << QPoint(points[at].x, points[at].y);
+            if (c > 0) {
+                poly << poly.front();
+                path.addPolygon(QPolygonF(poly));
+            }
+        }
+        painter_->drawPath(path);
     }
     return true;
 }

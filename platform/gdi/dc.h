@@ -105,6 +105,9 @@ public:
     bool LineTo(int x, int y) { return LineTo(TPoint(x, y)); }
     bool Polyline(std::span<const TPoint> points);
     bool Polygon(std::span<const TPoint> points);
+    // Several polygons filled together (alternate fill, so inner figures make holes); counts
+    // gives the number of points of each figure, in order.
+    bool PolyPolygon(std::span<const TPoint> points, std::span<const int> counts);
     bool Rectangle(const TRect& r);
     bool Rectangle(int l, int t, int r, int b) { return Rectangle(TRect(l, t, r, b)); }
     bool Ellipse(const TRect& r);
@@ -203,6 +206,7 @@ public:
     virtual void OnLineTo(TPoint) {}
     virtual void OnPolyline(std::span<const TPoint>) {}
     virtual void OnPolygon(std::span<const TPoint>) {}
+    virtual void OnPolyPolygon(std::span<const TPoint>, std::span<const int>) {}
     virtual void OnRectangle(const TRect&) {}
     virtual void OnEllipse(const TRect&) {}
     virtual void OnArc(const TRect&, TPoint, TPoint) {}

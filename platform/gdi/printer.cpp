@@ -1,0 +1,116 @@
+#include "platform/gdi/printer.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+#include "platform/gdi/dc.h"
+
+namespace marlith {
+
+struct TPrinter::Impl {
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<TDC> dc;
+    bool physical = false;
+};
+
+TPrinter::TPrinter() : d_(std::make_unique<Impl>()) {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (!info.isNull()) {
+        d_->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        d_->physical = true;
+    } else {
+        d_->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        d_->printer->setOutputFormat(QPrinter::PdfFormat);
+    }
+    d_->printer->setResolution(600);
+    d_->printer->setFullPage(false);
+}
+
+TPrinter::~TPrinter() {
+    if (IsPrinting()) AbortDocument();
+}
+
+void TPrinter::SetOutputFile(const std::string& pdfPath) {
+    d_->printer->setOutputFormat(QPrinter::PdfFormat);
+    d_->printer->setOutputFileName(QString::fromStdString(pdfPath));
+    d_->physical = false;
+}
+
+std::string TPrinter::OutputFile() const { return d_->printer->outputFileName().toStdString(); }
+bool TPrinter::IsPhysicalPrinter() const { return d_->physical; }
+
+void TPrinter::SetResolution(int dpi) {
+    if (!IsPrinting() && dpi >= 72 && dpi <= 4800) d_->printer->setResolution(dpi);
+}
+
+bool TPrinter::BeginDocument(const std::string& title) {
+    if (IsPrinting()) return false;
+    if (!d_->physical && d_->printer->outputFileName().isEmpty()) return false;
+    d_->printer->setDocName(QString::fromStdString(title));
+    d_->painter = std::make_unique<QPainter>();
+    if (!d_->painter->begin(d_->printer.get())) {
+        d_->painter.reset();
+        return false;
+    }
+    d_->dc = std::make_unique<TDC>(d_->painter.get());
+    return true;
+}
+
+bool TPrinter::NewPage() {
+    if (!IsPrinting()) return false;
+    // A fresh DC per page: the page starts from the default state.
+    d_->dc.reset();
+    const bool ok = d_->printer->newPage();
+    d_->dc = std::make_unique<TDC>(d_->painter.get());
+    return ok;
+}
+
+bool TPrinter::EndDocument() {
+    if (!IsPrinting()) return false;
+    d_->dc.reset();
+    const bool ok = d_->painter->end();
+    d_->painter.reset();
+    return ok;
+}
+
+void TPrinter::AbortDocument() {
+    if (!IsPrinting()) return;
+    d_->dc.reset();
+    d_->printer->abort();
+    d_->painter->end();
+    d_->painter.reset();
+}
+
+bool TPrinter::IsPrinting() const { return d_->painter != nullptr; }
+TDC* TPrinter::PageDC() { return d_->dc.get(); }
+
+int TPrinter::DpiX() const { return d_->printer->resolution(); }
+int TPrinter::DpiY() const { return d_->printer->resolution(); }
+
+TSize TPrinter::PageSizePixels() const {
+    const QRect r = d_->printer->pageLayout().fullRectPixels(d_->printer->resolution());
+    return TSize(r.width(), r.height());
+}
+
+TRect TPrinter::PrintableArea() const {
+    const QRect r = d_->printer->pageLayout().paintRectPixels(d_->printer->resolution());
+    return TRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+TPoint TPrinter::PhysicalOffset() const {
+    const TRect r = PrintableArea();
+    return TPoint(r.left, r.top);
+}
+
+TSize TPrinter::PageSizeMillimeters() const {
+    const QRectF r = d_->printer->pageLayout().fullRect(QPageLayout::Millimeter);
+    return TSize(int(std::lround(r.width())), int(std::lround(r.height())));
+}
+
+QPrinter* TPrinter::Printer() { return d_->printer.get(); }
+
+}  // namespace marlith

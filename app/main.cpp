@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "shell/program_entry.h"
+
+int main(int argc, char* argv[]) { return marlith::OwlMain(argc, argv); }

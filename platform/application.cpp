@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <clocale>
 
 #include "platform/key_poll.h"
 #include "platform/window_private.h"
@@ -19,6 +20,8 @@ struct TApplication::Private {
 
 TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Private>()) {
     if (!QApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+    // Numbers are read and written with the decimal point whatever the desktop's language.
+    std::setlocale(LC_NUMERIC, "C");
     g_current = this;
 }
 
@@ -29,6 +32,7 @@ TApplication::TApplication() : d_(std::make_unique<Private>()) {
         static char* argv[] = {name, nullptr};
         d_->ownApp = std::make_unique<QApplication>(argc, argv);
     }
+    std::setlocale(LC_NUMERIC, "C");
     g_current = this;
 }
 

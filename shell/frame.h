@@ -1,0 +1,138 @@
+#pragma once
+// The launcher frame: the program's main window. TOsbFrame is a general frame with a client
+// background, the settings file, three options, dropped files and the about box; TPlotFrame adds
+// the window commands, the single-instance mark and the hand-over handler.
+//
+// The windows the frame opens come from higher layers: they fill PlotFrameHooks() (window
+// commands, recent-file lists, the service window's help and messages) before the frame starts.
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/window.h"
+#include "shell/core/frame_core.h"
+#include "shell/core/text_helpers.h"
+
+namespace marlith {
+
+class TInstanceServer;
+class TPlotFrame;
+
+// The file named on the command line, opened at the frame's first paint (file-system bytes).
+std::string& StartupFileName();
+
+// Frame commands.
+enum TFrameCommand : int {
+    CM_NEW2D = 402, CM_NEW3D = 403, CM_GUESS = 404, CM_MAPXY = 405, CM_MAPZ = 407, CM_NBODY = 409,
+    CM_LOGX = 413, CM_LOGY = 414, CM_LOGXY = 415, CM_SHOWRECENT = 390, CM_OPENLAST = 48,
+    CM_DEFAULTS = 49, CM_EXIT = 24310, CM_PROGHELP = 354, CM_ABOUT = 355,
+};
+
+// The frame's client window: no title, background RGB(64, 128, 128).
+class TBackGrnd : public TWindow {
+public:
+    TBackGrnd();
+};
+
+class TAboutDlg : public TDialog {
+public:
+    TAboutDlg(TWindow* parent, const std::string& caption, const std::string& text);
+    void SetupWindow() override;
+
+private:
+    std::string caption_;
+    std::string text_;
+};
+
+class TOsbFrame : public TFrameWindow {
+public:
+    TOsbFrame(TWindow* parent, const std::string& caption, const std::string& menuName, const std::string& baseName);
+
+    // Opens a file by name; nothing here.
+    virtual void OpenFile(const std::string& fileName) {}
+    // Sets the check marks of the three options in the menu.
+    virtual void UpdateOptionChecks();
+    virtual void AddRecentFile(int slotIndex, const std::string& fileName, bool fresh) {}
+    virtual void RebuildRecentMenus() {}
+
+    void SetupWindow() override;
+    void Destroy() override;
+    void EvPaint() override;
+    void EvDropFiles(const std::vector<std::string>& names) override;
+
+    const FrameOptions& Options() const { return options_; }
+    const PlacementRecord& Placement() const { return placement_; }
+    const std::string& SettingsFileName() const { return settingsName_; }
+    bool AboutBoxOpen() const { return aboutOpen_; }
+
+protected:
+    void CmOpenLastFile();
+    void CmDefaultValues();
+    void CmShowRecentFiles();
+    void CmAbout();
+    void CmExit();
+
+    std::string settingsName_;
+    PlacementRecord placement_;
+    bool maximiseAtFirstPaint_ = false;
+    bool aboutOpen_ = false;
+    FrameOptions options_;
+
+    DECLARE_RESPONSE_TABLE(TOsbFrame);
+};
+
+// What the higher layers plug into the frame. Every hook may be left empty.
+struct TPlotFrameHooks {
+    // A window command (402..415, 404, 409) with a file name ("" from the menu).
+    std::function<void(TPlotFrame&, int command, const std::string& fileName)> windowCommand;
+    // After the frame's setup (hand-over mark set): read the recent-file lists, create the
+    // service window.
+    std::function<void(TPlotFrame&)> setup;
+    // Before the mark is removed at destruction: write the recent-file lists.
+    std::function<void(TPlotFrame&)> destroy;
+    std::function<void(TPlotFrame&, int slotIndex, const std::string& fileName, bool fresh)> addRecentFile;
+    std::function<void(TPlotFrame&)> rebuildRecentMenus;
+    // "A&yuda": the program help page.
+    std::function<void(TPlotFrame&)> programHelp;
+    // Message `code` through the service window.
+    std::function<void(TPlotFrame&, int code)> showError;
+};
+TPlotFrameHooks& PlotFrameHooks();
+
+class TPlotFrame : public TOsbFrame {
+public:
+    TPlotFrame(TWindow* parent, const std::string& caption);
+    ~TPlotFrame() override;
+
+    void OpenFile(const std::string& fileName) override;
+    void AddRecentFile(int slotIndex, const std::string& fileName, bool fresh) override;
+    void RebuildRecentMenus() override;
+    void SetupWindow() override;
+    void Destroy() override;
+
+    // A name handed over by a second start ("" when it had none).
+    void EvInstanceHandOver(const std::string& name);
+    void ShowError(int code);
+    // Whether the hand-over mark is set (the frame listens for second starts).
+    bool HandOverMarkSet() const;
+
+    // Fields for the window slots and recent-file lists.
+    std::int32_t untitledCounter = 0;
+    std::int32_t recentMenuPosition = 1;
+    std::array<TWindow*, 12> windowSlots{};
+
+protected:
+    void CmWindowCommand(int id);
+    void CmProgramHelp();
+
+private:
+    std::unique_ptr<TInstanceServer> mark_;
+
+    DECLARE_RESPONSE_TABLE(TPlotFrame);
+};
+
+}  // namespace marlith

@@ -1,0 +1,32 @@
+#include "shell/program_entry.h"
+
+#include <cstdio>
+
+#include "platform/core/clock.h"
+#include "platform/core/random.h"
+#include "platform/instance_channel.h"
+#include "shell/core/frame_core.h"
+#include "shell/frame.h"
+
+namespace marlith {
+
+void TPlot::InitMainWindow() { SetMainWindow(new TPlotFrame(nullptr, "Marlith")); }
+
+bool HandOverToFirstInstance(const std::string& joinedName) { return HandOverToRunningInstance(joinedName, 10000); }
+
+int OwlMain(int argc, char* argv[]) {
+    std::string name;
+    if (auto joined = JoinArguments(argc, argv)) {
+        name = *joined;
+    } else {
+        // Longer than a file name can be here: refused, and the program starts without it.
+        std::fprintf(stderr, "marlith: file name longer than %zu characters ignored\n", kMaxStartupName);
+    }
+    if (HandOverToFirstInstance(name)) return 0;
+    SeedRandom(std::uint32_t(CalendarSeconds()));
+    TPlot app(argc, argv);
+    StartupFileName() = name;
+    return app.Run();
+}
+
+}  // namespace marlith

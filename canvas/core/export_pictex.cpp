@@ -392,10 +392,12 @@ std::string PictexWriter::PictexEscape(std::string_view text, bool math) {
             continue;
         }
         switch (c) {
-        case '#': case '$': case '%': case '&': case '_': case '{': case '}':
+        case '#': case '$': case '%': case '&': case '_':
             out += '\\';
             out += char(c);
             break;
+        case '{': out += "$\\{$"; break;  // plain TeX has \{ in math only
+        case '}': out += "$\\}$"; break;
         case '~': out += "\\~{}"; break;
         case '^': out += "\\^{}"; break;
         case '\\': out += "$\\backslash$"; break;

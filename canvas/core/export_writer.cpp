@@ -124,13 +124,6 @@ std::string PadLeftText(std::string text, int width, char fill) {
     return text;
 }
 
-std::string ColourToHex(ExportColour colour) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", unsigned(colour & 255), unsigned((colour >> 8) & 255),
-                  unsigned((colour >> 16) & 255));
-    return buf;
-}
-
 char32_t Cp1252ToUnicode(unsigned char b) {
     static const char32_t high[32] = {
         0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,

@@ -48,15 +48,13 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/core/palette.h"
 #include "shell/core/vectors.h"
 
 namespace marlith {
 
 using ExportColour = std::uint32_t;  // 0x00BBGGRR
 
-inline constexpr ExportColour ExportRgb(int r, int g, int b) {
-    return ExportColour(r & 255) | (ExportColour(g & 255) << 8) | (ExportColour(b & 255) << 16);
-}
 
 // A pen with its colour resolved (the export form of LineStyle).
 struct RgbLineStyle {
@@ -139,8 +137,6 @@ inline constexpr int kMaxMaskedSegments = 500;
 std::string FormatFixed(Real value, int width, int decimals);
 // The text padded on the left with `fill` to `width` characters (never cut).
 std::string PadLeftText(std::string text, int width, char fill = '0');
-// "#rrggbb" in lower-case hexadecimal.
-std::string ColourToHex(ExportColour colour);
 // Unicode code point of a Windows-1252 byte; 0 for the five bytes the code page leaves
 // undefined.
 char32_t Cp1252ToUnicode(unsigned char byte);

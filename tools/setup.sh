@@ -11,7 +11,8 @@ shift || true
 build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev
                 fonts-dejavu-core fontconfig fonts-liberation2)
 run_packages=(xvfb xauth)
-test_packages=(xvfb xauth emf2svg)
+test_packages=(xvfb xauth emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
+               librsvg2-bin libxml2-utils)
 
 install_missing() {
     local missing=()

@@ -155,7 +155,7 @@ public:
     void BeginFrame(const ExportView& view);
     std::string FinishFrame();
     // The text written so far in this frame.
-    const std::string& Text() const { return out_; }
+    const std::string& Output() const { return out_; }
     // The view used for the following drawing calls.
     void SetView(const ExportView& view) { view_ = view; }
     const ExportView& View() const { return view_; }

@@ -92,7 +92,7 @@ EpsWriter::EpsWriter(const EpsSetup& setup) : ExportWriter(setup.frameCount), se
     header_ += "%%CreationDate:(" + setup.date + ")" + kEol;
     header_ += std::string("%%Pages: 1") + kEol;
     header_ += std::string("%%Page: 1 1") + kEol;
-    header_ += FormatFixed(0.32L, 4, 2) + " setlinewidth" + kEol;
+    header_ += ExportNumber(0.32L, 4, 2) + " setlinewidth" + kEol;
     trailer_ = std::string("%%EOF") + kEol;
     view_ = setup.view;
 }
@@ -110,7 +110,7 @@ Vec2 EpsWriter::EpsPoint(Vec2 p) const {
 
 std::string EpsWriter::Pt(Vec2 world) const {
     const Vec2 q = EpsPoint(ExportTransform(world));
-    return FormatFixed(q.x, 5, 3) + " " + FormatFixed(q.y, 5, 3);
+    return ExportNumber(q.x, 5, 3) + " " + ExportNumber(q.y, 5, 3);
 }
 
 // A length in world units written in points; in a series it follows the frame's scale as the
@@ -119,14 +119,14 @@ std::string EpsWriter::Radius(Real r) const {
     Real R = r * ppuX_;
     if (frameCount_ > 1) R *= frameScale_;
     if (!std::isfinite(R)) R = 0;
-    return FormatFixed(std::clamp(R, -kPsLimit, kPsLimit), 5, 3);
+    return ExportNumber(std::clamp(R, -kPsLimit, kPsLimit), 5, 3);
 }
 
-std::string EpsWriter::Width(int w) { return FormatFixed(w * 0.32L, 4, 2); }
+std::string EpsWriter::Width(int w) { return ExportNumber(w * 0.32L, 4, 2); }
 
 std::string EpsWriter::EpsColour(ExportColour c) {
-    return FormatFixed((c & 255) / 255.0L, 5, 3) + " " + FormatFixed(((c >> 8) & 255) / 255.0L, 5, 3) + " " +
-           FormatFixed(((c >> 16) & 255) / 255.0L, 5, 3);
+    return ExportNumber((c & 255) / 255.0L, 5, 3) + " " + ExportNumber(((c >> 8) & 255) / 255.0L, 5, 3) + " " +
+           ExportNumber(((c >> 16) & 255) / 255.0L, 5, 3);
 }
 
 std::string EpsWriter::EpsFontName(std::string_view face, bool italic) {
@@ -190,10 +190,10 @@ std::string EpsWriter::EpsShowText(std::string_view text, bool symbolFont) {
 }
 
 void EpsWriter::EpsSegment(Vec2 a, Vec2 b, const RgbLineStyle& s) {
-    if (s.lineType < 0 || s.lineType > 4) return;
-    std::string g = EpsColour(s.colour) + " setrgbcolor" + kEol;
-    g += Width(s.width) + " setlinewidth" + kEol;
-    g += dash_[s.lineType] + kEol;
+    if (s.LineType < 0 || s.LineType > 4) return;
+    std::string g = EpsColour(s.Colour) + " setrgbcolor" + kEol;
+    g += Width(s.Width) + " setlinewidth" + kEol;
+    g += dash_[s.LineType] + kEol;
     g += std::string("newpath") + kEol;
     g += Pt(a) + " moveto" + kEol;
     g += Pt(b) + " lineto" + kEol;
@@ -237,7 +237,7 @@ void EpsWriter::EpsStrokePath(const Vec2* p, int last, ExportColour colour, int 
 
 void EpsWriter::EpsMaskedCurve(const Vec2* p, const unsigned char* visible, int last, const RgbLineStyle& s,
                                int mode) {
-    if (last < 1 || last > kMaxMaskedSegments || s.lineType < 0 || s.lineType > 4) return;
+    if (last < 1 || last > kMaxMaskedSegments || s.LineType < 0 || s.LineType > 4) return;
     const std::vector<int> m = VisibilityMask(visible, last);
     std::string g = std::string("newpath") + kEol;
     bool prevDrawn = false;
@@ -249,9 +249,9 @@ void EpsWriter::EpsMaskedCurve(const Vec2* p, const unsigned char* visible, int 
         }
         prevDrawn = drawn;
     }
-    g += Width(s.width) + " setlinewidth" + kEol;
-    g += dash_[s.lineType] + kEol;
-    g += EpsColour(s.colour) + " setrgbcolor" + kEol;
+    g += Width(s.Width) + " setlinewidth" + kEol;
+    g += dash_[s.LineType] + kEol;
+    g += EpsColour(s.Colour) + " setrgbcolor" + kEol;
     g += std::string("stroke") + kEol;
     Write(g);
 }
@@ -353,7 +353,7 @@ void EpsWriter::EpsRect(Real left, Real top, Real right, Real bottom, bool noFil
     const Vec2 q2 = EpsPoint(ExportTransform({left + rho, bottom + rho}));
     const Vec2 q3 = EpsPoint(ExportTransform({right - rho, top - rho}));
     const Vec2 q4 = EpsPoint(ExportTransform({right, top}));
-    auto P = [](Real x, Real y) { return FormatFixed(x, 5, 3) + " " + FormatFixed(y, 5, 3); };
+    auto P = [](Real x, Real y) { return ExportNumber(x, 5, 3) + " " + ExportNumber(y, 5, 3); };
     const std::string R = Radius(rho);
     std::string g = std::string("newpath") + kEol;
     g += P(q4.x, q3.y) + " moveto" + kEol;
@@ -477,10 +477,10 @@ void EpsWriter::Comment(std::string_view text) {
 }
 
 void EpsWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) {
-    if (last < 1 || pen.lineType < 0 || pen.lineType > 4) return;
+    if (last < 1 || pen.LineType < 0 || pen.LineType > 4) return;
     EpsPathLines(points, last, false);
-    Write(EpsColour(pen.colour) + " setrgbcolor" + kEol + Width(pen.width) + " setlinewidth" + kEol +
-          dash_[pen.lineType] + kEol + "stroke" + kEol);
+    Write(EpsColour(pen.Colour) + " setrgbcolor" + kEol + Width(pen.Width) + " setlinewidth" + kEol +
+          dash_[pen.LineType] + kEol + "stroke" + kEol);
 }
 
 // The frame along the edge of the bounding box, inset by half the line width so that all of it
@@ -488,7 +488,7 @@ void EpsWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) 
 void EpsWriter::Border(int width, ExportColour colour) {
     if (width < 1) width = 1;
     const Real d = width * 0.16L;
-    auto P = [](Real x, Real y) { return FormatFixed(x, 5, 3) + " " + FormatFixed(y, 5, 3); };
+    auto P = [](Real x, Real y) { return ExportNumber(x, 5, 3) + " " + ExportNumber(y, 5, 3); };
     const Real W = widthPt_, H = heightPt_;
     std::string g = std::string("newpath") + kEol;
     g += P(d, d) + " moveto" + kEol;
@@ -503,7 +503,7 @@ void EpsWriter::Border(int width, ExportColour colour) {
 
 // The background fills the bounding box: the view, or in a series the shared box.
 void EpsWriter::Background(bool border, ExportColour fill, ExportColour outline) {
-    const auto P = [](Real x, Real y) { return FormatFixed(x, 5, 3) + " " + FormatFixed(y, 5, 3); };
+    const auto P = [](Real x, Real y) { return ExportNumber(x, 5, 3) + " " + ExportNumber(y, 5, 3); };
     const Real W = widthPt_, H = heightPt_;
     std::string g = std::string("newpath") + kEol;
     g += P(W, H) + " moveto" + kEol;

@@ -110,7 +110,7 @@ PictexWriter::PictexWriter(const PictexSetup& setup)
 
 std::string PictexWriter::PictexHeader(const PictexSetup& s) {
     const int d = std::clamp(s.decimals, 0, 18);
-    auto coord = [d](Real v) { return FormatFixed(v, d + 2, d); };
+    auto coord = [d](Real v) { return ExportNumber(v, d + 2, d); };
     auto phantom = [&](Real x, Real y) { return "\\put {\\phantom{.}} at " + coord(x) + " " + coord(y) + kEol; };
     std::string h;
     const bool multi = s.frameCount > 1;
@@ -142,7 +142,7 @@ std::string PictexWriter::PictexHeader(const PictexSetup& s) {
     const Real X = halfW != 0 ? s.widthCm / (2 * halfW) : 1;
     const Real Y = halfH != 0 ? s.widthCm * s.view.height / (2 * aw * halfH) : 1;
     const int ud = std::max(d, 5);
-    h += "\\setcoordinatesystem units <" + FormatFixed(X, ud + 2, ud) + "cm," + FormatFixed(Y, ud + 2, ud) + "cm>" +
+    h += "\\setcoordinatesystem units <" + ExportNumber(X, ud + 2, ud) + "cm," + ExportNumber(Y, ud + 2, ud) + "cm>" +
          kEol;
     if (!multi) {
         h += phantom(s.view.xMin, s.view.yMin);
@@ -183,7 +183,7 @@ bool PictexWriter::PictexShadeGrid(int code) {
         span = "0.2";
     } else {
         const int density = code >= 2 ? kShadeDensities[(code - 2) % 23] : 24;
-        span = FormatFixed(1.96L - 0.04L * density, 9, 7);
+        span = ExportNumber(1.96L - 0.04L * density, 9, 7);
     }
     Write("\\setshadegrid span <" + span + "pt>" + kEol);
     return true;
@@ -453,9 +453,9 @@ void PictexWriter::PictexArrowhead(Vec2 direction, Vec2 tip, Real length, bool f
     const Vec2 from = ExportTransform({tip.x - d.x, tip.y - d.y});
     const Vec2 to = ExportTransform(tip);
     if (!Inside(from) || !Inside(to)) return;
-    Write("\\arrow <" + FormatFixed(cm, 5, 3) + "cm> [" + FormatFixed(0.5L, 5, 3) + "," + FormatFixed(0.9L, 5, 3) +
-          "] from " + FormatFixed(from.x, 7, 5) + " " + FormatFixed(from.y, 7, 5) + " to " + FormatFixed(to.x, 7, 5) +
-          " " + FormatFixed(to.y, 7, 5) + kEol);
+    Write("\\arrow <" + ExportNumber(cm, 5, 3) + "cm> [" + ExportNumber(0.5L, 5, 3) + "," + ExportNumber(0.9L, 5, 3) +
+          "] from " + ExportNumber(from.x, 7, 5) + " " + ExportNumber(from.y, 7, 5) + " to " + ExportNumber(to.x, 7, 5) +
+          " " + ExportNumber(to.y, 7, 5) + kEol);
 }
 
 bool PictexWriter::PictexVShade(const Vec2* points, int count, bool vertical, int shadingCode) {
@@ -559,8 +559,8 @@ bool PictexWriter::PictexVShade(const Vec2* points, int count, bool vertical, in
     for (std::size_t m = 0; m < nodes.size(); ++m) {
         if (inGroup == 0) group = std::string(head) + kEol;
         const VShadeNode& nd = nodes[m];
-        group += FormatFixed(std::clamp(nd.x, -lx, lx), 8, 6) + " " + FormatFixed(std::clamp(nd.lower, -ly, ly), 8, 6) +
-                 " " + FormatFixed(std::clamp(nd.upper, -ly, ly), 8, 6);
+        group += ExportNumber(std::clamp(nd.x, -lx, lx), 8, 6) + " " + ExportNumber(std::clamp(nd.lower, -ly, ly), 8, 6) +
+                 " " + ExportNumber(std::clamp(nd.upper, -ly, ly), 8, 6);
         ++inGroup;
         const bool closes = m + 1 == nodes.size() || nd.mark == -10;
         if (closes) {
@@ -615,27 +615,27 @@ void PictexWriter::Comment(std::string_view text) {
 }
 
 void PictexWriter::Segment(Vec2 a, Vec2 b, const RgbLineStyle& pen) {
-    if (pen.lineType < 0 || pen.lineType > 4) return;
+    if (pen.LineType < 0 || pen.LineType > 4) return;
     const Real dx = b.x - a.x, dy = b.y - a.y;
     if (!(5 * (std::fabs(dx) + std::fabs(dy)) >= view_.unitsPerPixelX)) return;
-    PictexLineStyle(pen.lineType, false);
+    PictexLineStyle(pen.LineType, false);
     PictexSegment(a, b, 0);
-    if (pen.lineType >= 1) PictexLineStyle(pen.lineType, true);
+    if (pen.LineType >= 1) PictexLineStyle(pen.LineType, true);
 }
 
 void PictexWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) {
-    if (last < 1 || pen.lineType < 0 || pen.lineType > 4) return;
-    PictexLineStyle(pen.lineType, false);
+    if (last < 1 || pen.LineType < 0 || pen.LineType > 4) return;
+    PictexLineStyle(pen.LineType, false);
     PictexCurve(points, last);
-    if (pen.lineType >= 1) PictexLineStyle(pen.lineType, true);
+    if (pen.LineType >= 1) PictexLineStyle(pen.LineType, true);
 }
 
 void PictexWriter::MaskedPolyline(const Vec2* points, const unsigned char* visible, int last, const RgbLineStyle& pen,
                                   int mode) {
     if (last < 1 || last > kMaxMaskedSegments) return;
-    PictexLineStyle(pen.lineType, false);
+    PictexLineStyle(pen.LineType, false);
     PictexMaskedCurve(points, visible, last, mode);
-    if (pen.lineType >= 1) PictexLineStyle(pen.lineType, true);
+    if (pen.LineType >= 1) PictexLineStyle(pen.LineType, true);
 }
 
 void PictexWriter::Marker(Vec2 point, int shape, int halfSize, ExportColour) {

@@ -79,7 +79,7 @@ public:
     void Background(bool border, ExportColour fill, ExportColour outline) override {}
 
 private:
-    std::string Coord(Real v) const { return FormatFixed(v, decimals_ + 2, decimals_); }
+    std::string Coord(Real v) const { return ExportNumber(v, decimals_ + 2, decimals_); }
     std::string Pair(Vec2 q) const { return Coord(q.x) + " " + Coord(q.y); }
     bool Inside(Vec2 q) const;
     Vec2 Clamp(Vec2 q) const;

@@ -82,16 +82,16 @@ ExportPixel SvgWriter::ToPixel(Vec2 p) const {
 }
 
 void SvgWriter::SvgLine(int x1, int y1, int x2, int y2, const RgbLineStyle& s) {
-    if (s.lineType < 0 || s.lineType > 4) return;
+    if (s.LineType < 0 || s.LineType > 4) return;
     std::string e = "<line";
     SvgIntAttribute(e, " x1=", x1);
     SvgIntAttribute(e, " y1=", y1);
     SvgIntAttribute(e, " x2=", x2);
     SvgIntAttribute(e, " y2=", y2);
-    SvgAttribute(e, " stroke=", ColourToHex(s.colour));
-    SvgAttribute(e, " stroke-width=", Px(s.width < 1 ? 1 : s.width));
+    SvgAttribute(e, " stroke=", ColourToHex(s.Colour));
+    SvgAttribute(e, " stroke-width=", Px(s.Width < 1 ? 1 : s.Width));
     static const char* const dashes[5] = {"", "4,4", "20,8", "2,4,6,4", "3,3,10,3,3,3"};
-    if (s.lineType != 0) SvgAttribute(e, " stroke-dasharray=", dashes[s.lineType]);
+    if (s.LineType != 0) SvgAttribute(e, " stroke-dasharray=", dashes[s.LineType]);
     e += " />";
     e += kEol;
     Write(e);
@@ -147,8 +147,8 @@ void SvgWriter::SvgMaskedCurve(const Vec2* points, const unsigned char* visible,
     }
     e += '"';
     SvgAttribute(e, " fill=", "none");
-    SvgAttribute(e, " stroke=", ColourToHex(s.colour));
-    SvgAttribute(e, " stroke-width=", Px(s.width));
+    SvgAttribute(e, " stroke=", ColourToHex(s.Colour));
+    SvgAttribute(e, " stroke-width=", Px(s.Width));
     e += " />";
     e += kEol;
     Write(e);
@@ -170,7 +170,7 @@ void SvgWriter::SvgEllipse(int cx, int cy, int r, ExportColour fill, ExportColou
 
 void SvgWriter::SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, const ExportColour* fill, int pattern) {
     if (!outline && !fill) return;
-    const std::string stroke = outline ? ColourToHex(outline->colour) : "none";
+    const std::string stroke = outline ? ColourToHex(outline->Colour) : "none";
     std::string fillText = fill ? ColourToHex(*fill) : "none";
     if (fill && pattern > 0) SvgFillPatterns(fillText, pattern, stroke);
     std::string e = "<circle";
@@ -179,7 +179,7 @@ void SvgWriter::SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, co
     SvgIntAttribute(e, " r=", r);
     SvgAttribute(e, " fill=", fillText);
     SvgAttribute(e, " stroke=", stroke);
-    const int w = outline ? outline->width : 1;
+    const int w = outline ? outline->Width : 1;
     SvgAttribute(e, " stroke-width=", Px(w < 1 ? 1 : w));
     e += " />";
     e += kEol;
@@ -364,8 +364,8 @@ void SvgWriter::SvgTextWithFont(int x, int y, std::string_view text, TextExtent 
 }
 
 void SvgWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) {
-    if (pen.lineType < 0 || pen.lineType > 4) return;
-    SvgPathAt(points, last, pen.colour, pen.width < 1 ? 1 : pen.width);
+    if (pen.LineType < 0 || pen.LineType > 4) return;
+    SvgPathAt(points, last, pen.Colour, pen.Width < 1 ? 1 : pen.Width);
 }
 
 // The frame on the first and last pixel rows and columns of the drawing area.

@@ -1,5 +1,7 @@
 #include "canvas/core/export_writer.h"
 
+#include "canvas/core/view_commands.h"
+
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -105,18 +107,9 @@ bool MaskedSegmentDrawn(const std::vector<int>& m, int i, int mode) {
     return mode == 1 && m[i - 1] == 0 && m[i] == 1;
 }
 
-std::string FormatFixed(Real value, int width, int decimals) {
+std::string ExportNumber(Real value, int width, int decimals) {
     if (!std::isfinite(value)) value = 0;
-    if (width < 0) width = 0;
-    if (decimals < 0) decimals = 0;
-    char small[64];
-    int n = std::snprintf(small, sizeof small, "%*.*Lf", width, decimals, value);
-    if (n < 0) return "0";
-    if (std::size_t(n) < sizeof small) return std::string(small, std::size_t(n));
-    std::string big(std::size_t(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%*.*Lf", width, decimals, value);
-    big.resize(std::size_t(n));
-    return big;
+    return FormatFixed(value, width < 0 ? 0 : width, decimals < 0 ? 0 : decimals);
 }
 
 std::string PadLeftText(std::string text, int width, char fill) {

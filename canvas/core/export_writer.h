@@ -41,13 +41,17 @@
 // Inputs: world points are Vec2 of 80-bit reals (y upwards); pixel points are ints that include
 // the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
 // window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
-// types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot.
+// types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
+// RgbLineStyle (shell/core/geometry.h). The canvas routines reach the writers through the
+// CanvasWriter hook (canvas/core/canvas_device.h), which ExportCanvasWriter
+// (export_canvas_writer.h) implements on top of these writers.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/core/geometry.h"
 #include "shell/core/palette.h"
 #include "shell/core/vectors.h"
 
@@ -55,13 +59,6 @@ namespace marlith {
 
 using ExportColour = std::uint32_t;  // 0x00BBGGRR
 
-
-// A pen with its colour resolved (the export form of LineStyle).
-struct RgbLineStyle {
-    ExportColour colour = 0;
-    int width = 1;      // pixels
-    int lineType = 0;   // 0..4; anything else draws nothing where a writer says so
-};
 
 // A font slot as the writers need it.
 struct ExportFont {
@@ -132,9 +129,9 @@ std::vector<int> VisibilityMask(const unsigned char* visible, int last);
 bool MaskedSegmentDrawn(const std::vector<int>& mask, int i, int mode);
 inline constexpr int kMaxMaskedSegments = 500;
 
-// Fixed-point text of an 80-bit real, right-aligned in at least `width` characters ("%W.DLf").
-// A value that is not finite is written as 0.
-std::string FormatFixed(Real value, int width, int decimals);
+// Fixed-point text of an 80-bit real as the exports write numbers ("%W.DLf"); a value that is
+// not finite is written as 0.
+std::string ExportNumber(Real value, int width, int decimals);
 // The text padded on the left with `fill` to `width` characters (never cut).
 std::string PadLeftText(std::string text, int width, char fill = '0');
 // Unicode code point of a Windows-1252 byte; 0 for the five bytes the code page leaves

@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/axes_renderer.h"
+#include "canvas/core/export_canvas_writer.h"
 #include "canvas/core/export_eps.h"
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_pipeline.h"
 #include "canvas/core/export_svg.h"
+#include "tests/canvas/core/recording_device.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -408,6 +411,71 @@ TEST(ExportReaders, XmllintAndRsvgAcceptTheSvg) {
     EXPECT_GT(ColumnCoverage(img, 320, 10, 470), 0.95);
     EXPECT_LT(RowCoverage(img, 120, 150, 200), 0.5);
     KeepSamples(dir, "svg-");
+}
+
+// The canvas's own background layer (grid, axes, arrowheads, ticks, tick labels with pi
+// fractions) drawn through the writer hook, read back by the readers.
+TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
+    if (!HaveTool("latex") || !HaveTool("gs") || !HaveTool("xmllint")) GTEST_SKIP() << "readers missing";
+    CanvasState st;
+    st.area.width = 641;
+    st.area.height = 481;
+    st.view.halfWidth = 8;
+    RecomputeView(st.view, st.area);
+    AxisSettings& a = st.axis;
+    a.arrows = a.ticks = a.axes = a.labels = 1;
+    a.decimalsX = a.decimalsY = 0;
+    a.axesMode = kAxesBoth;
+    a.scaleFlags = kNumbersOnX | kNumbersOnY;
+    a.gridFlags = 15;
+    a.piX = 1;
+    st.colours.axisIndex = 23;  // dark grey
+    FitTickSpacing(st.view, st.area, st.axis, st.ticks);
+    st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
+    const ExportView view = ExportView::FromCorners(st.view.corners.xLow, st.view.corners.xHigh,
+                                                    st.view.corners.yLow, st.view.corners.yHigh, 641, 481);
+    Palette palette;
+    auto fonts = [](int) { return ExportFont{}; };
+    auto extents = [](const std::string& t, int) { return TextExtent{7 * int(t.size()), 13}; };
+    auto draw = [&](ExportWriter& w) {
+        w.BeginFrame(view);
+        ExportCanvasWriter hook(w, palette, fonts, extents);
+        test::RecordingDevice dev;
+        PixelBox first{-1, 0, 0, 0};
+        AxesRenderer r(st, dev, &hook, first);
+        r.DrawBackground(ComputeAxisPens(st));
+        r.DrawTickLabels();
+        return w.FinishFrame();
+    };
+    TempDir dir;
+    PictexSetup ps;
+    ps.style = kTexInsertable;
+    ps.view = view;
+    PictexWriter pw(ps);
+    const std::string tex = draw(pw);
+    EXPECT_NE(std::string::npos, tex.find("\\pi")) << "pi tick labels";
+    EXPECT_NE(std::string::npos, tex.find("% x axis begin"));
+    WriteText(dir.file("axes.tex"), tex);
+    WriteText(dir.file("drv.tex"), "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{axes}\n"
+                                   "\\end{document}\n");
+    EXPECT_TRUE(Latex(dir, "drv"));
+
+    EpsSetup es;
+    es.view = view;
+    EpsWriter ew(es);
+    WriteText(dir.file("axes.eps"), draw(ew));
+    EXPECT_EQ(0, RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=axes.ppm axes.eps",
+                       "gs.log"))
+        << ReadText(dir.file("gs.log"));
+    Image img;
+    ASSERT_TRUE(ReadPpm(dir.file("axes.ppm"), img));
+    EXPECT_GT(RowCoverage(img, 180, 20, 460), 0.95);
+    EXPECT_GT(ColumnCoverage(img, 240, 20, 340), 0.95);
+
+    SvgWriter sw(SvgSetup{641, 481, 1, "ejes"});
+    WriteText(dir.file("axes.svg"), draw(sw));
+    EXPECT_EQ(0, RunIn(dir, "xmllint --noout axes.svg", "xml.log")) << ReadText(dir.file("xml.log"));
+    KeepSamples(dir, "hook-");
 }
 
 }  // namespace

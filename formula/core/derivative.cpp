@@ -1,0 +1,303 @@
+// Symbolic differentiation of expression trees.
+
+#include <cmath>
+
+#include "formula/core/constants.h"
+#include "formula/core/formula_engine.h"
+
+namespace marlith {
+
+namespace {
+
+ExprNode* cp(const ExprNode* n) { return ExprClone(n); }
+ExprNode* num(Real r) { return ExprNumber(r); }
+ExprNode* bin(int op, ExprNode* a, ExprNode* b) { return ExprBinary(op, a, b); }
+ExprNode* un(int op, ExprNode* a) { return ExprUnary(op, a); }
+ExprNode* mul(ExprNode* a, ExprNode* b) { return bin(OpMul, a, b); }
+ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
+
+// A derivative larger than this many nodes is not built (its size grows quickly with the order).
+constexpr std::size_t MaxDerivativeNodes = 2'000'000;
+
+}  // namespace
+
+// The derivative of n as a new tree.
+static ExprNode* derive(FormulaEngine& e, const ExprNode* n) {
+    ExprNode* out = new ExprNode;
+    e.Derive(n, out);
+    return out;
+}
+
+// Fills out (a fresh node) from a new tree.
+static bool fill(ExprNode* out, ExprNode* tree) {
+    ExprAdopt(out, tree);
+    return true;
+}
+
+static bool isConstantLeaf(const FormulaEngine& e, const ExprNode* n) {
+    if (!n || n->left || n->right) return false;
+    if (n->op == OpConst) return true;
+    if (!IsLetterCode(n->op) || n->op == e.DiffLetter) return false;
+    if (e.ComplexEval && (n->op == OpLetterX || n->op == OpLetterY || n->op == OpLetterZ)) return false;
+    return true;
+}
+
+// copy(a) * derivative(b)
+static ExprNode* deriveProduct(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+    return mul(cp(a), derive(e, b));
+}
+
+// copy(b) * a' - copy(a) * b'
+static ExprNode* deriveQuotient(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+    return bin(OpSub, mul(cp(b), derive(e, a)), mul(cp(a), derive(e, b)));
+}
+
+// factor * code(u), or code(u)^2 without a factor; negated for TANH, CSC, COT, COTH and CSCH.
+static ExprNode* trigDerivative(int code, ExprNode* factor, const ExprNode* u) {
+    ExprNode* f = un(code, cp(u));
+    ExprNode* r = factor ? mul(factor, f) : sq(f);
+    if (code == KwTanh || code == KwCsc || code == KwCot || code == KwCoth || code == KwCsch) r = mul(num(-1), r);
+    return r;
+}
+
+static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
+    const ClassTables& c = e.Classes;
+    const int op = n->op;
+    if (InClass(c.derivativeLeaves, op)) {
+        Complex v(0, 0);
+        if (op == e.DiffLetter) v = Complex(1, 0);
+        else if (e.ComplexEval && op == OpLetterZ && e.DiffLetter == OpLetterX) v = Complex(1, 0);
+        else if (e.ComplexEval && op == OpLetterZ && e.DiffLetter == OpLetterY) v = Complex(0, 1);
+        ExprInitComplex(out, OpConst, v);
+        return true;
+    }
+    if (InClass(c.binary, op) && isConstantLeaf(e, n->left) && isConstantLeaf(e, n->right)) {
+        ExprInit(out, OpConst, 0);
+        return true;
+    }
+    if ((op == OpAdd || op == OpSub) && isConstantLeaf(e, n->right)) return fill(out, derive(e, n->left));
+    if (op == OpAdd && isConstantLeaf(e, n->left)) return fill(out, derive(e, n->right));
+    if (op == KwRe || op == KwIm || op == KwConj) return fill(out, un(op, derive(e, n->right)));
+    if ((op == KwSum || op == KwProd) && n->left && n->left->op == OpBound) {
+        const ExprNode* bound = n->left;
+        if (op == KwSum) {
+            ExprNode* b = bin(OpBound, derive(e, bound->left), cp(bound->right));
+            return fill(out, bin(KwSum, b, cp(n->right)));
+        }
+        ExprNode* ratio = bin(OpDiv, derive(e, bound->left), cp(bound->left));
+        ExprNode* sum = bin(KwSum, bin(OpBound, ratio, cp(bound->right)), cp(n->right));
+        return fill(out, mul(cp(n), sum));
+    }
+    if (op == OpMul && ExprIsPlainConstant(n->left) && n->right && n->right->op == KwPowN &&
+        ExprIsPlainConstant(n->right->left)) {
+        const Complex k = n->left->value;
+        const Complex p = n->right->left->value;
+        const Complex kp(k.re * p.re - k.im * p.im, k.re * p.im + k.im * p.re);
+        ExprNode* power = bin(KwPowN, ExprConstant(Complex(p.re - 1, p.im)), cp(n->right->right));
+        return fill(out, mul(mul(ExprConstant(kp), power), derive(e, n->right->right)));
+    }
+    if (op == KwIntegral && n->left && n->left->op == OpBound && n->right && n->right->op == OpIntRange) {
+        const ExprNode* f = n->left->left;
+        const ExprNode* t = n->left->right;
+        const ExprNode* a = n->right->left;
+        const ExprNode* b = n->right->right;
+        if (!f || !t || !a || !b) return false;
+        ExprNode* fb = ExprCloneSubstitute(f, t->op, b);
+        ExprNode* fa = ExprCloneSubstitute(f, t->op, a);
+        ExprNode* r = bin(OpSub, mul(fb, derive(e, b)), mul(fa, derive(e, a)));
+        if (t->op != e.DiffLetter) {
+            ExprNode* integral = ExprClone(n);
+            ExprFree(integral->left->left);
+            integral->left->left = derive(e, f);
+            integral->aux = ExprContainsOp(integral->left->left, t->op) ? 0 : -1;
+            if (integral->aux == 0) {
+                for (int l = OpLetterAt; l <= OpLetterZ; ++l) {
+                    if (l != t->op && ExprContainsOp(integral->left->left, l)) {
+                        integral->aux = l;
+                        break;
+                    }
+                }
+            }
+            r = bin(OpAdd, r, integral);
+        }
+        return fill(out, r);
+    }
+    return false;
+}
+
+bool FormulaEngine::Derive(const ExprNode* n, ExprNode* out) {
+    ExprInit(out, OpConst, 0);
+    if (!n) return true;
+    if (deriveTrivial(*this, n, out)) return true;
+    FormulaEngine& e = *this;
+    const int op = n->op;
+    const ExprNode* L = n->left;
+    const ExprNode* u = n->right;
+    auto du = [&] { return derive(e, u); };
+    auto chain = [&](ExprNode* g) { return fill(out, mul(du(), g)); };
+    auto quotient = [&](ExprNode* g) { return fill(out, bin(OpDiv, du(), g)); };
+    auto negated = [&](bool ok) {
+        ExprNegateInPlace(out);
+        return ok;
+    };
+    switch (op) {
+        case OpMul:
+            return fill(out, bin(OpAdd, deriveProduct(e, L, u), deriveProduct(e, u, L)));
+        case OpAdd:
+        case OpSub:
+        case KwJoin: {
+            ExprNode* r = bin(op, derive(e, L), du());
+            r->third = cp(n->third);
+            r->fourth = cp(n->fourth);
+            r->aux = n->aux;
+            return fill(out, r);
+        }
+        case KwIfpos: {
+            ExprNode* r = bin(op, derive(e, L), du());
+            r->third = cp(n->third);
+            r->fourth = cp(n->fourth);
+            return fill(out, r);
+        }
+        case OpDiv:
+            return fill(out, bin(OpDiv, deriveQuotient(e, L, u), sq(cp(u))));
+        case OpPow: {
+            ExprNode* inner = bin(OpAdd, mul(du(), un(KwLn, cp(L))), mul(cp(u), bin(OpDiv, derive(e, L), cp(L))));
+            return fill(out, mul(cp(n), inner));
+        }
+        case KwArctan:
+        case KwArccot: {
+            const bool ok = quotient(bin(OpAdd, num(1), sq(cp(u))));
+            return op == KwArccot ? negated(ok) : ok;
+        }
+        case KwTan: return chain(trigDerivative(KwSec, nullptr, u));
+        case KwCos: return negated(chain(un(KwSin, cp(u))));
+        case KwExp: return chain(un(KwExp, cp(u)));
+        case KwSinh: return chain(un(KwCosh, cp(u)));
+        case KwCosh: return chain(un(KwSinh, cp(u)));
+        case KwTanh: return chain(trigDerivative(KwSech, nullptr, u));
+        case KwArccos:
+        case KwArcsin: {
+            ExprNode* g = new ExprNode;
+            ExprSqrtOneMinusSquare(g, u);
+            const bool ok = quotient(g);
+            return op == KwArccos ? negated(ok) : ok;
+        }
+        case KwLn: return chain(bin(KwPowN, num(-1), cp(u)));
+        case KwAbs:
+            if (ComplexEval) {
+                ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));
+                return fill(out, bin(OpDiv, num1, un(KwAbs, cp(u))));
+            }
+            return chain(un(KwSgn, cp(u)));
+        case KwSin: return chain(un(KwCos, cp(u)));
+        case KwSec: return chain(trigDerivative(KwTan, un(KwSec, cp(u)), u));
+        case KwCsc: return chain(trigDerivative(KwCot, un(KwCsc, cp(u)), u));
+        case KwCot: return chain(trigDerivative(KwCsc, nullptr, u));
+        case KwArg: {
+            ExprNode* num1 = bin(OpSub, mul(un(KwRe, cp(u)), un(KwIm, du())), mul(un(KwIm, cp(u)), un(KwRe, du())));
+            return fill(out, bin(OpDiv, num1, sq(un(KwAbs, cp(u)))));
+        }
+        case KwSgn:
+        case KwFrac:
+        case KwHvs:
+        case KwFloor:
+        case KwCeil: {
+            ExprNode* slope = un(OpStepSlope, cp(u));
+            slope->origin = static_cast<std::int16_t>(op);
+            return chain(slope);
+        }
+        case KwLog: return quotient(mul(num(Ln10), cp(u)));
+        case KwIter: {
+            ExprNode* r = bin(OpIterProduct, du(), cp(u));
+            r->third = cp(L);
+            return fill(out, r);
+        }
+        case KwRoot: return chain(bin(OpDiv, cp(n), mul(cp(L), cp(u))));
+        case KwMax:
+        case KwMin: {
+            ExprNode* r = bin(op == KwMax ? OpSelectNonNeg : OpSelectNeg, derive(e, L), du());
+            r->third = bin(OpSub, cp(L), cp(u));
+            return fill(out, r);
+        }
+        case KwSech: return chain(trigDerivative(KwTanh, un(KwSech, cp(u)), u));
+        case KwCoth: return chain(trigDerivative(KwCsch, nullptr, u));
+        case KwCsch: return chain(trigDerivative(KwCoth, un(KwCsch, cp(u)), u));
+        case KwPowN: return chain(mul(cp(L), bin(KwPowN, bin(OpSub, cp(L), num(1)), cp(u))));
+        case KwErf: return chain(mul(num(TwoOverSqrtPi), un(KwExp, mul(num(-1), sq(cp(u))))));
+        case KwGamma: return chain(mul(bin(KwPsi, num(0), cp(u)), un(KwGamma, cp(u))));
+        case KwGauss: return chain(mul(num(-1), mul(cp(u), un(KwGauss, cp(u)))));
+        case KwCis:
+            // d/du e^(iu) = i e^(iu)
+            return chain(mul(ExprConstant(Complex(0, 1)), un(KwCis, cp(u))));
+        case OpAbs2: {
+            ExprNode* num1 = bin(OpAdd, mul(cp(L), derive(e, L)), mul(cp(u), du()));
+            return fill(out, bin(OpDiv, num1, bin(OpAbs2, cp(L), cp(u))));
+        }
+        case OpArg2: {
+            ExprNode* num1 = bin(OpSub, mul(cp(L), du()), mul(cp(u), derive(e, L)));
+            return fill(out, bin(OpDiv, num1, bin(OpAdd, sq(cp(L)), sq(cp(u)))));
+        }
+        case OpPeriodic: {
+            ExprNode* r = ExprLeaf(OpPeriodic);
+            r->left = cp(L);
+            r->third = cp(n->third);
+            r->right = du();
+            r->aux = n->aux;
+            return fill(out, r);
+        }
+        case KwLamb: {
+            ExprNode* w = bin(KwLamb, cp(L), cp(u));
+            ExprNode* den = mul(cp(u), bin(OpAdd, num(1), bin(KwLamb, cp(L), cp(u))));
+            return chain(bin(OpDiv, w, den));
+        }
+        case KwPsi: {
+            const Real k = L ? L->value.re : 0;
+            return chain(bin(KwPsi, num(k + 1), cp(u)));
+        }
+        case KwArgsinh: return quotient(un(KwSqrt, bin(OpAdd, sq(cp(u)), num(1))));
+        case KwArgcosh:
+            return quotient(mul(un(KwSqrt, bin(OpSub, cp(u), num(1))), un(KwSqrt, bin(OpAdd, cp(u), num(1)))));
+        case KwArgtanh: {
+            ExprNode* g = new ExprNode;
+            ExprSqrtOneMinusSquare(g, u);
+            return quotient(sq(g));
+        }
+        case KwArgcoth:
+            return quotient(mul(num(-1), sq(un(KwSqrt, bin(OpSub, sq(cp(u)), num(1))))));
+        case KwSqrt: return quotient(mul(num(2), un(KwSqrt, cp(u))));
+        case OpSquare: return chain(mul(num(2), cp(u)));
+        default:
+            // No rule: the derivative is 0.
+            return true;
+    }
+}
+
+bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root) {
+    DiffLetter = static_cast<std::int16_t>(letter);
+    root = new ExprNode;
+    Derive(tree, root);
+    if (OptimizeAfterCompile) {
+        Optimize(root);
+        ExprInvalidateIntegralCaches(root);
+    }
+    return true;
+}
+
+bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
+    ExprNode* current = ExprClone(tree);
+    for (int i = 0; i < n && current; ++i) {
+        ExprNode* next = new ExprNode;
+        Derive(current, next);
+        ExprFree(current);
+        current = next;
+        if (ExprCountNodes(current) > MaxDerivativeNodes) {
+            ExprFree(current);
+            return false;
+        }
+    }
+    if (!current) current = ExprNumber(0);
+    ExprAdopt(node, current);
+    return true;
+}
+
+}  // namespace marlith

@@ -1,0 +1,164 @@
+#pragma once
+// The formula engine state of one window: compiler tables and working slots, parameters and
+// extra variables, user-defined functions, evaluation flags and a few fixed trees. The window
+// layer TFuncWin holds one of these; every engine routine is a member and works on this state.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formula/core/complex_math.h"
+#include "formula/core/expr_node.h"
+#include "formula/core/params.h"
+#include "formula/core/tokens.h"
+#include "shell/core/vectors.h"
+
+namespace marlith {
+
+// Message codes of the formula language (shown as string 400 + code).
+enum FormulaError : int {
+    FormulaOk = 0,
+    ErrNotUnderstood = 1,       // "no entiendo"
+    ErrNotFound = 2,            // "no se encontró"
+    ErrInconsistent = 6,        // "datos inconsistentes"
+    ErrNothingToDo = 9,         // "nada que hacer"
+    ErrOutOfLimits = 17,        // "fuera de límites"
+    ErrMissingData = 24,        // "faltan datos"
+    ErrTooManyArguments = 101,  // "demasiados argumentos"
+    ErrMissingParen = 108,      // "falta paréntesis"
+    ErrTooMuch = 116,           // "demasiado"
+};
+
+// Longest working text of a compilation.
+constexpr std::size_t FormulaTextLimit = 5000;
+
+// A user-defined function of one to three variables.
+struct UserFunction {
+    std::string formula;  // as typed, blanks kept, at most 255 characters
+    std::string name;     // as typed, blanks removed, 2..9 letters
+    std::int16_t arity = 1;
+};
+
+class FormulaEngine : public FormulaArithmetic {
+public:
+    explicit FormulaEngine(bool complexWindow = false);
+    ~FormulaEngine();
+    FormulaEngine(const FormulaEngine&) = delete;
+    FormulaEngine& operator=(const FormulaEngine&) = delete;
+
+    // Builds the fixed trees and templates and the reserved names; I = i in a complex window.
+    void SetupEngine();
+
+    // ---- state ----
+    std::int16_t DiffLetter = OpLetterX;
+    std::int32_t LastTokenIndex = 0;
+    bool OptimizeAfterCompile = false;
+    const ClassTables& Classes;
+    bool JumpSeen = false;
+    bool WatchJumps = true;
+    ParamTable Params;
+    std::array<Complex, ExtraComplexCount> ExtraComplex{};
+    std::array<Real, ExtraRealCount> ExtraReals{};
+    std::array<Real, XdotValueCount> XdotValues{};
+    Real BisectTolerance = 0.01;
+    bool ComplexWindow = false;  // ComplexEval (from FormulaArithmetic) says how to evaluate
+    std::vector<UserFunction> UserFunctions;
+    std::vector<FormulaToken> Tokens;
+    ExprNode* CompileResult = nullptr;  // taken over by the caller after a successful compile
+    const KeywordTable& Keywords;
+    std::vector<std::string> ReservedNames;
+    std::int16_t FixedReservedCount = -1;
+    std::int16_t LastReservedIndex = -1;
+    std::int16_t XdotCount = 2;
+    std::array<ExprNode*, 7> FixedLeaves{};  // 27, R, T, U, X, Y, Z
+    ExprNode* NegXTree = nullptr;
+    ExprNode* TaylorTemplate = nullptr;
+    ExprNode* TenPowXTree = nullptr;
+    ExprNode* TenPowYTree = nullptr;
+    std::array<ExprNode*, 2> LogAxisTemplates{};
+
+    // ---- parameters (n: 0..26 letters, 27..32 extra complex variables) ----
+    void SaveParams() { Params.SaveParams(); }
+    void RestoreParams() { Params.RestoreParams(); }
+    void SetParam(int n, Real x);
+    void AddToParam(int n, Real d);
+    Real GetParam(int n) const;
+    void FreeUserFunctions() { UserFunctions.clear(); }
+
+    // ---- text passes (texts upper-case, in the program's code page) ----
+    void BuildReservedNames();
+    int MaskReservedNames(std::string& text) const;
+    void UnmaskReservedNames(std::string& text, int highest) const;
+    int SubstituteXYZ(std::string& text, std::size_t size, const char* tx, const char* ty, const char* tz) const;
+    int LookupKeyword(const std::string& run) const;
+    int InlineUserFunctions(std::string& text, std::size_t size) const;
+    int ReplaceSquareSign(std::string& text, std::size_t size) const;
+    int EncodeKeywords(std::string& text, std::size_t size) const;
+    void MarkFreeLetter(std::string& text, int letterIndex) const;
+    static void ReplaceMarked(std::string& text, const std::string& replacement, std::size_t limit);
+
+    // ---- compiler ----
+    int Compile(const std::string& text);
+    bool Optimize(ExprNode* tree);
+    // Takes the tree of the last successful compile (the caller owns it).
+    ExprNode* TakeCompileResult() {
+        ExprNode* r = CompileResult;
+        CompileResult = nullptr;
+        return r;
+    }
+
+    // ---- evaluator ----
+    bool Evaluate(ExprNode* tree);
+    bool EvaluateAt(ExprNode* tree, int n, Real x, Real& out);
+
+    // ---- numbers typed as formulas ----
+    int TextToNumber(const std::string& text, Real& out);
+    int EvalTextWithLetter(std::string& text, Real& out, int& letterIndex);
+    int EvalIntInRange(const std::string& text, std::int32_t lo, std::int32_t hi, std::int32_t& out);
+    int EvalShortInRange(const std::string& text, std::int16_t lo, std::int16_t hi, std::int16_t& out);
+
+    // Loop steps (ITER, SUM, PROD, iterated products, integral samples) allowed in one evaluation;
+    // beyond it the looping node is undefined, so no formula can hold the window for long.
+    static constexpr std::int64_t LoopBudget = 10'000'000;
+
+    // ---- live constants and integrals ----
+    bool EvalLiveConstant(ExprNode* n);
+    bool EvalIntegral(ExprNode* n);
+
+    // ---- symbolic derivative ----
+    // n-th derivative of tree in DiffLetter; node (fresh, or emptied by the caller) becomes it.
+    bool DeriveN(int n, const ExprNode* tree, ExprNode* node);
+    // Derivative of tree in letter; root gets a new tree owned by the caller.
+    bool DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root);
+    bool Derive(const ExprNode* node, ExprNode* out);
+
+private:
+    friend class FormulaCompiler;
+    friend class FormulaEvaluator;
+
+    bool evalNode(ExprNode* n);
+    bool evalIter(ExprNode* n, const Complex& L, const Complex& R);
+    bool evalSumProd(ExprNode* n);
+    bool evalIterProduct(ExprNode* n, const Complex& L, const Complex& T);
+    bool evalPeriodic(ExprNode* n, const Complex& L, const Complex& T);
+    bool spendLoopSteps(std::int64_t steps);
+    bool evalSpecial(ExprNode* n, const Complex& L, const Complex& R);
+    void foldConstants(ExprNode* n);
+
+    int evalNesting_ = 0;
+    std::int64_t loopStepsLeft_ = LoopBudget;
+};
+
+// Text helpers of the passes. Positions are indices into the text; npos stands for "none".
+std::size_t MatchingParen(const std::string& text, std::size_t open);
+std::size_t NextTopLevelComma(const std::string& text, std::size_t open);
+std::size_t NextLetterRun(const std::string& text, std::size_t from, std::size_t& length);
+std::size_t FindWord(const std::string& text, const std::string& word);
+
+// Converts formula input typed as UTF-8 to the program's code page (Windows-1252). The square
+// sign "²" becomes the program's square byte. False when a character has no place in the code
+// page or the input is not valid UTF-8 (message 1, "no entiendo").
+bool FormulaTextFromUtf8(const std::string& utf8, std::string& out);
+
+}  // namespace marlith

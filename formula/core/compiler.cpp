@@ -441,17 +441,14 @@ int FormulaCompiler::reduceRange(std::size_t lo, std::size_t& hi) {
             if (isBinary && (found == lo || !isOperand(toks_[found - 1]))) return ErrInconsistent;
             op.node->right = toks_[found + 1].node;
             toks_[found + 1].node = nullptr;
-            std::size_t first = found + 1, last = found + 1;
             if (isBinary) {
                 op.node->left = toks_[found - 1].node;
                 toks_[found - 1].node = nullptr;
-                first = found - 1;
             }
             op.code = OpConst;  // now an operand
             toks_.erase(toks_.begin() + static_cast<long>(found + 1));
-            if (first < found) toks_.erase(toks_.begin() + static_cast<long>(first));
-            hi -= (last - first);
-            if (hi + 1 < lo) return ErrInconsistent;
+            if (isBinary) toks_.erase(toks_.begin() + static_cast<long>(found - 1));
+            hi -= isBinary ? 2 : 1;
         }
     }
     return 0;

@@ -919,7 +919,9 @@ bool FormulaEngine::Optimize(ExprNode* tree) {
     }
     bool found = false;
     ++evalNesting_;
-    for (int attempt = 0; attempt < 100 && !found; ++attempt) {
+    budgetSpent_ = false;
+    // A tree whose loops run out of steps will do so at any point: one attempt is enough.
+    for (int attempt = 0; attempt < 100 && !found && !budgetSpent_; ++attempt) {
         loopStepsLeft_ = LoopBudget;
         for (int idx : {ParamIndexX, ParamIndexY, ParamIndexZ}) {
             Complex& p = Params.values[static_cast<std::size_t>(idx)];

@@ -31,6 +31,7 @@ bool FormulaEngine::spendLoopSteps(std::int64_t steps) {
     if (steps < 0) steps = 0;
     if (steps > loopStepsLeft_) {
         loopStepsLeft_ = 0;
+        budgetSpent_ = true;
         return false;
     }
     loopStepsLeft_ -= steps;
@@ -38,7 +39,10 @@ bool FormulaEngine::spendLoopSteps(std::int64_t steps) {
 }
 
 bool FormulaEngine::Evaluate(ExprNode* tree) {
-    if (evalNesting_ == 0) loopStepsLeft_ = LoopBudget;
+    if (evalNesting_ == 0) {
+        loopStepsLeft_ = LoopBudget;
+        budgetSpent_ = false;
+    }
     ++evalNesting_;
     const bool ok = evalNode(tree);
     --evalNesting_;

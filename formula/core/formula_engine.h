@@ -120,7 +120,7 @@ public:
 
     // Loop steps (ITER, SUM, PROD, iterated products, integral samples) allowed in one evaluation;
     // beyond it the looping node is undefined, so no formula can hold the window for long.
-    static constexpr std::int64_t LoopBudget = 10'000'000;
+    static constexpr std::int64_t LoopBudget = 1'000'000;
 
     // ---- live constants and integrals ----
     bool EvalLiveConstant(ExprNode* n);
@@ -148,6 +148,7 @@ private:
 
     int evalNesting_ = 0;
     std::int64_t loopStepsLeft_ = LoopBudget;
+    bool budgetSpent_ = false;  // some loop ran out of steps since the outermost evaluation began
 };
 
 // Text helpers of the passes. Positions are indices into the text; npos stands for "none".

@@ -55,9 +55,10 @@ TEST(Evaluator, SumRestoresItsLetterAndKeepsOtherJumps) {
     Engine w;
     w.e.SetParam('K' - '@', 7);
     ExprTree t = compile(w.e, "joinx(1|0,2)+sum(k,k,1,4)");
-    w.e.JumpSeen = false;
     Real v;
-    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, 1, v));  // first evaluation on the right piece
+    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, -1, v));
+    w.e.JumpSeen = false;
+    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, 1, v));  // the JOIN changes its piece
     EXPECT_EQ(12, v);
     EXPECT_TRUE(w.e.JumpSeen);
     EXPECT_EQ(7, w.e.GetParam('K' - '@'));

@@ -1,20 +1,23 @@
 #include "canvas/core/canvas_geometry.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "shell/core/geometry.h"
 
 namespace marlith {
 
-void InsertCrossingSorted(std::vector<Crossing>& list, Vec2 point, Real t, bool force) {
+void InsertCrossingSorted(CrossingList& list, Vec2 point, Real t, bool force) {
     if (!force && !(t >= 0 && t <= 1)) return;
-    if (list.empty() || t < list.front().t) {
-        list.insert(list.begin(), Crossing{point, t});
-        return;
+    if (list.count >= 6) return;
+    int at = 0;
+    if (list.count > 0 && !(t < list.items[0].t)) {
+        at = 1;
+        while (at < list.count && list.items[at].t < t) ++at;
     }
-    auto it = list.begin() + 1;
-    while (it != list.end() && it->t < t) ++it;
-    list.insert(it, Crossing{point, t});
+    for (int k = list.count; k > at; --k) list.items[k] = list.items[k - 1];
+    list.items[at] = Crossing{point, t};
+    ++list.count;
 }
 
 bool ClipSegment(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b, bool force) {
@@ -22,8 +25,7 @@ bool ClipSegment(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b, bool forc
     const bool aIn = inside(a);
     const bool bIn = inside(b);
     if (aIn && bIn && !force) return true;
-    std::vector<Crossing> list;
-    list.reserve(6);
+    CrossingList list;
     if (aIn) InsertCrossingSorted(list, a, 0, force);
     const Vec2 d{b.x - a.x, b.y - a.y};
     if (std::fabs(d.x) > kCanvasEpsilon) {
@@ -40,10 +42,10 @@ bool ClipSegment(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b, bool forc
             if (x1 <= x + kCanvasTolerance && x <= x2 + kCanvasTolerance) InsertCrossingSorted(list, {x, Y}, t, force);
         }
     }
-    if (list.empty()) return false;
+    if (list.count == 0) return false;
     if (bIn) InsertCrossingSorted(list, b, 1, force);
-    a = list.front().point;
-    b = list.back().point;
+    a = list.items[0].point;
+    b = list.items[list.count - 1].point;
     return true;
 }
 

@@ -3,8 +3,6 @@
 // the stored plane of the hidden-point tests, arrowhead corners, the grid-range clamp of axis
 // segments and the angle and radius ranges of the polar grid.
 
-#include <vector>
-
 #include "canvas/core/world_view.h"
 
 namespace marlith {
@@ -21,9 +19,15 @@ struct Crossing {
     Real t = 0;
 };
 
+// The crossings of one segment: at most the two ends and four side lines.
+struct CrossingList {
+    Crossing items[6];
+    int count = 0;
+};
+
 // Inserts in ascending t; an element equal to an existing t goes after it (but a t below the
 // head's becomes the head). Without force only 0 <= t <= 1 is inserted.
-void InsertCrossingSorted(std::vector<Crossing>& list, Vec2 point, Real t, bool force);
+void InsertCrossingSorted(CrossingList& list, Vec2 point, Real t, bool force);
 
 // Clips segment a-b to x1 <= x <= x2, y1 <= y <= y2. False, ends unchanged, when nothing is left.
 // With force the ends move out to the border along their line even when they lie inside.

@@ -127,14 +127,16 @@ void PiMultipleLabel(std::string& numerator, std::string& denominator, Real x, i
                      const std::string& piSign) {
     int p = 0, q = largestDenominator;
     BestFraction(x * 0.3183098861837907L, p, q);
-    if (p == 1)
-        numerator.clear();
-    else if (p == -1)
-        numerator = "-";
-    else
-        numerator = std::to_string(p);
-    denominator = q > 1 ? std::to_string(q) : std::string();
-    numerator += piSign;
+    std::string n;
+    if (p == -1)
+        n.push_back('-');
+    else if (p != 1)
+        n = std::to_string(p);
+    n.append(piSign);
+    numerator.swap(n);
+    std::string d;
+    if (q > 1) d = std::to_string(q);
+    denominator.swap(d);
 }
 
 std::string FormatTickLabel(Real x, const TickLabelFormat& f) {

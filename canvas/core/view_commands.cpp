@@ -41,13 +41,13 @@ int DecimalTextToNumber(std::string_view text, Real& out) {
         if (text[i] == '-') s += '-';
         ++i;
     }
-    const std::size_t mantissaStart = s.size();
     bool digits = false;
     while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
         s += text[i++];
         digits = true;
     }
     if (i < n && text[i] == '.') {
+        if (!digits) s.push_back('0');
         s += text[i++];
         while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
             s += text[i++];
@@ -55,7 +55,6 @@ int DecimalTextToNumber(std::string_view text, Real& out) {
         }
     }
     if (!digits) return kCodeOk;
-    if (s[mantissaStart] == '.') s.insert(mantissaStart, "0");
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         std::string e = "e";
@@ -97,12 +96,19 @@ std::string FormatReal(const char* format, int width, int precision, Real value)
     if (n <= 0) return {};
     std::vector<char> buf(std::size_t(n) + 1);
     std::snprintf(buf.data(), buf.size(), format, width, precision, value);
-    std::string s(buf.data(), std::size_t(n));
     // Numbers always show a decimal point, whatever the process locale says.
     const char* point = std::localeconv()->decimal_point;
-    if (point && point[0] && std::string_view(point) != ".") {
-        const std::string p(point);
-        for (std::size_t at = s.find(p); at != std::string::npos; at = s.find(p, at + 1)) s.replace(at, p.size(), ".");
+    const std::string_view p = point && point[0] ? std::string_view(point) : std::string_view(".");
+    const std::string_view text(buf.data(), std::size_t(n));
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (p != "." && text.substr(at, p.size()) == p) {
+            s.push_back('.');
+            at += p.size();
+        } else {
+            s.push_back(text[at++]);
+        }
     }
     return s;
 }

@@ -7,13 +7,12 @@ namespace marlith {
 
 int RoundToPixel(Real x) {
     if (std::isnan(x)) return 0;
-    const Real s = x >= 0 ? 1 : -1;
-    const Real ax = std::fabs(x);
-    if (ax > 2147483647.0L) return int(s * 2147483647.0L);
-    Real i = std::floor(ax);
-    const Real f = ax - i;
-    if (f > 0.5L) i += 1;
-    return int(s * std::floor(i + 0.01L));
+    const bool negative = x < 0;
+    const Real ax = negative ? -x : x;
+    if (ax > 2147483647.0L) return negative ? -2147483647 : 2147483647;
+    long long i = static_cast<long long>(ax);  // integer part
+    if (ax - Real(i) > 0.5L) ++i;              // an exact half stays toward zero
+    return int(negative ? -i : i);
 }
 
 Real ClampCentre(Real c) {

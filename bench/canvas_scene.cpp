@@ -1,0 +1,132 @@
+// Drawing speed of the graph canvas: the background layer (rectangular and polar grid, grid
+// marks, axes, ticks, arrowheads, tick labels and axis names) of a 1920 x 1080 scene into a
+// memory bitmap, its computation alone on a counting device, and a 100000-segment polyline
+// clipped to the view.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cmath>
+#include <cstdlib>
+
+#include "canvas/canvas_dc.h"
+#include "platform/gdi/bitmap.h"
+
+using namespace marlith;
+
+namespace {
+
+CanvasState Scene(std::int16_t gridFlags, bool marks) {
+    CanvasState st;
+    st.area.width = 1920;
+    st.area.height = 1080;
+    RecomputeView(st.view, st.area);
+    SetView(st.view, st.area, 0, 0, 8, 0, false);
+    AxisSettings& s = st.axis;
+    s.arrows = s.ticks = s.axes = s.labels = 1;
+    s.decimalsX = s.decimalsY = 0;
+    s.scaleFlags = kNumbersOnX | kNumbersOnY;
+    s.labelsWithAxesX = s.labelsWithAxesY = 1;
+    s.gridFlags = gridFlags;
+    s.gridPoints = marks;
+    s.tickIntervalX = s.tickIntervalY = 0.25L;
+    s.labelFreqX = s.labelFreqY = 4;
+    st.render.arrowFill = 1;
+    st.colours.gridColour = 0xc0c0c0;
+    FitTickSpacing(st.view, st.area, st.axis, st.ticks);
+    st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
+    return st;
+}
+
+CanvasTools Tools() {
+    CanvasTools t;
+    t.fonts[1] = TFont("Arial", 13);
+    t.fonts[5] = TFont("Times New Roman", 16);
+    return t;
+}
+
+// Counts calls only: the cost of the canvas computations without the rasteriser.
+class CountingDevice : public CanvasDevice {
+public:
+    long calls = 0;
+    void MoveTo(int, int) override { ++calls; }
+    bool LineTo(int, int) override { return ++calls, true; }
+    void Rectangle(int, int, int, int) override { ++calls; }
+    void Ellipse(int, int, int, int) override { ++calls; }
+    void Polygon(const PixelPoint*, int) override { ++calls; }
+    void Arc(const PixelBox&, PixelPoint, PixelPoint) override { ++calls; }
+    void SelectPen(CanvasPen) override {}
+    void SelectBrush(CanvasBrush) override {}
+    void SelectFont(int) override {}
+    PixelSize TextExtent(const std::string& t) override { return {int(t.size()) * 7, 13}; }
+    void Text(int, int, const std::string&, ColourRef, const ColourRef*) override { ++calls; }
+    void Save() override {}
+    void Restore() override {}
+};
+
+void BM_BackgroundLayer1920x1080(benchmark::State& state) {
+    const std::int16_t flags = std::int16_t(state.range(0));
+    const CanvasState st = Scene(flags, state.range(1) != 0);
+    TMemoryBitmap bmp(st.area.width, st.area.height);
+    for (auto _ : state) {
+        bmp.Fill(TColor(255, 255, 255));
+        TDC dc(bmp);
+        PixelBox first;
+        DrawBackgroundLayer(dc, st, Tools(), nullptr, first);
+        DrawTickLabelOverlay(dc, st, Tools(), nullptr, first);
+    }
+    state.SetLabel(flags & kGridPolar ? "rectangular + polar grid" : "rectangular grid");
+}
+BENCHMARK(BM_BackgroundLayer1920x1080)->Args({15 + 16, 0})->Args({15 + 16 + 32, 1})->Unit(benchmark::kMillisecond);
+
+void BM_BackgroundLayerComputationOnly(benchmark::State& state) {
+    const CanvasState st = Scene(15 + 16 + 32, true);
+    for (auto _ : state) {
+        CountingDevice dev;
+        PixelBox first;
+        AxesRenderer r(st, dev, nullptr, first);
+        r.DrawBackground(ComputeAxisPens(st));
+        r.DrawTickLabels();
+        benchmark::DoNotOptimize(dev.calls);
+    }
+}
+BENCHMARK(BM_BackgroundLayerComputationOnly)->Unit(benchmark::kMillisecond);
+
+// A wiggly curve of 100000 segments, about half of it outside the view, each segment clipped
+// to the view before it is drawn.
+void BM_ClippedPolyline100k(benchmark::State& state) {
+    const CanvasState st = Scene(15, false);
+    const int n = 100000;
+    std::vector<Vec2> pts(n + 1);
+    for (int i = 0; i <= n; ++i) {
+        const Real x = -16 + 32 * Real(i) / n;
+        pts[i] = {x, 6 * std::sin(x * 3) + 0.5L * std::sin(x * 200)};
+    }
+    const bool draw = state.range(0) != 0;
+    TMemoryBitmap bmp(st.area.width, st.area.height);
+    for (auto _ : state) {
+        TDC dc(bmp);
+        dc.SelectPen(TPen(TColor(255, 0, 0), 1));
+        CountingDevice counter;
+        CanvasTools tools;
+        TCanvasDevice device(dc, tools);
+        CanvasDevice& dev = draw ? static_cast<CanvasDevice&>(device) : counter;
+        PixelBox first;
+        AxesRenderer r(st, dev, nullptr, first);
+        int drawn = 0;
+        for (int i = 0; i < n; ++i) drawn += r.DrawWorldSegment(pts[i], pts[i + 1], true);
+        benchmark::DoNotOptimize(drawn);
+    }
+    state.SetLabel(draw ? "clip and draw" : "clip only");
+}
+BENCHMARK(BM_ClippedPolyline100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

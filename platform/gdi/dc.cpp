@@ -411,6 +411,7 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
     TRect r = normalized(r0);
     if (sink_) sink_->OnFillRect(r, brush);
     if (!painter_ || brush.IsNull() || r.Width() <= 0 || r.Height() <= 0) return true;
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (brush.Style() == TBrush::TStyle::Solid) {
         painter_->fillRect(toQRect(r), ToQColor(brush.Color()));
     } else {
@@ -421,6 +422,7 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
         d_->st.brush = old;
         applyBrush();
     }
+    applyRop();
     return true;
 }
 
@@ -629,6 +631,14 @@ int TDC::HorzRes() const { return d_->device ? d_->device->width() : d_->refSize
 int TDC::VertRes() const { return d_->device ? d_->device->height() : d_->refSize.cy; }
 int TDC::LogPixelsX() const { return d_->device ? d_->device->logicalDpiX() : d_->dpi; }
 int TDC::LogPixelsY() const { return d_->device ? d_->device->logicalDpiY() : d_->dpi; }
+int TDC::HorzSize() const {
+    if (d_->device) return d_->device->widthMM();
+    return int(std::lround(d_->refSize.cx * 25.4 / d_->dpi));
+}
+int TDC::VertSize() const {
+    if (d_->device) return d_->device->heightMM();
+    return int(std::lround(d_->refSize.cy * 25.4 / d_->dpi));
+}
 bool TDC::IsPrinter() const { return d_->device && d_->device->devType() == QInternal::Printer; }
 
 }  // namespace marlith

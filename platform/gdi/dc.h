@@ -116,8 +116,8 @@ public:
     // end (both from the box centre); the same rays give the whole ellipse.
     bool Arc(const TRect& box, TPoint start, TPoint end);
     bool Pie(const TRect& box, TPoint start, TPoint end);
-    // Fills the rectangle (right and bottom edges excluded) with a brush; no outline, no raster
-    // operation other than Copy/Xor of the DC.
+    // Fills the rectangle (right and bottom edges excluded) with a brush; no outline, and the
+    // raster operation does not apply (the brush's colour is copied).
     bool FillRect(const TRect& r, const TBrush& brush);
     TColor SetPixel(int x, int y, TColor c);
     TColor GetPixel(int x, int y) const;
@@ -156,6 +156,8 @@ public:
     int VertRes() const;      // height
     int LogPixelsX() const;   // pixels per inch
     int LogPixelsY() const;
+    int HorzSize() const;     // width of the surface in millimetres
+    int VertSize() const;     // height
     bool IsMetafile() const { return isMetafile_; }
     bool IsPrinter() const;
 

@@ -244,6 +244,9 @@ public:
     void OnFillRect(const TRect& r, const TBrush& brush) override {
         if (brush.IsNull() || r.Width() <= 0 || r.Height() <= 0) return;
         // A rectangle without outline fills one pixel less on the right and bottom.
+        // The raster operation does not apply to a fill.
+        const bool rop = dc_.Rop() != TRop::Copy;
+        if (rop) w_.SetRop2(emf::R2_COPYPEN);
         const std::uint32_t b = createBrush(brush);
         w_.SelectObject(b);
         w_.SelectObject(emf::kStockObject | emf::NULL_PEN);
@@ -251,6 +254,7 @@ public:
         w_.SelectObject(pen_);
         w_.SelectObject(brush_);
         w_.DeleteObject(b);
+        if (rop) OnSetRop(dc_.Rop());
         w_.AddBounds(r);
     }
     void OnSetPixel(TPoint p, TColor c) override {

@@ -43,6 +43,26 @@ void TPrinter::SetOutputFile(const std::string& pdfPath) {
 std::string TPrinter::OutputFile() const { return d_->printer->outputFileName().toStdString(); }
 bool TPrinter::IsPhysicalPrinter() const { return d_->physical; }
 
+bool TPrinter::SelectPrinter(const std::string& name) {
+    if (IsPrinting()) return false;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (info.isNull()) return false;
+    const int dpi = d_->printer->resolution();
+    d_->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    d_->printer->setResolution(dpi);
+    d_->printer->setFullPage(false);
+    d_->physical = true;
+    return true;
+}
+
+void TPrinter::SetLandscape(bool landscape) {
+    if (!IsPrinting()) d_->printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void TPrinter::SetCopies(int copies) {
+    if (!IsPrinting() && copies >= 1 && copies <= 999) d_->printer->setCopyCount(copies);
+}
+
 void TPrinter::SetResolution(int dpi) {
     if (!IsPrinting() && dpi >= 72 && dpi <= 4800) d_->printer->setResolution(dpi);
 }

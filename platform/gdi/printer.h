@@ -34,6 +34,11 @@ public:
     std::string OutputFile() const;
     // Whether a real printer is behind this object.
     bool IsPhysicalPrinter() const;
+    // A named printer of the system instead of the default one; false when there is none of
+    // that name.
+    bool SelectPrinter(const std::string& name);
+    void SetLandscape(bool landscape);
+    void SetCopies(int copies);
     // Resolution in dots per inch (both directions); 600 unless the printer says otherwise.
     void SetResolution(int dpi);
 

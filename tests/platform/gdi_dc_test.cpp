@@ -112,6 +112,12 @@ TEST(GdiDc, XorTwiceRestoresThePixels) {
     }
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < 80; ++x) ASSERT_EQ(bmp.Pixel(x, y), before.Pixel(x, y)) << x << "," << y;
+    // Fills copy their colour whatever the raster operation.
+    TDC dc(bmp);
+    dc.SetRop(TRop::Xor);
+    dc.FillRect(TRect(0, 0, 10, 10), TBrush(kRed));
+    EXPECT_EQ(bmp.Pixel(5, 5), kRed);
+    EXPECT_EQ(dc.Rop(), TRop::Xor);
 }
 
 TEST(GdiDc, RectangleAndEllipseStayInsideTheirBox) {

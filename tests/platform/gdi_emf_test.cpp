@@ -9,8 +9,8 @@
 #include <array>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
+#include <sstream>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -393,9 +393,19 @@ TEST(GdiEmf, Emf2SvgReadsOurLines) {
     EXPECT_NE(svg.find("#0000FF"), std::string::npos);
     EXPECT_NE(svg.find("#00FF00"), std::string::npos);
     EXPECT_NE(svg.find("hola"), std::string::npos);
-    // The line's end points, in the SVG's own units.
-    const std::regex lineTo(R"(M\s*10(\.0+)?\s*,?\s*20(\.0+)?\s*L\s*110(\.0+)?\s*,?\s*20)");
-    EXPECT_TRUE(std::regex_search(svg, lineTo)) << svg;
+    // The line's end points, in the SVG's own units: some path runs (10,20) -> (110,20).
+    bool found = false;
+    for (std::size_t at = svg.find("d=\""); at != std::string::npos; at = svg.find("d=\"", at + 1)) {
+        const std::size_t end = svg.find('"', at + 3);
+        std::string d = svg.substr(at + 3, end - at - 3);
+        for (char& c : d)
+            if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-')) c = ' ';
+        std::istringstream in(d);
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        found = found || v == std::vector<double>{10, 20, 110, 20};
+    }
+    EXPECT_TRUE(found) << svg;
 }
 
 }  // namespace

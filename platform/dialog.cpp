@@ -504,7 +504,10 @@ void TDialog::SetItemText(int id, const std::string& text) {
         std::string s;
         for (char ch : text)
             if (ch != '\r') s += ch;
-        static_cast<QPlainTextEdit*>(c->widget)->setPlainText(ToQt(s));
+        auto* e = static_cast<QPlainTextEdit*>(c->widget);
+        e->setPlainText(ToQt(s));
+        e->moveCursor(QTextCursor::Start);
+        e->ensureCursorVisible();
         break;
     }
     case Kind::Combo: {

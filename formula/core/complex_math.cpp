@@ -10,7 +10,7 @@ namespace marlith {
 
 namespace {
 
-Real L1(const Complex& z) { return std::fabs(z.re) + std::fabs(z.im); }
+Real L1(Complex z) { return std::fabs(z.re) + std::fabs(z.im); }
 
 // The size guards of a complex product or quotient: fails above BigValue (also for a value that
 // is not a number), a result below Epsilon becomes 0.
@@ -21,12 +21,12 @@ bool FinishComplex(Complex& out) {
     return true;
 }
 
-Complex Add(const Complex& a, const Complex& b) { return {a.re + b.re, a.im + b.im}; }
-Complex Sub(const Complex& a, const Complex& b) { return {a.re - b.re, a.im - b.im}; }
-Complex Half(const Complex& a) { return {a.re / 2, a.im / 2}; }
-Complex TimesI(const Complex& z) { return {-z.im, z.re}; }
-Complex TimesMinusI(const Complex& z) { return {z.im, -z.re}; }
-bool IsZero(const Complex& z) { return z.re == 0 && z.im == 0; }
+Complex Add(Complex a, const Complex& b) { return {a.re + b.re, a.im + b.im}; }
+Complex Sub(Complex a, const Complex& b) { return {a.re - b.re, a.im - b.im}; }
+Complex Half(Complex a) { return {a.re / 2, a.im / 2}; }
+Complex TimesI(Complex z) { return {-z.im, z.re}; }
+Complex TimesMinusI(Complex z) { return {z.im, -z.re}; }
+bool IsZero(Complex z) { return z.re == 0 && z.im == 0; }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalComplexDiv(const Complex& z, const Complex& w, Complex& out) const {
+bool FormulaArithmetic::EvalComplexDiv(Complex z, Complex w, Complex& out) const {
     out = ComplexOne;
     if (!(L1(z) <= BigValue)) return false;
     if (IsZero(w) || std::isnan(w.re) || std::isnan(w.im)) return false;
@@ -98,7 +98,7 @@ bool FormulaArithmetic::EvalComplexDiv(const Complex& z, const Complex& w, Compl
     return FinishComplex(out);
 }
 
-bool FormulaArithmetic::EvalMul(const Complex& z, const Complex& w, Complex& out) const {
+bool FormulaArithmetic::EvalMul(Complex z, Complex w, Complex& out) const {
     if (!ComplexEval) {
         out.im = 0;
         return EvalRealMul(z.re, w.re, out.re);
@@ -113,7 +113,7 @@ bool FormulaArithmetic::EvalMul(const Complex& z, const Complex& w, Complex& out
 
 // ---- exponential and circular functions ---------------------------------------------------------
 
-bool FormulaArithmetic::EvalExp(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalExp(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -139,7 +139,7 @@ bool FormulaArithmetic::EvalCisKernel(Real t, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalCis(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalCis(Complex z, Complex& out) const {
     out = ComplexZero;
     if (std::fabs(z.im) < Epsilon) {
         if (!(std::fabs(z.re) <= TrigArgLimit)) return false;
@@ -151,15 +151,15 @@ bool FormulaArithmetic::EvalCis(const Complex& z, Complex& out) const {
 namespace {
 
 // e^(iz) and e^(-iz) for the complex circular functions.
-bool ExpPair(const FormulaArithmetic& w, const Complex& z, Complex& e, Complex& inv) {
+bool ExpPair(const FormulaArithmetic& w, Complex z, Complex& e, Complex& inv) {
     return w.EvalExp(TimesI(z), e) && w.EvalComplexDiv(ComplexOne, e, inv);
 }
 
-bool RealAngleOk(const Complex& z) { return std::fabs(z.re) <= TrigArgLimit; }
+bool RealAngleOk(Complex z) { return std::fabs(z.re) <= TrigArgLimit; }
 
 }  // namespace
 
-bool FormulaArithmetic::EvalCos(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalCos(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -172,7 +172,7 @@ bool FormulaArithmetic::EvalCos(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalSin(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalSin(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -197,7 +197,7 @@ bool RealQuotient(Real num, Real den, Real& out, std::int32_t& branch) {
 
 }  // namespace
 
-bool FormulaArithmetic::EvalTan(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalTan(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -209,7 +209,7 @@ bool FormulaArithmetic::EvalTan(const Complex& z, Complex& out, std::int32_t& br
     return true;
 }
 
-bool FormulaArithmetic::EvalSec(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalSec(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -219,7 +219,7 @@ bool FormulaArithmetic::EvalSec(const Complex& z, Complex& out, std::int32_t& br
     return EvalCos(z, c) && EvalComplexDiv(ComplexOne, c, out);
 }
 
-bool FormulaArithmetic::EvalCsc(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalCsc(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -229,7 +229,7 @@ bool FormulaArithmetic::EvalCsc(const Complex& z, Complex& out, std::int32_t& br
     return EvalSin(z, s) && EvalComplexDiv(ComplexOne, s, out);
 }
 
-bool FormulaArithmetic::EvalCot(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalCot(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
@@ -240,7 +240,7 @@ bool FormulaArithmetic::EvalCot(const Complex& z, Complex& out, std::int32_t& br
     return EvalTan(z, t, unused) && EvalComplexDiv(ComplexOne, t, out);
 }
 
-bool FormulaArithmetic::EvalArccos(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArccos(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(std::fabs(z.re) <= 1)) return false;
@@ -255,7 +255,7 @@ bool FormulaArithmetic::EvalArccos(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArcsin(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArcsin(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(std::fabs(z.re) <= 1)) return false;
@@ -272,7 +272,7 @@ bool FormulaArithmetic::EvalArcsin(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArctan(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArctan(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         out.re = std::atan(z.re);
@@ -287,7 +287,7 @@ bool FormulaArithmetic::EvalArctan(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArccot(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArccot(Complex z, Complex& out) const {
     Complex t;
     const bool ok = EvalArctan(z, t);
     out = Complex{HalfPi - t.re, -t.im};
@@ -298,13 +298,13 @@ bool FormulaArithmetic::EvalArccot(const Complex& z, Complex& out) const {
 
 namespace {
 
-bool ExpAndInverse(const FormulaArithmetic& w, const Complex& z, Complex& e, Complex& inv) {
+bool ExpAndInverse(const FormulaArithmetic& w, Complex z, Complex& e, Complex& inv) {
     return w.EvalExp(z, e) && w.EvalComplexDiv(ComplexOne, e, inv);
 }
 
 }  // namespace
 
-bool FormulaArithmetic::EvalCosh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalCosh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -321,7 +321,7 @@ bool FormulaArithmetic::EvalCosh(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalSinh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalSinh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -338,7 +338,7 @@ bool FormulaArithmetic::EvalSinh(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalTanh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalTanh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -357,7 +357,7 @@ bool FormulaArithmetic::EvalTanh(const Complex& z, Complex& out) const {
     return EvalComplexDiv(Sub(e2, ComplexOne), Add(e2, ComplexOne), out);
 }
 
-bool FormulaArithmetic::EvalSech(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalSech(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -369,7 +369,7 @@ bool FormulaArithmetic::EvalSech(const Complex& z, Complex& out) const {
     return EvalCosh(z, c) && EvalComplexDiv(ComplexOne, c, out);
 }
 
-bool FormulaArithmetic::EvalCoth(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalCoth(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -389,7 +389,7 @@ bool FormulaArithmetic::EvalCoth(const Complex& z, Complex& out, std::int32_t& b
     return EvalTanh(z, t) && EvalComplexDiv(ComplexOne, t, out);
 }
 
-bool FormulaArithmetic::EvalCsch(const Complex& z, Complex& out, std::int32_t& branch) const {
+bool FormulaArithmetic::EvalCsch(Complex z, Complex& out, std::int32_t& branch) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
@@ -409,7 +409,7 @@ bool FormulaArithmetic::EvalCsch(const Complex& z, Complex& out, std::int32_t& b
     return EvalSinh(z, s) && EvalComplexDiv(ComplexOne, s, out);
 }
 
-bool FormulaArithmetic::EvalArgsinh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArgsinh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || std::isnan(z.re)) return false;
@@ -422,7 +422,7 @@ bool FormulaArithmetic::EvalArgsinh(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArgcosh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArgcosh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(z.re >= 1)) return false;
@@ -436,7 +436,7 @@ bool FormulaArithmetic::EvalArgcosh(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArgtanh(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArgtanh(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(std::fabs(z.re) + Epsilon <= 1)) return false;
@@ -449,7 +449,7 @@ bool FormulaArithmetic::EvalArgtanh(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalArgcoth(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalArgcoth(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(std::fabs(z.re) >= 1 + Epsilon)) return false;
@@ -484,7 +484,7 @@ bool FormulaArithmetic::EvalIntPower(int n, Real x, Real& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalComplexIntPower(int n, const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalComplexIntPower(int n, Complex z, Complex& out) const {
     out = ComplexOne;
     Complex base = z;
     if (n < 0) {
@@ -509,7 +509,7 @@ bool FormulaArithmetic::EvalComplexIntPower(int n, const Complex& z, Complex& ou
     return true;
 }
 
-bool FormulaArithmetic::EvalModPower(int n, const Complex& a, const Complex& m, Real& out) const {
+bool FormulaArithmetic::EvalModPower(int n, Complex a, Complex m, Real& out) const {
     out = 1;
     int ia = 0, im = 0;
     if (!NearInteger(a, ia) || !NearInteger(m, im) || im < 2) return false;
@@ -538,7 +538,7 @@ bool FormulaArithmetic::EvalRealPower(Real x, Real y, Real& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalPower(const Complex& z, const Complex& w, Complex& out) const {
+bool FormulaArithmetic::EvalPower(Complex z, Complex w, Complex& out) const {
     out = ComplexOne;
     int n = 0;
     if (NearInteger(w, n)) return EvalComplexIntPower(n, z, out);
@@ -555,7 +555,7 @@ bool FormulaArithmetic::EvalPower(const Complex& z, const Complex& w, Complex& o
     return EvalExp(p, out);
 }
 
-bool FormulaArithmetic::EvalSqrt(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalSqrt(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!(z.re >= 0)) {
@@ -578,7 +578,7 @@ bool FormulaArithmetic::EvalSqrt(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalRoot(int n, const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalRoot(int n, Complex z, Complex& out) const {
     out = ComplexOne;
     if (n == 0) return false;
     if (!ComplexEval) {
@@ -619,7 +619,7 @@ bool FormulaArithmetic::EvalRoot(int n, const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalLn(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalLn(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (z.im != 0 || !(z.re > 0)) return false;
@@ -631,7 +631,7 @@ bool FormulaArithmetic::EvalLn(const Complex& z, Complex& out) const {
     return true;
 }
 
-bool FormulaArithmetic::EvalLog10(const Complex& z, Complex& out) const {
+bool FormulaArithmetic::EvalLog10(Complex z, Complex& out) const {
     if (!EvalLn(z, out)) return false;
     out = Complex{out.re * InvLn10, out.im * InvLn10};
     return true;

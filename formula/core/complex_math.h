@@ -17,72 +17,136 @@
 // FormulaArithmetic carries the evaluation mode. The formula layer's evaluation state derives
 // from it, so the routines are members of every formula window.
 
+#include <array>
 #include <cstdint>
 
 #include "shell/core/vectors.h"
 
 namespace marlith {
 
+// Coefficients of the asymptotic polygamma series, orders 0..6 (entry 0 unused).
+using PolygammaTables = std::array<std::array<Real, 10>, 7>;
+
 class FormulaArithmetic {
 public:
+    FormulaArithmetic() { BuildSeriesTables(); }
+
     // Complex evaluation (set around the evaluation of complex mappings); real otherwise.
     bool ComplexEval = false;
+    // Filled by BuildSeriesTables (the constructor already does so).
+    PolygammaTables Polygamma{};
 
     // ---- products and quotients ----
     // a/b; branch = -1 when exactly one of a, b is negative (0 counts as non-negative), else +1.
     bool EvalRealDiv(Real a, Real b, Real& out, std::int32_t& branch) const;
     bool EvalRealMul(Real a, Real b, Real& out) const;
     // z/w by scaled division; fails only for w = 0, a dividend above BigValue or a result above it.
-    bool EvalComplexDiv(const Complex& z, const Complex& w, Complex& out) const;
+    bool EvalComplexDiv(Complex z, Complex w, Complex& out) const;
     // z*w (real evaluation: the real parts through EvalRealMul).
-    bool EvalMul(const Complex& z, const Complex& w, Complex& out) const;
+    bool EvalMul(Complex z, Complex w, Complex& out) const;
 
     // ---- exponential and circular functions ----
-    bool EvalExp(const Complex& z, Complex& out) const;
+    bool EvalExp(Complex z, Complex& out) const;
     // (cos t, sin t); always true.
     bool EvalCisKernel(Real t, Complex& out) const;
-    bool EvalCis(const Complex& z, Complex& out) const;
-    bool EvalCos(const Complex& z, Complex& out) const;
-    bool EvalSin(const Complex& z, Complex& out) const;
+    bool EvalCis(Complex z, Complex& out) const;
+    bool EvalCos(Complex z, Complex& out) const;
+    bool EvalSin(Complex z, Complex& out) const;
     // The quotient members write the sign of their denominator into branch (real path only).
-    bool EvalTan(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalSec(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalCsc(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalCot(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalArccos(const Complex& z, Complex& out) const;
-    bool EvalArcsin(const Complex& z, Complex& out) const;
-    bool EvalArctan(const Complex& z, Complex& out) const;
-    bool EvalArccot(const Complex& z, Complex& out) const;
+    bool EvalTan(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalSec(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalCsc(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalCot(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalArccos(Complex z, Complex& out) const;
+    bool EvalArcsin(Complex z, Complex& out) const;
+    bool EvalArctan(Complex z, Complex& out) const;
+    bool EvalArccot(Complex z, Complex& out) const;
 
     // ---- hyperbolic functions ----
-    bool EvalCosh(const Complex& z, Complex& out) const;
-    bool EvalSinh(const Complex& z, Complex& out) const;
-    bool EvalTanh(const Complex& z, Complex& out) const;
-    bool EvalSech(const Complex& z, Complex& out) const;
-    bool EvalCoth(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalCsch(const Complex& z, Complex& out, std::int32_t& branch) const;
-    bool EvalArgsinh(const Complex& z, Complex& out) const;
-    bool EvalArgcosh(const Complex& z, Complex& out) const;
-    bool EvalArgtanh(const Complex& z, Complex& out) const;
-    bool EvalArgcoth(const Complex& z, Complex& out) const;
+    bool EvalCosh(Complex z, Complex& out) const;
+    bool EvalSinh(Complex z, Complex& out) const;
+    bool EvalTanh(Complex z, Complex& out) const;
+    bool EvalSech(Complex z, Complex& out) const;
+    bool EvalCoth(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalCsch(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalArgsinh(Complex z, Complex& out) const;
+    bool EvalArgcosh(Complex z, Complex& out) const;
+    bool EvalArgtanh(Complex z, Complex& out) const;
+    bool EvalArgcoth(Complex z, Complex& out) const;
 
     // ---- powers, roots, logarithms ----
     // x^n by square-and-multiply with guarded products.
     bool EvalIntPower(int n, Real x, Real& out) const;
-    bool EvalComplexIntPower(int n, const Complex& z, Complex& out) const;
+    bool EvalComplexIntPower(int n, Complex z, Complex& out) const;
     // a^n mod m for POW(n, MOD(a, m)): a and m are the values of the MOD node's two arguments;
     // both must lie within 1e-9 of integers and m must be at least 2. The remainder takes the
     // sign of a^n (as a running remainder of a dividend would); n <= 0 gives 1.
-    bool EvalModPower(int n, const Complex& a, const Complex& m, Real& out) const;
+    bool EvalModPower(int n, Complex a, Complex m, Real& out) const;
     // x^y for real x >= 0; 0^y is 0 for y > 0 and undefined for y <= 0.
     bool EvalRealPower(Real x, Real y, Real& out) const;
     // z^w for the operator ^ (an exponent within 1e-9 of an integer takes the integer path).
-    bool EvalPower(const Complex& z, const Complex& w, Complex& out) const;
-    bool EvalSqrt(const Complex& z, Complex& out) const;
+    bool EvalPower(Complex z, Complex w, Complex& out) const;
+    bool EvalSqrt(Complex z, Complex& out) const;
     // n-th root: real odd roots of negative numbers are negative; complex: principal root.
-    bool EvalRoot(int n, const Complex& z, Complex& out) const;
-    bool EvalLn(const Complex& z, Complex& out) const;
-    bool EvalLog10(const Complex& z, Complex& out) const;
+    bool EvalRoot(int n, Complex z, Complex& out) const;
+    bool EvalLn(Complex z, Complex& out) const;
+    bool EvalLog10(Complex z, Complex& out) const;
+
+    // ---- piecewise functions (rounding.cpp) ----
+    // The piece number is the low 32 bits of the integer the function switches on; it changes
+    // where the function jumps. The rounding functions fail for abs(x) >= 2^63.
+    bool EvalFrac(Real x, Real& out, std::int32_t& piece) const;     // x - INT x
+    bool EvalIntPart(Real x, Real& out, std::int32_t& piece) const;  // truncation toward 0
+    // x mod abs(y) in [0, abs(y)); fails for abs(y) < ExpMin or abs(x / y) >= 2^63.
+    bool EvalMod(Real x, Real y, Real& out, std::int32_t& piece) const;
+    bool EvalFloor(Real x, Real& out, std::int32_t& piece) const;
+    bool EvalCeil(Real x, Real& out, std::int32_t& piece) const;
+    // Real: -1, 0, +1 (piece = the value). Complex: z / abs(z), or z itself when abs(z) is tiny
+    // (piece untouched). Always true.
+    bool EvalSgn(Complex z, Complex& out, std::int32_t& piece) const;
+    // 1 for x >= 0, else 0 (piece = the value). Always true.
+    bool EvalHvs(Real x, Real& out, std::int32_t& piece) const;
+    // Derivative of the step function with token code stepCode (SGN, FRAC, HVS, FLOOR, CEIL):
+    // 1 for FRAC, 0 for the others; undefined within 1e-13 of a jump.
+    bool EvalStepDerivative(Real x, int stepCode, Real& out) const;
+    // Error function from a table of erf(k/100) and a 20-interval Simpson correction. Always true.
+    bool EvalErf(Real x, Real& out) const;
+    // Normal density e^(-x^2/2)/sqrt(2 pi); 0 for abs(x) > 10. Always true.
+    bool EvalGauss(Real x, Real& out) const;
+
+    // ---- special functions (special_functions.cpp) ----
+    // Gamma; the piece number is floor(x) (real evaluation). Fails at the poles 0, -1, -2, ...,
+    // for abs(x) < 1e-16 and when the value leaves the exponent range (x above about 861).
+    bool EvalGamma(Complex z, Complex& out, std::int32_t& piece) const;
+    bool EvalRealGamma(Real x, Real& out, std::int32_t& piece) const;
+    // Polygamma of order RoundToInt(order) 0..6 at z (other orders give 0, true).
+    bool EvalPsi(Complex z, Complex& out, Complex order, std::int32_t& piece) const;
+    bool EvalRealPsi(Real x, Real& out, Real order, std::int32_t& piece) const;
+    // Recurrence to x >= 11 and the asymptotic series, for x > 0 and n in 0..6.
+    Real PolygammaSeries(Real x, int n, bool& ok) const;
+    bool ComplexPolygammaSeries(Complex z, int n, Complex& out) const;
+    void BuildSeriesTables();
+    // Generalised binomial coefficient x over r (r <= 0 gives 1); fails above BigValue.
+    bool EvalBinom(Real x, int r, Real& out) const;
+    Real MaxValue(Real a, Real b) const { return a < b ? b : a; }
+    Real MinValue(Real a, Real b) const { return a < b ? a : b; }
+    // (modulus, angle in (-pi, pi]) as a pair; always true.
+    bool ComplexToPolar(Complex z, Complex& out) const;
+    // Arithmetic-geometric mean of a, b >= 0.
+    bool EvalAgm(Real a, Real b, Real& out, Real tolerance) const;
+    // Complete elliptic integral of the first kind K(m) for 0 <= m < 1.
+    bool EvalEllipticK(Real m, Real& out, Real tolerance) const;
+    // EIS exists in the language and is never defined.
+    bool EvalEis(Real m, Real& out, Real tolerance) const;
+    // Riemann zeta function; undefined at s = 1.
+    bool EvalZeta(Complex s, Complex& out) const;
+
+    // ---- Lambert W (lambert.cpp) ----
+    // Real solution w of w e^w = x on branch n = RoundToInt(n.re): 0 principal (w >= -1),
+    // -1 lower (w <= -1). Real arguments only, in either evaluation mode.
+    bool LambertW(Complex x, Complex& out, Complex n) const;
+    bool LambertPrincipal(Real x, Real& out, int n) const;
+    bool LambertLower(Real x, Real& out) const;
 };
 
 // Angle of (x, y) in (-pi, pi]; a zero y (also -0) on the negative x axis gives +pi.

@@ -160,7 +160,7 @@ TEST(Cis, BothPartsInEveryModeAndBoundedAngle) {
 
 TEST(RealCircular, ValuesGuardsAndBranches) {
     const FormulaArithmetic w;
-    using Fn = bool (FormulaArithmetic::*)(const Complex&, Complex&, std::int32_t&) const;
+    using Fn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
     struct Quot { const char* name; Fn fn; std::function<long double(long double)> ref; };
     const Quot quots[] = {
         {"tan", &FormulaArithmetic::EvalTan, [](long double x) { return std::tan(x); }},
@@ -273,8 +273,8 @@ TEST(RealInverseHyperbolic, Domains) {
 // Every complex routine against the library's complex functions, off the branch cuts.
 TEST(ComplexFunctions, AgreeWithLibrary) {
     Engines e;
-    using Plain = bool (FormulaArithmetic::*)(const Complex&, Complex&) const;
-    using Branch = bool (FormulaArithmetic::*)(const Complex&, Complex&, std::int32_t&) const;
+    using Plain = bool (FormulaArithmetic::*)(Complex, Complex&) const;
+    using Branch = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
     struct Fn {
         const char* name;
         Plain plain;

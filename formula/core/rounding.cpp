@@ -1,0 +1,172 @@
+#include "formula/core/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "formula/core/complex_math.h"
+#include "formula/core/constants.h"
+#include "shell/core/geometry.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr Real kTwoTo63 = 9223372036854775808.0L;
+
+// Low 32 bits of the 64-bit integer of v (|v| < 2^63 checked by the caller).
+std::int32_t PieceOf(Real v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
+}
+
+bool ConvertibleTo64(Real x) { return std::fabs(x) < kTwoTo63; }
+
+}  // namespace
+
+int RoundNearestInt(Real x) {
+    if (std::isnan(x)) return 0;
+    const Real s = x >= 0 ? 1 : -1;
+    const Real a = std::fabs(x);
+    if (a > 2147483647.0L) return static_cast<int>(s * 2147483647.0L);
+    Real i = std::floor(a);
+    if (a - i > 0.5L) i += 1;
+    return static_cast<int>(s * std::trunc(i + 0.01L));
+}
+
+bool FormulaArithmetic::EvalFrac(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    const Real a = std::fabs(x);
+    const Real whole = std::floor(a);
+    out = x < 0 ? -(a - whole) : a - whole;
+    piece = PieceOf(whole);
+    return true;
+}
+
+bool FormulaArithmetic::EvalIntPart(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    const Real whole = std::floor(std::fabs(x));
+    out = x < 0 && whole != 0 ? -whole : whole;
+    piece = PieceOf(whole);
+    return true;
+}
+
+bool FormulaArithmetic::EvalMod(Real x, Real y, Real& out, std::int32_t& piece) const {
+    out = 0;
+    const Real ay = std::fabs(y);
+    if (!(ay >= ExpMin) || std::isnan(x)) return false;
+    const Real q = std::floor(x / ay);
+    if (!ConvertibleTo64(q)) return false;
+    // The exact remainder, moved into [0, |y|).
+    Real r = std::fmod(x, ay);
+    if (r < 0) r += ay;
+    if (r >= ay) r = 0;
+    out = r;
+    piece = PieceOf(q);
+    return true;
+}
+
+bool FormulaArithmetic::EvalFloor(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    out = std::floor(x);
+    piece = PieceOf(out);
+    return true;
+}
+
+bool FormulaArithmetic::EvalCeil(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    out = std::ceil(x);
+    piece = PieceOf(out);
+    return true;
+}
+
+bool FormulaArithmetic::EvalSgn(Complex z, Complex& out, std::int32_t& piece) const {
+    if (ComplexEval) {
+        Vec2 v{z.re, z.im};
+        out = Vec2Normalize(v) ? Complex{v.x, v.y} : z;
+        return true;
+    }
+    const int s = z.re < 0 ? -1 : (z.re > 0 ? 1 : 0);
+    out = Complex{static_cast<Real>(s), 0};
+    piece = s;
+    return true;
+}
+
+bool FormulaArithmetic::EvalHvs(Real x, Real& out, std::int32_t& piece) const {
+    const int h = x >= 0 ? 1 : 0;
+    out = h;
+    piece = h;
+    return true;
+}
+
+bool FormulaArithmetic::EvalStepDerivative(Real x, int stepCode, Real& out) const {
+    out = stepCode == StepCodeFrac ? 1 : 0;
+    if (std::isnan(x)) return false;
+    // Distance from x to the nearest whole number, where FRAC, FLOOR and CEIL jump.
+    const Real t = std::fabs(x - std::trunc(x));
+    const Real toInteger = std::min(t, 1 - t);
+    switch (stepCode) {
+        case StepCodeHvs:
+        case StepCodeSgn:  // both jump only at 0
+            return std::fabs(x) > Tolerance;
+        case StepCodeFrac:  // FRAC is continuous through 0
+            return toInteger > Tolerance || std::fabs(x) <= Tolerance;
+        case StepCodeFloor:
+        case StepCodeCeil:
+            return toInteger > Tolerance;
+        default:
+            out = 0;
+            return false;
+    }
+}
+
+bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
+    const Real s = x < 0 ? -1 : 1;
+    const Real a = std::fabs(x);
+    if (!(a <= 6.409999L)) {  // also for a value that is not a number
+        out = std::isnan(x) ? 0 : s;
+        return !std::isnan(x);
+    }
+    const int k = static_cast<int>(std::floor(100 * a));
+    const Real t0 = k / 100.0L;
+    const Real h = (a - t0) / 20;
+    Real sum = 0;
+    for (int i = 0; i <= 20; ++i) {
+        const Real t = t0 + i * h;
+        const Real w = (i == 0 || i == 20) ? 1 : (i % 2 ? 4 : 2);
+        sum += w * std::exp(-t * t);
+    }
+    out = s * (ErfTable[k] + TwoOverSqrtPi * h * sum / 3);
+    return true;
+}
+
+bool FormulaArithmetic::EvalGauss(Real x, Real& out) const {
+    out = std::fabs(x) > 10 || std::isnan(x) ? 0 : std::exp(-x * x / 2) * InvSqrtTwoPi;
+    return true;
+}
+
+bool SimpsonIntegrate(const std::function<bool(Real x, Real& value)>& integrand, Real a, Real b,
+                      Real density, const std::function<bool()>& stopRequested, Real& out) {
+    const int n = std::clamp(RoundNearestInt(std::fabs(b - a) * density), 1, 32767);
+    const Real h = (b - a) / n;
+    Real f0 = 0, fm = 0, f1 = 0, sum = 0;
+    bool ok = integrand(a, f0);
+    bool running = true;
+    for (int i = 1; i <= n && ok && running; ++i) {
+        const Real x1 = i == n ? b : a + h;
+        ok = integrand(a + h / 2, fm) && integrand(x1, f1);
+        if (ok) {
+            sum += f0 + 4 * fm + f1;
+            f0 = f1;
+        }
+        a = x1;
+        if (stopRequested && stopRequested()) running = false;
+    }
+    out = sum * h / 6;
+    return ok && running;
+}
+
+}  // namespace marlith

@@ -3,6 +3,7 @@
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
 #include "formula/core/rounding.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -54,7 +55,7 @@ bool FormulaArithmetic::LambertW(Complex x, Complex& out, Complex n) const {
     out = ComplexZero;
     // W is computed on real arguments only; a non-real argument has no value here.
     if (ComplexEval && (x.im != 0 || n.im != 0)) return false;
-    return LambertPrincipal(x.re, out.re, RoundNearestInt(n.re));
+    return LambertPrincipal(x.re, out.re, RoundToInt(n.re));
 }
 
 bool FormulaArithmetic::LambertPrincipal(Real x, Real& out, int n) const {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formula/core/constants.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -172,20 +173,10 @@ void MergeSortedValues(Real* a, int& count, const Real* b, int m) {
 
 // ---- random points -------------------------------------------------------------------------
 
-namespace {
-
-// A fraction in (0, 1): the centre of one of a million equal cells, from the C generator.
-Real RandomFraction() {
-    const int k = std::rand() % 1000000;
-    return (2 * static_cast<Real>(k) + 1) * 5e-7L;
-}
-
-}  // namespace
-
 void RandomPointInBox(Vec3 corner, Vec3 size, Vec3& out) {
-    const Real x = RandomFraction() * size.x + corner.x;
-    const Real y = RandomFraction() * size.y + corner.y;
-    const Real z = RandomFraction() * size.z + corner.z;
+    const Real x = RandomBetween(0, 1) * size.x + corner.x;
+    const Real y = RandomBetween(0, 1) * size.y + corner.y;
+    const Real z = RandomBetween(0, 1) * size.z + corner.z;
     out = Vec3{x, y, z};
 }
 

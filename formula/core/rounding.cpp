@@ -7,6 +7,7 @@
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
 #include "shell/core/geometry.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -22,16 +23,6 @@ std::int32_t PieceOf(Real v) {
 bool ConvertibleTo64(Real x) { return std::fabs(x) < kTwoTo63; }
 
 }  // namespace
-
-int RoundNearestInt(Real x) {
-    if (std::isnan(x)) return 0;
-    const Real s = x >= 0 ? 1 : -1;
-    const Real a = std::fabs(x);
-    if (a > 2147483647.0L) return static_cast<int>(s * 2147483647.0L);
-    Real i = std::floor(a);
-    if (a - i > 0.5L) i += 1;
-    return static_cast<int>(s * std::trunc(i + 0.01L));
-}
 
 bool FormulaArithmetic::EvalFrac(Real x, Real& out, std::int32_t& piece) const {
     out = 0;
@@ -150,7 +141,7 @@ bool FormulaArithmetic::EvalGauss(Real x, Real& out) const {
 
 bool SimpsonIntegrate(const std::function<bool(Real x, Real& value)>& integrand, Real a, Real b,
                       Real density, const std::function<bool()>& stopRequested, Real& out) {
-    const int n = std::clamp(RoundNearestInt(std::fabs(b - a) * density), 1, 32767);
+    const int n = std::clamp(RoundToInt(std::fabs(b - a) * density), 1, 32767);
     const Real h = (b - a) / n;
     Real f0 = 0, fm = 0, f1 = 0, sum = 0;
     bool ok = integrand(a, f0);

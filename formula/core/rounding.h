@@ -18,10 +18,7 @@ inline constexpr int StepCodeHvs = 165;
 inline constexpr int StepCodeFloor = 195;
 inline constexpr int StepCodeCeil = 196;
 
-// Nearest int32 with an exact half toward zero, saturating at +-2147483647 (NaN gives 0).
-int RoundNearestInt(Real x);
-
-// Composite Simpson rule over [a, b] (b < a integrates backwards) with RoundNearestInt(abs(b - a)
+// Composite Simpson rule over [a, b] (b < a integrates backwards) with RoundToInt(abs(b - a)
 // * density) sub-intervals, clamped to 1..32767: 2n + 1 evaluations of integrand(x, value).
 // stopRequested is asked once per sub-interval (it may be empty) and must only report whether
 // the user asked to stop; it never runs commands. The value (the partial sum when stopped

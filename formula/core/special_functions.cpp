@@ -9,6 +9,7 @@
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
 #include "formula/core/rounding.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -140,7 +141,7 @@ bool FormulaArithmetic::EvalGamma(Complex z, Complex& out, std::int32_t& piece) 
         return EvalRealGamma(z.re, out.re, piece);
     }
     if (std::isnan(z.re) || std::isnan(z.im)) return false;
-    const int k = RoundNearestInt(z.re);
+    const int k = RoundToInt(z.re);
     if (k < 1 && std::fabs(z.re - k) + std::fabs(z.im) < Epsilon) return false;
     Complex w = z, r;
     const bool negative = z.re < 0;
@@ -305,7 +306,7 @@ bool FormulaArithmetic::EvalRealPsi(Real x, Real& out, Real order, std::int32_t&
     out = 0;
     if (!(std::fabs(x) < kTwoTo63)) return false;
     piece = PieceOf(std::floor(x));
-    const int n = RoundNearestInt(order);
+    const int n = RoundToInt(order);
     if (n < 0 || n > 6) return true;
     bool ok = true;
     if (x < 0) {
@@ -330,7 +331,7 @@ bool FormulaArithmetic::EvalPsi(Complex z, Complex& out, Complex order,
                                 std::int32_t& piece) const {
     out = ComplexZero;
     if (!ComplexEval) return EvalRealPsi(z.re, out.re, order.re, piece);
-    const int n = RoundNearestInt(order.re);
+    const int n = RoundToInt(order.re);
     if (n < 0 || n > 6) return true;
     if (std::isnan(z.re) || std::isnan(z.im)) return false;
     if (z.re < 0) {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "shell/core/text_helpers.h"
+
 namespace marlith {
 
 namespace {
@@ -20,17 +22,6 @@ constinit const Real kBigValue = std::exp(42.0);
 
 Vec2 Sub(const Vec2& a, const Vec2& b) { return {a.x - b.x, a.y - b.y}; }
 Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-// Nearest int32: an exact half goes toward zero; saturates at +-2147483647.
-int RoundNearest(Real x) {
-    if (std::isnan(x)) return 0;
-    const Real s = x >= 0 ? 1 : -1;
-    Real a = std::fabs(x);
-    if (a > 2147483647.0L) return static_cast<int>(s * 2147483647.0L);
-    Real i = std::floor(a);
-    if (a - i > 0.5L) i += 1;
-    return static_cast<int>(s * std::trunc(i + 0.01L));
-}
 
 }  // namespace
 
@@ -294,7 +285,7 @@ int MagnitudeClass(const Complex& z) {
 }
 
 bool NearInteger(const Complex& z, int& n) {
-    n = RoundNearest(z.re);
+    n = RoundToInt(z.re);
     return std::fabs(z.re) < 2147483647.0L && std::fabs(n - z.re) < 1e-9L && std::fabs(z.im) < 1e-9L;
 }
 

@@ -1,0 +1,148 @@
+#pragma once
+// The window side of the graph exports: the export state a graph window keeps, the set-ups with
+// their save dialogs, prompts and option dialogs, the frame files of each format, the export
+// commands' frame (flags, index or LaTeX wrapper, messages), the BMP export of the display
+// bitmap and the enhanced-metafile recording.
+//
+// The graph window (TOsbWing and above) owns an ExportSession and implements ExportHost, through
+// which the session asks the window what only the window knows (its view, prompts and messages,
+// the parameters to animate) and through which the plot windows run their frame loops and draw
+// each frame. A frame loop calls session.WriteFrame(kind, i) for i = 0, 1, ... and stops at the
+// first false; the drawing of a vector frame reaches the active writer through
+// session.Writer() / session.CanvasHook().
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "canvas/core/canvas_device.h"
+#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/export_pipeline.h"
+#include "canvas/core/export_writer.h"
+#include "platform/types.h"
+
+namespace marlith {
+
+class TDC;
+class TMemoryBitmap;
+class TMetafile;
+class TWindow;
+
+// What the session needs from its window.
+class ExportHost {
+public:
+    virtual ~ExportHost() = default;
+    // Owner of the dialogs and message boxes.
+    virtual TWindow* ExportWindow() = 0;
+    // 0 nothing to animate, 1 parameters selected, 2 the view turns from frame to frame.
+    virtual int SelectAnimationParameters(const std::string& text) { return 0; }
+    // "sobreescribir este archivo?": true to overwrite.
+    virtual bool AskOverwrite(const std::string& path) = 0;
+    // The one-value prompts (caption string 5): true with the value on OK. InputInt accepts only
+    // values within lo..hi.
+    virtual bool InputInt(const std::string& prompt, int& value, int lo, int hi) = 0;
+    virtual bool InputText(const std::string& prompt, std::string& text, int maxChars) = 0;
+    // Message 400 + code.
+    virtual void ShowError(int code) = 0;
+    // A message box with an OK button.
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    virtual void ShowStatusInTitle(int kind) {}
+    virtual void RestoreTitle() {}
+
+    // The window's view and drawing area now, its number of decimals, the screen resolution, the
+    // document's file name (without directory), today's date in long form, the colours of the
+    // background element, palette entry 0 and the border flag.
+    virtual ExportView CurrentView() = 0;
+    virtual int Decimals() { return 5; }
+    virtual int ScreenDpi() { return 96; }
+    virtual std::string DocumentFileName() { return {}; }
+    virtual std::string LongDate();
+    virtual const Palette& ExportPalette() = 0;
+    virtual ExportFont FontOfSlot(int slot) { return ExportFont{}; }
+    virtual TextExtent ExtentInSlot(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
+
+    // Frame loops of the plot windows: write frames 0..n-1 with session.WriteFrame, stop at the
+    // first false (or when S is pressed) and say whether all were written. The base writes
+    // nothing and reports success.
+    virtual bool ExportFrames(ExportKind kind) { return true; }
+    // Hook before a PiCTeX export.
+    virtual void BeforePictexExport() {}
+    // Draws one vector frame into the session's writer (border, scene, overlays).
+    virtual void DrawVectorFrame(ExportKind kind, int frame) {}
+    // Brings the display bitmap up to date for the current frame and hands it over (BMP).
+    virtual void DrawBmpFrame() {}
+    virtual const TMemoryBitmap* DisplayBitmap() { return nullptr; }
+    // Metafile exports: whether they are offered, and the drawing of the whole plot into a
+    // metafile (border included).
+    virtual bool CanExportMetafile() { return false; }
+    virtual void DrawToMetafile(TDC& dc) {}
+    virtual std::string ProgramVersionText() { return "Marlith"; }
+    virtual std::string DocumentPath() { return {}; }
+};
+
+// Per-format state kept between exports.
+struct ExportFormatState {
+    std::string baseName;  // without extension; "sinnombre" at first
+    int frameCount = 1;
+    std::string parameterText;
+};
+
+class ExportSession {
+public:
+    explicit ExportSession(ExportHost& host);
+    ~ExportSession();
+
+    // --- state ---
+    ExportFormatState& State(ExportKind kind);
+    ExportMode Mode() const { return mode_; }
+    int animationCapability = 0;  // 0 one frame; 1 frame count and parameters; other: count only
+    int animationKind = 0;
+    int frameDigits = 1;
+    bool overwriteConfirmed = false;
+    int pictexStyle = kTexStandaloneStyle;
+    Real pictexWidthCm = 8;
+    Real referenceHalfWidth = 5;
+    std::string creatorText = "Osbrell";  // EPS %%Creator and SVG title; the plot windows set theirs
+    int svgWidth = 0, svgHeight = 0;       // chosen in the SVG dialog
+    Real multiFrameScale = 1;
+
+    // --- the commands ---
+    // The export command of a vector format or BMP: set-up, frames, index or wrapper, message.
+    void RunCommand(ExportKind kind);
+    // Command 311: the graph onto the clipboard as an enhanced metafile.
+    void CopyMetafileToClipboard();
+
+    // --- pieces the commands are made of ---
+    bool Setup(ExportKind kind);
+    // Writes frame `frame` of the running export. False when the overwrite was refused or the
+    // file could not be written.
+    bool WriteFrame(ExportKind kind, int frame);
+    // The recording of the plot as an enhanced metafile, into a file or (empty name) onto the
+    // clipboard.
+    bool RenderMetafile(const std::string& fileName, TMetafile* out = nullptr);
+    void SetFrameNumberWidth(int frames) { frameDigits = FrameNumberWidth(frames); }
+    // The writer of the running vector export (null otherwise) and its canvas hook.
+    ExportWriter* Writer() { return writer_.get(); }
+    CanvasWriter* CanvasHook() { return hook_.get(); }
+    // Set by the plot windows before each frame of a series: reference half-width / view
+    // half-width.
+    void SetMultiFrameScale(Real factor);
+
+    static constexpr int kTexStandaloneStyle = 0;
+
+private:
+    bool AskSaveName(ExportKind kind);
+    bool AskFramesAndParameters(ExportKind kind);
+    bool ConfirmOverwrite(const std::string& path);
+    void MakeWriter(ExportKind kind);
+    void ShowSavedMessage(ExportKind kind);
+
+    ExportHost& host_;
+    ExportMode mode_;
+    ExportFormatState states_[5];
+    int pictexBox_ = 1;
+    std::unique_ptr<ExportWriter> writer_;
+    std::unique_ptr<ExportCanvasWriter> hook_;
+};
+
+}  // namespace marlith

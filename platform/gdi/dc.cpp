@@ -479,8 +479,8 @@ bool TDC::drawText(int x, int y, const std::u16string& text) {
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->translate(ref.x, ref.y);
-    const int esc = d_->st.font.LogFont().escapement;
-    if (esc % 3600 != 0) painter_->rotate(-esc / 10.0);
+    const int esc = d_->st.font.LogFont().escapement % 3600;
+    if (esc != 0) painter_->rotate(-esc / 10.0);
     if (d_->st.bkMode == TBkMode::Opaque)
         painter_->fillRect(QRectF(x0, base - fm.ascent(), adv, fm.ascent() + fm.descent()), ToQColor(d_->st.bkColor));
     painter_->setFont(d_->qfont);

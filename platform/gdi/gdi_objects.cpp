@@ -72,7 +72,8 @@ QFont ToQFont(const TFont& font) {
     if (fam == "Liberation Mono") q.setStyleHint(QFont::TypeWriter);
     else if (fam == "Liberation Serif") q.setStyleHint(QFont::Serif);
     else if (fam == "Liberation Sans") q.setStyleHint(QFont::SansSerif);
-    int h = lf.height == 0 ? -16 : lf.height;
+    // Heights beyond any screen or page (a damaged record, say) are cut to a sane range.
+    int h = lf.height == 0 ? -16 : std::clamp(lf.height, -4096, 4096);
     if (h < 0) {
         q.setPixelSize(std::max(1, -h));
     } else {
@@ -87,7 +88,7 @@ QFont ToQFont(const TFont& font) {
     q.setItalic(lf.italic);
     q.setUnderline(lf.underline);
     q.setStrikeOut(lf.strikeOut);
-    if (lf.width > 0) {
+    if (lf.width > 0 && lf.width <= 4096) {
         QFontMetricsF m(q);
         double avg = m.averageCharWidth();
         if (avg > 0.5) q.setStretch(std::clamp(int(std::lround(100.0 * lf.width / avg)), 1, 4000));

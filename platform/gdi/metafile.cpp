@@ -68,14 +68,23 @@ bool TMetafile::Load(const std::string& path, TMetafile& out, std::size_t maxByt
 namespace {
 
 // Pixels of the reference device for a length in 0.01 mm.
-double framePx(int v, int px, int mm) { return mm > 0 ? double(v) * px / (mm * 100.0) : v; }
+double framePx(double v, int px, int mm) { return mm > 0 ? v * px / (mm * 100.0) : v; }
+
+// Coordinates taken from a metafile stay within this range, so sums and sizes of them cannot
+// overflow.
+constexpr double kCoordLimit = 1.0e8;
+int clampCoord(double v) { return int(std::clamp(std::round(v), -kCoordLimit, kCoordLimit)); }
+// A rectangle from a corner and a size as stored in a record.
+TRect rectFromSize(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
+    return TRect(clampCoord(x), clampCoord(y), clampCoord(double(x) + cx), clampCoord(double(y) + cy));
+}
 
 }  // namespace
 
 TSize TMetafile::NaturalSize() const {
     if (IsEmpty()) return TSize();
-    const int w = int(std::lround(framePx(frame_.right - frame_.left, devicePixels_.cx, deviceMillimeters_.cx)));
-    const int h = int(std::lround(framePx(frame_.bottom - frame_.top, devicePixels_.cy, deviceMillimeters_.cy)));
+    const int w = clampCoord(framePx(double(frame_.right) - frame_.left, devicePixels_.cx, deviceMillimeters_.cx));
+    const int h = clampCoord(framePx(double(frame_.bottom) - frame_.top, devicePixels_.cy, deviceMillimeters_.cy));
     return TSize(w, h);
 }
 
@@ -454,12 +463,12 @@ public:
     Player(TDC& dc, const emf::Header& h, const TRect& dst) : dc_(dc), header_(h) {
         const double fl = framePx(h.frame.left, h.devicePixels.cx, h.deviceMillimeters.cx);
         const double ft = framePx(h.frame.top, h.devicePixels.cy, h.deviceMillimeters.cy);
-        double fw = framePx(h.frame.right - h.frame.left, h.devicePixels.cx, h.deviceMillimeters.cx);
-        double fh = framePx(h.frame.bottom - h.frame.top, h.devicePixels.cy, h.deviceMillimeters.cy);
+        double fw = framePx(double(h.frame.right) - h.frame.left, h.devicePixels.cx, h.deviceMillimeters.cx);
+        double fh = framePx(double(h.frame.bottom) - h.frame.top, h.devicePixels.cy, h.deviceMillimeters.cy);
         fw = std::round(fw);
         fh = std::round(fh);
-        if (fw < 1) fw = std::max(1, h.bounds.right - h.bounds.left + 1);
-        if (fh < 1) fh = std::max(1, h.bounds.bottom - h.bounds.top + 1);
+        if (fw < 1) fw = std::max(1.0, double(h.bounds.right) - h.bounds.left + 1);
+        if (fh < 1) fh = std::max(1.0, double(h.bounds.bottom) - h.bounds.top + 1);
         base_.a = dst.Width() / fw;
         base_.d = dst.Height() / fh;
         base_.e = dst.left - std::round(fl) * base_.a;
@@ -520,7 +529,7 @@ private:
         return mm > 0 ? double(px) / mm : 96 / 25.4;
     }
 
-    static int clampInt(double v) { return int(std::clamp(std::round(v), -1.0e9, 1.0e9)); }
+    static int clampInt(double v) { return clampCoord(v); }
     TPoint map(TPoint p) const {
         QPointF q = t_.map(p.x, p.y);
         return TPoint(clampInt(q.x()), clampInt(q.y()));
@@ -549,7 +558,7 @@ private:
             default: break;
         }
         const bool cosmetic = (lp.style & emf::PS_GEOMETRIC) == 0 && lp.width <= 1;
-        int w = cosmetic ? 1 : std::max(1, int(std::lround(std::min(std::abs(lp.width) * scale_, 1000.0))));
+        int w = cosmetic ? 1 : std::max(1, int(std::lround(std::min(std::abs(double(lp.width)) * scale_, 1000.0))));
         dc_.SelectPen(TPen(lp.color, w, type));
     }
     void selectBrush(const emf::LogBrush& lb) {
@@ -563,7 +572,7 @@ private:
         const double sx = std::sqrt(t_.a * t_.a + t_.b * t_.b);
         lf.height = int(std::lround(std::clamp(f.height * sy, -2000.0, 2000.0)));
         if (f.height != 0 && lf.height == 0) lf.height = f.height < 0 ? -1 : 1;
-        lf.width = int(std::lround(std::clamp(std::abs(f.width) * sx, 0.0, 2000.0)));
+        lf.width = int(std::lround(std::clamp(std::abs(double(f.width)) * sx, 0.0, 2000.0)));
         lf.escapement = f.escapement;
         lf.orientation = f.orientation;
         lf.weight = f.weight;
@@ -615,8 +624,9 @@ private:
         TMemoryBitmap bmp;
         if (!TMemoryBitmap::DecodeBmp(file, bmp)) return;
         // Source y counts from the bottom row of the bitmap.
-        const int srcTop = bmp.Height() - ySrc - cySrc;
-        dc_.DrawBitmap(mapRect(dst), bmp, TRect(xSrc, srcTop, xSrc + cxSrc, srcTop + cySrc));
+        const double srcTop = double(bmp.Height()) - ySrc - cySrc;
+        dc_.DrawBitmap(mapRect(dst), bmp, TRect(clampCoord(xSrc), clampCoord(srcTop), clampCoord(double(xSrc) + cxSrc),
+                                                clampCoord(srcTop + cySrc)));
     }
 
     void addToPath(const std::vector<TPoint>& pts, bool startNew, bool close) {
@@ -931,18 +941,18 @@ private:
             case EMR_STROKEPATH: mapPath(); fillPath(true, false); break;
             case EMR_STROKEANDFILLPATH: mapPath(); fillPath(true, true); break;
             case EMR_STRETCHDIBITS: {
-                const TRect dst(r.i32(24), r.i32(28), r.i32(24) + r.i32(72), r.i32(28) + r.i32(76));
+                const TRect dst = rectFromSize(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
                 drawBitmap(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), dst, r.i32(32), r.i32(36), r.i32(40), r.i32(44));
                 break;
             }
             case EMR_SETDIBITSTODEVICE: {
-                const TRect dst(r.i32(24), r.i32(28), r.i32(24) + r.i32(40), r.i32(28) + r.i32(44));
+                const TRect dst = rectFromSize(r.i32(24), r.i32(28), r.i32(40), r.i32(44));
                 drawBitmap(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60), dst, r.i32(32), r.i32(36), r.i32(40), r.i32(44));
                 break;
             }
             case EMR_BITBLT:
             case EMR_STRETCHBLT: {
-                const TRect dst(r.i32(24), r.i32(28), r.i32(24) + r.i32(32), r.i32(28) + r.i32(36));
+                const TRect dst = rectFromSize(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
                 const std::uint32_t cbBmi = r.u32(88);
                 if (cbBmi == 0) {
                     // A pattern fill with the current brush.

@@ -303,6 +303,48 @@ TEST(GdiEmf, CorruptedRecordsPlayWithoutHarm) {
     EXPECT_GT(played, 0);
 }
 
+TEST(GdiEmf, ExtremeValuesPlayWithoutHarm) {
+    // Values at the ends of their ranges in every field that the player computes with.
+    constexpr std::uint32_t kMin = 0x80000000u, kMax = 0x7FFFFFFFu;
+    emf::Writer w(TRect(kMin, kMin, kMax, kMax), TSize(960, 540), TSize(254, 143), u"");
+    emf::LogFontW f;
+    f.height = std::int32_t(kMin);
+    f.width = std::int32_t(kMin);
+    f.escapement = std::int32_t(kMin);
+    f.faceName = u"Arial";
+    w.SelectObject(w.CreateFont(f));
+    emf::LogPen pen;
+    pen.width = std::int32_t(kMin);
+    pen.style = emf::PS_GEOMETRIC | emf::PS_DASH;
+    w.SelectObject(w.CreatePen(pen));
+    w.MoveTo(TPoint(std::int32_t(kMin), std::int32_t(kMin)));
+    w.LineTo(TPoint(std::int32_t(kMax), std::int32_t(kMax)));
+    w.Rectangle(TRect(std::int32_t(kMin), std::int32_t(kMin), std::int32_t(kMax), std::int32_t(kMax)));
+    w.Ellipse(TRect(std::int32_t(kMax), std::int32_t(kMax), std::int32_t(kMin), std::int32_t(kMin)));
+    const std::array<int, 1> dx = {5};
+    w.TextOutW(TPoint(std::int32_t(kMax), std::int32_t(kMin)), u"x", dx, TRect(0, 0, 5, 5));
+    const std::uint32_t px = 0x00FF0000;
+    w.StretchDIBits(TRect(0, 0, 1, 1), 1, 1, &px);
+    // The same bitmap record with destination and source fields at their limits.
+    std::vector<std::uint8_t> bytes = w.Finish();
+    emf::Header h;
+    std::vector<emf::Record> recs;
+    ASSERT_TRUE(emf::Parse(bytes, h, recs));
+    for (const emf::Record& r : recs)
+        if (r.type == emf::EMR_STRETCHDIBITS) {
+            const std::size_t at = std::size_t(r.data.data() - bytes.data());
+            for (std::size_t off : {24u, 28u, 32u, 36u, 40u, 44u, 72u, 76u})
+                for (int i = 0; i < 4; ++i) bytes[at + off + std::size_t(i)] = std::uint8_t((off % 8 ? kMax : kMin) >> (8 * i));
+        }
+    TMetafile mf;
+    ASSERT_TRUE(TMetafile::FromBytes(bytes, mf));
+    (void)mf.NaturalSize();
+    TMemoryBitmap bmp(50, 50);
+    TDC dc(bmp);
+    EXPECT_TRUE(mf.Play(dc, TRect(0, 0, 50, 50)));
+    EXPECT_TRUE(mf.Play(dc, TRect(0, 0, 1, 1)));
+}
+
 TEST(GdiEmf, ForeignMappingModesAndPaths) {
     // A picture as other programs write it: anisotropic mapping of 0..1000 logical units onto
     // 0..100 pixels, and a filled path.

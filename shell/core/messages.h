@@ -1,0 +1,55 @@
+#pragma once
+// Pure pieces of the message, question and input helpers: result codes, string ids of the
+// message table and the title status, and the text work of the integer input and key polling.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace marlith {
+
+// Results of message boxes, questions and entry dialogs.
+constexpr int kResultOk = 1;
+constexpr int kResultCancel = 2;
+constexpr int kResultYes = 6;
+constexpr int kResultNo = 7;
+
+// InputInt results.
+constexpr int kInputInRange = 0;
+constexpr int kInputOutOfRange = 17;
+constexpr int kInputCancelled = -12;
+
+// PollKey's answer for an accelerator key: the code of 'S', so every loop stops on it.
+constexpr int kPollStop = 83;
+
+// Message box kinds of ShowMsgBox: OKMBOX, YNMBOX, YNCMBOX.
+enum MsgBoxKind { kMsgOk = 0, kMsgYesNo = 1, kMsgYesNoCancel = 2 };
+const char* MsgBoxTemplate(int kind);
+
+// Title status kinds of ShowStatusInTitle.
+enum TitleStatusKind {
+    kStatusPressS = 1,
+    kStatusBusy = 2,
+    kStatusSpinKeys = 3,
+    kStatusAnimationKeys = 5,
+    kStatusAnyKey = 8,
+};
+
+constexpr int MessageStringId(int code) { return 400 + code; }
+constexpr int TitleStatusStringId(int kind) { return 600 + kind; }
+
+// The whole number from the leading decimal digits of a text, after optional blanks and a
+// sign; 0 when there are none. Values beyond the int32 range saturate.
+std::int32_t LeadingInteger(std::string_view text);
+
+// InputInt's prompt with its range: "lo .. prompt .. hi".
+std::string RangePrompt(std::int32_t lowest, std::string_view prompt, std::int32_t highest);
+
+// A polled key's code as loops compare it: the letters a..z read as A..Z.
+int FoldPolledKey(int code);
+
+// String 86 ("valor actual de x") with the letter at index 16, cut to at most maxChars
+// characters. The letter is put in only when the text reaches index 16.
+std::string CurrentValueText(std::string_view text, char letter, std::size_t maxChars);
+
+}  // namespace marlith

@@ -1,0 +1,42 @@
+#include "shell/core/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace marlith;
+
+TEST(MessageHelpers, LeadingInteger) {
+    const struct { const char* text; std::int32_t value; } rows[] = {
+        {"250", 250}, {"  -17x", -17}, {"+4", 4}, {"abc", 0}, {"", 0}, {"12.9", 12},
+        {"99999999999", std::numeric_limits<std::int32_t>::max()},
+        {"-99999999999", std::numeric_limits<std::int32_t>::min()},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"2147483647", std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.value, LeadingInteger(r.text)) << r.text;
+}
+
+TEST(MessageHelpers, RangePromptAndKeys) {
+    EXPECT_EQ("1 .. ancho .. 100", RangePrompt(1, "ancho", 100));
+    EXPECT_EQ('S', FoldPolledKey('s'));
+    EXPECT_EQ('S', FoldPolledKey('S'));
+    EXPECT_EQ(' ', FoldPolledKey(' '));
+    EXPECT_EQ('A', FoldPolledKey('a'));
+    EXPECT_EQ('Z', FoldPolledKey('z'));
+    EXPECT_EQ(123, FoldPolledKey(123));
+}
+
+TEST(MessageHelpers, CurrentValueText) {
+    EXPECT_EQ("valor actual de A", CurrentValueText("valor actual de x", 'A', 80));
+    EXPECT_EQ("valor actual", CurrentValueText("valor actual de x", 'A', 12));  // never past the end
+    EXPECT_EQ("", CurrentValueText("", 'A', 80));
+}
+
+TEST(MessageHelpers, StringIdsAndTemplates) {
+    EXPECT_EQ(411, MessageStringId(11));
+    EXPECT_EQ(601, TitleStatusStringId(kStatusPressS));
+    EXPECT_STREQ("OKMBOX", MsgBoxTemplate(kMsgOk));
+    EXPECT_STREQ("YNMBOX", MsgBoxTemplate(kMsgYesNo));
+    EXPECT_STREQ("YNCMBOX", MsgBoxTemplate(kMsgYesNoCancel));
+}

@@ -1,0 +1,58 @@
+#include "shell/recent_lists.h"
+
+#include "shell/file_msg_win.h"
+
+namespace marlith {
+
+RecentFileLists::RecentFileLists() {
+    for (int i = 0; i < kRecentListCount; ++i) lists_[std::size_t(i)].fileName = RecentListFileName(i);
+}
+
+RecentFileList* RecentFileLists::ListForKind(std::int32_t kind) {
+    const int i = RecentListIndexForKind(kind);
+    return i < 0 ? nullptr : &lists_[std::size_t(i)];
+}
+
+void RecentFileLists::ReadAll(const std::string& folder) {
+    for (RecentFileList& l : lists_) {
+        ReadRecentFileList(l, folder + l.fileName);
+        l.hasEntries = l.count > 0;
+    }
+}
+
+void RecentFileLists::WriteAll(const std::string& folder) const {
+    for (const RecentFileList& l : lists_) WriteRecentFileList(l, folder + l.fileName);
+}
+
+void RecentFileLists::AddRecentFile(int slot, const std::string& name, bool fresh,
+                                    const WindowSlotTable& slots, const SlotWindow& windowAt,
+                                    int position, bool show) {
+    if (!WindowSlotTable::InRange(slot)) return;
+    const std::int32_t kind = slots.Entry(slot);
+    RecentFileList* list = ListForKind(kind);
+    if (!list) return;
+    TFileMsgWin* caller = windowAt ? windowAt(slot) : nullptr;
+    if (name.empty()) {
+        if (caller) caller->BuildRecentMenu(false, position, list, list->count, show);
+        return;
+    }
+    PushRecentFile(*list, name);
+    for (int s = 0; s < kWindowSlotCount; ++s) {
+        if (s == slot || slots.Entry(s) != kind) continue;
+        if (TFileMsgWin* w = windowAt(s)) w->BuildRecentMenu(list->hasEntries, position, list, list->count, show);
+    }
+    if (caller) caller->BuildRecentMenu(fresh ? false : list->hasEntries, position, list, list->count, show);
+    list->hasEntries = list->count > 0;
+}
+
+void RecentFileLists::RebuildRecentMenus(const WindowSlotTable& slots, const SlotWindow& windowAt,
+                                         int position, bool show) {
+    for (int s = 0; s < kWindowSlotCount; ++s) {
+        if (slots.Entry(s) < 1) continue;
+        RecentFileList* list = ListForKind(slots.Entry(s));
+        if (!list) continue;
+        if (TFileMsgWin* w = windowAt(s)) w->BuildRecentMenu(list->hasEntries, position, list, list->count, show);
+    }
+}
+
+}  // namespace marlith

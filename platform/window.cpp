@@ -440,13 +440,7 @@ void TWindow::MoveWindow(const TRect& r) {
         d_->hasPendingGeometry = true;
         return;
     }
-    if (w->isWindow()) {
-        // A window's position is that of its frame, as GetWindowRect reports it.
-        w->resize(std::max(0, r.Width()), std::max(0, r.Height()));
-        w->move(r.left, r.top);
-    } else {
-        w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
-    }
+    w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
     if (w->isWindow() && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) d_->restored = r;
 }
 

@@ -7,6 +7,7 @@
 #include "resources/core/resources.h"
 #include "shell/core/counted_text.h"
 #include "shell/core/messages.h"
+#include "shell/frame.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -252,6 +253,10 @@ void TFileMsgWin::BuildRecentMenu(bool hadEntries, int position, const RecentFil
         menu.InsertItem(file, position, kRecentFileFirstCommand - 1 + n, RecentMenuText(n, name));
     }
     menu.InsertItem(file, position, 0, "");
+}
+
+void TFileMsgWin::ReportRecentFile(const std::string& name, bool fresh) {
+    if (frame_) frame_->AddRecentFile(slotIndex_, name, fresh);
 }
 
 void TFileMsgWin::LoadRecentFile(int index) {

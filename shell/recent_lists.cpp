@@ -1,6 +1,9 @@
 #include "shell/recent_lists.h"
 
+#include "platform/core/config_folder.h"
 #include "shell/file_msg_win.h"
+#include "shell/frame.h"
+#include "shell/messages.h"
 
 namespace marlith {
 
@@ -53,6 +56,41 @@ void RecentFileLists::RebuildRecentMenus(const WindowSlotTable& slots, const Slo
         if (!list) continue;
         if (TFileMsgWin* w = windowAt(s)) w->BuildRecentMenu(list->hasEntries, position, list, list->count, show);
     }
+}
+
+RecentFileLists& ProgramRecentLists() {
+    static RecentFileLists lists;
+    return lists;
+}
+
+void InstallRecentFileHooks() {
+    TPlotFrameHooks& hooks = PlotFrameHooks();
+    auto windowAt = [](TPlotFrame& frame) {
+        return [&frame](int slot) -> TFileMsgWin* {
+            if (!WindowSlotTable::InRange(slot)) return nullptr;
+            return dynamic_cast<TFileMsgWin*>(frame.windowSlots[std::size_t(slot)]);
+        };
+    };
+    hooks.setup = [next = hooks.setup](TPlotFrame& frame) {
+        ProgramRecentLists().ReadAll(ConfigFolder());
+        if (next) next(frame);
+    };
+    hooks.destroy = [next = hooks.destroy](TPlotFrame& frame) {
+        ProgramRecentLists().WriteAll(ConfigFolder());
+        if (next) next(frame);
+    };
+    hooks.addRecentFile = [next = hooks.addRecentFile, windowAt](TPlotFrame& frame, int slot,
+                                                                  const std::string& name, bool fresh) {
+        ProgramRecentLists().AddRecentFile(slot, name, fresh, ProgramWindowSlots(), windowAt(frame),
+                                           frame.recentMenuPosition, frame.Options().showRecentFiles != 0);
+        if (next) next(frame, slot, name, fresh);
+    };
+    hooks.rebuildRecentMenus = [next = hooks.rebuildRecentMenus, windowAt](TPlotFrame& frame) {
+        ProgramRecentLists().RebuildRecentMenus(ProgramWindowSlots(), windowAt(frame), frame.recentMenuPosition,
+                                                frame.Options().showRecentFiles != 0);
+        if (next) next(frame);
+    };
+    if (!hooks.showError) hooks.showError = [](TPlotFrame& frame, int code) { ShowError(&frame, code); };
 }
 
 }  // namespace marlith

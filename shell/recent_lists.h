@@ -14,6 +14,7 @@
 namespace marlith {
 
 class TFileMsgWin;
+class TPlotFrame;
 
 class RecentFileLists {
 public:
@@ -45,5 +46,14 @@ public:
 private:
     std::array<RecentFileList, kRecentListCount> lists_;
 };
+
+// The lists of the running program's frame.
+RecentFileLists& ProgramRecentLists();
+
+// Plugs the recent-file lists into the launcher frame's hooks: read at its setup, written at its
+// destruction (in the configuration folder), AddRecentFile and RebuildRecentMenus for the windows
+// in its slots; and, when nothing else shows them, the frame's messages. Hooks already set stay
+// and run after these. Call once before the frame starts (each call adds the lists again).
+void InstallRecentFileHooks();
 
 }  // namespace marlith

@@ -38,13 +38,15 @@ void TDlg::SetupWindow() {
         at.x = 480 + Rand() % 50;
         at.y = 300 + Rand() % 50;
     }
-    const TRect r = GetWindowRect();
+    // Positions are those MoveWindow takes and GetRestoredRect reports, so a dialog reopened
+    // with the same remembered point comes back exactly where it was.
+    const TRect r = GetRestoredRect();
     MoveWindow(TRect(at.x, at.y, at.x + r.Width(), at.y + r.Height()));
 }
 
 void TDlg::Destroy() {
     if (remembered_) {
-        const TRect r = GetWindowRect();
+        const TRect r = GetRestoredRect();
         *remembered_ = TPoint(r.left, r.top);
     }
     TDialog::Destroy();

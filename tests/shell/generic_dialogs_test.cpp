@@ -10,10 +10,10 @@ using namespace marlith;
 
 namespace {
 
-// Where the dialog stood while it was shown (screen position of its top-left corner).
+// Where the dialog stood while it was shown.
 TPoint PositionDuring(TDialogScript& script, TPoint& out) {
     script.Do([&out](TDialog& d) {
-        const TRect r = d.GetWindowRect();
+        const TRect r = d.GetRestoredRect();
         out = TPoint(r.left, r.top);
     });
     return out;
@@ -128,10 +128,19 @@ TEST(GenericDialogs, CerrarHidesAModelessDialog) {
     EXPECT_TRUE(dlg->IsClosedFlag());
     dlg->ClearClosedFlag();
     dlg->Show(TShowCmd::Show);
+    const TRect before = dlg->GetRestoredRect();
     EXPECT_TRUE(dlg->IsVisible());
     EXPECT_FALSE(dlg->IsClosedFlag());
     dlg->CloseWindow(IDCANCEL);
     EXPECT_EQ(TPoint(100, 120), remembered);
+    EXPECT_EQ(100, before.left);
+    // Reopened with the same point, it comes back there with the same size.
+    TDialogDriver driver;
+    TRect again;
+    driver.Expect("OKMBOX").Do([&](TDialog& d) { again = d.GetRestoredRect(); }).Press(IDOK);
+    TDlg reopened(nullptr, "OKMBOX", &remembered);
+    reopened.Execute();
+    EXPECT_EQ(before, again);
 }
 
 TEST(GenericDialogs, EntryDialogsCopyBackOnlyOnOk) {

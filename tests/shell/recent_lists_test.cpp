@@ -4,7 +4,11 @@
 
 #include <fstream>
 
+#include "platform/core/config_folder.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
 #include "shell/core/binary_codec.h"
+#include "shell/frame.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
 
@@ -121,4 +125,70 @@ TEST_F(RecentListsTest, ShowOptionAndListFiles) {
     EXPECT_EQ(a, read.List(0).names[0]);
     EXPECT_TRUE(read.List(0).hasEntries);
     EXPECT_FALSE(read.List(1).hasEntries);
+}
+
+TEST(RecentListsFrame, FrameReadsReportsAndWritesTheLists) {
+    PlotFrameHooks() = {};
+    ProgramWindowSlots().Clear();
+    TempDir dir;
+    const std::string a = dir.file("a.kx2"), gone = dir.file("gone.kx2");
+    std::ofstream(a) << "x";
+    {  // the list from the last run: one name still there, one gone
+        RecentFileList l;
+        l.names = {gone, a, "", "", "", ""};
+        ASSERT_TRUE(WriteRecentFileList(l, ConfigFile("kx2.lf6")));
+    }
+    InstallRecentFileHooks();
+    auto frame = std::make_unique<TPlotFrame>(nullptr, "Marlith");
+    frame->SetAutoDelete(false);
+    ASSERT_TRUE(frame->Create());
+    EXPECT_EQ(1, ProgramRecentLists().List(0).count);
+
+    TTestDocWin w1(nullptr, "sinnombre1.tdc"), w2(nullptr, "sinnombre2.tdc");
+    TTestDocWin* wins[2] = {&w1, &w2};
+    for (int i = 0; i < 2; ++i) {
+        wins[i]->BuildFileMenu();
+        ASSERT_TRUE(wins[i]->Create());
+        ProgramWindowSlots().Take(i, kKind2D);
+        frame->windowSlots[std::size_t(i)] = wins[i];
+        wins[i]->SetSlotIndex(i);
+        wins[i]->SetFrameLink(frame.get());
+        wins[i]->SetRecentList(&ProgramRecentLists().List(0));
+        wins[i]->BuildRecentMenu(false, frame->recentMenuPosition, &ProgramRecentLists().List(0), 1, true);
+    }
+    // Saving in one window puts the name first in both windows' File menus.
+    const std::string saved = dir.file("guardado.tdc");
+    w1.Edit("p", "q");
+    {
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, saved).Press(IDOK);
+        w1.ProcessCommand(kCmFileSave);
+    }
+    EXPECT_EQ((std::vector<int>{380, 381}), RecentIds(w2));
+    EXPECT_EQ("&1. guardado", w2.GetMenu().GetItemText(380));
+    EXPECT_EQ("&2. a", w2.GetMenu().GetItemText(381));
+    // The other window opens it from its menu.
+    EXPECT_TRUE(w2.ProcessCommand(380));
+    EXPECT_EQ("p", w2.first);
+
+    // Switching the option off hides the entries everywhere.
+    frame->ProcessCommand(CM_SHOWRECENT);
+    EXPECT_TRUE(RecentIds(w1).empty());
+    EXPECT_TRUE(RecentIds(w2).empty());
+    frame->ProcessCommand(CM_SHOWRECENT);
+    EXPECT_EQ((std::vector<int>{380, 381}), RecentIds(w1));
+
+    // Closing the window frees its slot; the frame writes the list when it goes.
+    w1.Destroy();
+    w2.Destroy();
+    EXPECT_EQ(0, ProgramWindowSlots().Entry(0));
+    frame->windowSlots = {};
+    frame->Destroy();
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(ConfigFile("kx2.lf6"), bytes));
+    ASSERT_EQ(1536u, bytes.size());
+    EXPECT_EQ(saved, std::string(reinterpret_cast<const char*>(bytes.data())));
+    EXPECT_EQ(a, std::string(reinterpret_cast<const char*>(bytes.data() + 256)));
+    EXPECT_EQ(0, bytes[512]);
+    PlotFrameHooks() = {};
 }

@@ -47,6 +47,15 @@ std::string InstalledFamilyFor(const std::string& windowsFace) {
     return windowsFace;
 }
 
+std::string WindowsFaceFor(const std::string& installedFamily) {
+    const std::string f = lower(installedFamily);
+    if (f == "liberation mono") return "Courier New";
+    if (f == "liberation serif") return "Times New Roman";
+    if (f == "liberation sans") return "Arial";
+    if (f == "liberation sans narrow") return "Arial Narrow";
+    return installedFamily;
+}
+
 TFont::TFont() {
     lf_.faceName = "Arial";
     lf_.height = -13;

@@ -139,5 +139,9 @@ private:
 
 // The installed family for a Windows face name.
 std::string InstalledFamilyFor(const std::string& windowsFace);
+// The other way, for faces chosen among the installed fonts (the font dialog): "Liberation Mono"
+// -> "Courier New", "Liberation Serif" -> "Times New Roman", "Liberation Sans" -> "Arial", so
+// documents keep the Windows names; other families keep their own.
+std::string WindowsFaceFor(const std::string& installedFamily);
 
 }  // namespace marlith

@@ -10,6 +10,7 @@
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_qt.h"
+#include "platform/gdi/recording_sink.h"
 
 namespace marlith {
 namespace {
@@ -193,6 +194,9 @@ TEST(GdiDc, TextRendersWithTheMappedFonts) {
         SCOPED_TRACE(c.face);
         TFont f(c.face, -20);
         EXPECT_EQ(f.FamilyName(), c.family);
+        if (std::string(c.face) != "Times" && std::string(c.face) != "Symbol") {
+            EXPECT_EQ(WindowsFaceFor(c.family), c.face);
+        }
         QFontInfo info(ToQFont(f));
         EXPECT_EQ(info.family().toStdString(), c.family);
         EXPECT_EQ(info.pixelSize(), 20);
@@ -262,6 +266,29 @@ TEST(GdiDc, BitBltCopiesAndXorsBetweenDCs) {
     EXPECT_EQ(dst.Pixel(15, 15), kBlack);
     EXPECT_TRUE(ddc.StretchBlt(TRect(0, 0, 50, 50), sdc, TRect(0, 0, 20, 20)));
     EXPECT_EQ(dst.Pixel(49, 49), kRed);
+}
+
+TEST(GdiDc, RecordingSinkSeesEveryOperationInOrder) {
+    TMemoryBitmap bmp(40, 40);
+    TDC dc(bmp);
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    dc.SelectPen(TPen(kRed, 2, TLineType::Dash));
+    dc.MoveTo(1, 2);
+    dc.LineTo(30, 2);
+    dc.SelectFont(TFont("Symbol", -12));
+    dc.TextOut(3, 4, "ab");
+    dc.FillRect(TRect(0, 0, 5, 5), TBrush::Null());
+    dc.SaveDC();
+    EXPECT_TRUE(dc.RestoreDC(-1));
+    EXPECT_FALSE(dc.RestoreDC(-1));  // refused: not recorded
+    dc.SetSink(nullptr);
+    dc.LineTo(0, 0);
+    EXPECT_EQ(rec.Lines(), (std::vector<std::string>{
+                               "SelectPen 255 0 0 2 2", "MoveTo 1 2", "LineTo 30 2", "SelectFont Symbol -12 400 0 0",
+                               "Text 3 4 \u03b1\u03b2", "FillRect 0 0 5 5 null", "SaveDC", "RestoreDC -1"}));
+    EXPECT_EQ(rec.LinesOf("LineTo").size(), 1u);
+    EXPECT_EQ(bmp.Pixel(15, 2), kRed);  // the DC drew as well
 }
 
 TEST(GdiDc, BorrowedPainterGetsItsStateBack) {

@@ -7,6 +7,7 @@
 #include "resources/core/resources.h"
 #include "shell/core/counted_text.h"
 #include "shell/core/messages.h"
+#include "shell/core/text_helpers.h"
 #include "shell/frame.h"
 #include "shell/messages.h"
 
@@ -89,6 +90,7 @@ bool TFileMsgWin::QuerySave() { return !modified_ || AskSaveChanges(); }
 bool TFileMsgWin::SaveDocument() {
     if (!AskSaveName()) return false;
     SetTitle(true);
+    BusyDelay(500);
     CloseDocumentFile();
     bool ok = WriteFile();
     if (ok && writer_) ok = CommitDocumentWrite(DocumentName());
@@ -112,7 +114,7 @@ bool TFileMsgWin::CanSaveAs() { return true; }
 
 void TFileMsgWin::SetTitle(bool saving, const char* suffix) {
     const std::string namePart =
-        titleWithoutDirectory ? RecentFileNamePart(DocumentName(), titleWithoutExtension) : DocumentName();
+        titleWithoutDirectory ? FileNamePart(DocumentName(), titleWithoutExtension) : DocumentName();
     std::string title;
     if (saving) {
         title = res::LoadString(1) + " " + namePart;
@@ -212,7 +214,7 @@ bool TFileMsgWin::AskSaveName() {
 
 bool TFileMsgWin::AskSaveChanges() {
     const std::string text =
-        res::LoadString(1) + RecentFileNamePart(DocumentName(), titleWithoutExtension) + "?";
+        res::LoadString(1) + FileNamePart(DocumentName(), titleWithoutExtension) + "?";
     switch (ShowMsgBox(this, res::LoadString(2), text, kMsgYesNoCancel)) {
     case kResultYes: return CheckPassword(kProtectSaving) ? SaveDocument() : false;
     case kResultNo: modified_ = false; return true;
@@ -226,6 +228,12 @@ bool ConfirmOverwrite(TFileMsgWin& window, const std::string& path) {
     if (window.overwriteConfirmed) return true;
     if (!OpensForReading(path)) return true;
     return ShowMsgBox(&window, res::LoadString(2), res::LoadString(13), kMsgYesNoCancel) == kResultYes;
+}
+
+int LoadTextResource(const std::string& resourceName, std::string& out, std::size_t bufferSize) {
+    const std::string* page = res::FindHelpPage(resourceName);
+    if (!page) return 11;
+    return TextFromResource(*page, bufferSize, out);
 }
 
 // ---------------------------------------------------------------- recent files

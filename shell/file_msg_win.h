@@ -110,6 +110,11 @@ public:
     // Opens recent entry 0..5 in this window.
     void LoadRecentFile(int index);
 
+    // Tolerance = 10^-decimals of the number format.
+    void UpdateTolerance() { numberFormat.UpdateTolerance(); }
+    // No protection, empty author texts.
+    void ResetProtection() { protection.Reset(); }
+
     // ---- the open document file ----
     bool OpenDocumentForReading(const std::string& path);
     void OpenDocumentForWriting();
@@ -215,6 +220,10 @@ private:
     std::unique_ptr<ByteReader> reader_;
     std::unique_ptr<ByteWriter> writer_;
 };
+
+// A help page of the program's resources into `out`: 0, 11 when it is missing, 20 when a buffer
+// of bufferSize bytes is too small for it.
+int LoadTextResource(const std::string& resourceName, std::string& out, std::size_t bufferSize);
 
 // The overwrite question for `path`: true when the window's overwrite-confirmed flag is set,
 // when the file does not open for reading, or when the user answers yes.

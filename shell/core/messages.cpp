@@ -42,4 +42,13 @@ std::string CurrentValueText(std::string_view text, char letter, std::size_t max
     return out;
 }
 
+int TextFromResource(std::string_view resource, std::size_t bufferSize, std::string& out) {
+    if (bufferSize < resource.size() + 10) return 20;
+    std::string_view text = resource;
+    if (auto stop = text.find("???"); stop != std::string_view::npos) text = text.substr(0, stop);
+    if (text.size() > 64000) text = text.substr(0, 64000);
+    out.assign(text);
+    return 0;
+}
+
 }  // namespace marlith

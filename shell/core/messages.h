@@ -52,4 +52,9 @@ int FoldPolledKey(int code);
 // characters. The letter is put in only when the text reaches index 16.
 std::string CurrentValueText(std::string_view text, char letter, std::size_t maxChars);
 
+// The text of a text resource as windows show it: 20 when a buffer of bufferSize bytes cannot hold
+// it (it needs the resource's size + 10), else 0 with `out` ending at the first "???" and after at
+// most 64000 characters.
+int TextFromResource(std::string_view resource, std::size_t bufferSize, std::string& out);
+
 }  // namespace marlith

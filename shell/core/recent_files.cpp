@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "shell/core/binary_codec.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -107,17 +108,8 @@ bool PushRecentFile(RecentFileList& list, std::string_view name) {
     return true;
 }
 
-std::string RecentFileNamePart(std::string_view path, bool noExtension) {
-    std::string_view name = path;
-    if (auto slash = name.find_last_of('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
-    if (noExtension) {
-        if (auto dot = name.find_last_of('.'); dot != std::string_view::npos) name = name.substr(0, dot);
-    }
-    return std::string(name);
-}
-
 std::string RecentMenuText(int n, std::string_view name) {
-    return "&" + std::to_string(n) + ". " + RecentFileNamePart(name, true);
+    return "&" + std::to_string(n) + ". " + FileNamePart(name, true);
 }
 
 }  // namespace marlith

@@ -62,9 +62,6 @@ bool WriteRecentFileList(const RecentFileList& list, const std::string& path);
 // or when it does not fit a record.
 bool PushRecentFile(RecentFileList& list, std::string_view name);
 
-// The file name part of a path: without directory, and without extension when noExtension is
-// set. The extension starts at the last dot of the last path component.
-std::string RecentFileNamePart(std::string_view path, bool noExtension);
 // The text of menu entry n (1..6) for `name`: "&n. " and the name without directory and
 // extension.
 std::string RecentMenuText(int n, std::string_view name);

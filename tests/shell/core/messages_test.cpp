@@ -40,3 +40,15 @@ TEST(MessageHelpers, StringIdsAndTemplates) {
     EXPECT_STREQ("YNMBOX", MsgBoxTemplate(kMsgYesNo));
     EXPECT_STREQ("YNCMBOX", MsgBoxTemplate(kMsgYesNoCancel));
 }
+
+TEST(MessageHelpers, TextFromResource) {
+    std::string out = "old";
+    EXPECT_EQ(20, TextFromResource(std::string(100, 'a'), 109, out));
+    EXPECT_EQ("old", out);
+    EXPECT_EQ(0, TextFromResource(std::string(100, 'a'), 110, out));
+    EXPECT_EQ(100u, out.size());
+    EXPECT_EQ(0, TextFromResource("ayuda\r\nfin???basura", 100, out));
+    EXPECT_EQ("ayuda\r\nfin", out);
+    EXPECT_EQ(0, TextFromResource(std::string(70000, 'x'), 100000, out));
+    EXPECT_EQ(64000u, out.size());
+}

@@ -171,5 +171,4 @@ TEST(RecentFiles, MenuText) {
         {4, "/x/v1.2.kx3", "&4. v1.2"},
     };
     for (const auto& r : rows) EXPECT_EQ(r.text, RecentMenuText(r.n, r.name)) << r.name;
-    EXPECT_EQ("curva.kx2", RecentFileNamePart("/h/curva.kx2", false));
 }

@@ -29,6 +29,9 @@ bool OpensForReading(const std::string& path) {
     return true;
 }
 
+// A file name (file-system bytes, UTF-8) as window texts hold it (Windows-1252).
+std::string ShownName(const std::string& fileName) { return res::Utf8To1252(fileName); }
+
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TFileMsgWin, TFrameWindow)
@@ -113,8 +116,8 @@ bool TFileMsgWin::CanSave() { return true; }
 bool TFileMsgWin::CanSaveAs() { return true; }
 
 void TFileMsgWin::SetTitle(bool saving, const char* suffix) {
-    const std::string namePart =
-        titleWithoutDirectory ? FileNamePart(DocumentName(), titleWithoutExtension) : DocumentName();
+    const std::string namePart = ShownName(
+        titleWithoutDirectory ? FileNamePart(DocumentName(), titleWithoutExtension) : DocumentName());
     std::string title;
     if (saving) {
         title = res::LoadString(1) + " " + namePart;
@@ -214,7 +217,7 @@ bool TFileMsgWin::AskSaveName() {
 
 bool TFileMsgWin::AskSaveChanges() {
     const std::string text =
-        res::LoadString(1) + FileNamePart(DocumentName(), titleWithoutExtension) + "?";
+        res::LoadString(1) + ShownName(FileNamePart(DocumentName(), titleWithoutExtension)) + "?";
     switch (ShowMsgBox(this, res::LoadString(2), text, kMsgYesNoCancel)) {
     case kResultYes: return CheckPassword(kProtectSaving) ? SaveDocument() : false;
     case kResultNo: modified_ = false; return true;
@@ -258,7 +261,7 @@ void TFileMsgWin::BuildRecentMenu(bool hadEntries, int position, const RecentFil
     for (int n = count; n >= 1; --n) {
         const std::string& name = list->names[std::size_t(n - 1)];
         if (name.empty()) continue;
-        menu.InsertItem(file, position, kRecentFileFirstCommand - 1 + n, RecentMenuText(n, name));
+        menu.InsertItem(file, position, kRecentFileFirstCommand - 1 + n, ShownName(RecentMenuText(n, name)));
     }
     menu.InsertItem(file, position, 0, "");
 }

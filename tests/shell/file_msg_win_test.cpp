@@ -301,7 +301,7 @@ TEST_F(DocWinTest, StartupFileThenNewestRecentFile) {
 
 TEST_F(DocWinTest, RecentEntriesInTheFileMenu) {
     RecentFileList list;
-    list.names = {"/d/curva.kx2", "/d/elipse.kx2", "/e/3d.v2.kx2", "", "", ""};
+    list.names = {"/d/curva.kx2", "/d/elipse.kx2", "/e/Arqu\xc3\xadmedes.v2.kx2", "", "", ""};
     list.count = 3;
     const std::vector<int> plain = FileMenuIds(win);
     ASSERT_EQ((std::vector<int>{59, 57, 58, 357}), plain);
@@ -309,7 +309,7 @@ TEST_F(DocWinTest, RecentEntriesInTheFileMenu) {
     win.BuildRecentMenu(false, 1, &list, 3, true);
     EXPECT_EQ((std::vector<int>{59, 0, 380, 381, 382, 0, 57, 58, 357}), FileMenuIds(win));
     EXPECT_EQ("&1. curva", win.GetMenu().GetItemText(380));
-    EXPECT_EQ("&3. 3d.v2", win.GetMenu().GetItemText(382));
+    EXPECT_EQ("&3. Arqu\xedmedes.v2", win.GetMenu().GetItemText(382));  // shown in the menus' code page
 
     list.names[3] = "/d/cuarto.kx2";
     list.count = 4;
@@ -350,6 +350,11 @@ TEST_F(DocWinTest, ChoosingARecentEntryOpensIt) {
 }
 
 TEST_F(DocWinTest, TitleProtectionCloseAndHelp) {
+    win.SetDocumentName("/home/ana/espa\xc3\xb1" "a.tdc");
+    win.SetTitle(false);
+    EXPECT_EQ("espa\xf1" "a", win.GetCaption());
+    std::string page;
+    EXPECT_EQ(11, LoadTextResource("NOPAGE", page, 100000));
     win.SetDocumentName("/home/ana/curva.tdc");
     win.SetTitle(false);
     EXPECT_EQ("curva", win.GetCaption());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/core/canvas_geometry.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -180,7 +181,7 @@ bool AxesRenderer::DrawParallelogram(int x, int y, int ax, int ay, int bx, int b
 }
 
 bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, PixelBox& box) {
-    if (st_.render.minusOn) ReplaceMinusSign(text, st_.render.minusChar);
+    if (st_.render.minusOn) ReplaceMinusSign(text, char(static_cast<unsigned char>(st_.render.minusChar)));
     const WorldView& w = st_.view;
     const DrawingArea& a = st_.area;
     box.left = WorldToPixelX(w, a, anchor.x);
@@ -195,9 +196,11 @@ bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, Pixel
 }
 
 bool AxesRenderer::LabelBoxVisible(const PixelBox& box) const {
-    const WorldView& w = st_.view;
+    return marlith::LabelBoxVisible(st_.view, st_.area, box);
+}
+
+bool LabelBoxVisible(const WorldView& w, const DrawingArea& a, const PixelBox& box) {
     if (!w.gridRangeOn) return true;
-    const DrawingArea& a = st_.area;
     const ViewBox2D& g = w.gridRange;
     return box.left >= WorldToPixelX(w, a, g.xLow) + 1 && box.right <= WorldToPixelX(w, a, g.xHigh) - 1 &&
            box.top >= WorldToPixelY(w, a, g.yHigh) + 1 && box.bottom <= WorldToPixelY(w, a, g.yLow) - 1;

@@ -50,6 +50,10 @@ struct AxisPens {
 };
 AxisPens ComputeAxisPens(const CanvasState& st);
 
+// Whether a label box lies inside the pixel image of the grid range shrunk by one pixel; always
+// true while the grid range is off.
+bool LabelBoxVisible(const WorldView& v, const DrawingArea& a, const PixelBox& box);
+
 // Device width of a logical line width on a device `horzRes` pixels wide.
 int DeviceLineWidth(int horzRes, int w, const DrawingArea& a);
 

@@ -123,6 +123,12 @@ public:
     virtual void PixelLine(PixelPoint a, PixelPoint b, const LineStyle& style) = 0;
     // PiCTeX dotted ("setdots<2pt>") or solid ("setsolid") line style.
     virtual void DottedLines(bool dotted) = 0;
+    // The frame around the picture ("encuadrar"): a closed polygon of world points in black with
+    // the given width (SVG closed path, EPS stroked path). By default its sides as segments.
+    virtual void Border(const Vec2* corners, int count, int width) {
+        const LineStyle style{0, std::int16_t(width), 0};
+        for (int i = 0; i < count; ++i) WorldSegment(corners[i], corners[(i + 1) % count], style);
+    }
 };
 
 }  // namespace marlith

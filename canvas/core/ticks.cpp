@@ -162,9 +162,4 @@ std::string FormatTickLabel(Real x, const TickLabelFormat& f) {
     return text;
 }
 
-void ReplaceMinusSign(std::string& text, int character) {
-    for (char& c : text)
-        if (c == '-') c = char(static_cast<unsigned char>(character));
-}
-
 }  // namespace marlith

@@ -67,7 +67,4 @@ struct TickLabelFormat {
 // One-line label text of a tick value.
 std::string FormatTickLabel(Real x, const TickLabelFormat& f);
 
-// Replaces every "-" of a Windows-1252 text by the given character code.
-void ReplaceMinusSign(std::string& text, int character);
-
 }  // namespace marlith

@@ -1,4 +1,5 @@
 #include "canvas/core/ticks.h"
+#include "shell/core/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -153,10 +154,9 @@ TEST(TickLabels, BestFractionAndPiMultiples) {
     EXPECT_EQ(d, "");
 }
 
-TEST(TickLabels, MinusSignReplacement) {
-    std::string t = "-1.5E-3";
-    ReplaceMinusSign(t, 150);
-    EXPECT_EQ(t, std::string("\x96") + "1.5E" + "\x96" + "3");
+TEST(TickLabels, PixelRoundingAgreesWithTheShellRounding) {
+    for (Real x : {0.0L, 0.5L, 0.51L, 2.5L, -2.5L, -3.7L, 1e12L, -1e12L, 2147483646.5L, 123.4999L, -0.49L})
+        EXPECT_EQ(RoundToPixel(x), RoundToInt(x)) << double(x);
 }
 
 }  // namespace

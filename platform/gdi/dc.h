@@ -5,6 +5,12 @@
 // a box with exclusive right and bottom edges; one selected pen, brush and font; text colour,
 // background colour and mode, text alignment; a raster operation; a save/restore stack.
 //
+// A new DC starts as a Windows one does: black one-pixel solid pen, white solid brush, a 13-pixel
+// "Arial", black text on a white background in opaque mode (which, as on Windows, also fills
+// the gaps of dotted and dashed pens and of hatched brushes with the background colour), text
+// aligned left-top, raster operation Copy, no clip rectangle. Pens of every line type keep their
+// dashes at any width.
+//
 // Higher layers see no Qt here: the Qt types are only forward-declared for the platform-internal
 // constructors.
 //

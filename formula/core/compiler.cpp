@@ -6,7 +6,7 @@
 #include <locale.h>
 
 #include "formula/core/constants.h"
-#include "formula/core/engine_support.h"
+#include "shell/core/text_helpers.h"
 #include "formula/core/formula_engine.h"
 
 namespace marlith {
@@ -595,8 +595,8 @@ int FormulaCompiler::expandDerivative(ExprNode* n) {
     }
     if (!n->right) return ErrInconsistent;
     e_.Optimize(n->right);
-    const int order = RoundHalfTowardZero(range->left->value.re);
-    const int letter = RoundHalfTowardZero(range->right->value.re);
+    const int order = RoundToInt(range->left->value.re);
+    const int letter = RoundToInt(range->right->value.re);
     if (order < 0 || order > 9 || letter < 'A' || letter > 'Z') return ErrInconsistent;
     e_.DiffLetter = static_cast<std::int16_t>(letter);
     ExprNode* f = n->right;
@@ -667,7 +667,7 @@ int FormulaCompiler::integrals(ExprNode* n) {
     }
     if (range->right && range->right->op == OpIntDensity) {
         ExprNode* density = range->right;
-        range->aux = RoundHalfTowardZero(density->right->value.re);
+        range->aux = RoundToInt(density->right->value.re);
         range->right = density->left;
         density->left = nullptr;
         ExprFree(density);
@@ -793,7 +793,7 @@ void simplifyPowers(ExprNode* n) {
     const ExprNode* e = n->right;
     if (!ExprIsPlainConstant(e) || std::fabs(e->value.im) > Epsilon) return;
     const Real k = e->value.re;
-    if (!(std::fabs(k) <= 2147483647.0L) || !(std::fabs(k - RoundHalfTowardZero(k)) < Epsilon)) return;
+    if (!(std::fabs(k) <= 2147483647.0L) || !(std::fabs(k - RoundToInt(k)) < Epsilon)) return;
     n->op = KwPowN;
     std::swap(n->left, n->right);
 }
@@ -925,8 +925,8 @@ bool FormulaEngine::Optimize(ExprNode* tree) {
         loopStepsLeft_ = LoopBudget;
         for (int idx : {ParamIndexX, ParamIndexY, ParamIndexZ}) {
             Complex& p = Params.values[static_cast<std::size_t>(idx)];
-            p.re = RandomCellBetween(-5, 5);
-            p.im = ComplexWindow ? RandomCellBetween(-5, 5) : 0;
+            p.re = RandomBetween(-5, 5);
+            p.im = ComplexWindow ? RandomBetween(-5, 5) : 0;
         }
         found = evalNode(tree);
     }

@@ -1,6 +1,8 @@
 // Symbolic differentiation of expression trees.
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
@@ -9,15 +11,35 @@ namespace marlith {
 
 namespace {
 
-ExprNode* cp(const ExprNode* n) { return ExprClone(n); }
+// Nodes that copies may still make in the derivative being built: every rule copies parts of its
+// input, so the size of a derivative can grow with the square of the input's depth and
+// exponentially with the order.
+std::int64_t nodesLeft = INT64_MAX;
+
+ExprNode* cp(const ExprNode* n) {
+    if (nodesLeft <= 0) return ExprNumber(0);
+    nodesLeft -= static_cast<std::int64_t>(ExprCountNodes(n));
+    return ExprClone(n);
+}
+
+// Sets the copy budget of one derivative request and says afterwards whether it held.
+class CopyBudget {
+public:
+    explicit CopyBudget(std::int64_t nodes) : outer_(nodesLeft) { nodesLeft = std::min(nodesLeft, nodes); }
+    ~CopyBudget() { nodesLeft = outer_; }
+    bool exhausted() const { return nodesLeft <= 0; }
+
+private:
+    std::int64_t outer_;
+};
 ExprNode* num(Real r) { return ExprNumber(r); }
 ExprNode* bin(int op, ExprNode* a, ExprNode* b) { return ExprBinary(op, a, b); }
 ExprNode* un(int op, ExprNode* a) { return ExprUnary(op, a); }
 ExprNode* mul(ExprNode* a, ExprNode* b) { return bin(OpMul, a, b); }
 ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
 
-// A derivative larger than this many nodes is not built (its size grows quickly with the order).
-constexpr std::size_t MaxDerivativeNodes = 2'000'000;
+// A derivative that needs more copied nodes than this is not built.
+constexpr std::int64_t MaxDerivativeNodes = 200'000;
 
 }  // namespace
 
@@ -275,7 +297,16 @@ bool FormulaEngine::Derive(const ExprNode* n, ExprNode* out) {
 bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root) {
     DiffLetter = static_cast<std::int16_t>(letter);
     root = new ExprNode;
-    Derive(tree, root);
+    {
+        CopyBudget budget(MaxDerivativeNodes);
+        Derive(tree, root);
+        if (budget.exhausted()) {
+            // Too large to build: the caller gets the constant 0 and false.
+            ExprFree(root);
+            root = ExprNumber(0);
+            return false;
+        }
+    }
     if (OptimizeAfterCompile) {
         Optimize(root);
         ExprInvalidateIntegralCaches(root);
@@ -284,13 +315,14 @@ bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode
 }
 
 bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
+    CopyBudget budget(MaxDerivativeNodes);
     ExprNode* current = ExprClone(tree);
     for (int i = 0; i < n && current; ++i) {
         ExprNode* next = new ExprNode;
         Derive(current, next);
         ExprFree(current);
         current = next;
-        if (ExprCountNodes(current) > MaxDerivativeNodes) {
+        if (budget.exhausted()) {
             ExprFree(current);
             return false;
         }

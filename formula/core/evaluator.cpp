@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "formula/core/constants.h"
-#include "formula/core/engine_support.h"
+#include "shell/core/text_helpers.h"
 #include "formula/core/formula_engine.h"
 #include "shell/core/geometry.h"
 
@@ -63,7 +63,7 @@ inline void watch(FormulaEngine& e, std::int32_t before, std::int32_t after) {
 }  // namespace
 
 bool FormulaEngine::evalIter(ExprNode* n, const Complex& L, const Complex& R) {
-    const int count = RoundHalfTowardZero(L.re);
+    const int count = RoundToInt(L.re);
     Complex& x = Params.values[ParamIndexX];
     if (count < 1) {
         n->value = x;
@@ -131,7 +131,7 @@ bool FormulaEngine::evalSumProd(ExprNode* n) {
 }
 
 bool FormulaEngine::evalIterProduct(ExprNode* n, const Complex& L, const Complex& T) {
-    const int count = RoundHalfTowardZero(T.re);
+    const int count = RoundToInt(T.re);
     if (count < 1) {
         n->value = Complex(1, 0);
         return true;
@@ -336,7 +336,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         case KwProd:
             return evalSumProd(n);
         case KwRand:
-            v = Complex(R.re * (2 * RandomCellBetween(0, 1) - 1), 0);
+            v = Complex(R.re * (2 * RandomBetween(0, 1) - 1), 0);
             return true;
         case KwZeta:
             // The language names the zeta function but has no way to compute it: it is undefined
@@ -379,7 +379,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
                 v = Complex(0, 0);
                 branch = 0;
             } else {
-                branch = std::gcd(RoundHalfTowardZero(L.re), RoundHalfTowardZero(R.re));
+                branch = Gcd(RoundToInt(L.re), RoundToInt(R.re));
                 v = Complex(branch, 0);
             }
             watch(*this, n->aux, branch);

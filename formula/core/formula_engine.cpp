@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "formula/core/constants.h"
-#include "formula/core/engine_support.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -82,7 +82,7 @@ int FormulaEngine::EvalIntInRange(const std::string& text, std::int32_t lo, std:
     Real v = 0;
     if (const int r = TextToNumber(text, v)) return r;
     if (!(v >= lo && v <= hi)) return ErrOutOfLimits;
-    out = RoundHalfTowardZero(v);
+    out = RoundToInt(v);
     return 0;
 }
 
@@ -90,7 +90,7 @@ int FormulaEngine::EvalShortInRange(const std::string& text, std::int16_t lo, st
     Real v = 0;
     if (const int r = TextToNumber(text, v)) return r;
     if (!(v >= lo && v <= hi)) return ErrOutOfLimits;
-    out = static_cast<std::int16_t>(RoundHalfTowardZero(v));
+    out = static_cast<std::int16_t>(RoundToInt(v));
     return 0;
 }
 

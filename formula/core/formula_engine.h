@@ -129,7 +129,8 @@ public:
     // ---- symbolic derivative ----
     // n-th derivative of tree in DiffLetter; node (fresh, or emptied by the caller) becomes it.
     bool DeriveN(int n, const ExprNode* tree, ExprNode* node);
-    // Derivative of tree in letter; root gets a new tree owned by the caller.
+    // Derivative of tree in letter; root gets a new tree owned by the caller. False (root is the
+    // constant 0) when the derivative is too large to build.
     bool DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root);
     bool Derive(const ExprNode* node, ExprNode* out);
 

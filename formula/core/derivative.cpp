@@ -45,6 +45,8 @@ constexpr std::int64_t MaxDerivativeNodes = 200'000;
 
 // The derivative of n as a new tree.
 static ExprNode* derive(FormulaEngine& e, const ExprNode* n) {
+    // Once the copy budget is spent the result is discarded: stop working on it.
+    if (nodesLeft <= 0) return ExprNumber(0);
     ExprNode* out = new ExprNode;
     e.Derive(n, out);
     return out;

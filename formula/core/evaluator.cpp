@@ -338,10 +338,6 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         case KwRand:
             v = Complex(R.re * (2 * RandomBetween(0, 1) - 1), 0);
             return true;
-        case KwZeta:
-            // The language names the zeta function but has no way to compute it: it is undefined
-            // everywhere rather than a wrong number.
-            return false;
         case KwRe:
             v = Complex(R.re, 0);
             return true;

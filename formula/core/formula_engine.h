@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,9 +123,18 @@ public:
     // beyond it the looping node is undefined, so no formula can hold the window for long.
     static constexpr std::int64_t LoopBudget = 1'000'000;
 
-    // ---- live constants and integrals ----
+    // ---- live constants, integrals and roots ----
     bool EvalLiveConstant(ExprNode* n);
     bool EvalIntegral(ExprNode* n);
+    // Simpson's rule for tree over variable n from a to b (density sub-intervals per unit).
+    bool SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out);
+    // 0 root in x; 1 an evaluation failed; 2 the sign changes across a jump; 104 no sign change.
+    int BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b);
+    // Crossings of f and g on [a, b] in m steps; count: capacity in, number found out.
+    bool FindCrossings(const ExprNode* f, const ExprNode* g, Real a, Real b, Real* out, int& count, int m, int n);
+    // Asked once per integration step: true when the user asked to stop (the S key). It must only
+    // report the request, never run commands.
+    std::function<bool()> StopRequested;
 
     // ---- symbolic derivative ----
     // n-th derivative of tree in DiffLetter; node (fresh, or emptied by the caller) becomes it.

@@ -1,6 +1,10 @@
 // Live constants and integral nodes: values that the evaluator recomputes from their children.
 
+#include <algorithm>
 #include <cmath>
+
+#include "formula/core/rounding.h"
+#include "shell/core/text_helpers.h"
 
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
@@ -17,9 +21,10 @@ bool FormulaEngine::EvalLiveConstant(ExprNode* n) {
     bool ok = false;
     Real v = 0;
     if (mode == LiveIntegral) {
-        // Definite integrals over X are computed by the engine's Simpson integrator, which this
-        // engine does not hold yet: such a constant is undefined.
-        ok = false;
+        if (lok && n->right && evalNode(n->fourth)) {
+            ok = SimpsonIntegral(n->right, ParamIndexX, n->fourth ? n->fourth->value.re : 0,
+                                 n->left ? n->left->value.re : 0, 40, v);
+        }
     } else if (lok && n->right) {
         param.re = n->left ? n->left->value.re : 0;
         ok = evalNode(n->right);
@@ -32,10 +37,25 @@ bool FormulaEngine::EvalLiveConstant(ExprNode* n) {
     return true;
 }
 
+bool FormulaEngine::SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out) {
+    out = 0;
+    if (!tree) return false;
+    const Real steps = std::fabs(b - a) * density;
+    const std::int64_t count = std::clamp<std::int64_t>(steps < 40000 ? RoundToInt(steps) : 32767, 1, 32767);
+    if (!spendLoopSteps(2 * count + 1)) return false;
+    auto integrand = [this, tree, n](Real x, Real& value) {
+        SetParam(n, x);
+        const bool ok = Evaluate(tree);
+        value = tree->value.re;
+        return ok;
+    };
+    return SimpsonIntegrate(integrand, a, b, density, StopRequested, out);
+}
+
 bool FormulaEngine::EvalIntegral(ExprNode* n) {
-    const ExprNode* bound = n->left;
+    ExprNode* bound = n->left;
     const ExprNode* range = n->right;
-    if (!bound || !range || !bound->left) return false;
+    if (!bound || !range || !bound->left || !bound->right || !IsLetterCode(bound->right->op)) return false;
     const Real a = range->value.re;
     const Real b = range->value.im;
     if (n->aux == -1) {
@@ -44,9 +64,104 @@ bool FormulaEngine::EvalIntegral(ExprNode* n) {
         n->value = Complex((b - a) * bound->left->value.re, 0);
         return true;
     }
-    // Integrands that depend on their letter need the engine's Simpson integrator, which this
-    // engine does not hold yet: such an integral is undefined.
-    return false;
+    if (!n->third) n->third = ExprNumber(0);
+    if (!n->fourth) n->fourth = ExprNumber(0);
+    const Real density = range->aux < 1 ? 40 : range->aux;
+    const int letter = bound->right->op - OpLetterAt;
+    Complex& param = Params.values[static_cast<std::size_t>(letter)];
+    const Real kept = param.re;
+    Complex& bounds = n->third->value;
+    Real& cached = n->fourth->value.re;
+    const bool usable = n->aux == 0;
+    Real piece = 0;
+    bool ok;
+    if (usable && std::fabs(bounds.re - a) < Tolerance) {
+        ok = SimpsonIntegral(bound->left, letter, bounds.im, b, density, piece);
+        cached += piece;
+        bounds.im = b;
+    } else if (usable && std::fabs(bounds.im - b) < Tolerance) {
+        ok = SimpsonIntegral(bound->left, letter, a, bounds.re, density, piece);
+        cached += piece;
+        bounds.re = a;
+    } else {
+        ok = SimpsonIntegral(bound->left, letter, a, b, density, piece);
+        cached = piece;
+        bounds = Complex(a, b);
+    }
+    param.re = kept;
+    n->value = Complex(cached, 0);
+    if (!ok) {
+        // A failed or stopped integration leaves a cache that no later call takes.
+        ExprInvalidateIntegralCache(n);
+        return false;
+    }
+    return true;
+}
+
+int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
+    const Real kept = GetParam(n);
+    int result = 0;
+    bool found = false;
+    auto f = [&](Real at, Real& value) {
+        SetParam(n, at);
+        const bool ok = Evaluate(tree);
+        value = tree ? tree->value.re : 0;
+        if (!ok) result = 1;
+        return ok;
+    };
+    Real fa = 0, fb = 0, fx = 0;
+    f(a, fa);
+    if (result == 0 && std::fabs(fa) < Epsilon) {
+        x = a;
+        found = true;
+    }
+    const bool aPositive = fa > 0;
+    if (!found) {
+        const int before = result;
+        f(b, fb);
+        if (before == 0 && result == 0 && std::fabs(fb) < Epsilon) {
+            x = b;
+            found = true;
+        }
+    }
+    if (found) {
+        SetParam(n, kept);
+        return 0;
+    }
+    if (result == 0 && (fb > 0) == aPositive) {
+        SetParam(n, kept);
+        return 104;
+    }
+    int halvings = 0;
+    bool done = false;
+    while (result == 0 && !done) {
+        x = (a + b) / 2;
+        f(x, fx);
+        if ((fx > 0) == aPositive) a = x;
+        else b = x;
+        ++halvings;
+        done = b - a < BisectTolerance || halvings >= 101;
+    }
+    if (result == 0 && std::fabs(fx) > BisectZeroLimit) result = 2;
+    SetParam(n, kept);
+    return result;
+}
+
+bool FormulaEngine::FindCrossings(const ExprNode* f, const ExprNode* g, Real a, Real b, Real* out, int& count,
+                                  int m, int n) {
+    BisectTolerance = Epsilon * (b - a);
+    ExprTree difference(ExprBinary(OpSub, ExprClone(f), ExprClone(g)));
+    const int capacity = count;
+    count = 0;
+    if (m < 1) return false;
+    const Real h = (b - a) / m;
+    Real x = a;
+    for (int i = 0; i < m && count < capacity; ++i) {
+        Real root = 0;
+        if (BisectRoot(difference.get(), n, x, root, x + h) == 0) out[count++] = root;
+        x += h;
+    }
+    return count > 0;
 }
 
 }  // namespace marlith

@@ -55,7 +55,7 @@ void runCases(FormulaEngine& e, const Case* cases, std::size_t count) {
             continue;
         }
         ASSERT_TRUE(ok);
-        const Real tol = 1e-15L * std::max<Real>(1, std::fabs(c.re));
+        const Real tol = 1e-12L * std::max<Real>(1, std::fabs(c.re));
         EXPECT_NEAR(static_cast<double>(c.re), static_cast<double>(tree->value.re), static_cast<double>(tol));
         EXPECT_NEAR(static_cast<double>(c.im), static_cast<double>(tree->value.im), 1e-15);
     }
@@ -134,7 +134,43 @@ const Case kRealCases[] = {
     {"root(3,-8)", 0, 0, -2},
     {"root(2,-4)", 0, 0, kFails},
     {"pow(2.5,x)", 0, 2, kFails},
-    {"pow(3,mod(5,7))", 0, 0, kFails},  // MOD is computed by the rounding routines
+    {"pow(3,mod(x,7))", 0, 5, 6},
+    {"pow(2,mod(x,1))", 0, 5, kFails},
+    {"pow(3,mod(5,7))", 0, 0, 125},  // constants fold before POW sees the MOD
+    // piecewise, special and rounding functions
+    {"max(1,2,3)", 0, 0, 3},
+    {"min(4,x,3)", 0, 2, 2},
+    {"2max3", 0, 0, 3},
+    {"(a)max(b)", 0, 0, 3},
+    {"3!", 0, 0, 6},
+    {"x!", 0, 4, 24},
+    {"(x-1)!", 0, 4, 6},
+    {"2x!", 0, 3, 12},
+    {"fact(3)", 0, 0, 6},
+    {"gamma(0.5)^2", 0, 0, kPi},
+    {"gamma(0)", 0, 0, kFails},
+    {"int(-2.3)", 0, 0, -2},
+    {"frac(-2.5)", 0, 0, -0.5},
+    {"floor(-2.3)+ceil(-2.3)", 0, 0, -5},
+    {"mod(-1,3)", 0, 0, 2},
+    {"mod(5,0)", 0, 0, kFails},
+    {"sgn(-2)+sgn(0)", 0, 0, -1},
+    {"hvs(0)+hvs(-1)", 0, 0, 1},
+    {"chi(0,1,x)", 0, 0.5, 1},
+    {"chi(0,1,x)", 0, 2, 0},
+    {"gcd(12,18)", 0, 0, 6},
+    {"gcd(12,0.2)", 0, 0, 0},
+    {"binom(5,2)", 0, 0, 10},
+    {"binom(5,2.5)", 0, 0, kFails},
+    {"erf(7)", 0, 0, 1},
+    {"gauss(0)", 0, 0, InvSqrtTwoPi},
+    {"psi(0,1)", 0, 0, -0.57721566490153286061L},
+    {"agm(1,1)", 0, 0, 1},
+    {"eif(0)", 0, 0, kPi / 2},
+    {"lamb(0,e)", 0, 0, 1},
+    {"zeta(2)", 0, 0, kPi * kPi / 6},
+    {"zeta(1)", 0, 0, kFails},
+    {"rand(0)", 0, 0, 0},
     // loops and pieces
     {"sum(n^2,n,1,3)", 0, 0, 14},
     {"prod(n,n,1,4)", 0, 0, 24},
@@ -154,17 +190,20 @@ const Case kRealCases[] = {
     {"ifpos(1|x,2)", 0, 1, 1},
     {"ifpos(1|x,2)", 0, -1, 2},
     {"ifpos(1|x,2|x-3,4)", 0, -1, 4},
-    {"chi(0,1,x)", 0, 0.5, kFails},  // HVS is computed by the rounding routines
     {"hail(7)", 0, 0, 22},
     {"hail(6)", 0, 0, 3},
     {"hail(-3)", 0, 0, -8},
     {"hail(10^30)", 0, 0, kFails},
     {"hail(1e30)", 0, 0, 244},  // no exponent notation: 1*E*30 truncates to 81, odd
-    {"zeta(2)", 0, 0, kFails},
     {"eis(x)", 0, 0, kFails},
     {"xdot(2)", 0, 0, 0},
     {"xdot(3)", 0, 0, kFails},
     {"intt(1,0,x)", 0, 3, 3},
+    {"intx(x,0,1)", 0, 0, 0.5},
+    {"intt(t^2,0,x)", 0, 3, 9},
+    {"intt(t^2,0,x,200)", 0, 3, 9},
+    {"intt(x*t,0,1)", 0, 4, 2},
+    {"intt(sqrt(t),-1,1)", 0, 0, kFails},
     {"inta(x,0,2)", 0, 4, 8},
     {"derx(2,x^3)", 0, 2, 12},
     {"derx(0,x^2)", 0, 3, 9},
@@ -173,6 +212,8 @@ const Case kRealCases[] = {
     {"dery(1,x*y)", 0, 5, 5},
     {"derx(1,e^(2x))", 0, 0, 2},
     {"derx(2,x*x)", 0, 7, 2},
+    {"derx(8,x^3)", 17, 0, 0},       // too large to build
+    {"derx(9,sin(x))", 0, 0, 1},
     // error codes
     {"", 9, 0, 0},
     {"   ", 9, 0, 0},

@@ -1,0 +1,142 @@
+// Live constants, integral caches and roots.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "formula/core/constants.h"
+#include "tests/formula/core/formula_test_util.h"
+
+using namespace marlith;
+using marlith::test::Engine;
+
+namespace {
+ExprTree compile(FormulaEngine& e, const char* text) {
+    EXPECT_EQ(0, e.Compile(text)) << text;
+    return ExprTree(e.TakeCompileResult());
+}
+}  // namespace
+
+TEST(Integrals, CachedSamplesAddOnlyTheNewPiece) {
+    Engine w;
+    ExprTree t = compile(w.e, "intt(t,0,x)");
+    ExprResetIntegrals(t.get(), OpLetterX);
+    ASSERT_EQ(0, t->aux);
+    Real v;
+    for (Real x : {1.0L, 1.5L, 2.0L, 1.25L, -1.0L}) {
+        ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, x, v));
+        EXPECT_NEAR(static_cast<double>(x * x / 2), static_cast<double>(v), 1e-15) << static_cast<double>(x);
+        EXPECT_EQ(0, t->third->value.re);  // the lower bound stays cached
+    }
+    // Both bounds changed: integrated afresh.
+    ExprTree u = compile(w.e, "intt(t,x,x+1)");
+    ExprResetIntegrals(u.get(), OpLetterX);
+    ASSERT_TRUE(w.e.EvaluateAt(u.get(), ParamIndexX, 1, v));
+    EXPECT_NEAR(1.5, static_cast<double>(v), 1e-15);
+    ASSERT_TRUE(w.e.EvaluateAt(u.get(), ParamIndexX, 3, v));
+    EXPECT_NEAR(3.5, static_cast<double>(v), 1e-15);
+}
+
+TEST(Integrals, CacheIsNotTrustedAfterCompileOrAcrossOtherLetters) {
+    Engine w;
+    // The integrand depends on X: every X gets its own integral, without any reset by the caller.
+    ExprTree t = compile(w.e, "intt(x*t,0,1)");
+    Real v;
+    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, 4, v));
+    EXPECT_NEAR(2, static_cast<double>(v), 1e-15);
+    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, 6, v));
+    EXPECT_NEAR(3, static_cast<double>(v), 1e-15);
+    Real n = 0;
+    w.e.SetParam(ParamIndexX, 10);
+    ASSERT_EQ(0, w.e.TextToNumber("intt(x*t,0,1)", n));
+    EXPECT_NEAR(5, static_cast<double>(n), 1e-15);
+    // A copy computes afresh.
+    ExprTree c(ExprClone(t.get()));
+    ASSERT_TRUE(w.e.EvaluateAt(c.get(), ParamIndexX, 2, v));
+    EXPECT_NEAR(1, static_cast<double>(v), 1e-15);
+}
+
+TEST(Integrals, StoppedIntegralFailsAndLeavesNoCache) {
+    Engine w;
+    ExprTree t = compile(w.e, "intt(t,0,x)");
+    ExprResetIntegrals(t.get(), OpLetterX);
+    int polls = 0;
+    w.e.StopRequested = [&polls] { return ++polls == 3; };
+    Real v;
+    EXPECT_FALSE(w.e.EvaluateAt(t.get(), ParamIndexX, 1, v));
+    w.e.StopRequested = nullptr;
+    ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, 2, v));
+    EXPECT_NEAR(2, static_cast<double>(v), 1e-15);
+}
+
+TEST(LiveConstants, ValueAtPointAndTaylorTerm) {
+    Engine w;
+    ExprTree c(ExprNumber(7));
+    c->aux = 100 * 3 + LiveValueAt;
+    c->mark = ParamIndexX;
+    c->left = ExprNumber(2);
+    c->right = compile(w.e, "x^2+a").release();
+    w.e.SetParam(ParamIndexX, 5);
+    w.e.SetParam(1, 1);
+    ASSERT_TRUE(w.e.Evaluate(c.get()));
+    EXPECT_EQ(5, c->value.re);
+    EXPECT_EQ(5, w.e.GetParam(ParamIndexX));
+    // A failing tree keeps the previous value.
+    ExprFree(c->right);
+    c->right = compile(w.e, "1/(x-2)").release();
+    EXPECT_FALSE(w.e.Evaluate(c.get()));
+    EXPECT_EQ(5, c->value.re);
+    // Mode A multiplies by its factor.
+    ExprFree(c->right);
+    c->right = compile(w.e, "x^3").release();
+    c->aux = 100 * 2 + LiveTaylorTerm;
+    c->third = ExprNumber(0.5);
+    ASSERT_TRUE(w.e.Evaluate(c.get()));
+    EXPECT_EQ(4, c->value.re);
+    // Mode B integrates right over X from fourth to left.
+    c->aux = LiveIntegral;
+    c->fourth = ExprNumber(0);
+    ASSERT_TRUE(w.e.Evaluate(c.get()));
+    EXPECT_NEAR(4, static_cast<double>(c->value.re), 1e-15);
+    // Any other aux is a plain constant.
+    c->aux = 100 + 'Q';
+    c->value = Complex(9, 0);
+    ASSERT_TRUE(w.e.Evaluate(c.get()));
+    EXPECT_EQ(9, c->value.re);
+}
+
+TEST(Roots, BisectionOutcomes) {
+    Engine w;
+    w.e.SetParam(ParamIndexX, 7);
+    ExprTree t = compile(w.e, "x^2-2");
+    Real x = 0;
+    // With the window's tolerance 0.01 the last midpoint is no zero within 1e-5.
+    EXPECT_EQ(2, w.e.BisectRoot(t.get(), ParamIndexX, 0, x, 2));
+    EXPECT_NEAR(std::sqrt(2.0), static_cast<double>(x), 0.01);
+    w.e.BisectTolerance = 1e-9L;
+    EXPECT_EQ(0, w.e.BisectRoot(t.get(), ParamIndexX, 0, x, 2));
+    EXPECT_NEAR(std::sqrt(2.0), static_cast<double>(x), 1e-9);
+    EXPECT_EQ(7, w.e.GetParam(ParamIndexX));
+    EXPECT_EQ(104, w.e.BisectRoot(t.get(), ParamIndexX, 2, x, 3));
+    ExprTree pole = compile(w.e, "1/x");
+    EXPECT_EQ(2, w.e.BisectRoot(pole.get(), ParamIndexX, -1, x, 2));
+    ExprTree exact = compile(w.e, "1/(x-0.5)");
+    EXPECT_EQ(1, w.e.BisectRoot(exact.get(), ParamIndexX, 0, x, 1));
+    ExprTree end = compile(w.e, "x-3");
+    EXPECT_EQ(0, w.e.BisectRoot(end.get(), ParamIndexX, 0, x, 3));
+    EXPECT_EQ(3, x);
+}
+
+TEST(Roots, Crossings) {
+    Engine w;
+    ExprTree f = compile(w.e, "sin(x)");
+    ExprTree g = compile(w.e, "0");
+    Real roots[8];
+    int count = 8;
+    ASSERT_TRUE(w.e.FindCrossings(f.get(), g.get(), 0.5, 10, roots, count, 19, ParamIndexX));
+    ASSERT_EQ(3, count);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR((i + 1) * 3.14159265358979, static_cast<double>(roots[i]), 1e-9);
+    count = 2;
+    ASSERT_TRUE(w.e.FindCrossings(f.get(), g.get(), 0.5, 10, roots, count, 19, ParamIndexX));
+    EXPECT_EQ(2, count);
+}

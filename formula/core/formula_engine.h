@@ -41,6 +41,13 @@ struct UserFunction {
     std::int16_t arity = 1;
 };
 
+class ByteReader;
+class ByteWriter;
+
+// Sizes of a user-function record in plot files (version 51 on) and in older files.
+constexpr std::size_t UserFunctionRecordSize = 272;
+constexpr std::size_t OldUserFunctionRecordSize = 77;
+
 class FormulaEngine : public FormulaArithmetic {
 public:
     explicit FormulaEngine(bool complexWindow = false);
@@ -112,6 +119,17 @@ public:
     // ---- evaluator ----
     bool Evaluate(ExprNode* tree);
     bool EvaluateAt(ExprNode* tree, int n, Real x, Real& out);
+
+    // ---- user-defined functions ----
+    // 1000 when stored; 1000 + code for a fault of the name, 2000 + code for one of the formula
+    // (message 400 + result mod 1000). replace: index of the record to replace, or -1 to append.
+    // The caller marks the document modified and tells the window (UserFunctionsChanged).
+    int StoreUserFunction(const std::string& name, const std::string& formula, int arity, int replace);
+    bool IsNameInUse(const std::string& upperName) const;
+    // The plot-file section: a 16-bit count, then the records.
+    void WriteUserFunctions(ByteWriter& w) const;
+    // Reads the section of a file of the given version; false (list unchanged) when it is damaged.
+    bool ReadUserFunctions(ByteReader& r, int version);
 
     // ---- numbers typed as formulas ----
     int TextToNumber(const std::string& text, Real& out);

@@ -1,0 +1,88 @@
+// The window's library of user-defined functions: storing rules and the plot-file section.
+
+#include <algorithm>
+
+#include "formula/core/formula_engine.h"
+#include "shell/core/binary_codec.h"
+
+namespace marlith {
+
+namespace {
+std::string upper(const std::string& s) {
+    std::string r = s;
+    for (char& c : r) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return r;
+}
+}  // namespace
+
+bool FormulaEngine::IsNameInUse(const std::string& upperName) const {
+    for (const KeywordEntry& k : Keywords) {
+        if (upperName == k.name) return true;
+    }
+    for (const UserFunction& f : UserFunctions) {
+        if (upper(f.name) == upperName) return true;
+    }
+    return false;
+}
+
+int FormulaEngine::StoreUserFunction(const std::string& name, const std::string& formula, int arity, int replace) {
+    const std::string up = upper(name);
+    if (name.empty()) return 1000 + ErrMissingData;
+    if (name.size() == 1) return 1122;
+    if (name.size() > 9) return 1000 + ErrTooMuch;
+    if (!std::all_of(up.begin(), up.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) return 1144;
+    if (formula.empty()) return 2000 + ErrMissingData;
+    if (formula.size() >= 256) return 2000 + ErrTooMuch;
+    const bool replacing = replace >= 0 && static_cast<std::size_t>(replace) < UserFunctions.size();
+    if (!replacing && IsNameInUse(up)) return 1122;
+    if (const int code = Compile(formula)) return 2000 + code;
+    ExprFree(TakeCompileResult());
+    UserFunction f{formula, name, static_cast<std::int16_t>(std::clamp(arity, 1, 3))};
+    if (replacing) UserFunctions[static_cast<std::size_t>(replace)] = f;
+    else UserFunctions.push_back(f);
+    BuildReservedNames();
+    return 1000;
+}
+
+void FormulaEngine::WriteUserFunctions(ByteWriter& w) const {
+    w.i16(static_cast<std::int16_t>(std::min<std::size_t>(UserFunctions.size(), 32767)));
+    std::size_t written = 0;
+    for (const UserFunction& f : UserFunctions) {
+        if (written++ == 32767) break;
+        w.fixedText(f.formula, 256);
+        w.fixedText(f.name, 10);
+        w.i16(f.arity);
+        w.i32(0);  // the link of the record in memory; means nothing in a file
+    }
+}
+
+bool FormulaEngine::ReadUserFunctions(ByteReader& r, int version) {
+    const std::int16_t count = r.i16();
+    if (!r.ok() || count < 0) return false;
+    const bool old = version <= 50;
+    const std::size_t size = old ? OldUserFunctionRecordSize : UserFunctionRecordSize;
+    if (r.remaining() < static_cast<std::size_t>(count) * size) return false;
+    std::vector<UserFunction> read;
+    for (int i = 0; i < count; ++i) {
+        UserFunction f;
+        if (old) {
+            f.formula = r.fixedText(61);
+            f.name = r.fixedText(10);
+        } else {
+            f.formula = r.fixedText(256);
+            f.name = r.fixedText(10);
+        }
+        f.arity = r.i16();
+        r.i32();
+        if (!r.ok()) return false;
+        if (f.arity < 1 || f.arity > 3) f.arity = 1;
+        read.push_back(f);
+    }
+    UserFunctions.swap(read);
+    BuildReservedNames();
+    return true;
+}
+
+}  // namespace marlith

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QThread>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 
 #include "platform/application.h"
@@ -155,6 +158,40 @@ TEST(Window, PaintDrawsThroughDeviceContextOverBackground) {
     EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
     EXPECT_EQ(img.pixelColor(50, 50), QColor(64, 128, 128));
     frame.Destroy();
+}
+
+TEST(Window, DroppedFilesAndTimers) {
+    struct TW : TFrameWindow {
+        TW() : TFrameWindow(nullptr, "d") { SetAutoDelete(false); }
+        std::vector<std::string> dropped;
+        int ticks = 0;
+        void EvDropFiles(const std::vector<std::string>& names) override { dropped = names; }
+        void EvTimer(int id) override {
+            if (id == 7) ++ticks;
+        }
+    } w;
+    ASSERT_TRUE(w.Create());
+    w.Show();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a b.kx2"), QUrl::fromLocalFile("/tmp/\u00f1.KX3")});
+    QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Widget(), &refused);
+    EXPECT_TRUE(w.dropped.empty());  // not accepting drops yet
+    w.DragAcceptFiles(true);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Widget(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Widget(), &drop);
+    EXPECT_EQ(w.dropped, (std::vector<std::string>{"/tmp/a b.kx2", "/tmp/\xc3\xb1.KX3"}));
+    w.SetTimer(7, 5);
+    for (int i = 0; i < 200 && w.ticks < 2; ++i) {
+        ProcessPendingEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_GE(w.ticks, 2);
+    w.KillTimer(7);
+    w.Destroy();
 }
 
 }  // namespace

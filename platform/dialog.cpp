@@ -55,8 +55,12 @@ struct Control {
 class TDialogWidget : public TForwardWidget<QDialog> {
 public:
     TDialogWidget(TDialog* d, QWidget* parent) : TForwardWidget<QDialog>(d, parent), dlg_(d) {}
-    void reject() override { dlg_->PressButton(IDCANCEL); }
-    void accept() override { dlg_->PressButton(IDOK); }
+    void reject() override {
+        if (fwd.Alive()) dlg_->PressButton(IDCANCEL);
+    }
+    void accept() override {
+        if (fwd.Alive()) dlg_->PressButton(IDOK);
+    }
     void done(int r) override { QDialog::done(r); }
     void finish(int r) { QDialog::done(r); }
 

@@ -121,7 +121,12 @@ unsigned MouseKeysFromQt(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 // ---------------------------------------------------------------------------------------------
 // forwarding
 
+// A widget outlives its window by a moment (it is deleted from the main loop): it forwards only
+// while the window it belongs to is still there.
+bool TWidgetForwarder::Alive() const { return TWindow::FromWidget(self_) == win_; }
+
 bool TWidgetForwarder::Paint(QPaintEvent* e) {
+    if (!Alive()) return false;
     if (!content_) return false;
     auto& d = win_->Impl();
     if (d.hasBackground) {
@@ -135,6 +140,7 @@ bool TWidgetForwarder::Paint(QPaintEvent* e) {
 }
 
 bool TWidgetForwarder::Mouse(QMouseEvent* e) {
+    if (!Alive()) return false;
     if (!content_) return false;
     TPoint p(int(e->position().x()), int(e->position().y()));
     unsigned keys = MouseKeysFromQt(e->buttons(), e->modifiers());
@@ -158,6 +164,7 @@ bool TWidgetForwarder::Mouse(QMouseEvent* e) {
 }
 
 bool TWidgetForwarder::Wheel(QWheelEvent* e) {
+    if (!Alive()) return false;
     if (!content_) return false;
     win_->EvMouseWheel(MouseKeysFromQt(e->buttons(), e->modifiers()), e->angleDelta().y(),
                        TPoint(int(e->position().x()), int(e->position().y())));
@@ -165,6 +172,7 @@ bool TWidgetForwarder::Wheel(QWheelEvent* e) {
 }
 
 bool TWidgetForwarder::Key(QKeyEvent* e, bool press) {
+    if (!Alive()) return false;
     TKeyPress k = KeyFromQt(*e);
     if (!press) {
         win_->EvKeyUp(k);
@@ -180,12 +188,14 @@ bool TWidgetForwarder::Key(QKeyEvent* e, bool press) {
 }
 
 void TWidgetForwarder::Resize() {
+    if (!Alive()) return;
     if (!content_) return;
     win_->EvSize(TSize(self_->width(), self_->height()));
     if (alsoFrame_) alsoFrame_->EvSize(TSize(self_->width(), self_->height()));
 }
 
 void TWidgetForwarder::Move() {
+    if (!Alive()) return;
     if (self_->isWindow()) {
         auto& d = win_->Impl();
         if (!(self_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
@@ -195,6 +205,7 @@ void TWidgetForwarder::Move() {
 }
 
 bool TWidgetForwarder::Close(QCloseEvent* e) {
+    if (!Alive()) return false;
     auto& d = win_->Impl();
     if (d.destroying) return false;  // our own closing
     e->ignore();
@@ -212,12 +223,14 @@ bool TWidgetForwarder::Close(QCloseEvent* e) {
 }
 
 bool TWidgetForwarder::DragEnter(QDragEnterEvent* e) {
+    if (!Alive()) return false;
     if (!win_->Impl().acceptDrops || !e->mimeData()->hasUrls()) return false;
     e->acceptProposedAction();
     return true;
 }
 
 bool TWidgetForwarder::Drop(QDropEvent* e) {
+    if (!Alive()) return false;
     if (!win_->Impl().acceptDrops || !e->mimeData()->hasUrls()) return false;
     std::vector<std::string> names;
     for (const QUrl& url : e->mimeData()->urls())
@@ -228,15 +241,18 @@ bool TWidgetForwarder::Drop(QDropEvent* e) {
 }
 
 void TWidgetForwarder::Focus(bool in) {
+    if (!Alive()) return;
     if (in) win_->EvSetFocus();
     else win_->EvKillFocus();
 }
 
 void TWidgetForwarder::Activation() {
+    if (!Alive()) return;
     if (self_->isWindow()) win_->EvActivate(self_->isActiveWindow());
 }
 
 void TWidgetForwarder::StateChange() {
+    if (!Alive()) return;
     if (self_->isWindow() && !(self_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
         win_->Impl().restored = fromQRect(self_->geometry());
 }

@@ -57,6 +57,7 @@ public:
     TFrameWindow* alsoFrame_ = nullptr;  // frame whose EvPaint also runs (client widget)
     bool content_ = true;                // paints and takes the mouse for win_
 
+    bool Alive() const;
     bool Paint(QPaintEvent* e);
     bool Mouse(QMouseEvent* e);
     bool Wheel(QWheelEvent* e);

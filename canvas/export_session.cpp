@@ -15,6 +15,7 @@
 #include "platform/gdi/metafile.h"
 #include "resources/core/resources.h"
 #include "shell/core/binary_codec.h"
+#include "shell/core/text_helpers.h"
 
 namespace marlith {
 
@@ -267,7 +268,7 @@ bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) 
     const ExportView v = host_.CurrentView();
     const Real kx = ref.pixels.cx > 0 ? Real(ref.millimeters.cx) * 100 / ref.pixels.cx : 26.4583L;
     const Real ky = ref.pixels.cy > 0 ? Real(ref.millimeters.cy) * 100 / ref.pixels.cy : 26.4583L;
-    const TRect frame(0, 0, RoundToIntExport(v.width * kx), RoundToIntExport(v.height * ky));
+    const TRect frame(0, 0, RoundToInt(v.width * kx), RoundToInt(v.height * ky));
     std::u16string description = Win1252ToUtf16(host_.ProgramVersionText());
     description += u'\0';
     description += Win1252ToUtf16(Utf8ToWin1252(host_.DocumentPath()));

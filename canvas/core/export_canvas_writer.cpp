@@ -10,6 +10,26 @@
 
 namespace marlith {
 
+ExportView ExportViewOf(const WorldView& view, const DrawingArea& area) {
+    ExportView v;
+    v.xMin = view.corners.xLow;
+    v.xMax = view.corners.xHigh;
+    v.yMin = view.corners.yLow;
+    v.yMax = view.corners.yHigh;
+    v.unitsPerPixelX = view.unitsPerPixelX;
+    v.unitsPerPixelY = view.unitsPerPixelY;
+    v.width = area.width;
+    v.height = area.height;
+    v.left = area.left;
+    v.top = area.top;
+    v.useGridRange = view.gridRangeOn != 0;
+    v.gridXMin = view.gridRange.xLow;
+    v.gridXMax = view.gridRange.xHigh;
+    v.gridYMin = view.gridRange.yLow;
+    v.gridYMax = view.gridRange.yHigh;
+    return v;
+}
+
 ExportCanvasWriter::ExportCanvasWriter(ExportWriter& writer, const Palette& palette, FontLookup fonts,
                                        ExtentLookup extents)
     : writer_(writer), palette_(palette), fonts_(std::move(fonts)), extents_(std::move(extents)) {}

@@ -13,6 +13,10 @@
 
 namespace marlith {
 
+// The writers' view of a window's world view and drawing area (the visibility test uses the
+// grid range while its flag is on).
+ExportView ExportViewOf(const WorldView& view, const DrawingArea& area);
+
 class ExportCanvasWriter : public CanvasWriter {
 public:
     using FontLookup = std::function<ExportFont(int slot)>;

@@ -51,8 +51,10 @@ public:
     void PictexMultiputPoint(Vec2 p);
     void PictexMultiputEnd();
     void PictexLineStyle(int lineType, bool solid);
-    // TeX form of a Windows-1252 text: every TeX special escaped and every character above 127
-    // written as a command that plain TeX and LaTeX both know; `math` for text inside $...$.
+    // TeX form of a Windows-1252 text, for plain TeX and LaTeX alike. Text mode: every TeX
+    // special escaped, characters above 127 written as accent commands or symbols. Math mode
+    // (the program's own formulas such as 3\pi/4): only # $ % & escaped and characters above
+    // 127 written in boxes. Control characters are left out.
     static std::string PictexEscape(std::string_view text, bool math);
     void PictexText(std::string_view text, std::string_view options, Vec2 p, bool math);
     // An arrowhead at `tip` pointing along `direction`; `corners` are the two base corners as

@@ -1,6 +1,7 @@
 #include "canvas/core/export_writer.h"
 
 #include "canvas/core/view_commands.h"
+#include "shell/core/text_helpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,7 +34,7 @@ bool PixelCoordinate(Real p, int size, int offset, int& out) {
         out = offset + size + 1;
         return false;
     }
-    out = offset + RoundToIntExport(p);
+    out = offset + RoundToInt(p);
     return true;
 }
 
@@ -47,29 +48,19 @@ bool ExportView::WorldToPixel(Vec2 p, int& px, int& py) const {
     return inX && inY;
 }
 
-int RoundToIntExport(Real value) {
-    if (std::isnan(value)) return 0;
-    const Real s = value >= 0 ? 1 : -1;
-    const Real a = std::fabs(value);
-    if (a > 2147483647.0L) return int(s * 2147483647.0L);
-    Real i = std::floor(a);
-    if (a - i > 0.5L) i += 1;
-    return int(s * std::floor(i + 0.01L));
-}
-
 TextPlacement PlaceText(int x, int y, TextExtent extent, int escapement, int hAlign, int vAlign) {
     TextPlacement t;
     const Real w = extent.width, h = extent.height;
     const Real fx = (1 - hAlign) * 0.5L, fy = (vAlign + 1) * 0.5L;
     if (escapement == 0) {
-        t.originX = RoundToIntExport(x - w * fx);
-        t.originY = RoundToIntExport(y - h * fy);
+        t.originX = RoundToInt(x - w * fx);
+        t.originY = RoundToInt(y - h * fy);
         t.advanceX = extent.width;
         t.advanceY = 0;
         t.upX = 0;
         t.upY = extent.height;
         t.baselineX = t.originX;
-        t.baselineY = RoundToIntExport(t.originY + 0.777L * h);
+        t.baselineY = RoundToInt(t.originY + 0.777L * h);
         return t;
     }
     const Real a = escapement * 3.14159265358979323846264338327950288L / 1800;
@@ -77,14 +68,14 @@ TextPlacement PlaceText(int x, int y, TextExtent extent, int escapement, int hAl
     // The offset from the anchor to the cell's corner turns with the text.
     const Real ox = x - fx * w * c - fy * h * s;
     const Real oy = y + fx * w * s - fy * h * c;
-    t.originX = RoundToIntExport(ox);
-    t.originY = RoundToIntExport(oy);
+    t.originX = RoundToInt(ox);
+    t.originY = RoundToInt(oy);
     t.advanceX = int(std::trunc(w * c));
     t.advanceY = int(std::trunc(-w * s));
     t.upX = int(std::trunc(h * s));
     t.upY = int(std::trunc(h * c));
-    t.baselineX = RoundToIntExport(t.originX + 0.777L * t.upX);
-    t.baselineY = RoundToIntExport(t.originY + 0.777L * t.upY);
+    t.baselineX = RoundToInt(t.originX + 0.777L * t.upX);
+    t.baselineY = RoundToInt(t.originY + 0.777L * t.upY);
     return t;
 }
 

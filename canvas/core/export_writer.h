@@ -87,6 +87,9 @@ struct ExportView {
     Real unitsPerPixelX = 0.02L, unitsPerPixelY = 0.02L;
     int width = 501, height = 501;  // drawing area in pixels
     int left = 0, top = 0;          // offsets of the drawing area in the device
+    // While set, the visibility test uses this rectangle instead of the corners.
+    bool useGridRange = false;
+    Real gridXMin = -5, gridXMax = 5, gridYMin = -5, gridYMax = 5;
 
     // A view of the given corners on a drawing area of width x height pixels, with the scales
     // the window derives from them (the corners fall on the first and last pixel).
@@ -104,7 +107,10 @@ struct ExportView {
     Real PixelToWorldX(int px) const { return (px - left) * unitsPerPixelX + xMin; }
     Real PixelToWorldY(int py) const { return yMax - (py - top) * unitsPerPixelY; }
     Vec2 PixelToWorld(int px, int py) const { return {PixelToWorldX(px), PixelToWorldY(py)}; }
-    bool IsInView(Vec2 p) const { return xMin <= p.x && p.x <= xMax && yMin <= p.y && p.y <= yMax; }
+    bool IsInView(Vec2 p) const {
+        if (useGridRange) return gridXMin <= p.x && p.x <= gridXMax && gridYMin <= p.y && p.y <= gridYMax;
+        return xMin <= p.x && p.x <= xMax && yMin <= p.y && p.y <= yMax;
+    }
 };
 
 // Where a text goes, in pixels: baseline start, top-left corner of the text cell, the vector
@@ -137,8 +143,6 @@ std::string PadLeftText(std::string text, int width, char fill = '0');
 // Unicode code point of a Windows-1252 byte; 0 for the five bytes the code page leaves
 // undefined.
 char32_t Cp1252ToUnicode(unsigned char byte);
-// RoundToInt: nearest integer, an exact half toward zero, saturating at +-2147483647.
-int RoundToIntExport(Real value);
 
 // Common base of the three writers.
 class ExportWriter {

@@ -432,8 +432,7 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     st.colours.axisIndex = 23;  // dark grey
     FitTickSpacing(st.view, st.area, st.axis, st.ticks);
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
-    const ExportView view = ExportView::FromCorners(st.view.corners.xLow, st.view.corners.xHigh,
-                                                    st.view.corners.yLow, st.view.corners.yHigh, 641, 481);
+    const ExportView view = ExportViewOf(st.view, st.area);
     Palette palette;
     auto fonts = [](int) { return ExportFont{}; };
     auto extents = [](const std::string& t, int) { return TextExtent{7 * int(t.size()), 13}; };

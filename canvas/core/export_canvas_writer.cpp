@@ -125,3 +125,9 @@ void ExportCanvasWriter::DottedLines(bool dotted) {
 }
 
 }  // namespace marlith
+
+namespace marlith {
+
+void ExportCanvasWriter::Border(const Vec2*, int, int width) { writer_.Border(width, RgbColour(0, 0, 0)); }
+
+}  // namespace marlith

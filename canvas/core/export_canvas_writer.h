@@ -34,6 +34,9 @@ public:
     void Text(const WriterText& text) override;
     void PixelLine(PixelPoint a, PixelPoint b, const LineStyle& style) override;
     void DottedLines(bool dotted) override;
+    // The frame around the picture: PiCTeX's own frame of rules; in EPS and SVG the edge of the
+    // picture, inside its bounding box.
+    void Border(const Vec2* corners, int count, int width) override;
 
     // The pen of a style with its palette colour.
     RgbLineStyle Resolve(const LineStyle& style) const;

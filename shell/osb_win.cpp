@@ -1,0 +1,414 @@
+#include "shell/osb_win.h"
+
+#include <algorithm>
+
+#include "platform/core/config_folder.h"
+#include "platform/gdi/clipboard.h"
+#include "platform/core/random.h"
+#include "platform/screen.h"
+#include "resources/core/resources.h"
+#include "shell/core/messages.h"
+#include "shell/dialogs/generic_dialogs.h"
+#include "shell/frame.h"
+#include "shell/messages.h"
+#include "shell/protection.h"
+
+namespace marlith {
+
+TCompanionServices& CompanionServices() {
+    static TCompanionServices services;
+    return services;
+}
+
+DEFINE_RESPONSE_TABLE(TOsbWin, TPreWin)
+    EV_COMMAND(kCmNewDocument, CmNewDocument),
+    EV_COMMAND(kCmNotebook, CmNotebook),
+    EV_COMMAND_ENABLE(kCmNotebook, CeNotebook),
+    EV_COMMAND(kCmPictureSize, CmPictureSize),
+    EV_COMMAND_AND_ID(200, CmElementColour),
+    EV_COMMAND_AND_ID(201, CmElementColour),
+    EV_COMMAND_AND_ID(202, CmElementColour),
+    EV_COMMAND_AND_ID(203, CmElementColour),
+    EV_COMMAND_AND_ID(204, CmElementColour),
+    EV_COMMAND_AND_ID(205, CmElementColour),
+    EV_COMMAND_AND_ID(206, CmElementColour),
+    EV_COMMAND_AND_ID(207, CmElementColour),
+    EV_COMMAND_AND_ID(208, CmElementColour),
+    EV_COMMAND_AND_ID(209, CmElementColour),
+    EV_COMMAND_AND_ID(210, CmElementColour),
+    EV_COMMAND_AND_ID(211, CmElementColour),
+    EV_COMMAND_AND_ID(212, CmElementColour),
+    EV_COMMAND_AND_ID(213, CmElementColour),
+    EV_COMMAND_AND_ID(214, CmElementColour),
+    EV_COMMAND(kCmPrint, CmPrint),
+    EV_COMMAND(kCmCopyBitmap, CmCopyBitmap),
+END_RESPONSE_TABLE;
+
+TOsbWin::TOsbWin(TWindow* parent, const std::string& title) : TPreWin(parent, title) {}
+
+TOsbWin::~TOsbWin() { DestroyCompanions(); }
+
+// ---- virtual operations ----
+
+void TOsbWin::ClearDocument() {}
+void TOsbWin::Print() {}
+void TOsbWin::UpdateExtraMenuChecks() {}
+
+bool TOsbWin::CanClose() {
+    if (notebook_ && CompanionServices().notebookChanged && CompanionServices().notebookChanged(*notebook_))
+        SetModified(true);
+    return QuerySave();
+}
+
+void TOsbWin::RecomputeLayout() { RebuildGreyTables(); }
+
+void TOsbWin::RecomputeDrawingArea() {
+    MeasureDrawingArea();
+    RebuildClip();
+    deviceScale = 1.0L;
+}
+
+bool TOsbWin::PrintPlot(TDC* printerDC) { return printerDC != nullptr; }
+bool TOsbWin::DrawPlotToBitmap(TDC* memoryDC) { return memoryDC != nullptr; }
+void TOsbWin::LoadForPrint(const std::string&) {}
+long double TOsbWin::PrintWidthInches() { return 3.0L; }
+void TOsbWin::NewDocument() {}
+
+void TOsbWin::SetMouseMode(std::int16_t mode) {
+    if (mode == mouseMode) return;
+    mouseMode = mode;
+    UpdateMenuChecks(false);
+}
+
+void TOsbWin::PickElementColour(int element) {
+    if (element < 0 || element >= kElementColourCount) return;
+    ShowColourWindow(elementColours.titleId[element], &elementColours.index[element],
+                     elementColours.changeCode[element], std::string());
+    if (coloursMarkModified) SetModified(true);
+}
+
+void TOsbWin::DrawBorder(TDC& dc) {
+    if (!printSpecs.frame) return;
+    const int extra = metafileDrawing ? extraLineWidth * metafileScale : extraLineWidth;
+    const TPen old = dc.SelectPen(TPen(TColor(0), 1 + extra));
+    const int x0 = originX, y0 = originY, w = areaWidth, h = areaHeight;
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x0 + w, y0);
+    dc.MoveTo(x0 + w - 1, y0);
+    dc.LineTo(x0 + w - 1, y0 + h);
+    dc.MoveTo(x0 + w - 1, y0 + h - 1);
+    dc.LineTo(x0, y0 + h - 1);
+    dc.MoveTo(x0, y0 + h - 1);
+    dc.LineTo(x0, y0);
+    dc.SelectPen(old);
+}
+
+void TOsbWin::PackSettings() { PackBaseSettings(settingsArrays, animationDelay, defaultItemColours); }
+
+void TOsbWin::UnpackSettings() { UnpackBaseSettings(settingsArrays, animationDelay, defaultItemColours); }
+
+// ---- life cycle ----
+
+void TOsbWin::SetupWindow() {
+    TPreWin::SetupWindow();
+    settingsRead = ReadKindSettings();
+    TCompanionServices& s = CompanionServices();
+    if (s.makeHelpWindow) helpWindow_ = s.makeHelpWindow(*this);
+    if (s.makeTextWindow) textWindow_ = s.makeTextWindow(*this);
+    if (hasNotebook && s.makeNotebook) notebook_ = s.makeNotebook(*this);
+    if (s.makeColourWindow) colourWindow_ = s.makeColourWindow(*this);
+    // The plot window deletes its companions itself.
+    for (TWindow* w : {helpWindow_, textWindow_, notebook_, colourWindow_})
+        if (w) w->SetAutoDelete(false);
+    PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+}
+
+void TOsbWin::DestroyCompanions() {
+    for (TWindow** w : {&helpWindow_, &textWindow_, &colourWindow_, &notebook_}) {
+        if (!*w) continue;
+        TWindow* companion = *w;
+        *w = nullptr;
+        if (companion->IsCreated()) companion->Destroy();
+        delete companion;
+    }
+}
+
+void TOsbWin::Destroy() {
+    DestroyCompanions();
+    WriteKindSettings();
+    TPreWin::Destroy();
+}
+
+void TOsbWin::HideAsClosed() {
+    for (TWindow* w : {notebook_, helpWindow_, textWindow_, colourWindow_})
+        if (w && w->IsVisible()) w->Show(TShowCmd::Hide);
+    TPreWin::HideAsClosed();
+}
+
+void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised) {
+    placement.x = x;
+    placement.y = y;
+    placement.width = width;
+    placement.height = height;
+    placement.maximised = maximised;
+    if (!IsCreated()) return;
+    MoveWindow(TRect(x, y, x + width, y + height));
+    if (maximised && IsVisible()) Show(TShowCmd::Maximize);
+}
+
+int TOsbWin::LoadFile() {
+    ClearDocument();
+    const int code = ReadDocument();
+    if (code != 0) return code;
+    if (PlacementNeedsReplacing(placement.x, placement.y, placement.width, placement.height, screenWidth,
+                                screenHeight)) {
+        placement.x = Rand() % 80;
+        placement.y = menuCaptionHeight + Rand() % 30;
+        placement.width = twoThirdsHeight;
+        placement.height = twoThirdsHeight;
+        placement.maximised = false;
+    }
+    if (IsCreated()) {
+        MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
+        Show(TShowCmd::Show);
+    }
+    if (FrameLink()) FrameLink()->AddRecentFile(SlotIndex(), DocumentName(), false);
+    InvalidateLayer(currentLayer);
+    SetNamed(true);
+    placement.maximised = false;
+    UpdateMenuChecks(false);
+    if (IsCreated()) Invalidate(true);
+    return 0;
+}
+
+bool TOsbWin::SaveDocument() {
+    const bool ok = TPreWin::SaveDocument();
+    if (ok && notebook_ && CompanionServices().retitleNotebook)
+        CompanionServices().retitleNotebook(*notebook_, DocumentName());
+    return ok;
+}
+
+void TOsbWin::UpdateMenuChecks(bool redrawMenuBar) {
+    UpdateExtraMenuChecks();
+    TPreWin::UpdateMenuChecks(redrawMenuBar);
+}
+
+// ---- colours and numbers ----
+
+std::int16_t TOsbWin::EffectiveColourIndex(int index) const {
+    return marlith::EffectiveColourIndex(index, printing, printSpecs.colourPrinter);
+}
+
+TColor TOsbWin::DrawColour(int index, bool contrast) const {
+    return TColor(marlith::DrawColour(palette, index, contrast, elementColours.index[0], printing,
+                                      printSpecs.colourPrinter));
+}
+
+TColor TOsbWin::ContrastColour(int index) const {
+    return PaletteColour(ContrastColourIndex(index, elementColours.index[0], printing));
+}
+
+std::string TOsbWin::FormatValue(long double value, bool compact) const {
+    return marlith::FormatValue(value, numberFormat.decimals, numberFormat.width, compact);
+}
+
+// ---- companions ----
+
+void TOsbWin::ShowColourWindow(int titleId, std::int16_t* target, int changeCode, const std::string& titleText) {
+    if (colourWindow_ && CompanionServices().showColourWindow)
+        CompanionServices().showColourWindow(*colourWindow_, titleId, target, changeCode, titleText);
+}
+
+// ---- settings file and header block ----
+
+SettingsBlock TOsbWin::CurrentSettingsBlock(std::int32_t kind) const {
+    SettingsBlock b;
+    b.fileKind = kind >= 1 ? kind : OwnFileKind();
+    b.version = programVersion;
+    b.left = placement.x;
+    b.top = placement.y;
+    b.width = placement.width;
+    b.height = placement.height;
+    b.maximised = placement.maximised;
+    auto* self = const_cast<TOsbWin*>(this);
+    if (self->IsCreated()) {
+        const TRect r = self->GetRestoredRect();
+        b.left = r.left;
+        b.top = r.top;
+        b.width = r.Width();
+        b.height = r.Height();
+        b.maximised = self->IsZoomed();
+    }
+    b.coloursMarkModified = coloursMarkModified;
+    b.print = printSpecs;
+    b.fonts = fonts;
+    b.elementColours = elementColours.index;
+    b.palette = palette.Entries();
+    b.layout = kSettingsLayout;
+    return b;
+}
+
+void TOsbWin::ApplySettingsBlock(const SettingsBlock& b) {
+    std::int32_t l = b.left, t = b.top, w = b.width, h = b.height;
+    ClampPlacementToScreen(l, t, w, h, screenWidth, screenHeight);
+    placement.x = l;
+    placement.y = t;
+    placement.width = w;
+    placement.height = h;
+    placement.maximised = b.maximised;
+    coloursMarkModified = b.coloursMarkModified;
+    printSpecs = b.print;
+    fonts = b.fonts;
+    elementColours.index = b.elementColours;
+    if (b.paletteValid) {
+        palette.SetEntries(b.palette);
+        palette.RebuildGreyTables();
+    }
+    readLayout = b.layout;
+}
+
+bool TOsbWin::WriteKindHeader(std::int32_t kind) {
+    ByteWriter* w = DocumentWriter();
+    if (!w) return false;
+    WriteSettingsBlock(*w, CurrentSettingsBlock(kind));
+    return true;
+}
+
+std::int32_t TOsbWin::ReadKindHeader() {
+    ByteReader* r = DocumentReader();
+    if (!r) return 0;
+    SettingsBlock b = CurrentSettingsBlock(OwnFileKind());
+    lastReadStatus_ = ReadSettingsBlock(*r, OwnFileKind(), b);
+    switch (lastReadStatus_) {
+        case SettingsReadStatus::Ok:
+            ApplySettingsBlock(b);
+            return b.version;
+        case SettingsReadStatus::NewerVersion:
+            CloseDocumentFile();
+            return b.version;
+        default:
+            CloseDocumentFile();
+            return 0;
+    }
+}
+
+std::string TOsbWin::SettingsFilePath() const {
+    return settingsFileName.empty() ? std::string() : ConfigFile(settingsFileName);
+}
+
+bool TOsbWin::WriteKindSettings() {
+    if (!saveSettings) return true;
+    const std::string path = SettingsFilePath();
+    if (path.empty()) return false;
+    PackSettings();
+    ByteWriter w;
+    WriteSettingsFile(w, CurrentSettingsBlock(OwnFileKind()), settingsArrays);
+    return writeFileAtomically(path, w.data());
+}
+
+bool TOsbWin::ReadKindSettings() {
+    if (!loadSettings) return false;
+    const std::string path = SettingsFilePath();
+    std::vector<std::uint8_t> bytes;
+    if (path.empty() || !readWholeFile(path, bytes, kSettingsFileBytes + 4096)) {
+        lastReadStatus_ = SettingsReadStatus::Unreadable;
+        return false;
+    }
+    SettingsBlock b = CurrentSettingsBlock(OwnFileKind());
+    SettingsArrays a = settingsArrays;
+    lastReadStatus_ = ReadSettingsFile(bytes, OwnFileKind(), b, a);
+    // A file of another window class, a newer program or a damaged one changes nothing.
+    if (lastReadStatus_ != SettingsReadStatus::Ok) return false;
+    ApplySettingsBlock(b);
+    settingsArrays = a;
+    UnpackSettings();
+    return true;
+}
+
+bool TOsbWin::BeginDocumentWrite(const std::string& fileName, std::int32_t kind) {
+    (void)fileName;  // the document is committed to its name when it is saved
+    OpenDocumentForWriting();
+    return WriteKindHeader(kind);
+}
+
+std::int32_t TOsbWin::BeginDocumentRead() {
+    if (!OpenDocumentForReading(DocumentName())) {
+        lastReadStatus_ = SettingsReadStatus::Unreadable;
+        return 0;
+    }
+    const std::int32_t version = ReadKindHeader();
+    if (version > 0 && lastReadStatus_ == SettingsReadStatus::Ok) DropBackgroundBitmap();
+    return version;
+}
+
+// ---- commands ----
+
+void TOsbWin::CmNewDocument() {
+    if (QuerySave()) NewDocument();
+}
+
+void TOsbWin::CmNotebook() {
+    if (notebook_) {
+        notebook_->Show(TShowCmd::Show);
+        notebook_->BringToTop();
+    }
+}
+
+void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ != nullptr); }
+
+void TOsbWin::CmElementColour(int id) { PickElementColour(id - kCmElementColourFirst); }
+
+void TOsbWin::CmPrint() {
+    printCount = 1;
+    multiPrint = false;
+    Print();
+}
+
+void TOsbWin::CmPictureSize() {
+    const int ppiX = ScreenDpi() > 0 ? ScreenDpi() : 96, ppiY = ppiX;
+    const TRect window = GetWindowRect();
+    const TRect client = GetClientRect();
+    PictureSizeLimits lim;
+    lim.pixelsPerInchX = ppiX;
+    lim.pixelsPerInchY = ppiY;
+    lim.frameExtraX = window.Width() - client.Width();
+    lim.frameExtraY = window.Height() - client.Height();
+    lim.screenWidth = screenWidth;
+    lim.screenHeight = screenHeight;
+    std::string w = marlith::FormatValue(client.Width() * 2.54L / ppiX, 1, 4, false);
+    std::string h = marlith::FormatValue(client.Height() * 2.54L / ppiY, 1, 4, false);
+    TInp2Dlg dlg(DialogOwner(*this), res::LoadString(26), "TWOINPUT", res::LoadString(27), res::LoadString(28), w, h, 22);
+    if (dlg.Execute() != IDOK) return;
+    int cw = 0, ch = 0;
+    const int code = ParsePictureSize(w, h, lim, cw, ch);
+    if (code != 0) {
+        ShowError(DialogOwner(*this), code);
+        return;
+    }
+    Show(TShowCmd::Hide);
+    SetClientSize(TSize(cw, ch));
+    const TRect placed = GetWindowRect();
+    MoveWindow(TRect(10, 10, 10 + placed.Width(), 10 + placed.Height()));
+    Show(TShowCmd::Show);
+    const TRect r = GetWindowRect();
+    placement.x = 10;
+    placement.y = 10;
+    placement.width = r.Width();
+    placement.height = r.Height();
+    placement.maximised = false;
+}
+
+void TOsbWin::CmCopyBitmap() {
+    TMemoryBitmap bmp(areaWidth, areaHeight);
+    if (bmp.IsEmpty()) {
+        ShowError(DialogOwner(*this), 3);
+        return;
+    }
+    {
+        TDC dc(bmp);
+        if (DrawPlotToBitmap(&dc)) DrawBorder(dc);
+    }
+    PutClipboardBitmap(bmp);
+}
+
+}  // namespace marlith

@@ -74,7 +74,7 @@ TEST(ProtectionWindow, DialogKeepsItselfOpenOnBadEntries) {
         EXPECT_EQ("", dlg.GetItemText(212));
     }).SetText(211, "x").SetText(212, "x").SetCheck(271, 0).Press(IDOK);
     d.Expect("OKMBOX").Press(IDOK);  // "nada que hacer"
-    d.Expect("SETPW").SetText(211, "x").SetText(212, "x").SetCheck(272, 1).SetCheck(274, 1).Press(IDOK);
+    d.Expect("SETPW").SetText(211, "x").SetText(212, "x").SetCheck(271, 1).SetCheck(272, 1).SetCheck(274, 1).Press(IDOK);
     d.Expect("OKMBOX").Press(IDOK);  // "protegido"
     RunProtectionCommand(w);
     EXPECT_EQ(kProtectSaving | kProtectInventory | kShowAuthor, w.protection.Flags());

@@ -293,6 +293,8 @@ TWindow::~TWindow() {
     }
     for (auto& [id, t] : d_->timers) delete t;
     if (d_->widget) delete d_->widget.data();
+    // A widget still waiting for its deletion must not outlive the window it reports to.
+    if (d_->retired) delete d_->retired.data();
     ForgetWindow(this);
 }
 
@@ -393,6 +395,7 @@ void TWindow::DestroyWidget() {
         w->setProperty(kWindowProperty, QVariant());
         w->hide();
         w->deleteLater();
+        d_->retired = w;
         d_->widget = nullptr;
     }
     d_->destroyed = true;

@@ -21,6 +21,7 @@ namespace marlith {
 struct TWindowPrivate {
     TWindow* self = nullptr;
     QPointer<QWidget> widget;
+    QPointer<QWidget> retired;         // widget of a destroyed window, awaiting its deletion
     std::string title;
     bool created = false;
     bool destroying = false;

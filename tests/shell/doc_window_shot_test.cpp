@@ -64,5 +64,5 @@ TEST(DocWindowShot, DISABLED_DocumentWindowWithRecentFiles) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ("curva", win.GetCaption());
-    win.Destroy();
+    test::DestroyNow(win);
 }

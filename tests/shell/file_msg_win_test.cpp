@@ -51,7 +51,7 @@ protected:
         good = dir.file("good.tdc");
         ASSERT_TRUE(writeFileAtomically(good, DocBytes("alfa", "beta")));
     }
-    void TearDown() override { win.Destroy(); }
+    void TearDown() override { test::DestroyNow(win); }
 
     // Opens `path` through the File menu's open command.
     void OpenThroughMenu(TDialogDriver& driver, const std::string& path) {
@@ -411,6 +411,6 @@ TEST(DocWin, DestroyFreesTheSlot) {
     ASSERT_TRUE(w.Create());
     ProgramWindowSlots().Take(4, kKind2D);
     w.SetSlotIndex(4);
-    w.Destroy();
+    test::DestroyNow(w);
     EXPECT_EQ(0, ProgramWindowSlots().Entry(4));
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/core/random.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
@@ -119,7 +122,9 @@ TEST(GenericDialogs, PlacementRememberedOrRandomNearTheMiddle) {
 
 TEST(GenericDialogs, CerrarHidesAModelessDialog) {
     TPoint remembered(100, 120);
-    auto* dlg = new TDlg(nullptr, "OKMBOX", &remembered);
+    TDlg modeless(nullptr, "OKMBOX", &remembered);
+    modeless.SetAutoDelete(false);
+    TDlg* dlg = &modeless;
     ASSERT_TRUE(dlg->CreateModeless());
     EXPECT_TRUE(dlg->IsVisible());
     EXPECT_TRUE(dlg->ProcessCommand(kCmClose));
@@ -132,6 +137,7 @@ TEST(GenericDialogs, CerrarHidesAModelessDialog) {
     EXPECT_TRUE(dlg->IsVisible());
     EXPECT_FALSE(dlg->IsClosedFlag());
     dlg->CloseWindow(IDCANCEL);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TPoint(100, 120), remembered);
     EXPECT_EQ(100, before.left);
     // Reopened with the same point, it comes back there with the same size.

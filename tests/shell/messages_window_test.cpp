@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/window.h"
@@ -113,6 +116,7 @@ TEST(Messages, TitleStatusMenuChecksAndCurrentValue) {
     EXPECT_FALSE(w.GetMenu().IsChecked(390));
     EXPECT_EQ("valor actual de B", CurrentValueText('B', 80));
     w.Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Messages, PollKeyTakesOneKeyForItsWindow) {
@@ -129,4 +133,5 @@ TEST(Messages, PollKeyTakesOneKeyForItsWindow) {
     }
     ClearPolledInput();
     w.Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -40,7 +40,7 @@ protected:
         windowAt = [this](int slot) -> TFileMsgWin* { return slot >= 0 && slot < 3 ? &wins[slot] : nullptr; };
     }
     void TearDown() override {
-        for (auto& w : wins) w.Destroy();
+        for (auto& w : wins) test::DestroyNow(w);
         ProgramWindowSlots().Clear();
     }
     void Add(int slot, const std::string& name, bool fresh = false, bool show = true) {
@@ -179,11 +179,11 @@ TEST(RecentListsFrame, FrameReadsReportsAndWritesTheLists) {
     EXPECT_EQ((std::vector<int>{380, 381}), RecentIds(w1));
 
     // Closing the window frees its slot; the frame writes the list when it goes.
-    w1.Destroy();
-    w2.Destroy();
+    test::DestroyNow(w1);
+    test::DestroyNow(w2);
     EXPECT_EQ(0, ProgramWindowSlots().Entry(0));
     frame->windowSlots = {};
-    frame->Destroy();
+    test::DestroyNow(*frame);
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readWholeFile(ConfigFile("kx2.lf6"), bytes));
     ASSERT_EQ(1536u, bytes.size());

@@ -2,11 +2,20 @@
 // A small document window for the tests: its document is two texts stored as "TDOC" and two
 // counted strings.
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <string>
 
 #include "shell/file_msg_win.h"
 
 namespace marlith::test {
+
+// Destroys a window and deletes its widget at once, before the window object itself goes (a
+// widget left for later deletion may still receive events meant for the window).
+inline void DestroyNow(TWindow& w) {
+    w.Destroy();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 class TTestDocWin : public TFileMsgWin {
 public:

@@ -39,7 +39,7 @@ ExprNode* mul(ExprNode* a, ExprNode* b) { return bin(OpMul, a, b); }
 ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
 
 // A derivative that needs more copied nodes than this is not built.
-constexpr std::int64_t MaxDerivativeNodes = 200'000;
+constexpr std::int64_t MaxDerivativeNodes = 100'000;
 
 }  // namespace
 

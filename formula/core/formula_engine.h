@@ -139,7 +139,7 @@ public:
 
     // Loop steps (ITER, SUM, PROD, iterated products, integral samples) allowed in one evaluation;
     // beyond it the looping node is undefined, so no formula can hold the window for long.
-    static constexpr std::int64_t LoopBudget = 1'000'000;
+    static constexpr std::int64_t LoopBudget = 250'000;
 
     // ---- live constants, integrals and roots ----
     bool EvalLiveConstant(ExprNode* n);

@@ -213,7 +213,7 @@ const Case kRealCases[] = {
     {"derx(1,e^(2x))", 0, 0, 2},
     {"derx(2,x*x)", 0, 7, 2},
     {"derx(8,x^3)", 17, 0, 0},       // too large to build
-    {"derx(9,sin(x))", 0, 0, 1},
+    {"derx(4,sin(x))", 0, 0.5, std::sin(0.5L)},
     // error codes
     {"", 9, 0, 0},
     {"   ", 9, 0, 0},

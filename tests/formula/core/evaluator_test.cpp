@@ -89,14 +89,14 @@ TEST(Evaluator, IterRestoresX) {
 TEST(Evaluator, LoopsHaveABudget) {
     Engine w;
     const auto start = std::chrono::steady_clock::now();
-    for (const char* text : {"iter(100000000,x+1)", "sum(k,k,1,2000000000)", "prod(1,k,-2000000000,2000000000)",
+    for (const char* text : {"iter(100000000,x+1)", "iter(pinf,x^2)", "sum(k,k,1,2000000000)", "prod(1,k,-2000000000,2000000000)",
                              "iter(5000,iter(5000,x))", "sum(prod(1,k,1,10000),n,1,1000)"}) {
         SCOPED_TRACE(text);
         ExprTree t = compile(w.e, text);
         EXPECT_FALSE(w.e.Evaluate(t.get()));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    ExprTree ok = compile(w.e, "sum(k,k,1,100000)");
+    ExprTree ok = compile(w.e, "sum(k,k,1,100000)");  // within the budget
     ASSERT_TRUE(w.e.Evaluate(ok.get()));
     EXPECT_EQ(5000050000.0L, ok->value.re);
 }

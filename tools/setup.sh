@@ -12,7 +12,7 @@ build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-b
                 fonts-dejavu-core fontconfig fonts-liberation2)
 run_packages=(xvfb xauth)
 test_packages=(xvfb xauth emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
-               librsvg2-bin libxml2-utils libboost-math-dev)
+               librsvg2-bin libxml2-utils libboost-math-dev poppler-utils)
 
 install_missing() {
     local missing=()

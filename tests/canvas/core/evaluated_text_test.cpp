@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -121,7 +122,8 @@ TEST(EvaluatedTextLabels, DamagedBlocksAreRefused) {
     }
     {
         Bytes b = good.data();
-        for (std::size_t i = 0; i < kEvaluatedTextFieldBytes; ++i) b[nameField + i] = 'n';
+        ASSERT_EQ(b.size(), nameField + kEvaluatedTextFieldBytes);
+        std::fill(b.end() - std::ptrdiff_t(kEvaluatedTextFieldBytes), b.end(), std::uint8_t('n'));
         cases.push_back({"name not terminated", b});
     }
     {

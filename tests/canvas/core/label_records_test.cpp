@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -166,7 +167,9 @@ TEST(TextLabelList, DamagedDataIsRefusedAndLeavesTheListAlone) {
     }
     {
         Bytes b = good.data();
-        for (std::size_t i = 0; i < kLabelTextBytes; ++i) b[2 + kTextLabelBytes + 3 + i] = 'z';
+        ASSERT_EQ(b.size(), 2 + 2 * kTextLabelBytes);
+        const auto from = b.begin() + std::ptrdiff_t(2 + kTextLabelBytes + 3);
+        std::fill(from, from + std::ptrdiff_t(kLabelTextBytes), std::uint8_t('z'));
         cases.push_back({"second text not terminated", b});
     }
     cases.push_back({"no count", Bytes{3}});

@@ -1,5 +1,8 @@
 #include "shell/program_entry.h"
 
+#include "shell/recent_lists.h"
+#include "shell/slots.h"
+
 #include <cstdio>
 
 #include "platform/core/clock.h"
@@ -24,6 +27,8 @@ int OwlMain(int argc, char* argv[]) {
     }
     if (HandOverToFirstInstance(name)) return 0;
     SeedRandom(std::uint32_t(CalendarSeconds()));
+    InstallRecentFileHooks();
+    InstallFrameWindowCommands();
     TPlot app(argc, argv);
     StartupFileName() = name;
     return app.Run();

@@ -1,0 +1,552 @@
+#include "canvas/osb_wing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/virtual_keys.h"
+#include "shell/core/text_helpers.h"
+#include "shell/dialogs/generic_dialogs.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kCaptionInput = 5;        // "input"
+constexpr int kPromptZoomFactor = 17;   // "factor de aumento"
+constexpr int kPromptPanPercent = 18;   // "porcentaje de desplazamiento"
+constexpr int kSceneLayer = 0;
+constexpr int kAxesLayer = 1;
+
+// The background drawing of a window: the rectangular grid and the plain x labels go through
+// the window's virtual operations, so that a window can put its own in their place.
+class TWindowRenderer : public AxesRenderer {
+public:
+    TWindowRenderer(TOsbWing& win, TDC& dc, const CanvasState& st, CanvasDevice& dev, CanvasWriter* writer)
+        : AxesRenderer(st, dev, writer, win.firstLabelBox), win_(win), dc_(dc) {}
+    void DrawGridLines(const LineStyle& grid, const LineStyle& thin) override {
+        win_.DrawGridLines(dc_, *this, grid, thin);
+    }
+    void DrawXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
+                        const ColourRef* background) override {
+        win_.DrawXTickLabel(*this, anchor, onFrame, first, colour, fontSlot, background);
+    }
+    void BaseGridLines(const LineStyle& grid, const LineStyle& thin) { AxesRenderer::DrawGridLines(grid, thin); }
+    void BaseXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
+                        const ColourRef* background) {
+        AxesRenderer::DrawXTickLabel(anchor, onFrame, first, colour, fontSlot, background);
+    }
+
+private:
+    TOsbWing& win_;
+    TDC& dc_;
+};
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TOsbWing, TOsbWin)
+    EV_COMMAND(kCmZoomOut, CmZoomOut),
+    EV_COMMAND(kCmZoomIn, CmZoomIn),
+    EV_COMMAND(kCmZoomFactor, CmZoomFactor),
+    EV_COMMAND(kCmPanLeft, CmPanLeft),
+    EV_COMMAND(kCmPanRight, CmPanRight),
+    EV_COMMAND(kCmPanUp, CmPanUp),
+    EV_COMMAND(kCmPanDown, CmPanDown),
+    EV_COMMAND_ENABLE(kCmPanLeft, CePanLeft),
+    EV_COMMAND_ENABLE(kCmPanRight, CePanRight),
+    EV_COMMAND_ENABLE(kCmPanUp, CePanUp),
+    EV_COMMAND_ENABLE(kCmPanDown, CePanDown),
+    EV_COMMAND(kCmPanPercentage, CmPanPercentage),
+    EV_COMMAND(kCmPreviousView, CmPreviousView),
+    EV_COMMAND(kCmToggleAxes, CmToggleAxes),
+    EV_COMMAND(kCmAxisLabels, CmAxisLabels),
+    EV_COMMAND(kCmOpaque, CmOpaque),
+    EV_COMMAND_ENABLE(kCmExportPictex, CeExportPictex),
+    EV_COMMAND_ENABLE(kCmExportEps, CeExportEps),
+    EV_COMMAND_ENABLE(kCmExportSvg, CeExportSvg),
+END_RESPONSE_TABLE;
+
+TOsbWing::TOsbWing(TWindow* parent, const std::string& title) : TOsbWin(parent, title) {
+    CacheTickGeometry();
+}
+
+TOsbWing::~TOsbWing() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Overrides
+
+void TOsbWing::Destroy() {
+    ViewHistory(0);
+    TOsbWin::Destroy();
+}
+
+void TOsbWing::UpdateMenuChecks(bool redrawMenuBar) {
+    TMenu& menu = GetMenu();
+    menu.CheckItem(kCmOpaque, render.opaque != 0);
+    menu.CheckItem(kCmToggleAxes, axis.axes != 0);
+    TOsbWin::UpdateMenuChecks(redrawMenuBar);
+}
+
+void TOsbWing::RecomputeLayout() {
+    TOsbWin::RecomputeLayout();
+    UpdateScales();
+    RebuildClip();
+}
+
+long double TOsbWing::PrintWidthInches() {
+    if (printSpecs.width > 0) return printSpecs.width;
+    return 2 * view.halfWidth * std::fabs(printSpecs.interval);
+}
+
+void TOsbWing::DrawBorder(TDC& dc) {
+    CanvasWriter* w = ActiveWriter();
+    if (printSpecs.frame && w && (exportMode.svg || exportMode.eps)) {
+        const Real scale = metafileDrawing ? Real(metafileScale) : 1;
+        const Real ux = view.unitsPerPixelX * scale, uy = view.unitsPerPixelY * scale;
+        const ViewBox2D& c = view.corners;
+        const Vec2 corners[4] = {{c.xLow - ux, c.yLow - uy},
+                                 {c.xHigh + ux, c.yLow - uy},
+                                 {c.xHigh + ux, c.yHigh + uy},
+                                 {c.xLow - ux, c.yHigh + uy}};
+        w->Border(corners, 4, 1 + extraLineWidth);
+    }
+    TOsbWin::DrawBorder(dc);
+}
+
+bool TOsbWing::EvKeyDown(const TKeyPress& key) {
+    // Arrow keys and page keys work in every graph window; an accelerator of the window's own
+    // table takes precedence.
+    if (!key.control && !key.alt && FindAccelerator(key) == 0) {
+        switch (key.virtualKey) {
+        case VK_LEFT:
+            return ProcessCommand(kCmPanLeft);
+        case VK_RIGHT:
+            return ProcessCommand(kCmPanRight);
+        case VK_UP:
+            return ProcessCommand(kCmPanUp);
+        case VK_DOWN:
+            return ProcessCommand(kCmPanDown);
+        case VK_NEXT:
+            return ProcessCommand(kCmZoomOut);
+        case VK_PRIOR:
+            return ProcessCommand(kCmZoomIn);
+        default:
+            break;
+        }
+    }
+    return TOsbWin::EvKeyDown(key);
+}
+
+// ---------------------------------------------------------------------------------------------
+// View
+
+int TOsbWing::SelectAnimationParameters(const std::string&) { return 0; }
+
+marlith::DrawingArea TOsbWing::Area() const {
+    marlith::DrawingArea a;
+    a.width = areaWidth;
+    a.height = areaHeight;
+    a.left = originX;
+    a.top = originY;
+    a.metafileScale = metafileScale;
+    a.metafile = metafileDrawing;
+    a.printing = printing;
+    a.printScale = printScale;
+    return a;
+}
+
+void TOsbWing::ViewHistory(int operation) {
+    if (operation == 1) {
+        ViewRecord r;
+        SaveView(r);
+        history.Push(r);
+    } else if (operation == -1) {
+        if (!history.Empty()) {
+            RestoreView(history.Top());
+            ViewRecord dropped;
+            history.Pop(dropped);
+        }
+    } else if (operation == 0) {
+        history.Clear();
+    }
+    UpdateMenuChecks(false);
+}
+
+void TOsbWing::SaveView(ViewRecord& record) { record = marlith::SaveView(view, axis); }
+
+void TOsbWing::RestoreView(const ViewRecord& record) { marlith::RestoreView(record, view, axis); }
+
+void TOsbWing::RecomputeView() {
+    MeasureDrawingArea();
+    marlith::RecomputeView(view, Area());
+    CacheTickGeometry();
+}
+
+void TOsbWing::SetView(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
+    view.viewMode = corners ? kViewCorners : kViewCentre;
+    if (corners) {
+        cx = ClampCentre(cx);
+        cy = ClampCentre(cy);
+        halfWidth = ClampHalfExtent(halfWidth, cx);
+        halfHeight = ClampHalfExtent(halfHeight, cy);
+        view.corners = {cx - halfWidth, cx + halfWidth, cy - halfHeight, cy + halfHeight};
+        RecomputeView();
+        return;
+    }
+    view.centreX = cx;
+    view.centreY = cy;
+    view.halfWidth = halfWidth;
+    RecomputeView();
+    if (halfHeight > view.halfHeight && view.halfHeight > 0) {
+        view.halfWidth = halfHeight * view.halfWidth / view.halfHeight;
+        RecomputeView();
+    }
+}
+
+void TOsbWing::SceneChanged() {
+    InvalidateLayer(kSceneLayer);
+    Invalidate(false);
+}
+
+void TOsbWing::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
+    ViewHistory(1);
+    view.centreX = cx;
+    view.centreY = cy;
+    view.halfWidth = halfWidth;
+    view.viewMode = kViewCentre;
+    view.aspect = 1;
+    RecomputeView();
+    SceneChanged();
+    SetModified();
+    ViewCentreWidthChanged();
+}
+
+void TOsbWing::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
+    ViewHistory(1);
+    SetView(cx, cy, halfWidth, halfHeight, corners);
+    SceneChanged();
+    SetModified();
+    ViewExtentsChanged();
+}
+
+void TOsbWing::PreviousView() {
+    if (history.Empty()) return;
+    ViewHistory(-1);
+    RecomputeView();
+    SceneChanged();
+}
+
+void TOsbWing::ZoomByFactor(bool out) {
+    const ViewChange c = ZoomChange(view, out);
+    if (c.corners)
+        SetViewExtents(c.centreX, c.centreY, c.halfWidth, c.halfHeight, true);
+    else
+        SetViewCentreWidth(c.centreX, c.centreY, c.halfWidth);
+}
+
+void TOsbWing::PanView(Real fx, Real fy) {
+    const ViewChange c = PanChange(view, fx, fy);
+    if (c.corners)
+        SetViewExtents(c.centreX, c.centreY, c.halfWidth, c.halfHeight, true);
+    else
+        SetViewCentreWidth(c.centreX, c.centreY, c.halfWidth);
+}
+
+void TOsbWing::SetViewFromValues(Vec2 centre, Vec2 halfExtents, bool corners) {
+    if (corners)
+        SetViewExtents(centre.x, centre.y, halfExtents.x, halfExtents.y, true);
+    else
+        SetViewCentreWidth(centre.x, centre.y, halfExtents.x);
+}
+
+void TOsbWing::ToggleAxes() {
+    ViewHistory(1);
+    axis.axes = axis.axes ? 0 : 1;
+    UpdateMenuChecks(false);
+    InvalidateLayer(kAxesLayer);
+    Invalidate(false);
+}
+
+Vec2 TOsbWing::PixelToWorld(TPoint p) { return {PixelToWorldX(p.x), PixelToWorldY(p.y)}; }
+
+int TOsbWing::TextToNumber(const std::string& text, Real& out) { return DecimalTextToNumber(text, out); }
+
+// ---------------------------------------------------------------------------------------------
+// Mapping helpers on device types
+
+bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const {
+    PixelPoint q;
+    const bool inside = marlith::WorldToPixel(view, Area(), p, q);
+    out = TPoint(q.x, q.y);
+    return inside;
+}
+
+TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const {
+    const PixelBox b = marlith::WorldRectToPixels(view, Area(), r);
+    return TRect(b.left, b.top, b.right, b.bottom);
+}
+
+ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {
+    return marlith::PixelRectToWorld(view, Area(), PixelBox{r.left, r.top, r.right, r.bottom});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Primitives
+
+int TOsbWing::DeviceLineWidth(TDC& dc, int logicalWidth) const {
+    return marlith::DeviceLineWidth(dc.HorzRes(), logicalWidth, Area());
+}
+
+PenContext TOsbWing::Pens() const {
+    PenContext c;
+    c.printing = printing;
+    c.colourPrinter = printSpecs.colourPrinter;
+    c.extraLineWidth = extraLineWidth;
+    c.metafile = metafileDrawing;
+    c.metafileScale = metafileScale;
+    c.contrastColour = [this](int index) { return ContrastColour(index).value; };
+    return c;
+}
+
+TPen TOsbWing::CreateStylePen(std::uint32_t packed, int lineType) const {
+    return marlith::CreateStylePen(Pens(), packed, lineType);
+}
+
+TPen TOsbWing::CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const {
+    return marlith::CreateColourPen(Pens(), colourIndex, width, lineType);
+}
+
+TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
+    return marlith::CreateScaledPen(Pens(), colour, width, type);
+}
+
+namespace {
+
+// A device that draws with whatever the caller selected into the device context.
+class TSelectedObjectsDevice : public TCanvasDevice {
+public:
+    TSelectedObjectsDevice(TDC& dc, const CanvasTools& tools) : TCanvasDevice(dc, tools) {}
+    void SelectPen(CanvasPen) override {}
+    void SelectBrush(CanvasBrush) override {}
+};
+
+}  // namespace
+
+void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
+    const CanvasTools tools = Tools();
+    TSelectedObjectsDevice dev(dc, tools);
+    AxesRenderer r(State(), dev, nullptr, firstLabelBox);
+    r.DrawMarker(x, y, shape, halfSize);
+}
+
+void TOsbWing::DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize) {
+    TPoint px;
+    WorldToPixel(p, px);
+    DrawMarker(dc, px.x, px.y, shape, halfSize);
+}
+
+bool TOsbWing::DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by) {
+    dc.MoveTo(x, y);
+    dc.LineTo(x + ax, y + ay);
+    dc.LineTo(x + ax + bx, y + ay + by);
+    dc.LineTo(x + bx, y + by);
+    return dc.LineTo(x, y);
+}
+
+bool TOsbWing::DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip) {
+    if (clip && !marlith::ClipSegmentToView(view, a, b)) return false;
+    TPoint pa, pb;
+    WorldToPixel(a, pa);
+    WorldToPixel(b, pb);
+    dc.MoveTo(pa);
+    dc.LineTo(pb);
+    return true;
+}
+
+bool TOsbWing::LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
+    const CanvasTools tools = Tools();
+    TSelectedObjectsDevice dev(dc, tools);
+    AxesRenderer r(State(), dev, nullptr, firstLabelBox);
+    PixelBox b;
+    const bool inside = r.LabelBox(text, anchor, h, v, b);
+    box = TRect(b.left, b.top, b.right, b.bottom);
+    return inside;
+}
+
+bool TOsbWing::LabelBoxVisible(const TRect& box) {
+    return marlith::LabelBoxVisible(view, Area(), PixelBox{box.left, box.top, box.right, box.bottom});
+}
+
+void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot,
+                         const TColor* background) {
+    dc.SetTextAlign(kTaLeft | kTaTop);
+    dc.SelectFont(SlotFont(fontSlot));
+    dc.SetTextColor(colour);
+    if (metafileDrawing && !drawingOption) {
+        dc.SetBkMode(TBkMode::Opaque);
+    } else if (background) {
+        dc.SetBkColor(*background);
+        dc.SetBkMode(TBkMode::Opaque);
+    } else {
+        dc.SetBkMode(TBkMode::Transparent);
+    }
+    dc.TextOut(at.x, at.y, text);
+}
+
+void TOsbWing::DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
+    const CanvasTools tools = Tools();
+    TSelectedObjectsDevice dev(dc, tools);
+    AxesRenderer r(State(), dev, ActiveWriter(), firstLabelBox);
+    r.DrawArrowhead(left, tip, right, filled, style);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Background layer
+
+CanvasState TOsbWing::State() const {
+    CanvasState st;
+    st.view = view;
+    st.area = Area();
+    st.axis = axis;
+    st.render = render;
+    st.ticks = tickBounds;
+    st.geom = tickGeometry;
+    CanvasColours& c = st.colours;
+    const int axisElement = 3, gridElement = 10;
+    c.axisIndex = elementColours.index[axisElement];
+    c.axisContrast = ContrastColour(c.axisIndex).value;
+    c.gridIndex = elementColours.index[gridElement];
+    c.gridColour = PaletteColour(c.gridIndex).value;
+    c.paletteZero = palette.Entry(0);
+    const int bgElement = std::clamp<int>(render.labelBackground, 0, kElementColourCount - 1);
+    c.labelBackground = ElementColour(bgElement).value;
+    c.background = ElementColour(0).value;
+    c.drawAllBlack = drawInBlack;
+    c.colourPrinter = printSpecs.colourPrinter;
+    st.exportMode = exportMode;
+    return st;
+}
+
+CanvasTools TOsbWing::Tools() const {
+    CanvasTools t;
+    for (int i = 0; i < kCanvasFontSlots; ++i) t.fonts[std::size_t(i)] = SlotFont(i);
+    t.metafileOpaqueText = metafileDrawing && !drawingOption;
+    return t;
+}
+
+void TOsbWing::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) {
+    static_cast<TWindowRenderer&>(renderer).BaseGridLines(grid, thin);
+}
+
+void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
+                              int fontSlot, const ColourRef* background) {
+    static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, fontSlot, background);
+}
+
+void TOsbWing::DrawAxesAndGrid(TDC& dc) {
+    if (!axis.axes && !axis.gridPoints && axis.gridFlags == 0) return;
+    AdjustTickSpacing();
+    CacheTickGeometry();
+    const CanvasState st = State();
+    const AxisPens pens = ComputeAxisPens(st);
+    CanvasTools tools = Tools();
+    SetBackgroundPens(tools, pens, metafileScale);
+    dc.SaveDC();
+    TCanvasDevice dev(dc, tools);
+    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
+    r.DrawBackground(pens);
+    dc.RestoreDC(-1);
+    gridChanged = false;
+}
+
+void TOsbWing::DrawTickLabels(TDC& dc) {
+    const CanvasState st = State();
+    CanvasTools tools = Tools();
+    SetBackgroundPens(tools, ComputeAxisPens(st), metafileScale);
+    tools.labelPen = TPen(ElementColour(3), 1, TLineType::Solid);
+    dc.SaveDC();
+    TCanvasDevice dev(dc, tools);
+    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
+    r.DrawTickLabels();
+    dc.RestoreDC(-1);
+}
+
+void TOsbWing::DrawAxisLabels(TDC& dc) {
+    const CanvasState st = State();
+    const CanvasTools tools = Tools();
+    dc.SaveDC();
+    TCanvasDevice dev(dc, tools);
+    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
+    r.DrawAxisLabels();
+    dc.RestoreDC(-1);
+}
+
+void TOsbWing::InvalidateGrid() {
+    ReserveLabelMargins();
+    CacheTickGeometry();
+    SetModified();
+    gridChanged = true;
+    InvalidateLayer(currentLayer);
+    Invalidate(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings commands
+
+void TOsbWing::CmZoomFactor() {
+    const int d = numberFormat.decimals;
+    std::string text = FormatFixed(view.zoomFactor, d + 2, d);
+    if (InputText(this, kCaptionInput, kPromptZoomFactor, text, 80) != 1) return;
+    Real f = 0;
+    const int code = TextToNumber(text, f);
+    if (code > 0)
+        ShowError(this, code);
+    else if (const int check = CheckZoomFactor(f); check != kCodeOk)
+        ShowError(this, check);
+    else
+        view.zoomFactor = f;
+    SetModified();
+}
+
+void TOsbWing::CmPanPercentage() {
+    std::string text = FormatFixed(view.panFraction * 100, 4, 2);
+    if (InputText(this, kCaptionInput, kPromptPanPercent, text, 80) != 1) return;
+    Real p = 0;
+    const int code = TextToNumber(text, p);
+    if (code > 0)
+        ShowError(this, code);
+    else if (const int check = CheckPanPercentage(p); check != kCodeOk)
+        ShowError(this, check);
+    else
+        view.panFraction = p * 0.01L;
+    SetModified();
+}
+
+void TOsbWing::CmAxisLabels() {
+    std::string names[3] = {render.axisNames[0], render.axisNames[1], render.axisNames[2]};
+    TGenDlg dlg(this, "AXVBLS", int(kAxisNameLimit) + 1, &names[0], &names[1], &names[2]);
+    if (dlg.Execute() != IDOK) return;
+    bool changed = false;
+    for (int i = 0; i < 3; ++i) {
+        if (names[i].size() > kAxisNameLimit) names[i].resize(kAxisNameLimit);
+        if (names[i] != render.axisNames[i]) {
+            render.axisNames[i] = names[i];
+            changed = true;
+        }
+    }
+    if (changed) {
+        InvalidateLayer(currentLayer);
+        Invalidate(false);
+    }
+}
+
+void TOsbWing::CmOpaque() {
+    render.opaque = render.opaque ? 0 : 1;
+    InvalidateLayer(kSceneLayer);
+    if (axis.axes) InvalidateLayer(kAxesLayer);
+    SetModified();
+    UpdateMenuChecks(false);
+    Invalidate(false);
+}
+
+}  // namespace marlith

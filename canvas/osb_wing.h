@@ -1,0 +1,193 @@
+#pragma once
+// TOsbWing: the layer of the plot-window tree that turns a base plot window into a 2D graph
+// canvas. It owns the world view and its mapping to the drawing area, the axis and grid settings
+// with the view history, the view commands (zoom, pan, last view, axes, opaque, zoom factor, pan
+// percentage, axis names), the drawing primitives on device contexts and the background layer of
+// axes, ticks, tick labels and grids. While an export runs, `exportMode` names the format and
+// `exportWriter` receives the drawing that has an exported form.
+
+#include <cstdint>
+#include <string>
+
+#include "canvas/canvas_dc.h"
+#include "canvas/core/axes_renderer.h"
+#include "canvas/core/canvas_geometry.h"
+#include "canvas/core/ticks.h"
+#include "canvas/core/view_commands.h"
+#include "canvas/core/view_record.h"
+#include "canvas/core/world_view.h"
+#include "shell/osb_win.h"
+
+namespace marlith {
+
+enum : int {
+    kCmExportPictex = 70,
+    kCmExportEps = 85,
+    kCmExportSvg = 87,
+    kCmAxisLabels = 102,
+    kCmZoomOut = 106,
+    kCmZoomIn = 107,
+    kCmZoomFactor = 108,
+    kCmToggleAxes = 109,
+    kCmPreviousView = 111,
+    kCmOpaque = 220,
+    kCmPanPercentage = 321,
+    kCmPanLeft = 322,
+    kCmPanRight = 323,
+    kCmPanDown = 324,
+    kCmPanUp = 325,
+};
+
+class TOsbWing : public TOsbWin {
+public:
+    TOsbWing(TWindow* parent, const std::string& title);
+    ~TOsbWing() override;
+
+    // ---- virtual operations introduced here, in declaration order ----
+    virtual int SelectAnimationParameters(const std::string& text);
+    // +1 push, -1 pop (restoring the view), 0 clear; menu checks refreshed afterwards.
+    virtual void ViewHistory(int operation);
+    virtual void PreviousView();
+    virtual void RecomputeView();
+    virtual void ZoomByFactor(bool out);
+    virtual void SetViewCentreWidth(Real cx, Real cy, Real halfWidth);
+    virtual void SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners);
+    virtual void ViewCentreWidthChanged() {}
+    virtual void ViewExtentsChanged() {}
+    virtual Vec2 PixelToWorld(TPoint p);
+    // Plain decimal conversion here: 0, or 17 for a number beyond the 80-bit range.
+    virtual int TextToNumber(const std::string& text, Real& out);
+    virtual int AdjustTickSpacing() { return 0; }
+    virtual void DrawAxesAndBox(TDC& dc) {}
+    virtual void ToggleAxes();
+    virtual void PanView(Real fx, Real fy);
+    virtual void SetViewFromValues(Vec2 centre, Vec2 halfExtents, bool corners);
+    virtual void SaveView(ViewRecord& record);
+    virtual void RestoreView(const ViewRecord& record);
+    // The rectangular grid; the renderer of the running background drawing draws it.
+    virtual void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin);
+    virtual void CePanLeft(TCommandEnabler& ce) { ce.Enable(true); }
+    virtual void CePanRight(TCommandEnabler& ce) { ce.Enable(true); }
+    virtual void CePanUp(TCommandEnabler& ce) { ce.Enable(true); }
+    virtual void CePanDown(TCommandEnabler& ce) { ce.Enable(true); }
+    virtual void CeExportPictex(TCommandEnabler& ce) { ce.Enable(CanExportPictex()); }
+    virtual bool CanExportPictex() { return true; }
+    virtual void DrawPictexFrame(TDC& dc, int frame) {}
+    virtual void CeExportEps(TCommandEnabler& ce) { ce.Enable(CanExportEps()); }
+    virtual bool CanExportEps() { return true; }
+    virtual void DrawEpsFrame(TDC& dc, int frame) {}
+    virtual bool CanExportSvg() { return true; }
+    virtual void DrawSvgFrame(TDC& dc, int frame) {}
+    virtual void CeExportSvg(TCommandEnabler& ce) { ce.Enable(CanExportSvg()); }
+    virtual void DrawBmpFrame() {}
+    // One plain x tick label (the renderer of the running drawing places and draws it).
+    virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
+                                int fontSlot, const ColourRef* background);
+    virtual void ReserveLabelMargins() {}
+    virtual void BeforePictexExport() {}
+    virtual bool ExportBmpFrames() { return true; }
+    virtual bool ExportEpsFrames() { return true; }
+    virtual bool ExportPictexFrames() { return true; }
+    virtual bool ExportSvgFrames() { return true; }
+
+    // ---- overrides ----
+    void Destroy() override;
+    void UpdateMenuChecks(bool redrawMenuBar) override;
+    void RecomputeLayout() override;
+    long double PrintWidthInches() override;
+    void DrawBorder(TDC& dc) override;
+    bool EvKeyDown(const TKeyPress& key) override;
+
+    // ---- the drawing area and the mapping ----
+    marlith::DrawingArea Area() const;
+    void UpdateScales() { marlith::UpdateScales(view, Area()); }
+    void SetView(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners);
+    int WorldToPixelX(Real x) const { return marlith::WorldToPixelX(view, Area(), x); }
+    int WorldToPixelY(Real y) const { return marlith::WorldToPixelY(view, Area(), y); }
+    bool WorldToPixelXChecked(Real x, int& out) const { return marlith::WorldToPixelXChecked(view, Area(), x, out); }
+    bool WorldToPixelYChecked(Real y, int& out) const { return marlith::WorldToPixelYChecked(view, Area(), y, out); }
+    Real WorldToPixelXRaw(Real x) const { return marlith::WorldToPixelXRaw(view, Area(), x); }
+    Real WorldToPixelYRaw(Real y) const { return marlith::WorldToPixelYRaw(view, Area(), y); }
+    bool WorldToPixel(Vec2 p, TPoint& out) const;
+    Real PixelToWorldX(int px) const { return marlith::PixelToWorldX(view, Area(), px); }
+    Real PixelToWorldY(int py) const { return marlith::PixelToWorldY(view, Area(), py); }
+    TRect WorldRectToPixels(const ViewBox2D& r) const;
+    ViewBox2D PixelRectToWorld(const TRect& r) const;
+    bool IsInView(Vec2 p) const { return marlith::IsInView(view, p); }
+    bool ClipSegmentToView(Vec2& a, Vec2& b) const { return marlith::ClipSegmentToView(view, a, b); }
+
+    // ---- primitives on a device context ----
+    int DeviceLineWidth(TDC& dc, int logicalWidth) const;
+    void UpdateLineWidth(TDC& dc) { deviceLineWidth = DeviceLineWidth(dc, lineWidthSetting); }
+    PenContext Pens() const;
+    TPen CreateStylePen(std::uint32_t packed, int lineType) const;
+    TPen CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const;
+    TPen CreateScaledPen(TColor colour, int width, TLineType type) const;
+    void DrawMarker(TDC& dc, int x, int y, int shape, int halfSize);
+    void DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize);
+    bool DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by);
+    bool DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip);
+    bool LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box);
+    bool LabelBoxVisible(const TRect& box);
+    void DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot, const TColor* background);
+    bool SetPlaneThroughPoints(Vec3 p1, Vec3 p2, Vec3 p3) { return plane.SetThroughPoints(p1, p2, p3); }
+    Real PlaneSignedDistance(Vec3 p) const { return plane.SignedDistance(p); }
+    static Real AngleOf(Real x, Real y) { return marlith::AngleOf(x, y); }
+    bool ClampToGridRange(bool alongX, Vec2& a, Vec2& b) const { return marlith::ClampToGridRange(view, alongX, a, b); }
+    static bool ArrowheadPoints(Vec2 direction, Real length, Real aspect, Vec2& left, Vec2& right) {
+        return marlith::ArrowheadPoints(direction, length, aspect, left, right);
+    }
+    void DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
+
+    // ---- background layer and tick labels ----
+    void DrawAxesAndGrid(TDC& dc);
+    void DrawTickLabels(TDC& dc);
+    void DrawAxisLabels(TDC& dc);
+    void InvalidateGrid();
+    // Refreshes the tick geometry in world units (half tick lengths, grid-mark half sizes,
+    // arrow length) from the view and the settings.
+    void CacheTickGeometry() { tickGeometry = ComputeTickGeometry(view, axis, render.gridMarkSize); }
+    // A snapshot of everything a drawing pass reads.
+    CanvasState State() const;
+    CanvasTools Tools() const;
+
+    // ---- commands ----
+    void CmZoomOut() { ZoomByFactor(true); }
+    void CmZoomIn() { ZoomByFactor(false); }
+    void CmZoomFactor();
+    void CmPanLeft() { PanView(-view.panFraction, 0); }
+    void CmPanRight() { PanView(view.panFraction, 0); }
+    void CmPanUp() { PanView(0, view.panFraction); }
+    void CmPanDown() { PanView(0, -view.panFraction); }
+    void CmPanPercentage();
+    void CmPreviousView() { PreviousView(); }
+    void CmToggleAxes() { ToggleAxes(); }
+    void CmAxisLabels();
+    void CmOpaque();
+
+    // ---- fields ----
+    WorldView view;
+    AxisSettings axis;
+    RendererSettings render;
+    TickBounds tickBounds;
+    TickGeometry tickGeometry;
+    ViewHistoryStack history;
+    StoredPlane plane;
+    ExportMode exportMode;
+    CanvasWriter* exportWriter = nullptr;  // the running export's writer, or null
+    PixelBox firstLabelBox{-1, 0, 0, 0};
+    bool gridChanged = false;
+    std::int16_t lineWidthSetting = 2;
+    std::int32_t deviceLineWidth = 1;
+    std::int16_t noticeState = 0;
+    std::int16_t noticeColour = 5;
+
+    DECLARE_RESPONSE_TABLE(TOsbWing);
+
+private:
+    // The view changed by a command: the scene is redrawn at the next paint.
+    void SceneChanged();
+    CanvasWriter* ActiveWriter() const { return exportMode.Active() == ExportFormat::None ? nullptr : exportWriter; }
+};
+
+}  // namespace marlith

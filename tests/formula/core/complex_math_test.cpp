@@ -9,7 +9,7 @@
 
 #include "formula/core/constants.h"
 
-#include "tests/formula/core/long_double_expect.h"
+#include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "shell/core/geometry.h"
 
-#include "tests/formula/core/long_double_expect.h"
+#include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
-#include "tests/formula/core/long_double_expect.h"
+#include "tests/support/core/long_double_expect.h"
 
 #if __has_include(<boost/math/special_functions/lambert_w.hpp>)
 #include <boost/math/special_functions/lambert_w.hpp>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formula/core/constants.h"
-#include "tests/formula/core/long_double_expect.h"
+#include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {

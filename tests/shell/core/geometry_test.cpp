@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/shell/core/long_double_expect.h"
+#include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {

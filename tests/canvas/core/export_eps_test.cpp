@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/canvas/core/export_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -24,28 +26,11 @@ EpsSetup MakeSetup(int frames = 1, int dpi = 96) {
     return s;
 }
 
-struct Body {
-    EpsWriter w;
-    explicit Body(const EpsSetup& s = MakeSetup()) : w(s) {
-        w.BeginFrame(s.view);
-        start = w.Output().size();
-    }
-    std::string Written() const { return w.Output().substr(start); }
-    std::size_t start;
+struct Body : marlith::test::FrameBody<EpsWriter> {
+    explicit Body(const EpsSetup& s = MakeSetup()) : FrameBody(s, s.view) {}
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        EXPECT_NE(std::string::npos, end) << "every line ends in CR LF";
-        if (end == std::string::npos) break;
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
+using marlith::test::Lines;
 
 std::size_t Count(const std::string& text, const std::string& part) {
     std::size_t n = 0;

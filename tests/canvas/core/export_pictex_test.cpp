@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/canvas/core/export_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -19,28 +21,11 @@ PictexSetup MakeSetup(int style = kTexInsertable, int frames = 1) {
 }
 
 // A writer with an empty frame (no header) so that a test sees only what its calls write.
-struct Body {
-    PictexWriter w;
-    explicit Body(const PictexSetup& s = MakeSetup()) : w(s) {
-        w.BeginFrame(s.view);
-        start = w.Output().size();
-    }
-    std::string Written() const { return w.Output().substr(start); }
-    std::size_t start;
+struct Body : marlith::test::FrameBody<PictexWriter> {
+    explicit Body(const PictexSetup& s = MakeSetup()) : FrameBody(s, s.view) {}
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        EXPECT_NE(std::string::npos, end) << "every line ends in CR LF";
-        if (end == std::string::npos) break;
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
+using marlith::test::Lines;
 
 TEST(PictexFile, HeaderAndTrailerOfEachStyle) {
     struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/canvas/core/export_test_support.h"
+
 #include <string>
 #include <vector>
 
@@ -14,28 +16,11 @@ constexpr ExportColour kBlue = RgbColour(0, 0, 255);
 
 ExportView View() { return ExportView::FromCorners(-8, 8, -6, 6, 641, 481); }
 
-struct Body {
-    SvgWriter w;
-    Body() : w(SvgSetup{641, 481, 1, "t"}) {
-        w.BeginFrame(View());
-        start = w.Output().size();
-    }
-    std::string Written() const { return w.Output().substr(start); }
-    std::size_t start;
+struct Body : marlith::test::FrameBody<SvgWriter> {
+    Body() : FrameBody(SvgSetup{641, 481, 1, "t"}, View()) {}
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        EXPECT_NE(std::string::npos, end) << "every line ends in CR LF";
-        if (end == std::string::npos) break;
-        lines.push_back(text.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
+using marlith::test::Lines;
 
 TEST(SvgFile, HeaderAndTrailer) {
     SvgWriter w(SvgSetup{640, 480, 1, "Osbrell 2D plotter"});

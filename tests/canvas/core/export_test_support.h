@@ -1,0 +1,40 @@
+#pragma once
+// Helpers shared by the export writer tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "canvas/core/export_writer.h"
+
+namespace marlith::test {
+
+// A writer with its frame begun, so a test sees only what its own calls write.
+template <class Writer>
+struct FrameBody {
+    template <class Setup>
+    FrameBody(const Setup& setup, const ExportView& view) : w(setup) {
+        w.BeginFrame(view);
+        start = w.Output().size();
+    }
+    std::string Written() const { return w.Output().substr(start); }
+    Writer w;
+    std::size_t start;
+};
+
+// The lines of a written text; every line must end in CR LF.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        EXPECT_NE(std::string::npos, end) << "every line ends in CR LF";
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace marlith::test

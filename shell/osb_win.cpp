@@ -20,6 +20,12 @@ TCompanionServices& CompanionServices() {
     return services;
 }
 
+TColourTarget TColourTarget::Field(std::int16_t* field, std::weak_ptr<const void> holder) {
+    TColourTarget t;
+    t.locate = [field, holder = std::move(holder)]() -> std::int16_t* { return holder.expired() ? nullptr : field; };
+    return t;
+}
+
 DEFINE_RESPONSE_TABLE(TOsbWin, TPreWin)
     EV_COMMAND(kCmNewDocument, CmNewDocument),
     EV_COMMAND(kCmNotebook, CmNotebook),
@@ -46,7 +52,10 @@ END_RESPONSE_TABLE;
 
 TOsbWin::TOsbWin(TWindow* parent, const std::string& title) : TPreWin(parent, title) {}
 
-TOsbWin::~TOsbWin() { DestroyCompanions(); }
+TOsbWin::~TOsbWin() {
+    lifeToken_.reset();
+    DestroyCompanions();
+}
 
 // ---- virtual operations ----
 
@@ -82,7 +91,7 @@ void TOsbWin::SetMouseMode(std::int16_t mode) {
 
 void TOsbWin::PickElementColour(int element) {
     if (element < 0 || element >= kElementColourCount) return;
-    ShowColourWindow(elementColours.titleId[element], &elementColours.index[element],
+    ShowColourWindow(elementColours.titleId[element], OwnColourTarget(&elementColours.index[element]),
                      elementColours.changeCode[element], std::string());
     if (coloursMarkModified) SetModified(true);
 }
@@ -140,9 +149,18 @@ void TOsbWin::Destroy() {
 }
 
 void TOsbWin::HideAsClosed() {
-    for (TWindow* w : {notebook_, helpWindow_, textWindow_, colourWindow_})
-        if (w && w->IsVisible()) w->Show(TShowCmd::Hide);
+    const TCompanionServices& s = CompanionServices();
+    for (TWindow* w : {notebook_, helpWindow_, textWindow_, colourWindow_}) {
+        if (!w) continue;
+        if (s.hideCompanion) s.hideCompanion(*w);
+        else if (w->IsVisible()) w->Show(TShowCmd::Hide);
+    }
     TPreWin::HideAsClosed();
+}
+
+void TOsbWin::ShowHelp(const std::string& page, const std::string& topic) {
+    if (helpWindow_ && CompanionServices().showHelpPage)
+        CompanionServices().showHelpPage(*helpWindow_, DialogOwner(*this), page, topic);
 }
 
 void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised) {
@@ -214,9 +232,39 @@ std::string TOsbWin::FormatValue(long double value, bool compact) const {
 
 // ---- companions ----
 
-void TOsbWin::ShowColourWindow(int titleId, std::int16_t* target, int changeCode, const std::string& titleText) {
+void TOsbWin::ShowColourWindow(int titleId, const TColourTarget& target, int changeCode, const std::string& titleText) {
     if (colourWindow_ && CompanionServices().showColourWindow)
         CompanionServices().showColourWindow(*colourWindow_, titleId, target, changeCode, titleText);
+}
+
+void TOsbWin::ShowColourWindow(int titleId, std::int16_t* field, int changeCode, const std::string& titleText) {
+    ShowColourWindow(titleId, OwnColourTarget(field), changeCode, titleText);
+}
+
+TColourTarget TOsbWin::OwnColourTarget(std::int16_t* field) const { return TColourTarget::Field(field, lifeToken_); }
+
+bool TOsbWin::ColourWindowOpen() const {
+    return colourWindow_ && CompanionServices().companionOpen && CompanionServices().companionOpen(*colourWindow_);
+}
+
+void TOsbWin::RefreshColourWindow() {
+    if (ColourWindowOpen() && CompanionServices().hideCompanion) CompanionServices().hideCompanion(*colourWindow_);
+}
+
+bool TOsbWin::WriteNotebook() {
+    if (!DocumentWriter()) return false;
+    if (notebook_ && CompanionServices().writeNotebook)
+        return CompanionServices().writeNotebook(*notebook_, *DocumentWriter());
+    // A window without a notebook writes an empty one, so its documents read alike.
+    return WriteCountedString("");
+}
+
+bool TOsbWin::ReadNotebook() {
+    if (!DocumentReader()) return false;
+    if (notebook_ && CompanionServices().readNotebook)
+        return CompanionServices().readNotebook(*notebook_, *DocumentReader());
+    std::string skipped;
+    return ReadCountedString(skipped, 64001);
 }
 
 // ---- settings file and header block ----
@@ -348,10 +396,11 @@ void TOsbWin::CmNewDocument() {
 }
 
 void TOsbWin::CmNotebook() {
-    if (notebook_) {
-        notebook_->Show(TShowCmd::Show);
-        notebook_->BringToTop();
-    }
+    if (!notebook_ || !CheckPassword(kProtectNotebook)) return;
+    if (CompanionServices().showCompanion) CompanionServices().showCompanion(*notebook_);
+    else notebook_->Show(TShowCmd::Show);
+    notebook_->BringToTop();
+    SetModified(true);
 }
 
 void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ != nullptr); }

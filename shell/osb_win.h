@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,10 +32,25 @@ enum : int {
 constexpr std::int32_t kFileKindDefault = 800;
 
 class TOsbWin;
+class ByteReader;
+class ByteWriter;
 
-// Makers and services of the companion windows, registered by the modules that define those
-// windows (text and help windows, notebook, colour window). A plot window without them simply
-// has no such companion.
+// What the colour window edits: a palette index held by some part of a plot window (an element
+// colour, the colour of an item, of a shading, of a text). The holder says where the index is at
+// the moment of each read or write; null means it is gone (the item was deleted, its window
+// closed), and then the colour window writes nothing.
+struct TColourTarget {
+    std::function<std::int16_t*()> locate;
+
+    // A field that lives as long as `holder` does.
+    static TColourTarget Field(std::int16_t* field, std::weak_ptr<const void> holder);
+    std::int16_t* Get() const { return locate ? locate() : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+};
+
+// Makers and services of the companion windows, registered by the module that can see those
+// windows (text and help windows, notebook, colour window): see shell/companions.h. A plot window
+// without them simply has no such companion.
 struct TCompanionServices {
     // Each returns a new hidden window owned by the plot window, or null.
     TWindow* (*makeHelpWindow)(TOsbWin& owner) = nullptr;
@@ -43,12 +59,24 @@ struct TCompanionServices {
     TWindow* (*makeColourWindow)(TOsbWin& owner) = nullptr;
     // Whether the notebook's text was changed since it was last saved or read.
     bool (*notebookChanged)(TWindow& notebook) = nullptr;
-    // The colour window on `target` (a palette index the window edits), with its title string id,
-    // change code and title text.
-    void (*showColourWindow)(TWindow& colourWindow, int titleId, std::int16_t* target, int changeCode,
+    // The colour window on `target`, with its title string id, change code and title text.
+    void (*showColourWindow)(TWindow& colourWindow, int titleId, const TColourTarget& target, int changeCode,
                              const std::string& titleText) = nullptr;
     // The notebook gets the document's name as its title.
     void (*retitleNotebook)(TWindow& notebook, const std::string& documentName) = nullptr;
+    // Shows a companion and counts it as open.
+    void (*showCompanion)(TWindow& companion) = nullptr;
+    // Hides a companion with its plot window (or when what it shows goes away) and counts it as
+    // closed; the notebook does not mark the document modified this way.
+    void (*hideCompanion)(TWindow& companion) = nullptr;
+    // Whether a companion is on the screen and not closed.
+    bool (*companionOpen)(TWindow& companion) = nullptr;
+    // Help page `page` at `topic` in the help window; 0 or the message code shown.
+    int (*showHelpPage)(TWindow& helpWindow, TWindow* messageOwner, const std::string& page,
+                        const std::string& topic) = nullptr;
+    // The notebook's section of the plot document.
+    bool (*writeNotebook)(TWindow& notebook, ByteWriter& w) = nullptr;
+    bool (*readNotebook)(TWindow& notebook, ByteReader& r) = nullptr;
 };
 TCompanionServices& CompanionServices();
 
@@ -81,6 +109,8 @@ public:
     int LoadFile() override;
     bool SaveDocument() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;
+    // The page in the window's help window.
+    void ShowHelp(const std::string& page, const std::string& topic) override;
 
     // ---- operations for the plot windows ----
     std::int16_t DefaultItemColour(int n) const { return marlith::DefaultItemColour(defaultItemColours, n); }
@@ -116,7 +146,21 @@ public:
     TWindow* TextWindow() const { return textWindow_; }
     TWindow* Notebook() const { return notebook_; }
     TWindow* ColourWindow() const { return colourWindow_; }
-    void ShowColourWindow(int titleId, std::int16_t* target, int changeCode, const std::string& titleText);
+    // Shows the colour window on `target` (title string id, or the title text when the id is
+    // negative; the change code goes back to ColourChosen).
+    void ShowColourWindow(int titleId, const TColourTarget& target, int changeCode, const std::string& titleText);
+    // The same on a field that lives as long as this window.
+    void ShowColourWindow(int titleId, std::int16_t* field, int changeCode, const std::string& titleText);
+    bool ColourWindowOpen() const;
+    // Hides the colour window and its RGB dialog; called when what it shows goes away.
+    void RefreshColourWindow();
+    // A target on a field of this window: valid while the window lives.
+    TColourTarget OwnColourTarget(std::int16_t* field) const;
+    // Expires when the window is deleted.
+    std::weak_ptr<const void> LifeToken() const { return lifeToken_; }
+    // The notebook's section of the open document (see the document-file operations).
+    bool WriteNotebook();
+    bool ReadNotebook();
 
     // ---- commands ----
     void CmNewDocument();
@@ -165,6 +209,8 @@ private:
     TWindow* notebook_ = nullptr;
     TWindow* colourWindow_ = nullptr;
     SettingsReadStatus lastReadStatus_ = SettingsReadStatus::Ok;
+    // Expires with the window; colour targets on its fields check it.
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace marlith

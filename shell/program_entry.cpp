@@ -1,5 +1,6 @@
 #include "shell/program_entry.h"
 
+#include "shell/companions.h"
 #include "shell/recent_lists.h"
 #include "shell/slots.h"
 
@@ -29,6 +30,7 @@ int OwlMain(int argc, char* argv[]) {
     SeedRandom(std::uint32_t(CalendarSeconds()));
     InstallRecentFileHooks();
     InstallFrameWindowCommands();
+    InstallCompanionServices();
     TPlot app(argc, argv);
     StartupFileName() = name;
     return app.Run();

@@ -207,9 +207,8 @@ bool TTextControl::HasSelection() const { return edit_ && edit_->textCursor().ha
 
 // ---------------------------------------------------------------- TPreTextWin
 
-DEFINE_RESPONSE_TABLE(TPreTextWin, TFileMsgWin)
+DEFINE_RESPONSE_TABLE(TPreTextWin, TFontWin)
     EV_COMMAND(kCmTextTop, CmTextTop),
-    EV_COMMAND(kCmTextFont, CmTextFont),
     EV_COMMAND(kCmMinusSign, CmMinusSign),
     EV_COMMAND(kCmPrinterSetup, CmPrinterSetup),
     EV_COMMAND(kCmTextPrint, CmPrint),
@@ -228,9 +227,9 @@ END_RESPONSE_TABLE;
 
 TPreTextWin::TPreTextWin(TWindow* parent, const std::string& title, const std::string& fileName,
                          const std::string& initialText, int fontSlot, const char* menuName)
-    : TFileMsgWin(parent, title, new TTextControl()),
+    : TFontWin(parent, title, new TTextControl()),
       title_(title.substr(0, 255)),
-      fontSlot_(fontSlot) {
+      fontSlot_(std::clamp(fontSlot, 0, kFontSlotCount - 1)) {
     control_ = static_cast<TTextControl*>(GetClientWindow());
     buffer_ = initialText.substr(0, kTextLimit);
     fileData_.filter = res::LoadString(64);
@@ -239,8 +238,8 @@ TPreTextWin::TPreTextWin(TWindow* parent, const std::string& title, const std::s
     fileData_.mustExist = true;
     printDialogMode = 0;
     markModifiedOnPrintFormat = false;
-    font_ = DefaultLogFont(std::clamp(fontSlot, 0, kFontSlotCount - 1), 96);
-    points_ = DefaultPointSize(std::clamp(fontSlot, 0, kFontSlotCount - 1));
+    // A new font is no change of the text.
+    markModifiedOnFontChange = false;
     // Placement: S = two thirds of the screen height.
     const int s = twoThirdsHeight;
     const int heightPercent = 75 + Rand() % 20;
@@ -256,9 +255,9 @@ TPreTextWin::TPreTextWin(TWindow* parent, const std::string& title, const std::s
 TPreTextWin::~TPreTextWin() = default;
 
 void TPreTextWin::SetupWindow() {
-    TFileMsgWin::SetupWindow();
+    TFontWin::SetupWindow();
     control_->SetLimit(limit_);
-    control_->SetFont(font_, points_);
+    control_->SetFont(Font(), FontPoints());
     ShowText();
     MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
     SetCaption(title_);
@@ -271,17 +270,21 @@ bool TPreTextWin::CanClose() {
 
 bool TPreTextWin::QuerySave() {
     if (control_->IsModified()) modified_ = true;
-    return TFileMsgWin::QuerySave();
+    return TFontWin::QuerySave();
 }
 
 void TPreTextWin::ClearModified() {
-    TFileMsgWin::ClearModified();
+    TFontWin::ClearModified();
     control_->SetModified(false);
 }
 
 void TPreTextWin::ApplyFont() {
     // Only the font changes: the text being edited, its selection and its modified state stay.
-    control_->SetFont(font_, points_);
+    control_->SetFont(Font(), FontPoints());
+}
+
+void TPreTextWin::CmDefaultFont() {
+    if (ChooseFont(fontSlot_)) ApplyFont();
 }
 
 void TPreTextWin::ShowText() {
@@ -366,25 +369,6 @@ void TPreTextWin::CmTextTop() {
     firstSearch_ = true;
 }
 
-void TPreTextWin::CmTextFont() {
-    TFontChoice choice;
-    choice.face = font_.Face();
-    choice.height = points_;
-    choice.weight = font_.weight;
-    choice.italic = font_.italic != 0;
-    choice.underline = font_.underline != 0;
-    choice.strikeOut = font_.strikeOut != 0;
-    if (!RunFontDialog(this, choice)) return;
-    font_.SetFace(choice.face);
-    points_ = ClampPointSize(choice.height);
-    font_.height = FontHeightForPoints(points_, 96);
-    font_.weight = choice.weight;
-    font_.italic = choice.italic;
-    font_.underline = choice.underline;
-    font_.strikeOut = choice.strikeOut;
-    ApplyFont();
-}
-
 void TPreTextWin::CmPrinterSetup() {
     TPrintChoice choice;
     RunPrintDialog(this, choice);
@@ -397,8 +381,8 @@ void TPreTextWin::CmPrint() {
     TextPrintJob job;
     job.title = name.substr(0, 31);
     job.text = buffer_;
-    job.font = font_;
-    job.points = points_;
+    job.font = Font();
+    job.points = FontPoints();
     job.leftInches = double(printSpecs.cornerX);
     job.topInches = double(printSpecs.cornerY);
     job.outputFile = printOutputFile;

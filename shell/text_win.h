@@ -1,6 +1,7 @@
 #pragma once
 // Text windows: TPreTextWin shows and edits one plain text (help window, the plot windows' text
-// windows, the notebook); TTextWin adds its own hidden help window.
+// windows, the notebook); TTextWin adds its own hidden help window. A text window is a font
+// window: its text uses one of its ten font slots.
 //
 // The text lives in an edit control (TTextControl) while it is edited. The window's buffer is the
 // copy that files, searches and printing work on; it holds the text as the file holds it
@@ -13,7 +14,7 @@
 
 #include "platform/window.h"
 #include "shell/core/log_font.h"
-#include "shell/file_msg_win.h"
+#include "shell/font_win.h"
 
 class QPlainTextEdit;
 
@@ -24,7 +25,6 @@ constexpr std::size_t kFindTextSize = 255;
 
 enum : int {
     kCmTextTop = 53,
-    kCmTextFont = 61,
     kCmMinusSign = 92,
     kCmPrinterSetup = 93,
     kCmEditCopy = 95,
@@ -96,7 +96,7 @@ private:
 
 // ---- the text window ----
 
-class TPreTextWin : public TFileMsgWin {
+class TPreTextWin : public TFontWin {
 public:
     TPreTextWin(TWindow* parent, const std::string& title, const std::string& fileName,
                 const std::string& initialText, int fontSlot, const char* menuName = "TEXTMENU");
@@ -107,6 +107,8 @@ public:
     // Re-creates the control's font from the font slot. The text, the selection and the
     // modified state stay as they are.
     virtual void ApplyFont();
+    // Command 61: the font dialog for the text's slot, then ApplyFont when confirmed.
+    void CmDefaultFont() override;
     // Fills the control from the buffer: view and caret at the start, not modified.
     virtual void ShowText();
     virtual void CmCut();
@@ -140,15 +142,17 @@ public:
     void SetFindString(const std::string& s) { findText_ = s.substr(0, kFindTextSize); }
     const std::string& Title() const { return title_; }
     int FontSlot() const { return fontSlot_; }
-    LogFont& Font() { return font_; }
-    int& FontPoints() { return points_; }
+    // The record and point size of the text's font slot.
+    LogFont& Font() { return fonts.fonts[std::size_t(fontSlot_)]; }
+    std::int32_t& FontPoints() { return fonts.points[std::size_t(fontSlot_)]; }
+    // Counts the window as closed (a companion created hidden).
+    void MarkClosed() { closed_ = true; }
     bool FirstSearch() const { return firstSearch_; }
     // Set when the last file read had to be refused or opened read-only.
     bool IsReadOnlyText() const { return control_->IsReadOnly(); }
 
     // Commands.
     void CmTextTop();
-    void CmTextFont();
     void CmMinusSign();
     void CmPrinterSetup();
     void CmPrint();
@@ -171,8 +175,6 @@ protected:
     std::string buffer_;
     TTextControl* control_;
     int fontSlot_;
-    LogFont font_;
-    int points_ = 10;
     bool firstSearch_ = true;
     std::size_t limit_ = kTextLimit;
 };

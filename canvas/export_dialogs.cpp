@@ -46,7 +46,7 @@ bool TPreTeXDlg::CanClose() {
         if (GetCheck(251 + i) == 1) style = i;
     const Real width = DialogReal(GetItemText(211));
     if (!(width >= 0.1L)) {
-        host_.ShowError(kErrInconsistent);
+        host_.ReportExportError(kErrInconsistent);
         return false;
     }
     style_ = style;
@@ -105,7 +105,7 @@ bool TTeXDlg::CanClose() {
         }
     }
     if (code != 0) {
-        host_.ShowError(code);
+        host_.ReportExportError(code);
         return false;
     }
     box_ = int(box);
@@ -188,7 +188,7 @@ bool TSVGDlg::CanClose() {
         }
     }
     if (code != 0) {
-        host_.ShowError(code);
+        host_.ReportExportError(code);
         return false;
     }
     width_ = int(w);

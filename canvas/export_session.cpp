@@ -45,7 +45,7 @@ bool IsVector(ExportKind kind) {
 
 }  // namespace
 
-std::string ExportHost::LongDate() {
+std::string ExportHost::ExportLongDate() {
     static const char* const months[12] = {"enero", "febrero", "marzo", "abril", "mayo", "junio",
                                            "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
     const std::time_t now = std::time(nullptr);
@@ -90,15 +90,15 @@ bool ExportSession::AskFramesAndParameters(ExportKind kind) {
         return true;
     }
     int frames = st.frameCount;
-    if (!host_.InputInt(res::LoadString(kExportFrameCountPrompt), frames, 1, kMaxExportFrames)) return false;
+    if (!host_.AskExportInt(kExportFrameCountPrompt, frames, 1, kMaxExportFrames)) return false;
     if (frames < 1 || frames > kMaxExportFrames) return false;
     st.frameCount = frames;
     if (frames > 1 && animationCapability == 1) {
         std::string text = st.parameterText;
-        if (!host_.InputText(res::LoadString(kExportParameterPrompt), text, 40)) return false;
+        if (!host_.AskExportText(kExportParameterPrompt, text, 40)) return false;
         const int r = host_.SelectAnimationParameters(text);
         if (r == 0) {
-            host_.ShowError(kExportNotFoundError);
+            host_.ReportExportError(kExportNotFoundError);
             return false;
         }
         if (r < 0) return false;
@@ -124,7 +124,7 @@ bool ExportSession::Setup(ExportKind kind) {
         break;
     }
     case ExportKind::Svg: {
-        const ExportView v = host_.CurrentView();
+        const ExportView v = host_.CurrentExportView();
         int w = v.width, h = v.height;
         int frames = st.frameCount;
         int kindOut = 0;
@@ -146,7 +146,7 @@ bool ExportSession::Setup(ExportKind kind) {
 
 void ExportSession::MakeWriter(ExportKind kind) {
     const ExportFormatState& st = State(kind);
-    const ExportView view = host_.CurrentView();
+    const ExportView view = host_.CurrentExportView();
     switch (kind) {
     case ExportKind::Pictex: {
         PictexSetup s;
@@ -154,7 +154,7 @@ void ExportSession::MakeWriter(ExportKind kind) {
         s.boxNumber = pictexBox_;
         s.frameCount = st.frameCount;
         s.widthCm = pictexWidthCm;
-        s.decimals = host_.Decimals();
+        s.decimals = host_.ExportDecimals();
         s.view = view;
         s.referenceHalfWidth = referenceHalfWidth;
         writer_ = std::make_unique<PictexWriter>(s);
@@ -163,11 +163,11 @@ void ExportSession::MakeWriter(ExportKind kind) {
     case ExportKind::Eps: {
         EpsSetup s;
         s.frameCount = st.frameCount;
-        s.dotsPerInch = host_.ScreenDpi();
+        s.dotsPerInch = host_.ExportDpi();
         s.view = view;
         s.creator = creatorText;
-        s.title = host_.DocumentFileName();
-        s.date = host_.LongDate();
+        s.title = host_.ExportDocumentName();
+        s.date = host_.ExportLongDate();
         s.referenceHalfWidth = referenceHalfWidth;
         writer_ = std::make_unique<EpsWriter>(s);
         break;
@@ -188,8 +188,8 @@ void ExportSession::MakeWriter(ExportKind kind) {
     }
     ExportHost* host = &host_;
     hook_ = std::make_unique<ExportCanvasWriter>(
-        *writer_, host_.ExportPalette(), [host](int slot) { return host->FontOfSlot(slot); },
-        [host](const std::string& text, int slot) { return host->ExtentInSlot(text, slot); });
+        *writer_, host_.ExportPalette(), [host](int slot) { return host->ExportFontOfSlot(slot); },
+        [host](const std::string& text, int slot) { return host->ExportTextExtent(text, slot); });
 }
 
 bool ExportSession::ConfirmOverwrite(const std::string& path) {
@@ -206,7 +206,7 @@ bool ExportSession::WriteFrame(ExportKind kind, int frame) {
     overwriteConfirmed = true;
     if (IsVector(kind)) {
         if (!writer_) return false;
-        writer_->BeginFrame(host_.CurrentView());
+        writer_->BeginFrame(host_.CurrentExportView());
         writer_->SetFrameScale(multiFrameScale);
         host_.DrawVectorFrame(kind, frame);
         const std::string text = writer_->FinishFrame();
@@ -221,7 +221,7 @@ bool ExportSession::WriteFrame(ExportKind kind, int frame) {
 }
 
 void ExportSession::ShowSavedMessage(ExportKind kind) {
-    host_.ShowMessage(res::LoadString(ExportInfo(kind).savedMessage).substr(0, 255),
+    host_.ShowExportMessage(res::LoadString(ExportInfo(kind).savedMessage).substr(0, 255),
                       res::LoadString(kExportSuccessCaption));
     ExportFormatState& st = State(kind);
     st.baseName = BaseFileName(st.baseName);
@@ -239,7 +239,7 @@ void ExportSession::RunCommand(ExportKind kind) {
     multiFrameScale = 1;
     const ExportFormatState& st = State(kind);
     const int frames = st.frameCount;
-    if (frames > 1) host_.ShowStatusInTitle(1);  // "presione S para salir"
+    if (frames > 1) host_.ShowExportStatus(1);  // "presione S para salir"
     const bool ok = host_.ExportFrames(kind);
     mode_ = ExportMode{};
     hook_.reset();
@@ -255,23 +255,23 @@ void ExportSession::RunCommand(ExportKind kind) {
                 writeFileAtomically(AnimationIndexFileName(st.baseName), text.data(), text.size());
             }
         }
-        host_.RestoreTitle();
+        host_.RestoreExportTitle();
     }
     if (ok)
         ShowSavedMessage(kind);
     else
-        host_.ShowError(kExportSaveError);
+        host_.ReportExportError(kExportSaveError);
 }
 
 bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) {
     const TReferenceDevice ref = TReferenceDevice::Screen();
-    const ExportView v = host_.CurrentView();
+    const ExportView v = host_.CurrentExportView();
     const Real kx = ref.pixels.cx > 0 ? Real(ref.millimeters.cx) * 100 / ref.pixels.cx : 26.4583L;
     const Real ky = ref.pixels.cy > 0 ? Real(ref.millimeters.cy) * 100 / ref.pixels.cy : 26.4583L;
     const TRect frame(0, 0, RoundToInt(v.width * kx), RoundToInt(v.height * ky));
     std::u16string description = Win1252ToUtf16(host_.ProgramVersionText());
     description += u'\0';
-    description += Win1252ToUtf16(Utf8ToWin1252(host_.DocumentPath()));
+    description += Win1252ToUtf16(Utf8ToWin1252(host_.MetafileDocumentPath()));
     description += u'\0';
     description += u'\0';
     TMetafileDC dc(ref, frame, description);

@@ -28,7 +28,9 @@ class TMemoryBitmap;
 class TMetafile;
 class TWindow;
 
-// What the session needs from its window.
+// What the session needs from its window. The graph window (TOsbWing) implements it; the names
+// of the prompts, messages and look-ups carry "Export" so that they never hide the shell's
+// program-wide helpers (ShowError, InputInt, ...) in the window classes.
 class ExportHost {
 public:
     virtual ~ExportHost() = default;
@@ -38,28 +40,30 @@ public:
     virtual int SelectAnimationParameters(const std::string& text) { return 0; }
     // "sobreescribir este archivo?": true to overwrite.
     virtual bool AskOverwrite(const std::string& path) = 0;
-    // The one-value prompts (caption string 5): true with the value on OK. InputInt accepts only
-    // values within lo..hi.
-    virtual bool InputInt(const std::string& prompt, int& value, int lo, int hi) = 0;
-    virtual bool InputText(const std::string& prompt, std::string& text, int maxChars) = 0;
+    // The one-value prompts (caption string 5, prompt string `promptId`): true with the value on
+    // OK. AskExportInt is true only for a value within lo..hi; AskExportText takes at most
+    // maxChars characters.
+    virtual bool AskExportInt(int promptId, int& value, int lo, int hi) = 0;
+    virtual bool AskExportText(int promptId, std::string& text, int maxChars) = 0;
     // Message 400 + code.
-    virtual void ShowError(int code) = 0;
+    virtual void ReportExportError(int code) = 0;
     // A message box with an OK button.
-    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
-    virtual void ShowStatusInTitle(int kind) {}
-    virtual void RestoreTitle() {}
+    virtual void ShowExportMessage(const std::string& text, const std::string& caption) = 0;
+    // The status text of `kind` (string 600 + kind) in the title, and the title put back.
+    virtual void ShowExportStatus(int kind) {}
+    virtual void RestoreExportTitle() {}
 
     // The window's view and drawing area now, its number of decimals, the screen resolution, the
-    // document's file name (without directory), today's date in long form, the colours of the
-    // background element, palette entry 0 and the border flag.
-    virtual ExportView CurrentView() = 0;
-    virtual int Decimals() { return 5; }
-    virtual int ScreenDpi() { return 96; }
-    virtual std::string DocumentFileName() { return {}; }
-    virtual std::string LongDate();
+    // document's file name (without directory), today's date in long form, the palette, and the
+    // font slots with the extent of a text in a slot's font.
+    virtual ExportView CurrentExportView() = 0;
+    virtual int ExportDecimals() { return 5; }
+    virtual int ExportDpi() { return 96; }
+    virtual std::string ExportDocumentName() { return {}; }
+    virtual std::string ExportLongDate();
     virtual const Palette& ExportPalette() = 0;
-    virtual ExportFont FontOfSlot(int slot) { return ExportFont{}; }
-    virtual TextExtent ExtentInSlot(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
+    virtual ExportFont ExportFontOfSlot(int slot) { return ExportFont{}; }
+    virtual TextExtent ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
 
     // Frame loops of the plot windows: write frames 0..n-1 with session.WriteFrame, stop at the
     // first false (or when S is pressed) and say whether all were written. The base writes
@@ -77,7 +81,7 @@ public:
     virtual bool CanExportMetafile() { return false; }
     virtual void DrawToMetafile(TDC& dc) {}
     virtual std::string ProgramVersionText() { return "Marlith"; }
-    virtual std::string DocumentPath() { return {}; }
+    virtual std::string MetafileDocumentPath() { return {}; }
 };
 
 // Per-format state kept between exports.

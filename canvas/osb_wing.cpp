@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/core/virtual_keys.h"
+#include "platform/gdi/bitmap.h"
+#include "shell/core/messages.h"
 #include "shell/core/text_helpers.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "shell/messages.h"
@@ -61,9 +64,13 @@ DEFINE_RESPONSE_TABLE(TOsbWing, TOsbWin)
     EV_COMMAND(kCmToggleAxes, CmToggleAxes),
     EV_COMMAND(kCmAxisLabels, CmAxisLabels),
     EV_COMMAND(kCmOpaque, CmOpaque),
+    EV_COMMAND(kCmExportPictex, CmExportPictex),
     EV_COMMAND_ENABLE(kCmExportPictex, CeExportPictex),
+    EV_COMMAND(kCmExportEps, CmExportEps),
     EV_COMMAND_ENABLE(kCmExportEps, CeExportEps),
+    EV_COMMAND(kCmExportSvg, CmExportSvg),
     EV_COMMAND_ENABLE(kCmExportSvg, CeExportSvg),
+    EV_COMMAND(kCmExportBmp, CmExportBmp),
 END_RESPONSE_TABLE;
 
 TOsbWing::TOsbWing(TWindow* parent, const std::string& title) : TOsbWin(parent, title) {
@@ -100,7 +107,8 @@ long double TOsbWing::PrintWidthInches() {
 
 void TOsbWing::DrawBorder(TDC& dc) {
     CanvasWriter* w = ActiveWriter();
-    if (printSpecs.frame && w && (exportMode.svg || exportMode.eps)) {
+    if (printSpecs.frame && w) {
+        // PiCTeX draws its own frame of rules around the picture; EPS and SVG take the polygon.
         const Real scale = metafileDrawing ? Real(metafileScale) : 1;
         const Real ux = view.unitsPerPixelX * scale, uy = view.unitsPerPixelY * scale;
         const ViewBox2D& c = view.corners;
@@ -548,5 +556,110 @@ void TOsbWing::CmOpaque() {
     UpdateMenuChecks(false);
     Invalidate(false);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Exports
+
+bool TOsbWing::AskOverwrite(const std::string& path) { return ConfirmOverwrite(*this, path); }
+
+bool TOsbWing::AskExportInt(int promptId, int& value, int lo, int hi) {
+    std::int32_t v = value;
+    if (InputInt(this, kCaptionInput, promptId, lo, hi, v, false) != kInputInRange) return false;
+    value = v;
+    return true;
+}
+
+bool TOsbWing::AskExportText(int promptId, std::string& text, int maxChars) {
+    return InputText(this, kCaptionInput, promptId, text, maxChars + 2) == IDOK;
+}
+
+void TOsbWing::ReportExportError(int code) { ShowError(this, code); }
+
+void TOsbWing::ShowExportMessage(const std::string& text, const std::string& caption) {
+    ShowMsgBox(this, caption, text, kMsgOk);
+}
+
+void TOsbWing::ShowExportStatus(int kind) { ShowStatusInTitle(*this, kind); }
+
+void TOsbWing::RestoreExportTitle() { SetTitle(false, nullptr); }
+
+ExportView TOsbWing::CurrentExportView() { return ExportViewOf(view, Area()); }
+
+int TOsbWing::ExportDecimals() { return numberFormat.decimals; }
+
+int TOsbWing::ExportDpi() { return ScreenPixelsPerInch(); }
+
+std::string TOsbWing::ExportDocumentName() { return FileNamePart(DocumentName(), false); }
+
+ExportFont TOsbWing::ExportFontOfSlot(int slot) {
+    ExportFont f;
+    if (slot < 0 || slot >= kFontSlotCount) return f;
+    const LogFont& lf = fonts.fonts[std::size_t(slot)];
+    f.face = lf.Face();
+    f.pointSize = fonts.points[std::size_t(slot)];
+    f.weight = lf.weight;
+    f.italic = lf.italic != 0;
+    f.escapement = lf.escapement;
+    return f;
+}
+
+TextExtent TOsbWing::ExportTextExtent(const std::string& text, int slot) {
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    dc.SelectFont(SlotFont(std::clamp(slot, 0, kFontSlotCount - 1)));
+    const TSize size = dc.GetTextExtent(text);
+    return {size.cx, size.cy};
+}
+
+bool TOsbWing::ExportFrames(ExportKind kind) {
+    exportMode = exportSession.Mode();
+    exportWriter = exportSession.CanvasHook();
+    bool ok = true;
+    switch (kind) {
+    case ExportKind::Pictex: ok = ExportPictexFrames(); break;
+    case ExportKind::Eps: ok = ExportEpsFrames(); break;
+    case ExportKind::Svg: ok = ExportSvgFrames(); break;
+    case ExportKind::Bmp: ok = ExportBmpFrames(); break;
+    case ExportKind::Emf: break;  // the picture layer runs the metafile frames
+    }
+    exportMode = ExportMode{};
+    exportWriter = nullptr;
+    return ok;
+}
+
+void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
+    // A frame loop that called the session directly gets a scratch context of the area's size,
+    // so that nothing reaches the screen.
+    std::unique_ptr<TMemoryBitmap> scratch;
+    std::unique_ptr<TDC> own;
+    TDC* dc = frameDc_;
+    if (!dc) {
+        scratch = std::make_unique<TMemoryBitmap>(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
+        own = std::make_unique<TDC>(*scratch);
+        dc = own.get();
+    }
+    switch (kind) {
+    case ExportKind::Pictex: DrawPictexFrame(*dc, frame); break;
+    case ExportKind::Eps: DrawEpsFrame(*dc, frame); break;
+    case ExportKind::Svg: DrawSvgFrame(*dc, frame); break;
+    default: break;
+    }
+}
+
+bool TOsbWing::WriteVectorFrame(ExportKind kind, TDC& dc, int frame) {
+    TDC* const kept = frameDc_;
+    frameDc_ = &dc;
+    const bool ok = exportSession.WriteFrame(kind, frame);
+    frameDc_ = kept;
+    return ok;
+}
+
+bool TOsbWing::WritePictexFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Pictex, dc, frame); }
+
+bool TOsbWing::WriteEpsFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Eps, dc, frame); }
+
+bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Svg, dc, frame); }
+
+bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 
 }  // namespace marlith

@@ -5,6 +5,16 @@
 // percentage, axis names), the drawing primitives on device contexts and the background layer of
 // axes, ticks, tick labels and grids. While an export runs, `exportMode` names the format and
 // `exportWriter` receives the drawing that has an exported form.
+//
+// Exports: the window owns an ExportSession and is its ExportHost. The commands PiCTeX (70),
+// EPS (85), SVG (87) and BMP (374) run the session's export command: set-up (save dialog,
+// options dialog or prompts), the window's export-frames operation with the format's flag set,
+// the index or LaTeX wrapper of a series, and the success or failure message. The plot windows
+// override the export-frames operations with their frame loops, which call WriteEpsFrame (etc.)
+// once per frame with a scratch device context; the frame writers call DrawEpsFrame (etc.),
+// where the plot windows draw through the usual routines, which reach the running writer
+// through `exportWriter`. The metafile commands belong to the picture layer (TOsbWinm), which
+// overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +26,7 @@
 #include "canvas/core/view_commands.h"
 #include "canvas/core/view_record.h"
 #include "canvas/core/world_view.h"
+#include "canvas/export_session.h"
 #include "shell/osb_win.h"
 
 namespace marlith {
@@ -36,15 +47,18 @@ enum : int {
     kCmPanRight = 323,
     kCmPanDown = 324,
     kCmPanUp = 325,
+    kCmExportBmp = 374,
 };
 
-class TOsbWing : public TOsbWin {
+class TOsbWing : public TOsbWin, public ExportHost {
 public:
     TOsbWing(TWindow* parent, const std::string& title);
     ~TOsbWing() override;
 
     // ---- virtual operations introduced here, in declaration order ----
-    virtual int SelectAnimationParameters(const std::string& text);
+    // The parameter text of a series: 0 nothing to animate (always here), 1 parameters selected,
+    // 2 the view turns from frame to frame.
+    int SelectAnimationParameters(const std::string& text) override;
     // +1 push, -1 pop (restoring the view), 0 clear; menu checks refreshed afterwards.
     virtual void ViewHistory(int operation);
     virtual void PreviousView();
@@ -79,16 +93,48 @@ public:
     virtual bool CanExportSvg() { return true; }
     virtual void DrawSvgFrame(TDC& dc, int frame) {}
     virtual void CeExportSvg(TCommandEnabler& ce) { ce.Enable(CanExportSvg()); }
-    virtual void DrawBmpFrame() {}
+    // Brings the display bitmap (layer 0) up to date for the current frame of a BMP export.
+    void DrawBmpFrame() override {}
     // One plain x tick label (the renderer of the running drawing places and draws it).
     virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
                                 int fontSlot, const ColourRef* background);
     virtual void ReserveLabelMargins() {}
-    virtual void BeforePictexExport() {}
+    void BeforePictexExport() override {}
     virtual bool ExportBmpFrames() { return true; }
     virtual bool ExportEpsFrames() { return true; }
     virtual bool ExportPictexFrames() { return true; }
     virtual bool ExportSvgFrames() { return true; }
+
+    // ---- exports (ExportHost) ----
+    TWindow* ExportWindow() override { return this; }
+    bool AskOverwrite(const std::string& path) override;
+    bool AskExportInt(int promptId, int& value, int lo, int hi) override;
+    bool AskExportText(int promptId, std::string& text, int maxChars) override;
+    void ReportExportError(int code) override;
+    void ShowExportMessage(const std::string& text, const std::string& caption) override;
+    void ShowExportStatus(int kind) override;
+    void RestoreExportTitle() override;
+    ExportView CurrentExportView() override;
+    int ExportDecimals() override;
+    int ExportDpi() override;
+    std::string ExportDocumentName() override;
+    const Palette& ExportPalette() override { return palette; }
+    ExportFont ExportFontOfSlot(int slot) override;
+    TextExtent ExportTextExtent(const std::string& text, int slot) override;
+    // Runs the format's export-frames operation with the format's flag and writer in place.
+    bool ExportFrames(ExportKind kind) override;
+    // Calls the format's draw-frame operation with the frame's device context.
+    void DrawVectorFrame(ExportKind kind, int frame) override;
+    const TMemoryBitmap* DisplayBitmap() override { return Layer(0); }
+    std::string MetafileDocumentPath() override { return DocumentName(); }
+
+    // One frame file of the running export; false when the overwrite was refused or the file
+    // could not be written (the frame loop then stops). `dc` is the frame loop's scratch device
+    // context, handed to the draw-frame operation.
+    bool WritePictexFrame(TDC& dc, int frame);
+    bool WriteEpsFrame(TDC& dc, int frame);
+    bool WriteSvgFrame(TDC& dc, int frame);
+    bool WriteBmpFrame(int frame);
 
     // ---- overrides ----
     void Destroy() override;
@@ -164,6 +210,10 @@ public:
     void CmToggleAxes() { ToggleAxes(); }
     void CmAxisLabels();
     void CmOpaque();
+    void CmExportPictex() { exportSession.RunCommand(ExportKind::Pictex); }
+    void CmExportEps() { exportSession.RunCommand(ExportKind::Eps); }
+    void CmExportSvg() { exportSession.RunCommand(ExportKind::Svg); }
+    void CmExportBmp() { exportSession.RunCommand(ExportKind::Bmp); }
 
     // ---- fields ----
     WorldView view;
@@ -175,6 +225,9 @@ public:
     StoredPlane plane;
     ExportMode exportMode;
     CanvasWriter* exportWriter = nullptr;  // the running export's writer, or null
+    // Export state kept between exports (base names, frame counts, parameter texts, options);
+    // the plot windows set exportSession.animationCapability.
+    ExportSession exportSession{*this};
     PixelBox firstLabelBox{-1, 0, 0, 0};
     bool gridChanged = false;
     std::int16_t lineWidthSetting = 2;
@@ -187,6 +240,8 @@ public:
 private:
     // The view changed by a command: the scene is redrawn at the next paint.
     void SceneChanged();
+    bool WriteVectorFrame(ExportKind kind, TDC& dc, int frame);
+    TDC* frameDc_ = nullptr;  // the device context of the frame being written
     CanvasWriter* ActiveWriter() const { return exportMode.Active() == ExportFormat::None ? nullptr : exportWriter; }
 };
 

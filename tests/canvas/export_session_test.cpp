@@ -66,28 +66,28 @@ public:
         overwrite.pop_front();
         return r;
     }
-    bool InputInt(const std::string&, int& value, int lo, int hi) override {
+    bool AskExportInt(int, int& value, int lo, int hi) override {
         if (ints.empty()) return false;
         value = ints.front();
         ints.pop_front();
         return value >= lo && value <= hi;
     }
-    bool InputText(const std::string&, std::string& text, int) override {
+    bool AskExportText(int, std::string& text, int) override {
         if (texts.empty()) return false;
         text = texts.front();
         texts.pop_front();
         return true;
     }
-    void ShowError(int code) override { errors.push_back(code); }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
+    void ReportExportError(int code) override { errors.push_back(code); }
+    void ShowExportMessage(const std::string& text, const std::string& caption) override {
         messages.push_back(caption + ": " + text);
     }
-    void ShowStatusInTitle(int) override { ++titleChanges; }
-    void RestoreTitle() override { ++titleRestores; }
-    ExportView CurrentView() override { return ExportView::FromCorners(-5, 5, -5, 5, 101, 81); }
+    void ShowExportStatus(int) override { ++titleChanges; }
+    void RestoreExportTitle() override { ++titleRestores; }
+    ExportView CurrentExportView() override { return ExportView::FromCorners(-5, 5, -5, 5, 101, 81); }
     const Palette& ExportPalette() override { return palette; }
-    std::string DocumentFileName() override { return "prueba.kx2"; }
-    std::string DocumentPath() override { return "/tmp/prueba.kx2"; }
+    std::string ExportDocumentName() override { return "prueba.kx2"; }
+    std::string MetafileDocumentPath() override { return "/tmp/prueba.kx2"; }
     std::string ProgramVersionText() override { return "marlith2 v.55"; }
 
     bool ExportFrames(ExportKind kind) override {

@@ -1,9 +1,462 @@
 #include "canvas/osb_winm.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/export_session.h"
+#include "canvas/meta_dialog.h"
+#include "platform/core/virtual_keys.h"
+#include "platform/dialog.h"
+#include "platform/gdi/clipboard.h"
+#include "platform/screen.h"
+#include "resources/core/resources.h"
+#include "shell/core/log_font.h"
+#include "shell/core/text_helpers.h"
+#include "shell/dialogs/generic_dialogs.h"
+#include "shell/messages.h"
+
 namespace marlith {
+
+namespace {
+
+constexpr int kNoPictureOnClipboard = 5;  // "no hay gráficos en el portapapeles"
+constexpr int kInconsistentData = 6;      // "datos inconsistentes"
+constexpr int kCaptionInput = 5;          // "input"
+constexpr int kMessageCaption = 2;        // "cuidado!"
+constexpr int kOverwriteQuestion = 13;    // "sobreescribir este archivo?"
+// Pixels beyond which a picture's corner is held: far outside any drawing area, far inside the
+// range of the device's integers.
+constexpr Real kPixelLimit = Real(1 << 24);
+
+int ClampedPixel(Real v) {
+    if (!(v > -kPixelLimit)) return -(1 << 24);
+    if (!(v < kPixelLimit)) return 1 << 24;
+    return RoundToInt(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// What the export session asks of the window during a metafile copy or export.
+
+class TOsbWinm::MetafileHost : public ExportHost {
+public:
+    explicit MetafileHost(TOsbWinm& win) : win_(win) {}
+
+    TWindow* ExportWindow() override { return &win_; }
+    int SelectAnimationParameters(const std::string& text) override { return win_.SelectAnimationParameters(text); }
+    bool AskOverwrite(const std::string&) override {
+        return ShowMsgBox(&win_, res::LoadString(kMessageCaption), res::LoadString(kOverwriteQuestion),
+                          kMsgYesNoCancel) == kResultYes;
+    }
+    bool InputInt(const std::string& prompt, int& value, int lo, int hi) override {
+        std::string text = std::to_string(value);
+        TInpDlg dlg(&win_, res::LoadString(kCaptionInput), prompt, text, 20);
+        if (dlg.Execute() != IDOK) return false;
+        const int v = LeadingInteger(text);
+        if (v < lo || v > hi) return false;
+        value = v;
+        return true;
+    }
+    bool InputText(const std::string& prompt, std::string& text, int maxChars) override {
+        std::string buffer = text;
+        TInpDlg dlg(&win_, res::LoadString(kCaptionInput), prompt, buffer, maxChars + 2);
+        if (dlg.Execute() != IDOK) return false;
+        text = buffer;
+        return true;
+    }
+    void ShowError(int code) override { marlith::ShowError(&win_, code); }
+    void ShowMessage(const std::string& text, const std::string& caption) override {
+        ShowMsgBox(&win_, caption, text, kMsgOk);
+    }
+    void ShowStatusInTitle(int kind) override { marlith::ShowStatusInTitle(win_, kind); }
+    void RestoreTitle() override { win_.SetTitle(false); }
+
+    ExportView CurrentView() override {
+        ExportView v;
+        const WorldView& w = win_.view;
+        v.xMin = w.corners.xLow;
+        v.xMax = w.corners.xHigh;
+        v.yMin = w.corners.yLow;
+        v.yMax = w.corners.yHigh;
+        v.unitsPerPixelX = w.unitsPerPixelX;
+        v.unitsPerPixelY = w.unitsPerPixelY;
+        v.width = win_.areaWidth;
+        v.height = win_.areaHeight;
+        v.left = win_.originX;
+        v.top = win_.originY;
+        v.useGridRange = w.gridRangeOn != 0;
+        v.gridXMin = w.gridRange.xLow;
+        v.gridXMax = w.gridRange.xHigh;
+        v.gridYMin = w.gridRange.yLow;
+        v.gridYMax = w.gridRange.yHigh;
+        return v;
+    }
+    int Decimals() override { return win_.numberFormat.decimals; }
+    int ScreenDpi() override { return marlith::ScreenDpi(); }
+    std::string DocumentFileName() override { return FileNamePart(win_.DocumentName(), false); }
+    const Palette& ExportPalette() override { return win_.palette; }
+
+    bool ExportFrames(ExportKind kind) override {
+        if (kind != ExportKind::Emf) return true;
+        win_.metafileDrawing = true;
+        const bool ok = win_.ExportEmfFrames();
+        win_.metafileDrawing = false;
+        return ok;
+    }
+    bool CanExportMetafile() override { return win_.CanExportMetafile(); }
+    // The fonts are set up for 1.33 x 72 dots per inch while the plot and its border are
+    // recorded, as for a print at scale 1.
+    void DrawToMetafile(TDC& dc) override {
+        const FontTable saved = win_.fonts;
+        const int dpi = int(1.33 * 72);
+        for (int i = 0; i < kFontSlotCount; ++i)
+            win_.fonts.fonts[std::size_t(i)].height = FontHeightForPoints(win_.fonts.points[std::size_t(i)], dpi);
+        win_.metafileScale = 1;
+        win_.DrawToMetafile(dc);
+        win_.DrawBorder(dc);
+        win_.fonts = saved;
+    }
+    std::string ProgramVersionText() override { return win_.programVersionText; }
+    std::string DocumentPath() override { return win_.DocumentName(); }
+
+private:
+    TOsbWinm& win_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+DEFINE_RESPONSE_TABLE(TOsbWinm, TOsbWint)
+    EV_COMMAND(kCmCopyMetafile, CmCopyMetafile),
+    EV_COMMAND_ENABLE(kCmCopyMetafile, CeMetafile),
+    EV_COMMAND(kCmExportEmf, CmExportEmf),
+    EV_COMMAND_ENABLE(kCmExportEmf, CeMetafile),
+END_RESPONSE_TABLE;
 
 TOsbWinm::TOsbWinm(TWindow* parent, const std::string& title) : TOsbWint(parent, title) {}
 
 TOsbWinm::~TOsbWinm() = default;
+
+void TOsbWinm::Destroy() {
+    if (drag_.active) EndDrag(false, TPoint());
+    FreePictures();
+    session_.reset();
+    host_.reset();
+    TOsbWint::Destroy();
+}
+
+void TOsbWinm::UpdateMenuChecks(bool redrawMenuBar) { TOsbWint::UpdateMenuChecks(redrawMenuBar); }
+
+ExportSession& TOsbWinm::MetafileSession() {
+    if (!session_) {
+        host_ = std::make_unique<MetafileHost>(*this);
+        session_ = std::make_unique<ExportSession>(*host_);
+    }
+    return *session_;
+}
+
+void TOsbWinm::RefreshOverlay() {
+    InvalidateLayer(currentLayer);
+    Invalidate(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Anchors
+
+Vec2 TOsbWinm::PictureAnchorPoint(std::int32_t anchor) {
+    if (anchor < 0) return {0, 0};
+    return {0, 0};
+}
+
+bool TOsbWinm::PictureAnchorsOffered() { return false; }
+
+void TOsbWinm::FillPictureAnchorList(TDialog&, int, std::int32_t) {}
+
+std::int32_t TOsbWinm::AnchorOfListEntry(int) { return -1; }
+
+void TOsbWinm::PictureToAbsolute(PictureRecord& p) { marlith::PictureToAbsolute(p, PictureAnchorPoint(p.anchor)); }
+
+void TOsbWinm::PictureToRelative(PictureRecord& p) { marlith::PictureToRelative(p, PictureAnchorPoint(p.anchor)); }
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+TPicture* TOsbWinm::FindPicture(std::int32_t id) {
+    for (TPicture& p : pictures)
+        if (p.record.id == id) return &p;
+    return nullptr;
+}
+
+int TOsbWinm::AddPicture(const TMetafile& metafile, const ViewBox2D& rect) {
+    TPicture p;
+    p.metafile = metafile;
+    p.record.id = pictures.empty() ? 0 : pictures.back().record.id + 1;
+    p.record.anchor = kAnchorFigure;
+    p.record.transparent = 1;
+    p.record.rect = rect;
+    pictures.push_back(std::move(p));
+    return int(pictures.size()) - 1;
+}
+
+void TOsbWinm::DeletePicture(std::int32_t id) {
+    const auto it = std::find_if(pictures.begin(), pictures.end(), [id](const TPicture& p) { return p.record.id >= id; });
+    if (it != pictures.end()) pictures.erase(it);
+}
+
+int TOsbWinm::GetClipboardMetafile(TMetafile& out) {
+    if (!ClipboardHasMetafile()) return kNoPictureOnClipboard;
+    TMetafile m;
+    if (!marlith::GetClipboardMetafile(m) || m.IsEmpty()) return kInconsistentData;
+    out = std::move(m);
+    return 0;
+}
+
+bool TOsbWinm::WritePictures() {
+    ByteWriter* w = DocumentWriter();
+    if (!w) return false;
+    PictureList list;
+    list.reserve(pictures.size());
+    for (const TPicture& p : pictures) {
+        list.push_back(p.record);
+        list.back().metafile = p.metafile.Bytes();
+    }
+    return marlith::WritePictures(*w, list);
+}
+
+bool TOsbWinm::ReadPictures() {
+    ByteReader* r = DocumentReader();
+    if (!r) return false;
+    PictureList list;
+    if (!marlith::ReadPictures(*r, list)) return false;
+    std::vector<TPicture> read;
+    read.reserve(list.size());
+    for (PictureRecord& rec : list) {
+        TPicture p;
+        if (!TMetafile::FromBytes(std::move(rec.metafile), p.metafile)) {
+            r->fail();
+            return false;
+        }
+        rec.metafile.clear();
+        p.record = std::move(rec);
+        read.push_back(std::move(p));
+    }
+    pictures = std::move(read);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hit test, paste and edit
+
+TRect TOsbWinm::PictureRect(const TPicture& p) {
+    PictureRecord r = p.record;
+    PictureToAbsolute(r);
+    return WorldRectToPixels(r.rect);
+}
+
+int TOsbWinm::PictureAt(TPoint p, TPoint& offset, TSize& size) {
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const TRect r = PictureRect(pictures[i]);
+        const TPoint o(p.x - r.left, p.y - r.top);
+        const TSize s(r.Width(), r.Height());
+        if (o.x >= 0 && o.x < s.cx && o.y >= 0 && o.y < s.cy) {
+            offset = o;
+            size = s;
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TOsbWinm::PasteOrEditPicture(TPoint p) {
+    TPoint offset;
+    TSize size;
+    const int hit = PictureAt(p, offset, size);
+    if (hit >= 0)
+        EditPicture(hit);
+    else
+        PastePicture(p);
+}
+
+void TOsbWinm::PastePicture(TPoint p) {
+    TMetafile m;
+    if (const int code = GetClipboardMetafile(m); code != 0) {
+        ShowError(this, code);
+        return;
+    }
+    // The natural size on this screen, from the picture's frame in hundredths of a millimetre.
+    const TReferenceDevice screen = TReferenceDevice::Screen();
+    const TRect frame = m.Frame();
+    const long long mmX = std::max(1, screen.millimeters.cx), mmY = std::max(1, screen.millimeters.cy);
+    long long w = (static_cast<long long>(frame.right) - frame.left) * screen.pixels.cx / (mmX * 100);
+    long long h = (static_cast<long long>(frame.bottom) - frame.top) * screen.pixels.cy / (mmY * 100);
+    if (w < 1 || h < 1) {
+        ShowError(this, kInconsistentData);
+        return;
+    }
+    // Fitted into the drawing area from the click point, keeping the proportions.
+    const long long roomX = static_cast<long long>(originX) + areaWidth - p.x;
+    if (roomX < w) {
+        h = std::llround(static_cast<long double>(h) * roomX / w);
+        w = roomX;
+    }
+    const long long roomY = static_cast<long long>(originY) + areaHeight - p.y;
+    if (roomY < h) {
+        w = std::llround(static_cast<long double>(w) * roomY / h);
+        h = roomY;
+    }
+    if (w < 1 || h < 1) return;  // no room left at that point
+    const ViewBox2D rect = PixelRectToWorld(TRect(p.x, p.y, p.x + int(w), p.y + int(h)));
+    AddPicture(m, rect);
+    SetModified();
+    RefreshOverlay();
+}
+
+void TOsbWinm::EditPicture(int index) {
+    const std::int32_t id = pictures[std::size_t(index)].record.id;
+    PictureToAbsolute(pictures[std::size_t(index)].record);
+    int result = IDCANCEL;
+    {
+        PictureRecord& r = pictures[std::size_t(index)].record;
+        TMetaDlg dlg(*this, r.rect, r.transparent, r.anchor);
+        result = dlg.Execute();
+    }
+    TPicture* pic = FindPicture(id);
+    if (pic && (result == kPictureCopy || result == kPictureCut)) PutClipboardMetafile(pic->metafile);
+    if (pic && (result == kPictureDelete || result == kPictureCut)) {
+        DeletePicture(id);
+        pic = FindPicture(id);
+    }
+    if (result == IDOK || result == kPictureDelete || result == kPictureCut) {
+        SetModified();
+        RefreshOverlay();
+    }
+    if (pic) PictureToRelative(pic->record);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+void TOsbWinm::DrawPictures(TDC& dc) {
+    if (pictures.empty() && !drag_.active) return;
+    const marlith::DrawingArea a = Area();
+    const TColor background = ElementColour(0);
+    dc.SaveDC();
+    dc.IntersectClipRect(TRect(a.left, a.top, a.left + a.width, a.top + a.height));
+    dc.SelectBrush(TBrush(background));
+    dc.SelectPen(TPen(background, 1, TLineType::Solid));
+    for (const TPicture& p : pictures) {
+        PictureRecord r = p.record;
+        PictureToAbsolute(r);
+        // The whole rectangle, clipped by the drawing area, so a picture partly out of view
+        // keeps its proportions.
+        const TRect px(ClampedPixel(WorldToPixelXRaw(r.rect.xLow)), ClampedPixel(WorldToPixelYRaw(r.rect.yHigh)),
+                       ClampedPixel(WorldToPixelXRaw(r.rect.xHigh)), ClampedPixel(WorldToPixelYRaw(r.rect.yLow)));
+        if (px.Width() <= 0 || px.Height() <= 0) continue;
+        if (!r.transparent && (!metafileDrawing || drawingOption)) dc.Rectangle(px);
+        p.metafile.Play(dc, px);
+    }
+    if (drag_.active && !metafileDrawing) {
+        dc.SelectBrush(TBrush::Null());
+        dc.SelectPen(TPen(TColor(0, 0, 0), 1, TLineType::Solid));
+        dc.Rectangle(TRect(drag_.topLeft.x, drag_.topLeft.y, drag_.topLeft.x + drag_.size.cx,
+                           drag_.topLeft.y + drag_.size.cy));
+    }
+    dc.RestoreDC(-1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging
+
+bool TOsbWinm::MovePicture(TPoint p) {
+    if (drag_.active) return true;
+    TPoint offset;
+    TSize size;
+    const int hit = PictureAt(p, offset, size);
+    if (hit < 0) return false;
+    drag_.active = true;
+    drag_.id = pictures[std::size_t(hit)].record.id;
+    drag_.offset = offset;
+    drag_.size = size;
+    drag_.topLeft = TPoint(p.x - offset.x, p.y - offset.y);
+    SetCapture();
+    drag_.captured = HasCapture();
+    RefreshOverlay();
+    return true;
+}
+
+void TOsbWinm::EndDrag(bool drop, TPoint p) {
+    if (!drag_.active) return;
+    const Drag d = drag_;
+    drag_ = Drag{};
+    if (HasCapture()) ReleaseCapture();
+    const TPoint tl(p.x - d.offset.x, p.y - d.offset.y);
+    const marlith::DrawingArea a = Area();
+    const bool inside = tl.x >= a.left && tl.x <= a.left + a.width && tl.y >= a.top && tl.y <= a.top + a.height;
+    if (drop && inside) {
+        if (TPicture* pic = FindPicture(d.id)) {
+            PictureRecord& r = pic->record;
+            PictureToAbsolute(r);
+            const Real w = r.rect.xHigh - r.rect.xLow, h = r.rect.yHigh - r.rect.yLow;
+            r.rect.xLow = PixelToWorldX(tl.x);
+            r.rect.yHigh = PixelToWorldY(tl.y);
+            r.rect.xHigh = r.rect.xLow + w;
+            r.rect.yLow = r.rect.yHigh - h;
+            PictureToRelative(r);
+            SetModified();
+        }
+    }
+    RefreshOverlay();
+}
+
+void TOsbWinm::EvMouseMove(unsigned keys, TPoint p) {
+    if (!drag_.active) {
+        TOsbWint::EvMouseMove(keys, p);
+        return;
+    }
+    if (drag_.captured && !HasCapture()) {
+        EndDrag(false, p);
+        return;
+    }
+    drag_.topLeft = TPoint(p.x - drag_.offset.x, p.y - drag_.offset.y);
+    RefreshOverlay();
+}
+
+void TOsbWinm::EvLButtonUp(unsigned keys, TPoint p) {
+    if (drag_.active)
+        EndDrag(true, p);
+    else
+        TOsbWint::EvLButtonUp(keys, p);
+}
+
+bool TOsbWinm::EvKeyDown(const TKeyPress& key) {
+    if (drag_.active && key.virtualKey == VK_ESCAPE) {
+        EndDrag(false, TPoint());
+        return true;
+    }
+    return TOsbWint::EvKeyDown(key);
+}
+
+void TOsbWinm::EvKillFocus() {
+    EndDrag(false, TPoint());
+    TOsbWint::EvKillFocus();
+}
+
+void TOsbWinm::EvActivate(bool active) {
+    if (!active) EndDrag(false, TPoint());
+    TOsbWint::EvActivate(active);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metafile copy and export
+
+bool TOsbWinm::RenderMetafile(const std::string& fileName) { return MetafileSession().RenderMetafile(fileName); }
+
+bool TOsbWinm::EmfSetup() { return MetafileSession().Setup(ExportKind::Emf); }
+
+bool TOsbWinm::WriteEmfFrame(int frame) { return MetafileSession().WriteFrame(ExportKind::Emf, frame); }
+
+void TOsbWinm::CmCopyMetafile() { MetafileSession().CopyMetafileToClipboard(); }
+
+void TOsbWinm::CmExportEmf() { MetafileSession().RunCommand(ExportKind::Emf); }
 
 }  // namespace marlith

@@ -275,7 +275,7 @@ bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) 
     description += u'\0';
     description += u'\0';
     TMetafileDC dc(ref, frame, description);
-    host_.DrawToMetafile(dc);
+    host_.RecordMetafile(dc);
     TMetafile picture = dc.Close();
     if (out) *out = picture;
     if (fileName.empty()) {

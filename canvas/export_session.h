@@ -80,6 +80,9 @@ public:
     // metafile (border included).
     virtual bool CanExportMetafile() { return false; }
     virtual void DrawToMetafile(TDC& dc) {}
+    // What a metafile recording draws: the plot (DrawToMetafile) and whatever the window adds
+    // around it (fonts for the recording, the border).
+    virtual void RecordMetafile(TDC& dc) { DrawToMetafile(dc); }
     virtual std::string ProgramVersionText() { return "Marlith"; }
     virtual std::string MetafileDocumentPath() { return {}; }
 };

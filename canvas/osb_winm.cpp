@@ -8,11 +8,8 @@
 #include "platform/core/virtual_keys.h"
 #include "platform/dialog.h"
 #include "platform/gdi/clipboard.h"
-#include "platform/screen.h"
-#include "resources/core/resources.h"
 #include "shell/core/log_font.h"
 #include "shell/core/text_helpers.h"
-#include "shell/dialogs/generic_dialogs.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -21,9 +18,6 @@ namespace {
 
 constexpr int kNoPictureOnClipboard = 5;  // "no hay gráficos en el portapapeles"
 constexpr int kInconsistentData = 6;      // "datos inconsistentes"
-constexpr int kCaptionInput = 5;          // "input"
-constexpr int kMessageCaption = 2;        // "cuidado!"
-constexpr int kOverwriteQuestion = 13;    // "sobreescribir este archivo?"
 // Pixels beyond which a picture's corner is held: far outside any drawing area, far inside the
 // range of the device's integers.
 constexpr Real kPixelLimit = Real(1 << 24);
@@ -35,94 +29,6 @@ int ClampedPixel(Real v) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// What the export session asks of the window during a metafile copy or export.
-
-class TOsbWinm::MetafileHost : public ExportHost {
-public:
-    explicit MetafileHost(TOsbWinm& win) : win_(win) {}
-
-    TWindow* ExportWindow() override { return &win_; }
-    int SelectAnimationParameters(const std::string& text) override { return win_.SelectAnimationParameters(text); }
-    bool AskOverwrite(const std::string&) override {
-        return ShowMsgBox(&win_, res::LoadString(kMessageCaption), res::LoadString(kOverwriteQuestion),
-                          kMsgYesNoCancel) == kResultYes;
-    }
-    bool InputInt(const std::string& prompt, int& value, int lo, int hi) override {
-        std::string text = std::to_string(value);
-        TInpDlg dlg(&win_, res::LoadString(kCaptionInput), prompt, text, 20);
-        if (dlg.Execute() != IDOK) return false;
-        const int v = LeadingInteger(text);
-        if (v < lo || v > hi) return false;
-        value = v;
-        return true;
-    }
-    bool InputText(const std::string& prompt, std::string& text, int maxChars) override {
-        std::string buffer = text;
-        TInpDlg dlg(&win_, res::LoadString(kCaptionInput), prompt, buffer, maxChars + 2);
-        if (dlg.Execute() != IDOK) return false;
-        text = buffer;
-        return true;
-    }
-    void ShowError(int code) override { marlith::ShowError(&win_, code); }
-    void ShowMessage(const std::string& text, const std::string& caption) override {
-        ShowMsgBox(&win_, caption, text, kMsgOk);
-    }
-    void ShowStatusInTitle(int kind) override { marlith::ShowStatusInTitle(win_, kind); }
-    void RestoreTitle() override { win_.SetTitle(false); }
-
-    ExportView CurrentView() override {
-        ExportView v;
-        const WorldView& w = win_.view;
-        v.xMin = w.corners.xLow;
-        v.xMax = w.corners.xHigh;
-        v.yMin = w.corners.yLow;
-        v.yMax = w.corners.yHigh;
-        v.unitsPerPixelX = w.unitsPerPixelX;
-        v.unitsPerPixelY = w.unitsPerPixelY;
-        v.width = win_.areaWidth;
-        v.height = win_.areaHeight;
-        v.left = win_.originX;
-        v.top = win_.originY;
-        v.useGridRange = w.gridRangeOn != 0;
-        v.gridXMin = w.gridRange.xLow;
-        v.gridXMax = w.gridRange.xHigh;
-        v.gridYMin = w.gridRange.yLow;
-        v.gridYMax = w.gridRange.yHigh;
-        return v;
-    }
-    int Decimals() override { return win_.numberFormat.decimals; }
-    int ScreenDpi() override { return marlith::ScreenDpi(); }
-    std::string DocumentFileName() override { return FileNamePart(win_.DocumentName(), false); }
-    const Palette& ExportPalette() override { return win_.palette; }
-
-    bool ExportFrames(ExportKind kind) override {
-        if (kind != ExportKind::Emf) return true;
-        win_.metafileDrawing = true;
-        const bool ok = win_.ExportEmfFrames();
-        win_.metafileDrawing = false;
-        return ok;
-    }
-    bool CanExportMetafile() override { return win_.CanExportMetafile(); }
-    // The fonts are set up for 1.33 x 72 dots per inch while the plot and its border are
-    // recorded, as for a print at scale 1.
-    void DrawToMetafile(TDC& dc) override {
-        const FontTable saved = win_.fonts;
-        const int dpi = int(1.33 * 72);
-        for (int i = 0; i < kFontSlotCount; ++i)
-            win_.fonts.fonts[std::size_t(i)].height = FontHeightForPoints(win_.fonts.points[std::size_t(i)], dpi);
-        win_.metafileScale = 1;
-        win_.DrawToMetafile(dc);
-        win_.DrawBorder(dc);
-        win_.fonts = saved;
-    }
-    std::string ProgramVersionText() override { return win_.programVersionText; }
-    std::string DocumentPath() override { return win_.DocumentName(); }
-
-private:
-    TOsbWinm& win_;
-};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -140,19 +46,30 @@ TOsbWinm::~TOsbWinm() = default;
 void TOsbWinm::Destroy() {
     if (drag_.active) EndDrag(false, TPoint());
     FreePictures();
-    session_.reset();
-    host_.reset();
     TOsbWint::Destroy();
 }
 
 void TOsbWinm::UpdateMenuChecks(bool redrawMenuBar) { TOsbWint::UpdateMenuChecks(redrawMenuBar); }
 
-ExportSession& TOsbWinm::MetafileSession() {
-    if (!session_) {
-        host_ = std::make_unique<MetafileHost>(*this);
-        session_ = std::make_unique<ExportSession>(*host_);
-    }
-    return *session_;
+bool TOsbWinm::ExportFrames(ExportKind kind) {
+    if (kind != ExportKind::Emf) return TOsbWint::ExportFrames(kind);
+    metafileDrawing = true;
+    const bool ok = ExportEmfFrames();
+    metafileDrawing = false;
+    return ok;
+}
+
+// The fonts are set up for 1.33 x 72 dots per inch while the plot and its border are recorded,
+// as for a print at scale 1.
+void TOsbWinm::RecordMetafile(TDC& dc) {
+    const FontTable saved = fonts;
+    const int dpi = int(1.33 * 72);
+    for (std::size_t i = 0; i < std::size_t(kFontSlotCount); ++i)
+        fonts.fonts[i].height = FontHeightForPoints(fonts.points[i], dpi);
+    metafileScale = 1;
+    DrawToMetafile(dc);
+    DrawBorder(dc);
+    fonts = saved;
 }
 
 void TOsbWinm::RefreshOverlay() {

@@ -28,7 +28,6 @@
 
 namespace marlith {
 
-class ExportSession;
 class TDialog;
 
 enum : int {
@@ -55,17 +54,23 @@ public:
     TOsbWinm(TWindow* parent, const std::string& title);
     ~TOsbWinm() override;
 
-    // ---- virtual operations introduced here, in declaration order ----
+    // ---- virtual operations of this layer, in this order (the first and the last are those
+    // of the export session's host) ----
     // Draws the whole plot into the metafile drawing context (background, scene and overlays,
     // pictures included). Base: nothing.
-    virtual void DrawToMetafile(TDC& dc) {}
+    void DrawToMetafile(TDC& dc) override {}
     // The frame loop of the metafile export: WriteEmfFrame for frame 0, 1, ... until the first
     // false; whether all frames were written. Base: true.
     virtual bool ExportEmfFrames() { return true; }
     // Whether the metafile commands are offered. Base: false.
-    virtual bool CanExportMetafile() { return false; }
+    bool CanExportMetafile() override { return false; }
 
     // ---- overrides ----
+    // The metafile frames run with the metafile flag set; other formats as the layers below.
+    bool ExportFrames(ExportKind kind) override;
+    // The fonts set up for the recording, the plot (DrawToMetafile) and the border.
+    void RecordMetafile(TDC& dc) override;
+    std::string ProgramVersionText() override { return programVersionText; }
     void Destroy() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;
     void EvMouseMove(unsigned keys, TPoint p) override;
@@ -111,7 +116,7 @@ public:
     void CmExportEmf();
     void CeMetafile(TCommandEnabler& ce) { ce.Enable(CanExportMetafile()); }
     // The session that keeps the metafile export's base name, frame count and parameter text.
-    ExportSession& MetafileSession();
+    ExportSession& MetafileSession() { return exportSession; }
 
     // ---- fields ----
     std::vector<TPicture> pictures;
@@ -121,7 +126,6 @@ public:
     DECLARE_RESPONSE_TABLE(TOsbWinm);
 
 private:
-    class MetafileHost;
     struct Drag {
         bool active = false;
         std::int32_t id = -1;
@@ -146,8 +150,6 @@ private:
     TPicture* FindPicture(std::int32_t id);
 
     Drag drag_;
-    std::unique_ptr<MetafileHost> host_;
-    std::unique_ptr<ExportSession> session_;
 
     friend class TMetaDlg;
 };

@@ -608,7 +608,7 @@ int FormulaCompiler::expandDerivative(ExprNode* n) {
     n->third = n->fourth = nullptr;
     const bool built = e_.DeriveN(order, f, n);
     ExprFree(f);
-    return built ? 0 : ErrOutOfLimits;
+    return built ? 0 : e_.DeriveCode;
 }
 
 int FormulaCompiler::expandUserCall(ExprNode* n) {

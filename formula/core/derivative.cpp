@@ -41,6 +41,18 @@ ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
 // A derivative that needs more copied nodes than this is not built.
 constexpr std::int64_t MaxDerivativeNodes = 100'000;
 
+// Raised when a part of the tree that depends on the differentiation letter has no derivative
+// rule; the outermost Derive reports it. Depth counts the nested Derive calls.
+bool noRuleSeen = false;
+int deriveDepth = 0;
+
+bool containsCode(const ExprNode* n, int code) {
+    if (!n) return false;
+    if (n->op == code) return true;
+    return containsCode(n->left, code) || containsCode(n->right, code) || containsCode(n->third, code) ||
+           containsCode(n->fourth, code);
+}
+
 }  // namespace
 
 // The derivative of n as a new tree.
@@ -56,6 +68,36 @@ static ExprNode* derive(FormulaEngine& e, const ExprNode* n) {
 static bool fill(ExprNode* out, ExprNode* tree) {
     ExprAdopt(out, tree);
     return true;
+}
+
+// Whether the tree depends on the differentiation letter: it holds a leaf whose own derivative
+// is not 0 (the letter itself, or Z for X and Y while evaluating complex).
+static bool dependsOnLetter(const FormulaEngine& e, const ExprNode* n) {
+    if (!n) return false;
+    if (!n->left && !n->right && !n->third && !n->fourth) {
+        if (n->op == e.DiffLetter) return true;
+        return e.ComplexEval && n->op == OpLetterZ && (e.DiffLetter == OpLetterX || e.DiffLetter == OpLetterY);
+    }
+    return dependsOnLetter(e, n->left) || dependsOnLetter(e, n->right) || dependsOnLetter(e, n->third) ||
+           dependsOnLetter(e, n->fourth);
+}
+
+// Parts with no derivative in the letter: functions without a rule (ZETA, AGM, GCD, the elliptic
+// integrals, HAIL, XDOT), BINOM in its lower argument (defined at whole numbers only) and the
+// modular power POW(n, MOD(a, m)). Without the letter inside they are constants.
+static bool hasNoDerivative(const FormulaEngine& e, const ExprNode* n) {
+    switch (n->op) {
+        case KwZeta:
+        case KwAgm:
+        case KwGcd:
+        case KwEif:
+        case KwEis:
+        case KwHail:
+        case KwXdot: return dependsOnLetter(e, n);
+        case KwBinom: return dependsOnLetter(e, n->right);
+        case KwPowN: return n->right && n->right->op == KwMod && dependsOnLetter(e, n);
+        default: return false;
+    }
 }
 
 static bool isConstantLeaf(const FormulaEngine& e, const ExprNode* n) {
@@ -84,9 +126,50 @@ static ExprNode* trigDerivative(int code, ExprNode* factor, const ExprNode* u) {
     return r;
 }
 
+// MOD(u, v) = u - |v| FLOOR(u / |v|): its derivative is that of the right-hand side, so it is
+// undefined where the remainder jumps (through the step slope of FLOOR).
+static ExprNode* modDerivative(FormulaEngine& e, const ExprNode* n) {
+    ExprNode* t = bin(OpSub, cp(n->left),
+                      mul(un(KwAbs, cp(n->right)), un(KwFloor, bin(OpDiv, cp(n->left), un(KwAbs, cp(n->right))))));
+    ExprNode* d = derive(e, t);
+    ExprFree(t);
+    return d;
+}
+
+// d/du BINOM(u, k) = sum over i = 1..k of (-1)^(i-1) / i * BINOM(u, k - i), exact also where a
+// factor of the product vanishes; 0 for k <= 0. The sum runs over a letter that the node does not
+// use (the evaluator restores it afterwards). Null when every letter is taken.
+static ExprNode* binomDerivative(FormulaEngine& e, const ExprNode* n) {
+    int letter = 0;
+    for (int l = OpLetterA + 22; l >= OpLetterAt; --l) {  // W down to '@'
+        if (l == OpLetterI || l == OpLetterE || l == e.DiffLetter || containsCode(n, l)) continue;
+        letter = l;
+        break;
+    }
+    if (letter == 0) return nullptr;
+    const ExprNode* u = n->left;
+    const ExprNode* k = n->right;
+    ExprNode* sign = bin(KwPowN, bin(OpSub, ExprLeaf(letter), num(1)), num(-1));
+    ExprNode* term = mul(bin(OpDiv, sign, ExprLeaf(letter)), bin(KwBinom, cp(u), bin(OpSub, cp(k), ExprLeaf(letter))));
+    ExprNode* range = bin(OpRange, num(1), bin(KwMax, cp(k), num(1)));
+    ExprNode* sum = bin(KwSum, bin(OpBound, term, ExprLeaf(letter)), range);
+    // 1 for k >= 1, 0 for k <= 0 (k is a whole number where BINOM is defined).
+    ExprNode* mask = bin(KwMin, bin(KwMax, cp(k), num(0)), num(1));
+    return mul(derive(e, u), mul(mask, sum));
+}
+
 static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
     const ClassTables& c = e.Classes;
     const int op = n->op;
+    if (op == KwMod && n->left && n->right && dependsOnLetter(e, n)) return fill(out, modDerivative(e, n));
+    if (op == KwBinom && n->left && n->right && dependsOnLetter(e, n->left)) {
+        ExprNode* d = binomDerivative(e, n);
+        if (!d) {
+            noRuleSeen = true;
+            return true;
+        }
+        return fill(out, d);
+    }
     if (InClass(c.derivativeLeaves, op)) {
         Complex v(0, 0);
         if (op == e.DiffLetter) v = Complex(1, 0);
@@ -150,9 +233,25 @@ static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
 }
 
 bool FormulaEngine::Derive(const ExprNode* n, ExprNode* out) {
+    if (deriveDepth == 0) noRuleSeen = false;
+    ++deriveDepth;
+    deriveNode(n, out);
+    --deriveDepth;
+    return !noRuleSeen;
+}
+
+void FormulaEngine::deriveNode(const ExprNode* n, ExprNode* out) {
     ExprInit(out, OpConst, 0);
-    if (!n) return true;
-    if (deriveTrivial(*this, n, out)) return true;
+    if (!n) return;
+    if (hasNoDerivative(*this, n)) {
+        noRuleSeen = true;
+        return;
+    }
+    if (deriveTrivial(*this, n, out)) return;
+    deriveRule(n, out);
+}
+
+bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
     FormulaEngine& e = *this;
     const int op = n->op;
     const ExprNode* L = n->left;
@@ -298,12 +397,14 @@ bool FormulaEngine::Derive(const ExprNode* n, ExprNode* out) {
 
 bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root) {
     DiffLetter = static_cast<std::int16_t>(letter);
+    DeriveCode = 0;
     root = new ExprNode;
     {
         CopyBudget budget(MaxDerivativeNodes);
-        Derive(tree, root);
-        if (budget.exhausted()) {
-            // Too large to build: the caller gets the constant 0 and false.
+        const bool ruled = Derive(tree, root);
+        if (!ruled || budget.exhausted()) {
+            // No derivative, or too large to build: the caller gets the constant 0 and false.
+            DeriveCode = ruled ? ErrOutOfLimits : ErrCannotDerive;
             ExprFree(root);
             root = ExprNumber(0);
             return false;
@@ -317,14 +418,16 @@ bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode
 }
 
 bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
+    DeriveCode = 0;
     CopyBudget budget(MaxDerivativeNodes);
     ExprNode* current = ExprClone(tree);
     for (int i = 0; i < n && current; ++i) {
         ExprNode* next = new ExprNode;
-        Derive(current, next);
+        const bool ruled = Derive(current, next);
         ExprFree(current);
         current = next;
-        if (budget.exhausted()) {
+        if (!ruled || budget.exhausted()) {
+            DeriveCode = ruled ? ErrOutOfLimits : ErrCannotDerive;
             ExprFree(current);
             return false;
         }

@@ -29,6 +29,7 @@ enum FormulaError : int {
     ErrTooManyArguments = 101,  // "demasiados argumentos"
     ErrMissingParen = 108,      // "falta paréntesis"
     ErrTooMuch = 116,           // "demasiado"
+    ErrCannotDerive = 117,      // "no puedo derivar esto"
 };
 
 // Longest working text of a compilation.
@@ -156,11 +157,17 @@ public:
 
     // ---- symbolic derivative ----
     // n-th derivative of tree in DiffLetter; node (fresh, or emptied by the caller) becomes it.
+    // False (node untouched, DeriveCode says why) when there is no derivative.
     bool DeriveN(int n, const ExprNode* tree, ExprNode* node);
     // Derivative of tree in letter; root gets a new tree owned by the caller. False (root is the
-    // constant 0) when the derivative is too large to build.
+    // constant 0, DeriveCode says why) when there is no derivative.
     bool DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root);
+    // Builds the derivative of node into the fresh node out; false when a part that depends on
+    // the letter has no derivative (ZETA, AGM, GCD, EIF, EIS, HAIL, XDOT, BINOM in its lower
+    // argument, the modular power), which then stands as 0 in out.
     bool Derive(const ExprNode* node, ExprNode* out);
+    // Why the last DeriveN or DeriveAndOptimize failed: 17 too large to build, 117 no derivative.
+    int DeriveCode = 0;
 
 private:
     friend class FormulaCompiler;
@@ -174,6 +181,8 @@ private:
     bool spendLoopSteps(std::int64_t steps);
     bool evalSpecial(ExprNode* n, const Complex& L, const Complex& R);
     void foldConstants(ExprNode* n);
+    void deriveNode(const ExprNode* n, ExprNode* out);
+    bool deriveRule(const ExprNode* n, ExprNode* out);
 
     int evalNesting_ = 0;
     std::int64_t loopStepsLeft_ = LoopBudget;

@@ -36,7 +36,11 @@ int FormulaEngine::StoreUserFunction(const std::string& name, const std::string&
     if (formula.empty()) return 2000 + ErrMissingData;
     if (formula.size() >= 256) return 2000 + ErrTooMuch;
     const bool replacing = replace >= 0 && static_cast<std::size_t>(replace) < UserFunctions.size();
-    if (!replacing && IsNameInUse(up)) return 1122;
+    // An entry that is replaced may keep its name; a new name must be free like any other, or
+    // the entry would take over a keyword or another function.
+    if ((!replacing || up != upper(UserFunctions[static_cast<std::size_t>(replace)].name)) && IsNameInUse(up)) {
+        return 1122;
+    }
     if (const int code = Compile(formula)) return 2000 + code;
     ExprFree(TakeCompileResult());
     UserFunction f{formula, name, static_cast<std::int16_t>(std::clamp(arity, 1, 3))};

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "canvas/canvas_print.h"
 #include "platform/core/virtual_keys.h"
 #include "platform/gdi/bitmap.h"
 #include "shell/core/messages.h"
@@ -120,6 +121,8 @@ void TOsbWing::DrawBorder(TDC& dc) {
     }
     TOsbWin::DrawBorder(dc);
 }
+
+bool TOsbWing::PrintPlot(TDC* printerDC) { return printerDC && PrintGraphPicture(*this, *printerDC); }
 
 bool TOsbWing::EvKeyDown(const TKeyPress& key) {
     // Arrow keys and page keys work in every graph window; an accelerator of the window's own

@@ -142,6 +142,8 @@ public:
     void RecomputeLayout() override;
     long double PrintWidthInches() override;
     void DrawBorder(TDC& dc) override;
+    // The background, axes and labels on the page (canvas_print.h); plot windows add their scene.
+    bool PrintPlot(TDC* printerDC) override;
     bool EvKeyDown(const TKeyPress& key) override;
 
     // ---- the drawing area and the mapping ----

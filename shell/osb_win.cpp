@@ -47,6 +47,8 @@ DEFINE_RESPONSE_TABLE(TOsbWin, TPreWin)
     EV_COMMAND_AND_ID(213, CmElementColour),
     EV_COMMAND_AND_ID(214, CmElementColour),
     EV_COMMAND(kCmPrint, CmPrint),
+    EV_COMMAND(kCmMultiPrint, CmMultiPrint),
+    EV_COMMAND(kCmSelectPrinter, CmSelectPrinter),
     EV_COMMAND(kCmCopyBitmap, CmCopyBitmap),
 END_RESPONSE_TABLE;
 
@@ -60,7 +62,6 @@ TOsbWin::~TOsbWin() {
 // ---- virtual operations ----
 
 void TOsbWin::ClearDocument() {}
-void TOsbWin::Print() {}
 void TOsbWin::UpdateExtraMenuChecks() {}
 
 bool TOsbWin::CanClose() {
@@ -79,7 +80,6 @@ void TOsbWin::RecomputeDrawingArea() {
 
 bool TOsbWin::PrintPlot(TDC* printerDC) { return printerDC != nullptr; }
 bool TOsbWin::DrawPlotToBitmap(TDC* memoryDC) { return memoryDC != nullptr; }
-void TOsbWin::LoadForPrint(const std::string&) {}
 long double TOsbWin::PrintWidthInches() { return 3.0L; }
 void TOsbWin::NewDocument() {}
 

@@ -22,9 +22,11 @@ enum : int {
     kCmNotebook = 75,
     kCmNewDocument = 78,
     kCmPictureSize = 90,
+    kCmSelectPrinter = 93,
     kCmElementColourFirst = 200,
     kCmElementColourLast = 214,
     kCmPrint = 303,
+    kCmMultiPrint = 307,
     kCmCopyBitmap = 310,
 };
 
@@ -94,7 +96,9 @@ public:
     virtual void RecomputeDrawingArea();
     virtual bool PrintPlot(TDC* printerDC);
     virtual bool DrawPlotToBitmap(TDC* memoryDC);
-    virtual void LoadForPrint(const std::string& fileName);
+    // Loads one document of a multi-file print into the hidden window: 0, or the reader's error
+    // code (the window is then left as the reader left it).
+    virtual int LoadForPrint(const std::string& fileName);
     virtual long double PrintWidthInches();
     virtual void NewDocument();
     virtual void SetMouseMode(std::int16_t mode);
@@ -121,6 +125,14 @@ public:
     // compact).
     std::string FormatValue(long double value, bool compact = false) const;
     void PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised);
+
+    // ---- printing (osb_print.cpp) ----
+    // Takes the printer's (or metafile's) resolution: vertical resolution, output width and the
+    // device scale against the screen.
+    void MeasurePrinterDC(TDC& dc);
+    // On: keeps a copy of the ten fonts and sizes them for `pixelsPerInch`; off: puts the copy
+    // back. Every call with the flag on is followed by one with the flag off.
+    void ScaleFontsForDC(bool on, int pixelsPerInch);
 
     // ---- settings file and document header block ----
     std::int32_t OwnFileKind() const { return fileKind > 0 ? fileKind : kFileKindDefault; }
@@ -169,6 +181,8 @@ public:
     void CmPictureSize();
     void CmElementColour(int id);
     void CmPrint();
+    void CmMultiPrint();
+    void CmSelectPrinter();
     void CmCopyBitmap();
 
     // ---- fields ----
@@ -190,6 +204,9 @@ public:
     bool busy = false;
     bool hasNotebook = false;
     std::vector<std::string> multiPrintNames;
+    std::int32_t outputWidth = 0;
+    // Where printing goes instead of the default printer (a PDF file); empty: the printer.
+    std::string printOutputFile;
     SettingsArrays settingsArrays;
     std::int32_t intArrayBytes = SettingsArrays::kIntArrayBytes;
     std::int32_t realArrayBytes = SettingsArrays::kRealArrayBytes;

@@ -81,4 +81,38 @@ bool PrintTextJob(const TextPrintJob& job, int* pages) {
     return true;
 }
 
+namespace {
+
+// Nearest integer, halves away from zero, kept within -limit..limit (not a number gives 0).
+long RoundWithin(long double v, long limit) {
+    if (!(v == v)) return 0;
+    const long double l = static_cast<long double>(limit);
+    return std::lround(std::clamp(v, -l, l));
+}
+
+}  // namespace
+
+PrintedArea ComputePrintedArea(long double widthInches, long double cornerX, long double cornerY, int areaWidth,
+                               int areaHeight, const PageMetrics& page) {
+    PrintedArea a;
+    const long double w = widthInches >= kMinPrintWidthInches ? widthInches : kMinPrintWidthInches;
+    const int w0 = std::max(1, areaWidth), h0 = std::max(1, areaHeight);
+    // The origin is a 16-bit field of the drawing surface; a corner beyond that is off any sheet.
+    a.left = int(RoundWithin(cornerX * page.dpiX, 32767 + page.offsetX) - page.offsetX);
+    a.top = int(RoundWithin(cornerY * page.dpiY, 32767 + page.offsetY) - page.offsetY);
+    a.left = std::clamp(a.left, -32768, 32767);
+    a.top = std::clamp(a.top, -32768, 32767);
+    a.width = int(std::max(1L, RoundWithin(w * page.dpiX, kMaxPrintedPixels)));
+    a.height = int(std::max(1L, RoundWithin(w * h0 / w0 * page.dpiY, kMaxPrintedPixels)));
+    a.scale = static_cast<long double>(a.width) / w0;
+    return a;
+}
+
+std::string PrintJobTitle(const std::string& documentName) {
+    std::size_t slash = documentName.find_last_of('/');
+    std::string title = slash == std::string::npos ? documentName : documentName.substr(slash + 1);
+    if (title.size() > 31) title.resize(31);
+    return title;
+}
+
 }  // namespace marlith

@@ -98,6 +98,16 @@ struct WriterText {
     ColourRef background = 0;
     int hAlign = 1;               // text starts at the point
     int vAlign = -1;              // and hangs below it
+    // A placed label carries a font of its own: when `ownFont` is set, these describe it and its
+    // extent as measured on the device, in place of the font slot's.
+    bool ownFont = false;
+    std::string fontFace;
+    int fontPoints = 0;
+    int fontWeight = 400;
+    bool fontItalic = false;
+    int fontEscapement = 0;
+    int extentWidth = 0;
+    int extentHeight = 0;
 };
 
 class CanvasWriter {

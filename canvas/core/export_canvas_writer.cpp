@@ -106,8 +106,16 @@ void ExportCanvasWriter::Text(const WriterText& t) {
         p->PictexText(t.text, t.pictexOption, t.anchor, t.mathMode);
         return;
     }
-    const ExportFont font = fonts_ ? fonts_(t.fontSlot) : ExportFont{};
-    const TextExtent extent = extents_ ? extents_(t.text, t.fontSlot) : TextExtent{};
+    ExportFont font = fonts_ && !t.ownFont ? fonts_(t.fontSlot) : ExportFont{};
+    TextExtent extent = extents_ && !t.ownFont ? extents_(t.text, t.fontSlot) : TextExtent{};
+    if (t.ownFont) {
+        font.face = t.fontFace;
+        font.pointSize = t.fontPoints;
+        font.weight = t.fontWeight;
+        font.italic = t.fontItalic;
+        font.escapement = t.fontEscapement;
+        extent = TextExtent{t.extentWidth, t.extentHeight};
+    }
     writer_.Text(t.pixel.x, t.pixel.y, t.text, extent, font, t.colour, t.hAlign, t.vAlign,
                  t.opaque ? &t.background : nullptr, t.mathMode);
 }

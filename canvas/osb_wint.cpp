@@ -120,6 +120,12 @@ void TOsbWint::PreviousView() {
     RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), old);
 }
 
+void TOsbWint::DefaultView() {
+    const Vec2 old(view.halfWidth, view.halfHeight);
+    TGridWin::DefaultView();
+    RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), old);
+}
+
 void TOsbWint::Destroy() {
     CancelDrag();
     textLabels.clear();

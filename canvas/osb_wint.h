@@ -72,6 +72,7 @@ public:
     void SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) override;
     void SetViewCentreWidth(Real cx, Real cy, Real halfWidth) override;
     void PreviousView() override;
+    void DefaultView() override;
     void Destroy() override;
     void Paint(TDC& dc, bool erase, const TRect& rect) override;
     void EvMouseMove(unsigned keys, TPoint p) override;

@@ -221,6 +221,8 @@ TEST(TextLabels, EachAnchorKindKeepsItsPlaceWhenTheViewChanges) {
         {"corners", [&] { w.SetViewExtents(-2, 3, 1.5L, 0.5L, true); }},
         {"zoom in", [&] { w.ZoomByFactor(false); }},
         {"back", [&] { w.PreviousView(); }},
+        {"reset", [&] { ASSERT_TRUE(w.ProcessCommand(kCmResetView)); }},
+        {"zoom out again", [&] { w.ZoomByFactor(true); }},
     };
     for (const auto& c : changes) {
         c.apply();

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/export_pictex.h"
+#include "canvas/core/export_svg.h"
 #include "canvas/osb_wint.h"
 #include "canvas/text_dialog.h"
 #include "platform/application.h"
@@ -691,6 +694,67 @@ TEST(EquationLabels, ArrangedInColumnsFromTheTopLeftCorner) {
     for (const auto& l : w.equationLabels) columns += PixelOf(w, l).y == 3;
     EXPECT_GE(columns, 3);
     EXPECT_LE(columns, 4);
+}
+
+TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
+    Window t;
+    TLabelWin& w = t.w;
+    TextLabel plain;
+    plain.text = "a_b & c";
+    plain.inUse = 1;
+    plain.x = -1;
+    plain.y = 2;
+    plain.boxRight = 1;
+    plain.boxBottom = 1;
+    plain.font.SetFace("Courier New");
+    plain.font.weight = 700;
+    plain.font.escapement = 300;
+    plain.sizeField = 14;
+    w.textLabels = {plain};
+    EvaluatedText e = InitEvaluatedText();
+    e.texts[0] = "x^2";
+    std::int16_t index = -1;
+    ASSERT_EQ(w.evaluatedTexts.Store(e, index), 0);
+    TextLabel evaluated = plain;
+    evaluated.text = "X";
+    evaluated.evaluatedText = index;
+    w.evaluatedLabels = {evaluated};
+
+    const ExportView view = ExportViewOf(w.view, w.Area());
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    {
+        PictexSetup setup;
+        setup.view = view;
+        PictexWriter writer(setup);
+        writer.BeginFrame(view);
+        ExportCanvasWriter hook(writer, w.palette, nullptr, nullptr);
+        w.exportWriter = &hook;
+        w.exportMode.pictex = 1;
+        w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
+        w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
+        w.exportMode = ExportMode{};
+        w.exportWriter = nullptr;
+        const std::string out = writer.Output();
+        // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); plain texts are escaped for TeX.
+        EXPECT_NE(out.find("\\put {a\\_b \\& c}"), std::string::npos) << out;
+        EXPECT_NE(out.find("$\\displaystyle{= x^2}$"), std::string::npos) << out;
+        EXPECT_NE(out.find("1.50000"), std::string::npos) << out;
+    }
+    {
+        SvgSetup setup;
+        SvgWriter writer(setup);
+        writer.BeginFrame(view);
+        ExportCanvasWriter hook(writer, w.palette, nullptr, nullptr);
+        w.exportWriter = &hook;
+        w.exportMode.svg = 1;
+        w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
+        w.exportMode = ExportMode{};
+        w.exportWriter = nullptr;
+        const std::string out = writer.Output();
+        EXPECT_NE(out.find("Courier"), std::string::npos) << out;
+        EXPECT_NE(out.find("a_b &amp; c"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

@@ -149,6 +149,11 @@ void TColWin::HideAsClosed() {
     TPreWin::HideAsClosed();
 }
 
+bool TColWin::CloseWindow(int) {
+    if (IsCreated()) HideAsClosed();
+    return false;
+}
+
 void TColWin::CopyOwnerPalette() {
     if (TOsbWin* owner = Owner()) {
         palette.SetEntries(owner->palette.Entries());

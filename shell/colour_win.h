@@ -66,6 +66,8 @@ public:
     void SetupWindow() override;
     void Destroy() override;
     void HideAsClosed() override;
+    // The close box hides the window like "&Cerrar"; it lives as long as its plot window.
+    bool CloseWindow(int result = 0) override;
     void Paint(TDC& dc, bool erase, const TRect& rect) override;
     void EvLButtonDown(unsigned keys, TPoint p) override;
     void EvRButtonDown(unsigned keys, TPoint p) override;

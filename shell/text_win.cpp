@@ -268,6 +268,12 @@ bool TPreTextWin::CanClose() {
     return true;
 }
 
+bool TPreTextWin::CloseWindow(int result) {
+    if (!Parent()) return TFontWin::CloseWindow(result);
+    if (IsCreated()) HideAsClosed();
+    return false;
+}
+
 bool TPreTextWin::QuerySave() {
     if (control_->IsModified()) modified_ = true;
     return TFontWin::QuerySave();

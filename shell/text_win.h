@@ -104,6 +104,9 @@ public:
 
     // Close query: the save question when the control holds changes.
     bool CanClose() override;
+    // A text window that belongs to another window (help, text window, notebook) only hides when
+    // asked to close, as with "&Cerrar": its owner keeps it until the owner goes.
+    bool CloseWindow(int result = 0) override;
     // Re-creates the control's font from the font slot. The text, the selection and the
     // modified state stay as they are.
     virtual void ApplyFont();

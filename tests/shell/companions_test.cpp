@@ -194,6 +194,22 @@ TEST_F(CompanionsFixture, CompanionsHideAndCloseWithTheirOwner) {
     for (TWindow* c : {w.HelpWindow(), w.TextWindow(), w.Notebook(), w.ColourWindow()}) EXPECT_TRUE(c->IsVisible());
     EXPECT_TRUE(colour->RgbDialog()->IsVisible());
 
+    // Their close boxes only hide them: they come back on demand.
+    for (TWindow* c : {w.HelpWindow(), w.TextWindow(), w.Notebook(), w.ColourWindow()}) {
+        c->Widget()->close();
+        EXPECT_TRUE(c->IsCreated());
+        EXPECT_FALSE(c->IsVisible());
+        EXPECT_TRUE(dynamic_cast<TFileMsgWin*>(c)->IsClosed());
+    }
+    EXPECT_FALSE(colour->RgbDialog()->IsVisible());
+    w.ProcessCommand(330);
+    w.ProcessCommand(kCmNotebook);
+    w.PickElementColour(1);
+    colour->ShowRgbDialog();
+    w.TextWindow()->Show(TShowCmd::Show);
+    for (TWindow* c : {w.HelpWindow(), w.TextWindow(), w.Notebook(), w.ColourWindow()}) EXPECT_TRUE(c->IsVisible());
+    EXPECT_NE(std::string::npos, dynamic_cast<TPreTextWin*>(w.HelpWindow())->Control().GetText().find("Archivo"));
+
     // "&Cerrar" of the plot window hides them all; the notebook's hide does not count as a change.
     w.SetModified(false);
     w.ProcessCommand(kCmHideAsClosed);
@@ -230,6 +246,11 @@ TEST_F(CompanionsFixture, TextWindowsUseTheirOwnFontSlot) {
     EXPECT_FALSE(text->Control().IsModified());
     EXPECT_FALSE(text->IsModified());
     EXPECT_EQ("x = -3", text->Control().GetText());
+    // "&Offset..." is the window's own print specifications, and changing them is no change either.
+    driver.Expect("PRNSPX2").Press(IDOK);
+    EXPECT_TRUE(text->ProcessCommand(kCmPrintSpecs));
+    ASSERT_NE(nullptr, driver.LastShown("PRNSPX2"));
+    EXPECT_FALSE(text->IsModified());
     delete text;
 }
 

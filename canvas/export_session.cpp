@@ -177,7 +177,7 @@ void ExportSession::MakeWriter(ExportKind kind) {
         s.width = svgWidth > 0 ? svgWidth : view.width;
         s.height = svgHeight > 0 ? svgHeight : view.height;
         s.frameCount = st.frameCount;
-        s.title = creatorText;
+        s.title = svgTitleText;
         writer_ = std::make_unique<SvgWriter>(s);
         break;
     }

@@ -76,8 +76,7 @@ public:
     // Brings the display bitmap up to date for the current frame and hands it over (BMP).
     virtual void DrawBmpFrame() {}
     virtual const TMemoryBitmap* DisplayBitmap() { return nullptr; }
-    // Metafile exports: whether they are offered, and the drawing of the whole plot into a
-    // metafile (border included).
+    // Metafile exports: whether they are offered, and the drawing of the plot into a metafile.
     virtual bool CanExportMetafile() { return false; }
     virtual void DrawToMetafile(TDC& dc) {}
     // What a metafile recording draws: the plot (DrawToMetafile) and whatever the window adds
@@ -109,7 +108,8 @@ public:
     int pictexStyle = kTexStandaloneStyle;
     Real pictexWidthCm = 8;
     Real referenceHalfWidth = 5;
-    std::string creatorText = "Osbrell";  // EPS %%Creator and SVG title; the plot windows set theirs
+    std::string creatorText = "Osbrell";   // EPS %%Creator; the plot windows set theirs
+    std::string svgTitleText = "Osbrell";  // SVG <title>; the plot windows set theirs
     int svgWidth = 0, svgHeight = 0;       // chosen in the SVG dialog
     Real multiFrameScale = 1;
 

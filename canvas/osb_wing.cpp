@@ -665,4 +665,14 @@ bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(Expor
 
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 
+void TOsbWing::ExportComment(std::string_view text) {
+    if (exportWriter && (exportMode.eps || exportMode.pictex)) exportWriter->Comment(text.substr(0, 500));
+}
+
+void TOsbWing::WriteExportBackground() {
+    ExportWriter* w = exportSession.Writer();
+    if (!w || !(exportMode.svg || exportMode.eps)) return;
+    w->Background(printSpecs.frame, ElementColour(0).value, palette.Entry(0));
+}
+
 }  // namespace marlith

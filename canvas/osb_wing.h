@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "canvas/canvas_dc.h"
 #include "canvas/core/axes_renderer.h"
@@ -135,6 +136,12 @@ public:
     bool WriteEpsFrame(TDC& dc, int frame);
     bool WriteSvgFrame(TDC& dc, int frame);
     bool WriteBmpFrame(int frame);
+    // "% " + text (at most 500 characters) as a comment line while an EPS or PiCTeX export runs;
+    // nothing otherwise. The plot windows mark groups of their output with it.
+    void ExportComment(std::string_view text);
+    // The background rectangle with which the plot windows begin an SVG or EPS frame: filled in
+    // the background element's colour, outlined in palette entry 0 when the frame option is on.
+    void WriteExportBackground();
 
     // ---- overrides ----
     void Destroy() override;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/export_eps.h"
 #include "canvas/osb_wing.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -105,9 +106,10 @@ private:
         modeSeenWhileDrawing = exportMode;
         writerSeenWhileDrawing = exportWriter != nullptr;
         if (exportSession.State(Kind()).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
+        WriteExportBackground();
         DrawBorder(dc);
         DrawAxesAndGrid(dc);
-        if (exportWriter) exportWriter->Comment("frame " + std::to_string(frame));
+        ExportComment("frame " + std::to_string(frame));
     }
     ExportKind Kind() const {
         return exportMode.pictex ? ExportKind::Pictex : exportMode.eps ? ExportKind::Eps : ExportKind::Svg;
@@ -125,6 +127,8 @@ struct Window {
         w.axis.axes = 1;
         w.SetDocumentName("/home/ana/prueba.kx2");
         w.SetTitle(false);
+        w.exportSession.creatorText = "Marlith 2D plotter";
+        w.exportSession.svgTitleText = "Marlith 2D";
     }
     ~Window() { w.Destroy(); }
 };
@@ -163,7 +167,8 @@ void ScriptSetup(TDialogDriver& driver, const Format& f, const std::string& path
 
 // What a frame file must look like, roughly: the format's own opening and closing, CR LF lines,
 // and the axes that the window drew through the canvas routines.
-void ExpectFrameFile(const Format& f, const std::string& path, int width, int height) {
+void ExpectFrameFile(const Format& f, const std::string& path, const TExportWin& w) {
+    const int width = w.areaWidth, height = w.areaHeight;
     SCOPED_TRACE(path);
     ASSERT_TRUE(Exists(path));
     if (f.kind == ExportKind::Bmp) {
@@ -186,18 +191,27 @@ void ExpectFrameFile(const Format& f, const std::string& path, int width, int he
         EXPECT_NE(std::string::npos, text.find("\\beginpicture\r\n"));
         EXPECT_EQ(0u, lines.back().find("\\endpicture"));
         EXPECT_NE(std::string::npos, text.find("% x axis begin"));
+        EXPECT_NE(std::string::npos, text.find("% frame "));
         break;
     case ExportKind::Eps:
         EXPECT_EQ("%!PS-Adobe-3.0 EPSF-3.0", lines.front());
         EXPECT_EQ("%%EOF", lines.back());
+        EXPECT_EQ("%%Creator: (Marlith 2D plotter)", lines.at(2));
         EXPECT_EQ("%%Title: (prueba.kx2)", lines.at(3));
         EXPECT_NE(std::string::npos, text.find("% x axis begin"));
+        EXPECT_NE(std::string::npos, text.find("% frame "));
+        // The background comes first, filled in the background element's colour.
+        EXPECT_EQ("newpath", lines.at(8));
+        EXPECT_NE(std::string::npos, text.find(EpsWriter::EpsColour(w.ElementColour(0).value) + " setrgbcolor"));
         break;
     default:
         EXPECT_EQ(0u, lines.front().find("<?xml version=\"1.0\""));
         EXPECT_EQ("</svg>", lines.back());
         EXPECT_NE(std::string::npos, text.find("width=\"" + std::to_string(width) + "\""));
         EXPECT_NE(std::string::npos, text.find("<line"));
+        EXPECT_NE(std::string::npos, text.find("<title>Marlith 2D</title>"));
+        EXPECT_NE(std::string::npos, text.find("<rect"));
+        EXPECT_EQ(std::string::npos, text.find("% frame"));
         break;
     }
 }
@@ -222,7 +236,7 @@ TEST(ExportCommands, OneFrameOfEachFormatFromTheMenuCommand) {
         ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
         EXPECT_TRUE(driver.AllUsed());
         EXPECT_EQ("\xe9xito|" + std::string(f.saved), LastMessage(driver));
-        ExpectFrameFile(f, dir.file(std::string("fig") + f.extension), w.areaWidth, w.areaHeight);
+        ExpectFrameFile(f, dir.file(std::string("fig") + f.extension), w);
         // One file without a number and no index.
         EXPECT_EQ(std::vector<std::string>{std::string("fig") + f.extension}, FilesIn(dir.path()));
         EXPECT_EQ(1, w.framesDrawn);
@@ -299,7 +313,7 @@ TEST(ExportCommands, SeriesWriteZeroPaddedFramesAndTheirIndex) {
             if (int(n.size()) < digits) n = "0" + n;
             expected.push_back("fig" + n + f.extension);
             if (i == 0 || i == c.frames - 1)
-                ExpectFrameFile(f, dir.file(expected.back()), w.areaWidth, w.areaHeight);
+                ExpectFrameFile(f, dir.file(expected.back()), w);
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, FilesIn(dir.path()));
@@ -479,6 +493,20 @@ TEST(ExportCommands, SeriesThatFailsHalfWayWritesNoIndex) {
     EXPECT_FALSE(Exists(dir.file("figANIM.txt")));
     EXPECT_EQ(caption, t.w.GetCaption());
     EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(ExportCommands, IndexThatCannotBeWrittenIsSkippedQuietly) {
+    TempDir dir;
+    Window t;
+    t.w.exportSession.animationCapability = 1;
+    std::filesystem::create_directories(dir.file("figANIM.txt/inside"));
+    TDialogDriver driver;
+    ScriptSetup(driver, kFormats[3], dir.file("fig.bmp"), 2, true);
+    driver.Expect("OKMBOX").Press(IDOK);
+    t.w.ProcessCommand(kCmExportBmp);
+    EXPECT_EQ("\xe9xito|BMP archivo guardado", LastMessage(driver));
+    EXPECT_TRUE(Exists(dir.file("fig0.bmp")) && Exists(dir.file("fig1.bmp")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("figANIM.txt")));
 }
 
 TEST(ExportCommands, EnablersGreyWhatTheWindowCannotExport) {

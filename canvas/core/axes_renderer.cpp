@@ -487,74 +487,102 @@ const ColourRef* AxesRenderer::LabelBackground(ColourRef& storage) const {
     return &storage;
 }
 
+// A segment of an axis in the running export. PiCTeX takes only segments that lie in the view
+// (ticks are first cut to the grid range); the other formats take every segment.
+void AxesRenderer::ExportAxisSegment(Vec2 a, Vec2 b, const LineStyle& style, bool clampTick, bool tickAlongX) {
+    const ExportFormat ex = Export();
+    const WorldView& v = st_.view;
+    if (ex == ExportFormat::Pictex) {
+        if (clampTick && !ClampToGridRange(v, tickAlongX, a, b)) return;
+        if (IsInView(v, a) && IsInView(v, b)) writer_->WorldSegment(a, b, style);
+    } else if (ex != ExportFormat::None) {
+        writer_->WorldSegment(a, b, style);
+    }
+}
+
+// The line of the x axis (alongX) or the y axis from a to b, with its arrowhead at b.
+void AxesRenderer::DrawAxisLine(bool alongX, Vec2 a, Vec2 b, const LineStyle& axis) {
+    const WorldView& v = st_.view;
+    if (writer_) writer_->Comment(alongX ? "x axis begin" : "y axis begin");
+    ExportAxisSegment(a, b, axis, false, false);
+    DrawWorldSegment(a, b, false);
+    if (st_.axis.arrows) {
+        const Real len = st_.geom.arrowLength;
+        const Real step = (alongX ? v.unitsPerPixelX : v.unitsPerPixelY) * MetaScale();
+        const Vec2 tip = alongX ? Vec2{b.x - step, b.y} : Vec2{b.x, b.y - step};
+        const Vec2 dir = alongX ? Vec2{len, 0} : Vec2{0, v.aspect * len};
+        if (Export() == ExportFormat::Pictex) writer_->Arrowhead(tip, dir, len, st_.render.arrowFill);
+        Vec2 l{0, 0}, r{0, 0};
+        ArrowheadPoints(dir, len, v.aspect, l, r);
+        dev_.SelectBrush(CanvasBrush::Axis);
+        DrawArrowhead({tip.x + l.x, tip.y + l.y}, tip, {tip.x + r.x, tip.y + r.y}, st_.render.arrowFill, axis);
+    }
+    if (writer_) writer_->Comment(alongX ? "x axis end" : "y axis end");
+}
+
+// The ticks across the x axis (alongX) or the y axis, each from pixel `from` to pixel `to`
+// across the axis, then the labels drawn with the axis.
+void AxesRenderer::DrawAxisTicks(bool alongX, const AxisWalk& w, const LineStyle& axis, int from, int to) {
+    const WorldView& v = st_.view;
+    const DrawingArea& ar = st_.area;
+    const AxisSettings& s = st_.axis;
+    const ViewBox2D& R = v.RectInUse();
+    const Real h = alongX ? st_.geom.halfTickY : st_.geom.halfTickX;
+    const Real origin = alongX ? st_.render.tickOriginX : st_.render.tickOriginY;
+    const Real interval = alongX ? s.tickIntervalX : s.tickIntervalY;
+    const bool ticks = s.ticks && w.shown;
+    if (ticks && writer_) writer_->Comment(alongX ? "x-ticks begin" : "y-ticks begin");
+    if (alongX) firstLabelBox_.left = -1;
+    long long i0 = w.first, i1 = w.last;
+    LimitIndexRange(i0, i1, alongX ? R.xLow : R.yLow, alongX ? R.xHigh : R.yHigh, origin, interval);
+    if (ticks && v.logAxes == 0) {
+        for (long long i = i0; i <= i1; ++i) {
+            const Real t = origin + Real(i) * interval;
+            if (!(std::fabs(t) > kZeroTick || s.axesMode == (alongX ? kAxesXOnly : kAxesYOnly))) continue;
+            const Vec2 ta = alongX ? Vec2{t, -h} : Vec2{-h, t};
+            const Vec2 tb = alongX ? Vec2{t, h} : Vec2{h, t};
+            ExportAxisSegment(ta, tb, axis, true, !alongX);
+            if (alongX) {
+                const int col = WorldToPixelX(v, ar, t);
+                dev_.MoveTo(col, from);
+                dev_.LineTo(col, to);
+            } else {
+                const int row = WorldToPixelY(v, ar, t);
+                dev_.MoveTo(from, row);
+                dev_.LineTo(to, row);
+            }
+        }
+    }
+    if (alongX ? s.labelsWithAxesX : s.labelsWithAxesY) {
+        dev_.SelectFont(1);
+        if (alongX)
+            XLabelsAt(w);
+        else
+            YLabelsAt(w);
+    }
+    if (ticks && writer_) writer_->Comment(alongX ? "x-ticks end" : "y-ticks end");
+}
+
 void AxesRenderer::DrawXAxis(const LineStyle& axis) {
     const WorldView& v = st_.view;
     const DrawingArea& ar = st_.area;
     const AxisSettings& s = st_.axis;
     const ViewBox2D& R = v.RectInUse();
-    const Real step = v.unitsPerPixelX * MetaScale();
     AxisWalk w = WalkX();
     Vec2 a{R.xLow + 0.002L * v.halfWidth, 0}, b{R.xHigh - 0.002L * v.halfWidth, 0};
     if (((s.gridFlags & 31) == 17 || s.axesMode == kAxesPolar) && a.x < 0) a.x = 0;
     ClampToGridRange(v, true, a, b);
-    const ExportFormat ex = Export();
     dev_.Save();
     dev_.SelectPen(CanvasPen::Axis);
-    if (w.shown) {
-        if (writer_) writer_->Comment("x axis begin");
-        if (ex == ExportFormat::Pictex) {
-            if (IsInView(v, a) && IsInView(v, b)) writer_->WorldSegment(a, b, axis);
-        } else if (ex != ExportFormat::None) {
-            writer_->WorldSegment(a, b, axis);
-        }
-        DrawWorldSegment(a, b, false);
-        if (s.arrows) {
-            const Real len = st_.geom.arrowLength;
-            const Vec2 tip{b.x - step, b.y};
-            const Vec2 dir{len, 0};
-            if (ex == ExportFormat::Pictex) writer_->Arrowhead(tip, dir, len, st_.render.arrowFill);
-            Vec2 l{0, 0}, r{0, 0};
-            ArrowheadPoints(dir, len, v.aspect, l, r);
-            dev_.SelectBrush(CanvasBrush::Axis);
-            DrawArrowhead({tip.x + l.x, tip.y + l.y}, tip, {tip.x + r.x, tip.y + r.y}, st_.render.arrowFill, axis);
-        }
-        if (writer_) writer_->Comment("x axis end");
-    }
-    // Ticks.
-    const Real h = st_.geom.halfTickY;
+    if (w.shown) DrawAxisLine(true, a, b, axis);
     const int p0 = WorldToPixelY(v, ar, 0);
-    const int half = int(h * v.pixelsPerUnitY + 1e-9L);
+    const int half = int(st_.geom.halfTickY * v.pixelsPerUnitY + 1e-9L);
     int lower = p0 + half, upper = p0 - half - 1;
     if (v.gridRangeOn) {
         lower = std::min(lower, WorldToPixelY(v, ar, v.gridRange.yLow));
         upper = std::max(upper, WorldToPixelY(v, ar, v.gridRange.yHigh));
     }
-    const bool ticks = s.ticks && w.shown;
-    if (ticks && writer_) writer_->Comment("x-ticks begin");
-    firstLabelBox_.left = -1;
-    long long i0 = w.first, i1 = w.last;
-    LimitIndexRange(i0, i1, R.xLow, R.xHigh, st_.render.tickOriginX, s.tickIntervalX);
-    if (ticks && v.logAxes == 0) {
-        for (long long i = i0; i <= i1; ++i) {
-            const Real t = st_.render.tickOriginX + Real(i) * s.tickIntervalX;
-            if (!(std::fabs(t) > kZeroTick || s.axesMode == kAxesXOnly)) continue;
-            Vec2 ta{t, -h}, tb{t, h};
-            if (ex == ExportFormat::Pictex) {
-                if (ClampToGridRange(v, false, ta, tb) && IsInView(v, ta) && IsInView(v, tb))
-                    writer_->WorldSegment(ta, tb, axis);
-            } else if (ex != ExportFormat::None) {
-                writer_->WorldSegment(ta, tb, axis);
-            }
-            const int col = WorldToPixelX(v, ar, t);
-            dev_.MoveTo(col, lower);
-            dev_.LineTo(col, upper);
-        }
-    }
-    if (s.labelsWithAxesX) {
-        dev_.SelectFont(1);
-        XLabelsAt(w);
-    }
-    if (ticks && writer_) writer_->Comment("x-ticks end");
+    DrawAxisTicks(true, w, axis, lower, upper);
     dev_.Restore();
 }
 
@@ -563,67 +591,21 @@ void AxesRenderer::DrawYAxis(const LineStyle& axis) {
     const DrawingArea& ar = st_.area;
     const AxisSettings& s = st_.axis;
     const ViewBox2D& R = v.RectInUse();
-    const Real step = v.unitsPerPixelY * MetaScale();
     AxisWalk w = WalkY();
     Vec2 a{0, R.yLow + 0.002L * v.halfHeight}, b{0, R.yHigh - 0.002L * v.halfHeight};
     if ((s.gridFlags & 31) == 17 && a.y < 0) a.y = 0;
     ClampToGridRange(v, false, a, b);
-    const ExportFormat ex = Export();
     dev_.Save();
     dev_.SelectPen(CanvasPen::Axis);
-    if (w.shown) {
-        if (writer_) writer_->Comment("y axis begin");
-        if (ex == ExportFormat::Pictex) {
-            if (IsInView(v, a) && IsInView(v, b)) writer_->WorldSegment(a, b, axis);
-        } else if (ex != ExportFormat::None) {
-            writer_->WorldSegment(a, b, axis);
-        }
-        DrawWorldSegment(a, b, false);
-        if (s.arrows) {
-            const Real len = st_.geom.arrowLength;
-            const Vec2 tip{b.x, b.y - step};
-            const Vec2 dir{0, v.aspect * len};
-            if (ex == ExportFormat::Pictex) writer_->Arrowhead(tip, dir, len, st_.render.arrowFill);
-            Vec2 l{0, 0}, r{0, 0};
-            ArrowheadPoints(dir, len, v.aspect, l, r);
-            dev_.SelectBrush(CanvasBrush::Axis);
-            DrawArrowhead({tip.x + l.x, tip.y + l.y}, tip, {tip.x + r.x, tip.y + r.y}, st_.render.arrowFill, axis);
-        }
-        if (writer_) writer_->Comment("y axis end");
-    }
-    const Real h = st_.geom.halfTickX;
+    if (w.shown) DrawAxisLine(false, a, b, axis);
     const int p0 = WorldToPixelX(v, ar, 0);
-    const int half = int(h * v.pixelsPerUnitX + 1e-9L);
+    const int half = int(st_.geom.halfTickX * v.pixelsPerUnitX + 1e-9L);
     int left = p0 - half, right = p0 + half + 1;
     if (v.gridRangeOn) {
         left = std::max(left, WorldToPixelX(v, ar, v.gridRange.xLow));
         right = std::min(right, WorldToPixelX(v, ar, v.gridRange.xHigh));
     }
-    const bool ticks = s.ticks && w.shown;
-    if (ticks && writer_) writer_->Comment("y-ticks begin");
-    long long i0 = w.first, i1 = w.last;
-    LimitIndexRange(i0, i1, R.yLow, R.yHigh, st_.render.tickOriginY, s.tickIntervalY);
-    if (ticks && v.logAxes == 0) {
-        for (long long i = i0; i <= i1; ++i) {
-            const Real t = st_.render.tickOriginY + Real(i) * s.tickIntervalY;
-            if (!(std::fabs(t) > kZeroTick || s.axesMode == kAxesYOnly)) continue;
-            Vec2 ta{-h, t}, tb{h, t};
-            if (ex == ExportFormat::Pictex) {
-                if (ClampToGridRange(v, true, ta, tb) && IsInView(v, ta) && IsInView(v, tb))
-                    writer_->WorldSegment(ta, tb, axis);
-            } else if (ex != ExportFormat::None) {
-                writer_->WorldSegment(ta, tb, axis);
-            }
-            const int row = WorldToPixelY(v, ar, t);
-            dev_.MoveTo(left, row);
-            dev_.LineTo(right, row);
-        }
-    }
-    if (s.labelsWithAxesY) {
-        dev_.SelectFont(1);
-        YLabelsAt(w);
-    }
-    if (ticks && writer_) writer_->Comment("y-ticks end");
+    DrawAxisTicks(false, w, axis, left, right);
     dev_.Restore();
 }
 

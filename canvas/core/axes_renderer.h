@@ -120,6 +120,9 @@ private:
     AxisWalk WalkX() const;
     AxisWalk WalkY() const;
     void XLabelsAt(const AxisWalk& w);
+    void ExportAxisSegment(Vec2 a, Vec2 b, const LineStyle& style, bool clampTick, bool tickAlongX);
+    void DrawAxisLine(bool alongX, Vec2 a, Vec2 b, const LineStyle& axis);
+    void DrawAxisTicks(bool alongX, const AxisWalk& w, const LineStyle& axis, int from, int to);
     void YLabelsAt(const AxisWalk& w);
     ColourRef TextColour() const;
     const ColourRef* LabelBackground(ColourRef& storage) const;

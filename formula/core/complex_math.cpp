@@ -369,44 +369,37 @@ bool FormulaArithmetic::EvalSech(Complex z, Complex& out) const {
     return EvalCosh(z, c) && EvalComplexDiv(ComplexOne, c, out);
 }
 
-bool FormulaArithmetic::EvalCoth(Complex z, Complex& out, std::int32_t& branch) const {
+// COTH and CSCH: 1/f(x) on the real line, with the branch of the sign of f(x), a value clipped
+// near the pole at 0 (which fails) and the limit `farValue` times the sign of x far out; in a
+// complex window 1/f(z).
+bool FormulaArithmetic::EvalReciprocalHyperbolic(Complex z, Complex& out, std::int32_t& branch, Real (*realFn)(Real),
+                                                 Real farValue,
+                                                 bool (FormulaArithmetic::*complexFn)(Complex, Complex&) const) const {
     out = ComplexZero;
     if (!ComplexEval) {
         const Real x = z.re;
         if (std::isnan(x)) return false;
         const Real sx = x >= 0 ? 1 : -1;
         if (std::fabs(x) < ExpArgLimit) {
-            const Real t = std::tanh(x);
-            branch = t >= 0 ? 1 : -1;
-            out.re = std::fabs(t) < Epsilon ? sx / Epsilon : 1 / t;
+            const Real f = realFn(x);
+            branch = f >= 0 ? 1 : -1;
+            out.re = std::fabs(f) < Epsilon ? sx / Epsilon : 1 / f;
         } else {
             branch = static_cast<std::int32_t>(sx);
-            out.re = sx;
+            out.re = farValue == 0 ? 0 : sx * farValue;
         }
         return std::fabs(x) > Epsilon;
     }
-    Complex t;
-    return EvalTanh(z, t) && EvalComplexDiv(ComplexOne, t, out);
+    Complex f;
+    return (this->*complexFn)(z, f) && EvalComplexDiv(ComplexOne, f, out);
+}
+
+bool FormulaArithmetic::EvalCoth(Complex z, Complex& out, std::int32_t& branch) const {
+    return EvalReciprocalHyperbolic(z, out, branch, [](Real x) { return std::tanh(x); }, 1, &FormulaArithmetic::EvalTanh);
 }
 
 bool FormulaArithmetic::EvalCsch(Complex z, Complex& out, std::int32_t& branch) const {
-    out = ComplexZero;
-    if (!ComplexEval) {
-        const Real x = z.re;
-        if (std::isnan(x)) return false;
-        const Real sx = x >= 0 ? 1 : -1;
-        if (std::fabs(x) < ExpArgLimit) {
-            const Real s = std::sinh(x);
-            branch = s >= 0 ? 1 : -1;
-            out.re = std::fabs(s) < Epsilon ? sx / Epsilon : 1 / s;
-        } else {
-            branch = static_cast<std::int32_t>(sx);
-            out.re = 0;
-        }
-        return std::fabs(x) > Epsilon;
-    }
-    Complex s;
-    return EvalSinh(z, s) && EvalComplexDiv(ComplexOne, s, out);
+    return EvalReciprocalHyperbolic(z, out, branch, [](Real x) { return std::sinh(x); }, 0, &FormulaArithmetic::EvalSinh);
 }
 
 bool FormulaArithmetic::EvalArgsinh(Complex z, Complex& out) const {

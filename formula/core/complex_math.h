@@ -69,6 +69,8 @@ public:
     bool EvalSech(Complex z, Complex& out) const;
     bool EvalCoth(Complex z, Complex& out, std::int32_t& branch) const;
     bool EvalCsch(Complex z, Complex& out, std::int32_t& branch) const;
+    bool EvalReciprocalHyperbolic(Complex z, Complex& out, std::int32_t& branch, Real (*realFn)(Real), Real farValue,
+                                  bool (FormulaArithmetic::*complexFn)(Complex, Complex&) const) const;
     bool EvalArgsinh(Complex z, Complex& out) const;
     bool EvalArgcosh(Complex z, Complex& out) const;
     bool EvalArgtanh(Complex z, Complex& out) const;

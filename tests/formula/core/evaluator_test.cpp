@@ -12,10 +12,7 @@ using namespace marlith;
 using marlith::test::Engine;
 
 namespace {
-ExprTree compile(FormulaEngine& e, const char* text) {
-    EXPECT_EQ(0, e.Compile(text)) << text;
-    return ExprTree(e.TakeCompileResult());
-}
+ExprTree compile(FormulaEngine& e, const char* text) { return marlith::test::CompileTree(e, text); }
 }  // namespace
 
 TEST(Evaluator, JoinRaisesJumpsWhenItsBranchChanges) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
 
@@ -16,5 +18,11 @@ struct Engine {
     explicit Engine(bool complexWindow = false) : e(complexWindow) { e.SetupEngine(); }
     FormulaEngine e;
 };
+
+// Compiles a text that must compile and hands over its tree.
+inline ExprTree CompileTree(FormulaEngine& e, const char* text) {
+    EXPECT_EQ(0, e.Compile(text)) << text;
+    return ExprTree(e.TakeCompileResult());
+}
 
 }  // namespace marlith::test

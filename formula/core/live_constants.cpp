@@ -149,18 +149,28 @@ int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
 
 bool FormulaEngine::FindCrossings(const ExprNode* f, const ExprNode* g, Real a, Real b, Real* out, int& count,
                                   int m, int n) {
+    // The search's own tolerance; later bisections get the window's tolerance back.
+    const Real kept = BisectTolerance;
     BisectTolerance = Epsilon * (b - a);
     ExprTree difference(ExprBinary(OpSub, ExprClone(f), ExprClone(g)));
     const int capacity = count;
     count = 0;
-    if (m < 1) return false;
+    if (m < 1) {
+        BisectTolerance = kept;
+        return false;
+    }
     const Real h = (b - a) / m;
     Real x = a;
     for (int i = 0; i < m && count < capacity; ++i) {
         Real root = 0;
-        if (BisectRoot(difference.get(), n, x, root, x + h) == 0) out[count++] = root;
+        // A root on the border of two steps is found at the end of one and the start of the next.
+        if (BisectRoot(difference.get(), n, x, root, x + h) == 0 &&
+            (count == 0 || std::fabs(root - out[count - 1]) > 2 * BisectTolerance)) {
+            out[count++] = root;
+        }
         x += h;
     }
+    BisectTolerance = kept;
     return count > 0;
 }
 

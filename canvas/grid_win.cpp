@@ -53,6 +53,10 @@ int TGridWin::AdjustTickSpacing() {
 }
 
 void TGridWin::OpenGridDialog() {
+    if (gridDlg && !gridDlg->IsCreated()) {  // its window went without the window's knowledge
+        delete gridDlg;
+        gridDlg = nullptr;
+    }
     if (!gridDlg) {
         gridDlg = new TGridDlg(this, gridDialogName);
         if (!gridDlg->Create()) {
@@ -88,6 +92,10 @@ void TGridWin::CmResetView() {
 }
 
 void TGridWin::CmView() {
+    if (viewDlg && !viewDlg->IsCreated()) {
+        delete viewDlg;
+        viewDlg = nullptr;
+    }
     if (!viewDlg) {
         viewDlg = new TViewDlg(this, ViewDialogTemplate(viewDialogForm), viewDialogForm);
         if (!viewDlg->Create()) {

@@ -60,6 +60,18 @@ namespace {
 inline void watch(FormulaEngine& e, std::int32_t before, std::int32_t after) {
     if (e.WatchJumps && before != after) e.JumpSeen = true;
 }
+
+// NearInteger for the evaluator's integer arguments (POW and ROOT orders, SUM and PROD bounds,
+// XDOT indices): the same answer, and the same integer whenever the answer is yes, but rounded by
+// a single conversion in the FPU's rounding mode (round to nearest, never changed by the program)
+// instead of RoundToInt's control-word switches, which cost more than the rest of a POW node.
+bool EvaluatorNearInteger(const Complex& z, int& n) {
+    const Real x = z.re;
+    if (!(std::fabs(x) < 2147483647.0L) || !(std::fabs(z.im) < 1e-9L)) return false;
+    const long r = std::lrint(x);
+    n = static_cast<int>(r);
+    return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
+}
 }  // namespace
 
 bool FormulaEngine::evalIter(ExprNode* n, const Complex& L, const Complex& R) {
@@ -96,7 +108,9 @@ bool FormulaEngine::evalSumProd(ExprNode* n) {
         return false;
     }
     int a = 0, b = 0;
-    if (!NearInteger(range->left->value, a) || !NearInteger(range->right->value, b) || b < a) return false;
+    if (!EvaluatorNearInteger(range->left->value, a) || !EvaluatorNearInteger(range->right->value, b) || b < a) {
+        return false;
+    }
     if (!spendLoopSteps(static_cast<std::int64_t>(b) - a + 1)) return false;
     const bool sum = n->op == KwSum;
     Complex& letter = Params.values[static_cast<std::size_t>(bound->right->op - OpLetterAt)];
@@ -190,7 +204,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         n->value = Params.values[static_cast<std::size_t>(op - OpLetterAt)];
         return true;
     }
-    if (op == OpConst) return EvalLiveConstant(n);
+    if (op == OpConst) return n->aux == 0 || EvalLiveConstant(n);  // aux 0: a plain constant
     if (op == OpBound) return true;
 
     n->value = Complex(0, 0);
@@ -247,6 +261,8 @@ bool FormulaEngine::evalNode(ExprNode* n) {
             v = Complex(L.re - R.re, L.im - R.im);
             return true;
         case OpMul:
+            // The real product directly: EvalMul's real path without copying the complex operands.
+            if (realEval) return EvalRealMul(L.re, R.re, v.re);
             return EvalMul(L, R, v);
         case OpDiv: {
             if (ComplexEval) return EvalComplexDiv(L, R, v);
@@ -258,6 +274,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         case OpPow:
             return EvalPower(L, R, v);
         case OpSquare:
+            if (realEval) return EvalRealMul(R.re, R.re, v.re);
             return EvalMul(R, R, v);
 
         case KwArctan: return EvalArctan(R, v);
@@ -318,12 +335,12 @@ bool FormulaEngine::evalNode(ExprNode* n) {
             return evalIter(n, L, R);
         case KwRoot: {
             int k = 0;
-            if (!NearInteger(L, k)) return false;
+            if (!EvaluatorNearInteger(L, k)) return false;
             return EvalRoot(k, R, v);
         }
         case KwPowN: {
             int k = 0;
-            if (!NearInteger(L, k)) return false;
+            if (!EvaluatorNearInteger(L, k)) return false;
             if (n->right->op == KwMod) {
                 const ExprNode* m = n->right;
                 if (!m->left || !m->right) return false;
@@ -395,7 +412,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         }
         case KwXdot: {
             int k = 0;
-            if (!NearInteger(R, k) || k < 0 || k > XdotCount || k >= XdotValueCount) return false;
+            if (!EvaluatorNearInteger(R, k) || k < 0 || k > XdotCount || k >= XdotValueCount) return false;
             v = Complex(XdotValues[static_cast<std::size_t>(k)], 0);
             return true;
         }

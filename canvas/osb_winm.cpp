@@ -5,7 +5,7 @@
 
 #include "canvas/export_session.h"
 #include "canvas/meta_dialog.h"
-#include "platform/core/virtual_keys.h"
+#include "canvas/core/label_geometry.h"
 #include "platform/dialog.h"
 #include "platform/gdi/clipboard.h"
 #include "shell/core/log_font.h"
@@ -44,7 +44,6 @@ TOsbWinm::TOsbWinm(TWindow* parent, const std::string& title) : TOsbWint(parent,
 TOsbWinm::~TOsbWinm() = default;
 
 void TOsbWinm::Destroy() {
-    if (drag_.active) EndDrag(false, TPoint());
     FreePictures();
     TOsbWint::Destroy();
 }
@@ -72,24 +71,20 @@ void TOsbWinm::RecordMetafile(TDC& dc) {
     fonts = saved;
 }
 
-void TOsbWinm::RefreshOverlay() {
-    InvalidateLayer(currentLayer);
-    Invalidate(false);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Anchors
 
-Vec2 TOsbWinm::PictureAnchorPoint(std::int32_t anchor) {
-    if (anchor < 0) return {0, 0};
-    return {0, 0};
+Vec2 TOsbWinm::PictureAnchorPoint(std::int32_t anchor) { return anchor >= 0 ? GetAnchorPoint(anchor) : Vec2(0, 0); }
+
+bool TOsbWinm::PictureAnchorsOffered() { return anchorsAvailable != 0; }
+
+void TOsbWinm::FillPictureAnchorList(TDialog& dlg, int listId, std::int32_t anchor) {
+    FillAnchorList(dlg, listId, LabelAnchor(std::clamp<std::int32_t>(anchor, -1, kAnchorTableSize)));
 }
 
-bool TOsbWinm::PictureAnchorsOffered() { return false; }
-
-void TOsbWinm::FillPictureAnchorList(TDialog&, int, std::int32_t) {}
-
-std::int32_t TOsbWinm::AnchorOfListEntry(int) { return -1; }
+std::int32_t TOsbWinm::AnchorOfListEntry(int entry) {
+    return entry >= 0 && entry < kAnchorTableSize ? anchorIndexTable[std::size_t(entry)] : -1;
+}
 
 void TOsbWinm::PictureToAbsolute(PictureRecord& p) { marlith::PictureToAbsolute(p, PictureAnchorPoint(p.anchor)); }
 
@@ -225,7 +220,7 @@ void TOsbWinm::PastePicture(TPoint p) {
     const ViewBox2D rect = PixelRectToWorld(TRect(p.x, p.y, p.x + int(w), p.y + int(h)));
     AddPicture(m, rect);
     SetModified();
-    RefreshOverlay();
+    RefreshOverlays();
 }
 
 void TOsbWinm::EditPicture(int index) {
@@ -245,7 +240,7 @@ void TOsbWinm::EditPicture(int index) {
     }
     if (result == IDOK || result == kPictureDelete || result == kPictureCut) {
         SetModified();
-        RefreshOverlay();
+        RefreshOverlays();
     }
     if (pic) PictureToRelative(pic->record);
 }
@@ -254,7 +249,7 @@ void TOsbWinm::EditPicture(int index) {
 // Drawing
 
 void TOsbWinm::DrawPictures(TDC& dc) {
-    if (pictures.empty() && !drag_.active) return;
+    if (pictures.empty()) return;
     const marlith::DrawingArea a = Area();
     const TColor background = ElementColour(0);
     dc.SaveDC();
@@ -272,12 +267,6 @@ void TOsbWinm::DrawPictures(TDC& dc) {
         if (!r.transparent && (!metafileDrawing || drawingOption)) dc.Rectangle(px);
         p.metafile.Play(dc, px);
     }
-    if (drag_.active && !metafileDrawing) {
-        dc.SelectBrush(TBrush::Null());
-        dc.SelectPen(TPen(TColor(0, 0, 0), 1, TLineType::Solid));
-        dc.Rectangle(TRect(drag_.topLeft.x, drag_.topLeft.y, drag_.topLeft.x + drag_.size.cx,
-                           drag_.topLeft.y + drag_.size.cy));
-    }
     dc.RestoreDC(-1);
 }
 
@@ -285,82 +274,30 @@ void TOsbWinm::DrawPictures(TDC& dc) {
 // Dragging
 
 bool TOsbWinm::MovePicture(TPoint p) {
-    if (drag_.active) return true;
     TPoint offset;
     TSize size;
     const int hit = PictureAt(p, offset, size);
     if (hit < 0) return false;
-    drag_.active = true;
-    drag_.id = pictures[std::size_t(hit)].record.id;
-    drag_.offset = offset;
-    drag_.size = size;
-    drag_.topLeft = TPoint(p.x - offset.x, p.y - offset.y);
-    SetCapture();
-    drag_.captured = HasCapture();
-    RefreshOverlay();
-    return true;
+    const std::int32_t id = pictures[std::size_t(hit)].record.id;
+    return DragRectangle(p, offset, size, 0, [this, id](bool dropped, TPoint topLeft) {
+        if (dropped) DropPicture(id, topLeft);
+    });
 }
 
-void TOsbWinm::EndDrag(bool drop, TPoint p) {
-    if (!drag_.active) return;
-    const Drag d = drag_;
-    drag_ = Drag{};
-    if (HasCapture()) ReleaseCapture();
-    const TPoint tl(p.x - d.offset.x, p.y - d.offset.y);
-    const marlith::DrawingArea a = Area();
-    const bool inside = tl.x >= a.left && tl.x <= a.left + a.width && tl.y >= a.top && tl.y <= a.top + a.height;
-    if (drop && inside) {
-        if (TPicture* pic = FindPicture(d.id)) {
-            PictureRecord& r = pic->record;
-            PictureToAbsolute(r);
-            const Real w = r.rect.xHigh - r.rect.xLow, h = r.rect.yHigh - r.rect.yLow;
-            r.rect.xLow = PixelToWorldX(tl.x);
-            r.rect.yHigh = PixelToWorldY(tl.y);
-            r.rect.xHigh = r.rect.xLow + w;
-            r.rect.yLow = r.rect.yHigh - h;
-            PictureToRelative(r);
-            SetModified();
-        }
-    }
-    RefreshOverlay();
-}
-
-void TOsbWinm::EvMouseMove(unsigned keys, TPoint p) {
-    if (!drag_.active) {
-        TOsbWint::EvMouseMove(keys, p);
-        return;
-    }
-    if (drag_.captured && !HasCapture()) {
-        EndDrag(false, p);
-        return;
-    }
-    drag_.topLeft = TPoint(p.x - drag_.offset.x, p.y - drag_.offset.y);
-    RefreshOverlay();
-}
-
-void TOsbWinm::EvLButtonUp(unsigned keys, TPoint p) {
-    if (drag_.active)
-        EndDrag(true, p);
-    else
-        TOsbWint::EvLButtonUp(keys, p);
-}
-
-bool TOsbWinm::EvKeyDown(const TKeyPress& key) {
-    if (drag_.active && key.virtualKey == VK_ESCAPE) {
-        EndDrag(false, TPoint());
-        return true;
-    }
-    return TOsbWint::EvKeyDown(key);
-}
-
-void TOsbWinm::EvKillFocus() {
-    EndDrag(false, TPoint());
-    TOsbWint::EvKillFocus();
-}
-
-void TOsbWinm::EvActivate(bool active) {
-    if (!active) EndDrag(false, TPoint());
-    TOsbWint::EvActivate(active);
+void TOsbWinm::DropPicture(std::int32_t id, TPoint topLeft) {
+    if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+    TPicture* pic = FindPicture(id);
+    if (!pic) return;
+    PictureRecord& r = pic->record;
+    PictureToAbsolute(r);
+    const Real w = r.rect.xHigh - r.rect.xLow, h = r.rect.yHigh - r.rect.yLow;
+    r.rect.xLow = PixelToWorldX(topLeft.x);
+    r.rect.yHigh = PixelToWorldY(topLeft.y);
+    r.rect.xHigh = r.rect.xLow + w;
+    r.rect.yLow = r.rect.yHigh - h;
+    PictureToRelative(r);
+    SetModified();
+    RefreshOverlays();
 }
 
 // ---------------------------------------------------------------------------------------------

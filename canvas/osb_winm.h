@@ -8,10 +8,10 @@
 // in picture mode (PasteOrEditPicture), dragged (MovePicture), and read and written in plot
 // files (ReadPictures, WritePictures on the window's open document).
 //
-// Dragging is event driven: MovePicture takes the mouse capture and returns; the drag follows
-// the mouse moves, ends with the left-button release wherever it happens, and is abandoned on
-// Esc, on the loss of the capture or when the window loses the focus. While it runs,
-// DrawPictures draws the outline at the dragged place.
+// Dragging goes through the label layer's rubber band (DragRectangle): MovePicture takes the
+// mouse capture and returns; the outline follows the mouse, the drag ends with the left-button
+// release wherever it happens and is abandoned on Esc, on the loss of the capture or of the
+// focus.
 //
 // Metafile copy (command 311) and export (command 370) go through the export session: the plot
 // windows override DrawToMetafile (the whole plot), ExportEmfFrames (the frame loop, calling
@@ -73,21 +73,15 @@ public:
     std::string ProgramVersionText() override { return programVersionText; }
     void Destroy() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;
-    void EvMouseMove(unsigned keys, TPoint p) override;
-    void EvLButtonUp(unsigned keys, TPoint p) override;
-    bool EvKeyDown(const TKeyPress& key) override;
-    void EvKillFocus() override;
-    void EvActivate(bool active) override;
 
     // ---- pictures ----
     // A click in picture mode: edits the picture under the point, or pastes the clipboard's
     // metafile there.
     void PasteOrEditPicture(TPoint p);
-    // Plays every picture (and the outline of a running drag on the screen).
+    // Plays every picture.
     void DrawPictures(TDC& dc);
     // Starts dragging the picture under the point; false when there is none.
     bool MovePicture(TPoint p);
-    bool IsDraggingPicture() const { return drag_.active; }
     // Index of the first picture whose pixel rectangle holds the point, with the point's offset
     // from the rectangle's top-left and the rectangle's size; -1 when none.
     int PictureAt(TPoint p, TPoint& offset, TSize& size);
@@ -126,15 +120,6 @@ public:
     DECLARE_RESPONSE_TABLE(TOsbWinm);
 
 private:
-    struct Drag {
-        bool active = false;
-        std::int32_t id = -1;
-        TPoint offset;
-        TSize size;
-        TPoint topLeft;
-        bool captured = false;  // the mouse capture was had; losing it abandons the drag
-    };
-
     // The point a picture anchored to `anchor` is relative to.
     Vec2 PictureAnchorPoint(std::int32_t anchor);
     // The anchors of the picture dialog: whether the window offers them, the list box filled
@@ -145,11 +130,10 @@ private:
     TRect PictureRect(const TPicture& p);
     void EditPicture(int index);
     void PastePicture(TPoint p);
-    void EndDrag(bool drop, TPoint p);
-    void RefreshOverlay();
+    // A dragged picture dropped with its top-left at `topLeft`.
+    void DropPicture(std::int32_t id, TPoint topLeft);
     TPicture* FindPicture(std::int32_t id);
 
-    Drag drag_;
 
     friend class TMetaDlg;
 };

@@ -169,10 +169,10 @@ TEST(Pictures, DraggedPictureIsSavedAndReadBackWhereItWas) {
     // (200, 190) and the world size stays.
     EXPECT_FALSE(w.MovePicture(TPoint(20, 20)));
     ASSERT_TRUE(w.MovePicture(TPoint(60, 50)));
-    EXPECT_TRUE(w.IsDraggingPicture());
+    EXPECT_TRUE(w.IsDragging());
     w.EvMouseMove(MK_LBUTTON, TPoint(160, 150));
     w.EvLButtonUp(0, TPoint(210, 200));
-    EXPECT_FALSE(w.IsDraggingPicture());
+    EXPECT_FALSE(w.IsDragging());
     EXPECT_FALSE(w.HasCapture());
     const ViewBox2D moved = w.pictures[0].record.rect;
     EXPECT_EQ(moved.xLow, w.PixelToWorldX(200));
@@ -251,7 +251,7 @@ TEST(Pictures, DragEndsOnReleaseEscapeOrLossOfCaptureAndFocus) {
         ASSERT_TRUE(w.MovePicture(TPoint(60, 50)));
         w.EvMouseMove(MK_LBUTTON, TPoint(250, 250));
         c.end(w);
-        EXPECT_FALSE(w.IsDraggingPicture());
+        EXPECT_FALSE(w.IsDragging());
         EXPECT_FALSE(w.HasCapture());
         // A later release does not move it any more.
         w.EvLButtonUp(0, TPoint(260, 260));
@@ -419,6 +419,89 @@ TEST(PictureDialog, ResultsDoWhatTheySay) {
             ExpectRect(r.rect, start);
         }
     }
+}
+
+// A window with anchorable items: item 0 at the origin and item 2 at a point the test moves.
+class TAnchorWin : public TPictureWin {
+public:
+    TAnchorWin() { anchorsAvailable = 1; }
+    Vec2 itemPoint{1, 1};
+    Vec2 GetAnchorPoint(int item) override { return item == 2 ? itemPoint : Vec2(0, 0); }
+    void FillAnchorList(TDialog& d, int listId, LabelAnchor current) override {
+        d.ClearList(listId);
+        d.AddString(listId, "punto 0");
+        anchorIndexTable[0] = 0;
+        d.AddString(listId, "punto 2");
+        anchorIndexTable[1] = 2;
+        if (current == 0) d.SetSelIndex(listId, 0);
+        if (current == 2) d.SetSelIndex(listId, 1);
+    }
+};
+
+TEST(PictureDialog, AnchoredPictureFollowsItsItemAndCancelKeepsIt) {
+    TempDir dir;
+    TAnchorWin w;
+    w.Create();
+    w.Show();
+    w.SetClientSize(TSize(501, 401));
+    ProcessPendingEvents();
+    w.RecomputeView();
+    PutClipboardMetafile(TestPicture(100, 60));
+    w.PasteOrEditPicture(TPoint(50, 40));
+    const ViewBox2D placed = w.pictures[0].record.rect;
+    {
+        TDialogDriver driver;
+        driver.Expect("METADLG").SetCheck(272, 1).Select(299, 1).Press(IDOK);
+        w.PasteOrEditPicture(TPoint(60, 50));
+        ASSERT_TRUE(driver.AllUsed());
+        EXPECT_EQ(driver.LastShown("METADLG")->checks.at(272), 0);
+        EXPECT_EQ(driver.LastShown("METADLG")->lists.at(299).size(), 2u);
+    }
+    // Anchored to item 2: stored relative to its point, still drawn in the same place.
+    const PictureRecord& r = w.pictures[0].record;
+    EXPECT_EQ(r.anchor, 2);
+    EXPECT_EQ(r.rect.xLow, placed.xLow - 1);
+    EXPECT_EQ(r.rect.yHigh, placed.yHigh - 1);
+    EXPECT_EQ(w.Render().Pixel(50, 70), kGreen);
+    // The item moves one unit to the right: so does the picture.
+    w.itemPoint = Vec2(2, 1);
+    const int dx = int(std::lround(double(1 / w.view.unitsPerPixelX)));
+    EXPECT_EQ(w.Render().Pixel(50 + dx, 70), kGreen);
+    EXPECT_EQ(w.Render().Pixel(50, 70), kWhite);
+    // Cancel leaves it anchored where it was; the dialog shows the anchor.
+    const ViewBox2D stored = r.rect;
+    {
+        TDialogDriver driver;
+        driver.Expect("METADLG").SetCheck(272, 0).Press(IDCANCEL);
+        w.PasteOrEditPicture(TPoint(60 + dx, 50));
+        ASSERT_TRUE(driver.AllUsed());
+        EXPECT_EQ(driver.LastShown("METADLG")->checks.at(272), 1);
+        EXPECT_EQ(driver.LastShown("METADLG")->selections.at(299), 1);
+    }
+    EXPECT_EQ(r.anchor, 2);
+    ExpectRect(r.rect, stored);
+    // Saved and read back, the anchor stays.
+    w.OpenDocumentForWriting();
+    ASSERT_TRUE(w.WritePictures());
+    ASSERT_TRUE(w.CommitDocumentWrite(dir.file("a.kx2")));
+    TAnchorWin v;
+    v.Create();
+    ASSERT_TRUE(v.OpenDocumentForReading(dir.file("a.kx2")));
+    ASSERT_TRUE(v.ReadPictures());
+    v.CloseDocumentFile();
+    EXPECT_EQ(v.pictures.at(0).record.anchor, 2);
+    ExpectRect(v.pictures[0].record.rect, stored);
+    // Clearing the box unanchors it at its present place.
+    {
+        TDialogDriver driver;
+        driver.Expect("METADLG").SetCheck(272, 0).Press(IDOK);
+        w.PasteOrEditPicture(TPoint(60 + dx, 50));
+    }
+    EXPECT_EQ(r.anchor, -1);
+    EXPECT_EQ(r.rect.xLow, stored.xLow + 2);
+    EXPECT_EQ(w.Render().Pixel(50 + dx, 70), kGreen);
+    v.Destroy();
+    w.Destroy();
 }
 
 TEST(PictureDialog, CutThenPasteElsewhereRestoresThePicture) {

@@ -44,6 +44,7 @@ public:
             first = false;
         }
         DrawTickLabels(dc);
+        DrawLabels(dc, textLabels, false, false, 0, -1);
         DrawPictures(dc);
         TOsbWinm::Paint(dc, erase, rect);  // last: a drag outline goes over everything
     }
@@ -82,11 +83,38 @@ TEST(PictureShot, GraphWithLabelsAndAPastedPicture) {
     w.axis.labels = 1;
     w.axis.scaleFlags = kNumbersOnX | kNumbersOnY;
     w.axis.tickIntervalX = w.axis.tickIntervalY = 1;
+    w.axis.labelFreqX = w.axis.labelFreqY = 1;
+    w.axis.decimalsX = w.axis.decimalsY = 0;
     w.MoveWindow(TRect(40, 40, 40 + 720, 40 + 600));
     w.Show();
     w.SetClientSize(TSize(700, 560));
     ProcessPendingEvents();
     w.RecomputeView();
+
+    // Two text labels: one on the curve (figure anchor), one in the window's corner (frame).
+    struct Text {
+        Vec2 at;
+        const char* text;
+        LabelAnchor anchor;
+        std::uint32_t colour;
+        int points;
+    };
+    const Text texts[] = {{{1.7L, -0.2L}, "y = x\xb2/2 - 2", kAnchorFigure, 0x000000c8, 14},
+                          {{-4.9L, 3.9L}, "par\xe1" "bola con una imagen pegada", kAnchorFrame, 0x00804000, 12}};
+    for (const Text& t : texts) {
+        TPoint px;
+        w.WorldToPixel(t.at, px);
+        TextLabel l;
+        w.InitLabel(l, px, 0, w.fonts.fonts[4], t.points);
+        l.text = t.text;
+        l.colour = t.colour;
+        l.noBox = 0;
+        l.inUse = 1;
+        l.anchor = t.anchor;
+        w.LabelToRelative(l);
+        w.textLabels.push_back(l);
+    }
+    NumberLabels(w.textLabels, 0);
 
     PutClipboardMetafile(ShotPicture());
     TPoint at;

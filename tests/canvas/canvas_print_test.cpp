@@ -15,15 +15,13 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"
 #include "shell/osb_print.h"
+#include "tests/support/core/pdf_page.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
-struct Page {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    const unsigned char* At(int x, int y) const { return &rgb[(std::size_t(y) * width + x) * 3]; }
+struct Page : test::RgbPage {
     // Anything drawn, light grey included.
     bool Ink(int x, int y) const {
         const unsigned char* p = At(x, y);
@@ -35,23 +33,8 @@ struct Page {
     }
 };
 
-bool HavePdftoppm() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
-
-bool RenderPdf(const std::string& pdf, int dpi, Page& page) {
-    const std::string base = pdf + ".render";
-    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -aaVector no -thinlinemode solid -singlefile '" +
-                            pdf + "' '" + base + "'";
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ifstream in(base + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> page.width >> page.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255 || page.width <= 0 || page.height <= 0) return false;
-    page.rgb.resize(std::size_t(page.width) * page.height * 3);
-    in.read(reinterpret_cast<char*>(page.rgb.data()), std::streamsize(page.rgb.size()));
-    return bool(in);
-}
+using test::HavePdftoppm;
+using test::RenderPdf;
 
 // Inked pixels of row y between x0 and x1 (of column x between y0 and y1).
 int InkInRow(const Page& p, int y, int x0, int x1) {

@@ -29,12 +29,7 @@ namespace {
 
 using test::TempDir;
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 

@@ -9,6 +9,8 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 
+#include "tests/canvas/shown_window.h"
+
 namespace marlith {
 namespace {
 
@@ -21,17 +23,7 @@ public:
     void ViewExtentsChanged() override { ++extentsHooks; }
 };
 
-struct Window {
-    TCanvasWin w;
-    Window() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(501, 401));
-        ProcessPendingEvents();
-        w.RecomputeView();
-    }
-    ~Window() { w.Destroy(); }
-};
+struct Window : test::ShownWindow<TCanvasWin> {};
 
 TEST(GraphWindow, ZoomPanAndLastViewThroughCommandsAndKeys) {
     Window t;

@@ -31,6 +31,7 @@
 #include "shell/core/binary_codec.h"
 #include "shell/core/text_helpers.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/canvas/shown_window.h"
 
 namespace marlith {
 namespace {
@@ -42,12 +43,7 @@ const TColor kRed(255, 0, 0);
 const TColor kGreen(0, 160, 0);
 const TColor kBlue(0, 0, 255);
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 // A graph window whose scene is two segments in world coordinates, with the pictures over it.
 class TPictureWin : public TOsbWinm {
@@ -90,17 +86,8 @@ public:
     }
 };
 
-struct Window {
-    TPictureWin w;
-    Window() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(501, 401));
-        ProcessPendingEvents();
-        w.RecomputeView();
-        w.SetModified(false);
-    }
-    ~Window() { w.Destroy(); }
+struct Window : test::ShownWindow<TPictureWin> {
+    Window() { w.SetModified(false); }
 };
 
 // A metafile of `wide` x `high` pixels on this screen: a green frame and a red diagonal.

@@ -22,6 +22,7 @@
 #include "shell/core/binary_codec.h"
 #include "tests/support/core/long_double_expect.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/canvas/shown_window.h"
 
 namespace marlith {
 namespace {
@@ -59,17 +60,7 @@ public:
     }
 };
 
-struct Window {
-    TLabelWin w;
-    Window() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(501, 401));
-        ProcessPendingEvents();
-        w.RecomputeView();
-    }
-    ~Window() { w.Destroy(); }
-};
+struct Window : test::ShownWindow<TLabelWin> {};
 
 // The overlay pass: draws every list so that the labels' boxes are measured.
 void Draw(TLabelWin& w) {

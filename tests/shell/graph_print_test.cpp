@@ -21,6 +21,7 @@
 #include "shell/printing.h"
 #include "tests/shell/plot_window_support.h"
 #include "tests/shell/test_doc_win.h"
+#include "tests/support/core/pdf_page.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -31,33 +32,15 @@ using test::TTestPlotWin;
 
 // ---- a rendered PDF page ----
 
-struct Page {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
+struct Page : test::RgbPage {
     bool Dark(int x, int y) const {
-        const unsigned char* p = &rgb[(std::size_t(y) * width + x) * 3];
+        const unsigned char* p = At(x, y);
         return p[0] + p[1] + p[2] < 3 * 128;
     }
 };
 
-bool HavePdftoppm() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
-
-// The first page of `pdf` at `dpi`, lines at least one pixel wide.
-bool RenderPdf(const std::string& pdf, int dpi, Page& page) {
-    const std::string base = pdf + ".render";
-    const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -aaVector no -thinlinemode solid -singlefile '" +
-                            pdf + "' '" + base + "'";
-    if (std::system(cmd.c_str()) != 0) return false;
-    std::ifstream in(base + ".ppm", std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> page.width >> page.height >> maxval;
-    in.get();
-    if (magic != "P6" || maxval != 255 || page.width <= 0 || page.height <= 0) return false;
-    page.rgb.resize(std::size_t(page.width) * page.height * 3);
-    in.read(reinterpret_cast<char*>(page.rgb.data()), std::streamsize(page.rgb.size()));
-    return bool(in);
-}
+using test::HavePdftoppm;
+using test::RenderPdf;
 
 struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; left -1: nothing found

@@ -47,12 +47,7 @@ int RunIn(const TempDir& dir, const std::string& cmd, const std::string& log = "
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using test::ReadText;
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);

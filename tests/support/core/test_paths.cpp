@@ -1,6 +1,8 @@
 #include "tests/support/core/test_paths.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <system_error>
 
@@ -28,6 +30,13 @@ TempDir::~TempDir() {
 std::filesystem::path testDataDir() {
     const char* dir = std::getenv("MARLITH_TEST_DATA");
     return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 }  // namespace marlith::test

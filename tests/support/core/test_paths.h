@@ -18,6 +18,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole content of a file, or "" when it can't be read.
+std::string ReadText(const std::string& path);
+
 // Folder of the test sources of the running test program (fixtures live there).
 std::filesystem::path testDataDir();
 

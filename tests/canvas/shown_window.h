@@ -1,0 +1,23 @@
+#pragma once
+// A graph window of a test, created, shown at 501 x 401 client pixels and with its view computed;
+// destroyed with the fixture.
+
+#include "platform/application.h"
+#include "platform/window.h"
+
+namespace marlith::test {
+
+template <class W>
+struct ShownWindow {
+    W w;
+    ShownWindow() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(501, 401));
+        ProcessPendingEvents();
+        w.RecomputeView();
+    }
+    ~ShownWindow() { w.Destroy(); }
+};
+
+}  // namespace marlith::test

@@ -196,15 +196,21 @@ TEST(Pictures, DraggedPictureIsSavedAndReadBackWhereItWas) {
     EXPECT_EQ(v.Render().Pixel(200, 220), kGreen);
 }
 
+// Pastes the 100 x 60 test picture at (50, 40) and leaves the document unmodified; gives the
+// picture's rectangle.
+ViewBox2D PasteUnmodified(TPictureWin& w) {
+    PutClipboardMetafile(TestPicture(100, 60));
+    w.PasteOrEditPicture(TPoint(50, 40));
+    w.SetModified(false);
+    return w.pictures[0].record.rect;
+}
+
 // The drag ends on release anywhere; Esc, the loss of the capture or of the focus abandon it; a
 // top-left outside the drawing area leaves the picture in place.
 TEST(Pictures, DragEndsOnReleaseEscapeOrLossOfCaptureAndFocus) {
     Window t;
     TPictureWin& w = t.w;
-    PutClipboardMetafile(TestPicture(100, 60));
-    w.PasteOrEditPicture(TPoint(50, 40));
-    const ViewBox2D start = w.pictures[0].record.rect;
-    w.SetModified(false);
+    const ViewBox2D start = PasteUnmodified(w);
 
     struct Case {
         const char* name;
@@ -512,10 +518,7 @@ TEST(PictureDialog, CutThenPasteElsewhereRestoresThePicture) {
 TEST(PictureDialog, BadSizesGiveMessageSixAndTheDialogStaysOpen) {
     Window t;
     TPictureWin& w = t.w;
-    PutClipboardMetafile(TestPicture(100, 60));
-    w.PasteOrEditPicture(TPoint(50, 40));
-    const ViewBox2D start = w.pictures[0].record.rect;
-    w.SetModified(false);
+    const ViewBox2D start = PasteUnmodified(w);
     for (const char* width : {"0.05", "100", "nada"}) {
         SCOPED_TRACE(width);
         TDialogDriver driver;

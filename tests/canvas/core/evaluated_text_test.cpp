@@ -5,19 +5,14 @@
 #include <vector>
 
 #include "canvas/core/evaluated_text.h"
+#include "tests/support/core/byte_patch.h"
 
 namespace marlith {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16(Bytes& b, std::size_t at, int v) {
-    b[at] = std::uint8_t(v & 0xFF);
-    b[at + 1] = std::uint8_t((v >> 8) & 0xFF);
-}
-void Put32(Bytes& b, std::size_t at, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t((v >> (8 * i)) & 0xFF);
-}
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 void PutText(Bytes& b, std::size_t at, const std::string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) b[at + i] = std::uint8_t(s[i]);
 }

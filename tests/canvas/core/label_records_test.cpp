@@ -6,19 +6,14 @@
 #include <vector>
 
 #include "canvas/core/label_records.h"
+#include "tests/support/core/byte_patch.h"
 
 namespace marlith {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put16(Bytes& b, std::size_t at, int v) {
-    b[at] = std::uint8_t(v & 0xFF);
-    b[at + 1] = std::uint8_t((v >> 8) & 0xFF);
-}
-void Put32(Bytes& b, std::size_t at, std::int64_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t((v >> (8 * i)) & 0xFF);
-}
+using test::Bytes;
+using test::Put16;
+using test::Put32;
 // 80-bit reals written out by hand: 64-bit mantissa with explicit integer bit, then
 // sign and exponent (bias 16383).
 void PutReal(Bytes& b, std::size_t at, std::uint64_t mantissa, int signExp) {

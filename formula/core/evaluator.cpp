@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
 #include "shell/core/text_helpers.h"
 #include "formula/core/formula_engine.h"
 #include "shell/core/geometry.h"
@@ -61,17 +62,6 @@ inline void watch(FormulaEngine& e, std::int32_t before, std::int32_t after) {
     if (e.WatchJumps && before != after) e.JumpSeen = true;
 }
 
-// NearInteger for the evaluator's integer arguments (POW and ROOT orders, SUM and PROD bounds,
-// XDOT indices): the same answer, and the same integer whenever the answer is yes, but rounded by
-// a single conversion in the FPU's rounding mode (round to nearest, never changed by the program)
-// instead of RoundToInt's control-word switches, which cost more than the rest of a POW node.
-bool EvaluatorNearInteger(const Complex& z, int& n) {
-    const Real x = z.re;
-    if (!(std::fabs(x) < 2147483647.0L) || !(std::fabs(z.im) < 1e-9L)) return false;
-    const long r = std::lrint(x);
-    n = static_cast<int>(r);
-    return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
-}
 }  // namespace
 
 bool FormulaEngine::evalIter(ExprNode* n, const Complex& L, const Complex& R) {
@@ -108,7 +98,7 @@ bool FormulaEngine::evalSumProd(ExprNode* n) {
         return false;
     }
     int a = 0, b = 0;
-    if (!EvaluatorNearInteger(range->left->value, a) || !EvaluatorNearInteger(range->right->value, b) || b < a) {
+    if (!NearIntegerArgument(range->left->value, a) || !NearIntegerArgument(range->right->value, b) || b < a) {
         return false;
     }
     if (!spendLoopSteps(static_cast<std::int64_t>(b) - a + 1)) return false;
@@ -335,12 +325,12 @@ bool FormulaEngine::evalNode(ExprNode* n) {
             return evalIter(n, L, R);
         case KwRoot: {
             int k = 0;
-            if (!EvaluatorNearInteger(L, k)) return false;
+            if (!NearIntegerArgument(L, k)) return false;
             return EvalRoot(k, R, v);
         }
         case KwPowN: {
             int k = 0;
-            if (!EvaluatorNearInteger(L, k)) return false;
+            if (!NearIntegerArgument(L, k)) return false;
             if (n->right->op == KwMod) {
                 const ExprNode* m = n->right;
                 if (!m->left || !m->right) return false;
@@ -412,7 +402,7 @@ bool FormulaEngine::evalNode(ExprNode* n) {
         }
         case KwXdot: {
             int k = 0;
-            if (!EvaluatorNearInteger(R, k) || k < 0 || k > XdotCount || k >= XdotValueCount) return false;
+            if (!NearIntegerArgument(R, k) || k < 0 || k > XdotCount || k >= XdotValueCount) return false;
             v = Complex(XdotValues[static_cast<std::size_t>(k)], 0);
             return true;
         }

@@ -118,6 +118,8 @@ public:
     }
 
     // ---- evaluator ----
+    // Loops that evaluate one tree at many points run an EvalProgram of it (eval_program.h):
+    // the same values, branch memory and jump reports, at a fraction of the cost.
     bool Evaluate(ExprNode* tree);
     bool EvaluateAt(ExprNode* tree, int n, Real x, Real& out);
 
@@ -172,6 +174,7 @@ public:
 private:
     friend class FormulaCompiler;
     friend class FormulaEvaluator;
+    friend class EvalProgram;
 
     bool evalNode(ExprNode* n);
     bool evalIter(ExprNode* n, const Complex& L, const Complex& R);

@@ -1,0 +1,421 @@
+#include "formula/core/eval_program.h"
+
+#include <cmath>
+#include <limits>
+
+#include "formula/core/constants.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/token_codes.h"
+
+namespace marlith {
+
+namespace {
+
+enum PendingKind : std::uint8_t {
+    KeepAux,   // node->aux takes the value, no jump
+    WatchAux,  // node->aux takes the value; a change is a jump
+    JoinMark,  // node->mark takes the value (0 left, 1 right); leaving the other piece is a jump
+};
+
+constexpr int kMaxSlots = std::numeric_limits<std::uint16_t>::max();
+
+}  // namespace
+
+int EvalProgram::newSlot() {
+    if (slots_.size() >= static_cast<std::size_t>(kMaxSlots)) return -1;
+    slots_.push_back(0);
+    return static_cast<int>(slots_.size() - 1);
+}
+
+int EvalProgram::letterSlot(int param) {
+    for (const Letter& l : letters_) {
+        if (l.param == param) return l.slot;
+    }
+    const int s = newSlot();
+    if (s >= 0) letters_.push_back({static_cast<std::uint16_t>(param), static_cast<std::uint16_t>(s)});
+    return s;
+}
+
+int EvalProgram::constantSlot(Real v) {
+    const int s = newSlot();
+    if (s >= 0) slots_[static_cast<std::size_t>(s)] = v;
+    return s;
+}
+
+bool EvalProgram::Build(ExprNode* tree) {
+    tree_ = tree;
+    flat_ = false;
+    result_ = 0;
+    slots_.clear();
+    letters_.clear();
+    steps_.clear();
+    pending_.clear();
+    // A leaf alone is not worth a program (and a letter's value may be complex).
+    if (!tree || (!tree->left && !tree->right)) return false;
+    result_ = emit(tree);
+    flat_ = result_ >= 0;
+    if (!flat_) {
+        slots_.clear();
+        letters_.clear();
+        steps_.clear();
+        pending_.clear();
+    }
+    return flat_;
+}
+
+// Lays out the subtree n (children first, in the order the tree evaluator visits them) and gives
+// the slot of its value, or -1 when some node of it has no step.
+int EvalProgram::emit(ExprNode* n) {
+    if (!n) return -1;
+    const int op = n->op;
+    if (op >= OpLetterAt && op <= OpLetterZ) return letterSlot(op - OpLetterAt);
+    if (op == OpConst) {
+        if (n->aux != 0 || n->value.im != 0) return -1;
+        return constantSlot(n->value.re);
+    }
+
+    Step s{};
+    bool binary = false, unary = false;
+    switch (op) {
+        case OpAdd: s.code = Code::Add; binary = true; break;
+        case OpSub: s.code = Code::Sub; binary = true; break;
+        case OpMul: s.code = Code::Mul; binary = true; break;
+        case OpDiv: s.code = Code::Div; binary = true; break;
+        case OpPow: s.code = Code::Pow; binary = true; break;
+        case KwMax: s.code = Code::Max; binary = true; break;
+        case KwMin: s.code = Code::Min; binary = true; break;
+        case KwMod: s.code = Code::Mod; binary = true; break;
+        case KwRoot: s.code = Code::Root; binary = true; break;
+        case KwPowN:
+            if (n->right && n->right->op == KwMod) return -1;  // modular power
+            s.code = Code::PowN;
+            binary = true;
+            break;
+        case OpSquare: s.code = Code::Square; unary = true; break;
+        case KwSqrt: s.code = Code::Sqrt; unary = true; break;
+        case KwExp: s.code = Code::Exp; unary = true; break;
+        case KwLn: s.code = Code::Ln; unary = true; break;
+        case KwAbs: s.code = Code::Abs; unary = true; break;
+        case KwArg: s.code = Code::Arg; unary = true; break;
+        case KwSgn: s.code = Code::Sgn; unary = true; break;
+        case KwHvs: s.code = Code::Hvs; unary = true; break;
+        case KwErf: s.code = Code::Erf; unary = true; break;
+        case KwGauss: s.code = Code::Gauss; unary = true; break;
+        case KwGamma: s.code = Code::Gamma; unary = true; break;
+        case KwArctan: s.fn = &FormulaArithmetic::EvalArctan; break;
+        case KwCos: s.fn = &FormulaArithmetic::EvalCos; break;
+        case KwSinh: s.fn = &FormulaArithmetic::EvalSinh; break;
+        case KwCosh: s.fn = &FormulaArithmetic::EvalCosh; break;
+        case KwTanh: s.fn = &FormulaArithmetic::EvalTanh; break;
+        case KwArccos: s.fn = &FormulaArithmetic::EvalArccos; break;
+        case KwArcsin: s.fn = &FormulaArithmetic::EvalArcsin; break;
+        case KwSin: s.fn = &FormulaArithmetic::EvalSin; break;
+        case KwLog: s.fn = &FormulaArithmetic::EvalLog10; break;
+        case KwSech: s.fn = &FormulaArithmetic::EvalSech; break;
+        case KwArgsinh: s.fn = &FormulaArithmetic::EvalArgsinh; break;
+        case KwArgcosh: s.fn = &FormulaArithmetic::EvalArgcosh; break;
+        case KwArgtanh: s.fn = &FormulaArithmetic::EvalArgtanh; break;
+        case KwArgcoth: s.fn = &FormulaArithmetic::EvalArgcoth; break;
+        case KwArccot: s.fn = &FormulaArithmetic::EvalArccot; break;
+        case KwTan: s.quotient = &FormulaArithmetic::EvalTan; break;
+        case KwSec: s.quotient = &FormulaArithmetic::EvalSec; break;
+        case KwCsc: s.quotient = &FormulaArithmetic::EvalCsc; break;
+        case KwCot: s.quotient = &FormulaArithmetic::EvalCot; break;
+        case KwCoth: s.quotient = &FormulaArithmetic::EvalCoth; break;
+        case KwCsch: s.quotient = &FormulaArithmetic::EvalCsch; break;
+        case KwInt: s.piece = &FormulaArithmetic::EvalIntPart; break;
+        case KwFrac: s.piece = &FormulaArithmetic::EvalFrac; break;
+        case KwFloor: s.piece = &FormulaArithmetic::EvalFloor; break;
+        case KwCeil: s.piece = &FormulaArithmetic::EvalCeil; break;
+        case KwJoin:
+        case KwIfpos:
+        case OpSelectNonNeg:
+        case OpSelectNeg: {
+            // Children in the tree evaluator's order: left, third, right, then JOIN's switch value.
+            if (!n->left || !n->third || !n->right) return -1;
+            if (op != KwJoin && n->fourth) return -1;
+            const int l = emit(n->left);
+            const int t = l < 0 ? -1 : emit(n->third);
+            const int r = t < 0 ? -1 : emit(n->right);
+            int f = -1;
+            if (r >= 0 && op == KwJoin) f = n->fourth ? emit(n->fourth) : constantSlot(0);
+            if (r < 0 || (op == KwJoin && f < 0)) return -1;
+            s.code = op == KwJoin ? Code::Join : (op == KwIfpos ? Code::Ifpos : Code::Select);
+            s.flag = op == OpSelectNonNeg ? 1 : 0;
+            s.a = static_cast<std::uint16_t>(l);
+            s.b = static_cast<std::uint16_t>(r);
+            s.c = static_cast<std::uint16_t>(t);
+            s.d = static_cast<std::uint16_t>(op == KwJoin ? f : 0);
+            s.node = n;
+            s.k = static_cast<std::int32_t>(pending_.size());
+            pending_.push_back({n, 0, op == KwJoin || op == KwIfpos ? JoinMark : WatchAux});
+            const int dst = newSlot();
+            if (dst < 0) return -1;
+            s.dst = static_cast<std::uint16_t>(dst);
+            steps_.push_back(s);
+            return dst;
+        }
+        default:
+            return -1;
+    }
+    if (s.fn) s.code = Code::Function;
+    if (s.quotient) s.code = Code::Quotient;
+    if (s.piece) s.code = Code::Piece;
+    if (s.fn || s.quotient || s.piece) unary = true;
+
+    if (n->third || n->fourth) return -1;
+    if (binary) {
+        if (!n->left || !n->right) return -1;
+        // An integer power with a constant order: the order is known now.
+        if (s.code == Code::PowN && ExprIsPlainConstant(n->left) && n->left->value.im == 0) {
+            int k = 0;
+            if (!NearIntegerArgument(n->left->value, k)) return -1;
+            s.code = Code::PowConst;
+            s.k = k;
+            const int r = emit(n->right);
+            if (r < 0) return -1;
+            s.b = static_cast<std::uint16_t>(r);
+        } else {
+            const int l = emit(n->left);
+            const int r = l < 0 ? -1 : emit(n->right);
+            if (r < 0) return -1;
+            s.a = static_cast<std::uint16_t>(l);
+            s.b = static_cast<std::uint16_t>(r);
+        }
+    } else if (unary) {
+        if (n->left || !n->right) return -1;
+        const int r = emit(n->right);
+        if (r < 0) return -1;
+        s.b = static_cast<std::uint16_t>(r);
+    } else {
+        return -1;
+    }
+    s.node = n;
+    switch (s.code) {
+        case Code::Div:
+        case Code::Quotient:
+        case Code::Piece:
+        case Code::Mod:
+        case Code::Sgn:
+        case Code::Hvs:
+        case Code::Gamma:
+            s.k = static_cast<std::int32_t>(pending_.size());
+            pending_.push_back({n, 0, KeepAux});
+            break;
+        default:
+            break;
+    }
+    const int dst = newSlot();
+    if (dst < 0) return -1;
+    s.dst = static_cast<std::uint16_t>(dst);
+    steps_.push_back(s);
+    return dst;
+}
+
+bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
+    e.SetParam(n, x);
+    const bool ok = Run(e);
+    out = tree_ ? tree_->value.re : 0;
+    return ok;
+}
+
+bool EvalProgram::Run(FormulaEngine& e) {
+    if (!flat_ || e.ComplexEval) return e.Evaluate(tree_);
+    if (e.evalNesting_ == 0) {
+        e.loopStepsLeft_ = FormulaEngine::LoopBudget;
+        e.budgetSpent_ = false;
+    }
+    Real* s = slots_.data();
+    for (const Letter& l : letters_) {
+        const Complex& v = e.Params.values[l.param];
+        if (v.im != 0) return e.Evaluate(tree_);
+        s[l.slot] = v.re;
+    }
+    if (!execute(e)) return e.Evaluate(tree_);
+    bool jump = false;
+    for (const Pending& p : pending_) {
+        if (p.kind == JoinMark) {
+            if (p.node->mark == 1 - p.value) jump = true;
+            p.node->mark = static_cast<std::int16_t>(p.value);
+        } else {
+            if (p.kind == WatchAux && p.node->aux != p.value) jump = true;
+            p.node->aux = p.value;
+        }
+    }
+    if (jump && e.WatchJumps) e.JumpSeen = true;
+    tree_->value = Complex(s[result_], 0);
+    return true;
+}
+
+// Runs the steps; false as soon as one is undefined (nothing outside the slots is written then).
+bool EvalProgram::execute(FormulaEngine& e) {
+    Real* s = slots_.data();
+    Pending* pend = pending_.data();
+    for (Step& st : steps_) {
+        const Real x = s[st.b];
+        Real& v = s[st.dst];
+        switch (st.code) {
+            case Code::Add:
+                v = s[st.a] + x;
+                break;
+            case Code::Sub:
+                v = s[st.a] - x;
+                break;
+            case Code::Mul:
+                if (!e.EvalRealMul(s[st.a], x, v)) return false;
+                break;
+            case Code::Div: {
+                std::int32_t branch = 0;
+                if (!e.EvalRealDiv(s[st.a], x, v, branch)) return false;
+                pend[st.k].value = branch;
+                pend[st.k].kind = std::fabs(x) < DivisionWatchLimit ? WatchAux : KeepAux;
+                break;
+            }
+            case Code::Square:
+                if (!e.EvalRealMul(x, x, v)) return false;
+                break;
+            case Code::PowConst:
+                if (!e.EvalIntPower(st.k, x, v)) return false;
+                break;
+            case Code::PowN: {
+                int k = 0;
+                if (!NearIntegerArgument(Complex(s[st.a], 0), k) || !e.EvalIntPower(k, x, v)) return false;
+                break;
+            }
+            case Code::Pow: {
+                const Real base = s[st.a];
+                int k = 0;
+                if (NearIntegerArgument(Complex(x, 0), k)) {
+                    if (!e.EvalIntPower(k, base, v)) return false;
+                    break;
+                }
+                // EvalRealPower, with the logarithm of a repeated base kept.
+                if (!(base >= 0) || std::isnan(x)) return false;
+                if (base == 0) {
+                    if (!(x > 0)) return false;
+                    v = 0;
+                    break;
+                }
+                if (!st.memoValid || st.memoBase != base) {
+                    st.memoBase = base;
+                    st.memoLog = std::log(base);
+                    st.memoValid = true;
+                }
+                const Real t = x * st.memoLog;
+                if (t < -ExpArgLimit) {
+                    v = 0;
+                } else {
+                    if (!(t <= ExpArgLimit)) return false;
+                    v = std::exp(t);
+                }
+                break;
+            }
+            case Code::Root: {
+                int k = 0;
+                Complex out;
+                if (!NearIntegerArgument(Complex(s[st.a], 0), k) || !e.EvalRoot(k, Complex(x, 0), out)) return false;
+                v = out.re;
+                break;
+            }
+            case Code::Sqrt:
+                if (!(x >= 0)) return false;
+                v = std::sqrt(x);
+                break;
+            case Code::Exp:
+                if (std::fabs(x) < ExpArgLimit) {
+                    v = std::exp(x);
+                } else {
+                    if (!(x <= -ExpArgLimit)) return false;
+                    v = 0;
+                }
+                break;
+            case Code::Ln:
+                if (!(x > 0)) return false;
+                v = std::log(x);
+                break;
+            case Code::Abs: {
+                const Real sq = x * x;
+                v = sq < SquareEpsilon ? 0 : std::sqrt(sq);
+                break;
+            }
+            case Code::Arg:
+                v = ComplexAngle(x, 0);
+                break;
+            case Code::Max:
+                v = e.MaxValue(s[st.a], x);
+                break;
+            case Code::Min:
+                v = e.MinValue(s[st.a], x);
+                break;
+            case Code::Function: {
+                Complex out;
+                if (!(e.*st.fn)(Complex(x, 0), out) || out.im != 0) return false;
+                v = out.re;
+                break;
+            }
+            case Code::Quotient: {
+                Complex out;
+                std::int32_t branch = st.node->aux;
+                if (!(e.*st.quotient)(Complex(x, 0), out, branch) || out.im != 0) return false;
+                v = out.re;
+                pend[st.k].value = branch;
+                pend[st.k].kind = WatchAux;
+                break;
+            }
+            case Code::Piece:
+            case Code::Mod:
+            case Code::Sgn:
+            case Code::Hvs:
+            case Code::Gamma: {
+                std::int32_t piece = st.node->aux;
+                PendingKind kind = WatchAux;
+                if (st.code == Code::Piece) {
+                    v = 0;
+                    if (!(e.*st.piece)(x, v, piece)) return false;
+                } else if (st.code == Code::Mod) {
+                    if (!e.EvalMod(s[st.a], x, v, piece)) return false;
+                } else if (st.code == Code::Sgn) {
+                    Complex out;
+                    e.EvalSgn(Complex(x, 0), out, piece);
+                    v = out.re;
+                } else if (st.code == Code::Hvs) {
+                    e.EvalHvs(x, v, piece);
+                } else {
+                    if (!e.EvalRealGamma(x, v, piece)) return false;
+                    if (piece >= 1) kind = KeepAux;
+                }
+                pend[st.k].value = piece;
+                pend[st.k].kind = kind;
+                break;
+            }
+            case Code::Erf:
+                if (!e.EvalErf(x, v)) return false;
+                break;
+            case Code::Gauss:
+                e.EvalGauss(x, v);
+                break;
+            case Code::Join:
+            case Code::Ifpos:
+            case Code::Select: {
+                const Real t = s[st.c];
+                bool takeLeft;
+                if (st.code == Code::Join) {
+                    takeLeft = s[st.d] <= t;
+                } else if (st.code == Code::Ifpos) {
+                    takeLeft = t > 0;
+                } else {
+                    takeLeft = (st.flag == 1) == (t >= 0);
+                    pend[st.k].value = t >= 0 ? 1 : -1;
+                    v = takeLeft ? s[st.a] : x;
+                    break;
+                }
+                pend[st.k].value = takeLeft ? 0 : 1;
+                v = takeLeft ? s[st.a] : x;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace marlith

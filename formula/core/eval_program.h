@@ -1,0 +1,142 @@
+#pragma once
+// Flat evaluation programs: a compiled tree laid out as a list of real-valued steps, for the loops
+// that evaluate one formula at many points (curves, tables, integrals).
+//
+// The tree evaluator stores a complex value in every node it visits; in a real window nearly all
+// of those imaginary parts are 0 and nearly all of the stores are read once. A program keeps the
+// real parts only, in a small array of slots, and runs its steps in order. It computes exactly
+// what the tree evaluator computes: the same routines in the same order on the same 80-bit
+// values, and the same branch memory and jump reports.
+//
+// A program covers the common part of the language: arithmetic, powers and roots, the elementary
+// and hyperbolic functions, ABS, MAX, MIN, the rounding and step functions, ERF, GAUSS, GAMMA,
+// JOIN, IFPOS and the sign selections of derived trees. A tree with anything else (loops,
+// integrals, live constants, complex constants, user variables) gets an empty program, and Run
+// evaluates the tree instead. So does a run in a complex evaluation, a run in which a parameter
+// the formula reads holds a complex value, and a run in which some step is undefined: the tree
+// evaluator then finds the failure, the value and the branch memory exactly as always (a program
+// commits branch memory only after all its steps succeeded).
+//
+// After a run the root node holds the value, as after FormulaEngine::Evaluate; the values of the
+// inner nodes are not written. A program points into its tree: rebuild it after changing the
+// tree, and never run it after the tree is gone.
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "formula/core/complex_math.h"
+#include "formula/core/expr_node.h"
+#include "shell/core/vectors.h"
+
+namespace marlith {
+
+class FormulaEngine;
+
+// Whether z lies within 1e-9 of an integer n (written when so) that fits in 32 bits: the whole
+// numbers the evaluator reads (orders of powers and roots, bounds of SUM and PROD, indices). It
+// gives the same answer, and the same integer, as NearInteger, with a single conversion in the
+// FPU's rounding mode (round to nearest, never changed by the program) instead of RoundToInt's
+// control-word switches.
+inline bool NearIntegerArgument(const Complex& z, int& n) {
+    const Real x = z.re;
+    if (!(std::fabs(x) < 2147483647.0L) || !(std::fabs(z.im) < 1e-9L)) return false;
+    const long r = std::lrint(x);
+    n = static_cast<int>(r);
+    return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
+}
+
+class EvalProgram {
+public:
+    EvalProgram() = default;
+    explicit EvalProgram(ExprNode* tree) { Build(tree); }
+
+    // Lays out tree (null: a program that evaluates nothing). True when the tree has a flat
+    // program; false when runs evaluate the tree.
+    bool Build(ExprNode* tree);
+    bool IsFlat() const { return flat_; }
+    ExprNode* Tree() const { return tree_; }
+
+    // The program's FormulaEngine::Evaluate.
+    bool Run(FormulaEngine& e);
+    // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
+    // in out.
+    bool RunAt(FormulaEngine& e, int n, Real x, Real& out);
+
+private:
+    enum class Code : std::uint8_t {
+        Add,
+        Sub,
+        Mul,
+        Div,
+        Square,
+        PowConst,  // integer power, order fixed when the program was built (k)
+        PowN,      // integer power, order in slot a
+        Pow,       // the operator ^
+        Root,
+        Sqrt,
+        Exp,
+        Ln,
+        Abs,
+        Arg,
+        Max,
+        Min,
+        Function,  // a routine of complex signature, on its real path
+        Quotient,  // TAN, SEC, CSC, COT, COTH, CSCH: the sign of the denominator is remembered
+        Piece,     // INT, FRAC, FLOOR, CEIL
+        Mod,
+        Sgn,
+        Hvs,
+        Erf,
+        Gauss,
+        Gamma,
+        Join,
+        Ifpos,
+        Select,  // the sign selections: flag 1 takes the left value for a non-negative switch
+    };
+    using ComplexFn = bool (FormulaArithmetic::*)(Complex, Complex&) const;
+    using QuotientFn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
+    using PieceFn = bool (FormulaArithmetic::*)(Real, Real&, std::int32_t&) const;
+
+    // One node: the value of slots a and b (c: the switch value, d: JOIN's threshold) into dst.
+    struct Step {
+        Code code = Code::Add;
+        std::uint8_t flag = 0;
+        std::uint16_t dst = 0, a = 0, b = 0, c = 0, d = 0;
+        std::int32_t k = 0;  // constant order, or the index of the step's branch memory entry
+        ExprNode* node = nullptr;
+        ComplexFn fn = nullptr;
+        QuotientFn quotient = nullptr;
+        PieceFn piece = nullptr;
+        // The last base of a ^ step and its logarithm: bases are mostly constants or parameters.
+        Real memoBase = 0;
+        Real memoLog = 0;
+        bool memoValid = false;
+    };
+    struct Letter {
+        std::uint16_t param;
+        std::uint16_t slot;
+    };
+    // Branch memory written by a run, kept back until every step has succeeded.
+    struct Pending {
+        ExprNode* node;
+        std::int32_t value;
+        std::uint8_t kind;  // see PendingKind in the source
+    };
+
+    int emit(ExprNode* n);
+    int letterSlot(int param);
+    int constantSlot(Real v);
+    int newSlot();
+    bool execute(FormulaEngine& e);
+
+    ExprNode* tree_ = nullptr;
+    bool flat_ = false;
+    int result_ = 0;
+    std::vector<Real> slots_;
+    std::vector<Letter> letters_;
+    std::vector<Step> steps_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace marlith

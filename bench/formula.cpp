@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
 
@@ -214,7 +215,22 @@ bool EvalComplex(FormulaEngine& e, ExprNode* t, Real x, Complex& out) {
     return ok;
 }
 
+// A real window's sampling loop: the tree's flat program.
 void OursRealLoop(benchmark::State& state, const Formula* f) {
+    FormulaEngine& e = RealWindow().e;
+    ExprTree t = CompileIn(e, f->text);
+    marlith::EvalProgram program(t.get());
+    const auto& xs = Samples();
+    std::size_t i = 0;
+    Real v;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(program.RunAt(e, ParamIndexX, xs[i++ & (kSamples - 1)], v));
+        benchmark::DoNotOptimize(v);
+    }
+}
+
+// The tree walk alone, for comparison.
+void OursTreeLoop(benchmark::State& state, const Formula* f) {
     FormulaEngine& e = RealWindow().e;
     ExprTree t = CompileIn(e, f->text);
     const auto& xs = Samples();
@@ -282,6 +298,8 @@ struct Check {
     int complexFailures = 0;  // same in the complex window
     Real handDiff = 0;        // largest relative difference to the hand-written code
     Real muDiff = -1;         // same to muparser (-1: not compared)
+    int programMismatches = 0;  // samples where the flat program and the tree walk differ
+    bool flat = false;          // whether the formula has a flat program
 };
 
 Real RelDiff(Real a, Real b) {
@@ -295,10 +313,16 @@ Check CheckFormula(const Formula& f) {
     {
         FormulaEngine& e = RealWindow().e;
         ExprTree t = CompileIn(e, f.text);
+        ExprTree u = CompileIn(e, f.text);
+        marlith::EvalProgram program(u.get());
+        c.flat = program.IsFlat();
         for (Real x : xs) {
-            Real v;
+            Real v, w;
             const Real h = f.hand(x);
-            if (!EvalReal(e, t.get(), x, v)) {
+            const bool tok = EvalReal(e, t.get(), x, v);
+            const bool pok = program.RunAt(e, ParamIndexX, x, w);
+            if (tok != pok || std::memcmp(&v, &w, 10) != 0) ++c.programMismatches;
+            if (!tok) {
                 ++c.realFailures;
                 continue;
             }
@@ -404,6 +428,7 @@ std::string Name(const char* group, const char* id, const char* what) {
 void RegisterAll() {
     for (const Formula& f : Formulas()) {
         benchmark::RegisterBenchmark(Name("eval", f.id, "ours_real").c_str(), OursRealLoop, &f);
+        benchmark::RegisterBenchmark(Name("eval", f.id, "ours_tree").c_str(), OursTreeLoop, &f);
         benchmark::RegisterBenchmark(Name("eval", f.id, "ours_complex").c_str(), OursComplexLoop, &f);
 #ifdef MARLITH_BENCH_MUPARSER
         if (f.mu) benchmark::RegisterBenchmark(Name("eval", f.id, "muparser").c_str(), MuLoop, &f);
@@ -470,13 +495,14 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
     std::printf("\nEvaluation, ns per evaluation (lowest over the repetitions; 1024 samples across [-5, 5],\n"
                 "complex window at x + %.2Lgi). bound = max(muparser, 1.2 x hand); target: ours real <= 2 x bound.\n\n",
                 kImag);
-    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %7s %6s  %s\n", "formula", "text", "ours_re", "ours_cx", "muparser",
-                "hand", "bound", "ratio", "", "checks");
+    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s  %s\n", "formula", "text", "ours_re", "tree_re", "ours_cx",
+                "muparser", "hand", "bound", "ratio", "", "checks");
     int passed = 0, counted = 0;
     const auto& set = Formulas();
     for (std::size_t k = 0; k < set.size(); ++k) {
         const Formula& f = set[k];
         const double re = rep.Get(Name("eval", f.id, "ours_real"));
+        const double tree = rep.Get(Name("eval", f.id, "ours_tree"));
         const double cx = rep.Get(Name("eval", f.id, "ours_complex"));
         const double mu = rep.Get(Name("eval", f.id, "muparser"));
         const double hand = rep.Get(Name("eval", f.id, "hand"));
@@ -494,14 +520,17 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
             }
         }
         const Check& c = checks[k];
-        char notes[160];
-        int used = std::snprintf(notes, sizeof notes, "hand diff %.1Le", c.handDiff);
+        char notes[200];
+        int used = std::snprintf(notes, sizeof notes, "%s, hand diff %.1Le", c.flat ? "flat" : "tree", c.handDiff);
+        if (c.programMismatches)
+            used += std::snprintf(notes + used, sizeof notes - used, ", PROGRAM DIFFERS %d", c.programMismatches);
         if (c.muDiff >= 0) used += std::snprintf(notes + used, sizeof notes - used, ", mu diff %.1Le", c.muDiff);
         if (c.realFailures)
             used += std::snprintf(notes + used, sizeof notes - used, ", undefined re %d/%d", c.realFailures, kSamples);
         if (c.complexFailures)
             std::snprintf(notes + used, sizeof notes - used, ", undefined cx %d/%d", c.complexFailures, kSamples);
-        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %7s %6s  %s\n", f.id, f.text, Cell(re).c_str(), Cell(cx).c_str(),
+        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s  %s\n", f.id, f.text, Cell(re).c_str(),
+                    Cell(tree).c_str(), Cell(cx).c_str(),
                     Cell(mu).c_str(), Cell(hand).c_str(), Cell(bound).c_str(), ratio.c_str(), verdict.c_str(), notes);
     }
     std::printf("\nwithin target: %d of %d formulas (ratio = ours real / bound; pass when <= 2)\n", passed, counted);

@@ -37,47 +37,7 @@ Real ComplexAngle(Real x, Real y) {
 
 // ---- products and quotients --------------------------------------------------------------------
 
-bool FormulaArithmetic::EvalRealDiv(Real a, Real b, Real& out, std::int32_t& branch) const {
-    out = 1;
-    branch = ((a < 0) != (b < 0)) ? -1 : 1;
-    if (!(std::fabs(a) <= ExpMax) || !(std::fabs(b) >= ExpMin)) return false;
-    const Real q = a / b;
-    if (std::fabs(q) > ExpMax) {
-        out = branch < 0 ? -ExpMax : ExpMax;
-    } else if (std::fabs(q) < ExpMin) {
-        out = 0;
-    } else {
-        out = q;
-    }
-    return true;
-}
 
-bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
-    const Real fa = std::fabs(a), fb = std::fabs(b);
-    if (fa > ExpMax && fb > ExpMax) {
-        out = BigValue;
-        return false;
-    }
-    if (fa < ExpMin && fb < ExpMin) {
-        out = 0;
-        return true;
-    }
-    const Real p = a * b;
-    if (std::isnan(p)) {
-        out = BigValue;
-        return false;
-    }
-    if (p > ExpMax) {
-        out = ExpMax;
-    } else if (p < -ExpMax) {
-        out = -ExpMax;
-    } else if (std::fabs(p) < ExpMin) {
-        out = 0;
-    } else {
-        out = p;
-    }
-    return true;
-}
 
 bool FormulaArithmetic::EvalComplexDiv(Complex z, Complex w, Complex& out) const {
     out = ComplexOne;
@@ -115,14 +75,7 @@ bool FormulaArithmetic::EvalMul(Complex z, Complex w, Complex& out) const {
 
 bool FormulaArithmetic::EvalExp(Complex z, Complex& out) const {
     out = ComplexZero;
-    if (!ComplexEval) {
-        const Real x = z.re;
-        if (std::fabs(x) < ExpArgLimit) {
-            out.re = std::exp(x);
-            return true;
-        }
-        return x <= -ExpArgLimit;  // 0 below the limit, undefined above (and for NaN)
-    }
+    if (!ComplexEval) return RealExp(z.re, out.re);
     if (!(L1(z) <= BigValue)) return false;
     if (std::fabs(z.re) < ExpArgLimit) {
         Complex c;
@@ -340,12 +293,7 @@ bool FormulaArithmetic::EvalSinh(Complex z, Complex& out) const {
 
 bool FormulaArithmetic::EvalTanh(Complex z, Complex& out) const {
     out = ComplexZero;
-    if (!ComplexEval) {
-        const Real x = z.re;
-        if (std::isnan(x)) return false;
-        out.re = std::fabs(x) < ExpArgLimit ? std::tanh(x) : (x >= 0 ? 1 : -1);
-        return true;
-    }
+    if (!ComplexEval) return RealTanh(z.re, out.re);
     // (1 - e^(-2z)) / (1 + e^(-2z)) on the right half-plane and (e^(2z) - 1) / (e^(2z) + 1) on
     // the left, so the exponential never grows and a large real part gives +-1, not a failure.
     Complex e2;
@@ -457,25 +405,6 @@ bool FormulaArithmetic::EvalArgcoth(Complex z, Complex& out) const {
 
 // ---- powers, roots, logarithms ------------------------------------------------------------------
 
-bool FormulaArithmetic::EvalIntPower(int n, Real x, Real& out) const {
-    out = 1;
-    Real base = x;
-    if (n < 0) {
-        std::int32_t branch = 0;
-        if (!EvalRealDiv(1, x, base, branch)) return false;
-    }
-    Real acc = 1;
-    for (long long k = std::llabs(static_cast<long long>(n)); k > 0; k >>= 1) {
-        if (k & 1) {
-            if (!EvalRealMul(acc, base, acc)) return false;
-        }
-        if (k > 1) {
-            if (!EvalRealMul(base, base, base)) return false;
-        }
-    }
-    out = acc;
-    return true;
-}
 
 bool FormulaArithmetic::EvalComplexIntPower(int n, Complex z, Complex& out) const {
     out = ComplexOne;
@@ -550,14 +479,7 @@ bool FormulaArithmetic::EvalPower(Complex z, Complex w, Complex& out) const {
 
 bool FormulaArithmetic::EvalSqrt(Complex z, Complex& out) const {
     out = ComplexZero;
-    if (!ComplexEval) {
-        if (!(z.re >= 0)) {
-            out.re = -BigValue;
-            return false;
-        }
-        out.re = std::sqrt(z.re);
-        return true;
-    }
+    if (!ComplexEval) return RealSqrt(z.re, out.re);
     const Real x = z.re, y = z.im;
     if (std::isnan(x) || std::isnan(y)) return false;
     if (x == 0 && y == 0) return true;
@@ -614,11 +536,7 @@ bool FormulaArithmetic::EvalRoot(int n, Complex z, Complex& out) const {
 
 bool FormulaArithmetic::EvalLn(Complex z, Complex& out) const {
     out = ComplexZero;
-    if (!ComplexEval) {
-        if (z.im != 0 || !(z.re > 0)) return false;
-        out.re = std::log(z.re);
-        return true;
-    }
+    if (!ComplexEval) return z.im == 0 && RealLn(z.re, out.re);
     if (std::isnan(z.re) || std::isnan(z.im) || IsZero(z)) return false;
     out = Complex{std::log(std::hypot(z.re, z.im)), ComplexAngle(z.re, z.im)};
     return true;

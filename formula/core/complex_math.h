@@ -18,8 +18,12 @@
 // from it, so the routines are members of every formula window.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
+#include "formula/core/constants.h"
+#include "shell/core/text_helpers.h"
 #include "shell/core/vectors.h"
 
 namespace marlith {
@@ -150,6 +154,147 @@ public:
     bool LambertPrincipal(Real x, Real& out, int n) const;
     bool LambertLower(Real x, Real& out) const;
 };
+
+// The smallest routines are inline: every product, quotient and integer power of an evaluation
+// runs through them.
+inline bool FormulaArithmetic::EvalRealDiv(Real a, Real b, Real& out, std::int32_t& branch) const {
+    out = 1;
+    branch = ((a < 0) != (b < 0)) ? -1 : 1;
+    const Real fb = std::fabs(b);
+    // Operands of ordinary size: the quotient cannot leave the range, only fall below it.
+    if (std::fabs(a) <= 1e300 && fb >= 1e-300 && fb <= 1e300) {
+        const Real q = a / b;
+        if (std::fabs(q) >= 1e-300) {
+            out = q;
+            return true;
+        }
+    }
+    if (!(std::fabs(a) <= ExpMax) || !(fb >= ExpMin)) return false;
+    const Real q = a / b;
+    if (std::fabs(q) > ExpMax) {
+        out = branch < 0 ? -ExpMax : ExpMax;
+    } else if (std::fabs(q) < ExpMin) {
+        out = 0;
+    } else {
+        out = q;
+    }
+    return true;
+}
+
+inline bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
+    const Real fa = std::fabs(a), fb = std::fabs(b);
+    // Factors of ordinary size: the product cannot leave the range, only fall below it. (Same
+    // result as the full tests below, decided against double constants, which load faster.)
+    if (fa <= 1e300 && fb <= 1e300) {
+        const Real p = a * b;
+        if (std::fabs(p) >= 1e-300) {
+            out = p;
+            return true;
+        }
+    }
+    if (fa > ExpMax && fb > ExpMax) {
+        out = BigValue;
+        return false;
+    }
+    if (fa < ExpMin && fb < ExpMin) {
+        out = 0;
+        return true;
+    }
+    const Real p = a * b;
+    if (std::isnan(p)) {
+        out = BigValue;
+        return false;
+    }
+    if (p > ExpMax) {
+        out = ExpMax;
+    } else if (p < -ExpMax) {
+        out = -ExpMax;
+    } else if (std::fabs(p) < ExpMin) {
+        out = 0;
+    } else {
+        out = p;
+    }
+    return true;
+}
+
+inline bool FormulaArithmetic::EvalIntPower(int n, Real x, Real& out) const {
+    out = 1;
+    Real base = x;
+    if (n < 0) {
+        std::int32_t branch = 0;
+        if (!EvalRealDiv(1, x, base, branch)) return false;
+    }
+    Real acc = 1;
+    for (long long k = std::llabs(static_cast<long long>(n)); k > 0; k >>= 1) {
+        if (k & 1) {
+            if (!EvalRealMul(acc, base, acc)) return false;
+        }
+        if (k > 1) {
+            if (!EvalRealMul(base, base, base)) return false;
+        }
+    }
+    out = acc;
+    return true;
+}
+
+// The real paths of the routines that flat evaluation programs run without the complex
+// signature; the members' real paths are these.
+inline bool RealSqrt(Real x, Real& out) {
+    if (!(x >= 0)) {
+        out = -BigValue;
+        return false;
+    }
+    out = std::sqrt(x);
+    return true;
+}
+
+inline bool RealExp(Real x, Real& out) {
+    out = 0;
+    if (std::fabs(x) < ExpArgLimit) {
+        out = std::exp(x);
+        return true;
+    }
+    return x <= -ExpArgLimit;  // 0 below the limit, undefined above (and for NaN)
+}
+
+inline bool RealLn(Real x, Real& out) {
+    out = 0;
+    if (!(x > 0)) return false;
+    out = std::log(x);
+    return true;
+}
+
+inline bool RealTanh(Real x, Real& out) {
+    out = 0;
+    if (std::isnan(x)) return false;
+    out = std::fabs(x) < ExpArgLimit ? std::tanh(x) : (x >= 0 ? 1 : -1);
+    return true;
+}
+
+// Whether x converts to a 64-bit integer (the rounding functions fail beyond).
+inline bool ConvertibleTo64(Real x) { return std::fabs(x) < 9223372036854775808.0L; }
+
+// Low 32 bits of the whole number v (|v| < 2^63): the piece number of a rounding function. v is
+// whole, so the conversion to nearest is exact and needs no switch to truncation.
+inline std::int32_t PieceOf(Real v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(NearestInt64(v)));
+}
+
+inline bool FormulaArithmetic::EvalFloor(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    out = std::floor(x);
+    piece = PieceOf(out);
+    return true;
+}
+
+inline bool FormulaArithmetic::EvalCeil(Real x, Real& out, std::int32_t& piece) const {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    out = std::ceil(x);
+    piece = PieceOf(out);
+    return true;
+}
 
 // Angle of (x, y) in (-pi, pi]; a zero y (also -0) on the negative x axis gives +pi.
 Real ComplexAngle(Real x, Real y);

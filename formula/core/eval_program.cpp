@@ -54,6 +54,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     if (!tree || (!tree->left && !tree->right)) return false;
     result_ = emit(tree);
     flat_ = result_ >= 0;
+    markedFor_ = -2;
     if (!flat_) {
         slots_.clear();
         letters_.clear();
@@ -106,7 +107,7 @@ int EvalProgram::emit(ExprNode* n) {
         case KwCos: s.fn = &FormulaArithmetic::EvalCos; break;
         case KwSinh: s.fn = &FormulaArithmetic::EvalSinh; break;
         case KwCosh: s.fn = &FormulaArithmetic::EvalCosh; break;
-        case KwTanh: s.fn = &FormulaArithmetic::EvalTanh; break;
+        case KwTanh: s.code = Code::Tanh; unary = true; break;
         case KwArccos: s.fn = &FormulaArithmetic::EvalArccos; break;
         case KwArcsin: s.fn = &FormulaArithmetic::EvalArcsin; break;
         case KwSin: s.fn = &FormulaArithmetic::EvalSin; break;
@@ -125,8 +126,8 @@ int EvalProgram::emit(ExprNode* n) {
         case KwCsch: s.quotient = &FormulaArithmetic::EvalCsch; break;
         case KwInt: s.piece = &FormulaArithmetic::EvalIntPart; break;
         case KwFrac: s.piece = &FormulaArithmetic::EvalFrac; break;
-        case KwFloor: s.piece = &FormulaArithmetic::EvalFloor; break;
-        case KwCeil: s.piece = &FormulaArithmetic::EvalCeil; break;
+        case KwFloor: s.code = Code::Floor; unary = true; break;
+        case KwCeil: s.code = Code::Ceil; unary = true; break;
         case KwJoin:
         case KwIfpos:
         case OpSelectNonNeg:
@@ -141,7 +142,7 @@ int EvalProgram::emit(ExprNode* n) {
             if (r >= 0 && op == KwJoin) f = n->fourth ? emit(n->fourth) : constantSlot(0);
             if (r < 0 || (op == KwJoin && f < 0)) return -1;
             s.code = op == KwJoin ? Code::Join : (op == KwIfpos ? Code::Ifpos : Code::Select);
-            s.flag = op == OpSelectNonNeg ? 1 : 0;
+            s.flag = op == OpSelectNonNeg ? kSelectLeftOnNonNegative : 0;
             s.a = static_cast<std::uint16_t>(l);
             s.b = static_cast<std::uint16_t>(r);
             s.c = static_cast<std::uint16_t>(t);
@@ -195,6 +196,8 @@ int EvalProgram::emit(ExprNode* n) {
         case Code::Div:
         case Code::Quotient:
         case Code::Piece:
+        case Code::Floor:
+        case Code::Ceil:
         case Code::Mod:
         case Code::Sgn:
         case Code::Hvs:
@@ -212,87 +215,139 @@ int EvalProgram::emit(ExprNode* n) {
     return dst;
 }
 
-bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
-    e.SetParam(n, x);
-    const bool ok = Run(e);
-    out = tree_ ? tree_->value.re : 0;
-    return ok;
+// Marks the operands that come straight from the step before (its value is still at hand) and
+// those that are the letter of parameter n (the value being sampled), and the values that must
+// be kept in their slots for a later step.
+void EvalProgram::markOperands(int n) {
+    int varSlot = -1;
+    for (const Letter& l : letters_) {
+        if (l.param == n) varSlot = l.slot;
+    }
+    std::vector<std::uint8_t>& readFromSlot = readFromSlot_;
+    readFromSlot.assign(slots_.size(), 0);
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        Step& st = steps_[i];
+        const int previous = i > 0 ? steps_[i - 1].dst : -1;
+        st.flag = static_cast<std::uint8_t>(st.flag & kSelectLeftOnNonNegative);
+        auto kind = [&](std::uint16_t slot, std::uint8_t last, std::uint8_t var) -> std::uint8_t {
+            if (slot == previous) return last;
+            if (slot == varSlot) return var;
+            readFromSlot[slot] = 1;
+            return 0;
+        };
+        if (st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select) {
+            readFromSlot[st.a] = readFromSlot[st.c] = readFromSlot[st.d] = 1;
+            st.flag |= kind(st.b, kRightIsLast, kRightIsVariable);
+            continue;
+        }
+        if (st.code != Code::PowConst && isBinary(st.code)) st.flag |= kind(st.a, kLeftIsLast, kLeftIsVariable);
+        st.flag |= kind(st.b, kRightIsLast, kRightIsVariable);
+    }
+    for (Step& st : steps_) {
+        if (readFromSlot[st.dst]) st.flag |= kStore;
+    }
+    variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
+    markedFor_ = n;
 }
 
-bool EvalProgram::Run(FormulaEngine& e) {
-    if (!flat_ || e.ComplexEval) return e.Evaluate(tree_);
+// The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
+// Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
+// waits for the store, so the sampled value and the result stay in registers where they can.
+[[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out) {
+    if (markedFor_ != n) markOperands(n);
     if (e.evalNesting_ == 0) {
         e.loopStepsLeft_ = FormulaEngine::LoopBudget;
         e.budgetSpent_ = false;
     }
     Real* s = slots_.data();
     for (const Letter& l : letters_) {
+        if (l.param == n) {
+            if (variableInSlot_) s[l.slot] = x;
+            continue;
+        }
         const Complex& v = e.Params.values[l.param];
-        if (v.im != 0) return e.Evaluate(tree_);
+        if (v.im != 0) return false;
         s[l.slot] = v.re;
     }
-    if (!execute(e)) return e.Evaluate(tree_);
-    bool jump = false;
-    for (const Pending& p : pending_) {
-        if (p.kind == JoinMark) {
-            if (p.node->mark == 1 - p.value) jump = true;
-            p.node->mark = static_cast<std::int16_t>(p.value);
-        } else {
-            if (p.kind == WatchAux && p.node->aux != p.value) jump = true;
-            p.node->aux = p.value;
-        }
-    }
-    if (jump && e.WatchJumps) e.JumpSeen = true;
-    tree_->value = Complex(s[result_], 0);
-    return true;
-}
-
-// Runs the steps; false as soon as one is undefined (nothing outside the slots is written then).
-bool EvalProgram::execute(FormulaEngine& e) {
-    Real* s = slots_.data();
     Pending* pend = pending_.data();
+    Real last = 0;
     for (Step& st : steps_) {
-        const Real x = s[st.b];
-        Real& v = s[st.dst];
+        const unsigned f = st.flag;
+        const Real r = (f & kRightIsLast) ? last : ((f & kRightIsVariable) ? x : s[st.b]);
+        const auto left = [&]() -> Real { return (f & kLeftIsLast) ? last : ((f & kLeftIsVariable) ? x : s[st.a]); };
+        Real v;
         switch (st.code) {
             case Code::Add:
-                v = s[st.a] + x;
+                v = left() + r;
                 break;
             case Code::Sub:
-                v = s[st.a] - x;
+                v = left() - r;
                 break;
             case Code::Mul:
-                if (!e.EvalRealMul(s[st.a], x, v)) return false;
+                if (!e.EvalRealMul(left(), r, v)) return false;
+                break;
+            case Code::Square:
+                if (!e.EvalRealMul(r, r, v)) return false;
                 break;
             case Code::Div: {
                 std::int32_t branch = 0;
-                if (!e.EvalRealDiv(s[st.a], x, v, branch)) return false;
+                if (!e.EvalRealDiv(left(), r, v, branch)) return false;
                 pend[st.k].value = branch;
-                pend[st.k].kind = std::fabs(x) < DivisionWatchLimit ? WatchAux : KeepAux;
+                pend[st.k].kind = std::fabs(r) < DivisionWatchLimit ? WatchAux : KeepAux;
                 break;
             }
-            case Code::Square:
-                if (!e.EvalRealMul(x, x, v)) return false;
+            case Code::PowConst: {
+                // EvalIntPower: square and multiply with guarded products.
+                Real base = r;
+                if (st.k < 0) {
+                    std::int32_t branch = 0;
+                    if (!e.EvalRealDiv(1, r, base, branch)) return false;
+                }
+                Real acc = 1;
+                for (long long k = std::llabs(static_cast<long long>(st.k)); k > 0; k >>= 1) {
+                    if ((k & 1) && !e.EvalRealMul(acc, base, acc)) return false;
+                    if (k > 1 && !e.EvalRealMul(base, base, base)) return false;
+                }
+                v = acc;
                 break;
-            case Code::PowConst:
-                if (!e.EvalIntPower(st.k, x, v)) return false;
+            }
+            case Code::Sqrt:
+                if (!RealSqrt(r, v)) return false;
                 break;
-            case Code::PowN: {
-                int k = 0;
-                if (!NearIntegerArgument(Complex(s[st.a], 0), k) || !e.EvalIntPower(k, x, v)) return false;
+            case Code::Abs: {
+                const Real sq = r * r;
+                v = sq < SquareEpsilon ? 0 : std::sqrt(sq);
+                break;
+            }
+            case Code::Exp:
+                if (!RealExp(r, v)) return false;
+                break;
+            case Code::Ln:
+                if (!RealLn(r, v)) return false;
+                break;
+            case Code::Tanh:
+                if (!RealTanh(r, v)) return false;
+                break;
+            case Code::Floor:
+            case Code::Ceil: {
+                std::int32_t piece = st.node->aux;
+                const bool ok = st.code == Code::Floor ? e.EvalFloor(r, v, piece) : e.EvalCeil(r, v, piece);
+                if (!ok) return false;
+                pend[st.k].value = piece;
+                pend[st.k].kind = WatchAux;
                 break;
             }
             case Code::Pow: {
-                const Real base = s[st.a];
+                const Real base = left();
                 int k = 0;
-                if (NearIntegerArgument(Complex(x, 0), k)) {
+                if (NearIntegerArgument(Complex(r, 0), k)) {
                     if (!e.EvalIntPower(k, base, v)) return false;
                     break;
                 }
                 // EvalRealPower, with the logarithm of a repeated base kept.
-                if (!(base >= 0) || std::isnan(x)) return false;
+                if (!(base >= 0) || std::isnan(r)) return false;
                 if (base == 0) {
-                    if (!(x > 0)) return false;
+                    if (!(r > 0)) return false;
                     v = 0;
                     break;
                 }
@@ -301,7 +356,7 @@ bool EvalProgram::execute(FormulaEngine& e) {
                     st.memoLog = std::log(base);
                     st.memoValid = true;
                 }
-                const Real t = x * st.memoLog;
+                const Real t = r * st.memoLog;
                 if (t < -ExpArgLimit) {
                     v = 0;
                 } else {
@@ -310,89 +365,11 @@ bool EvalProgram::execute(FormulaEngine& e) {
                 }
                 break;
             }
-            case Code::Root: {
-                int k = 0;
-                Complex out;
-                if (!NearIntegerArgument(Complex(s[st.a], 0), k) || !e.EvalRoot(k, Complex(x, 0), out)) return false;
-                v = out.re;
-                break;
-            }
-            case Code::Sqrt:
-                if (!(x >= 0)) return false;
-                v = std::sqrt(x);
-                break;
-            case Code::Exp:
-                if (std::fabs(x) < ExpArgLimit) {
-                    v = std::exp(x);
-                } else {
-                    if (!(x <= -ExpArgLimit)) return false;
-                    v = 0;
-                }
-                break;
-            case Code::Ln:
-                if (!(x > 0)) return false;
-                v = std::log(x);
-                break;
-            case Code::Abs: {
-                const Real sq = x * x;
-                v = sq < SquareEpsilon ? 0 : std::sqrt(sq);
-                break;
-            }
-            case Code::Arg:
-                v = ComplexAngle(x, 0);
-                break;
             case Code::Max:
-                v = e.MaxValue(s[st.a], x);
+                v = e.MaxValue(left(), r);
                 break;
             case Code::Min:
-                v = e.MinValue(s[st.a], x);
-                break;
-            case Code::Function: {
-                Complex out;
-                if (!(e.*st.fn)(Complex(x, 0), out) || out.im != 0) return false;
-                v = out.re;
-                break;
-            }
-            case Code::Quotient: {
-                Complex out;
-                std::int32_t branch = st.node->aux;
-                if (!(e.*st.quotient)(Complex(x, 0), out, branch) || out.im != 0) return false;
-                v = out.re;
-                pend[st.k].value = branch;
-                pend[st.k].kind = WatchAux;
-                break;
-            }
-            case Code::Piece:
-            case Code::Mod:
-            case Code::Sgn:
-            case Code::Hvs:
-            case Code::Gamma: {
-                std::int32_t piece = st.node->aux;
-                PendingKind kind = WatchAux;
-                if (st.code == Code::Piece) {
-                    v = 0;
-                    if (!(e.*st.piece)(x, v, piece)) return false;
-                } else if (st.code == Code::Mod) {
-                    if (!e.EvalMod(s[st.a], x, v, piece)) return false;
-                } else if (st.code == Code::Sgn) {
-                    Complex out;
-                    e.EvalSgn(Complex(x, 0), out, piece);
-                    v = out.re;
-                } else if (st.code == Code::Hvs) {
-                    e.EvalHvs(x, v, piece);
-                } else {
-                    if (!e.EvalRealGamma(x, v, piece)) return false;
-                    if (piece >= 1) kind = KeepAux;
-                }
-                pend[st.k].value = piece;
-                pend[st.k].kind = kind;
-                break;
-            }
-            case Code::Erf:
-                if (!e.EvalErf(x, v)) return false;
-                break;
-            case Code::Gauss:
-                e.EvalGauss(x, v);
+                v = e.MinValue(left(), r);
                 break;
             case Code::Join:
             case Code::Ifpos:
@@ -401,21 +378,136 @@ bool EvalProgram::execute(FormulaEngine& e) {
                 bool takeLeft;
                 if (st.code == Code::Join) {
                     takeLeft = s[st.d] <= t;
+                    pend[st.k].value = takeLeft ? 0 : 1;
                 } else if (st.code == Code::Ifpos) {
                     takeLeft = t > 0;
+                    pend[st.k].value = takeLeft ? 0 : 1;
                 } else {
-                    takeLeft = (st.flag == 1) == (t >= 0);
+                    takeLeft = ((f & kSelectLeftOnNonNegative) != 0) == (t >= 0);
                     pend[st.k].value = t >= 0 ? 1 : -1;
-                    v = takeLeft ? s[st.a] : x;
-                    break;
                 }
-                pend[st.k].value = takeLeft ? 0 : 1;
-                v = takeLeft ? s[st.a] : x;
+                v = takeLeft ? s[st.a] : r;
+                break;
+            }
+            default: {
+                const Real l = isBinary(st.code) ? left() : 0;
+                if (!otherStep(e, st, l, r, v)) return false;
                 break;
             }
         }
+        last = v;
+        if (f & kStore) s[st.dst] = v;
     }
+    if (!pending_.empty()) {
+        bool jump = false;
+        for (const Pending& p : pending_) {
+            if (p.kind == JoinMark) {
+                if (p.node->mark == 1 - p.value) jump = true;
+                p.node->mark = static_cast<std::int16_t>(p.value);
+            } else {
+                if (p.kind == WatchAux && p.node->aux != p.value) jump = true;
+                p.node->aux = p.value;
+            }
+        }
+        if (jump && e.WatchJumps) e.JumpSeen = true;
+    }
+    out = last;
     return true;
+}
+
+// The steps that call out to the engine's routines (the call costs more than the dispatch here).
+bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v) {
+    Pending& pend = pending_[static_cast<std::size_t>(st.k)];
+    switch (st.code) {
+        case Code::PowN: {
+            int k = 0;
+            return NearIntegerArgument(Complex(left, 0), k) && e.EvalIntPower(k, x, v);
+        }
+        case Code::Root: {
+            int k = 0;
+            Complex out;
+            if (!NearIntegerArgument(Complex(left, 0), k) || !e.EvalRoot(k, Complex(x, 0), out)) return false;
+            v = out.re;
+            return true;
+        }
+        case Code::Arg:
+            v = ComplexAngle(x, 0);
+            return true;
+        case Code::Function: {
+            Complex out;
+            if (!(e.*st.fn)(Complex(x, 0), out) || out.im != 0) return false;
+            v = out.re;
+            return true;
+        }
+        case Code::Quotient: {
+            Complex out;
+            std::int32_t branch = st.node->aux;
+            if (!(e.*st.quotient)(Complex(x, 0), out, branch) || out.im != 0) return false;
+            v = out.re;
+            pend.value = branch;
+            pend.kind = WatchAux;
+            return true;
+        }
+        case Code::Erf:
+            return e.EvalErf(x, v);
+        case Code::Gauss:
+            e.EvalGauss(x, v);
+            return true;
+        default:
+            break;
+    }
+    // The rounding and step functions: their piece is remembered.
+    std::int32_t piece = st.node->aux;
+    PendingKind kind = WatchAux;
+    switch (st.code) {
+        case Code::Piece:
+            if (!(e.*st.piece)(x, v, piece)) return false;
+            break;
+        case Code::Mod:
+            if (!e.EvalMod(left, x, v, piece)) return false;
+            break;
+        case Code::Sgn: {
+            Complex out;
+            e.EvalSgn(Complex(x, 0), out, piece);
+            v = out.re;
+            break;
+        }
+        case Code::Hvs:
+            e.EvalHvs(x, v, piece);
+            break;
+        case Code::Gamma:
+            if (!e.EvalRealGamma(x, v, piece)) return false;
+            if (piece >= 1) kind = KeepAux;
+            break;
+        default:
+            return false;
+    }
+    pend.value = piece;
+    pend.kind = kind;
+    return true;
+}
+
+bool EvalProgram::Run(FormulaEngine& e) {
+    if (!flat_ || e.ComplexEval) return e.Evaluate(tree_);
+    Real v = 0;
+    if (!run(e, -1, 0, v)) return e.Evaluate(tree_);
+    tree_->value = Complex(v, 0);
+    return true;
+}
+
+bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
+    if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
+        Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+        param.re = x;
+        param.im = 0;
+        if (run(e, n, x, out)) return true;
+    } else {
+        e.SetParam(n, x);
+    }
+    // The tree evaluator decides (nothing of the run was kept).
+    const bool ok = e.Evaluate(tree_);
+    out = tree_ ? tree_->value.re : 0;
+    return ok;
 }
 
 }  // namespace marlith

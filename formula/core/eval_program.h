@@ -17,9 +17,9 @@
 // evaluator then finds the failure, the value and the branch memory exactly as always (a program
 // commits branch memory only after all its steps succeeded).
 //
-// After a run the root node holds the value, as after FormulaEngine::Evaluate; the values of the
-// inner nodes are not written. A program points into its tree: rebuild it after changing the
-// tree, and never run it after the tree is gone.
+// After Run the root node holds the value, as after FormulaEngine::Evaluate; RunAt gives it
+// through its out-parameter only. The values of the inner nodes are not written. A program points
+// into its tree: rebuild it after changing the tree, and never run it after the tree is gone.
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +27,7 @@
 
 #include "formula/core/complex_math.h"
 #include "formula/core/expr_node.h"
+#include "shell/core/text_helpers.h"
 #include "shell/core/vectors.h"
 
 namespace marlith {
@@ -41,7 +42,7 @@ class FormulaEngine;
 inline bool NearIntegerArgument(const Complex& z, int& n) {
     const Real x = z.re;
     if (!(std::fabs(x) < 2147483647.0L) || !(std::fabs(z.im) < 1e-9L)) return false;
-    const long r = std::lrint(x);
+    const std::int64_t r = NearestInt64(x);
     n = static_cast<int>(r);
     return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
 }
@@ -60,7 +61,7 @@ public:
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
-    // in out.
+    // in out (the root node keeps its old value when the steps ran).
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out);
 
 private:
@@ -77,13 +78,16 @@ private:
         Sqrt,
         Exp,
         Ln,
+        Tanh,
         Abs,
         Arg,
         Max,
         Min,
         Function,  // a routine of complex signature, on its real path
         Quotient,  // TAN, SEC, CSC, COT, COTH, CSCH: the sign of the denominator is remembered
-        Piece,     // INT, FRAC, FLOOR, CEIL
+        Piece,     // INT, FRAC
+        Floor,
+        Ceil,
         Mod,
         Sgn,
         Hvs,
@@ -97,6 +101,23 @@ private:
     using ComplexFn = bool (FormulaArithmetic::*)(Complex, Complex&) const;
     using QuotientFn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
     using PieceFn = bool (FormulaArithmetic::*)(Real, Real&, std::int32_t&) const;
+
+    static bool isBinary(Code c) {
+        switch (c) {
+            case Code::Add: case Code::Sub: case Code::Mul: case Code::Div: case Code::PowConst:
+            case Code::PowN: case Code::Pow: case Code::Root: case Code::Max: case Code::Min: case Code::Mod:
+                return true;
+            default:
+                return false;
+        }
+    }
+    // Step flags: where the operands come from, whether the value is kept in its slot.
+    static constexpr std::uint8_t kRightIsLast = 1;
+    static constexpr std::uint8_t kRightIsVariable = 2;
+    static constexpr std::uint8_t kLeftIsLast = 4;
+    static constexpr std::uint8_t kLeftIsVariable = 8;
+    static constexpr std::uint8_t kStore = 16;
+    static constexpr std::uint8_t kSelectLeftOnNonNegative = 32;
 
     // One node: the value of slots a and b (c: the switch value, d: JOIN's threshold) into dst.
     struct Step {
@@ -128,11 +149,16 @@ private:
     int letterSlot(int param);
     int constantSlot(Real v);
     int newSlot();
-    bool execute(FormulaEngine& e);
+    void markOperands(int n);
+    bool run(FormulaEngine& e, int n, Real x, Real& out);
+    bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;
     int result_ = 0;
+    int markedFor_ = -2;
+    bool variableInSlot_ = false;
+    std::vector<std::uint8_t> readFromSlot_;  // working list of markOperands  // whether some step reads the sampled letter from its slot  // the parameter the operand marks were made for (-1: none)
     std::vector<Real> slots_;
     std::vector<Letter> letters_;
     std::vector<Step> steps_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
 #include "shell/core/text_helpers.h"
 
 namespace marlith {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ struct UserFunction {
 
 class ByteReader;
 class ByteWriter;
+class EvalProgram;
 
 // Sizes of a user-function record in plot files (version 51 on) and in older files.
 constexpr std::size_t UserFunctionRecordSize = 272;
@@ -188,6 +190,9 @@ private:
     bool deriveRule(const ExprNode* n, ExprNode* out);
 
     int evalNesting_ = 0;
+    // Flat programs of the integrands being integrated, one per level of nested integrals.
+    std::vector<std::unique_ptr<EvalProgram>> integrandPrograms_;
+    std::size_t integralDepth_ = 0;
     std::int64_t loopStepsLeft_ = LoopBudget;
     bool budgetSpent_ = false;  // some loop ran out of steps since the outermost evaluation began
 };

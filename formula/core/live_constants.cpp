@@ -7,6 +7,7 @@
 #include "shell/core/text_helpers.h"
 
 #include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 
 namespace marlith {
@@ -43,13 +44,20 @@ bool FormulaEngine::SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real 
     const Real steps = std::fabs(b - a) * density;
     const std::int64_t count = std::clamp<std::int64_t>(steps < 40000 ? RoundToInt(steps) : 32767, 1, 32767);
     if (!spendLoopSteps(2 * count + 1)) return false;
-    auto integrand = [this, tree, n](Real x, Real& value) {
-        SetParam(n, x);
-        const bool ok = Evaluate(tree);
-        value = tree->value.re;
-        return ok;
-    };
-    return SimpsonIntegrate(integrand, a, b, density, StopRequested, out);
+    // The integrand runs as a flat program; its tables are kept from one integral to the next.
+    if (integralDepth_ >= integrandPrograms_.size()) integrandPrograms_.push_back(std::make_unique<EvalProgram>());
+    EvalProgram& program = *integrandPrograms_[integralDepth_];
+    program.Build(tree);
+    struct Integrand {
+        FormulaEngine* engine;
+        EvalProgram* program;
+        int letter;
+    } context{this, &program, n};
+    auto integrand = [c = &context](Real x, Real& value) { return c->program->RunAt(*c->engine, c->letter, x, value); };
+    ++integralDepth_;
+    const bool ok = SimpsonIntegrate(integrand, a, b, density, StopRequested, out);
+    --integralDepth_;
+    return ok;
 }
 
 bool FormulaEngine::EvalIntegral(ExprNode* n) {

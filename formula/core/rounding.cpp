@@ -13,15 +13,6 @@ namespace marlith {
 
 namespace {
 
-constexpr Real kTwoTo63 = 9223372036854775808.0L;
-
-// Low 32 bits of the 64-bit integer of v (|v| < 2^63 checked by the caller).
-std::int32_t PieceOf(Real v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
-}
-
-bool ConvertibleTo64(Real x) { return std::fabs(x) < kTwoTo63; }
-
 }  // namespace
 
 bool FormulaArithmetic::EvalFrac(Real x, Real& out, std::int32_t& piece) const {
@@ -58,21 +49,7 @@ bool FormulaArithmetic::EvalMod(Real x, Real y, Real& out, std::int32_t& piece) 
     return true;
 }
 
-bool FormulaArithmetic::EvalFloor(Real x, Real& out, std::int32_t& piece) const {
-    out = 0;
-    if (!ConvertibleTo64(x)) return false;
-    out = std::floor(x);
-    piece = PieceOf(out);
-    return true;
-}
 
-bool FormulaArithmetic::EvalCeil(Real x, Real& out, std::int32_t& piece) const {
-    out = 0;
-    if (!ConvertibleTo64(x)) return false;
-    out = std::ceil(x);
-    piece = PieceOf(out);
-    return true;
-}
 
 bool FormulaArithmetic::EvalSgn(Complex z, Complex& out, std::int32_t& piece) const {
     if (ComplexEval) {
@@ -124,11 +101,16 @@ bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
     const int k = static_cast<int>(std::floor(100 * a));
     const Real t0 = k / 100.0L;
     const Real h = (a - t0) / 20;
-    Real sum = 0;
-    for (int i = 0; i <= 20; ++i) {
-        const Real t = t0 + i * h;
-        const Real w = (i == 0 || i == 20) ? 1 : (i % 2 ? 4 : 2);
-        sum += w * std::exp(-t * t);
+    // Simpson's rule over [t0, a] on e^(-t^2). The 21 samples come from three exponentials: from
+    // one sample to the next the factor is e^(-(2 t0 h + h^2)) times e^(-2 h^2) once more each step.
+    Real g = std::exp(-t0 * t0);
+    Real step = std::exp(-(2 * t0 * h + h * h));
+    const Real growth = std::exp(-2 * h * h);
+    Real sum = g;
+    for (int i = 1; i <= 20; ++i) {
+        g *= step;
+        step *= growth;
+        sum += (i == 20 ? 1 : (i % 2 ? 4 : 2)) * g;
     }
     out = s * (ErfTable[k] + TwoOverSqrtPi * h * sum / 3);
     return true;

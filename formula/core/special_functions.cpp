@@ -72,10 +72,6 @@ Real CosPi(Real x) {
     return odd ? -v : v;
 }
 
-std::int32_t PieceOf(Real v) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(v)));
-}
-
 Complex Add(Complex a, const Complex& b) { return {a.re + b.re, a.im + b.im}; }
 Complex Sub(Complex a, const Complex& b) { return {a.re - b.re, a.im - b.im}; }
 Complex Scale(Real k, Complex a) { return {k * a.re, k * a.im}; }

@@ -130,10 +130,11 @@ std::int32_t RoundToInt(Real x) {
     Real ax = std::fabs(x);
     if (std::isnan(x)) return 0;
     if (ax > Real(2147483647)) return s * 2147483647;
-    Real i = std::floor(ax);
-    Real f = ax - i;
-    if (f > Real(0.5)) i += 1;
-    return std::int32_t(s * (std::int64_t)std::floor(i + Real(0.01)));
+    // Nearest, and a half toward zero: the conversion rounds halves to even, so a half that went
+    // up comes back down (the difference is exact below 2^32).
+    std::int64_t i = NearestInt64(ax);
+    if (static_cast<Real>(i) - ax == Real(0.5)) --i;
+    return std::int32_t(s * i);
 }
 
 Real RandomBetween(Real a, Real b) {

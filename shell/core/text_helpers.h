@@ -5,6 +5,7 @@
 // helper can write past a buffer; callers that keep a fixed-size field cut to its limit.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -95,6 +96,18 @@ std::string RealToText(Real x, int n);
 Real TextToLongDouble(std::string_view text);
 // Nearest int32: an exact half goes toward zero; saturates at +-2147483647.
 std::int32_t RoundToInt(Real x);
+// x rounded to the nearest 64-bit integer, halves to even, for abs(x) < 2^63: one conversion in
+// the FPU's rounding mode (round to nearest; the program never changes it), with no switch of
+// the control word and no library call.
+inline std::int64_t NearestInt64(Real x) {
+#if defined(__x86_64__) || defined(__i386__)
+    std::int64_t r;
+    __asm__("fistpll %0" : "=m"(r) : "t"(x) : "st");
+    return r;
+#else
+    return static_cast<std::int64_t>(std::llrint(x));
+#endif
+}
 // A real in [a, b] on a grid of one million cells (the centre of a random cell).
 Real RandomBetween(Real a, Real b);
 // Euclid's algorithm; Gcd(a, 0) = a; the sign follows the remainder of negative arguments.

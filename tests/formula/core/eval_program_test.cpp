@@ -163,6 +163,7 @@ const FlatCase kCases[] = {
     // arithmetic and division (sign memory), with parameters
     {"x+1/x", true},
     {"x-3*x", true},
+    {"-1-x", true},  // the constant -1 holds the imaginary part -0
     {"(x+1)*(x-1)/(x-2)", true},
     {"a*x+b", true},
     {"x/a-c/x", true},
@@ -270,6 +271,7 @@ const FlatCase kCases[] = {
     {"hail(x)", false},
     {"gcd(x,6)", false},
     {"pow(3,mod(x,7))", false},
+    {"x^2147483647", false},  // an order beyond the integers the evaluator reads
     {"x", false},
     {"1+2", false},
 };
@@ -345,7 +347,7 @@ TEST(EvalProgram, LiveConstantsAndEmptyTreesHaveNoProgram) {
 // A complex evaluation, and a parameter holding a complex value, go to the tree.
 TEST(EvalProgram, ComplexRunsFallBackToTheTree) {
     std::string report;
-    for (const char* text : {"a*x+b", "x^a", "sqrt(a-x)", "ln(x*a)", "joinx(a|0,x)", "arg(a)+x"}) {
+    for (const char* text : {"a*x+b", "x^a", "sqrt(a-x)", "ln(x*a)", "joinx(a|0,x)", "x+1/x", "tan(x)"}) {
         Pair p(text);
         ASSERT_TRUE(p.program.IsFlat()) << text;
         p.tree.e.Params.values[kA].im = 0.5L;
@@ -355,14 +357,18 @@ TEST(EvalProgram, ComplexRunsFallBackToTheTree) {
         p.flat.e.Params.values[kA].im = 0;
         p.tree.e.ComplexEval = true;
         p.flat.e.ComplexEval = true;
-        for (Real x : {-2.0L, 0.0L, 0.5L, 3.0L}) {
-            p.tree.e.Params.values[ParamIndexX] = Complex(x, 1);
-            p.flat.e.Params.values[ParamIndexX] = Complex(x, 1);
-            p.tree.e.JumpSeen = p.flat.e.JumpSeen = false;
-            const bool oka = p.tree.e.Evaluate(p.a.get());
-            const bool okb = p.program.Run(p.flat.e);
-            const std::string d = p.Differences(oka, okb, 0, 0);
-            if (!d.empty()) report += std::string(text) + " complex at x=" + Show(x) + "+i:" + d + "\n";
+        // Real parameters too: a complex evaluation gives sqrt(a-x) and ln(x*a) values past a,
+        // refuses products beyond 1e18 and keeps no division or TAN signs.
+        for (Real im : {0.0L, 1.0L}) {
+            for (Real x : {-2.0L, 0.0L, 0.5L, 3.0L, 1e30L, -1.0L}) {
+                p.tree.e.Params.values[ParamIndexX] = Complex(x, im);
+                p.flat.e.Params.values[ParamIndexX] = Complex(x, im);
+                p.tree.e.JumpSeen = p.flat.e.JumpSeen = false;
+                const bool oka = p.tree.e.Evaluate(p.a.get());
+                const bool okb = p.program.Run(p.flat.e);
+                const std::string d = p.Differences(oka, okb, 0, 0);
+                if (!d.empty()) report += std::string(text) + " complex at x=" + Show(x) + "+" + Show(im) + "i:" + d + "\n";
+            }
         }
     }
     EXPECT_EQ("", report);

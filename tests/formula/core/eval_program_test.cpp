@@ -1,0 +1,463 @@
+// Flat evaluation programs against the tree evaluator: the same success, the same 80-bit value,
+// the same branch memory in every node and the same jump reports, point after point.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
+#include "tests/formula/core/formula_test_util.h"
+
+using namespace marlith;
+using marlith::test::Engine;
+using marlith::test::TreeText;
+
+namespace {
+
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+constexpr Real kPiL = 3.14159265358979323846264338327950288L;
+
+// Parameters the formulas read besides X (A, B, C).
+constexpr int kA = 'A' - '@', kB = 'B' - '@', kC = 'C' - '@';
+
+// Points where steps fail, saturate, flush to 0 or jump, plus ordinary ones.
+const std::vector<Real>& Grid() {
+    static const std::vector<Real> g = [] {
+        std::vector<Real> v = {
+            -1e4000L, -3e2171L, -1e2171L, -1e300L, -9.3e18L, -2147483647.0L, -1e10L, -5000.1L, -5000,
+            -4999.9L, -100, -10, -6.5L, -5, -3.5L, -3, -2.5L, -2, -1.5L, -1 - 1e-10L, -1, -0.75L,
+            -0.5L, -0.25L, -1e-10L, -1e-2172L, -1e-4000L, -0.0L, 0, 1e-4000L, 1e-2172L, 1e-300L,
+            1e-10L, 0.0005L, 0.25L, 0.5L, 0.75L, 1, 1 + 1e-10L, 1 + 1e-8L, 1.5L, 2, 2.5L, 3,
+            3.5L, 5, 6.41L, 7.1L, 10, 10.0000001L, 100, 4999.9L, 5000, 5000.1L, 1e10L,
+            2147483646.5L, 2147483647.0L, 9.3e18L, 1e300L, 1e2171L, 3e2171L, 1e4000L, kNaN, kInf,
+            -kInf};
+        for (int k = -4; k <= 4; ++k) v.push_back(k * kPiL / 2);  // poles of TAN, SEC, CSC, COT
+        return v;
+    }();
+    return g;
+}
+
+// The grid in three orders, so that branch memory meets every kind of previous point.
+std::vector<Real> Sequence() {
+    const std::vector<Real>& g = Grid();
+    std::vector<Real> s(g.begin(), g.end());
+    s.insert(s.end(), g.rbegin(), g.rend());
+    for (std::size_t i = 0; i < g.size(); ++i) s.push_back(g[(i * 7) % g.size()]);
+    return s;
+}
+
+std::string Show(Real x) {
+    std::ostringstream o;
+    o.precision(21);
+    o << x;
+    return o.str();
+}
+
+bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// Walks both trees through all four links: the same shape, the same branch memory.
+void CompareNodes(const ExprNode* a, const ExprNode* b, const std::string& path, std::string& diff) {
+    if (!diff.empty()) return;
+    if (!a || !b) {
+        if (a != b) diff = path + ": one tree has no node";
+        return;
+    }
+    if (a->op != b->op) {
+        diff = path + ": op " + std::to_string(a->op) + " vs " + std::to_string(b->op);
+    } else if (a->aux != b->aux) {
+        diff = path + " (op " + std::to_string(a->op) + "): aux " + std::to_string(a->aux) + " vs " +
+               std::to_string(b->aux);
+    } else if (a->mark != b->mark) {
+        diff = path + " (op " + std::to_string(a->op) + "): mark " + std::to_string(a->mark) + " vs " +
+               std::to_string(b->mark);
+    }
+    CompareNodes(a->left, b->left, path + "L", diff);
+    CompareNodes(a->right, b->right, path + "R", diff);
+    CompareNodes(a->third, b->third, path + "T", diff);
+    CompareNodes(a->fourth, b->fourth, path + "F", diff);
+}
+
+void SetLetters(FormulaEngine& e) {
+    e.SetParam(kA, 2.5L);
+    e.SetParam(kB, -1.5L);
+    e.SetParam(kC, 3);
+}
+
+// Two windows with the same formula: one evaluates its tree, the other runs a program over its
+// own copy.
+struct Pair {
+    // wrap: a one-argument code put over the compiled tree (0: none), for codes that only
+    // complex windows or derivatives write.
+    explicit Pair(const char* text, int wrap = 0) {
+        SetLetters(tree.e);
+        SetLetters(flat.e);
+        // One compile: the optimiser tries random points, which leaves random branch memory.
+        a = marlith::test::CompileTree(tree.e, text);
+        if (wrap != 0) a.reset(ExprUnary(wrap, a.release()));
+        b.reset(ExprClone(a.get()));
+        program.Build(b.get());
+    }
+    // One point in both; the differences as text (empty when none).
+    std::string Step(Real x) {
+        tree.e.JumpSeen = false;
+        flat.e.JumpSeen = false;
+        Real va = 0, vb = 0;
+        const bool oka = tree.e.EvaluateAt(a.get(), ParamIndexX, x, va);
+        const bool okb = program.RunAt(flat.e, ParamIndexX, x, vb);
+        return Differences(oka, okb, va, vb);
+    }
+    // After Evaluate(tree) and Run(program) with the parameters already set.
+    std::string Differences(bool oka, bool okb, Real va, Real vb) {
+        std::string d;
+        if (oka != okb) d += " result " + std::to_string(oka) + " vs " + std::to_string(okb) + ";";
+        if (!SameBytes(a->value.re, b->value.re)) {
+            d += " value " + Show(a->value.re) + " vs " + Show(b->value.re) + ";";
+        }
+        if (!SameBytes(a->value.im, b->value.im)) {
+            d += " imaginary part " + Show(a->value.im) + " vs " + Show(b->value.im) + ";";
+        }
+        if (!SameBytes(va, vb)) d += " out " + Show(va) + " vs " + Show(vb) + ";";
+        if (tree.e.JumpSeen != flat.e.JumpSeen) {
+            d += " JumpSeen " + std::to_string(tree.e.JumpSeen) + " vs " + std::to_string(flat.e.JumpSeen) + ";";
+        }
+        std::string nodes;
+        CompareNodes(a.get(), b.get(), "root", nodes);
+        if (!nodes.empty()) d += " " + nodes + ";";
+        return d;
+    }
+    // Runs the whole sequence; the first few differences, one per line.
+    std::string RunSequence(const char* text) {
+        std::string report;
+        int found = 0;
+        int i = 0;
+        for (Real x : Sequence()) {
+            const std::string d = Step(x);
+            ++i;
+            if (!d.empty() && ++found <= 3) report += std::string(text) + " at #" + std::to_string(i) + " x=" + Show(x) + ":" + d + "\n";
+        }
+        if (found > 3) report += "  (" + std::to_string(found - 3) + " more)\n";
+        return report;
+    }
+
+    Engine tree, flat;
+    ExprTree a, b;
+    EvalProgram program;
+};
+
+struct FlatCase {
+    const char* text;
+    bool flat;     // whether the compiled tree gets a flat program
+    int wrap = 0;  // see Pair
+};
+
+const FlatCase kCases[] = {
+    // arithmetic and division (sign memory), with parameters
+    {"x+1/x", true},
+    {"x-3*x", true},
+    {"-1-x", true},  // the constant -1 holds the imaginary part -0
+    {"(x+1)*(x-1)/(x-2)", true},
+    {"a*x+b", true},
+    {"x/a-c/x", true},
+    // squares and powers: constant integer orders, fractional orders, negative and zero bases
+    {"x\xFD", true},  // the square sign
+    {"derx(1,1/x)", true},
+    {"derx(1,tan(x))", true},
+    {"x^2", true},
+    {"x^3-x^-2", true},
+    {"(x-1)^5", true},
+    {"x^0.5", true},
+    {"x^(1/3)", true},
+    {"x^2.5+x^-1.5", true},
+    {"x^x", true},
+    {"(-2)^x", true},
+    {"(x-3)^(x/2)", true},
+    {"0^x", true},
+    {"e^x", true},
+    {"e^(x/3)-e^(-x*x)", true},
+    {"2^x", true},
+    {"a^x", true},
+    {"b^x", true},
+    {"x^a", true},
+    {"x^c+x^b", true},
+    {"pow(3,x)", true},
+    {"pow(x,2)", true},
+    {"pow(c,x-1)", true},
+    {"root(3,x)", true},
+    {"root(2,x)", true},
+    {"root(-3,x)", true},
+    {"root(x,8)", true},
+    {"root(x,-8)", true},
+    // elementary functions
+    {"sqrt(x)", true},
+    {"sqrt(1-x*x)", true},
+    {"exp(x)", true},
+    {"exp(1/x)", true},
+    {"ln(x)", true},
+    {"ln(abs(x))", true},
+    {"abs(x-1)", true},
+    {"x", true, KwArg},  // ARG of one argument is written in complex windows only
+    {"1-x", true, KwArg},
+    {"max(x,1-x)", true},
+    {"min(x,x*x)", true},
+    {"max(x,1,b)", true},
+    // routines of complex signature
+    {"sin(x)", true},
+    {"cos(x)", true},
+    {"arctan(x)", true},
+    {"sinh(x)", true},
+    {"cosh(x)", true},
+    {"tanh(x)", true},
+    {"arccos(x)", true},
+    {"arcsin(x)", true},
+    {"log(x)", true},
+    {"sech(x)", true},
+    {"argsinh(x)", true},
+    {"argcosh(x)", true},
+    {"argtanh(x)", true},
+    {"argcoth(x)", true},
+    {"arccot(x)", true},  // its routine gives the imaginary part -0
+    // quotients with a remembered denominator sign
+    {"tan(x)", true},
+    {"sec(x)", true},
+    {"csc(x)", true},
+    {"cot(x)", true},
+    {"coth(x)", true},
+    {"csch(x)", true},
+    {"tan(x)^2+sec(x)", true},
+    // rounding, steps and special functions
+    {"int(x)", true},
+    {"frac(x)", true},
+    {"floor(x)", true},
+    {"ceil(x)", true},
+    {"floor(2x)+ceil(x/2)", true},
+    {"mod(x,3)", true},
+    {"mod(3,x)", true},
+    {"mod(x,-2.5)", true},
+    {"sgn(x)", true},
+    {"sgn(x-1)*x", true},
+    {"hvs(x)", true},
+    {"erf(x)", true},
+    {"gauss(x)", true},
+    {"gamma(x)", true},
+    {"x!", true},
+    // pieces, a failure in a piece that is not taken, and the sign selections of derivatives
+    {"joinx(x+1|0,1-xx|2,-1)", true},  // the constant -1 holds the imaginary part -0
+    {"joinx(x+1|0,1-xx|2,x)", true},
+    {"joinx(ln(-x)|0,sqrt(x))", true},
+    {"joinx(1/x|1,x)", true},
+    {"ifpos(1|x,2)", true},
+    {"ifpos(x|x-1,1/x)", true},
+    {"ifpos(1|x,2|x-3,4)", true},
+    {"derx(1,max(x,1-x))", true},
+    {"derx(1,min(x*x,x))", true},
+    // mixtures
+    {"sin(x)/x", true},
+    {"x*ln(x)", true},
+    {"1/(1+exp(-x))", true},
+    {"sqrt(x)+joinx(floor(x)|2,tan(x))", true},
+    // trees without a program
+    {"sum(k*x,k,1,3)", false},
+    {"x+intt(t,0,1)", false},
+    {"abs(x,1)", false},
+    {"hail(x)", false},
+    {"gcd(x,6)", false},
+    {"pow(3,mod(x,7))", false},
+    {"x^2147483647", false},  // an order beyond the integers the evaluator reads
+    {"x", false},
+    {"1+2", false},
+};
+
+TEST(EvalProgram, MatchesTheTreeEvaluatorPointByPoint) {
+    std::string report;
+    for (const FlatCase& c : kCases) {
+        Pair p(c.text, c.wrap);
+        ASSERT_TRUE(p.a && p.b) << c.text;
+        EXPECT_EQ(c.flat, p.program.IsFlat()) << c.text << " " << TreeText(p.b.get());
+        report += p.RunSequence(c.text);
+    }
+    EXPECT_EQ("", report);
+}
+
+// Every kind of step appears in some flat tree of the table (the optimiser decides what the
+// texts become, so this keeps the table honest).
+TEST(EvalProgram, TableReachesEveryStepKind) {
+    std::set<int> ops;
+    bool fractionalPower = false, variablePowOrder = false, constantPowOrder = false;
+    std::vector<const ExprNode*> stack;
+    std::vector<ExprTree> keep;
+    for (const FlatCase& c : kCases) {
+        if (!c.flat) continue;
+        Pair p(c.text, c.wrap);
+        keep.push_back(std::move(p.a));
+        stack.push_back(keep.back().get());
+        while (!stack.empty()) {
+            const ExprNode* n = stack.back();
+            stack.pop_back();
+            if (!n) continue;
+            ops.insert(n->op);
+            if (n->op == OpPow) fractionalPower = true;
+            if (n->op == KwPowN) {
+                if (ExprIsPlainConstant(n->left)) constantPowOrder = true;
+                else variablePowOrder = true;
+            }
+            stack.insert(stack.end(), {n->left, n->right, n->third, n->fourth});
+        }
+    }
+    const int wanted[] = {OpAdd, OpSub, OpMul, OpDiv, OpPow, OpSquare, KwPowN, KwRoot, KwSqrt, KwExp, KwLn,
+                          KwAbs, KwArg, KwMax, KwMin, KwSin, KwCos, KwArctan, KwSinh, KwCosh, KwTanh,
+                          KwArccos, KwArcsin, KwLog, KwSech, KwArgsinh, KwArgcosh, KwArgtanh, KwArgcoth,
+                          KwArccot, KwTan, KwSec, KwCsc, KwCot, KwCoth, KwCsch, KwInt, KwFrac, KwFloor,
+                          KwCeil, KwMod, KwSgn, KwHvs, KwErf, KwGauss, KwGamma, KwJoin, KwIfpos,
+                          OpSelectNonNeg, OpSelectNeg};
+    for (int op : wanted) EXPECT_TRUE(ops.count(op)) << "no flat tree of the table has op " << op;
+    EXPECT_TRUE(fractionalPower);
+    EXPECT_TRUE(variablePowOrder);
+    EXPECT_TRUE(constantPowOrder);
+}
+
+TEST(EvalProgram, LiveConstantsAndEmptyTreesHaveNoProgram) {
+    Engine w;
+    ExprTree t = marlith::test::CompileTree(w.e, "x*2+1");
+    ASSERT_EQ(OpAdd, t->op);
+    ASSERT_EQ(OpConst, t->right->op);
+    t->right->aux = 100 * 3 + LiveValueAt;  // the value of x^2 at x = 3, kept live
+    t->right->mark = ParamIndexX;
+    t->right->left = ExprNumber(3);
+    t->right->right = marlith::test::CompileTree(w.e, "x^2").release();
+    EvalProgram p(t.get());
+    EXPECT_FALSE(p.IsFlat());
+    Real v = 0;
+    ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, 1, v));
+    EXPECT_EQ(11, v);
+
+    EvalProgram none;
+    EXPECT_FALSE(none.Build(nullptr));
+    EXPECT_TRUE(none.Run(w.e));
+}
+
+// A complex evaluation, and a parameter holding a complex value, go to the tree.
+TEST(EvalProgram, ComplexRunsFallBackToTheTree) {
+    std::string report;
+    for (const char* text : {"a*x+b", "x^a", "sqrt(a-x)", "ln(x*a)", "joinx(a|0,x)", "x+1/x", "tan(x)"}) {
+        Pair p(text);
+        ASSERT_TRUE(p.program.IsFlat()) << text;
+        p.tree.e.Params.values[kA].im = 0.5L;
+        p.flat.e.Params.values[kA].im = 0.5L;
+        report += p.RunSequence(text);
+        p.tree.e.Params.values[kA].im = 0;
+        p.flat.e.Params.values[kA].im = 0;
+        p.tree.e.ComplexEval = true;
+        p.flat.e.ComplexEval = true;
+        // Real parameters too: a complex evaluation gives sqrt(a-x) and ln(x*a) values past a,
+        // refuses products beyond 1e18 and keeps no division or TAN signs.
+        for (Real im : {0.0L, 1.0L}) {
+            for (Real x : {-2.0L, 0.0L, 0.5L, 3.0L, 1e30L, -1.0L}) {
+                p.tree.e.Params.values[ParamIndexX] = Complex(x, im);
+                p.flat.e.Params.values[ParamIndexX] = Complex(x, im);
+                p.tree.e.JumpSeen = p.flat.e.JumpSeen = false;
+                const bool oka = p.tree.e.Evaluate(p.a.get());
+                const bool okb = p.program.Run(p.flat.e);
+                const std::string d = p.Differences(oka, okb, 0, 0);
+                if (!d.empty()) report += std::string(text) + " complex at x=" + Show(x) + "+" + Show(im) + "i:" + d + "\n";
+            }
+        }
+    }
+    EXPECT_EQ("", report);
+}
+
+// A parameter whose imaginary part is -0 (equal to 0, so the program reads it): the tree carries
+// the sign of that zero into the root's imaginary part.
+TEST(EvalProgram, NegativeZeroImaginaryPartOfAParameter) {
+    std::string report;
+    for (const char* text : {"a-x", "x*a", "joinx(a|0,x)"}) {
+        Pair p(text);
+        ASSERT_TRUE(p.program.IsFlat()) << text;
+        p.tree.e.Params.values[kA].im = -0.0L;
+        p.flat.e.Params.values[kA].im = -0.0L;
+        for (Real x : {-1.0L, 0.5L, 2.0L}) {
+            const std::string d = p.Step(x);
+            if (!d.empty()) report += std::string(text) + " at x=" + Show(x) + ":" + d + "\n";
+        }
+    }
+    EXPECT_EQ("", report);
+}
+
+// Parameters moved between points: the program reads them afresh (and its remembered logarithm
+// of a ^ base follows them).
+TEST(EvalProgram, FollowsParametersBetweenRuns) {
+    std::string report;
+    for (const char* text : {"a^x", "x^a", "a^(x/2)+b*x", "pow(a,x)", "root(a,x)"}) {
+        Pair p(text);
+        ASSERT_TRUE(p.program.IsFlat()) << text;
+        for (Real a : {2.0L, 2.5L, 0.0L, -2.0L, 2.5L, 1e-10L, 3.0L, kNaN, 2.0L}) {
+            p.tree.e.SetParam(kA, a);
+            p.flat.e.SetParam(kA, a);
+            for (Real x : {-1.5L, 0.0L, 0.5L, 2.0L, 3.0L}) {
+                const std::string d = p.Step(x);
+                if (!d.empty()) report += std::string(text) + " at a=" + Show(a) + " x=" + Show(x) + ":" + d + "\n";
+            }
+        }
+    }
+    EXPECT_EQ("", report);
+}
+
+TEST(EvalProgram, NoJumpsWhenJumpsAreNotWatched) {
+    for (const char* text : {"tan(x)", "floor(x)+1/x", "joinx(x+1|0,1-xx|2,x)", "derx(1,max(x,1-x))",
+                             "sgn(x)*hvs(x-1)+gamma(x)", "ifpos(1|x,2)+mod(x,2)"}) {
+        Pair p(text);
+        ASSERT_TRUE(p.program.IsFlat()) << text;
+        p.tree.e.WatchJumps = false;
+        p.flat.e.WatchJumps = false;
+        std::string report;
+        for (Real x : Sequence()) {
+            const std::string d = p.Step(x);
+            if (!d.empty()) report += Show(x) + ":" + d + "\n";
+            EXPECT_FALSE(p.flat.e.JumpSeen) << text << " at x=" + Show(x);
+        }
+        EXPECT_EQ("", report) << text;
+    }
+}
+
+// A program is rebuilt after its tree changed and then follows the new tree.
+TEST(EvalProgram, RebuiltProgramFollowsTheChangedTree) {
+    Pair p("floor(x)*2+3");
+    ASSERT_TRUE(p.program.IsFlat());
+    EXPECT_EQ("", p.RunSequence("floor(x)*2+3"));
+    // The same change in both trees: a new operator and a new constant.
+    for (ExprNode* t : {p.a.get(), p.b.get()}) {
+        ASSERT_EQ(OpAdd, t->op);
+        ASSERT_EQ(OpConst, t->right->op);
+        t->op = OpSub;
+        t->right->value = Complex(7, 0);
+    }
+    EXPECT_TRUE(p.program.Build(p.b.get()));
+    EXPECT_EQ("", p.RunSequence("floor(x)*2-7"));
+    Real v = 0;
+    ASSERT_TRUE(p.program.RunAt(p.flat.e, ParamIndexX, 2.5L, v));
+    EXPECT_EQ(-3, v);
+    // A new subtree: the program takes its steps.
+    ExprFree(p.a->left);
+    ExprFree(p.b->left);
+    p.a->left = marlith::test::CompileTree(p.tree.e, "tan(x)/x").release();
+    p.b->left = ExprClone(p.a->left);
+    EXPECT_TRUE(p.program.Build(p.b.get()));
+    EXPECT_EQ("", p.RunSequence("tan(x)/x-7"));
+    // A subtree without a program: runs go to the tree.
+    ExprFree(p.a->left);
+    ExprFree(p.b->left);
+    p.a->left = marlith::test::CompileTree(p.tree.e, "sum(k*x,k,1,3)").release();
+    p.b->left = ExprClone(p.a->left);
+    EXPECT_FALSE(p.program.Build(p.b.get()));
+    EXPECT_EQ("", p.RunSequence("sum(k*x,k,1,3)-7"));
+}
+
+}  // namespace

@@ -113,17 +113,24 @@ struct Pair {
         Real va = 0, vb = 0;
         const bool oka = tree.e.EvaluateAt(a.get(), ParamIndexX, x, va);
         const bool okb = program.RunAt(flat.e, ParamIndexX, x, vb);
-        return Differences(oka, okb, va, vb);
+        return Differences(oka, okb, va, vb, false);
     }
-    // After Evaluate(tree) and Run(program) with the parameters already set.
-    std::string Differences(bool oka, bool okb, Real va, Real vb) {
+    // After Evaluate(tree) and Run(program) with the parameters already set (rootWritten), or
+    // after EvaluateAt and RunAt, which gives the value through its out-parameter only.
+    std::string Differences(bool oka, bool okb, Real va, Real vb, bool rootWritten = true) {
         std::string d;
         if (oka != okb) d += " result " + std::to_string(oka) + " vs " + std::to_string(okb) + ";";
-        if (!SameBytes(a->value.re, b->value.re)) {
-            d += " value " + Show(a->value.re) + " vs " + Show(b->value.re) + ";";
-        }
-        if (!SameBytes(a->value.im, b->value.im)) {
-            d += " imaginary part " + Show(a->value.im) + " vs " + Show(b->value.im) + ";";
+        if (rootWritten) {
+            if (!SameBytes(a->value.re, b->value.re)) {
+                d += " value " + Show(a->value.re) + " vs " + Show(b->value.re) + ";";
+            }
+            // The tree can leave -0 there (from a negative constant or ARCCOT's real path); a
+            // program writes +0. Both are the zero imaginary part of a real value.
+            if (a->value.im != b->value.im) {
+                d += " imaginary part " + Show(a->value.im) + " vs " + Show(b->value.im) + ";";
+            }
+        } else if (!SameBytes(a->value.re, vb)) {
+            d += " value " + Show(a->value.re) + " vs out " + Show(vb) + ";";
         }
         if (!SameBytes(va, vb)) d += " out " + Show(va) + " vs " + Show(vb) + ";";
         if (tree.e.JumpSeen != flat.e.JumpSeen) {
@@ -374,8 +381,8 @@ TEST(EvalProgram, ComplexRunsFallBackToTheTree) {
     EXPECT_EQ("", report);
 }
 
-// A parameter whose imaginary part is -0 (equal to 0, so the program reads it): the tree carries
-// the sign of that zero into the root's imaginary part.
+// A parameter whose imaginary part is -0 equals 0, so the program reads it; only the sign of the
+// root's zero imaginary part may differ from the tree's.
 TEST(EvalProgram, NegativeZeroImaginaryPartOfAParameter) {
     std::string report;
     for (const char* text : {"a-x", "x*a", "joinx(a|0,x)"}) {

@@ -1,6 +1,7 @@
 #include "formula/core/eval_program.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "formula/core/constants.h"
@@ -38,7 +39,13 @@ int EvalProgram::letterSlot(int param) {
 
 int EvalProgram::constantSlot(Real v) {
     const int s = newSlot();
-    if (s >= 0) slots_[static_cast<std::size_t>(s)] = v;
+    if (s >= 0) {
+        slots_[static_cast<std::size_t>(s)] = v;
+        // Whole numbers and most typed constants are doubles: those load faster than 80 bits.
+        if (!std::isnan(v) && static_cast<Real>(static_cast<double>(v)) == v) {
+            doubleConstants_.push_back({static_cast<std::uint16_t>(s), static_cast<double>(v)});
+        }
+    }
     return s;
 }
 
@@ -50,6 +57,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     letters_.clear();
     steps_.clear();
     pending_.clear();
+    doubleConstants_.clear();
     // A leaf alone is not worth a program (and a letter's value may be complex).
     if (!tree || (!tree->left && !tree->right)) return false;
     result_ = emit(tree);
@@ -229,19 +237,28 @@ void EvalProgram::markOperands(int n) {
         Step& st = steps_[i];
         const int previous = i > 0 ? steps_[i - 1].dst : -1;
         st.flag = static_cast<std::uint8_t>(st.flag & kSelectLeftOnNonNegative);
-        auto kind = [&](std::uint16_t slot, std::uint8_t last, std::uint8_t var) -> std::uint8_t {
+        auto kind = [&](std::uint16_t slot, std::uint8_t last, std::uint8_t var, std::uint8_t constant,
+                        double& value) -> std::uint8_t {
             if (slot == previous) return last;
             if (slot == varSlot) return var;
+            for (const DoubleConstant& c : doubleConstants_) {
+                if (c.slot == slot) {
+                    value = c.value;
+                    return constant;
+                }
+            }
             readFromSlot[slot] = 1;
             return 0;
         };
         if (st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select) {
             readFromSlot[st.a] = readFromSlot[st.c] = readFromSlot[st.d] = 1;
-            st.flag |= kind(st.b, kRightIsLast, kRightIsVariable);
+            st.flag |= kind(st.b, kRightIsLast, kRightIsVariable, kRightIsConstant, st.rightConstant);
             continue;
         }
-        if (st.code != Code::PowConst && isBinary(st.code)) st.flag |= kind(st.a, kLeftIsLast, kLeftIsVariable);
-        st.flag |= kind(st.b, kRightIsLast, kRightIsVariable);
+        if (st.code != Code::PowConst && isBinary(st.code)) {
+            st.flag |= kind(st.a, kLeftIsLast, kLeftIsVariable, kLeftIsConstant, st.leftConstant);
+        }
+        st.flag |= kind(st.b, kRightIsLast, kRightIsVariable, kRightIsConstant, st.rightConstant);
     }
     for (Step& st : steps_) {
         if (readFromSlot[st.dst]) st.flag |= kStore;
@@ -273,8 +290,16 @@ void EvalProgram::markOperands(int n) {
     Real last = 0;
     for (Step& st : steps_) {
         const unsigned f = st.flag;
-        const Real r = (f & kRightIsLast) ? last : ((f & kRightIsVariable) ? x : s[st.b]);
-        const auto left = [&]() -> Real { return (f & kLeftIsLast) ? last : ((f & kLeftIsVariable) ? x : s[st.a]); };
+        const Real r = (f & kRightIsLast)       ? last
+                       : (f & kRightIsVariable) ? x
+                       : (f & kRightIsConstant) ? static_cast<Real>(st.rightConstant)
+                                                : s[st.b];
+        const auto left = [&]() -> Real {
+            return (f & kLeftIsLast)       ? last
+                   : (f & kLeftIsVariable) ? x
+                   : (f & kLeftIsConstant) ? static_cast<Real>(st.leftConstant)
+                                           : s[st.a];
+        };
         Real v;
         switch (st.code) {
             case Code::Add:
@@ -296,21 +321,25 @@ void EvalProgram::markOperands(int n) {
                 pend[st.k].kind = std::fabs(r) < DivisionWatchLimit ? WatchAux : KeepAux;
                 break;
             }
-            case Code::PowConst: {
-                // EvalIntPower: square and multiply with guarded products.
-                Real base = r;
-                if (st.k < 0) {
-                    std::int32_t branch = 0;
-                    if (!e.EvalRealDiv(1, r, base, branch)) return false;
+            case Code::PowConst:
+                // EvalIntPower's square and multiply with guarded products, written out for the
+                // common orders (1 times a guarded product is that product): x^2 = x x,
+                // x^3 = (1 x)(x x), x^4 = (x x)(x x), x^5 = (1 x)((x x)(x x)).
+                if (st.k >= 2 && st.k <= 5) {
+                    Real sq = 0;
+                    if (!e.EvalRealMul(r, r, sq)) return false;
+                    Real high = sq;
+                    if (st.k >= 4 && !e.EvalRealMul(sq, sq, high)) return false;
+                    if (st.k % 2 == 0) {
+                        v = high;
+                    } else {
+                        Real one = 0;
+                        if (!e.EvalRealMul(1, r, one) || !e.EvalRealMul(one, high, v)) return false;
+                    }
+                } else if (!e.EvalIntPower(st.k, r, v)) {
+                    return false;
                 }
-                Real acc = 1;
-                for (long long k = std::llabs(static_cast<long long>(st.k)); k > 0; k >>= 1) {
-                    if ((k & 1) && !e.EvalRealMul(acc, base, acc)) return false;
-                    if (k > 1 && !e.EvalRealMul(base, base, base)) return false;
-                }
-                v = acc;
                 break;
-            }
             case Code::Sqrt:
                 if (!RealSqrt(r, v)) return false;
                 break;
@@ -499,7 +528,7 @@ bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
     if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
         Complex& param = e.Params.values[static_cast<std::size_t>(n)];
         param.re = x;
-        param.im = 0;
+        std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
         if (run(e, n, x, out)) return true;
     } else {
         e.SetParam(n, x);

@@ -118,6 +118,8 @@ private:
     static constexpr std::uint8_t kLeftIsVariable = 8;
     static constexpr std::uint8_t kStore = 16;
     static constexpr std::uint8_t kSelectLeftOnNonNegative = 32;
+    static constexpr std::uint8_t kRightIsConstant = 64;  // a constant that a double holds exactly
+    static constexpr std::uint8_t kLeftIsConstant = 128;
 
     // One node: the value of slots a and b (c: the switch value, d: JOIN's threshold) into dst.
     struct Step {
@@ -125,6 +127,7 @@ private:
         std::uint8_t flag = 0;
         std::uint16_t dst = 0, a = 0, b = 0, c = 0, d = 0;
         std::int32_t k = 0;  // constant order, or the index of the step's branch memory entry
+        double leftConstant = 0, rightConstant = 0;
         ExprNode* node = nullptr;
         ComplexFn fn = nullptr;
         QuotientFn quotient = nullptr;
@@ -133,6 +136,10 @@ private:
         Real memoBase = 0;
         Real memoLog = 0;
         bool memoValid = false;
+    };
+    struct DoubleConstant {
+        std::uint16_t slot;
+        double value;
     };
     struct Letter {
         std::uint16_t param;
@@ -163,6 +170,7 @@ private:
     std::vector<Letter> letters_;
     std::vector<Step> steps_;
     std::vector<Pending> pending_;
+    std::vector<DoubleConstant> doubleConstants_;
 };
 
 }  // namespace marlith

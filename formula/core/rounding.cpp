@@ -1,6 +1,7 @@
 #include "formula/core/rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -91,6 +92,23 @@ bool FormulaArithmetic::EvalStepDerivative(Real x, int stepCode, Real& out) cons
     }
 }
 
+namespace {
+
+// e^(-(k/100)^2) for the table's points k = 0..640, computed once.
+Real ErfSampleStart(int k) {
+    static const std::array<Real, ErfTableSize> starts = [] {
+        std::array<Real, ErfTableSize> t{};
+        for (int i = 0; i < ErfTableSize; ++i) {
+            const Real t0 = i / 100.0L;
+            t[static_cast<std::size_t>(i)] = std::exp(-t0 * t0);
+        }
+        return t;
+    }();
+    return starts[static_cast<std::size_t>(k)];
+}
+
+}  // namespace
+
 bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
     const Real s = x < 0 ? -1 : 1;
     const Real a = std::fabs(x);
@@ -98,14 +116,23 @@ bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
         out = std::isnan(x) ? 0 : s;
         return !std::isnan(x);
     }
-    const int k = static_cast<int>(std::floor(100 * a));
+    const Real scaled = 100 * a;
+    std::int64_t whole = NearestInt64(scaled);
+    if (static_cast<Real>(whole) > scaled) --whole;  // floor, without switching the rounding mode
+    const int k = static_cast<int>(whole);
     const Real t0 = k / 100.0L;
     const Real h = (a - t0) / 20;
-    // Simpson's rule over [t0, a] on e^(-t^2). The 21 samples come from three exponentials: from
-    // one sample to the next the factor is e^(-(2 t0 h + h^2)) times e^(-2 h^2) once more each step.
-    Real g = std::exp(-t0 * t0);
-    Real step = std::exp(-(2 * t0 * h + h * h));
-    const Real growth = std::exp(-2 * h * h);
+    // Simpson's rule over [t0, a] on e^(-t^2). From one sample to the next the factor is
+    // e^(-(2 t0 h + h^2)), times e^(-2 h^2) once more at each step; both exponents are below
+    // 0.007, where nine terms of the series are exact to the last bit.
+    const auto smallExp = [](Real z) {  // e^(-z) for 0 <= z < 0.01
+        Real e = 1;
+        for (int n = 9; n >= 1; --n) e = 1 - z / n * e;
+        return e;
+    };
+    Real g = ErfSampleStart(k);
+    Real step = smallExp(2 * t0 * h + h * h);
+    const Real growth = smallExp(2 * h * h);
     Real sum = g;
     for (int i = 1; i <= 20; ++i) {
         g *= step;

@@ -181,6 +181,7 @@ const FlatCase kCases[] = {
     {"x^2", true},
     {"x^3-x^-2", true},
     {"(x-1)^5", true},
+    {"x^4-3x^5+0.1x^7", true},  // orders written out (4, 5) and the general loop (7)
     {"x^0.5", true},
     {"x^(1/3)", true},
     {"x^2.5+x^-1.5", true},

@@ -271,11 +271,9 @@ void EvalProgram::markOperands(int n) {
 // Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
 // waits for the store, so the sampled value and the result stay in registers where they can.
 [[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out) {
+    // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
+    // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
-    if (e.evalNesting_ == 0) {
-        e.loopStepsLeft_ = FormulaEngine::LoopBudget;
-        e.budgetSpent_ = false;
-    }
     Real* s = slots_.data();
     for (const Letter& l : letters_) {
         if (l.param == n) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
@@ -47,6 +48,28 @@ TEST(Piecewise, ValuesPiecesAndLimits) {
             EXPECT_LD_NEAR(out, c.value, 1e-18L) << c.name;
             EXPECT_EQ(piece, c.piece) << c.name << " " << static_cast<double>(c.x);
         }
+    }
+}
+
+// FLOOR and CEIL round through the nearest whole number; they must agree with the runtime's floor
+// and ceil bit for bit (the sign of a zero included), and their piece is the low half of the
+// whole number.
+TEST(Piecewise, FloorAndCeilMatchTheRuntime) {
+    const FormulaArithmetic w;
+    const Real big = 9223372036854775807.0L;  // 2^63 - 1, the largest whole number accepted
+    const Real values[] = {0.0L, -0.0L, 0.3L, -0.3L, 0.5L, -0.5L, 1.5L, -1.5L, 2.5L, -2.5L, 0.9999999999999999999L,
+                           -0.9999999999999999999L, 1e-4000L, -1e-4000L, 3, -3, 1e18L + 0.5L, -1e18L - 0.5L,
+                           4294967296.5L, -4294967296.5L, big, -big, big - 1, 123456.789L, -123456.789L};
+    auto sameBits = [](Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; };
+    for (Real x : values) {
+        Real out = 99;
+        std::int32_t piece = 0;
+        ASSERT_TRUE(w.EvalFloor(x, out, piece)) << static_cast<double>(x);
+        EXPECT_TRUE(sameBits(out, std::floor(x))) << "floor " << static_cast<double>(x);
+        EXPECT_EQ(piece, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(x)))));
+        ASSERT_TRUE(w.EvalCeil(x, out, piece)) << static_cast<double>(x);
+        EXPECT_TRUE(sameBits(out, std::ceil(x))) << "ceil " << static_cast<double>(x);
+        EXPECT_EQ(piece, static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(std::ceil(x)))));
     }
 }
 

@@ -346,15 +346,6 @@ void EvalProgram::markOperands(int n) {
                 v = sq < SquareEpsilon ? 0 : std::sqrt(sq);
                 break;
             }
-            case Code::Exp:
-                if (!RealExp(r, v)) return false;
-                break;
-            case Code::Ln:
-                if (!RealLn(r, v)) return false;
-                break;
-            case Code::Tanh:
-                if (!RealTanh(r, v)) return false;
-                break;
             case Code::Floor:
             case Code::Ceil: {
                 std::int32_t piece = st.node->aux;
@@ -362,34 +353,6 @@ void EvalProgram::markOperands(int n) {
                 if (!ok) return false;
                 pend[st.k].value = piece;
                 pend[st.k].kind = WatchAux;
-                break;
-            }
-            case Code::Pow: {
-                const Real base = left();
-                int k = 0;
-                if (NearIntegerArgument(Complex(r, 0), k)) {
-                    if (!e.EvalIntPower(k, base, v)) return false;
-                    break;
-                }
-                // EvalRealPower, with the logarithm of a repeated base kept.
-                if (!(base >= 0) || std::isnan(r)) return false;
-                if (base == 0) {
-                    if (!(r > 0)) return false;
-                    v = 0;
-                    break;
-                }
-                if (!st.memoValid || st.memoBase != base) {
-                    st.memoBase = base;
-                    st.memoLog = std::log(base);
-                    st.memoValid = true;
-                }
-                const Real t = r * st.memoLog;
-                if (t < -ExpArgLimit) {
-                    v = 0;
-                } else {
-                    if (!(t <= ExpArgLimit)) return false;
-                    v = std::exp(t);
-                }
                 break;
             }
             case Code::Max:
@@ -444,11 +407,43 @@ void EvalProgram::markOperands(int n) {
 
 // The steps that call out to the engine's routines (the call costs more than the dispatch here).
 bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v) {
-    Pending& pend = pending_[static_cast<std::size_t>(st.k)];
+    // The branch memory entry, for the steps that have one.
+    const auto pend = [&]() -> Pending& { return pending_[static_cast<std::size_t>(st.k)]; };
     switch (st.code) {
         case Code::PowN: {
             int k = 0;
             return NearIntegerArgument(Complex(left, 0), k) && e.EvalIntPower(k, x, v);
+        }
+        case Code::Exp:
+            return RealExp(x, v);
+        case Code::Ln:
+            return RealLn(x, v);
+        case Code::Tanh:
+            return RealTanh(x, v);
+        case Code::Pow: {
+            const Real base = left;
+            int k = 0;
+            if (NearIntegerArgument(Complex(x, 0), k)) return e.EvalIntPower(k, base, v);
+            // EvalRealPower, with the logarithm of a repeated base kept.
+            if (!(base >= 0) || std::isnan(x)) return false;
+            if (base == 0) {
+                if (!(x > 0)) return false;
+                v = 0;
+                return true;
+            }
+            if (!st.memoValid || st.memoBase != base) {
+                st.memoBase = base;
+                st.memoLog = std::log(base);
+                st.memoValid = true;
+            }
+            const Real t = x * st.memoLog;
+            if (t < -ExpArgLimit) {
+                v = 0;
+            } else {
+                if (!(t <= ExpArgLimit)) return false;
+                v = std::exp(t);
+            }
+            return true;
         }
         case Code::Root: {
             int k = 0;
@@ -471,8 +466,8 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
             std::int32_t branch = st.node->aux;
             if (!(e.*st.quotient)(Complex(x, 0), out, branch) || out.im != 0) return false;
             v = out.re;
-            pend.value = branch;
-            pend.kind = WatchAux;
+            pend().value = branch;
+            pend().kind = WatchAux;
             return true;
         }
         case Code::Erf:
@@ -509,8 +504,8 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
         default:
             return false;
     }
-    pend.value = piece;
-    pend.kind = kind;
+    pend().value = piece;
+    pend().kind = kind;
     return true;
 }
 

@@ -410,11 +410,12 @@ ExprTree Derived(const Formula& f) {
 void DerivedEvalLoop(benchmark::State& state, const Formula* f) {
     FormulaEngine& e = RealWindow().e;
     ExprTree d = Derived(*f);
+    marlith::EvalProgram program(d.get());
     const auto& xs = Samples();
     std::size_t i = 0;
     Real v;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(EvalReal(e, d.get(), xs[i++ & (kSamples - 1)], v));
+        benchmark::DoNotOptimize(program.RunAt(e, ParamIndexX, xs[i++ & (kSamples - 1)], v));
         benchmark::DoNotOptimize(v);
     }
 }
@@ -580,8 +581,12 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     static char reps[] = "--benchmark_repetitions=3";
     static char minTime[] = "--benchmark_min_time=0.1";
+    // Repetitions of all benchmarks interleaved in random order: a shared machine changes speed
+    // over seconds, and the lowest time of each then comes from the same fast spells for all.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
     if (!HasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(reps);
     if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime);
+    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
     int n = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());

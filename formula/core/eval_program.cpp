@@ -38,7 +38,12 @@ int EvalProgram::letterSlot(int param) {
 }
 
 int EvalProgram::constantSlot(Real v) {
+    // Equal constants share a slot (so that equal subexpressions are seen to be equal).
+    for (const std::uint16_t c : constants_) {
+        if (std::memcmp(&slots_[c], &v, 10) == 0) return c;
+    }
     const int s = newSlot();
+    if (s >= 0) constants_.push_back(static_cast<std::uint16_t>(s));
     if (s >= 0) {
         slots_[static_cast<std::size_t>(s)] = v;
         // Whole numbers and most typed constants are doubles: those load faster than 80 bits.
@@ -58,6 +63,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     steps_.clear();
     pending_.clear();
     doubleConstants_.clear();
+    constants_.clear();
     // A leaf alone is not worth a program (and a letter's value may be complex).
     if (!tree || (!tree->left && !tree->right)) return false;
     result_ = emit(tree);
@@ -215,6 +221,31 @@ int EvalProgram::emit(ExprNode* n) {
             break;
         default:
             break;
+    }
+    // SIN and COS of one operand: the first of them computes both (the runtime's sincos gives the
+    // very values of its sin and cos), the second reads the other value from its slot.
+    const bool sine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalSin);
+    const bool cosine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalCos);
+    if (sine || cosine) {
+        const ComplexFn partner = sine ? &FormulaArithmetic::EvalCos : &FormulaArithmetic::EvalSin;
+        for (Step& t : steps_) {
+            if (t.code != Code::Function || t.fn != partner || t.b != s.b) continue;
+            const int other = newSlot();
+            if (other < 0) return -1;
+            t.code = Code::SinCos;
+            t.k = sine ? 0 : 1;  // 0: the step's own value is the cosine
+            t.c = static_cast<std::uint16_t>(other);
+            return other;
+        }
+    }
+    // A step without branch memory that repeats an earlier one (same routine, same operands)
+    // gives the same value: the earlier value serves both (x^2 in (x^2-1)/(x^2+1)).
+    if (IsPure(s.code)) {
+        const std::size_t from = steps_.size() > 64 ? steps_.size() - 64 : 0;
+        for (std::size_t i = from; i < steps_.size(); ++i) {
+            const Step& t = steps_[i];
+            if (t.code == s.code && t.fn == s.fn && t.k == s.k && t.a == s.a && t.b == s.b) return t.dst;
+        }
     }
     const int dst = newSlot();
     if (dst < 0) return -1;
@@ -468,6 +499,14 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
             v = out.re;
             pend().value = branch;
             pend().kind = WatchAux;
+            return true;
+        }
+        case Code::SinCos: {
+            if (!(std::fabs(x) <= TrigArgLimit)) return false;  // EvalSin's and EvalCos's limit
+            Real sn = 0, cs = 0;
+            ::sincosl(x, &sn, &cs);
+            v = st.k == 0 ? cs : sn;
+            slots_[st.c] = st.k == 0 ? sn : cs;
             return true;
         }
         case Code::Erf:

@@ -56,6 +56,7 @@ public:
     // program; false when runs evaluate the tree.
     bool Build(ExprNode* tree);
     bool IsFlat() const { return flat_; }
+    std::size_t StepCount() const { return steps_.size(); }
     ExprNode* Tree() const { return tree_; }
 
     // The program's FormulaEngine::Evaluate.
@@ -84,6 +85,7 @@ private:
         Max,
         Min,
         Function,  // a routine of complex signature, on its real path
+        SinCos,    // SIN and COS of one operand: k 0 gives the cosine (the sine into slot c), 1 the sine
         Quotient,  // TAN, SEC, CSC, COT, COTH, CSCH: the sign of the denominator is remembered
         Piece,     // INT, FRAC
         Floor,
@@ -106,6 +108,18 @@ private:
         switch (c) {
             case Code::Add: case Code::Sub: case Code::Mul: case Code::Div: case Code::PowConst:
             case Code::PowN: case Code::Pow: case Code::Root: case Code::Max: case Code::Min: case Code::Mod:
+                return true;
+            default:
+                return false;
+        }
+    }
+    // Steps whose value depends on their operands alone (no branch memory).
+    static bool IsPure(Code c) {
+        switch (c) {
+            case Code::Add: case Code::Sub: case Code::Mul: case Code::Square: case Code::PowConst:
+            case Code::PowN: case Code::Pow: case Code::Root: case Code::Sqrt: case Code::Exp: case Code::Ln:
+            case Code::Tanh: case Code::Abs: case Code::Arg: case Code::Max: case Code::Min: case Code::Function:
+            case Code::Erf: case Code::Gauss:
                 return true;
             default:
                 return false;
@@ -171,6 +185,7 @@ private:
     std::vector<Step> steps_;
     std::vector<Pending> pending_;
     std::vector<DoubleConstant> doubleConstants_;
+    std::vector<std::uint16_t> constants_;  // the slots of the constants
 };
 
 }  // namespace marlith

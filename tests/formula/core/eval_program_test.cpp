@@ -182,6 +182,10 @@ const FlatCase kCases[] = {
     {"x^3-x^-2", true},
     {"(x-1)^5", true},
     {"x^4-3x^5+0.1x^7", true},  // orders written out (4, 5) and the general loop (7)
+    // repeated subexpressions and SIN with COS of one operand
+    {"(x^2-1)/(x^2+1)", true},
+    {"sin(2x)*cos(2x)-cos(2x)+sin(x)", true},
+    {"cos(x/a)+sin(x/a)+sin(x/a)", true},
     {"x^0.5", true},
     {"x^(1/3)", true},
     {"x^2.5+x^-1.5", true},
@@ -469,3 +473,42 @@ TEST(EvalProgram, RebuiltProgramFollowsTheChangedTree) {
 }
 
 }  // namespace
+
+namespace marlith {
+namespace {
+
+// Equal subexpressions are computed once, and SIN with COS of one operand in one call.
+TEST(EvalProgram, SharedStepsAndSineWithCosine) {
+    struct Case {
+        const char* text;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        {"(x^2-1)/(x^2+1)", 4},      // x^2 once
+        {"sin(x)+cos(x)", 2},        // one sine-and-cosine step and the sum
+        {"sin(3x)*cos(3x)", 3},      // 3x once, then both functions of it in one step
+        {"sin(x)+sin(x+1)", 4},      // different operands: nothing shared
+        {"floor(x)+floor(x)", 3},    // steps with branch memory are never shared
+    };
+    Engine w;
+    for (const Case& c : cases) {
+        ExprTree t = marlith::test::CompileTree(w.e, c.text);
+        EvalProgram p(t.get());
+        ASSERT_TRUE(p.IsFlat()) << c.text;
+        EXPECT_EQ(c.steps, p.StepCount()) << c.text;
+    }
+}
+
+// The shared step relies on the runtime's sincos giving exactly its sin and cos.
+TEST(EvalProgram, RuntimeSinCosMatchesSinAndCos) {
+    for (Real x = -1e4L; x <= 1e4L; x += 0.7310113L) {
+        Real s = 0, c = 0;
+        ::sincosl(x, &s, &c);
+        const Real s1 = std::sin(x), c1 = std::cos(x);
+        ASSERT_EQ(0, std::memcmp(&s, &s1, 10)) << static_cast<double>(x);
+        ASSERT_EQ(0, std::memcmp(&c, &c1, 10)) << static_cast<double>(x);
+    }
+}
+
+}  // namespace
+}  // namespace marlith

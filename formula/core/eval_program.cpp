@@ -64,6 +64,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     pending_.clear();
     doubleConstants_.clear();
     constants_.clear();
+    powerMemos_.clear();
     // A leaf alone is not worth a program (and a letter's value may be complex).
     if (!tree || (!tree->left && !tree->right)) return false;
     result_ = emit(tree);
@@ -244,8 +245,13 @@ int EvalProgram::emit(ExprNode* n) {
         const std::size_t from = steps_.size() > 64 ? steps_.size() - 64 : 0;
         for (std::size_t i = from; i < steps_.size(); ++i) {
             const Step& t = steps_[i];
-            if (t.code == s.code && t.fn == s.fn && t.k == s.k && t.a == s.a && t.b == s.b) return t.dst;
+            const bool sameK = t.k == s.k || s.code == Code::Pow;  // a ^ step's k names its memo
+            if (t.code == s.code && t.fn == s.fn && sameK && t.a == s.a && t.b == s.b) return t.dst;
         }
+    }
+    if (s.code == Code::Pow) {
+        s.k = static_cast<std::int32_t>(powerMemos_.size());
+        powerMemos_.emplace_back();
     }
     const int dst = newSlot();
     if (dst < 0) return -1;
@@ -462,12 +468,13 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
                 v = 0;
                 return true;
             }
-            if (!st.memoValid || st.memoBase != base) {
-                st.memoBase = base;
-                st.memoLog = std::log(base);
-                st.memoValid = true;
+            PowerMemo& memo = powerMemos_[static_cast<std::size_t>(st.k)];
+            if (!memo.valid || memo.base != base) {
+                memo.base = base;
+                memo.log = std::log(base);
+                memo.valid = true;
             }
-            const Real t = x * st.memoLog;
+            const Real t = x * memo.log;
             if (t < -ExpArgLimit) {
                 v = 0;
             } else {

@@ -140,16 +140,14 @@ private:
         Code code = Code::Add;
         std::uint8_t flag = 0;
         std::uint16_t dst = 0, a = 0, b = 0, c = 0, d = 0;
-        std::int32_t k = 0;  // constant order, or the index of the step's branch memory entry
+        // The constant order of an integer power, the index of the step's branch memory entry, or
+        // the index of a ^ step's remembered logarithm.
+        std::int32_t k = 0;
         double leftConstant = 0, rightConstant = 0;
         ExprNode* node = nullptr;
         ComplexFn fn = nullptr;
         QuotientFn quotient = nullptr;
         PieceFn piece = nullptr;
-        // The last base of a ^ step and its logarithm: bases are mostly constants or parameters.
-        Real memoBase = 0;
-        Real memoLog = 0;
-        bool memoValid = false;
     };
     struct DoubleConstant {
         std::uint16_t slot;
@@ -158,6 +156,12 @@ private:
     struct Letter {
         std::uint16_t param;
         std::uint16_t slot;
+    };
+    // The last base of a ^ step and its logarithm: bases are mostly constants or parameters.
+    struct PowerMemo {
+        Real base = 0;
+        Real log = 0;
+        bool valid = false;
     };
     // Branch memory written by a run, kept back until every step has succeeded.
     struct Pending {
@@ -186,6 +190,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<DoubleConstant> doubleConstants_;
     std::vector<std::uint16_t> constants_;  // the slots of the constants
+    std::vector<PowerMemo> powerMemos_;
 };
 
 }  // namespace marlith

@@ -489,6 +489,7 @@ TEST(EvalProgram, SharedStepsAndSineWithCosine) {
         {"sin(3x)*cos(3x)", 3},      // 3x once, then both functions of it in one step
         {"sin(x)+sin(x+1)", 4},      // different operands: nothing shared
         {"floor(x)+floor(x)", 3},    // steps with branch memory are never shared
+        {"2^x+a^x+2^x", 4},          // powers with their remembered logarithms
     };
     Engine w;
     for (const Case& c : cases) {

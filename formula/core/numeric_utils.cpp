@@ -101,7 +101,6 @@ void RevolvedSegmentMeasures(Complex& out, Vec2 p1, Vec2 p2, Real a, Real b, Rea
     a /= r;
     b /= r;
     k /= r;
-    d /= r;
     const Real A = std::fabs(k - a * p1.x - b * p1.y);
     const Real B = std::fabs(k - a * p2.x - b * p2.y);
     const Real P = (p1.x - p2.x) * b - (p1.y - p2.y) * a;

@@ -1,10 +1,13 @@
 // Fuzz target: any text is compiled in a real and in a complex window; trees that compile are
-// evaluated at a few points and differentiated. No input may crash, hang or leak.
+// evaluated at a few points and differentiated. No input may crash, hang or leak. A flat program
+// of a copy of each tree runs alongside and must give the same results and jump reports.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 
 using namespace marlith;
@@ -34,10 +37,17 @@ void exercise(FormulaEngine& e, const std::string& text) {
     }
     ExprTree tree(e.TakeCompileResult());
     if (!tree) __builtin_trap();
-    static const Real xs[] = {-2.5L, 0, 1, 3.75L};
+    ExprTree copy(ExprClone(tree.get()));
+    EvalProgram program(copy.get());
+    static const Real xs[] = {-2.5L, 0, 1, 3.75L, 0.5L, -1e-3L};
     for (Real x : xs) {
-        Real v;
-        e.EvaluateAt(tree.get(), ParamIndexX, x, v);
+        Real v = 0, w = 0;
+        e.JumpSeen = false;
+        const bool ok = e.EvaluateAt(tree.get(), ParamIndexX, x, v);
+        const bool jump = e.JumpSeen;
+        e.JumpSeen = false;
+        const bool pok = program.RunAt(e, ParamIndexX, x, w);
+        if (ok != pok || jump != e.JumpSeen || std::memcmp(&v, &w, 10) != 0) __builtin_trap();
     }
     ExprNode* d = nullptr;
     e.DeriveAndOptimize(tree.get(), OpLetterX, d);

@@ -110,10 +110,10 @@ int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
     const Real kept = GetParam(n);
     int result = 0;
     bool found = false;
+    // Up to a hundred evaluations of one tree: its flat program runs them.
+    EvalProgram program(tree);
     auto f = [&](Real at, Real& value) {
-        SetParam(n, at);
-        const bool ok = Evaluate(tree);
-        value = tree ? tree->value.re : 0;
+        const bool ok = program.RunAt(*this, n, at, value);
         if (!ok) result = 1;
         return ok;
     };

@@ -215,11 +215,10 @@ bool EvalComplex(FormulaEngine& e, ExprNode* t, Real x, Complex& out) {
     return ok;
 }
 
-// A real window's sampling loop: the tree's flat program.
-void OursRealLoop(benchmark::State& state, const Formula* f) {
+// A real window's sampling loop over a tree: its flat program.
+void ProgramLoop(benchmark::State& state, ExprNode* tree) {
     FormulaEngine& e = RealWindow().e;
-    ExprTree t = CompileIn(e, f->text);
-    marlith::EvalProgram program(t.get());
+    marlith::EvalProgram program(tree);
     const auto& xs = Samples();
     std::size_t i = 0;
     Real v;
@@ -227,6 +226,11 @@ void OursRealLoop(benchmark::State& state, const Formula* f) {
         benchmark::DoNotOptimize(program.RunAt(e, ParamIndexX, xs[i++ & (kSamples - 1)], v));
         benchmark::DoNotOptimize(v);
     }
+}
+
+void OursRealLoop(benchmark::State& state, const Formula* f) {
+    ExprTree t = CompileIn(RealWindow().e, f->text);
+    ProgramLoop(state, t.get());
 }
 
 // The tree walk alone, for comparison.
@@ -408,16 +412,8 @@ ExprTree Derived(const Formula& f) {
 }
 
 void DerivedEvalLoop(benchmark::State& state, const Formula* f) {
-    FormulaEngine& e = RealWindow().e;
     ExprTree d = Derived(*f);
-    marlith::EvalProgram program(d.get());
-    const auto& xs = Samples();
-    std::size_t i = 0;
-    Real v;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(program.RunAt(e, ParamIndexX, xs[i++ & (kSamples - 1)], v));
-        benchmark::DoNotOptimize(v);
-    }
+    ProgramLoop(state, d.get());
 }
 
 // ---- registration, reporting, tables -------------------------------------------------------------

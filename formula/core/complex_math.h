@@ -280,39 +280,33 @@ inline std::int32_t PieceOf(Real v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(NearestInt64(v)));
 }
 
-// floor and ceil of x (abs(x) < 2^63) as whole numbers, without switching the FPU to another
-// rounding mode: the nearest whole number, moved by one where it lies on the wrong side. A zero
-// result takes the sign that floor and ceil give it.
-inline Real WholeBelow(Real x, std::int64_t& whole) {
+// floor (above false) or ceil (above true) of x, abs(x) < 2^63, as a whole number, without
+// switching the FPU to another rounding mode: the nearest whole number, moved by one where it lies
+// on the wrong side. A zero result takes the sign that floor and ceil give it (floor(-0) is -0,
+// ceil of (-1, -0] is -0).
+inline Real WholeBeside(Real x, bool above, std::int64_t& whole) {
     whole = NearestInt64(x);
-    if (static_cast<Real>(whole) > x) --whole;
-    if (whole == 0) return std::signbit(x) && x == 0 ? -0.0L : 0.0L;  // floor(-0) is -0
+    const Real w = static_cast<Real>(whole);
+    if (above ? w < x : w > x) whole += above ? 1 : -1;
+    if (whole == 0) return std::signbit(x) && (above || x == 0) ? -0.0L : 0.0L;
     return static_cast<Real>(whole);
 }
 
-inline Real WholeAbove(Real x, std::int64_t& whole) {
-    whole = NearestInt64(x);
-    if (static_cast<Real>(whole) < x) ++whole;
-    if (whole == 0) return std::signbit(x) ? -0.0L : 0.0L;  // ceil of (-1, -0] is -0
-    return static_cast<Real>(whole);
+inline bool EvalWhole(Real x, bool above, Real& out, std::int32_t& piece) {
+    out = 0;
+    if (!ConvertibleTo64(x)) return false;
+    std::int64_t whole = 0;
+    out = WholeBeside(x, above, whole);
+    piece = static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
+    return true;
 }
 
 inline bool FormulaArithmetic::EvalFloor(Real x, Real& out, std::int32_t& piece) const {
-    out = 0;
-    if (!ConvertibleTo64(x)) return false;
-    std::int64_t whole = 0;
-    out = WholeBelow(x, whole);
-    piece = static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
-    return true;
+    return EvalWhole(x, false, out, piece);
 }
 
 inline bool FormulaArithmetic::EvalCeil(Real x, Real& out, std::int32_t& piece) const {
-    out = 0;
-    if (!ConvertibleTo64(x)) return false;
-    std::int64_t whole = 0;
-    out = WholeAbove(x, whole);
-    piece = static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
-    return true;
+    return EvalWhole(x, true, out, piece);
 }
 
 // Angle of (x, y) in (-pi, pi]; a zero y (also -0) on the negative x axis gives +pi.

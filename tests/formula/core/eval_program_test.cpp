@@ -456,19 +456,17 @@ TEST(EvalProgram, RebuiltProgramFollowsTheChangedTree) {
     Real v = 0;
     ASSERT_TRUE(p.program.RunAt(p.flat.e, ParamIndexX, 2.5L, v));
     EXPECT_EQ(-3, v);
-    // A new subtree: the program takes its steps.
-    ExprFree(p.a->left);
-    ExprFree(p.b->left);
-    p.a->left = marlith::test::CompileTree(p.tree.e, "tan(x)/x").release();
-    p.b->left = ExprClone(p.a->left);
-    EXPECT_TRUE(p.program.Build(p.b.get()));
+    // New left subtrees in both trees, then a rebuild.
+    auto replaceLeft = [&p](const char* text) {
+        ExprFree(p.a->left);
+        ExprFree(p.b->left);
+        p.a->left = marlith::test::CompileTree(p.tree.e, text).release();
+        p.b->left = ExprClone(p.a->left);
+        return p.program.Build(p.b.get());
+    };
+    EXPECT_TRUE(replaceLeft("tan(x)/x"));  // the program takes the new steps
     EXPECT_EQ("", p.RunSequence("tan(x)/x-7"));
-    // A subtree without a program: runs go to the tree.
-    ExprFree(p.a->left);
-    ExprFree(p.b->left);
-    p.a->left = marlith::test::CompileTree(p.tree.e, "sum(k*x,k,1,3)").release();
-    p.b->left = ExprClone(p.a->left);
-    EXPECT_FALSE(p.program.Build(p.b.get()));
+    EXPECT_FALSE(replaceLeft("sum(k*x,k,1,3)"));  // no program: runs go to the tree
     EXPECT_EQ("", p.RunSequence("sum(k*x,k,1,3)-7"));
 }
 

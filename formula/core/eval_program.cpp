@@ -301,7 +301,23 @@ void EvalProgram::markOperands(int n) {
         if (readFromSlot[st.dst]) st.flag |= kStore;
     }
     variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
+    onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
+}
+
+// The branch memory of a run whose steps all succeeded, and its jumps.
+void EvalProgram::commitPending(FormulaEngine& e) {
+    bool jump = false;
+    for (const Pending& p : pending_) {
+        if (p.kind == JoinMark) {
+            if (p.node->mark == 1 - p.value) jump = true;
+            p.node->mark = static_cast<std::int16_t>(p.value);
+        } else {
+            if (p.kind == WatchAux && p.node->aux != p.value) jump = true;
+            p.node->aux = p.value;
+        }
+    }
+    if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
 // The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
@@ -312,15 +328,7 @@ void EvalProgram::markOperands(int n) {
     // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
     Real* s = slots_.data();
-    for (const Letter& l : letters_) {
-        if (l.param == n) {
-            if (variableInSlot_) s[l.slot] = x;
-            continue;
-        }
-        const Complex& v = e.Params.values[l.param];
-        if (v.im != 0) return false;
-        s[l.slot] = v.re;
-    }
+    if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
     Pending* pend = pending_.data();
     Real last = 0;
     for (Step& st : steps_) {
@@ -425,22 +433,26 @@ void EvalProgram::markOperands(int n) {
         last = v;
         if (f & kStore) s[st.dst] = v;
     }
-    if (!pending_.empty()) {
-        bool jump = false;
-        for (const Pending& p : pending_) {
-            if (p.kind == JoinMark) {
-                if (p.node->mark == 1 - p.value) jump = true;
-                p.node->mark = static_cast<std::int16_t>(p.value);
-            } else {
-                if (p.kind == WatchAux && p.node->aux != p.value) jump = true;
-                p.node->aux = p.value;
-            }
-        }
-        if (jump && e.WatchJumps) e.JumpSeen = true;
-    }
+    if (!pending_.empty()) commitPending(e);
     out = last;
     return true;
 }
+
+// The parameters a run reads, into their slots; false when one holds a complex value.
+bool EvalProgram::loadLetters(const FormulaEngine& e, int n, Real x) {
+    Real* s = slots_.data();
+    for (const Letter& l : letters_) {
+        if (l.param == n) {
+            if (variableInSlot_) s[l.slot] = x;
+            continue;
+        }
+        const Complex& v = e.Params.values[l.param];
+        if (v.im != 0) return false;
+        s[l.slot] = v.re;
+    }
+    return true;
+}
+
 
 // The steps that call out to the engine's routines (the call costs more than the dispatch here).
 bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v) {

@@ -177,12 +177,15 @@ private:
     void markOperands(int n);
     bool run(FormulaEngine& e, int n, Real x, Real& out);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
+    bool loadLetters(const FormulaEngine& e, int n, Real x);
+    void commitPending(FormulaEngine& e);
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;
     int result_ = 0;
     int markedFor_ = -2;
     bool variableInSlot_ = false;
+    bool onlyVariable_ = false;  // the sampled letter is the only one read, and never from its slot
     std::vector<std::uint8_t> readFromSlot_;  // working list of markOperands  // whether some step reads the sampled letter from its slot  // the parameter the operand marks were made for (-1: none)
     std::vector<Real> slots_;
     std::vector<Letter> letters_;

@@ -288,7 +288,9 @@ void EvalProgram::markOperands(int n) {
             return 0;
         };
         if (st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select) {
-            readFromSlot[st.a] = readFromSlot[st.c] = readFromSlot[st.d] = 1;
+            st.flag |= kind(st.a, kLeftIsLast, kLeftIsVariable, kLeftIsConstant, st.leftConstant);
+            st.switchKinds = kind(st.c, 1, 2, 3, st.switchConstant);
+            if (st.code == Code::Join) st.switchKinds |= kind(st.d, 1, 2, 3, st.thresholdConstant) << 2;
             st.flag |= kind(st.b, kRightIsLast, kRightIsVariable, kRightIsConstant, st.rightConstant);
             continue;
         }
@@ -409,10 +411,15 @@ void EvalProgram::commitPending(FormulaEngine& e) {
             case Code::Join:
             case Code::Ifpos:
             case Code::Select: {
-                const Real t = s[st.c];
+                // The switch value and JOIN's threshold: kinds as for the operands (0 a slot, 1 the
+                // step before, 2 the variable, 3 a double constant).
+                const auto piece = [&](unsigned kind, double constant, std::uint16_t slot) -> Real {
+                    return kind == 1 ? last : kind == 2 ? x : kind == 3 ? static_cast<Real>(constant) : s[slot];
+                };
+                const Real t = piece(st.switchKinds & 3u, st.switchConstant, st.c);
                 bool takeLeft;
                 if (st.code == Code::Join) {
-                    takeLeft = s[st.d] <= t;
+                    takeLeft = piece(st.switchKinds >> 2, st.thresholdConstant, st.d) <= t;
                     pend[st.k].value = takeLeft ? 0 : 1;
                 } else if (st.code == Code::Ifpos) {
                     takeLeft = t > 0;
@@ -421,7 +428,7 @@ void EvalProgram::commitPending(FormulaEngine& e) {
                     takeLeft = ((f & kSelectLeftOnNonNegative) != 0) == (t >= 0);
                     pend[st.k].value = t >= 0 ? 1 : -1;
                 }
-                v = takeLeft ? s[st.a] : r;
+                v = takeLeft ? left() : r;
                 break;
             }
             default: {

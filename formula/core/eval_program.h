@@ -144,6 +144,10 @@ private:
         // the index of a ^ step's remembered logarithm.
         std::int32_t k = 0;
         double leftConstant = 0, rightConstant = 0;
+        // JOIN, IFPOS and the sign selections: the kinds of the switch value (bits 0-1) and of
+        // JOIN's threshold (bits 2-3), and their values when they are constants.
+        std::uint8_t switchKinds = 0;
+        double switchConstant = 0, thresholdConstant = 0;
         ExprNode* node = nullptr;
         ComplexFn fn = nullptr;
         QuotientFn quotient = nullptr;

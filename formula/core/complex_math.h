@@ -280,24 +280,22 @@ inline std::int32_t PieceOf(Real v) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(NearestInt64(v)));
 }
 
-// floor (above false) or ceil (above true) of x, abs(x) < 2^63, as a whole number, without
-// switching the FPU to another rounding mode: the nearest whole number, moved by one where it lies
-// on the wrong side. A zero result takes the sign that floor and ceil give it (floor(-0) is -0,
-// ceil of (-1, -0] is -0).
-inline Real WholeBeside(Real x, bool above, std::int64_t& whole) {
-    whole = NearestInt64(x);
-    const Real w = static_cast<Real>(whole);
-    if (above ? w < x : w > x) whole += above ? 1 : -1;
-    if (whole == 0) return std::signbit(x) && (above || x == 0) ? -0.0L : 0.0L;
-    return static_cast<Real>(whole);
-}
-
+// floor (above false) or ceil (above true) of x, abs(x) < 2^63, without switching the FPU to
+// another rounding mode: the nearest whole number (the program never leaves round-to-nearest),
+// moved by one where it lies on the wrong side. A zero result takes the sign that floor and ceil
+// give it (floor(-0) is -0, ceil of (-1, -0] is -0). piece: the low 32 bits of the result.
 inline bool EvalWhole(Real x, bool above, Real& out, std::int32_t& piece) {
     out = 0;
     if (!ConvertibleTo64(x)) return false;
-    std::int64_t whole = 0;
-    out = WholeBeside(x, above, whole);
-    piece = static_cast<std::int32_t>(static_cast<std::uint32_t>(whole));
+    Real w = std::rint(x);
+    if (above ? w < x : w > x) w += above ? 1 : -1;
+    if (w == 0) {
+        out = std::signbit(x) && (above || x == 0) ? -0.0L : 0.0L;
+        piece = 0;
+        return true;
+    }
+    out = w;
+    piece = static_cast<std::int32_t>(static_cast<std::uint32_t>(NearestInt64(w)));
     return true;
 }
 

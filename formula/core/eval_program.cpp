@@ -308,7 +308,7 @@ void EvalProgram::markOperands(int n) {
 }
 
 // The branch memory of a run whose steps all succeeded, and its jumps.
-void EvalProgram::commitPending(FormulaEngine& e) {
+[[gnu::always_inline]] inline void EvalProgram::commitPending(FormulaEngine& e) {
     bool jump = false;
     for (const Pending& p : pending_) {
         if (p.kind == JoinMark) {

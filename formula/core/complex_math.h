@@ -133,7 +133,10 @@ public:
     bool ComplexPolygammaSeries(Complex z, int n, Complex& out) const;
     void BuildSeriesTables();
     // Generalised binomial coefficient x over r (r <= 0 gives 1); fails above BigValue.
-    bool EvalBinom(Real x, int r, Real& out) const;
+    // stepsLeft (when given) is the loop budget: each factor takes one step, and the function
+    // fails, leaving -1 there, when the budget runs out (x near r keeps the product near 1 for
+    // all r factors, up to 2^31 of them).
+    bool EvalBinom(Real x, int r, Real& out, std::int64_t* stepsLeft = nullptr) const;
     Real MaxValue(Real a, Real b) const { return a < b ? b : a; }
     Real MinValue(Real a, Real b) const { return a < b ? a : b; }
     // (modulus, angle in (-pi, pi]) as a pair; always true.

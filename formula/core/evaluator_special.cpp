@@ -55,7 +55,16 @@ bool FormulaEngine::evalSpecial(ExprNode* n, const Complex& L, const Complex& R)
         case KwBinom: {
             int k = 0;
             if (!NearInteger(R, k)) return false;
-            return EvalBinom(L.re, k, v.re);
+            // Its product is a loop too: it spends the evaluation's loop budget.
+            std::int64_t left = loopStepsLeft_;
+            const bool ok = EvalBinom(L.re, k, v.re, &left);
+            if (left < 0) {
+                loopStepsLeft_ = 0;
+                budgetSpent_ = true;
+            } else {
+                loopStepsLeft_ = left;
+            }
+            return ok;
         }
         case KwErf:
             return EvalErf(R.re, v.re);

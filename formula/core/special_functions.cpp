@@ -349,10 +349,14 @@ bool FormulaArithmetic::EvalPsi(Complex z, Complex& out, Complex order,
 
 // ---- binomial, polar form, AGM, elliptic integral ------------------------------------------
 
-bool FormulaArithmetic::EvalBinom(Real x, int r, Real& out) const {
+bool FormulaArithmetic::EvalBinom(Real x, int r, Real& out, std::int64_t* stepsLeft) const {
     out = 1;
     if (std::isnan(x)) return false;
     for (int i = 0; i < r; ++i) {
+        if (stepsLeft && --*stepsLeft < 0) {
+            *stepsLeft = -1;
+            return false;
+        }
         out = out * (x - i) / (r - i);
         if (!(std::fabs(out) <= BigValue)) return false;
         if (out == 0) break;  // x is a whole number below r: every later factor keeps 0

@@ -87,7 +87,8 @@ TEST(Evaluator, LoopsHaveABudget) {
     Engine w;
     const auto start = std::chrono::steady_clock::now();
     for (const char* text : {"iter(100000000,x+1)", "iter(pinf,x^2)", "sum(k,k,1,2000000000)", "prod(1,k,-2000000000,2000000000)",
-                             "iter(5000,iter(5000,x))", "sum(prod(1,k,1,10000),n,1,1000)"}) {
+                             "iter(5000,iter(5000,x))", "sum(prod(1,k,1,10000),n,1,1000)",
+                             "binom(2000000000.5,2000000000)", "sum(binom(k,k),k,1,1000)"}) {
         SCOPED_TRACE(text);
         ExprTree t = compile(w.e, text);
         EXPECT_FALSE(w.e.Evaluate(t.get()));
@@ -96,6 +97,10 @@ TEST(Evaluator, LoopsHaveABudget) {
     ExprTree ok = compile(w.e, "sum(k,k,1,100000)");  // within the budget
     ASSERT_TRUE(w.e.Evaluate(ok.get()));
     EXPECT_EQ(5000050000.0L, ok->value.re);
+    // A BINOM product that reaches 0 early ends there, whatever its length.
+    ExprTree zero = compile(w.e, "binom(5,1000000000)+binom(10,3)");
+    ASSERT_TRUE(w.e.Evaluate(zero.get()));
+    EXPECT_EQ(120, zero->value.re);
 }
 
 TEST(Evaluator, XdotReadsTheWindowValues) {

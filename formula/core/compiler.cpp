@@ -920,9 +920,11 @@ bool FormulaEngine::Optimize(ExprNode* tree) {
     bool found = false;
     ++evalNesting_;
     budgetSpent_ = false;
-    // A tree whose loops run out of steps will do so at any point: one attempt is enough.
+    // The attempts share one loop budget: a tree whose loops succeed while another part fails
+    // would otherwise run its loops a hundred times over. Once the budget is spent the tree is
+    // left as it is (it still evaluates; it is only not simplified).
+    loopStepsLeft_ = LoopBudget;
     for (int attempt = 0; attempt < 100 && !found && !budgetSpent_; ++attempt) {
-        loopStepsLeft_ = LoopBudget;
         for (int idx : {ParamIndexX, ParamIndexY, ParamIndexZ}) {
             Complex& p = Params.values[static_cast<std::size_t>(idx)];
             p.re = RandomBetween(-5, 5);

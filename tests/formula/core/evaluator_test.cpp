@@ -103,6 +103,19 @@ TEST(Evaluator, LoopsHaveABudget) {
     EXPECT_EQ(120, zero->value.re);
 }
 
+// The optimiser tries a new tree at up to a hundred random points until one evaluates; a loop
+// that succeeds beside a part that never does (here LN of a negative number) ran each time, and
+// typing such a formula held the window for seconds.
+TEST(Evaluator, OptimiserAttemptsShareOneLoopBudget) {
+    Engine w;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, w.e.Compile("sum(sin(k*x),k,1,240000)+ln(-1-x^2)"));
+    ExprTree t(w.e.TakeCompileResult());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    Real v = 0;
+    EXPECT_FALSE(w.e.EvaluateAt(t.get(), ParamIndexX, 1, v));
+}
+
 TEST(Evaluator, XdotReadsTheWindowValues) {
     Engine w;
     w.e.XdotValues[2] = 4.5;

@@ -43,8 +43,8 @@ int EvalProgram::constantSlot(Real v) {
         if (std::memcmp(&slots_[c], &v, 10) == 0) return c;
     }
     const int s = newSlot();
-    if (s >= 0) constants_.push_back(static_cast<std::uint16_t>(s));
     if (s >= 0) {
+        constants_.push_back(static_cast<std::uint16_t>(s));
         slots_[static_cast<std::size_t>(s)] = v;
         // Whole numbers and most typed constants are doubles: those load faster than 80 bits.
         if (!std::isnan(v) && static_cast<Real>(static_cast<double>(v)) == v) {
@@ -54,10 +54,7 @@ int EvalProgram::constantSlot(Real v) {
     return s;
 }
 
-bool EvalProgram::Build(ExprNode* tree) {
-    tree_ = tree;
-    flat_ = false;
-    result_ = 0;
+void EvalProgram::clearTables() {
     slots_.clear();
     letters_.clear();
     steps_.clear();
@@ -65,17 +62,20 @@ bool EvalProgram::Build(ExprNode* tree) {
     doubleConstants_.clear();
     constants_.clear();
     powerMemos_.clear();
-    // A leaf alone is not worth a program (and a letter's value may be complex).
-    if (!tree || (!tree->left && !tree->right)) return false;
-    result_ = emit(tree);
-    flat_ = result_ >= 0;
+}
+
+bool EvalProgram::Build(ExprNode* tree) {
+    tree_ = tree;
     markedFor_ = -2;
-    if (!flat_) {
-        slots_.clear();
-        letters_.clear();
-        steps_.clear();
-        pending_.clear();
+    clearTables();
+    // A leaf alone is not worth a program (and a letter's value may be complex).
+    flat_ = tree && (tree->left || tree->right);
+    // A run hands back the value of its last step, which must be the root's.
+    if (flat_) {
+        const int root = emit(tree);
+        flat_ = root >= 0 && !steps_.empty() && steps_.back().dst == root;
     }
+    if (!flat_) clearTables();
     return flat_;
 }
 
@@ -229,7 +229,8 @@ int EvalProgram::emit(ExprNode* n) {
     const bool cosine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalCos);
     if (sine || cosine) {
         const ComplexFn partner = sine ? &FormulaArithmetic::EvalCos : &FormulaArithmetic::EvalSin;
-        for (Step& t : steps_) {
+        for (std::size_t i = steps_.size() > 64 ? steps_.size() - 64 : 0; i < steps_.size(); ++i) {
+            Step& t = steps_[i];
             if (t.code != Code::Function || t.fn != partner || t.b != s.b) continue;
             const int other = newSlot();
             if (other < 0) return -1;

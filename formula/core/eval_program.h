@@ -174,6 +174,7 @@ private:
         std::uint8_t kind;  // see PendingKind in the source
     };
 
+    void clearTables();
     int emit(ExprNode* n);
     int letterSlot(int param);
     int constantSlot(Real v);
@@ -186,7 +187,6 @@ private:
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;
-    int result_ = 0;
     int markedFor_ = -2;
     bool variableInSlot_ = false;
     bool onlyVariable_ = false;  // the sampled letter is the only one read, and never from its slot

@@ -215,17 +215,23 @@ bool EvalComplex(FormulaEngine& e, ExprNode* t, Real x, Complex& out) {
     return ok;
 }
 
+// Times eval(x, value) over the samples, one sample per iteration.
+template <typename Value, typename Eval>
+void SampleLoop(benchmark::State& state, Eval eval) {
+    const auto& xs = Samples();
+    std::size_t i = 0;
+    Value v;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(eval(xs[i++ & (kSamples - 1)], v));
+        benchmark::DoNotOptimize(v);
+    }
+}
+
 // A real window's sampling loop over a tree: its flat program.
 void ProgramLoop(benchmark::State& state, ExprNode* tree) {
     FormulaEngine& e = RealWindow().e;
     marlith::EvalProgram program(tree);
-    const auto& xs = Samples();
-    std::size_t i = 0;
-    Real v;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(program.RunAt(e, ParamIndexX, xs[i++ & (kSamples - 1)], v));
-        benchmark::DoNotOptimize(v);
-    }
+    SampleLoop<Real>(state, [&](Real x, Real& v) { return program.RunAt(e, ParamIndexX, x, v); });
 }
 
 void OursRealLoop(benchmark::State& state, const Formula* f) {
@@ -237,25 +243,13 @@ void OursRealLoop(benchmark::State& state, const Formula* f) {
 void OursTreeLoop(benchmark::State& state, const Formula* f) {
     FormulaEngine& e = RealWindow().e;
     ExprTree t = CompileIn(e, f->text);
-    const auto& xs = Samples();
-    std::size_t i = 0;
-    Real v;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(EvalReal(e, t.get(), xs[i++ & (kSamples - 1)], v));
-        benchmark::DoNotOptimize(v);
-    }
+    SampleLoop<Real>(state, [&](Real x, Real& v) { return EvalReal(e, t.get(), x, v); });
 }
 
 void OursComplexLoop(benchmark::State& state, const Formula* f) {
     FormulaEngine& e = ComplexWindow().e;
     ExprTree t = CompileIn(e, f->text);
-    const auto& xs = Samples();
-    std::size_t i = 0;
-    Complex v;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(EvalComplex(e, t.get(), xs[i++ & (kSamples - 1)], v));
-        benchmark::DoNotOptimize(v);
-    }
+    SampleLoop<Complex>(state, [&](Real x, Complex& v) { return EvalComplex(e, t.get(), x, v); });
 }
 
 // ---- muparser ------------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "formula/core/expr_node.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

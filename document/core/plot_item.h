@@ -23,7 +23,7 @@
 
 #include "document/core/initial_point.h"
 #include "formula/core/expr_node.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -21,7 +21,7 @@
 
 #include "document/core/initial_point.h"
 #include "document/core/plot_item.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

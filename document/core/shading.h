@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/core/initial_point.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/core/binary_codec.h"
-#include "shell/core/vectors.h"
+#include "base/binary_codec.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 #include "tests/support/core/byte_patch.h"
 
 namespace marlith::test {

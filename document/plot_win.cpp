@@ -85,16 +85,16 @@ void TPlotWin::FontChanged(int slot) {
 
 void TPlotWin::RefreshFromBitmap(TDC& dc) {
     if (gridChanged) InvalidateLayer(kSceneLayer);
-    if (LayerValid(kSceneLayer) && LayerValid(kDisplayLayer) && Layer(kDisplayLayer)) {
-        BlitLayer(kDisplayLayer, dc);
-        return;
-    }
-    // The layers follow the drawing area's size.
+    // The layers follow the drawing area's size; new ones are stale.
     const TMemoryBitmap* display = Layer(kDisplayLayer);
     const TMemoryBitmap* scene = Layer(kSceneLayer);
     if (!display || !scene || display->Width() != areaWidth || display->Height() != areaHeight ||
         scene->Width() != areaWidth || scene->Height() != areaHeight)
         RebuildBitmaps(kSceneLayer, dc);
+    if (LayerValid(kSceneLayer) && LayerValid(kDisplayLayer)) {
+        BlitLayer(kDisplayLayer, dc);
+        return;
+    }
     const TRect area(0, 0, areaWidth, areaHeight);
     {
         TDC displayDc(*Layer(kDisplayLayer));
@@ -104,6 +104,7 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
             sceneDc.SetBkColor(ElementColour(0));
             DrawScene(sceneDc);
             layerValid[kSceneLayer] = true;
+            gridChanged = false;  // the scene holds the axes and grid as they are now
         }
         displayDc.DrawBitmap(area, *Layer(kSceneLayer), area);
         DrawOverlays(displayDc);
@@ -205,6 +206,30 @@ void TPlotWin::EraseSketchAt(TPoint p) {
     EraseSketchStroke(Sketch, PixelToWorld(p), kSketchHitPixels * view.unitsPerPixelX);
     RefreshDisplay();
     SketchErased();
+}
+
+void TPlotWin::DrawSketch(TDC& dc) {
+    if (Sketch.empty()) return;
+    dc.SaveDC();
+    bool pathOpen = false;
+    for (const SketchRecord& r : Sketch) {
+        if (r.Code == kSketchStart) {
+            dc.SelectPen(CreateScaledPen(TColor(r.Colour), r.Width, DeviceLineType(r.LineType)));
+            pathOpen = false;
+            continue;
+        }
+        TPoint px;
+        if (r.Code != kSketchPoint || !WorldToPixel(r.Point, px)) {  // an end record ends the path
+            pathOpen = false;
+            continue;
+        }
+        if (pathOpen)
+            dc.LineTo(px);
+        else
+            dc.MoveTo(px);
+        pathOpen = true;
+    }
+    dc.RestoreDC(-1);
 }
 
 bool TPlotWin::ClearSketch() {

@@ -132,6 +132,9 @@ public:
     // Removes the stroke drawn near the pixel (within three pixels of a segment between two of
     // its points); repaints and reports SketchErased either way.
     void EraseSketchAt(TPoint p);
+    // Draws every stroke with its own pen through its point records; a point outside the drawing
+    // area breaks the stroke.
+    void DrawSketch(TDC& dc);
     // Empties the sketch; whether there was anything to clear.
     bool ClearSketch();
     // The sketch section of the open document.

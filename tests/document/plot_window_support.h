@@ -16,6 +16,9 @@ public:
     explicit TSketchPlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
         : TPlotWin(nullptr, title) {
         Dimension = dimension;
+        // As a graph window sets them: a white background and dark blue strokes.
+        elementColours.index[0] = 1;
+        elementColours.index[kSketchColourElement] = 17;
         SetDocumentName(title);
         SetAutoDelete(false);
     }

@@ -4,15 +4,6 @@
 
 namespace marlith {
 
-void InitialPointChainDeleter::operator()(InitialPoint* head) const {
-    while (head) {
-        InitialPoint* next = head->Next;
-        head->Next = nullptr;
-        delete head;
-        head = next;
-    }
-}
-
 void InitInitialPoint(InitialPoint& record, std::int16_t kind, std::int16_t selX, std::int16_t selY,
                       std::int16_t selZ, std::int16_t method, std::int16_t letter, std::uint8_t fresh) {
     FreeInitialPointContents(record);
@@ -81,16 +72,7 @@ void CopyOneRecord(const InitialPoint& s, InitialPoint& d) {
 }  // namespace
 
 void CopyInitialPoint(const InitialPoint& source, InitialPoint& destination) {
-    InitialPointChain oldTail(destination.Next);
-    destination.Next = nullptr;
-    CopyOneRecord(source, destination);
-    InitialPoint* last = &destination;
-    for (const InitialPoint* s = source.Next; s; s = s->Next) {
-        auto fresh = std::make_unique<InitialPoint>();
-        CopyOneRecord(*s, *fresh);
-        last->Next = fresh.release();
-        last = last->Next;
-    }
+    CopyChainInto(source, destination, CopyOneRecord);
 }
 
 InitialPointChain CloneInitialPointChain(const InitialPoint* head) {
@@ -100,11 +82,7 @@ InitialPointChain CloneInitialPointChain(const InitialPoint* head) {
     return copy;
 }
 
-int CountInitialPoints(const InitialPoint* head) {
-    int n = 0;
-    for (; head; head = head->Next) ++n;
-    return n;
-}
+int CountInitialPoints(const InitialPoint* head) { return CountChain(head); }
 
 void FreeInitialPointChain(InitialPointChain& chain) { chain.reset(); }
 

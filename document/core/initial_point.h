@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "document/core/record_chain.h"
 #include "formula/core/expr_node.h"
 #include "base/vectors.h"
 
@@ -62,11 +63,7 @@ struct InitialPoint {
     bool HasTexts() const { return Texts[0].has_value(); }
 };
 
-// Frees a whole chain from its head, record by record.
-struct InitialPointChainDeleter {
-    void operator()(InitialPoint* head) const;
-};
-using InitialPointChain = std::unique_ptr<InitialPoint, InitialPointChainDeleter>;
+using InitialPointChain = Chain<InitialPoint>;
 
 // Start point (0, 0, 0), T0 0, End 1, LetterValue and Step 0, Number 0, pen (0, 0, 0), no link,
 // no texts, no trees; Kind, the selectors, Method, Letter and Fresh from the arguments. Whatever

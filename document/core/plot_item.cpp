@@ -5,15 +5,6 @@
 
 namespace marlith {
 
-void DataRecordChainDeleter::operator()(DataRecord* head) const {
-    while (head) {
-        DataRecord* next = head->Next;
-        head->Next = nullptr;
-        delete head;
-        head = next;
-    }
-}
-
 namespace {
 
 template <class T>
@@ -27,19 +18,6 @@ void CopyContents(std::vector<T>& destination, const std::vector<T>& source) {
     std::copy_n(source.begin(), n, destination.begin());
 }
 
-bool HasMeshBuffers(const PlotItem& item) {
-    switch (item.Type) {
-        case kItemExplicitSurface:
-        case kItemCylindrical:
-        case kItemParametricSurface:
-        case kItemTube:
-        case kItemPlane:
-        case kItemSpherical: return true;
-        case kItemRevolution: return item.SubKind != kItemImplicit;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 void AllocPlotItemBuffers(PlotItem& item) {
@@ -51,7 +29,7 @@ void AllocPlotItemBuffers(PlotItem& item) {
     item.DataRecords.reset();
     for (auto& t : item.Texts) std::string().swap(t);
     for (auto& t : item.Trees) t.reset();
-    if (HasMeshBuffers(item)) {
+    if (IsSurfaceItem(item, true)) {  // surfaces drawn from a mesh
         item.Points.resize(kMeshPoints);
         item.Pixels.resize(kMeshPoints);
         item.Flags.resize(kMeshPoints);
@@ -315,17 +293,12 @@ void CopyOneDataRecord(const DataRecord& s, DataRecord& d) {
 }  // namespace
 
 void CopyDataRecordChain(const DataRecord* source, DataRecord& destination) {
-    DataRecordChain oldTail(destination.Next);
-    destination.Next = nullptr;
-    if (!source) return;
-    CopyOneDataRecord(*source, destination);
-    DataRecord* last = &destination;
-    for (const DataRecord* s = source->Next; s; s = s->Next) {
-        auto fresh = std::make_unique<DataRecord>();
-        CopyOneDataRecord(*s, *fresh);
-        last->Next = fresh.release();
-        last = last->Next;
+    if (!source) {
+        DataRecordChain oldTail(destination.Next);
+        destination.Next = nullptr;
+        return;
     }
+    CopyChainInto(*source, destination, CopyOneDataRecord);
 }
 
 DataRecordChain CloneDataRecordChain(const DataRecord* source) {
@@ -335,10 +308,6 @@ DataRecordChain CloneDataRecordChain(const DataRecord* source) {
     return copy;
 }
 
-int CountDataRecords(const DataRecord* head) {
-    int n = 0;
-    for (; head; head = head->Next) ++n;
-    return n;
-}
+int CountDataRecords(const DataRecord* head) { return CountChain(head); }
 
 }  // namespace marlith

@@ -99,10 +99,7 @@ struct DataRecord {
     std::int16_t Count = 0;            // values in use, 1..4
     DataRecord* Next = nullptr;        // owned by the chain
 };
-struct DataRecordChainDeleter {
-    void operator()(DataRecord* head) const;
-};
-using DataRecordChain = std::unique_ptr<DataRecord, DataRecordChainDeleter>;
+using DataRecordChain = Chain<DataRecord>;
 
 struct PlotItem {
     std::int16_t Type = 0;

@@ -68,6 +68,27 @@ void ApplyExplicitSeedSlots(PlotItem& item, Real offset61) {
     }
 }
 
+// A list of records in file order: an i16 count, then the records, each read by readOne. A
+// negative count, one beyond the records the bytes left can hold, or a record that does not
+// read refuses the whole list (`out` unchanged).
+template <class R, class ReadOne>
+bool ReadRecordList(ByteReader& r, std::size_t recordBytes, Chain<R>& out, ReadOne readOne) {
+    const std::int16_t count = r.i16();
+    if (!r.ok() || count < 0 || std::size_t(count) > r.remaining() / recordBytes) {
+        r.fail();
+        return false;
+    }
+    Chain<R> chain;
+    R* last = nullptr;
+    for (int i = 0; i < count; ++i) {
+        auto record = std::make_unique<R>();
+        if (!readOne(*record)) return false;
+        last = AppendToChain(chain, last, std::move(record));
+    }
+    out = std::move(chain);
+    return true;
+}
+
 }  // namespace
 
 void WritePlotItemRecord(ByteWriter& w, const PlotItem& item, bool groupMember) {
@@ -201,35 +222,20 @@ bool WriteSubCurveList(ByteWriter& w, const InitialPoint* head) {
 }
 
 bool ReadSubCurveList(ByteReader& r, InitialPointChain& out) {
-    const std::int16_t count = r.i16();
-    if (!r.ok() || count < 0 || std::size_t(count) > r.remaining() / kInitialPointRecordBytes) {
-        r.fail();
-        return false;
-    }
-    InitialPointChain chain;
-    InitialPoint* last = nullptr;
-    for (int i = 0; i < count; ++i) {
-        auto p = std::make_unique<InitialPoint>();
-        InitInitialPoint(*p, kItemOdeDxDt, kNoSelector, kNoSelector, kNoSelector, 0, 0, 1);
-        if (!ReadInitialPointRecord(r, *p)) return false;
-        if (p->Kind == kItemOdeOrderN) {
+    return ReadRecordList<InitialPoint>(r, kInitialPointRecordBytes, out, [&r](InitialPoint& p) {
+        InitInitialPoint(p, kItemOdeDxDt, kNoSelector, kNoSelector, kNoSelector, 0, 0, 1);
+        if (!ReadInitialPointRecord(r, p)) return false;
+        if (p.Kind == kItemOdeOrderN) {
             std::string list;
             if (!ReadCountedText(r, list, kStartValueListLimit + 1)) return false;
-            p->Texts[0] = std::move(list);
-        } else if (p->Kind > kFormulaStartKind) {
-            AllocInitialPointTexts(*p);
-            for (auto& t : p->Texts)
+            p.Texts[0] = std::move(list);
+        } else if (p.Kind > kFormulaStartKind) {
+            AllocInitialPointTexts(p);
+            for (auto& t : p.Texts)
                 if (!ReadCountedText(r, *t, kStartTextBytes)) return false;
         }
-        InitialPoint* raw = p.release();
-        if (last)
-            last->Next = raw;
-        else
-            chain.reset(raw);
-        last = raw;
-    }
-    out = std::move(chain);
-    return true;
+        return true;
+    });
 }
 
 // ---- data records ----
@@ -279,25 +285,7 @@ bool WriteDataRecordList(ByteWriter& w, const DataRecord* head) {
 }
 
 bool ReadDataRecordList(ByteReader& r, DataRecordChain& out) {
-    const std::int16_t count = r.i16();
-    if (!r.ok() || count < 0 || std::size_t(count) > r.remaining() / kDataRecordBytes) {
-        r.fail();
-        return false;
-    }
-    DataRecordChain chain;
-    DataRecord* last = nullptr;
-    for (int i = 0; i < count; ++i) {
-        auto d = std::make_unique<DataRecord>();
-        if (!ReadDataRecord(r, *d)) return false;
-        DataRecord* raw = d.release();
-        if (last)
-            last->Next = raw;
-        else
-            chain.reset(raw);
-        last = raw;
-    }
-    out = std::move(chain);
-    return true;
+    return ReadRecordList<DataRecord>(r, kDataRecordBytes, out, [&r](DataRecord& d) { return ReadDataRecord(r, d); });
 }
 
 }  // namespace marlith

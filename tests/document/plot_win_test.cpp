@@ -12,13 +12,14 @@
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
+#include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
-using test::ShownPlotWindow;
+using test::ShownWindow;
 using test::TSketchPlotWin;
 
 TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
@@ -119,7 +120,7 @@ std::string MessageShown(const TDialogDriver& driver, std::size_t n) {
 }
 
 TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     AddItems(w, 36);
     EXPECT_EQ(35, w.LastIndex());
@@ -133,7 +134,7 @@ TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
 }
 
 TEST(PlotWindowInventory, ResizingToFortyKeepsEveryItemAndItsSideArrays) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     AddItems(w, 36);
     ASSERT_TRUE(w.ResizeInventory(39, true));
@@ -165,7 +166,7 @@ TEST(PlotWindowInventory, ResizingToFortyKeepsEveryItemAndItsSideArrays) {
 }
 
 TEST(PlotWindowInventory, WindowShowingAnotherInventoryFreesNothing) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& owner = t.w;
     AddItems(owner, 5);
     {
@@ -197,7 +198,7 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
         bool displayStale, sceneStale;
     } kCases[] = {{8, true, true}, {1, false, true}, {5, false, true}, {3, false, false}};
     for (const auto& c : kCases) {
-        ShownPlotWindow<TSketchPlotWin> t;
+        ShownWindow<TSketchPlotWin> t;
         TSketchPlotWin& w = t.w;
         w.UpdateWindow();
         ProcessPendingEvents();
@@ -210,7 +211,7 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
 }
 
 TEST(PlotWindow, RefreshRedrawsOnlyWhatIsStale) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     w.Invalidate(false);
     w.UpdateWindow();
@@ -234,7 +235,7 @@ TEST(PlotWindow, RefreshRedrawsOnlyWhatIsStale) {
 Vec2 World(TPlotWin& w, TPoint p) { return w.PixelToWorld(p); }
 
 TEST(PlotWindowSketch, DragRecordsAStrokeWithItsPenAndPoints) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     w.SketchWidth = 3;
     w.EvLButtonDown(MK_LBUTTON, TPoint(100, 100));
@@ -263,7 +264,7 @@ TEST(PlotWindowSketch, DragRecordsAStrokeWithItsPenAndPoints) {
 }
 
 TEST(PlotWindowSketch, StrokeTakesBlackWhenTheWindowDrawsInBlack) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     t.w.drawInBlack = true;
     t.w.EvLButtonDown(MK_LBUTTON, TPoint(10, 10));
     t.w.EvLButtonUp(0, TPoint(12, 12));
@@ -291,7 +292,7 @@ TEST(PlotWindowSketch, StrokeEndsOnReleaseEscapeOrLostCaptureOrFocus) {
         {"sketch cleared", [](TSketchPlotWin& w) { w.EraseSketch(); }},
     };
     for (const auto& e : kEnds) {
-        ShownPlotWindow<TSketchPlotWin> t;
+        ShownWindow<TSketchPlotWin> t;
         TSketchPlotWin& w = t.w;
         w.EvLButtonDown(MK_LBUTTON, TPoint(40, 40));
         w.EvMouseMove(MK_LBUTTON, TPoint(50, 45));
@@ -313,7 +314,7 @@ TEST(PlotWindowSketch, StrokeEndsOnReleaseEscapeOrLostCaptureOrFocus) {
 }
 
 TEST(PlotWindowSketch, EraseRemovesTheStrokeNearTheClick) {
-    ShownPlotWindow<TSketchPlotWin> t;
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     // Two horizontal strokes, released well to the right of their last points.
     for (int y : {100, 200}) {
@@ -341,7 +342,8 @@ TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {
     const std::string path = dir.file("dibujo.kx2");
     SketchList drawn;
     {
-        ShownPlotWindow<TSketchPlotWin> t(path);
+        ShownWindow<TSketchPlotWin> t;
+        t.w.SetDocumentName(path);
         TSketchPlotWin& w = t.w;
         w.EvLButtonDown(MK_LBUTTON, TPoint(10, 20));
         w.EvMouseMove(MK_LBUTTON, TPoint(30, 40));
@@ -353,8 +355,9 @@ TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {
         ASSERT_TRUE(w.SaveDocument());
         drawn = w.Sketch;
     }
-    ShownPlotWindow<TSketchPlotWin> t(path);
+    ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
+    w.SetDocumentName(path);
     ASSERT_EQ(0, w.LoadFile());
     ASSERT_EQ(drawn.size(), w.Sketch.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) {

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "document/plot_win.h"
-#include "platform/application.h"
 #include "platform/gdi/dc.h"
 
 namespace marlith::test {
@@ -56,22 +55,6 @@ public:
     int overlays = 0;
     int erased = 0;
     SketchList added;
-};
-
-// A window created, shown at 501 x 401 client pixels with its view computed; destroyed with
-// the fixture.
-template <class W>
-struct ShownPlotWindow {
-    W w;
-    template <class... A>
-    explicit ShownPlotWindow(A&&... args) : w(std::forward<A>(args)...) {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(501, 401));
-        ProcessPendingEvents();
-        w.RecomputeView();
-    }
-    ~ShownPlotWindow() { w.Destroy(); }
 };
 
 }  // namespace marlith::test

@@ -292,27 +292,17 @@ TEST(StartRecord, MatchesTheDocumentedLayoutAndReadsBack) {
     WriteInitialPointRecord(w, p);
     EXPECT_EQ(fixture, w.data()) << FirstDifference(fixture, w.data());
 
-    for (std::size_t i = 91; i < 95; ++i) fixture[i] = 0xEE;  // a stored link: never followed
-    ByteReader r(fixture);
+    Bytes withLink = fixture;
+    for (std::size_t i = 91; i < 95; ++i) withLink[i] = 0xEE;  // a stored link: never followed
+    ByteReader r(withLink);
     InitialPoint back;
     ASSERT_TRUE(ReadInitialPointRecord(r, back));
     EXPECT_EQ(nullptr, back.Next);
-    EXPECT_REAL_BITS(p.Start.x, back.Start.x);
-    EXPECT_REAL_BITS(p.Start.y, back.Start.y);
-    EXPECT_REAL_BITS(p.Start.z, back.Start.z);
-    EXPECT_REAL_BITS(p.T0, back.T0);
-    EXPECT_REAL_BITS(p.End, back.End);
-    EXPECT_REAL_BITS(p.LetterValue, back.LetterValue);
-    EXPECT_REAL_BITS(p.Step, back.Step);
-    EXPECT_EQ(p.Kind, back.Kind);
-    EXPECT_EQ(p.Fresh, back.Fresh);
-    EXPECT_EQ(p.Method, back.Method);
-    EXPECT_EQ(p.Letter, back.Letter);
-    EXPECT_EQ(p.Number, back.Number);
-    EXPECT_EQ(p.Pen, back.Pen);
-    EXPECT_EQ(p.SelX, back.SelX);
-    EXPECT_EQ(p.SelY, back.SelY);
-    EXPECT_EQ(p.SelZ, back.SelZ);
+    EXPECT_REAL_BITS(p.T0, back.T0);  // the NaN
+    // Every field came back: written again it gives the record (with its link zeroed).
+    ByteWriter again;
+    WriteInitialPointRecord(again, back);
+    EXPECT_EQ(fixture, again.data()) << FirstDifference(fixture, again.data());
 }
 
 std::unique_ptr<InitialPoint> ChainRecord(int kind, int n) {

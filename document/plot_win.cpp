@@ -122,6 +122,7 @@ bool TPlotWin::ResizeInventory(int maxIndex, bool carryOver) {
 }
 
 void TPlotWin::UseInventoryOf(TPlotWin& owner) {
+    if (&owner == this) return;
     inventory_ = owner.inventory_;
     ownInventory_.reset();
 }

@@ -118,7 +118,8 @@ public:
     int LastIndex() const { return inventory_->LastIndex; }
     int MaxIndex() const { return inventory_->MaxIndex; }
     bool OwnsInventory() const { return ownInventory_ != nullptr; }
-    // Shows `owner`'s inventory from now on (its own is dropped); never frees or resizes it.
+    // Shows `owner`'s inventory from now on (its own is dropped); never frees or resizes it. The
+    // owner outlives the windows that show its inventory (they are its companions).
     void UseInventoryOf(TPlotWin& owner);
     // True when another item fits; otherwise, when `report`, message 4 "no hay espacio".
     bool HasInventoryRoom(bool report);

@@ -273,6 +273,10 @@ public:
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
+    // ---- curve primitives and the export path (document/plot_curves.cpp) ----
+    // Index of the last point of the open export path; -1 when it is empty or closed.
+    int ExportPathLast() const { return -1; }
+
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`
     // (0: none) in the window's number format.

@@ -1,0 +1,97 @@
+#pragma once
+// A plot window for the tests of painting, labels and the read-out: a TPlot0Win whose scene is
+// the axes and its explicit items sampled across the view through flat evaluation programs, and
+// whose overlays are the tick labels and the item labels. It counts the calls of its scene,
+// overlay and re-evaluation hooks.
+
+#include <string>
+#include <vector>
+
+#include "document/plot0_win.h"
+#include "formula/core/eval_program.h"
+#include "platform/gdi/dc.h"
+#include "platform/gdi/gdi_objects.h"
+
+namespace marlith::test {
+
+class TScenePlotWin : public TPlot0Win {
+public:
+    explicit TScenePlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
+        : TPlot0Win(nullptr, title) {
+        Dimension = dimension;
+        elementColours.index[0] = 1;  // a white background, as a graph window sets it
+        SetDocumentName(title);
+        SetAutoDelete(false);
+    }
+
+    // Appends an explicit curve y = formula in the palette colour, compiled, with its label (in
+    // use when `labelShown`). The index of the item, or -1 when the formula does not compile.
+    int AddExplicit(const std::string& formula, std::int16_t colour, bool labelShown = true) {
+        if (!HasInventoryRoom(false) || Compile(formula) != 0) return -1;
+        Inventory& inv = Items();
+        const int n = ++inv.LastIndex;
+        PlotItem& item = Item(n);
+        InitPlotItem(item, kItemExplicit, colour, 50);
+        item.Texts[0] = formula;
+        item.Trees[0].reset(TakeCompileResult());
+        item.Shown = 1;
+        item.Pen.Width = 2;
+        AddItemLabel();
+        equationLabels.back().inUse = labelShown ? 1 : 0;
+        return n;
+    }
+
+    int DrawScene(TDC& dc) override {
+        ++scenes;
+        DrawAxesAndGrid(dc);
+        return DrawSampledItems(dc);
+    }
+    int DrawOverlays(TDC& dc) override {
+        ++overlays;
+        DrawTickLabels(dc);
+        DrawLabels(dc, equationLabels, true, false, 0, -1);
+        return 0;
+    }
+    void ReevaluateItems() override {
+        ++reevaluations;
+        TPlot0Win::ReevaluateItems();
+    }
+
+    // Each shown explicit item sampled at every pixel column through its flat program, the
+    // polyline broken where a sample fails or leaves the view; ends after `sampleBudget` samples
+    // in all.
+    int DrawSampledItems(TDC& dc) {
+        const int samples = areaWidth;
+        long budget = sampleBudget;
+        std::vector<TPoint> run;
+        run.reserve(std::size_t(samples) + 1);
+        for (int n = 0; n <= LastIndex(); ++n) {
+            PlotItem& item = Item(n);
+            if (item.Type != kItemExplicit || !item.Shown || !item.Trees[0]) continue;
+            EvalProgram program(item.Trees[0].get());
+            dc.SelectPen(TPen(PaletteColour(item.Pen.Colour), item.Pen.Width));
+            run.clear();
+            for (int i = 0; i <= samples; ++i) {
+                if (budget-- <= 0) return 0;
+                const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
+                Real y = 0;
+                TPoint px;
+                if (program.RunAt(engine, ParamIndexX, x, y) && IsInView(Vec2(x, y)) && WorldToPixel(Vec2(x, y), px)) {
+                    run.push_back(px);
+                    continue;
+                }
+                if (run.size() >= 2) dc.Polyline(run);
+                run.clear();
+            }
+            if (run.size() >= 2) dc.Polyline(run);
+        }
+        return 0;
+    }
+
+    long sampleBudget = 10000000;
+    int scenes = 0;
+    int overlays = 0;
+    int reevaluations = 0;
+};
+
+}  // namespace marlith::test

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "formula/core/collect_terms.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 
@@ -37,6 +38,8 @@ ExprNode* bin(int op, ExprNode* a, ExprNode* b) { return ExprBinary(op, a, b); }
 ExprNode* un(int op, ExprNode* a) { return ExprUnary(op, a); }
 ExprNode* mul(ExprNode* a, ExprNode* b) { return bin(OpMul, a, b); }
 ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
+// u^k as POW(k, u); a MOD node u would make that the modular power, so it gets the operator ^.
+ExprNode* intPower(Real k, ExprNode* u) { return u->op == KwMod ? bin(OpPow, u, num(k)) : bin(KwPowN, num(k), u); }
 
 // A derivative that needs more copied nodes than this is not built.
 constexpr std::int64_t MaxDerivativeNodes = 100'000;
@@ -196,7 +199,7 @@ static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
         return fill(out, mul(cp(n), sum));
     }
     if (op == OpMul && ExprIsPlainConstant(n->left) && n->right && n->right->op == KwPowN &&
-        ExprIsPlainConstant(n->right->left)) {
+        ExprIsPlainConstant(n->right->left) && n->right->right && n->right->right->op != KwMod) {
         const Complex k = n->left->value;
         const Complex p = n->right->left->value;
         const Complex kp(k.re * p.re - k.im * p.im, k.re * p.im + k.im * p.re);
@@ -305,7 +308,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(g);
             return op == KwArccos ? negated(ok) : ok;
         }
-        case KwLn: return chain(bin(KwPowN, num(-1), cp(u)));
+        case KwLn: return chain(intPower(-1, cp(u)));
         case KwAbs:
             if (ComplexEval) {
                 ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));
@@ -419,9 +422,20 @@ bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode
 
 bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
     DeriveCode = 0;
-    CopyBudget budget(MaxDerivativeNodes);
     ExprNode* current = ExprClone(tree);
     for (int i = 0; i < n && current; ++i) {
+        // Each order is built from the order before it, simplified and with its like terms
+        // collected: unsimplified, the copies of the rules grow the trees of ordinary formulas
+        // past any budget within a few orders. The budget holds each order on its own, so only
+        // a tree that stays large fails.
+        if (i > 0) {
+            simplifyDerivative(current);
+            if (ExprNode* collected = CollectTerms(current)) {
+                ExprFree(current);
+                current = collected;
+            }
+        }
+        CopyBudget budget(MaxDerivativeNodes);
         ExprNode* next = new ExprNode;
         const bool ruled = Derive(current, next);
         ExprFree(current);

@@ -136,7 +136,7 @@ const Case kRealCases[] = {
     {"pow(2.5,x)", 0, 2, kFails},
     {"pow(3,mod(x,7))", 0, 5, 6},
     {"pow(2,mod(x,1))", 0, 5, kFails},
-    {"pow(3,mod(5,7))", 0, 0, 125},  // constants fold before POW sees the MOD
+    {"pow(3,mod(5,7))", 0, 0, 6},  // folding keeps the modular power
     // piecewise, special and rounding functions
     {"max(1,2,3)", 0, 0, 3},
     {"min(4,x,3)", 0, 2, 2},
@@ -212,7 +212,8 @@ const Case kRealCases[] = {
     {"dery(1,x*y)", 0, 5, 5},
     {"derx(1,e^(2x))", 0, 0, 2},
     {"derx(2,x*x)", 0, 7, 2},
-    {"derx(8,x^3)", 17, 0, 0},       // too large to build
+    {"derx(8,x^3)", 0, 2, 0},
+    {"derx(9,x^9)", 0, 0.5L, 362880},
     {"derx(4,sin(x))", 0, 0.5, std::sin(0.5L)},
     // error codes
     {"", 9, 0, 0},
@@ -222,6 +223,12 @@ const Case kRealCases[] = {
     {"(x))(", 108, 0, 0},
     {"x#2", 1, 0, 0},
     {"x\x01", 1, 0, 0},
+    // bytes above 127 are not keywords: the degree sign, y with diaeresis, the pound sign, e acute
+    {"180\xb0", 1, 0, 0},
+    {"sin(30\xb0)", 1, 0, 0},
+    {"\xff", 1, 0, 0},
+    {"\xa3(1)", 1, 0, 0},
+    {"\xe9(7)", 1, 0, 0},
     {"1,2", 1, 0, 0},
     {"sin(1,2)", 1, 0, 0},
     {"!2", 1, 0, 0},
@@ -329,7 +336,6 @@ TEST(FormulaCompiler, TreeShapes) {
         {"ifpos(a|x,b)", "166(A,B,X)"},
         {"sum(k,k,1,3)", "161(220(K,K),221(#1,#3))"},
         {"x\xfd", "^(X,#2)"},
-        {"\xe9(x)", "233(_,X)"},
     };
     Engine w;
     w.e.OptimizeAfterCompile = false;
@@ -354,7 +360,10 @@ TEST(FormulaCompiler, OptimizerFoldsAndRewrites) {
         {"0*x", "#0"},
         {"1*x+0", "X"},
         {"x/2", "*(#0.5,X)"},
-        {"x/0.0000000001", "*(#1e+10,X)"},
+        {"x/4", "*(#0.25,X)"},
+        {"x/0.0000000001", "/(X,#1e-10)"},  // 1e10*x would round differently
+        {"x/3", "/(X,#3)"},
+        {"0.00000000000000001*x", "*(#1e-17,X)"},  // a small factor is not 0
         {"1/sin(x)", "144(_,X)"}, {"x/sin(x)", "*(X,144(_,X))"},
         {"x/0", "/(X,#0)"},
         {"sqrt(-1)+x", "+(251(_,#-1),X)"},

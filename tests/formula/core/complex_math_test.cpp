@@ -42,7 +42,9 @@ TEST(RealDivision, GuardsSaturationAndBranch) {
         {1, ExpMin, true, 0, 1},       // 1/ExpMin is ExpMax up to rounding: in range or saturated
         {1e2000L, 1e-1000L, true, ExpMax, 1},
         {-1e2000L, 1e-1000L, true, -ExpMax, -1},
-        {1e-1500L, 1e1000L, true, 0, 1},
+        {1e-1500L, 1e1000L, true, 1e-2500L, 1},  // a quotient below ExpMin is kept ...
+        {1e-2200L, 1e10L, true, 1e-2210L, 1},
+        {1e-2200L, 1e2200L, true, 0, 1},          // ... unless the dividend and 1/divisor both are
         {ExpMax * 2, 1, false, 0, 1},
         {1, 1e-10L, true, 1e10L, 1},
     };
@@ -69,7 +71,14 @@ TEST(RealMultiplication, SaturatesAndFlushes) {
     EXPECT_EQ(out, -ExpMax);
     EXPECT_TRUE(w.EvalRealMul(ExpMax * 4, 0.5L, out));  // one huge factor is clamped too
     EXPECT_EQ(out, ExpMax);
+    // A product below ExpMin is 0 only when both factors are.
     EXPECT_TRUE(w.EvalRealMul(1e-2000L, 1e-2000L, out));
+    EXPECT_EQ(out, 1e-2000L * 1e-2000L);
+    EXPECT_TRUE(w.EvalRealMul(1e-1000L, 1e-2000L, out));
+    EXPECT_EQ(out, 1e-1000L * 1e-2000L);
+    EXPECT_TRUE(w.EvalRealMul(1e-10L, 1e-2200L, out));
+    EXPECT_EQ(out, 1e-10L * 1e-2200L);
+    EXPECT_TRUE(w.EvalRealMul(-1e-2200L, 1e-2190L, out));
     EXPECT_EQ(out, 0);
     EXPECT_TRUE(w.EvalRealMul(-3, 7, out));
     EXPECT_EQ(out, -21);
@@ -262,12 +271,13 @@ TEST(RealInverseHyperbolic, Domains) {
     EXPECT_TRUE(e.cplx.EvalArgcoth({2, 0}, out));
     EXPECT_LD_NEAR(out.re, half_ln3, 1e-16L);
     EXPECT_LD_NEAR(out.im, 0, 1e-16L);
-    // The complex path gives the principal value, agreeing with the real path above 1.
+    // On the real axis the complex path is -i arccos x: above 1 the negative of the real path.
     EXPECT_TRUE(e.cplx.EvalArgcosh({2, 0}, out));
-    EXPECT_LD_NEAR(out.re, std::acosh(2.0L), 1e-17L);
+    EXPECT_LD_NEAR(out.re, -std::acosh(2.0L), 1e-18L);
+    EXPECT_EQ(out.im, 0);
     EXPECT_TRUE(e.cplx.EvalArgcosh({0.5L, 0}, out));
     EXPECT_LD_NEAR(out.re, 0, 1e-18L);
-    EXPECT_LD_NEAR(out.im, std::acos(0.5L), 2e-16L);
+    EXPECT_LD_NEAR(out.im, -std::acos(0.5L), 1e-18L);
 }
 
 // Every complex routine against the library's complex functions, off the branch cuts.

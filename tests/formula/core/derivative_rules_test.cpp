@@ -109,6 +109,7 @@ TEST(DerivativeRules, PartsWithoutADerivativeGive117) {
     EXPECT_TRUE(w.e.DeriveAndOptimize(f.get(), OpLetterY, dy));
     ExprTree dyt(dy);
     EXPECT_EQ(0, w.e.DeriveCode);
-    // Too large stays 17.
-    EXPECT_EQ(17, w.e.Compile("derx(8,x^3)"));
+    // A derivative that stays large after its orders are simplified is refused with 17.
+    EXPECT_EQ(17, w.e.Compile("derx(9,sin(x)*ln(x)*sqrt(x)*tan(x)*exp(x)*atn(x))"));
+    EXPECT_EQ(nullptr, w.e.CompileResult);
 }

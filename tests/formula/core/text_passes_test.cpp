@@ -130,11 +130,15 @@ TEST(TextPasses, Utf8InputBecomesTheCodePage) {
     EXPECT_FALSE(FormulaTextFromUtf8("x\xe2\x88\x9a", out));  // a square root sign
     EXPECT_FALSE(FormulaTextFromUtf8("\xc3", out));           // cut sequence
     EXPECT_FALSE(FormulaTextFromUtf8("\xff", out));
+    EXPECT_FALSE(FormulaTextFromUtf8("x\xc3\xbd", out));  // y acute: its byte is the square sign's
     EXPECT_EQ("kept", out);
-    // The square sign and a typed byte 233 compile like "^2" and HAIL.
+    // The square sign compiles like "^2"; every other character above 127 is not understood,
+    // whatever keyword its byte would be the code of.
     test::Engine w;
-    ASSERT_TRUE(FormulaTextFromUtf8("3\xc2\xb2+\xc3\xa9(7)", out));
+    ASSERT_TRUE(FormulaTextFromUtf8("3\xc2\xb2+1", out));
     Real v = 0;
     ASSERT_EQ(0, w.e.TextToNumber(out, v));
-    EXPECT_EQ(9 + 22, v);
+    EXPECT_EQ(9 + 1, v);
+    ASSERT_TRUE(FormulaTextFromUtf8("\xc3\xa9(7)", out));
+    EXPECT_EQ(1, w.e.TextToNumber(out, v));
 }

@@ -210,9 +210,10 @@ bool FormulaArithmetic::EvalArccos(Complex z, Complex& out) const {
     // (arccos conj z = conj arccos z).
     const bool mirrored = (z.re < 0 && z.im > 0) || (z.re > 0 && z.im < 0);
     const Complex w = mirrored ? Complex{z.re, -z.im} : z;
+    // z^2 - 1 as (z - 1)(z + 1), which keeps its digits next to the branch points 1 and -1.
     Complex sq, root, q, l;
-    if (!EvalMul(w, w, sq)) return false;
-    if (!EvalSqrt(Sub(sq, ComplexOne), root)) return false;
+    if (!EvalMul(Sub(w, ComplexOne), Add(w, ComplexOne), sq)) return false;
+    if (!EvalSqrt(sq, root)) return false;
     if (w.re * root.re + w.im * root.im < 0) {
         // The root points away from w (third quadrant, negative real axis): w + root would lose
         // its digits. The same number is 1/(w - root), since (w + root)(w - root) = 1.

@@ -334,6 +334,65 @@ TEST(ComplexFunctions, AgreeWithLibrary) {
     RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));
 }
 
+// ARCCOS is -i ln(z + sqrt(z^2 - 1)) where that is the principal value (both axes, first and
+// third quadrants) and its mirror image elsewhere; ARGCOSH is -i ARCCOS below the real axis and on
+// it, i ARCCOS above. Off the real axis both are the library's principal values.
+TEST(ComplexFunctions, ArccosAndArgcoshBranches) {
+    Engines e;
+    const long double pi = 3.14159265358979323846264338327950288L;
+    const long double a2 = std::acosh(2.0L);
+    struct Axis { Real x; Real re, im; };  // arccos x on the real axis
+    const Axis axis[] = {
+        {2, 0, -a2},      {1e6L, 0, -std::acosh(1e6L)},  {1, 0, 0},    {0.5L, std::acos(0.5L), 0},
+        {0, pi / 2, 0},   {-0.5L, std::acos(-0.5L), 0},   {-1, pi, 0},  {-2, pi, a2},
+        {-1e6L, pi, std::acosh(1e6L)},
+    };
+    for (const Axis& c : axis) {
+        for (Real zeroIm : {0.0L, -0.0L}) {
+            Complex acos, acosh;
+            ASSERT_TRUE(e.cplx.EvalArccos({c.x, zeroIm}, acos)) << c.x;
+            EXPECT_LE(std::fabs(acos.re - c.re), 1e-18L * std::max<long double>(1, std::fabs(c.re))) << c.x;
+            EXPECT_LE(std::fabs(acos.im - c.im), 2e-18L * std::max<long double>(1, std::fabs(c.im))) << c.x;
+            EXPECT_GE(acos.re, 0) << c.x;
+            ASSERT_TRUE(e.cplx.EvalArgcosh({c.x, zeroIm}, acosh)) << c.x;
+            EXPECT_EQ(acosh.re, acos.im) << c.x;  // -i arccos x
+            EXPECT_EQ(acosh.im, -acos.re) << c.x;
+        }
+    }
+    // The two cases of the issue exactly: no real part from mixing pi/2 of two precisions.
+    Complex out;
+    ASSERT_TRUE(e.cplx.EvalArccos({2, 0}, out));
+    EXPECT_EQ(0, out.re);
+    ASSERT_TRUE(e.cplx.EvalArgcosh({2, 0}, out));
+    EXPECT_EQ(0, out.im);
+    EXPECT_LT(out.re, 0);
+
+    // The four quadrants, the imaginary axis, points next to the cuts and far out.
+    long double worst = 0;
+    for (Real re : {-1e6L, -30.0L, -3.0L, -1.5L, -1.0L, -0.6L, -1e-12L, 0.0L, 1e-12L, 0.4L, 1.0L, 1.7L, 4.0L, 1e6L}) {
+        for (Real im : {-1e6L, -25.0L, -2.0L, -0.3L, -1e-9L, -1e-15L, 1e-15L, 1e-9L, 0.2L, 1.0L, 7.0L, 1e6L}) {
+            const C z(re, im);
+            Complex acos, acosh;
+            ASSERT_TRUE(e.cplx.EvalArccos({re, im}, acos)) << re << "," << im;
+            ASSERT_TRUE(e.cplx.EvalArgcosh({re, im}, acosh)) << re << "," << im;
+            EXPECT_GE(acos.re, 0) << re << "," << im;
+            EXPECT_LE(acos.re, pi) << re << "," << im;
+            EXPECT_GE(acosh.re, 0) << re << "," << im;
+            // Relative to the value, or to 1 for small values: next to the branch points 1 and
+            // -1 the logarithm of a number near 1 leaves an error of a few units of 1e-19.
+            const auto err = [](const Complex& got, const C& want) {
+                return std::abs(C(got.re, got.im) - want) / std::max(std::abs(want), 1.0L);
+            };
+            const long double errCos = err(acos, std::acos(z));
+            const long double errCosh = err(acosh, std::acosh(z));
+            worst = std::max({worst, errCos, errCosh});
+            EXPECT_LE(errCos, 1e-17L) << "arccos(" << re << "," << im << ")";
+            EXPECT_LE(errCosh, 1e-17L) << "argcosh(" << re << "," << im << ")";
+        }
+    }
+    RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));
+}
+
 TEST(ComplexFunctions, LargeArgumentsAndPoles) {
     Engines e;
     Complex out;

@@ -756,8 +756,9 @@ int FormulaCompiler::run(const std::string& input) {
     if (const int r = unaryMinus(root_)) return r;
     if (const int r = checkBounds(root_)) return r;
     if (const int r = rewriteSpecial(root_)) return r;
-    if (const int r = expand(root_)) return r;
+    // FACT becomes GAMMA first: the derivative has a rule for GAMMA only.
     factorialToGamma(root_);
+    if (const int r = expand(root_)) return r;
     if (const int r = integrals(root_)) return r;
     if (const int r = leftovers(root_, nullptr)) return r;
     if (e_.OptimizeAfterCompile) {

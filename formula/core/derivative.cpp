@@ -378,6 +378,12 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
         }
         case KwPsi: {
             const Real k = L ? L->value.re : 0;
+            // PSI is computed up to a highest order (and 0 beyond): a derivative that needs a
+            // higher one does not exist here.
+            if (RoundToInt(k) + 1 >= static_cast<int>(std::tuple_size_v<PolygammaTables>) && dependsOnLetter(e, u)) {
+                noRuleSeen = true;
+                return true;
+            }
             return chain(bin(KwPsi, num(k + 1), cp(u)));
         }
         case KwArgsinh: return quotient(un(KwSqrt, bin(OpAdd, sq(cp(u)), num(1))));

@@ -379,6 +379,43 @@ TEST(FormulaCompiler, OptimizerFoldsAndRewrites) {
     }
 }
 
+// Each of the twelve reciprocal rewrites: a / f(x) becomes a * g(x), with the value of the quotient.
+TEST(FormulaCompiler, EachReciprocalRewriteKeepsTheValue) {
+    static const struct {
+        const char* f;
+        int g;
+        Real (*ref)(Real);
+    } kRewrites[] = {
+        {"tan", KwCot, [](Real x) { return std::tan(x); }},   {"cos", KwSec, [](Real x) { return std::cos(x); }},
+        {"sinh", KwCsch, [](Real x) { return std::sinh(x); }}, {"cosh", KwSech, [](Real x) { return std::cosh(x); }},
+        {"tanh", KwCoth, [](Real x) { return std::tanh(x); }}, {"sin", KwCsc, [](Real x) { return std::sin(x); }},
+        {"sec", KwCos, [](Real x) { return 1 / std::cos(x); }}, {"csc", KwSin, [](Real x) { return 1 / std::sin(x); }},
+        {"cot", KwTan, [](Real x) { return 1 / std::tan(x); }}, {"sech", KwCosh, [](Real x) { return 1 / std::cosh(x); }},
+        {"coth", KwTanh, [](Real x) { return 1 / std::tanh(x); }},
+        {"csch", KwSinh, [](Real x) { return 1 / std::sinh(x); }},
+    };
+    Engine w, plain;
+    plain.e.OptimizeAfterCompile = false;
+    for (const auto& r : kRewrites) {
+        const std::string text = std::string("3/") + r.f + "(x)";
+        SCOPED_TRACE(text);
+        ASSERT_EQ(0, w.e.Compile(text));
+        ExprTree t(w.e.TakeCompileResult());
+        EXPECT_EQ("*(#3," + std::to_string(r.g) + "(_,X))", TreeText(t.get()));
+        ASSERT_EQ(0, plain.e.Compile(text));
+        ExprTree q(plain.e.TakeCompileResult());
+        EXPECT_EQ(OpDiv, q->op);
+        for (Real x : {0.7L, -1.3L, 2.9L}) {
+            Real v = 0, u = 0;
+            ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, x, v));
+            ASSERT_TRUE(plain.e.EvaluateAt(q.get(), ParamIndexX, x, u));
+            const Real want = 3 / r.ref(x);
+            EXPECT_LE(std::fabs(v - want), 1e-18L * std::fabs(want)) << x;
+            EXPECT_LE(std::fabs(v - u), 1e-18L * std::fabs(want)) << x;
+        }
+    }
+}
+
 TEST(FormulaCompiler, FailedCompileLeavesNoTree) {
     Engine w;
     ASSERT_EQ(0, w.e.Compile("x+1"));

@@ -20,7 +20,7 @@ constexpr double kSecondsPerFile = 20;
 }  // namespace
 
 TEST(FormulaFuzzCorpus, EveryFilePassesTheFuzzCheckInTime) {
-    const std::filesystem::path dir = marlith::test::testDataDir() / ".." / "fuzz" / "corpus";
+    const std::filesystem::path dir = marlith::test::testDataDir() / "fuzz" / "corpus";
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.is_regular_file()) files.push_back(entry.path());

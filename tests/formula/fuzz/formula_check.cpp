@@ -6,7 +6,7 @@
 
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
-#include "platform/core/random.h"
+#include "base/random.h"
 
 namespace marlith::fuzz {
 

@@ -236,11 +236,11 @@ Poly Collector::normalize(const ExprNode* n) {
                 return product(p, p);
             }
             break;
-        case KwPowN:
+        case KwPowN:  // not the modular power POW(n, MOD(a, m))
             if (r && r->op != KwMod && exactExponent(l, k)) return power(normalize(r), k, n);
             break;
         case OpPow:
-            if (l && l->op != KwMod && exactExponent(r, k)) return power(normalize(l), k, n);
+            if (l && exactExponent(r, k)) return power(normalize(l), k, n);
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "formula/core/collect_terms.h"
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
@@ -106,6 +107,7 @@ const Row kKeywords[] = {
     {"sqrt(x)", 2},          {"abs(x,2x+1)", 0.7L},   {"arg(x,1)", 0.7L},      {"arg(1,x)", -0.7L},
     {"intt(t*x,0,x)", 0.8L}, {"intt(sin(t),0,x^2)", 0.8L},                     {"intx(x^2,0,1)*x", 0.5L},
     {"derx(1,x^3)", 0.7L},   {"dery(1,x*y^2)+x", 0.7L},                        {"sq(sin(x))", 0.9L},
+    {"ln(mod(x,7))", 2.5L},  {"mod(x,7)^3", 2.5L},    {"pow(3,1*mod(x,7))", 2.5L},
 };
 
 }  // namespace
@@ -178,6 +180,8 @@ TEST(DerivativeTable, OrdersOneToNine) {
         {"(x^2+1)^(1/3)", 0.9L, nullptr},
         {"cosh(x)^2", 0.4L, nullptr},
         {"exp(sin(x))", 0.3L, nullptr},
+        {"(2x)^-3", 0.7L, [](int n, Real x) { return Falling(-3, n) / 8 * std::pow(x, static_cast<Real>(-3 - n)); }},
+        {"3/(2x+1)^2", 0.7L, [](int n, Real x) { return 3 * Falling(-2, n) * std::pow(2.0L, n) * std::pow(2 * x + 1, -2.0L - n); }},
     };
     Engine w;
     std::string report;
@@ -231,5 +235,36 @@ TEST(DerivativeTable, PolynomialOrdersAreSmall) {
     for (const char* f : {"derx(9,sin(x))", "derx(9,exp(2x))", "derx(7,x^9)"}) {
         ExprTree d = marlith::test::CompileTree(w.e, f);
         EXPECT_LE(ExprCountNodes(d.get()), 20u) << f;
+    }
+}
+
+// The collector on its own: like terms and powers of one factor come together, a sum under a
+// power or a divisor is a factor of its own, and the value stays.
+TEST(DerivativeTable, CollectedTermsKeepTheValue) {
+    static const struct {
+        const char* text;
+        const char* collected;
+    } kCases[] = {
+        {"x*x*x+2*x*x*x", "*(#3,POW(#3,X))"},
+        {"2*x/(4*x^3)", "*(#0.5,POW(#-2,X))"},
+        {"(3*x)^-2*x", "*(#0.111111,POW(#-1,X))"},
+        {"sin(x)*cos(x)-cos(x)*sin(x)+1", "#1"},
+        {"sin(x+x)*2+sin(2*x)", "*(#3,142(_,*(#2,X)))"},
+        {"x/(1+x)+1/(1+x)", "+(*(X,POW(#-1,+(#1,X))),POW(#-1,+(#1,X)))"},
+        {"mod(x,7)^2*mod(x,7)", "^(208(X,#7),#3)"},
+    };
+    Engine w;
+    w.e.OptimizeAfterCompile = false;
+    for (const auto& c : kCases) {
+        ExprTree t = marlith::test::CompileTree(w.e, c.text);
+        ExprTree k(CollectTerms(t.get()));
+        ASSERT_TRUE(k) << c.text;
+        EXPECT_EQ(c.collected, marlith::test::TreeText(k.get())) << c.text;
+        for (Real x : {0.3L, 2.5L, -1.7L}) {
+            Real a = 0, b = 0;
+            ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, x, a)) << c.text;
+            ASSERT_TRUE(w.e.EvaluateAt(k.get(), ParamIndexX, x, b)) << c.text;
+            EXPECT_LE(std::fabs(a - b), 1e-17L * std::max<Real>(1, std::fabs(a))) << c.text << " at " << static_cast<double>(x);
+        }
     }
 }

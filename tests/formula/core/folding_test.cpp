@@ -72,6 +72,7 @@ const Folded kFolded[] = {
     {"i*i+sum(i,k,1,2)", "", true},
     {"pow(3,mod(5,7))*i", "", true},
     {"x/4+x/3", "", true},
+    {"joini(x|0,2)+i", "+(180(X,#2,#0,I),#0+1i)", true},  // the letter of a JOIN stays a letter
 };
 
 // Same success, same value (a zero of either sign counts as equal).

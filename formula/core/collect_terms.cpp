@@ -84,12 +84,6 @@ bool exactExponent(const ExprNode* n, std::int64_t& k) {
     return true;
 }
 
-// u^k as POW(k, u); a MOD node u would make that the modular power, so it gets the operator ^.
-ExprNode* intPower(std::int64_t k, ExprNode* u) {
-    ExprNode* e = ExprNumber(static_cast<Real>(k));
-    return u->op == KwMod ? ExprBinary(OpPow, u, e) : ExprBinary(KwPowN, e, u);
-}
-
 class Collector {
 public:
     ExprNode* run(const ExprNode* tree) {
@@ -302,7 +296,7 @@ ExprNode* Collector::rebuild(const Poly& p) {
         ExprNode* prod = nullptr;
         for (const auto& [number, e] : powers) {
             ExprNode* f = ExprClone(factors_[static_cast<std::size_t>(number)].get());
-            if (e != 1) f = intPower(e, f);
+            if (e != 1) f = ExprIntPower(static_cast<Real>(e), f);
             prod = prod ? ExprBinary(OpMul, prod, f) : f;
         }
         Complex k = c;

@@ -1,6 +1,7 @@
 // Symbolic differentiation of expression trees.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -38,8 +39,6 @@ ExprNode* bin(int op, ExprNode* a, ExprNode* b) { return ExprBinary(op, a, b); }
 ExprNode* un(int op, ExprNode* a) { return ExprUnary(op, a); }
 ExprNode* mul(ExprNode* a, ExprNode* b) { return bin(OpMul, a, b); }
 ExprNode* sq(ExprNode* a) { return un(OpSquare, a); }
-// u^k as POW(k, u); a MOD node u would make that the modular power, so it gets the operator ^.
-ExprNode* intPower(Real k, ExprNode* u) { return u->op == KwMod ? bin(OpPow, u, num(k)) : bin(KwPowN, num(k), u); }
 
 // A derivative that needs more copied nodes than this is not built.
 constexpr std::int64_t MaxDerivativeNodes = 100'000;
@@ -308,7 +307,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(g);
             return op == KwArccos ? negated(ok) : ok;
         }
-        case KwLn: return chain(intPower(-1, cp(u)));
+        case KwLn: return chain(ExprIntPower(-1, cp(u)));
         case KwAbs:
             if (ComplexEval) {
                 ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));

@@ -168,7 +168,7 @@ public:
     bool DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root);
     // Builds the derivative of node into the fresh node out; false when a part that depends on
     // the letter has no derivative (ZETA, AGM, GCD, EIF, EIS, HAIL, XDOT, BINOM in its lower
-    // argument, the modular power), which then stands as 0 in out.
+    // argument, the modular power, PSI of its highest order), which then stands as 0 in out.
     bool Derive(const ExprNode* node, ExprNode* out);
     // Why the last DeriveN or DeriveAndOptimize failed: 17 too large to build, 117 no derivative.
     int DeriveCode = 0;

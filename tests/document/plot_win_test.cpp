@@ -11,6 +11,8 @@
 #include "formula/core/token_codes.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/recording_sink.h"
 #include "resources/core/resources.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
@@ -335,6 +337,33 @@ TEST(PlotWindowSketch, EraseRemovesTheStrokeNearTheClick) {
     EXPECT_EQ(World(w, TPoint(100, 100)).y, w.Sketch[1].Point.y);
     EXPECT_EQ(kSketchEnd, w.Sketch.back().Code);  // the first stroke's end is the tail
     EXPECT_EQ(3, w.erased);
+}
+
+TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
+    ShownWindow<TSketchPlotWin> t;
+    TSketchPlotWin& w = t.w;
+    w.SketchWidth = 2;
+    w.EvLButtonDown(MK_LBUTTON, TPoint(20, 20));
+    w.EvMouseMove(MK_LBUTTON, TPoint(60, 40));
+    w.EvMouseMove(MK_LBUTTON, TPoint(-30, 50));  // off the drawing area: the stroke breaks
+    w.EvMouseMove(MK_LBUTTON, TPoint(80, 90));
+    w.EvMouseMove(MK_LBUTTON, TPoint(120, 60));
+    w.EvLButtonUp(0, TPoint(130, 60));  // the release point is not drawn
+    TMemoryBitmap scratch(501, 401);
+    TDC dc(scratch);
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    w.DrawSketch(dc);
+    const TColor c = w.ElementColour(kSketchColourElement);
+    EXPECT_EQ((std::vector<std::string>{"SaveDC",
+                                        "SelectPen " + std::to_string(c.Red()) + " " + std::to_string(c.Green()) + " " +
+                                            std::to_string(c.Blue()) + " 2 0",
+                                        "MoveTo 20 20", "LineTo 60 40", "MoveTo 80 90", "LineTo 120 60", "RestoreDC -1"}),
+              rec.Lines());
+    w.Sketch.clear();
+    rec.Clear();
+    w.DrawSketch(dc);
+    EXPECT_TRUE(rec.Lines().empty());
 }
 
 TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {

@@ -114,13 +114,6 @@ void AddItems(TPlotWin& w, int n) {
     }
 }
 
-std::string MessageShown(const TDialogDriver& driver, std::size_t n) {
-    if (n >= driver.Shown().size()) return "<no dialog>";
-    const TShownDialog& d = driver.Shown()[n];
-    auto it = d.texts.find(231);
-    return d.name + ": " + (it == d.texts.end() ? "" : it->second);
-}
-
 TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
@@ -129,7 +122,9 @@ TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
     TDialogDriver driver;
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_FALSE(w.HasInventoryRoom(true));
-    EXPECT_EQ("OKMBOX: no hay espacio", MessageShown(driver, 0));
+    const TShownDialog* box = driver.LastShown("OKMBOX");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("no hay espacio", box->texts.at(231));
     EXPECT_FALSE(w.HasInventoryRoom(false));  // without a message
     EXPECT_EQ(1u, driver.Shown().size());
     EXPECT_EQ(35, w.LastIndex());

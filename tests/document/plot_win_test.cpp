@@ -197,8 +197,9 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
     for (const auto& c : kCases) {
         ShownWindow<TSketchPlotWin> t;
         TSketchPlotWin& w = t.w;
-        w.UpdateWindow();
-        ProcessPendingEvents();
+        TMemoryBitmap screen(501, 401);
+        TDC dc(screen);
+        w.RefreshFromBitmap(dc);
         ASSERT_TRUE(w.LayerValid(0));
         ASSERT_TRUE(w.LayerValid(1));
         w.FontChanged(c.slot);
@@ -210,20 +211,23 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
 TEST(PlotWindow, RefreshRedrawsOnlyWhatIsStale) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
-    w.Invalidate(false);
-    w.UpdateWindow();
-    ProcessPendingEvents();
+    TMemoryBitmap screen(501, 401);
+    TDC dc(screen);
+    w.InvalidateLayer(1);
+    w.RefreshFromBitmap(dc);
     const int scenes = w.scenes, overlays = w.overlays;
     ASSERT_GE(scenes, 1);
-    w.Invalidate(false);  // nothing changed: the display copy is copied
-    w.UpdateWindow();
+    w.RefreshFromBitmap(dc);  // nothing changed: the display copy is copied
     EXPECT_EQ(scenes, w.scenes);
     EXPECT_EQ(overlays, w.overlays);
     w.InvalidateLayer(0);  // the overlays changed: drawn on a copy of the scene
-    w.Invalidate(false);
-    w.UpdateWindow();
+    w.RefreshFromBitmap(dc);
     EXPECT_EQ(scenes, w.scenes);
     EXPECT_EQ(overlays + 1, w.overlays);
+    w.InvalidateLayer(1);  // the scene changed: both
+    w.RefreshFromBitmap(dc);
+    EXPECT_EQ(scenes + 1, w.scenes);
+    EXPECT_EQ(overlays + 2, w.overlays);
 }
 
 // ---- sketch ----

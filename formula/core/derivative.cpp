@@ -111,17 +111,17 @@ static bool isConstantLeaf(const FormulaEngine& e, const ExprNode* n) {
 }
 
 // copy(a) * derivative(b)
-static ExprNode* deriveProduct(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+static ExprNode* DeriveProduct(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
     return mul(cp(a), derive(e, b));
 }
 
 // copy(b) * a' - copy(a) * b'
-static ExprNode* deriveQuotient(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+static ExprNode* DeriveQuotient(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
     return bin(OpSub, mul(cp(b), derive(e, a)), mul(cp(a), derive(e, b)));
 }
 
 // factor * code(u), or code(u)^2 without a factor; negated for TANH, CSC, COT, COTH and CSCH.
-static ExprNode* trigDerivative(int code, ExprNode* factor, const ExprNode* u) {
+static ExprNode* BuildTrigDerivative(int code, ExprNode* factor, const ExprNode* u) {
     ExprNode* f = un(code, cp(u));
     ExprNode* r = factor ? mul(factor, f) : sq(f);
     if (code == KwTanh || code == KwCsc || code == KwCot || code == KwCoth || code == KwCsch) r = mul(num(-1), r);
@@ -160,7 +160,7 @@ static ExprNode* binomDerivative(FormulaEngine& e, const ExprNode* n) {
     return mul(derive(e, u), mul(mask, sum));
 }
 
-static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
+static bool DeriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
     const ClassTables& c = e.Classes;
     const int op = n->op;
     if (op == KwMod && n->left && n->right && dependsOnLetter(e, n)) return fill(out, modDerivative(e, n));
@@ -249,7 +249,7 @@ void FormulaEngine::deriveNode(const ExprNode* n, ExprNode* out) {
         noRuleSeen = true;
         return;
     }
-    if (deriveTrivial(*this, n, out)) return;
+    if (DeriveTrivial(*this, n, out)) return;
     deriveRule(n, out);
 }
 
@@ -267,7 +267,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
     };
     switch (op) {
         case OpMul:
-            return fill(out, bin(OpAdd, deriveProduct(e, L, u), deriveProduct(e, u, L)));
+            return fill(out, bin(OpAdd, DeriveProduct(e, L, u), DeriveProduct(e, u, L)));
         case OpAdd:
         case OpSub:
         case KwJoin: {
@@ -284,7 +284,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             return fill(out, r);
         }
         case OpDiv:
-            return fill(out, bin(OpDiv, deriveQuotient(e, L, u), sq(cp(u))));
+            return fill(out, bin(OpDiv, DeriveQuotient(e, L, u), sq(cp(u))));
         case OpPow: {
             ExprNode* inner = bin(OpAdd, mul(du(), un(KwLn, cp(L))), mul(cp(u), bin(OpDiv, derive(e, L), cp(L))));
             return fill(out, mul(cp(n), inner));
@@ -294,12 +294,12 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(bin(OpAdd, num(1), sq(cp(u))));
             return op == KwArccot ? negated(ok) : ok;
         }
-        case KwTan: return chain(trigDerivative(KwSec, nullptr, u));
+        case KwTan: return chain(BuildTrigDerivative(KwSec, nullptr, u));
         case KwCos: return negated(chain(un(KwSin, cp(u))));
         case KwExp: return chain(un(KwExp, cp(u)));
         case KwSinh: return chain(un(KwCosh, cp(u)));
         case KwCosh: return chain(un(KwSinh, cp(u)));
-        case KwTanh: return chain(trigDerivative(KwSech, nullptr, u));
+        case KwTanh: return chain(BuildTrigDerivative(KwSech, nullptr, u));
         case KwArccos:
         case KwArcsin: {
             ExprNode* g = new ExprNode;
@@ -315,9 +315,9 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             }
             return chain(un(KwSgn, cp(u)));
         case KwSin: return chain(un(KwCos, cp(u)));
-        case KwSec: return chain(trigDerivative(KwTan, un(KwSec, cp(u)), u));
-        case KwCsc: return chain(trigDerivative(KwCot, un(KwCsc, cp(u)), u));
-        case KwCot: return chain(trigDerivative(KwCsc, nullptr, u));
+        case KwSec: return chain(BuildTrigDerivative(KwTan, un(KwSec, cp(u)), u));
+        case KwCsc: return chain(BuildTrigDerivative(KwCot, un(KwCsc, cp(u)), u));
+        case KwCot: return chain(BuildTrigDerivative(KwCsc, nullptr, u));
         case KwArg: {
             ExprNode* num1 = bin(OpSub, mul(un(KwRe, cp(u)), un(KwIm, du())), mul(un(KwIm, cp(u)), un(KwRe, du())));
             return fill(out, bin(OpDiv, num1, sq(un(KwAbs, cp(u)))));
@@ -344,9 +344,9 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             r->third = bin(OpSub, cp(L), cp(u));
             return fill(out, r);
         }
-        case KwSech: return chain(trigDerivative(KwTanh, un(KwSech, cp(u)), u));
-        case KwCoth: return chain(trigDerivative(KwCsch, nullptr, u));
-        case KwCsch: return chain(trigDerivative(KwCoth, un(KwCsch, cp(u)), u));
+        case KwSech: return chain(BuildTrigDerivative(KwTanh, un(KwSech, cp(u)), u));
+        case KwCoth: return chain(BuildTrigDerivative(KwCsch, nullptr, u));
+        case KwCsch: return chain(BuildTrigDerivative(KwCoth, un(KwCsch, cp(u)), u));
         case KwPowN: return chain(mul(cp(L), bin(KwPowN, bin(OpSub, cp(L), num(1)), cp(u))));
         case KwErf: return chain(mul(num(TwoOverSqrtPi), un(KwExp, mul(num(-1), sq(cp(u))))));
         case KwGamma: return chain(mul(bin(KwPsi, num(0), cp(u)), un(KwGamma, cp(u))));

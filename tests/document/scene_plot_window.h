@@ -19,15 +19,19 @@ public:
     explicit TScenePlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
         : TPlot0Win(nullptr, title) {
         Dimension = dimension;
-        elementColours.index[0] = 1;  // a white background, as a graph window sets it
+        // A white background and dark grey axes, ticks and texts, as a graph window sets them.
+        elementColours.index.fill(23);
+        elementColours.index[0] = 1;
         SetDocumentName(title);
         SetAutoDelete(false);
     }
 
     // Appends an explicit curve y = formula in the palette colour, compiled, with its label (in
-    // use when `labelShown`). The index of the item, or -1 when the formula does not compile.
+    // use when `labelShown`); the inventory grows when it is full. The index of the item, or -1
+    // when the formula does not compile.
     int AddExplicit(const std::string& formula, std::int16_t colour, bool labelShown = true) {
-        if (!HasInventoryRoom(false) || Compile(formula) != 0) return -1;
+        if (!HasInventoryRoom(false) && !ResizeInventory(MaxIndex() + 10, true)) return -1;
+        if (Compile(formula) != 0) return -1;
         Inventory& inv = Items();
         const int n = ++inv.LastIndex;
         PlotItem& item = Item(n);
@@ -35,7 +39,7 @@ public:
         item.Texts[0] = formula;
         item.Trees[0].reset(TakeCompileResult());
         item.Shown = 1;
-        item.Pen.Width = 2;
+        item.Pen.Width = DefaultPenWidth;
         AddItemLabel();
         equationLabels.back().inUse = labelShown ? 1 : 0;
         return n;

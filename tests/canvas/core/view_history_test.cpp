@@ -9,28 +9,39 @@ namespace marlith {
 namespace {
 
 TEST(ViewHistory, ZoomTwiceThenPopTwiceReturnsStepByStep) {
-    WorldView v;
-    AxisSettings s;
-    DrawingArea a;
-    RecomputeView(v, a);
-    ViewHistoryStack h;
-    for (int i = 0; i < 2; ++i) {
-        h.Push(SaveView(v, s));
-        const ViewChange c = ZoomChange(v, false);
-        SetView(v, a, c.centreX, c.centreY, c.halfWidth, c.halfHeight, c.corners);
+    for (const bool corners : {false, true}) {
+        SCOPED_TRACE(corners ? "corners" : "centre");
+        WorldView v;
+        AxisSettings s;
+        DrawingArea a;
+        a.width = 801;
+        a.height = 301;
+        SetView(v, a, 1, -2, 5, corners ? 4 : 0, corners);
+        const Real hh = v.halfHeight;  // 5 * 301 / 801 in centre mode
+        ViewHistoryStack h;
+        for (int i = 0; i < 2; ++i) {
+            h.Push(SaveView(v, s));
+            const ViewChange c = ZoomChange(v, false);
+            SetView(v, a, c.centreX, c.centreY, c.halfWidth, c.halfHeight, c.corners);
+        }
+        EXPECT_NEAR(double(v.halfWidth), 5 / 1.21, 1e-15);
+        EXPECT_NEAR(double(v.halfHeight), double(hh) / 1.21, 1e-15);
+        ViewRecord r;
+        ASSERT_TRUE(h.Pop(r));
+        RestoreView(r, v, s);
+        RecomputeView(v, a);
+        EXPECT_NEAR(double(v.halfWidth), 5 / 1.1, 1e-15);
+        EXPECT_NEAR(double(v.halfHeight), double(hh) / 1.1, 1e-15);
+        ASSERT_TRUE(h.Pop(r));
+        RestoreView(r, v, s);
+        RecomputeView(v, a);
+        EXPECT_EQ(v.halfWidth, 5);
+        EXPECT_NEAR(double(v.halfHeight), double(hh), 1e-15);
+        EXPECT_EQ(v.centreX, 1);
+        EXPECT_EQ(v.centreY, -2);
+        EXPECT_FALSE(h.Pop(r));
+        EXPECT_TRUE(h.Empty());
     }
-    EXPECT_NEAR(double(v.halfWidth), 5 / 1.21, 1e-15);
-    ViewRecord r;
-    ASSERT_TRUE(h.Pop(r));
-    RestoreView(r, v, s);
-    RecomputeView(v, a);
-    EXPECT_NEAR(double(v.halfWidth), 5 / 1.1, 1e-15);
-    ASSERT_TRUE(h.Pop(r));
-    RestoreView(r, v, s);
-    RecomputeView(v, a);
-    EXPECT_EQ(v.halfWidth, 5);
-    EXPECT_FALSE(h.Pop(r));
-    EXPECT_TRUE(h.Empty());
 }
 
 TEST(ViewHistory, CentreRecordRestoredIntoCornersWindowReturnsToCentreMode) {
@@ -56,35 +67,66 @@ TEST(ViewHistory, CornersRecordKeepsTheCorners) {
     WorldView v;
     AxisSettings s;
     DrawingArea a;
-    SetView(v, a, 0, 0, 4, 1, true);
+    a.width = 801;
+    a.height = 301;
+    SetView(v, a, 2, -3, 4, 1, true);
+    s.tickIntervalY = 0.25L;
     const ViewRecord r = SaveView(v, s);
-    EXPECT_EQ(r.values[0], -4);
-    EXPECT_EQ(r.values[3], 1);
+    EXPECT_EQ(r.values[0], -2);
+    EXPECT_EQ(r.values[1], 6);
+    EXPECT_EQ(r.values[2], -4);
+    EXPECT_EQ(r.values[3], -2);
+    EXPECT_EQ(r.viewMode, kViewCorners);
     WorldView w;
     AxisSettings t;
     RestoreView(r, w, t);
     RecomputeView(w, a);
-    EXPECT_EQ(w.corners.xHigh, 4);
-    EXPECT_EQ(w.corners.yLow, -1);
+    EXPECT_EQ(w.corners.xLow, -2);
+    EXPECT_EQ(w.corners.xHigh, 6);
+    EXPECT_EQ(w.corners.yLow, -4);
+    EXPECT_EQ(w.corners.yHigh, -2);
+    EXPECT_EQ(w.centreY, -3);
+    EXPECT_EQ(t.tickIntervalY, 0.25L);
+    EXPECT_NEAR(double(w.aspect), 801.0 * 2 / (8 * 301), 1e-15);
 }
 
 TEST(ViewCommands, ZoomAndPanArithmetic) {
     WorldView v;
     DrawingArea a;
-    RecomputeView(v, a);
+    a.width = 801;
+    a.height = 301;
+    SetView(v, a, 1, -2, 4, 2, true);
+    EXPECT_EQ(v.viewMode, kViewCorners);
     ViewChange c = ZoomChange(v, true);
-    EXPECT_NEAR(double(c.halfWidth), 5.5, 1e-15);
-    EXPECT_FALSE(c.corners);
-    c = PanChange(v, 0.01L, 0);
-    EXPECT_NEAR(double(c.centreX), 0.1, 1e-15);  // 1 % of the full width 10
-    c = PanChange(v, 0, -0.01L);
-    EXPECT_NEAR(double(c.centreY), -0.1, 1e-15);
-    // Corners mode keeps the aspect ratio through the zoom.
-    SetView(v, a, 1, 1, 4, 2, true);
-    c = ZoomChange(v, false);
-    EXPECT_TRUE(c.corners);
-    EXPECT_NEAR(double(c.halfWidth / c.halfHeight), 2, 1e-15);
+    EXPECT_NEAR(double(c.halfWidth), 4.4, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 2.2, 1e-15);
     EXPECT_EQ(c.centreX, 1);
+    EXPECT_EQ(c.centreY, -2);
+    EXPECT_TRUE(c.corners);
+    c = ZoomChange(v, false);
+    EXPECT_NEAR(double(c.halfWidth), 4 / 1.1, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 2 / 1.1, 1e-15);
+    // A pan moves by a fraction of the full width along x and of the full height along y.
+    c = PanChange(v, 0.01L, 0);
+    EXPECT_NEAR(double(c.centreX), 1.08, 1e-15);
+    EXPECT_EQ(c.centreY, -2);
+    c = PanChange(v, 0, -0.01L);
+    EXPECT_EQ(c.centreX, 1);
+    EXPECT_NEAR(double(c.centreY), -2.04, 1e-15);
+    c = PanChange(v, 0.25L, 0.5L);
+    EXPECT_NEAR(double(c.centreX), 3, 1e-15);
+    EXPECT_NEAR(double(c.centreY), 0, 1e-15);
+    EXPECT_EQ(c.halfWidth, 4);
+    EXPECT_EQ(c.halfHeight, 2);
+    EXPECT_TRUE(c.corners);
+    // A centre-mode window keeps its mode.
+    WorldView w;
+    SetView(w, a, 0, 0, 5, 0, false);
+    c = ZoomChange(w, true);
+    EXPECT_FALSE(c.corners);
+    EXPECT_NEAR(double(c.halfWidth), 5.5, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 5.5 * 301 / 801, 1e-15);
+    EXPECT_FALSE(PanChange(w, 0.01L, 0).corners);
 }
 
 TEST(TextToNumber, PlainDecimalConversion) {

@@ -25,10 +25,10 @@ struct AxisFit {
 };
 
 TEST(TickSpacing, TableOfViewsOnEitherAxis) {
-    // The axis under test spans 801 pixels: at most 100 ticks across.
+    // The axis under test spans 800 pixels: at most 100 ticks across (one per eight pixels).
     const FitCase cases[] = {
         {5, 1, 0, 1, 0, -5, 5},
-        {50, 1, 0, 1, 0, -50, 50},          // 100 ticks: still fits
+        {50, 1, 0, 1, 0, -50, 50},          // exactly 100 ticks: still fits
         {51, 1, 0, 10, 0, -5, 5},           // 102 ticks: grows by 10
         {5000, 1, 0, 100, 0, -50, 50},      // grows by tens: 10, 100
         {0.2L, 1, 0, 0.1L, 1, -2, 2},       // interval above three half extents: half the half extent
@@ -39,15 +39,15 @@ TEST(TickSpacing, TableOfViewsOnEitherAxis) {
         {5, NAN, 0, 1, 0, -5, 5},
     };
     // The other axis spans 301 pixels (at most 37 ticks) over a half extent of 20 with ticks
-    // 1 apart: its interval grows to 10 there, where 801 pixels would have kept it.
+    // 1 apart: its interval grows to 10 there, where 800 pixels would have kept it.
     const AxisFit other{10, 2, -2, 2};
     for (const bool alongY : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << (alongY ? "y axis, " : "x axis, ") << double(c.halfExtent));
             WorldView v;
             DrawingArea a;
-            a.width = alongY ? 301 : 801;
-            a.height = alongY ? 801 : 301;
+            a.width = alongY ? 301 : 800;
+            a.height = alongY ? 800 : 301;
             SetView(v, a, 0, 0, alongY ? 20 : c.halfExtent, alongY ? c.halfExtent : 20, true);
             AxisSettings s;
             s.scaleFlags = kNumbersOnX | kNumbersOnY;

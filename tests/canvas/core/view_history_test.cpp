@@ -57,6 +57,13 @@ TEST(ViewHistory, CentreRecordRestoredIntoCornersWindowReturnsToCentreMode) {
     RestoreView(r, v, s);
     EXPECT_EQ(v.viewMode, kViewCentre);
     EXPECT_EQ(s.axes, 0);
+    // Before any recomputation the view holds the record's values as they were saved.
+    EXPECT_EQ(v.centreX, r.values[0]);
+    EXPECT_EQ(v.centreY, r.values[1]);
+    EXPECT_EQ(v.halfWidth, r.values[2]);
+    EXPECT_EQ(v.halfHeight, r.values[3]);
+    EXPECT_EQ(v.aspect, r.aspect);
+    EXPECT_NE(r.values[2], r.values[3]);
     RecomputeView(v, a);
     EXPECT_EQ(v.centreX, 1);
     EXPECT_EQ(v.halfWidth, 3);
@@ -157,8 +164,17 @@ TEST(ViewCommands, ZoomFactorAndPanPercentageChecks) {
     EXPECT_EQ(CheckZoomFactor(2), kCodeOk);
     EXPECT_EQ(CheckZoomFactor(0.5L), kCodeOk);
     EXPECT_EQ(CheckZoomFactor(1e100L), kCodeOutOfRange);
+    // The limits themselves are accepted.
+    EXPECT_EQ(CheckZoomFactor(kMinZoomFactor), kCodeOk);
+    EXPECT_EQ(CheckZoomFactor(kMaxZoomFactor), kCodeOk);
+    EXPECT_EQ(CheckZoomFactor(std::nextafter(kMaxZoomFactor, INFINITY)), kCodeOutOfRange);
+    EXPECT_EQ(CheckZoomFactor(std::nextafter(kMinZoomFactor, 0.0L)), kCodePositiveValue);
     EXPECT_EQ(CheckPanPercentage(1), kCodeOk);
     EXPECT_EQ(CheckPanPercentage(0), kCodePositiveValue);
+    EXPECT_EQ(CheckPanPercentage(1e-16L), kCodeOk);
+    EXPECT_EQ(CheckPanPercentage(1e6L), kCodeOk);
+    EXPECT_EQ(CheckPanPercentage(std::nextafter(1e6L, INFINITY)), kCodeOutOfRange);
+    EXPECT_EQ(CheckPanPercentage(NAN), kCodePositiveValue);
     EXPECT_EQ(FormatFixed(1.1L, 7, 5), "1.10000");
     EXPECT_EQ(FormatFixed(1, 4, 2), "1.00");
     EXPECT_EQ(FormatFixed(2.5L, 6, 1), "   2.5");

@@ -89,6 +89,38 @@ TEST(WorldView, OffAreaValuesIncludeTheOffsets) {
     EXPECT_EQ(WorldRectToPixels(v, a, {-9, 1, -1, 9}), (PixelBox{100, 40, 400, 240}));
 }
 
+TEST(WorldView, EdgesOfTheAreaCountAsInsideOnBothAxes) {
+    // 32 pixels per unit on both axes, so that the edges fall on exact values: an offset of
+    // exactly the width (height) is still inside, anything beyond it is off the area.
+    WorldView v;
+    const DrawingArea a = Area(257, 129, 10, 20);
+    SetView(v, a, 0, 0, 4, 2, true);
+    ASSERT_EQ(v.pixelsPerUnitX, 32);
+    ASSERT_EQ(v.pixelsPerUnitY, 32);
+    struct Case {
+        Real world;
+        bool inside;
+        int pixel;
+    };
+    const Case alongX[] = {{-4, true, 10},          {-4 - 1 / 64.0L, false, 9},
+                           {-4 + 257 / 32.0L, true, 10 + 257}, {-4 + 257 / 32.0L + 1 / 64.0L, false, 10 + 258}};
+    for (const Case& c : alongX) {
+        int out = 0;
+        EXPECT_EQ(WorldToPixelXChecked(v, a, c.world, out), c.inside) << double(c.world);
+        EXPECT_EQ(out, c.pixel) << double(c.world);
+    }
+    const Case alongY[] = {{2, true, 20},          {2 + 1 / 64.0L, false, 19},
+                           {2 - 129 / 32.0L, true, 20 + 129}, {2 - 129 / 32.0L - 1 / 64.0L, false, 20 + 130}};
+    for (const Case& c : alongY) {
+        int out = 0;
+        EXPECT_EQ(WorldToPixelYChecked(v, a, c.world, out), c.inside) << double(c.world);
+        EXPECT_EQ(out, c.pixel) << double(c.world);
+    }
+    PixelPoint p;
+    EXPECT_TRUE(WorldToPixel(v, a, {-4 + 257 / 32.0L, 2 - 129 / 32.0L}, p));
+    EXPECT_EQ(p, (PixelPoint{267, 149}));
+}
+
 TEST(WorldView, PixelRectToWorldInvertsTheRectangle) {
     WorldView v;
     const DrawingArea a = Area(501, 301, 10, 20);

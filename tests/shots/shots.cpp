@@ -31,7 +31,7 @@
 #include "platform/gdi/metafile.h"
 #include "shell/colour_win.h"
 #include "shell/companions.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/help.h"
 #include "shell/text_win.h"
 #include "tests/shell/notebook_plot.h"

@@ -8,6 +8,20 @@
 namespace marlith {
 namespace {
 
+// An area of w x h pixels and a corners-mode view on it.
+DrawingArea Area(int w, int h) {
+    DrawingArea a;
+    a.width = w;
+    a.height = h;
+    return a;
+}
+
+WorldView CornersView(const DrawingArea& a, Real cx, Real cy, Real hw, Real hh) {
+    WorldView v;
+    SetView(v, a, cx, cy, hw, hh, true);
+    return v;
+}
+
 struct FitCase {
     Real halfExtent;
     Real interval;
@@ -44,11 +58,8 @@ TEST(TickSpacing, TableOfViewsOnEitherAxis) {
     for (const bool alongY : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << (alongY ? "y axis, " : "x axis, ") << double(c.halfExtent));
-            WorldView v;
-            DrawingArea a;
-            a.width = alongY ? 301 : 800;
-            a.height = alongY ? 800 : 301;
-            SetView(v, a, 0, 0, alongY ? 20 : c.halfExtent, alongY ? c.halfExtent : 20, true);
+            const DrawingArea a = alongY ? Area(301, 800) : Area(800, 301);
+            const WorldView v = CornersView(a, 0, 0, alongY ? 20 : c.halfExtent, alongY ? c.halfExtent : 20);
             AxisSettings s;
             s.scaleFlags = kNumbersOnX | kNumbersOnY;
             s.tickIntervalX = alongY ? 1 : c.interval;
@@ -77,11 +88,8 @@ TEST(TickSpacing, TableOfViewsOnEitherAxis) {
 }
 
 TEST(TickSpacing, UnchangedIntervalsReportNoChange) {
-    WorldView v;
-    DrawingArea a;
-    a.width = 801;
-    a.height = 301;
-    SetView(v, a, 0, 0, 5, 3, true);
+    const DrawingArea a = Area(801, 301);
+    const WorldView v = CornersView(a, 0, 0, 5, 3);
     AxisSettings s;
     s.tickIntervalX = 1;
     s.tickIntervalY = 0.5L;
@@ -96,11 +104,8 @@ TEST(TickSpacing, UnchangedIntervalsReportNoChange) {
 }
 
 TEST(TickSpacing, BoundsFollowTheTickOriginOfEachAxis) {
-    WorldView v;
-    DrawingArea a;
-    a.width = 801;
-    a.height = 401;
-    SetView(v, a, 10, -20, 5, 3, true);  // x 5..15, y -23..-17
+    const DrawingArea a = Area(801, 401);
+    const WorldView v = CornersView(a, 10, -20, 5, 3);  // x 5..15, y -23..-17
     AxisSettings s;
     TickBounds b;
     FitTickSpacing(v, a, s, b, 0.5L, -0.25L);
@@ -114,9 +119,8 @@ TEST(TickSpacing, FarViewOnEitherAxisSwitchesTicksOff) {
     const Vec2 centres[] = {{1e12L, 0}, {0, 1e12L}, {-1e12L, 0}, {0, -1e12L}};
     for (const Vec2 c : centres) {
         SCOPED_TRACE(::testing::Message() << double(c.x) << ", " << double(c.y));
-        WorldView v;
-        DrawingArea a;
-        SetView(v, a, c.x, c.y, 5, 5, true);
+        const DrawingArea a;
+        const WorldView v = CornersView(a, c.x, c.y, 5, 5);
         AxisSettings s;
         TickBounds b;
         const TickFitResult r = FitTickSpacing(v, a, s, b);
@@ -126,11 +130,8 @@ TEST(TickSpacing, FarViewOnEitherAxisSwitchesTicksOff) {
 }
 
 TEST(TickSpacing, HugeViewTerminatesOnEitherAxis) {
-    WorldView v;
-    DrawingArea a;
-    a.width = 801;
-    a.height = 401;
-    SetView(v, a, 0, 0, 1e300L, 1e290L, true);
+    const DrawingArea a = Area(801, 401);
+    const WorldView v = CornersView(a, 0, 0, 1e300L, 1e290L);
     AxisSettings t;
     t.tickIntervalX = 1e-300L;
     t.tickIntervalY = 1e-300L;
@@ -145,11 +146,8 @@ TEST(TickSpacing, HugeViewTerminatesOnEitherAxis) {
 }
 
 TEST(TickGeometry, WorldLengthsFollowTheScaleOfTheirAxis) {
-    WorldView v;
-    DrawingArea a;
-    a.width = 401;
-    a.height = 201;
-    SetView(v, a, 0, 0, 4, 1, true);  // 0.02 x units, 0.01 y units per pixel
+    const DrawingArea a = Area(401, 201);
+    const WorldView v = CornersView(a, 0, 0, 4, 1);  // 0.02 x units, 0.01 y units per pixel
     AxisSettings s;
     const TickGeometry g = ComputeTickGeometry(v, s, 5);
     EXPECT_NEAR(double(g.halfTickX), 0.1, 1e-15);

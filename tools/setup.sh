@@ -32,10 +32,15 @@ install_missing() {
 }
 
 # Generates a locale (for example es_ES.UTF-8) unless the system has it already.
-ensure_locale() {
-    local name=$1 short
-    short=$(echo "${name%%.*}.utf8" | tr '[:upper:]' '[:lower:]')
-    locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$short" && return 0
+have_locale() {  # name
+    local short all
+    short=$(echo "${1%%.*}.utf8" | tr '[:upper:]' '[:lower:]')
+    all=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+    grep -qx "$short" <<<"$all"
+}
+ensure_locale() {  # name
+    local name=$1
+    have_locale "$name" && return 0
     echo "generating locale: $name"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
@@ -45,7 +50,7 @@ ensure_locale() {
         echo "$name UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
     fi
     $sudo locale-gen >/dev/null
-    if ! locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$short"; then
+    if ! have_locale "$name"; then
         echo "the locale $name could not be generated" >&2
         exit 1
     fi

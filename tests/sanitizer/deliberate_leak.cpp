@@ -77,5 +77,6 @@ int main(int argc, char** argv) {
         return 3;
     }
     std::printf("event loop finished\n");
+    std::fflush(stdout);  // the leak report ends the process without flushing
     return 0;
 }

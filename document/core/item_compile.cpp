@@ -510,7 +510,7 @@ void ItemCompiler::BuildCurvatureTree(int n) {
         numerator = Cp(T[6].get());
     } else if (All(xd, yd)) {
         ExprTree xdd(Derive(xd, OpLetterT)), ydd(Derive(yd, OpLetterT));
-        numerator = Sub(Mul(Cp(xd), xdd.release()), Mul(Cp(yd), ydd.release()));
+        numerator = Sub(Mul(Cp(xd), ydd.release()), Mul(Cp(yd), xdd.release()));
     }
     ExprNode* speed = All(xd, yd) ? Sqrt(ExprSumOfSquares(xd, yd)) : nullptr;
     T[3].reset(Div(numerator, Cube(speed)));
@@ -804,7 +804,7 @@ void ItemCompiler::BuildEvoluteTrees(int n) {
         denominator = Cp(P[6].get());
     } else {
         ExprTree xdd(Derive(xd, OpLetterT)), ydd(Derive(yd, OpLetterT));
-        denominator = Sub(Mul(Cp(xd), xdd.release()), Mul(Cp(yd), ydd.release()));
+        denominator = Sub(Mul(Cp(xd), ydd.release()), Mul(Cp(yd), xdd.release()));
     }
     const ExprTree rho(Div(ExprSumOfSquares(xd, yd), denominator));
     it.Trees[0].reset(Sub(Cp(P[0].get()), Mul(Cp(yd), Cp(rho.get()))));

@@ -34,6 +34,7 @@ public:
 
     // Appends an item of the type with texts 0..6 (empty strings for the ones not given).
     PlotItem& Add(int type, std::initializer_list<std::string> texts = {}) {
+        EXPECT_TRUE(inventory.HasRoom());
         const int n = ++inventory.LastIndex;
         PlotItem& it = inventory.Items[std::size_t(n)];
         InitPlotItem(it, type, 3, 50);
@@ -80,7 +81,8 @@ public:
     void SetLetter(char letter, Real v) { engine.Params.values[std::size_t(letter - '@')] = Complex(v); }
 
     FormulaEngine engine;
-    Inventory inventory;
+    // Room enough that no test resizes it (references to items stay valid).
+    Inventory inventory{199};
     UsageBytes usage;
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "base/virtual_keys.h"
+#include "canvas/core/export_writer.h"
 #include "formula/core/token_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -19,6 +21,8 @@ constexpr int kDisplayLayer = 0;
 constexpr int kSceneLayer = 1;
 // Strokes are hit within three pixels of a segment.
 constexpr Real kSketchHitPixels = 3;
+// The most points of one piece of a stroke that an export writes.
+constexpr std::size_t kSketchExportPoints = 2000;
 
 const char* const kHelpPages2D[] = {"KX2FILEH", "KX2EQUAH", "KX2VIEWH", "KX2BTNSH", "KX2ONEH",
                                     "KX2TWOH",  "KXANIMH",  "KX2MISCH", "KX2LAGH",  "KX2MAPH"};
@@ -211,25 +215,35 @@ void TPlotWin::EraseSketchAt(TPoint p) {
 
 void TPlotWin::DrawSketch(TDC& dc) {
     if (Sketch.empty()) return;
+    // While an export runs, each unbroken piece of a stroke also goes to its writer.
+    ExportWriter* writer = exportMode.Active() == ExportFormat::None ? nullptr : exportSession.Writer();
+    if (writer) writer->Comment("begin rough section");
+    std::vector<Vec2> piece;
+    RgbLineStyle pen;
+    const auto writePiece = [&] {
+        if (writer && piece.size() >= 2) writer->Polyline(piece.data(), int(piece.size()) - 1, pen);
+        piece.clear();
+    };
     dc.SaveDC();
-    bool pathOpen = false;
     for (const SketchRecord& r : Sketch) {
         if (r.Code == kSketchStart) {
+            writePiece();
+            SetPenSpecRgb(pen, r.Colour, r.Width, r.LineType);
             dc.SelectPen(CreateScaledPen(TColor(r.Colour), r.Width, DeviceLineType(r.LineType)));
-            pathOpen = false;
             continue;
         }
         TPoint px;
-        if (r.Code != kSketchPoint || !WorldToPixel(r.Point, px)) {  // an end record ends the path
-            pathOpen = false;
+        if (r.Code != kSketchPoint || !WorldToPixel(r.Point, px)) {  // an end record, or off the area
+            writePiece();
             continue;
         }
-        if (pathOpen)
-            dc.LineTo(px);
-        else
+        if (piece.empty())
             dc.MoveTo(px);
-        pathOpen = true;
+        else
+            dc.LineTo(px);
+        if (piece.size() < kSketchExportPoints) piece.push_back(r.Point);
     }
+    writePiece();
     dc.RestoreDC(-1);
 }
 

@@ -136,7 +136,9 @@ public:
     // its points); repaints and reports SketchErased either way.
     void EraseSketchAt(TPoint p);
     // Draws every stroke with its own pen through its point records; a point outside the drawing
-    // area breaks the stroke.
+    // area breaks the stroke. While an export runs, the export gets a comment "begin rough
+    // section" and every piece of a stroke (at most 2000 points each) as a polyline in the
+    // stroke's colour, width and line type.
     void DrawSketch(TDC& dc);
     // Empties the sketch; whether there was anything to clear.
     bool ClearSketch();

@@ -97,6 +97,35 @@ ExprNode* RangeEnd(int letter, Real constant) {
 // A stepped-mesh code: 1..3 or 11..13.
 bool ValidStepCode(int k) { return k > 0 && k % 10 >= 1 && k % 10 <= 3 && k / 10 <= 1; }
 
+// The axis a x + b y = c of a surface of revolution (Values r0..r2), normalised; an axis
+// without a direction is taken as it stands.
+struct Axis {
+    Real a = 0, b = 0, c = 0;
+};
+Axis AxisOf(const PlotItem& it) {
+    Axis ax{it.Values[0], it.Values[1], it.Values[2]};
+    const Real length = std::sqrt(ax.a * ax.a + ax.b * ax.b);
+    if (length > kStraightCurveLimit) {
+        ax.a /= length;
+        ax.b /= length;
+        ax.c /= length;
+    }
+    return ax;
+}
+// Of a point (x, y): s = a x + b y - c, its signed distance from the axis, and (fx, fy) its foot
+// on the axis.
+struct AxisTerms {
+    ExprTree s, fx, fy;
+};
+AxisTerms TermsOf(const Axis& ax, const ExprNode* x, const ExprNode* y) {
+    const Real a = ax.a, b = ax.b, c = ax.c;
+    AxisTerms t;
+    t.s.reset(Sub(Add(Mul(Num(a), Cp(x)), Mul(Num(b), Cp(y))), Num(c)));
+    t.fx.reset(Add(Sub(Mul(Num(b * b), Cp(x)), Mul(Num(a * b), Cp(y))), Num(a * c)));
+    t.fy.reset(Add(Add(Mul(Num(-a * b), Cp(x)), Mul(Num(a * a), Cp(y))), Num(b * c)));
+    return t;
+}
+
 bool Is(const PlotItem& it, std::initializer_list<int> types) {
     for (int t : types)
         if (it.Type == t) return true;
@@ -672,14 +701,7 @@ void ItemCompiler::BuildRevolution(int n) {
         for (int k = 0; k < 3; ++k) T[std::size_t(k)].reset();
         return;
     }
-    // The axis a x + b y = c, normalised (an axis without a direction is taken as it stands).
-    Real a = it.Values[0], b = it.Values[1], c = it.Values[2];
-    const Real length = std::sqrt(a * a + b * b);
-    if (length > kStraightCurveLimit) {
-        a /= length;
-        b /= length;
-        c /= length;
-    }
+    const Axis axis = AxisOf(it);
     ExprTree x(T[0].release()), y(T[1].release());
     T[2].reset();
 
@@ -695,10 +717,8 @@ void ItemCompiler::BuildRevolution(int n) {
         angle.reset(ExprLerp(OpLetterU, a0.get(), a1.get()));
     }
 
-    // s = a x + b y - c, the signed distance from the axis; F its foot on the axis.
-    ExprTree s(Sub(Add(Mul(Num(a), Cp(x.get())), Mul(Num(b), Cp(y.get()))), Num(c)));
-    ExprTree fx(Add(Sub(Mul(Num(b * b), Cp(x.get())), Mul(Num(a * b), Cp(y.get()))), Num(a * c)));
-    ExprTree fy(Add(Add(Mul(Num(-a * b), Cp(x.get())), Mul(Num(a * a), Cp(y.get()))), Num(b * c)));
+    AxisTerms terms = TermsOf(axis, x.get(), y.get());
+    ExprTree &s = terms.s, &fx = terms.fx, &fy = terms.fy;
 
     // A stepped mesh: T runs through steps in the distance and in the foot.
     const int k = it.ToolState;
@@ -711,8 +731,8 @@ void ItemCompiler::BuildRevolution(int n) {
         ExprSubstitute(fy.get(), OpLetterT, inFoot.get());
     }
     ExprNode* rotated[] = {
-        Mul(Mul(Num(a), Cp(s.get())), Cos(Cp(angle.get()))),
-        Mul(Mul(Num(b), Cp(s.get())), Cos(Cp(angle.get()))),
+        Mul(Mul(Num(axis.a), Cp(s.get())), Cos(Cp(angle.get()))),
+        Mul(Mul(Num(axis.b), Cp(s.get())), Cos(Cp(angle.get()))),
         Mul(Cp(s.get()), Sin(Cp(angle.get()))),
     };
     if (stepped && k > 3)
@@ -729,19 +749,14 @@ void ItemCompiler::BuildImplicitRevolution(int n) {
     PlotItem& it = Item(n);
     ExprTree& t3 = it.Trees[3];
     if (!t3) return;
-    Real a = it.Values[0], b = it.Values[1], c = it.Values[2];
-    const Real length = std::sqrt(a * a + b * b);
-    if (length > kStraightCurveLimit) {
-        a /= length;
-        b /= length;
-        c /= length;
-    }
-    // s = aX + bY - c, rho = sqrt(s^2 + Z^2), F the foot of (X, Y) on the axis: the point lies on
-    // the surface when the profile G vanishes at F + rho (a, b) or at F - rho (a, b).
-    const ExprTree s(Sub(Add(Mul(Num(a), Leaf(OpLetterX)), Mul(Num(b), Leaf(OpLetterY))), Num(c)));
+    const Axis axis = AxisOf(it);
+    const Real a = axis.a, b = axis.b;
+    // With s and F of the point (X, Y) and rho = sqrt(s^2 + Z^2), the point lies on the surface
+    // when the profile G vanishes at F + rho (a, b) or at F - rho (a, b).
+    const ExprTree X(Leaf(OpLetterX)), Y(Leaf(OpLetterY));
+    const AxisTerms terms = TermsOf(axis, X.get(), Y.get());
+    const ExprTree &s = terms.s, &fx = terms.fx, &fy = terms.fy;
     const ExprTree rho(Sqrt(Add(Sq(s.get()), Mul(Leaf(OpLetterZ), Leaf(OpLetterZ)))));
-    const ExprTree fx(Add(Sub(Mul(Num(b * b), Leaf(OpLetterX)), Mul(Num(a * b), Leaf(OpLetterY))), Num(a * c)));
-    const ExprTree fy(Add(Add(Mul(Num(-a * b), Leaf(OpLetterX)), Mul(Num(a * a), Leaf(OpLetterY))), Num(b * c)));
     const auto side = [&](int sign) {
         const ExprTree px(Binary(sign > 0 ? OpAdd : OpSub, Cp(fx.get()), Mul(Num(a), Cp(rho.get()))));
         const ExprTree py(Binary(sign > 0 ? OpAdd : OpSub, Cp(fy.get()), Mul(Num(b), Cp(rho.get()))));

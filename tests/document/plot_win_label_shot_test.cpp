@@ -5,8 +5,7 @@
 //       --gtest_filter='EvaluatedLabelShot.*'
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QPixmap>
 #include <QWidget>
 #include <chrono>
 #include <cstdlib>
@@ -14,17 +13,18 @@
 #include <thread>
 
 #include "canvas/text_dialog.h"
+#include "platform/application.h"
 #include "platform/dialog_driver.h"
+#include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+// Lets the window system deliver what is pending for about `ms` milliseconds.
+void Wait(int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+        ProcessPendingEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -42,16 +42,12 @@ public:
 TEST(EvaluatedLabelShot, NameTwoLinesAndAUnit) {
     const char* dir = std::getenv("MARLITH_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "MARLITH_SHOT_DIR is not set";
-    TLabelPlotWin w;
-    ASSERT_TRUE(w.Create());
-    w.axis.axes = 1;
-    w.axis.ticks = 1;
-    w.axis.arrows = 1;
-    w.MoveWindow(TRect(40, 40, 40 + 720, 40 + 600));
-    w.Show();
-    w.SetClientSize(TSize(700, 560));
+    test::ShownWindow<TLabelPlotWin> shown;
+    TLabelPlotWin& w = shown.w;
+    w.axis.axes = w.axis.ticks = w.axis.arrows = 1;
+    w.InvalidateLayer(1);  // the scene, drawn before the axes were asked for
     w.Widget()->activateWindow();
-    Settle(300);
+    Wait(300);
     w.engine.Params.values['A' - '@'] = Complex(1.5L);
     w.engine.Params.values['B' - '@'] = Complex(2.25L);
 
@@ -66,7 +62,7 @@ TEST(EvaluatedLabelShot, NameTwoLinesAndAUnit) {
         .SetText(kIdDecimals1, "2")
         .SetText(kIdDecimals2, "2")
         .Press(IDOK);
-    w.EditLabelAt(TPoint(90, 90));
+    w.EditLabelAt(TPoint(60, 60));
     d.Expect("NEWTEXT1")
         .SetText(kIdLabelText, "a")
         .SetText(kIdLine2, "b")
@@ -75,14 +71,14 @@ TEST(EvaluatedLabelShot, NameTwoLinesAndAUnit) {
         .SetText(kIdDecimals1, "2")
         .SetText(kIdDecimals2, "2")
         .Press(IDOK);
-    w.EditLabelAt(TPoint(90, 380));
+    w.EditLabelAt(TPoint(60, 300));
     d.Expect("NEWTEXT1")
         .SetText(kIdLabelText, "a-b")
         .SetCheck(kIdShowExpression, 1)
         .SetCheck(kIdReplaceHyphens, 1)
         .SetText(kIdDecimals1, "2")
         .Press(IDOK);
-    w.EditLabelAt(TPoint(420, 450));
+    w.EditLabelAt(TPoint(300, 340));
     ASSERT_TRUE(d.AllUsed());
     ASSERT_EQ(w.evaluatedLabels.size(), 3u);
     EXPECT_EQ(w.LabelDisplayText(w.evaluatedLabels[0]), "Punto P: (1.50 cm,2.25 cm)");
@@ -90,11 +86,10 @@ TEST(EvaluatedLabelShot, NameTwoLinesAndAUnit) {
     EXPECT_EQ(w.LabelDisplayText(w.evaluatedLabels[2]), "a\x96" "b = -0.75");
 
     w.RefreshOverlays();
-    Settle(400);
+    Wait(400);
     EXPECT_TRUE(w.Widget()->grab().save(QString::fromStdString(std::string(dir) + "/evaluated-labels.png")));
     // Left on the screen for a moment, for a screenshot of the whole display.
-    if (std::getenv("MARLITH_SHOT_HOLD")) Settle(std::atoi(std::getenv("MARLITH_SHOT_HOLD")));
-    w.Destroy();
+    if (std::getenv("MARLITH_SHOT_HOLD")) Wait(std::atoi(std::getenv("MARLITH_SHOT_HOLD")));
 }
 
 }  // namespace

@@ -282,6 +282,20 @@ TEST_F(ItemCompile, PeriodicExplicitCurveRepeatsItsInterval) {
     for (Real x : {0.0L, 1.0L, 5.0L}) EXPECT_FALSE(Eval(it.Trees[1].get(), At{x}, v));
 }
 
+TEST_F(ItemCompile, PeriodicCurveWhoseFunctionDoesNotCompileStaysEmpty) {
+    PlotItem& it = Add(201, {"", "(", "", "", "", "", "0;2"});
+    it.Opt57 = 1;
+    Compile(0);
+    EXPECT_EQ(it.Trees[1], nullptr);
+    EXPECT_EQ(it.Trees[3], nullptr);
+    // A bound that does not compile leaves no period: every evaluation fails.
+    it.Texts[1] = "x";
+    it.Texts[6] = "0;(";
+    Compile(0);
+    Real v = 0;
+    EXPECT_FALSE(Eval(it.Trees[1].get(), At{1}, v));
+}
+
 // ---- planes ----
 
 TEST_F(ItemCompile, PlaneSpansItsSideWithTheFallbackForAVerticalNormal) {
@@ -664,6 +678,33 @@ TEST_F(ItemCompile, TransformedGraphsSpanTheView) {
         EXPECT_EQ(it.RangeTo.re, c.to);
         EXPECT_EQ(it.Texts[6], c.text);
     }
+}
+
+TEST_F(ItemCompile, SmallOperationsOnTheTrees) {
+    Add(201, {"", "joinx(x+1|0,1-x)"});
+    Compile(0);
+    Add(201, {"", "x"});
+    Compile(1);
+    ItemCompiler c = Compiler();
+    EXPECT_TRUE(c.ItemUsesJoin(0));
+    EXPECT_FALSE(c.ItemUsesJoin(1));
+    // Every X becomes a leaf of Y in all seven trees.
+    c.ReplaceOpInItemTrees(1, OpLetterX, OpLetterY);
+    EXPECT_LD_NEAR(Value(inventory.Items[1].Trees[1].get(), At{2, 5}), 5, kTol);
+    EXPECT_LD_NEAR(Value(inventory.Items[1].Trees[0].get(), At{2, 5}), 5, kTol);
+    // Complex evaluation is switched on only in a complex-plane window, and only by its kinds.
+    Add(212, {"z^2"});
+    Add(401, {"z^2"});
+    engine.ComplexEval = false;
+    c.NoteComplexItem(2);
+    EXPECT_FALSE(engine.ComplexEval);
+    engine.ComplexWindow = true;
+    c.NoteComplexItem(1);
+    EXPECT_FALSE(engine.ComplexEval);
+    c.NoteComplexItem(3);
+    EXPECT_TRUE(engine.ComplexEval);
+    engine.ComplexEval = false;
+    engine.ComplexWindow = false;
 }
 
 // ---- start records ----

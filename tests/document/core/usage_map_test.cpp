@@ -46,6 +46,11 @@ TEST_F(UsageMap, PiecewiseNodeMarksItsJoinedLetter) {
     t->aux = 'K' - '@';
     MarkTreeCodes(t.get(), usage);
     EXPECT_EQ(Letters(), "K");
+    // As the compiler makes it.
+    ExprTree typed;
+    ASSERT_EQ(CompileDocumentText(engine, "joinm(1|0,2)", typed), 0);
+    MarkTreeCodes(typed.get(), usage);
+    EXPECT_EQ(Letters(), "KM");
 }
 
 TEST_F(UsageMap, ItemSettingsNameLetters) {

@@ -11,6 +11,8 @@
 #include "formula/core/token_codes.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/recording_sink.h"
 #include "resources/core/resources.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
@@ -112,13 +114,6 @@ void AddItems(TPlotWin& w, int n) {
     }
 }
 
-std::string MessageShown(const TDialogDriver& driver, std::size_t n) {
-    if (n >= driver.Shown().size()) return "<no dialog>";
-    const TShownDialog& d = driver.Shown()[n];
-    auto it = d.texts.find(231);
-    return d.name + ": " + (it == d.texts.end() ? "" : it->second);
-}
-
 TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
@@ -127,7 +122,9 @@ TEST(PlotWindowInventory, ThirtySixItemsFitAndTheNextGetsMessage4) {
     TDialogDriver driver;
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_FALSE(w.HasInventoryRoom(true));
-    EXPECT_EQ("OKMBOX: no hay espacio", MessageShown(driver, 0));
+    const TShownDialog* box = driver.LastShown("OKMBOX");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("no hay espacio", box->texts.at(231));
     EXPECT_FALSE(w.HasInventoryRoom(false));  // without a message
     EXPECT_EQ(1u, driver.Shown().size());
     EXPECT_EQ(35, w.LastIndex());
@@ -200,8 +197,9 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
     for (const auto& c : kCases) {
         ShownWindow<TSketchPlotWin> t;
         TSketchPlotWin& w = t.w;
-        w.UpdateWindow();
-        ProcessPendingEvents();
+        TMemoryBitmap screen(501, 401);
+        TDC dc(screen);
+        w.RefreshFromBitmap(dc);
         ASSERT_TRUE(w.LayerValid(0));
         ASSERT_TRUE(w.LayerValid(1));
         w.FontChanged(c.slot);
@@ -213,20 +211,23 @@ TEST(PlotWindow, FontChangesMarkWhatTheyAffect) {
 TEST(PlotWindow, RefreshRedrawsOnlyWhatIsStale) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
-    w.Invalidate(false);
-    w.UpdateWindow();
-    ProcessPendingEvents();
+    TMemoryBitmap screen(501, 401);
+    TDC dc(screen);
+    w.InvalidateLayer(1);
+    w.RefreshFromBitmap(dc);
     const int scenes = w.scenes, overlays = w.overlays;
     ASSERT_GE(scenes, 1);
-    w.Invalidate(false);  // nothing changed: the display copy is copied
-    w.UpdateWindow();
+    w.RefreshFromBitmap(dc);  // nothing changed: the display copy is copied
     EXPECT_EQ(scenes, w.scenes);
     EXPECT_EQ(overlays, w.overlays);
     w.InvalidateLayer(0);  // the overlays changed: drawn on a copy of the scene
-    w.Invalidate(false);
-    w.UpdateWindow();
+    w.RefreshFromBitmap(dc);
     EXPECT_EQ(scenes, w.scenes);
     EXPECT_EQ(overlays + 1, w.overlays);
+    w.InvalidateLayer(1);  // the scene changed: both
+    w.RefreshFromBitmap(dc);
+    EXPECT_EQ(scenes + 1, w.scenes);
+    EXPECT_EQ(overlays + 2, w.overlays);
 }
 
 // ---- sketch ----
@@ -335,6 +336,33 @@ TEST(PlotWindowSketch, EraseRemovesTheStrokeNearTheClick) {
     EXPECT_EQ(World(w, TPoint(100, 100)).y, w.Sketch[1].Point.y);
     EXPECT_EQ(kSketchEnd, w.Sketch.back().Code);  // the first stroke's end is the tail
     EXPECT_EQ(3, w.erased);
+}
+
+TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
+    ShownWindow<TSketchPlotWin> t;
+    TSketchPlotWin& w = t.w;
+    w.SketchWidth = 2;
+    w.EvLButtonDown(MK_LBUTTON, TPoint(20, 20));
+    w.EvMouseMove(MK_LBUTTON, TPoint(60, 40));
+    w.EvMouseMove(MK_LBUTTON, TPoint(-30, 50));  // off the drawing area: the stroke breaks
+    w.EvMouseMove(MK_LBUTTON, TPoint(80, 90));
+    w.EvMouseMove(MK_LBUTTON, TPoint(120, 60));
+    w.EvLButtonUp(0, TPoint(130, 60));  // the release point is not drawn
+    TMemoryBitmap scratch(501, 401);
+    TDC dc(scratch);
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    w.DrawSketch(dc);
+    const TColor c = w.ElementColour(kSketchColourElement);
+    EXPECT_EQ((std::vector<std::string>{"SaveDC",
+                                        "SelectPen " + std::to_string(c.Red()) + " " + std::to_string(c.Green()) + " " +
+                                            std::to_string(c.Blue()) + " 2 0",
+                                        "MoveTo 20 20", "LineTo 60 40", "MoveTo 80 90", "LineTo 120 60", "RestoreDC -1"}),
+              rec.Lines());
+    w.Sketch.clear();
+    rec.Clear();
+    w.DrawSketch(dc);
+    EXPECT_TRUE(rec.Lines().empty());
 }
 
 TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {

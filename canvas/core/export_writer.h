@@ -57,6 +57,9 @@
 
 namespace marlith {
 
+// Line end of every exported text file.
+inline constexpr const char* kEol = "\r\n";
+
 using ExportColour = std::uint32_t;  // 0x00BBGGRR
 
 

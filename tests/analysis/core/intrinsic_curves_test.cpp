@@ -21,42 +21,38 @@
 namespace marlith {
 namespace {
 
-using test::Compiled;
-using test::Engine;
-using test::Triple;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
 
-PlotItem PlaneCurve(FormulaEngine& e, const char* kappa, const char* x0, const char* y0, const char* dx,
-                    const char* dy, Real sMin, Real sMax, int divisor) {
-    PlotItem item = test::ItemWithTrees(e, kItemIntrinsic, {kappa, x0, y0, dx, dy});
-    item.RangeFrom.re = sMin;
-    item.RangeTo.re = sMax;
-    item.StepDivisor = static_cast<std::int16_t>(divisor);
-    return item;
-}
-
 struct SpaceStart {
-    const char* p[3];
-    const char* t[3];
-    const char* n[3];
+    const char* p;
+    const char* t;
+    const char* n;
 };
 
-PlotItem SpaceCurve(FormulaEngine& e, const char* kappa, const char* tau, const SpaceStart& start, Real sMin,
-                    Real sMax, int divisor) {
-    PlotItem item = test::ItemWithTrees(e, kItemIntrinsic3D, {kappa, tau});
-    ExprNode* fields = ExprLeaf(OpTriple);
-    fields->left = Triple(e, start.p[0], start.p[1], start.p[2]);
-    fields->right = Triple(e, start.t[0], start.t[1], start.t[2]);
-    fields->third = Triple(e, start.n[0], start.n[1], start.n[2]);
-    item.Trees[2].reset(fields);
-    item.RangeFrom.re = sMin;
-    item.RangeTo.re = sMax;
-    item.StepDivisor = static_cast<std::int16_t>(divisor);
-    return item;
-}
+// A window's items: plane and space intrinsic curves compiled from their texts.
+class Curves : public test::CompiledItems {
+public:
+    PlotItem& Plane(const char* kappa, const char* start, const char* direction, Real sMin, Real sMax, int divisor) {
+        PlotItem& item = Item(kItemIntrinsic, {kappa, "", "", "", start, direction});
+        return Ranged(item, sMin, sMax, divisor);
+    }
+    PlotItem& Space(const char* kappa, const char* tau, const SpaceStart& s, Real sMin, Real sMax, int divisor) {
+        settings.dimension = 3;
+        PlotItem& item = Item(kItemIntrinsic3D, {kappa, tau, "", "", s.p, s.t, s.n});
+        return Ranged(item, sMin, sMax, divisor);
+    }
 
-const SpaceStart kOriginFrame{{"0", "0", "0"}, {"1", "0", "0"}, {"0", "1", "0"}};
+private:
+    static PlotItem& Ranged(PlotItem& item, Real sMin, Real sMax, int divisor) {
+        item.RangeFrom.re = sMin;
+        item.RangeTo.re = sMax;
+        item.StepDivisor = static_cast<std::int16_t>(divisor);
+        return item;
+    }
+};
+
+const SpaceStart kOriginFrame{"0,0,0", "1,0,0", "0,1,0"};
 
 // What a run showed: 'S' a start, 'P' a step point, '|' the change of direction.
 struct Recorder : IntrinsicPathSink {
@@ -120,16 +116,17 @@ Real PlaneError(FormulaEngine& e, const PlotItem& item, Real s, const Vec2& exac
 
 // ---- plane ----
 
-TEST(PlaneIntrinsic, UnitCurvatureTracesTheUnitCircle) {
-    Engine w;
-    PlotItem circle = PlaneCurve(w.e, "1", "1", "0", "0", "1", 0, 1, 100);
+using PlaneIntrinsic = Curves;
+
+TEST_F(PlaneIntrinsic, UnitCurvatureTracesTheUnitCircle) {
+    PlotItem& circle = Plane("1", "1,0", "0,1", 0, 1, 100);
     for (auto [s, x, y, tx, ty] : {std::tuple{kPi / 2, 0.0L, 1.0L, -1.0L, 0.0L},
                                   std::tuple{-kPi / 2, 0.0L, -1.0L, 1.0L, 0.0L},
                                   std::tuple{kPi, -1.0L, 0.0L, 0.0L, -1.0L}}) {
         SCOPED_TRACE(test::LongDoubleText(s));
         Real k = 0;
         Vec2 P, T;
-        ASSERT_TRUE(IntrinsicPointAt2D(w.e, circle, s, k, P, T));
+        ASSERT_TRUE(IntrinsicPointAt2D(engine, circle, s, k, P, T));
         EXPECT_LD_NEAR(x, P.x, 1e-5L);
         EXPECT_LD_NEAR(y, P.y, 1e-5L);
         EXPECT_LD_NEAR(tx, T.x, 1e-15L);
@@ -138,24 +135,23 @@ TEST(PlaneIntrinsic, UnitCurvatureTracesTheUnitCircle) {
     }
 }
 
-TEST(PlaneIntrinsic, ZeroCurvatureGivesStraightLines) {
-    Engine w;
+TEST_F(PlaneIntrinsic, ZeroCurvatureGivesStraightLines) {
     static const struct {
-        const char *dx, *dy;
+        const char* direction;
         Real s;
         Vec2 point, tangent;
     } kCases[] = {
-        {"3", "4", 2, {2 + 1.2L, -1 + 1.6L}, {0.6L, 0.8L}},
-        {"3", "4", -2, {2 - 1.2L, -1 - 1.6L}, {0.6L, 0.8L}},  // backwards
-        {"0", "0", 1.5L, {3.5L, -1}, {1, 0}},                  // no direction: along x
-        {"3", "4", 0, {2, -1}, {0.6L, 0.8L}},                  // ten steps of length 0
+        {"3,4", 2, {2 + 1.2L, -1 + 1.6L}, {0.6L, 0.8L}},
+        {"3,4", -2, {2 - 1.2L, -1 - 1.6L}, {0.6L, 0.8L}},  // backwards
+        {"0,0", 1.5L, {3.5L, -1}, {1, 0}},                  // no direction: along x
+        {"3,4", 0, {2, -1}, {0.6L, 0.8L}},                  // ten steps of length 0
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(test::LongDoubleText(c.s));
-        PlotItem line = PlaneCurve(w.e, "0", "2", "-1", c.dx, c.dy, 0, 1, 10);
+        PlotItem& line = Plane("0", "2,-1", c.direction, 0, 1, 10);
         Real k = 7;
         Vec2 P, T;
-        ASSERT_TRUE(IntrinsicPointAt2D(w.e, line, c.s, k, P, T));
+        ASSERT_TRUE(IntrinsicPointAt2D(engine, line, c.s, k, P, T));
         EXPECT_LD_NEAR(c.point.x, P.x, 1e-17L);
         EXPECT_LD_NEAR(c.point.y, P.y, 1e-17L);
         EXPECT_LD_NEAR(c.tangent.x, T.x, 1e-18L);
@@ -164,34 +160,31 @@ TEST(PlaneIntrinsic, ZeroCurvatureGivesStraightLines) {
     }
 }
 
-TEST(PlaneIntrinsic, CurvatureEqualToArcLengthIsTheEulerSpiral) {
-    Engine w;
-    PlotItem spiral = PlaneCurve(w.e, "s", "0", "0", "1", "0", 0, 1, 200);
+TEST_F(PlaneIntrinsic, CurvatureEqualToArcLengthIsTheEulerSpiral) {
+    PlotItem& spiral = Plane("s", "0,0", "1,0", 0, 1, 200);
     const Vec2 at3 = EulerSpiralPoint(3);
-    EXPECT_LT(PlaneError(w.e, spiral, 3, at3), 1e-5L);
+    EXPECT_LT(PlaneError(engine, spiral, 3, at3), 1e-5L);
     // Towards the limit point (sqrt(pi)/2, sqrt(pi)/2), at about 1/s from it.
     spiral.StepDivisor = 1000;
     const Real half = std::sqrt(kPi) / 2;
     for (Real s : {10.0L, 20.0L}) {
-        const Real d = PlaneError(w.e, spiral, s, Vec2(half, half));
+        const Real d = PlaneError(engine, spiral, s, Vec2(half, half));
         EXPECT_GT(d, 0.9L / s) << s;
         EXPECT_LT(d, 1.1L / s) << s;
     }
 }
 
-TEST(PlaneIntrinsic, TheStepIsOfSecondOrder) {
-    Engine w;
-    PlotItem spiral = PlaneCurve(w.e, "s", "0", "0", "1", "0", 0, 1, 10);
+TEST_F(PlaneIntrinsic, TheStepIsOfSecondOrder) {
+    PlotItem& spiral = Plane("s", "0,0", "1,0", 0, 1, 10);
     const Vec2 exact = EulerSpiralPoint(2);
-    const Real coarse = PlaneError(w.e, spiral, 2, exact);
+    const Real coarse = PlaneError(engine, spiral, 2, exact);
     spiral.StepDivisor = 20;
-    const Real fine = PlaneError(w.e, spiral, 2, exact);
+    const Real fine = PlaneError(engine, spiral, 2, exact);
     EXPECT_GT(coarse / fine, 3.6L);
     EXPECT_LT(coarse / fine, 4.4L);
 }
 
-TEST(PlaneIntrinsic, RunsGoBothWaysWithTheirStepCountsAndASeparator) {
-    Engine w;
+TEST_F(PlaneIntrinsic, RunsGoBothWaysWithTheirStepCountsAndASeparator) {
     static const struct {
         Real sMin, sMax;
         int divisor;
@@ -206,10 +199,10 @@ TEST(PlaneIntrinsic, RunsGoBothWaysWithTheirStepCountsAndASeparator) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.shape);
-        PlotItem circle = PlaneCurve(w.e, "1", "0", "0", "1", "0", c.sMin, c.sMax, c.divisor);
+        PlotItem& circle = Plane("1", "0,0", "1,0", c.sMin, c.sMax, c.divisor);
         Recorder r;
         LoopControl loop = FreeLoop();
-        ASSERT_EQ(0, TraceIntrinsic(w.e, loop, circle, r));
+        ASSERT_EQ(0, TraceIntrinsic(engine, loop, circle, r));
         EXPECT_EQ(c.shape, r.Shape());
         const auto sep = std::find_if(r.entries.begin(), r.entries.end(), [](auto& e) { return e.kind == '|'; });
         if (c.sMax > 0) {
@@ -221,45 +214,42 @@ TEST(PlaneIntrinsic, RunsGoBothWaysWithTheirStepCountsAndASeparator) {
     }
 }
 
-TEST(PlaneIntrinsic, SStopsTheRunAndTheOtherDirectionIsNotTraced) {
-    Engine w;
-    PlotItem circle = PlaneCurve(w.e, "1", "0", "0", "1", "0", -2, 3, 10);
+TEST_F(PlaneIntrinsic, SStopsTheRunAndTheOtherDirectionIsNotTraced) {
+    PlotItem& circle = Plane("1", "0,0", "1,0", -2, 3, 10);
     int calls = 0;
     LoopControl loop([&] { return ++calls == 5 ? kStopKey : 'Q'; }, kIntrinsicStepBudget);
     Recorder r;
-    EXPECT_EQ(kStopKey, TraceIntrinsic(w.e, loop, circle, r));
+    EXPECT_EQ(kStopKey, TraceIntrinsic(engine, loop, circle, r));
     EXPECT_EQ("S5", r.Shape());
 }
 
-TEST(PlaneIntrinsic, RunsBeyondTheBudgetShowNothing) {
-    Engine w;
-    PlotItem circle = PlaneCurve(w.e, "1", "0", "0", "1", "0", -2, 3, 10);
+TEST_F(PlaneIntrinsic, RunsBeyondTheBudgetShowNothing) {
+    PlotItem& circle = Plane("1", "0,0", "1,0", -2, 3, 10);
     LoopControl loop({}, 29);
     Recorder r;
-    EXPECT_EQ(kTooManySteps, TraceIntrinsic(w.e, loop, circle, r));
+    EXPECT_EQ(kTooManySteps, TraceIntrinsic(engine, loop, circle, r));
     EXPECT_EQ("", r.Shape());
     circle.RangeTo.re = 1e30L;  // beyond any count
     LoopControl free = FreeLoop();
-    EXPECT_EQ(kTooManySteps, TraceIntrinsic(w.e, free, circle, r));
+    EXPECT_EQ(kTooManySteps, TraceIntrinsic(engine, free, circle, r));
     Real k = 0;
     Vec2 P, T;
-    EXPECT_FALSE(IntrinsicPointAt2D(w.e, circle, 1e30L, k, P, T));
+    EXPECT_FALSE(IntrinsicPointAt2D(engine, circle, 1e30L, k, P, T));
 }
 
 // A curvature undefined beyond s = 1.05 ends the forward run at s = 1; the backward run is drawn.
-TEST(PlaneIntrinsic, AnUndefinedCurvatureEndsTheRunAtTheLastGoodPoint) {
-    Engine w;
-    PlotItem item = PlaneCurve(w.e, "sqrt(1.05-s)", "0", "0", "1", "0", -2, 3, 10);
+TEST_F(PlaneIntrinsic, AnUndefinedCurvatureEndsTheRunAtTheLastGoodPoint) {
+    PlotItem& item = Plane("sqrt(1.05-s)", "0,0", "1,0", -2, 3, 10);
     Recorder r;
     LoopControl loop = FreeLoop();
-    EXPECT_EQ(0, TraceIntrinsic(w.e, loop, item, r));
+    EXPECT_EQ(0, TraceIntrinsic(engine, loop, item, r));
     EXPECT_EQ("S10|S20", r.Shape());
     EXPECT_LD_NEAR(1, r.entries[10].s, 1e-17L);
     Real k = 0;
     Vec2 P(5, 5), T;
-    EXPECT_FALSE(IntrinsicPointAt2D(w.e, item, 2, k, P, T));
+    EXPECT_FALSE(IntrinsicPointAt2D(engine, item, 2, k, P, T));
     EXPECT_EQ(5, P.x);
-    EXPECT_TRUE(IntrinsicPointAt2D(w.e, item, 0.5L, k, P, T));
+    EXPECT_TRUE(IntrinsicPointAt2D(engine, item, 0.5L, k, P, T));
     EXPECT_LD_NEAR(std::sqrt(0.55L), k, 1e-17L);
 
     // One step that meets it changes nothing.
@@ -271,7 +261,7 @@ TEST(PlaneIntrinsic, AnUndefinedCurvatureEndsTheRunAtTheLastGoodPoint) {
     st.T = Vec2(std::cos(0.5L), std::sin(0.5L));
     st.P = Vec2(3, 4);
     const PlaneIntrinsicState before = st;
-    EXPECT_FALSE(IntrinsicStep2D(w.e, kappa, 0.1L, st));
+    EXPECT_FALSE(IntrinsicStep2D(engine, kappa, 0.1L, st));
     EXPECT_EQ(before.s, st.s);
     EXPECT_EQ(before.theta, st.theta);
     EXPECT_EQ(before.k, st.k);
@@ -279,36 +269,34 @@ TEST(PlaneIntrinsic, AnUndefinedCurvatureEndsTheRunAtTheLastGoodPoint) {
     EXPECT_EQ(before.T.y, st.T.y);
 }
 
-TEST(PlaneIntrinsic, StartsThatCannotBeEvaluatedOrHaveNoDirectionDrawNothing) {
-    Engine w;
+TEST_F(PlaneIntrinsic, StartsThatCannotBeEvaluatedOrHaveNoDirectionDrawNothing) {
     static const struct {
-        const char *kappa, *x0, *dx, *dy;
+        const char *kappa, *start, *direction;
         int code;
         bool queryDefined;
     } kCases[] = {
-        {"1", "sqrt(-1)", "1", "0", kIntrinsicUndefinedStart, false},  // a start point field
-        {"1", "0", "1", "ln(0)", kIntrinsicUndefinedStart, false},     // a direction field
-        {"1/s", "0", "1", "0", kIntrinsicUndefinedStart, false},       // the curvature at 0
-        {"1", "0", "0", "0", kIntrinsicDegenerateStart, true},         // no direction
+        {"1", "sqrt(-1),0", "1,0", kIntrinsicUndefinedStart, false},  // a start point field
+        {"1", "0,0", "1,ln(0)", kIntrinsicUndefinedStart, false},     // a direction field
+        {"1/s", "0,0", "1,0", kIntrinsicUndefinedStart, false},       // the curvature at 0
+        {"1", "0", "1,0", kIntrinsicUndefinedStart, false},           // "x(0), y(0)" without y(0)
+        {"1", "0,0", "0,0", kIntrinsicDegenerateStart, true},         // no direction
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::string(c.kappa) + " " + c.x0 + " " + c.dx + " " + c.dy);
-        PlotItem item = PlaneCurve(w.e, c.kappa, c.x0, "0", c.dx, c.dy, -1, 1, 10);
+        SCOPED_TRACE(std::string(c.kappa) + " " + c.start + " " + c.direction);
+        PlotItem& item = Plane(c.kappa, c.start, c.direction, -1, 1, 10);
         Recorder r;
         LoopControl loop = FreeLoop();
-        EXPECT_EQ(c.code, TraceIntrinsic(w.e, loop, item, r));
+        EXPECT_EQ(c.code, TraceIntrinsic(engine, loop, item, r));
         EXPECT_EQ("", r.Shape());
         Real k = 0;
         Vec2 P, T;
-        EXPECT_EQ(c.queryDefined, IntrinsicPointAt2D(w.e, item, 1, k, P, T));
+        EXPECT_EQ(c.queryDefined, IntrinsicPointAt2D(engine, item, 1, k, P, T));
     }
-    PlotItem missing = PlaneCurve(w.e, "1", "0", "", "1", "0", -1, 1, 10);  // "x(0)" without y(0)
-    Recorder r;
-    LoopControl loop = FreeLoop();
-    EXPECT_EQ(kIntrinsicUndefinedStart, TraceIntrinsic(w.e, loop, missing, r));
 }
 
 // ---- space ----
+
+using SpaceIntrinsic = Curves;
 
 TEST(FrenetFrame, DerivativesAndOrthonormalization) {
     Vec3 dT, dN, dB;
@@ -341,31 +329,29 @@ TEST(FrenetFrame, DerivativesAndOrthonormalization) {
     }
 }
 
-TEST(FrenetFrame, TripleNodesEvaluateUpToTheFirstFailingChild) {
-    Engine w;
-    ExprTree good(Triple(w.e, "1", "2+3", "-7/2"));
+TEST_F(SpaceIntrinsic, TripleNodesEvaluateUpToTheFirstFailingChild) {
+    PlotItem& item = Space("1", "0", {"1,2+3,-7/2", "1,sqrt(-1),2", "0,1,0"}, 0, 1, 10);
+    ExprNode* fields = item.Trees[2].get();
     Vec3 out(9, 9, 9);
-    EXPECT_EQ(0, EvaluateTripleNode(w.e, out, good.get()));
-    EXPECT_LD_NEAR(5, out.y, 0);
-    EXPECT_LD_NEAR(-3.5L, out.z, 0);
+    EXPECT_EQ(0, EvaluateTripleNode(engine, out, fields->left));
+    EXPECT_EQ(5, out.y);
+    EXPECT_EQ(-3.5L, out.z);
 
-    ExprTree bad(Triple(w.e, "1", "sqrt(-1)", "2"));
+    ExprNode* bad = fields->right;
     bad->third->value = Complex(77, 0);
     out = Vec3(9, 9, 9);
-    EXPECT_EQ(1, EvaluateTripleNode(w.e, out, bad.get()));
+    EXPECT_EQ(1, EvaluateTripleNode(engine, out, bad));
     EXPECT_EQ(9, out.x);
     EXPECT_EQ(77, bad->third->value.re);  // not evaluated
-    ExprTree notTriple(Compiled(w.e, "1"));
-    EXPECT_EQ(1, EvaluateTripleNode(w.e, out, notTriple.get()));
-    EXPECT_EQ(1, EvaluateTripleNode(w.e, out, nullptr));
+    EXPECT_EQ(1, EvaluateTripleNode(engine, out, item.Trees[0].get()));
+    EXPECT_EQ(1, EvaluateTripleNode(engine, out, nullptr));
 }
 
-TEST(SpaceIntrinsic, NoTorsionStaysOnACircleInAPlaneParallelToXY) {
-    Engine w;
-    PlotItem circle = SpaceCurve(w.e, "1", "0", {{"0", "0", "2"}, {"1", "0", "0"}, {"0", "1", "0"}}, 0, 7, 1000);
+TEST_F(SpaceIntrinsic, NoTorsionStaysOnACircleInAPlaneParallelToXY) {
+    PlotItem& circle = Space("1", "0", {"0,0,2", "1,0,0", "0,1,0"}, 0, 7, 1000);
     Recorder r;
     LoopControl loop = FreeLoop();
-    ASSERT_EQ(0, TraceIntrinsic(w.e, loop, circle, r));
+    ASSERT_EQ(0, TraceIntrinsic(engine, loop, circle, r));
     ASSERT_EQ(7001u, r.entries.size());
     for (const auto& en : r.entries) {
         EXPECT_LD_NEAR(2, en.w.z, 1e-15L);
@@ -375,21 +361,20 @@ TEST(SpaceIntrinsic, NoTorsionStaysOnACircleInAPlaneParallelToXY) {
 
 // Curvature 1 and torsion 1/2: a helix about the axis along tau T + kappa B through the centre of
 // curvature, of radius kappa / (kappa^2 + tau^2) and pitch 2 pi tau / (kappa^2 + tau^2).
-struct Helix : ::testing::Test {
+struct Helix : Curves {
     static constexpr Real kappa = 1, tau = 0.5L;
     const Real omega = std::sqrt(kappa * kappa + tau * tau);
     const Vec3 axis{tau / omega, 0, kappa / omega};
     const Real radius = kappa / (omega * omega);
     const Real pitch = 2 * kPi * tau / (omega * omega);
-    Engine w;
-    PlotItem Item(int divisor, Real sMax) { return SpaceCurve(w.e, "1", "0.5", kOriginFrame, 0, sMax, divisor); }
+    PlotItem& Curve(int divisor, Real sMax) { return Space("1", "0.5", kOriginFrame, 0, sMax, divisor); }
 };
 
 TEST_F(Helix, RadiusAndPitch) {
-    PlotItem helix = Item(1000, 4 * kPi);
+    PlotItem& helix = Curve(1000, 4 * kPi);
     Recorder r;
     LoopControl loop = FreeLoop();
-    ASSERT_EQ(0, TraceIntrinsic(w.e, loop, helix, r));
+    ASSERT_EQ(0, TraceIntrinsic(engine, loop, helix, r));
     const Vec3 centre{0, radius, 0};
     for (const auto& en : r.entries) {
         EXPECT_LD_NEAR(radius, DistanceFromLine(en.w, centre, axis), 1e-3L);
@@ -399,7 +384,7 @@ TEST_F(Helix, RadiusAndPitch) {
     Real k = 0, t = 0;
     Vec3 P, T, N;
     helix.StepDivisor = 100;
-    ASSERT_TRUE(IntrinsicPointAt3D(w.e, helix, 2 * kPi / omega, k, t, P, T, N));
+    ASSERT_TRUE(IntrinsicPointAt3D(engine, helix, 2 * kPi / omega, k, t, P, T, N));
     EXPECT_LD_NEAR(pitch * axis.x, P.x, 1e-9L);
     EXPECT_LD_NEAR(0, P.y, 1e-9L);
     EXPECT_LD_NEAR(pitch * axis.z, P.z, 1e-9L);
@@ -417,12 +402,12 @@ TEST_F(Helix, FrenetIndicatricesLieOnTheUnitSphere) {
     } kCases[] = {{1, tau}, {2, 0}, {3, kappa}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.count36);
-        PlotItem indicatrix = Item(50, 10);
+        PlotItem& indicatrix = Curve(50, 10);
         indicatrix.Derivation = kDerivedFrenetIndicatrix;
         indicatrix.Count36 = static_cast<std::int16_t>(c.count36);
         Recorder r;
         LoopControl loop = FreeLoop();
-        ASSERT_EQ(0, TraceIntrinsic(w.e, loop, indicatrix, r));
+        ASSERT_EQ(0, TraceIntrinsic(engine, loop, indicatrix, r));
         ASSERT_EQ(501u, r.entries.size());
         for (const auto& en : r.entries) {
             EXPECT_LD_NEAR(1, std::sqrt(Vec3Dot(en.w, en.w)), 1e-15L);
@@ -431,41 +416,39 @@ TEST_F(Helix, FrenetIndicatricesLieOnTheUnitSphere) {
     }
 }
 
-TEST(SpaceIntrinsic, StartFrames) {
-    Engine w;
+TEST_F(SpaceIntrinsic, StartFrames) {
     // A normal with a part along the tangent keeps only its perpendicular part.
-    PlotItem slanted = SpaceCurve(w.e, "1", "0", {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "1"}}, 0, 1, 10);
+    PlotItem& slanted = Space("1", "0", {"0,0,0", "1,0,0", "1,1,1"}, 0, 1, 10);
     Real k = 0, t = 0;
     Vec3 P, T, N;
-    ASSERT_TRUE(IntrinsicPointAt3D(w.e, slanted, 0, k, t, P, T, N));
+    ASSERT_TRUE(IntrinsicPointAt3D(engine, slanted, 0, k, t, P, T, N));
     EXPECT_LD_NEAR(0, N.x, 1e-18L);
     EXPECT_LD_NEAR(std::sqrt(0.5L), N.y, 1e-18L);
     EXPECT_LD_NEAR(std::sqrt(0.5L), N.z, 1e-18L);
 
     // A normal along the tangent: the query takes a unit perpendicular of the tangent (not
     // (0, 1, 0), which lies along this tangent), so the curve is still a unit circle.
-    PlotItem along = SpaceCurve(w.e, "1", "0", {{"0", "0", "0"}, {"0", "1", "0"}, {"0", "2", "0"}}, 0, 1, 100);
-    ASSERT_TRUE(IntrinsicPointAt3D(w.e, along, 0, k, t, P, T, N));
+    PlotItem& along = Space("1", "0", {"0,0,0", "0,1,0", "0,2,0"}, 0, 1, 100);
+    ASSERT_TRUE(IntrinsicPointAt3D(engine, along, 0, k, t, P, T, N));
     EXPECT_LD_NEAR(0, Vec3Dot(T, N), 1e-18L);
     EXPECT_LD_NEAR(1, Vec3Dot(N, N), 1e-18L);
     Vec3 P2, T2, N2;
-    ASSERT_TRUE(IntrinsicPointAt3D(w.e, along, kPi, k, t, P2, T2, N2));
+    ASSERT_TRUE(IntrinsicPointAt3D(engine, along, kPi, k, t, P2, T2, N2));
     EXPECT_LD_NEAR(2, Distance(P, P2), 1e-4L);
     EXPECT_LD_NEAR(-1, T2.y, 1e-12L);
     // A run refuses that start, and one without a tangent.
     Recorder r;
     LoopControl loop = FreeLoop();
-    EXPECT_EQ(kIntrinsicDegenerateStart, TraceIntrinsic(w.e, loop, along, r));
-    PlotItem noTangent = SpaceCurve(w.e, "1", "0", {{"0", "0", "0"}, {"0", "0", "0"}, {"0", "1", "0"}}, 0, 1, 10);
-    EXPECT_EQ(kIntrinsicDegenerateStart, TraceIntrinsic(w.e, loop, noTangent, r));
+    EXPECT_EQ(kIntrinsicDegenerateStart, TraceIntrinsic(engine, loop, along, r));
+    PlotItem& noTangent = Space("1", "0", {"0,0,0", "0,0,0", "0,1,0"}, 0, 1, 10);
+    EXPECT_EQ(kIntrinsicDegenerateStart, TraceIntrinsic(engine, loop, noTangent, r));
     EXPECT_EQ("", r.Shape());
     // The query takes (1, 0, 0) for the missing tangent.
-    ASSERT_TRUE(IntrinsicPointAt3D(w.e, noTangent, 0, k, t, P, T, N));
+    ASSERT_TRUE(IntrinsicPointAt3D(engine, noTangent, 0, k, t, P, T, N));
     EXPECT_EQ(1, T.x);
 }
 
-TEST(SpaceIntrinsic, UndefinedFieldsEndTheRunOrRefuseTheStart) {
-    Engine w;
+TEST_F(SpaceIntrinsic, UndefinedFieldsEndTheRunOrRefuseTheStart) {
     static const struct {
         const char *kappa, *tau;
         SpaceStart start;
@@ -473,22 +456,23 @@ TEST(SpaceIntrinsic, UndefinedFieldsEndTheRunOrRefuseTheStart) {
         const char* shape;
         bool queryDefined;
     } kCases[] = {
-        {"1", "0", {{"0", "sqrt(-1)", "0"}, {"1", "0", "0"}, {"0", "1", "0"}}, kIntrinsicUndefinedStart, "", false},
-        {"1", "0", {{"0", "0", "0"}, {"1", "0", "0"}, {"0", "1", "ln(0)"}}, kIntrinsicUndefinedStart, "", false},
+        {"1", "0", {"0,sqrt(-1),0", "1,0,0", "0,1,0"}, kIntrinsicUndefinedStart, "", false},
+        {"1", "0", {"0,0,0", "1,0,0", "0,1,ln(0)"}, kIntrinsicUndefinedStart, "", false},
+        {"1", "0", {"0,0,0", "1,0", "0,1,0"}, kIntrinsicUndefinedStart, "", false},  // a missing part
         {"1", "1/s", kOriginFrame, kIntrinsicUndefinedStart, "", false},
         // A torsion undefined beyond s = 0.55: the run ends at s = 0.5, the query beyond fails.
         {"1", "sqrt(0.55-s)", kOriginFrame, 0, "S5", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.tau);
-        PlotItem item = SpaceCurve(w.e, c.kappa, c.tau, c.start, 0, 1, 10);
+        PlotItem& item = Space(c.kappa, c.tau, c.start, 0, 1, 10);
         Recorder r;
         LoopControl loop = FreeLoop();
-        EXPECT_EQ(c.code, TraceIntrinsic(w.e, loop, item, r));
+        EXPECT_EQ(c.code, TraceIntrinsic(engine, loop, item, r));
         EXPECT_EQ(c.shape, r.Shape());
         Real k = 0, t = 0;
         Vec3 P, T, N;
-        EXPECT_EQ(c.queryDefined, IntrinsicPointAt3D(w.e, item, 1, k, t, P, T, N));
+        EXPECT_EQ(c.queryDefined, IntrinsicPointAt3D(engine, item, 1, k, t, P, T, N));
     }
 }
 

@@ -9,13 +9,13 @@
 #include "base/random.h"
 #include "document/core/numeric_integrals.h"
 #include "tests/document/core/compiled_items.h"
+#include "tests/formula/core/formula_test_util.h"
 #include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {
 
 using test::CompileTree;
-using test::Compiled;
 using test::Engine;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
@@ -224,35 +224,36 @@ TEST(Simpson, SReturnsThePartialSum) {
 
 // ---- integrals of items ----
 
-TEST(ItemIntegrals, ArcLengths) {
-    Engine w;
+using ItemIntegrals = test::CompiledItems;
+
+TEST_F(ItemIntegrals, ArcLengths) {
     {
-        PlotItem cosh = test::ExplicitCurve(w.e, "cosh(x)");
+        const PlotItem& cosh = Item(kItemExplicit, {"", "cosh(x)"});
         LoopControl loop = FreeLoop();
         IntervalSums s;
-        ASSERT_EQ(0, ComputeArcLength(w.e, loop, cosh, 2, 0, 1, 1000, s));
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, cosh, 2, 0, 1, 1000, s));
         EXPECT_LD_NEAR(std::sinh(1.0L), s.Values[kSumSimpson], 1e-13L);
-        EXPECT_LD_NEAR(std::sinh(1.0L), s.Values[kSumMidpoint], 1e-5L);
+        EXPECT_LD_NEAR(std::sinh(1.0L), s.Values[kSumMidpoint], 1e-6L);
     }
     {
-        PlotItem helix = test::ParametricCurve(w.e, "cos(t)", "sin(t)", "t");
+        const PlotItem& helix = Item(kItemSpaceCurve, {"cos(t)", "sin(t)", "t"});
         LoopControl loop = FreeLoop();
         IntervalSums s;
-        ASSERT_EQ(0, ComputeArcLength(w.e, loop, helix, 3, 0, 2 * kPi, 10, s));
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, helix, 3, 0, 2 * kPi, 10, s));
         EXPECT_LD_NEAR(2 * kPi * std::sqrt(2.0L), s.Values[kSumSimpson], 1e-15L);
     }
     {
-        PlotItem noDerivative = test::ItemWithTrees(w.e, kItemParametric, {"t", "t"});
+        PlotItem& noDerivative = Item(kItemParametric, {"t", "t"});
+        noDerivative.Trees[5].reset();
         LoopControl loop = FreeLoop();
         IntervalSums s;
-        ASSERT_EQ(0, ComputeArcLength(w.e, loop, noDerivative, 2, 0, 1, 10, s));
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, noDerivative, 2, 0, 1, 10, s));
         for (bool d : s.Defined) EXPECT_FALSE(d);
     }
 }
 
-TEST(ItemIntegrals, LineIntegrals) {
-    Engine w;
-    w.e.SetParam('Y' - '@', 5);
+TEST_F(ItemIntegrals, LineIntegrals) {
+    SetLetter('Y', 5);
     static const struct {
         const char* name;
         int dimension;
@@ -260,27 +261,26 @@ TEST(ItemIntegrals, LineIntegrals) {
         const char *cx, *cy, *cz;
         Real from, to, expected;
     } kCases[] = {
-        {"circulation around the unit circle", 2, "-y", "x", nullptr, "cos(t)", "sin(t)", nullptr, 0, 2 * kPi,
-         2 * kPi},
+        {"circulation around the unit circle", 2, "-y", "x", "", "cos(t)", "sin(t)", "", 0, 2 * kPi, 2 * kPi},
         {"rise along a helix", 3, "0", "0", "1", "cos(t)", "sin(t)", "t", 0, 2 * kPi, 2 * kPi},
         // The curve reads the parameter Y: replacing X by it must not then replace that Y.
-        {"letters replaced at once", 2, "x", "0", nullptr, "t+y", "2t", nullptr, 0, 1, 5.5L},
+        {"letters replaced at once", 2, "x", "0", "", "t+y", "2t", "", 0, 1, 5.5L},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         const bool space = c.dimension == 3;
-        PlotItem field = space ? test::ItemWithTrees(w.e, kItemOdeSystem3D, {c.fx, c.fy, c.fz})
-                               : test::ItemWithTrees(w.e, kItemOdeDxDt, {c.fx, c.fy});
-        PlotItem curve = test::ParametricCurve(w.e, c.cx, c.cy, c.cz);
+        settings.dimension = c.dimension;
+        const PlotItem& field = Item(space ? kItemOdeSystem3D : kItemOdeDxDt, {c.fx, c.fy, c.fz});
+        const PlotItem& curve = Item(space ? kItemSpaceCurve : kItemParametric, {c.cx, c.cy, c.cz});
         LoopControl loop = FreeLoop();
         Real out = 0;
-        ASSERT_EQ(0, ComputeLineIntegral(w.e, loop, field, curve, c.dimension, {200, c.from, c.to}, out));
+        ASSERT_EQ(0, ComputeLineIntegral(engine, loop, field, curve, c.dimension, {200, c.from, c.to}, out));
         EXPECT_LD_NEAR(c.expected, out, 1e-12L);
     }
 }
 
-TEST(ItemIntegrals, FluxesAndTheirOrientation) {
-    Engine w;
+TEST_F(ItemIntegrals, FluxesAndTheirOrientation) {
+    settings.dimension = 3;
     static const struct {
         const char* name;
         const char *fx, *fy, *fz;
@@ -295,27 +295,27 @@ TEST(ItemIntegrals, FluxesAndTheirOrientation) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PlotItem field = test::ItemWithTrees(w.e, kItemOdeSystem3D, {c.fx, c.fy, c.fz});
-        PlotItem surface = test::ItemWithTrees(w.e, kItemParametricSurface, {c.sx, c.sy, c.sz});
+        const PlotItem& field = Item(kItemOdeSystem3D, {c.fx, c.fy, c.fz});
+        const PlotItem& surface = Item(kItemParametricSurface, {c.sx, c.sy, c.sz});
         LoopControl loop = FreeLoop();
         Real out = 0;
-        ASSERT_EQ(0, FluxIntegral(w.e, loop, field, surface, c.grid, out));
+        ASSERT_EQ(0, FluxIntegral(engine, loop, field, surface, c.grid, out));
         EXPECT_LD_NEAR(c.expected, out, c.tolerance);
     }
 }
 
-TEST(ItemIntegrals, AFluxThroughASurfaceWithoutDerivativesIsRefused) {
-    Engine w;
-    PlotItem field = test::ItemWithTrees(w.e, kItemOdeSystem3D, {"0", "0", "1"});
-    PlotItem surface = test::ItemWithTrees(w.e, kItemParametricSurface, {"t", "u", "zeta(t+3)"});
+TEST_F(ItemIntegrals, AFluxThroughASurfaceWithoutDerivativesIsRefused) {
+    settings.dimension = 3;
+    const PlotItem& field = Item(kItemOdeSystem3D, {"0", "0", "1"});
+    const PlotItem& surface = Item(kItemParametricSurface, {"t", "u", "zeta(t+3)"});
     LoopControl loop = FreeLoop();
     Real out = 42;
-    EXPECT_EQ(ErrCannotDerive, FluxIntegral(w.e, loop, field, surface, {{2, 0, 1}, {2, 0, 1}}, out));
+    EXPECT_EQ(ErrCannotDerive, FluxIntegral(engine, loop, field, surface, {{2, 0, 1}, {2, 0, 1}}, out));
     EXPECT_EQ(42, out);
 }
 
-TEST(ItemIntegrals, SurfaceAreas) {
-    Engine w;
+TEST_F(ItemIntegrals, SurfaceAreas) {
+    settings.dimension = 3;
     static const struct {
         const char* name;
         int type;
@@ -323,26 +323,25 @@ TEST(ItemIntegrals, SurfaceAreas) {
         SimpsonGrid grid;
         Real expected, tolerance;
     } kCases[] = {
-        {"plane z = 0", kItemExplicitSurface, "0", nullptr, nullptr, {{4, 0, 2}, {4, 0, 3}}, 6, 1e-17L},
-        {"tilted plane", kItemExplicitSurface, "x+2y", nullptr, nullptr, {{4, 0, 2}, {4, 0, 3}}, 6 * std::sqrt(6.0L),
-         1e-16L},
+        {"plane z = 0", kItemExplicitSurface, "", "", "0", {{4, 0, 2}, {4, 0, 3}}, 6, 1e-17L},
+        {"tilted plane", kItemExplicitSurface, "", "", "x+2y", {{4, 0, 2}, {4, 0, 3}}, 6 * std::sqrt(6.0L), 1e-16L},
         // A cone z = r over the unit disc: the element is defined at r = 0.
-        {"cone", kItemCylindrical, "r", nullptr, nullptr, {{4, 0, 1}, {16, 0, 2 * kPi}}, kPi * std::sqrt(2.0L), 1e-15L},
+        {"cone", kItemCylindrical, "", "", "r", {{4, 0, 1}, {16, 0, 2 * kPi}}, kPi * std::sqrt(2.0L), 1e-15L},
         {"unit sphere", kItemParametricSurface, "sin(t)cos(u)", "sin(t)sin(u)", "cos(t)",
          {{100, 0, kPi}, {8, 0, 2 * kPi}}, 4 * kPi, 1e-6L},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        PlotItem surface = c.b ? test::ItemWithTrees(w.e, c.type, {c.a, c.b, c.c}) : test::GraphSurface(w.e, c.type, c.a);
+        const PlotItem& surface = Item(c.type, {c.a, c.b, c.c});
         LoopControl loop = FreeLoop();
         Real out = 0;
-        ASSERT_EQ(0, SurfaceIntegral(w.e, loop, surface, c.grid, out));
+        ASSERT_EQ(0, SurfaceIntegral(engine, loop, surface, c.grid, out));
         EXPECT_LD_NEAR(c.expected, out, c.tolerance);
     }
-    PlotItem curve = test::ParametricCurve(w.e, "t", "t");
+    const PlotItem& curve = Item(kItemSpaceCurve, {"t", "t", "t"});
     LoopControl loop = FreeLoop();
     Real out = 0;
-    EXPECT_EQ(kBadItem, SurfaceIntegral(w.e, loop, curve, {}, out));
+    EXPECT_EQ(kBadItem, SurfaceIntegral(engine, loop, curve, {}, out));
 }
 
 }  // namespace

@@ -292,14 +292,12 @@ int ComputeArcLength(FormulaEngine& e, LoopControl& loop, const PlotItem& curve,
 
 int ComputeLineIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& field, const PlotItem& curve,
                         int dimension, const SimpsonRange& range, Real& out) {
-    if (checkCount(range.Count)) return kBadCount;
     ExprTree integrand = LineIntegrand(e, field, curve, dimension);
     return IntegrateInVariable(e, loop, integrand.get(), kVariableT, range, out);
 }
 
 int FluxIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& field, const PlotItem& surface,
                  const SimpsonGrid& grid, Real& out) {
-    if (const int code = checkGrid(loop, grid)) return code;
     int code = 0;
     ExprTree integrand = FluxIntegrand(e, field, surface, code);
     if (code) return code;
@@ -307,7 +305,6 @@ int FluxIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& field, con
 }
 
 int SurfaceIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& surface, const SimpsonGrid& grid, Real& out) {
-    if (const int code = checkGrid(loop, grid)) return code;
     int inner = kVariableT, outer = kVariableU, code = 0;
     ExprTree integrand = SurfaceAreaIntegrand(e, surface, inner, outer, code);
     if (code) return code;

@@ -1,9 +1,11 @@
 // Symbolic differentiation of expression trees.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
+#include "formula/core/collect_terms.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 
@@ -196,7 +198,7 @@ static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
         return fill(out, mul(cp(n), sum));
     }
     if (op == OpMul && ExprIsPlainConstant(n->left) && n->right && n->right->op == KwPowN &&
-        ExprIsPlainConstant(n->right->left)) {
+        ExprIsPlainConstant(n->right->left) && n->right->right && n->right->right->op != KwMod) {
         const Complex k = n->left->value;
         const Complex p = n->right->left->value;
         const Complex kp(k.re * p.re - k.im * p.im, k.re * p.im + k.im * p.re);
@@ -305,7 +307,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(g);
             return op == KwArccos ? negated(ok) : ok;
         }
-        case KwLn: return chain(bin(KwPowN, num(-1), cp(u)));
+        case KwLn: return chain(ExprIntPower(-1, cp(u)));
         case KwAbs:
             if (ComplexEval) {
                 ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));
@@ -375,6 +377,12 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
         }
         case KwPsi: {
             const Real k = L ? L->value.re : 0;
+            // PSI is computed up to a highest order (and 0 beyond): a derivative that needs a
+            // higher one does not exist here.
+            if (RoundToInt(k) + 1 >= static_cast<int>(std::tuple_size_v<PolygammaTables>) && dependsOnLetter(e, u)) {
+                noRuleSeen = true;
+                return true;
+            }
             return chain(bin(KwPsi, num(k + 1), cp(u)));
         }
         case KwArgsinh: return quotient(un(KwSqrt, bin(OpAdd, sq(cp(u)), num(1))));
@@ -419,9 +427,20 @@ bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode
 
 bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
     DeriveCode = 0;
-    CopyBudget budget(MaxDerivativeNodes);
     ExprNode* current = ExprClone(tree);
     for (int i = 0; i < n && current; ++i) {
+        // Each order is built from the order before it, simplified and with its like terms
+        // collected: unsimplified, the copies of the rules grow the trees of ordinary formulas
+        // past any budget within a few orders. The budget holds each order on its own, so only
+        // a tree that stays large fails.
+        if (i > 0) {
+            simplifyDerivative(current);
+            if (ExprNode* collected = CollectTerms(current)) {
+                ExprFree(current);
+                current = collected;
+            }
+        }
+        CopyBudget budget(MaxDerivativeNodes);
         ExprNode* next = new ExprNode;
         const bool ruled = Derive(current, next);
         ExprFree(current);

@@ -78,6 +78,10 @@ ExprNode* ExprBinary(int code, ExprNode* left, ExprNode* right) {
     return n;
 }
 
+ExprNode* ExprIntPower(Real k, ExprNode* u) {
+    return u->op == KwMod ? ExprBinary(OpPow, u, ExprNumber(k)) : ExprBinary(KwPowN, ExprNumber(k), u);
+}
+
 ExprNode* ExprClone(const ExprNode* tree) {
     if (!tree) return nullptr;
     ExprNode* n = new ExprNode;

@@ -341,6 +341,8 @@ bool FormulaTextFromUtf8(const std::string& utf8, std::string& out) {
         i += static_cast<std::size_t>(extra) + 1;
         if (cp == 0xB2) {
             r.push_back(static_cast<char>(OpSquare));
+        } else if (cp == OpSquare) {
+            return false;  // its byte is the square sign's code
         } else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             r.push_back(static_cast<char>(cp));
         } else {

@@ -52,7 +52,7 @@ void TPlot0Win::AddItemLabel() {
     Items().ItemColours[std::size_t(n)] = colour;
     if (itemColours.size() <= std::size_t(n)) itemColours.resize(std::size_t(n) + 1);
     itemColours[std::size_t(n)] = colour;
-    label.text = ItemLabelText(ItemDescription(n));
+    label.text = ItemLabelText(DescribeItem(n, kDescriptionLimit));
     LabelToRelative(label);
     equationLabels.push_back(std::move(label));
 }
@@ -61,7 +61,7 @@ void TPlot0Win::RefreshItemLabel(int n) {
     if (n < 0 || n > LastIndex()) return;
     for (TextLabel& label : equationLabels)
         if (label.index >= n) {
-            label.text = ItemLabelText(ItemDescription(n));
+            label.text = ItemLabelText(DescribeItem(n, kDescriptionLimit));
             return;
         }
 }

@@ -41,9 +41,6 @@ public:
     Vec2 GetAnchorPoint(int item) override;
     // False only for a valid index whose item is not shown.
     bool IsAnchorShown(LabelAnchor anchor) override;
-    // The one-line description item n's label shows (in place of the item-description layer's
-    // DescribeItem until it lands: document/plot_stand_ins.cpp).
-    std::string ItemDescription(int n);
 
     // ---- coordinate-letter codes ----
     static std::int32_t EncodeCoordinateLetters(std::string& text) { return marlith::EncodeCoordinateLetters(text); }

@@ -58,21 +58,17 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
     PaintScreenOverlay(dc);
 }
 
-bool TPlotWin::UsesParameterLetter(int letter) const {
-    const std::size_t byte = std::size_t(64 + letter);
-    return letter >= 0 && byte < UsageMap.size() && UsageMap[byte] != 0;
-}
-
 void TPlotWin::ReevaluateItems() {
     for (int n = 0; n <= LastIndex(); ++n) {
         PlotItem& item = Item(n);
         if (item.Derivation == kIntegralCurveDerivation && item.Trees[0]) Evaluate(item.Trees[0].get());
-        ReevaluateItemExpressions(n);
+        EvaluateRangeExpressions(n);
+        EvaluateArrowParameter(n);
     }
 }
 
 void TPlotWin::ParameterChanged(int letter) {
-    if (!UsesParameterLetter(letter)) return;
+    if (!IsLetterInUse(letter)) return;
     ReevaluateItems();
     RefreshToolReadouts();
     ResetImplicitCurves(letter);

@@ -16,8 +16,6 @@ struct InitialPoint;
 
 // The first characters of an item's description that its on-screen label shows.
 inline constexpr std::size_t kItemLabelTextLimit = 60;
-// The description buffer an item label is built from.
-inline constexpr std::size_t kItemDescriptionLimit = 999;
 
 // The number format of a window: decimals and field width.
 struct NumberTextFormat {

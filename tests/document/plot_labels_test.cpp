@@ -90,7 +90,7 @@ TEST(ItemLabels, LongDescriptionIsCutAndRefreshFollowsTheItem) {
     ASSERT_EQ(0, w.AddExplicit(formula, 3));
     ASSERT_EQ(0, w.AddExplicit("x", 3) - 1);
     EXPECT_EQ(("y = " + formula).substr(0, 60), w.equationLabels[0].text);
-    w.Item(1).Texts[0] = "cos(x)";
+    w.Item(1).Texts[1] = "cos(x)";
     w.RefreshItemLabel(1);
     EXPECT_EQ("y = cos(x)", w.equationLabels[1].text);
     EXPECT_EQ(("y = " + formula).substr(0, 60), w.equationLabels[0].text);

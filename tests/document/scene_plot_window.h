@@ -31,13 +31,16 @@ public:
     // when the formula does not compile.
     int AddExplicit(const std::string& formula, std::int16_t colour, bool labelShown = true) {
         if (!HasInventoryRoom(false) && !ResizeInventory(MaxIndex() + 10, true)) return -1;
-        if (Compile(formula) != 0) return -1;
         Inventory& inv = Items();
         const int n = ++inv.LastIndex;
         PlotItem& item = Item(n);
         InitPlotItem(item, kItemExplicit, colour, 50);
-        item.Texts[0] = formula;
-        item.Trees[0].reset(TakeCompileResult());
+        item.Texts[1] = formula;
+        CompileItem(n);
+        if (!item.Trees[1]) {
+            --inv.LastIndex;
+            return -1;
+        }
         item.Shown = 1;
         item.Pen.Width = DefaultPenWidth;
         AddItemLabel();
@@ -71,8 +74,8 @@ public:
         run.reserve(std::size_t(samples) + 1);
         for (int n = 0; n <= LastIndex(); ++n) {
             PlotItem& item = Item(n);
-            if (item.Type != kItemExplicit || !item.Shown || !item.Trees[0]) continue;
-            EvalProgram program(item.Trees[0].get());
+            if (item.Type != kItemExplicit || !item.Shown || !item.Trees[1]) continue;
+            EvalProgram program(item.Trees[1].get());
             dc.SelectPen(TPen(PaletteColour(item.Pen.Colour), item.Pen.Width));
             run.clear();
             for (int i = 0; i <= samples; ++i) {

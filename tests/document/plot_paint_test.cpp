@@ -87,7 +87,6 @@ TEST(PlotRefresh, RedrawsOnlyWhatAChangeMadeStale) {
 TEST(PlotRefresh, ParameterChangesRedrawOnlyForUsedLetters) {
     PaintedWindow p;
     p.Drawn();
-    p.w.UsageMap[64 + kLetterA] = 1;  // the first item uses A
     // An implicit curve with traced pieces, one drawn as a family over A and one over B.
     Inventory& inv = p.w.Items();
     for (int letter : {kLetterA, kLetterB}) {
@@ -101,6 +100,9 @@ TEST(PlotRefresh, ParameterChangesRedrawOnlyForUsedLetters) {
         c.Opt55 = c.Opt57 = 1;
     }
     const int familyA = inv.LastIndex - 1, familyB = inv.LastIndex;
+    p.w.RebuildUsageMap();  // the first item, a*x^2, uses A; nothing uses B
+    ASSERT_TRUE(p.w.IsLetterInUse(kLetterA));
+    ASSERT_FALSE(p.w.IsLetterInUse(kLetterB));
 
     p.w.ParameterChanged(kLetterB);  // no item uses B: nothing at all
     EXPECT_EQ(0, p.w.reevaluations);

@@ -174,7 +174,12 @@ int main(int argc, char** argv) {
     const double copy = rep.ms["BM_BareCopy"], overlays = rep.ms["BM_OverlaysAlone"];
     const double copyOnly = rep.ms["BM_CopyOnlyPaint"], overlayOnly = rep.ms["BM_OverlayRefresh"];
     const double stale = rep.ms["BM_StaleSceneRedraw"];
-    std::printf("\nPaint of a 1920 x 1080 scene of %d sampled items with labels (lowest CPU ms)\n", kItems);
+    int flat = 0;
+    for (int n = 0; n <= TheScene().w.LastIndex(); ++n)
+        flat += EvalProgram(TheScene().w.Item(n).Trees[1].get()).IsFlat() ? 1 : 0;
+    std::printf("\nPaint of a 1920 x 1080 scene of %d sampled items with labels (lowest CPU ms); %d items have\n"
+                "flat programs\n",
+                kItems, flat);
     std::printf("  bare copy %.3f, overlays alone %.3f\n", copy, overlays);
     std::printf("  copy-only paint    %8.3f ms  ratio to the bare copy            %.2f  (target 1.5)\n", copyOnly,
                 copyOnly / copy);

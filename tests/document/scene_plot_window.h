@@ -65,7 +65,7 @@ public:
     }
 
     // Each shown explicit item sampled at every pixel column through its flat program, the
-    // polyline broken where a sample fails or leaves the view; ends after `sampleBudget` samples
+    // polyline broken where a sample fails or leaves the drawing area; ends after `sampleBudget` samples
     // in all.
     int DrawSampledItems(TDC& dc) {
         const int samples = areaWidth;
@@ -83,7 +83,7 @@ public:
                 const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
                 Real y = 0;
                 TPoint px;
-                if (program.RunAt(engine, ParamIndexX, x, y) && IsInView(Vec2(x, y)) && WorldToPixel(Vec2(x, y), px)) {
+                if (program.RunAt(engine, ParamIndexX, x, y) && WorldToPixel(Vec2(x, y), px)) {
                     run.push_back(px);
                     continue;
                 }

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -147,21 +146,15 @@ public:
     }
 };
 
-bool HasFlag(int argc, char** argv, const char* name) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], name, std::strlen(name)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::vector<char*> args(argv, argv + argc);
+    // The defaults go first, so that the same flags given on the command line win.
     static char reps[] = "--benchmark_repetitions=3";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (!HasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(reps);
-    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    std::vector<char*> args = {argv[0], reps, interleave};
+    args.insert(args.end(), argv + 1, argv + argc);
     int n = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&n, args.data());

@@ -4,17 +4,16 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <variant>
 
+#include "platform/core/file_io.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/codepage.h"
 #include "platform/gdi/emf_records.h"
@@ -44,24 +43,12 @@ bool TMetafile::FromBytes(std::vector<std::uint8_t> bytes, TMetafile& out) {
 
 bool TMetafile::Save(const std::string& path) const {
     if (IsEmpty()) return false;
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(reinterpret_cast<const char*>(bytes_.data()), qint64(bytes_.size())) != qint64(bytes_.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WriteFileAtomically(path, bytes_.data(), bytes_.size());
 }
 
 bool TMetafile::Load(const std::string& path, TMetafile& out, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || std::uint64_t(size) > maxBytes) return false;
-    in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (ReadRegularFile(path, bytes, maxBytes) != TReadResult::Ok) return false;
     return FromBytes(std::move(bytes), out);
 }
 

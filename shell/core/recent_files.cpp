@@ -1,7 +1,6 @@
 #include "shell/core/recent_files.h"
 
-#include <cstdio>
-
+#include "platform/core/file_io.h"
 #include "shell/core/binary_codec.h"
 #include "shell/core/text_helpers.h"
 
@@ -17,14 +16,6 @@ struct ListSpec {
 constexpr ListSpec kLists[kRecentListCount] = {
     {20, "kx2.lf6"}, {30, "kx3.lf6"}, {21, "kxm.lf6"}, {22, "kxz.lf6"}, {23, "kxl.lf6"},
 };
-
-bool FileOpensForReading(const std::string& name) {
-    if (name.empty()) return false;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 }  // namespace
 

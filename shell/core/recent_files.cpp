@@ -62,8 +62,7 @@ bool ReadRecentFileList(RecentFileList& list, const std::string& path) {
     list.count = 0;
     for (std::string& name : list.names) name.clear();
     std::vector<std::uint8_t> bytes;
-    // A list file is 1536 bytes; anything much larger is not one of ours.
-    if (!readWholeFile(path, bytes, 1 << 20)) return false;
+    if (!readWholeFile(path, bytes, kRecentFileReadLimit)) return false;
     for (std::string& name : DecodeRecentRecords(bytes)) {
         if (!FileOpensForReading(name)) continue;
         list.names[std::size_t(list.count)] = std::move(name);

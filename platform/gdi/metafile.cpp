@@ -634,8 +634,20 @@ private:
         if (!TMemoryBitmap::DecodeBmp(file, bmp)) return;
         // Source y counts from the bottom row of the bitmap.
         const double srcTop = double(bmp.Height()) - ySrc - cySrc;
-        dc_.DrawBitmap(mapRect(dst), bmp, TRect(clampCoord(xSrc), clampCoord(srcTop), clampCoord(double(xSrc) + cxSrc),
-                                                clampCoord(srcTop + cySrc)));
+        double sx0 = std::min(double(xSrc), double(xSrc) + cxSrc), sx1 = std::max(double(xSrc), double(xSrc) + cxSrc);
+        double sy0 = std::min(srcTop, srcTop + cySrc), sy1 = std::max(srcTop, srcTop + cySrc);
+        if (sx1 <= sx0 || sy1 <= sy0) return;
+        // Only the part of the source inside the bitmap is drawn, into the matching part of the
+        // destination: a source far beyond the bitmap copies nothing (and never makes a block of
+        // its size when the drawing is recorded again).
+        const TRect d = mapRect(dst);
+        const double kx = (double(d.right) - d.left) / (sx1 - sx0), ky = (double(d.bottom) - d.top) / (sy1 - sy0);
+        const double cx0 = std::max(sx0, 0.0), cx1 = std::min(sx1, double(bmp.Width()));
+        const double cy0 = std::max(sy0, 0.0), cy1 = std::min(sy1, double(bmp.Height()));
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        const TRect part(clampCoord(d.left + (cx0 - sx0) * kx), clampCoord(d.top + (cy0 - sy0) * ky),
+                         clampCoord(d.left + (cx1 - sx0) * kx), clampCoord(d.top + (cy1 - sy0) * ky));
+        dc_.DrawBitmap(part, bmp, TRect(clampCoord(cx0), clampCoord(cy0), clampCoord(cx1), clampCoord(cy1)));
     }
 
     void addToPath(const std::vector<TPoint>& pts, bool startNew, bool close) {

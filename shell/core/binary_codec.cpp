@@ -88,7 +88,7 @@ std::string ByteReader::fixedText(std::size_t size) {
     const std::uint8_t* at;
     if (!take(size, at)) return {};
     std::size_t n = 0;
-    while (n + 1 < size && at[n] != 0) ++n;
+    while (n < size && at[n] != 0) ++n;
     return std::string(reinterpret_cast<const char*>(at), n);
 }
 bool ByteReader::counted16(std::string& out, std::size_t maxLen) {

@@ -56,8 +56,7 @@ public:
     Complex complex() { Complex c; c.re = ext(); c.im = ext(); return c; }
     bool bytes(void* out, std::size_t n);
     bool skip(std::size_t n);
-    // A fixed field of `size` bytes; the text ends at the first NUL, and holds at most size-1
-    // bytes, as the writer leaves it: a field without its NUL counts its last byte as one.
+    // A fixed field of `size` bytes; the text ends at the first NUL or at the field's end.
     std::string fixedText(std::size_t size);
     // An int16-counted string; a negative length or one above maxLen or the bytes left fails.
     bool counted16(std::string& out, std::size_t maxLen = 32767);

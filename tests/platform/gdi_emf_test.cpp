@@ -23,6 +23,7 @@
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/recording_sink.h"
+#include "tests/platform/fuzz/emf_check.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -46,40 +47,7 @@ TRect clientFrame(const TReferenceDevice& d) {
 }
 
 // The same drawing goes to the screen bitmap and the metafile.
-void drawScene(TDC& dc) {
-    dc.FillRect(TRect(0, 0, kW, kH), TBrush(TColor(250, 250, 235)));
-    dc.SetBkMode(TBkMode::Transparent);
-    const std::array<TLineType, 5> types = {TLineType::Solid, TLineType::Dot, TLineType::Dash, TLineType::DashDot,
-                                            TLineType::DashDotDot};
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        dc.SelectPen(TPen(TColor(200, 0, 0), 1, types[i]));
-        dc.MoveTo(10, 10 + int(i) * 6);
-        dc.LineTo(200, 10 + int(i) * 6);
-    }
-    dc.SelectPen(TPen(TColor(0, 0, 160), 3, TLineType::Dash));
-    dc.MoveTo(10, 50);
-    dc.LineTo(220, 50);
-    dc.SaveDC();
-    dc.SelectPen(TPen(TColor(0, 120, 0), 2));
-    dc.SelectBrush(TBrush(TColor(255, 220, 0)));
-    dc.Rectangle(20, 60, 70, 100);
-    dc.Ellipse(80, 60, 130, 100);
-    const std::array<TPoint, 3> tri = {TPoint(140, 100), TPoint(190, 100), TPoint(165, 60)};
-    dc.Polygon(tri);
-    dc.RestoreDC(-1);
-    const std::array<TPoint, 4> zig = {TPoint(10, 150), TPoint(40, 110), TPoint(70, 150), TPoint(100, 110)};
-    dc.Polyline(zig);
-    dc.SelectBrush(TBrush::Null());
-    dc.Rectangle(200, 60, 230, 90);
-    dc.SelectFont(TFont("Arial", -14));
-    dc.SetTextColor(TColor(0, 0, 0));
-    dc.TextOut(110, 115, "Curva y=x\xb2");
-    dc.SetTextAlign(kTaRight | kTaBaseline);
-    dc.SelectFont(TFont("Symbol", -16));
-    dc.TextOut(230, 150, "abp");
-    dc.SetTextAlign(kTaLeft | kTaTop);
-    dc.SetPixel(5, 5, TColor(0, 0, 255));
-}
+void drawScene(TDC& dc) { fuzz::DrawSampleScene(dc); }
 
 TMetafile recordScene(std::u16string description = u"marlith v.1\0curva.kx2\0\0") {
     TMetafileDC mdc(refScreen(), clientFrame(refScreen()), std::move(description));
@@ -324,7 +292,10 @@ TEST(GdiEmf, SaveLoadAndCopy) {
     EXPECT_EQ(copy.Frame(), mf.Frame());
     EXPECT_EQ(copy.Bytes(), mf.Bytes());
     EXPECT_FALSE(TMetafile::Load(dir.file("none.emf"), back));
-    EXPECT_FALSE(TMetafile::Load(dir.file("a.emf"), back, 100));  // over the size limit
+    // The size limit: a file of exactly the limit is read, one byte more is not.
+    const std::size_t size = mf.Bytes().size();
+    EXPECT_TRUE(TMetafile::Load(dir.file("a.emf"), back, size));
+    EXPECT_FALSE(TMetafile::Load(dir.file("a.emf"), back, size - 1));
 }
 
 TEST(GdiEmf, DamagedMetafilesAreRefusedForTheirReason) {

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "platform/core/file_io.h"
 
@@ -19,6 +14,7 @@
 #include "platform/dialog_driver.h"
 #include "shell/core/binary_codec.h"
 #include "shell/recent_lists.h"
+#include "tests/platform/core/no_wait.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
 
@@ -293,20 +289,14 @@ TEST_F(DocWinTest, FailedSaveReportsAndKeepsTheOldFile) {
 TEST_F(DocWinTest, ANamedPipeIsRefusedAtOnce) {
     const std::string fifo = dir.file("tubo.tdc");
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    // Should the open wait on the pipe, a writer releases it after a while and the test fails.
-    std::atomic<bool> opened{false};
-    std::thread guard([&] {
-        for (int i = 0; i < 50 && !opened; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!opened) {
-            ADD_FAILURE() << "the open waited on the pipe";
-            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-        }
-    });
+    // The reading itself, off the window's thread, must not wait; then the whole open.
+    EXPECT_FALSE(test::ReturnsWithoutWaiting(fifo, [&] {
+        std::vector<std::uint8_t> out;
+        return readWholeFile(fifo, out);
+    }));
     TDialogDriver driver;
     driver.Expect("OKMBOX").Press(IDOK);
     OpenThroughMenu(driver, fifo);
-    opened = true;
-    guard.join();
     ASSERT_TRUE(driver.LastShown("OKMBOX"));
     EXPECT_EQ("no se puede abrir el archivo", driver.LastShown("OKMBOX")->texts.at(231));
 }

@@ -1,9 +1,7 @@
 // Fuzz target of the label, picture and user-function sections of plot files (clang, built only
-// with MARLITH_FUZZ; see CMakeLists.txt). In the ordinary build this file is empty:
-// sections_replay_test.cpp replays the corpus through the same checking function.
+// with MARLITH_FUZZ; see CMakeLists.txt). In the ordinary build this file is empty;
+// sections_replay_test.cpp replays the corpus.
 #if defined(MARLITH_FUZZ_ENTRY)
-
-#include <cstdio>
 
 #include "tests/formula/sections_fuzz/sections_check.h"
 
@@ -13,12 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string problem = marlith::fuzz::CheckSections(data, size);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "sections check: %s\n", problem.c_str());
-        __builtin_trap();
-    }
-    return 0;
+    return marlith::fuzz::TrapOnProblem("sections", marlith::fuzz::CheckSections(data, size));
 }
 
 #endif

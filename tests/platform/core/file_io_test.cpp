@@ -14,13 +14,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <set>
-#include <thread>
 
+#include "tests/platform/core/no_wait.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -49,19 +47,6 @@ unsigned modeOf(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(0, ::stat(path.c_str(), &st));
     return st.st_mode & 07777;
-}
-
-// Runs `call` on another thread; when it has not returned after a few seconds it is blocked on
-// the pipe: a writer is opened to release it and the check fails.
-template <class F>
-void expectReturnsAtOnce(const std::string& fifo, F call) {
-    auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        ADD_FAILURE() << "blocked on the named pipe " << fifo;
-        const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        if (w >= 0) ::close(w);
-    }
-    done.get();
 }
 
 struct SaveSeam {
@@ -103,11 +88,10 @@ TEST(FileIo, OnlyRegularFilesAreReadAndNothingWaits) {
 
     for (const std::string& p : {fifo, linkToFifo}) {
         SCOPED_TRACE(p);
-        expectReturnsAtOnce(p, [&] { EXPECT_FALSE(FileOpensForReading(p)); });
-        expectReturnsAtOnce(p, [&] {
-            std::vector<std::uint8_t> out;
-            EXPECT_EQ(TReadResult::CannotOpen, ReadRegularFile(p, out, 1 << 20));
-        });
+        EXPECT_FALSE(test::ReturnsWithoutWaiting(fifo, [&] { return FileOpensForReading(p); }));
+        std::vector<std::uint8_t> out;
+        EXPECT_EQ(TReadResult::CannotOpen,
+                  test::ReturnsWithoutWaiting(fifo, [&] { return ReadRegularFile(p, out, 1 << 20); }));
     }
     std::vector<std::uint8_t> out;
     for (const std::string& p : {dir.path().string(), std::string("/dev/null"), dir.file("none"), std::string()}) {

@@ -108,37 +108,51 @@ std::string CheckMetafile(const std::uint8_t* data, std::size_t size) {
     return {};
 }
 
+void DrawSampleScene(TDC& dc) {
+    dc.FillRect(TRect(0, 0, 240, 160), TBrush(TColor(250, 250, 235)));
+    dc.SetBkMode(TBkMode::Transparent);
+    const std::array<TLineType, 5> types = {TLineType::Solid, TLineType::Dot, TLineType::Dash, TLineType::DashDot,
+                                            TLineType::DashDotDot};
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        dc.SelectPen(TPen(TColor(200, 0, 0), 1, types[i]));
+        dc.MoveTo(10, 10 + int(i) * 6);
+        dc.LineTo(200, 10 + int(i) * 6);
+    }
+    dc.SelectPen(TPen(TColor(0, 0, 160), 3, TLineType::Dash));
+    dc.MoveTo(10, 50);
+    dc.LineTo(220, 50);
+    dc.SaveDC();
+    dc.SelectPen(TPen(TColor(0, 120, 0), 2));
+    dc.SelectBrush(TBrush(TColor(255, 220, 0)));
+    dc.Rectangle(20, 60, 70, 100);
+    dc.Ellipse(80, 60, 130, 100);
+    const std::array<TPoint, 3> tri = {TPoint(140, 100), TPoint(190, 100), TPoint(165, 60)};
+    dc.Polygon(tri);
+    dc.RestoreDC(-1);
+    const std::array<TPoint, 4> zig = {TPoint(10, 150), TPoint(40, 110), TPoint(70, 150), TPoint(100, 110)};
+    dc.Polyline(zig);
+    dc.SelectBrush(TBrush::Null());
+    dc.Rectangle(200, 60, 230, 90);
+    dc.SelectFont(TFont("Arial", -14));
+    dc.SetTextColor(TColor(0, 0, 0));
+    dc.TextOut(110, 115, "Curva y=x\xb2");
+    dc.SetTextAlign(kTaRight | kTaBaseline);
+    dc.SelectFont(TFont("Symbol", -16));
+    dc.TextOut(230, 150, "abp");
+    dc.SetTextAlign(kTaLeft | kTaTop);
+    dc.SetPixel(5, 5, TColor(0, 0, 255));
+}
+
 std::vector<Input> MetafileSeeds() {
     std::vector<Input> seeds;
     const TReferenceDevice ref = reference();
 
     {  // the shapes, pens, brushes and texts a graph draws
         TMetafileDC mdc(ref, TRect(0, 0, 6350, 4233), u"marlith2 v.55\0/home/u/curva.kx2\0\0");
-        mdc.FillRect(TRect(0, 0, 240, 160), TBrush(TColor(250, 250, 235)));
-        mdc.SetBkMode(TBkMode::Transparent);
-        const std::array<TLineType, 5> types = {TLineType::Solid, TLineType::Dot, TLineType::Dash, TLineType::DashDot,
-                                                TLineType::DashDotDot};
-        for (std::size_t i = 0; i < types.size(); ++i) {
-            mdc.SelectPen(TPen(TColor(200, 0, 0), 1 + int(i % 3), types[i]));
-            mdc.MoveTo(10, 10 + int(i) * 6);
-            mdc.LineTo(200, 10 + int(i) * 6);
-        }
-        mdc.SaveDC();
-        mdc.SelectBrush(TBrush(TColor(255, 220, 0)));
-        mdc.Rectangle(20, 60, 70, 100);
-        mdc.Ellipse(80, 60, 130, 100);
-        const std::array<TPoint, 3> tri = {TPoint(140, 100), TPoint(190, 100), TPoint(165, 60)};
-        mdc.Polygon(tri);
-        mdc.RestoreDC(-1);
+        DrawSampleScene(mdc);
         mdc.SelectBrush(TBrush(TColor(0, 0, 255), THatch(2)));
         mdc.Pie(TRect(150, 110, 200, 150), TPoint(200, 130), TPoint(150, 130));
         mdc.Arc(TRect(10, 110, 60, 150), TPoint(60, 130), TPoint(10, 130));
-        mdc.SelectFont(TFont("Arial", -14));
-        mdc.TextOut(110, 115, "Curva y=x\xb2");
-        mdc.SetTextAlign(kTaRight | kTaBaseline);
-        mdc.SelectFont(TFont("Symbol", -16));
-        mdc.TextOut(230, 150, "abp");
-        mdc.SetPixel(5, 5, TColor(0, 0, 255));
         mdc.IntersectClipRect(TRect(0, 0, 100, 100));
         mdc.SetRop(TRop::Xor);
         mdc.MoveTo(0, 0);

@@ -1,10 +1,8 @@
 // Fuzz target of the metafile player (clang, built only with MARLITH_FUZZ; see CMakeLists.txt).
-// In the ordinary build this file is empty: the checking function it calls is replayed over the
-// corpus by emf_replay_test.cpp.
+// In the ordinary build this file is empty; emf_replay_test.cpp replays the corpus.
 #if defined(MARLITH_FUZZ_ENTRY)
 
 #include <QGuiApplication>
-#include <cstdio>
 
 #include "tests/platform/fuzz/emf_check.h"
 
@@ -19,12 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string problem = marlith::fuzz::CheckMetafile(data, size);
-    if (!problem.empty()) {
-        std::fprintf(stderr, "metafile check: %s\n", problem.c_str());
-        __builtin_trap();
-    }
-    return 0;
+    return marlith::fuzz::TrapOnProblem("metafile", marlith::fuzz::CheckMetafile(data, size));
 }
 
 #endif

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,14 @@ inline void WriteSeedsWhenAsked(const std::vector<Input>& seeds) {
         out.write(reinterpret_cast<const char*>(s.bytes.data()), std::streamsize(s.bytes.size()));
     }
     std::exit(0);
+}
+
+// In a fuzz target's input function: a problem is printed and stops the run with a trap, so
+// that libFuzzer keeps the input.
+inline int TrapOnProblem(const char* target, const std::string& problem) {
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "%s check: %s\n", target, problem.c_str());
+    __builtin_trap();
 }
 
 }  // namespace marlith::fuzz

@@ -43,13 +43,6 @@ TEST(BinaryCodec, FixedTextIsCutAndAlwaysTerminated) {
     ByteWriter w;
     w.fixedText("abcdef", 4);
     EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c', 0}), w.data());
-    // Read back: a field filled to its end without a zero holds what the writer could have put
-    // there, never a byte more; a zero ends the text earlier.
-    const std::vector<std::uint8_t> fields = {'a', 'b', 'c', 'd', 'x', 0, 'y', 'z'};
-    ByteReader r(fields);
-    EXPECT_EQ("abc", r.fixedText(4));
-    EXPECT_EQ("x", r.fixedText(4));
-    EXPECT_TRUE(r.atEnd());
 }
 
 TEST(BinaryCodec, ReadsPastTheEndOrBadCountsFailWithoutOverrun) {

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <future>
 
 #include "shell/core/binary_codec.h"
+#include "tests/platform/core/no_wait.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;
@@ -187,24 +184,14 @@ TEST(RecentFiles, PipesFoldersAndDevicesAreDroppedWithoutWaiting) {
     const std::string listPath = dir.file("kx2.lf6");
     ASSERT_TRUE(writeFileAtomically(listPath, ImageOf({fifo, dir.path().string(), "/dev/null", a})));
     RecentFileList l;
-    auto read = std::async(std::launch::async, [&] { return ReadRecentFileList(l, listPath); });
-    if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        ADD_FAILURE() << "blocked on a named pipe of the list";
-        ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
-    }
-    EXPECT_TRUE(read.get());
+    EXPECT_TRUE(test::ReturnsWithoutWaiting(fifo, [&] { return ReadRecentFileList(l, listPath); }));
     EXPECT_EQ(1, l.count);
     EXPECT_EQ(a, l.names[0]);
 
     // The list file itself a pipe: not a list, and no wait.
     const std::string fifoList = dir.file("kx3.lf6");
     ASSERT_EQ(0, ::mkfifo(fifoList.c_str(), 0600));
-    auto readPipe = std::async(std::launch::async, [&] { return ReadRecentFileList(l, fifoList); });
-    if (readPipe.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-        ADD_FAILURE() << "blocked on the list file";
-        ::close(::open(fifoList.c_str(), O_WRONLY | O_NONBLOCK));
-    }
-    EXPECT_FALSE(readPipe.get());
+    EXPECT_FALSE(test::ReturnsWithoutWaiting(fifoList, [&] { return ReadRecentFileList(l, fifoList); }));
     EXPECT_EQ(0, l.count);
 }
 

@@ -9,7 +9,7 @@
 #include "canvas/core/axes_renderer.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

@@ -1,12 +1,13 @@
 #include "shell/file_msg_win.h"
 
-#include "platform/core/file_io.h"
-#include "platform/core/random.h"
+#include "base/codepage.h"
+#include "base/file_io.h"
+#include "base/random.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/counted_text.h"
 #include "shell/core/messages.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "shell/frame.h"
 #include "shell/messages.h"
 
@@ -21,7 +22,7 @@ constexpr int kMenuAndCaptionHeight = 42;
 constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
 
 // A file name (file-system bytes, UTF-8) as window texts hold it (Windows-1252).
-std::string ShownName(const std::string& fileName) { return res::Utf8To1252(fileName); }
+std::string ShownName(const std::string& fileName) { return Utf8ToWin1252(fileName); }
 
 }  // namespace
 
@@ -34,12 +35,12 @@ DEFINE_RESPONSE_TABLE(TFileMsgWin, TFrameWindow)
     EV_COMMAND_ENABLE(kCmFileSaveAs, CeFileSaveAs),
     EV_COMMAND(kCmHideAsClosed, CmHideAsClosed),
     EV_COMMAND(kCmCloseDocument, CmCloseDocument),
-    EV_COMMAND_AND_ID(380, CmRecentFile),
-    EV_COMMAND_AND_ID(381, CmRecentFile),
-    EV_COMMAND_AND_ID(382, CmRecentFile),
-    EV_COMMAND_AND_ID(383, CmRecentFile),
-    EV_COMMAND_AND_ID(384, CmRecentFile),
-    EV_COMMAND_AND_ID(385, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 0, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 1, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 2, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 3, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 4, CmRecentFile),
+    EV_COMMAND_AND_ID(kCmRecentFile1 + 5, CmRecentFile),
     EV_COMMAND(kCmProgramHelp, CmProgramHelp),
     EV_COMMAND_AND_ID(330, CmHelp),
     EV_COMMAND_AND_ID(331, CmHelp),

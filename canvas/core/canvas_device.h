@@ -16,13 +16,13 @@
 #include <string_view>
 
 #include "canvas/core/world_view.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 
 using ColourRef = std::uint32_t;  // 0x00BBGGRR
 
-// Pens are described by `LineStyle` (shell/core/geometry.h): palette colour index, width and
+// Pens are described by `LineStyle` (base/geometry.h): palette colour index, width and
 // line type.
 
 // Point symbols.

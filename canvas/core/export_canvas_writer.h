@@ -9,7 +9,7 @@
 
 #include "canvas/core/canvas_device.h"
 #include "canvas/core/export_writer.h"
-#include "shell/core/palette.h"
+#include "base/palette.h"
 
 namespace marlith {
 

@@ -7,7 +7,6 @@ namespace marlith {
 
 namespace {
 
-constexpr const char* kEol = "\r\n";
 constexpr int kMaxPatterns = 999;
 
 std::string Px(int v) { return std::to_string(v) + "px"; }

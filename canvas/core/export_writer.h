@@ -42,7 +42,7 @@
 // the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
 // window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
 // types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
-// RgbLineStyle (shell/core/geometry.h). The canvas routines reach the writers through the
+// RgbLineStyle (base/geometry.h). The canvas routines reach the writers through the
 // CanvasWriter hook (canvas/core/canvas_device.h), which ExportCanvasWriter
 // (export_canvas_writer.h) implements on top of these writers.
 
@@ -51,11 +51,14 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/core/geometry.h"
-#include "shell/core/palette.h"
-#include "shell/core/vectors.h"
+#include "base/geometry.h"
+#include "base/palette.h"
+#include "base/vectors.h"
 
 namespace marlith {
+
+// Line end of every exported text file.
+inline constexpr const char* kEol = "\r\n";
 
 using ExportColour = std::uint32_t;  // 0x00BBGGRR
 

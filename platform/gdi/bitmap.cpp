@@ -6,7 +6,7 @@
 #include <array>
 #include <bit>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_qt.h"
 

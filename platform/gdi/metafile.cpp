@@ -13,9 +13,9 @@
 #include <optional>
 #include <variant>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_qt.h"
 

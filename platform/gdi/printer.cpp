@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 #include "platform/gdi/dc.h"
 
 namespace marlith {

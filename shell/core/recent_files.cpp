@@ -1,8 +1,8 @@
 #include "shell/core/recent_files.h"
 
-#include "platform/core/file_io.h"
-#include "shell/core/binary_codec.h"
-#include "shell/core/text_helpers.h"
+#include "base/binary_codec.h"
+#include "base/file_io.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <set>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"

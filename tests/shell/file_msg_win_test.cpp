@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/recent_lists.h"
-#include "tests/platform/core/no_wait.h"
+#include "tests/base/no_wait.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"

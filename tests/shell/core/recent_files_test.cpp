@@ -7,8 +7,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/core/binary_codec.h"
-#include "tests/platform/core/no_wait.h"
+#include "base/binary_codec.h"
+#include "tests/base/no_wait.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;

@@ -1,8 +1,8 @@
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 #include <cstring>
 
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 
 namespace marlith {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 
@@ -75,7 +75,7 @@ private:
     bool ok_ = true;
 };
 
-// Whole-file helpers (platform/core/file_io.h). readWholeFile fails (false) when the path is not a
+// Whole-file helpers (base/file_io.h). readWholeFile fails (false) when the path is not a
 // regular file that opens (it never waits on a pipe), cannot be read, or is larger than maxBytes.
 // writeFileAtomically writes a temporary file in the target's folder and renames it over the
 // target only when everything was written and synced; on failure the old file is untouched and

@@ -1,4 +1,4 @@
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/core/file_io.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
+#include "base/file_io.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;

@@ -2,7 +2,7 @@
 // saves replace a file only when the whole new file is in place, write through links, keep the
 // target's mode, and leave nothing behind when they fail. Failures are made root-proof: through
 // the save seam, a size limit, a missing folder or a path below a file, never permission bits.
-#include "platform/core/file_io.h"
+#include "base/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include <fstream>
 #include <set>
 
-#include "tests/platform/core/no_wait.h"
+#include "tests/base/no_wait.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {

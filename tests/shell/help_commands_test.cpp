@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "base/codepage.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -43,7 +44,7 @@ std::string Shown(TWindow* helpWindow) {
 bool ChooseMenuItem(TFrameWindow& w, const std::string& popup, const std::string& text) {
     QMenuBar* bar = w.GetMenu().Bar();
     if (!bar) return false;
-    auto qt = [](const std::string& s) { return QString::fromUtf8(res::Cp1252ToUtf8(s).c_str()); };
+    auto qt = [](const std::string& s) { return QString::fromUtf8(Win1252ToUtf8(s).c_str()); };
     QList<QAction*> items;
     if (popup.empty()) {
         items = bar->actions();

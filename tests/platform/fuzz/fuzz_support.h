@@ -61,3 +61,14 @@ inline int TrapOnProblem(const char* target, const std::string& problem) {
 }
 
 }  // namespace marlith::fuzz
+
+// The two entry points of a fuzz target that needs nothing set up: seeds written when asked,
+// every input through `check`, a problem a trap.
+#define MARLITH_FUZZ_TARGET(label, seeds, check)                                            \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                    \
+        marlith::fuzz::WriteSeedsWhenAsked(seeds());                                        \
+        return 0;                                                                           \
+    }                                                                                       \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {     \
+        return marlith::fuzz::TrapOnProblem(label, check(data, size));                      \
+    }

@@ -1,16 +1,5 @@
-// Fuzz target of the settings files (clang, built only with MARLITH_FUZZ; see CMakeLists.txt). In
-// the ordinary build this file is empty; shell_replay_test.cpp replays the corpus.
+// Fuzz target of the settings files (clang, built only with MARLITH_FUZZ; see CMakeLists.txt).
 #if defined(MARLITH_FUZZ_ENTRY)
-
 #include "tests/shell/fuzz/shell_checks.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    marlith::fuzz::WriteSeedsWhenAsked(marlith::fuzz::SettingsSeeds());
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return marlith::fuzz::TrapOnProblem("settings", marlith::fuzz::CheckSettings(data, size));
-}
-
+MARLITH_FUZZ_TARGET("settings", marlith::fuzz::SettingsSeeds, marlith::fuzz::CheckSettings)
 #endif

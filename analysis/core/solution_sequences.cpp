@@ -124,6 +124,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     int key = 0, term = -1;
     bool stop = false, returned = false;
     do {
+        if (!loop.Spend()) break;
         ++term;
         const Real t = term;
         if (complexRun) engine_.ComplexEval = true;
@@ -168,7 +169,6 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
             }
             if (space ? !ItemBoxContains(item, p) : item.Flag52 && !IsProjectedPointInView(p)) stop = true;
         }
-        if (!loop.Spend()) stop = true;
     } while (!stop && key != kStopKey);
 
     if (!dots.empty()) canvas_.WriteDots(dots.data(), dots.size(), dotSize);

@@ -27,7 +27,12 @@ std::int32_t HundredthsSince(std::int32_t start) {
 }  // namespace
 
 void TrajectoryField::BuildPrograms() {
-    for (std::size_t k = 0; k < Components.size(); ++k) ComponentPrograms[k].Build(Components[k].get());
+    for (std::size_t k = 0; k < Components.size(); ++k) {
+        const ExprNode* tree = Components[k].get();
+        ComponentPrograms[k].Build(Components[k].get());
+        IsConstant[k] = Zero[k] || (tree && ExprIsPlainConstant(tree) && !tree->left && !tree->right);
+        Constant[k] = Zero[k] || !tree ? 0 : tree->value.re;
+    }
     for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
 }
 
@@ -80,9 +85,9 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
 
 bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) {
     SetXYZ(p);
-    Real c[3] = {0, 0, 0};
+    Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
     for (std::size_t k = 0; k < 3; ++k) {
-        if (field.Zero[k]) continue;
+        if (field.IsConstant[k]) continue;
         EvalProgram& program = field.ComponentPrograms[k];
         if (!program.Tree() || !program.Run(engine_)) {
             out = Vec3();
@@ -150,7 +155,8 @@ ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
 }
 
 bool SolutionEngine::TransformStartPoint(Vec3& p) {
-    if (settings_.LogMode > 0) return true;
+    // Only logarithmic-axes and mapping range windows transform their points.
+    if (settings_.LogMode > 0 || !settings_.UsesPointTransform) return true;
     if (settings_.Dimension == 3) return canvas_.TransformPoint3(p);
     Vec2 q(p.x, p.y);
     const bool ok = canvas_.TransformPoint(q);

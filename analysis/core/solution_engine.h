@@ -58,6 +58,9 @@ struct TrajectoryField {
 
     std::array<EvalProgram, 3> ComponentPrograms;
     std::array<EvalProgram, 2> StopPrograms;
+    // Components that are plain numbers (or Zero) are not evaluated: their values.
+    std::array<bool, 3> IsConstant{};
+    std::array<Real, 3> Constant{};
 };
 
 // Data-line layout codes.

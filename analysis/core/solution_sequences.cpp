@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "analysis/core/solution_engine.h"
-#include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -81,37 +80,38 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
 
     EvalProgram programs[3];
     for (std::size_t k = 0; k < 3; ++k) programs[k].Build(item.Trees[k].get());
-    auto run = [&](int k, Complex& value) {
+    // The real value of formula k; false when it fails.
+    auto run = [&](int k, Real& value) {
         EvalProgram& program = programs[k];
         if (!program.Tree() || !program.Run(engine_)) return false;
-        value = program.Tree()->value;
+        value = program.Tree()->value.re;
         return true;
     };
     // The next term from p; false (p unchanged) when a formula cannot be evaluated or, with
     // logarithmic axes, the new point has no image.
     auto nextTerm = [&]() {
-        Complex a, b, c;
+        Real x = 0, y = 0, z = 0;
         auto& v = engine_.Params.values;
         if (st.LogMode > 0) {
             Vec2 xy(p.x, p.y);
             canvas_.FromLogCoordinates(xy);
             v[ParamIndexX].re = xy.x;
             v[ParamIndexY].re = xy.y;
-            if (!run(0, a) || !run(1, b)) return false;
-            Vec2 image(a.re, b.re);
+            if (!run(0, x) || !run(1, y)) return false;
+            Vec2 image(x, y);
             if (!canvas_.TransformPoint(image)) return false;
             p = Vec3(image.x, image.y, 0);
             return true;
         }
         if (engine_.ComplexEval) {
             v[ParamIndexZ] = Complex(p.x, p.y);
-            if (!run(0, a) || (space && !run(2, c))) return false;
-            p = Vec3(a.re, a.im, space ? c.re : 0);
-            return true;
+            if (!run(0, x) || (space && !run(2, z))) return false;
+            y = programs[0].Tree()->value.im;
+        } else {
+            SetXYZ(p);
+            if (!run(0, x) || !run(1, y) || (space && !run(2, z))) return false;
         }
-        SetXYZ(p);
-        if (!run(0, a) || !run(1, b) || (space && !run(2, c))) return false;
-        p = Vec3(a.re, b.re, space ? c.re : 0);
+        p = Vec3(x, y, z);
         return true;
     };
 
@@ -159,7 +159,8 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
         if (!stop && !advanced) stop = true;
         if (!st.Animating) key = loop.Poll();
         if (advanced) {
-            if (Vec3ManhattanDistance(p, start) < st.ClosedCurveTolerance) {
+            const Real fromStart = std::fabs(p.x - start.x) + std::fabs(p.y - start.y) + std::fabs(p.z - start.z);
+            if (fromStart < st.ClosedCurveTolerance) {
                 returned = true;
                 if (!data && mode != 0 && previousDrawn[0]) {
                     Vec2 back;

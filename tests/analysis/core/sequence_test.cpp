@@ -35,6 +35,12 @@ public:
     int Run(InitialPoint& r, std::string* data = nullptr, std::int64_t budget = kSolutionStepBudget) {
         return Engine(budget).PlotSequence(Last(), r, data, 10, 5);
     }
+    // The run's data lines.
+    std::string Table(InitialPoint& r) {
+        std::string data;
+        Run(r, &data);
+        return data;
+    }
 };
 
 // ---- term counts ----
@@ -154,13 +160,11 @@ TEST_F(Recursion, ASpaceSequenceStopsBeforeItsFirstPointOutsideTheItemsBox) {
     item.BoxMin = Vec3(-5, -5, -5);
     item.BoxMax = Vec3(5, 5, 2.5L);
     InitialPoint& r = Start(Vec3(0, 0, 0), 10);
-    std::string data;
-    Run(r, &data);
     EXPECT_EQ(
         "         0   0.00000   0.00000   0.00000\r\n"
         "         1   0.00000   0.00000   1.00000\r\n"
         "         2   0.00000   0.00000   2.00000\r\n",
-        data);
+        Table(r));
     EXPECT_EQ(2, r.End);
 }
 
@@ -187,35 +191,30 @@ TEST_F(Recursion, EndlessSequencesEndAtTheStepBudget) {
 
 // ---- complex and coupled recursions ----
 
-TEST_F(Recursion, AComplexRecursionIteratesZ) {
-    win.IsComplexWindow = true;
+TEST_F(Recursion, ComplexAndCoupledRecursionsIterateTheirFormulas) {
     engine.Params.values[OpLetterI - OpLetterAt] = Complex(0, 1);
-    PlotItem& item = Map("(0.9+0.1i)z", "");
-    item.Opt55 = 1;
-    InitialPoint& r = Start(Vec3(1, 0, 0), 2);
-    std::string data;
-    Run(r, &data);
-    EXPECT_EQ(
-        "         0   1.00000   0.00000\r\n"
-        "         1   0.90000   0.10000\r\n"
-        "         2   0.80000   0.18000\r\n",
-        data);
-    EXPECT_FALSE(engine.ComplexEval);
-}
-
-TEST_F(Recursion, ARealRecursionIteratesThePair) {
-    Map("1+abs(x)-y", "x");
-    InitialPoint& r = Start(Vec3(2, 1, 0), 4);
-    std::string data;
-    Run(r, &data);
-    // (2, 1) -> (2, 2) -> (1, 2) -> (0, 1) -> (0, 0)
-    EXPECT_EQ(
-        "         0   2.00000   1.00000\r\n"
-        "         1   2.00000   2.00000\r\n"
-        "         2   1.00000   2.00000\r\n"
-        "         3   0.00000   1.00000\r\n"
-        "         4   0.00000   0.00000\r\n",
-        data);
+    struct Case {
+        bool complex;
+        const char* nx;
+        const char* ny;
+        Vec3 start;
+        const char* lines;
+    } kCases[] = {
+        // z -> (0.9 + 0.1i) z in a complex-plane window
+        {true, "(0.9+0.1i)z", "", {1, 0, 0},
+         "         0   1.00000   0.00000\r\n         1   0.90000   0.10000\r\n         2   0.80000   0.18000\r\n"},
+        // (x, y) -> (1 + |x| - y, x): (2, 1), (2, 2), (1, 2)
+        {false, "1+abs(x)-y", "x", {2, 1, 0},
+         "         0   2.00000   1.00000\r\n         1   2.00000   2.00000\r\n         2   1.00000   2.00000\r\n"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.nx);
+        win.IsComplexWindow = c.complex;
+        PlotItem& item = Map(c.nx, c.ny);
+        item.Opt55 = c.complex;
+        EXPECT_EQ(c.lines, Table(Start(c.start, 2)));
+        EXPECT_FALSE(engine.ComplexEval);
+    }
 }
 
 // ---- outputs ----

@@ -113,7 +113,7 @@ void TPlotWin::EvPaint() {
 int TPlotWin::LoopKey() {
     int key = LoopEnvironment().PollKey(*this);
     if (InterruptRequested()) key = kKeyStop;
-    if (--loop_.stepsLeft < 0) key = kKeyStop;
+    if (--loop_.stepsLeft <= 0) key = kKeyStop;
     return key;
 }
 
@@ -328,9 +328,9 @@ void TPlotWin::RunSlideShow(int letter, bool reverse, int intervals) {
             for (int g = group.first; g <= group.last; ++g)
                 if (group.Has(g))
                     params.values[std::size_t(g)].re = params.lower[std::size_t(g)].re + Real(j) * steps[std::size_t(g)];
-            const int key = DrawLoopFrame(*slides[std::size_t(j)], letter, true);
             SetCaption(res::LoadString(kSlideTitleString) + std::to_string(j + 1) + "/" + std::to_string(last + 1));
-            if (key == kKeyStop || InterruptRequested() || --loop_.stepsLeft < 0) stopped = true;
+            const int key = DrawLoopFrame(*slides[std::size_t(j)], letter, true);
+            if (key == kKeyStop || InterruptRequested() || --loop_.stepsLeft <= 0) stopped = true;
         }
         if (!stopped) {
             ShowStatusInTitle(*this, kStatusPressS);

@@ -171,6 +171,8 @@ public:
     bool InterruptRequested();
     // A loop runs (its frames are what the window shows).
     bool RunningLoop() const { return loop_.active; }
+    // The frame a running loop shows (null before its first).
+    const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
     // The environment of the loops; null installs the program's own.
     void SetLoopEnvironment(TLoopEnvironment* environment) { loopEnvironment_ = environment; }
     TLoopEnvironment& LoopEnvironment();

@@ -23,6 +23,8 @@
 
 #include "document/core/animation.h"
 #include "document/core/inventory.h"
+#include "document/core/item_compile.h"
+#include "document/core/item_descriptions.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
 #include "document/core/window_state.h"
@@ -148,6 +150,77 @@ public:
     // The sketch section of the open document.
     bool WriteSketch();
     bool ReadSketch();
+
+    // ==== Usage map, evaluated labels, item compilation and item descriptions ================
+    // (plot_win_compile.cpp; the work itself is in document/core/usage_map.h, evaluated_labels.h,
+    // item_compile.h and item_descriptions.h)
+
+    // ---- the usage map ----
+    // Marks every node code of the tree, of what item n uses, of a start record.
+    void MarkTreeCodes(const ExprNode* tree);
+    void MarkItemUsage(int n);
+    // Clears the map and marks the items, the evaluated labels and the shadings again. Called
+    // after deletions, edits, reading a file and recomputing derived items.
+    void RebuildUsageMap();
+    // Whether a tree of the document uses parameter `letter` (0 '@', 1..26 A..Z).
+    bool IsLetterInUse(int letter) const;
+    // SavedFrom and SavedTo from the real parts of the item's range.
+    void SaveItemRange(int n);
+    // The parameter letters that bound the arcs of a surface of revolution get their values and
+    // animation bounds from the item.
+    void SetParamsFromItem(int n);
+    // RiemannFlags as bits 0..6, and back (RiemannMethod follows).
+    int GetDisplayFlagMask() const;
+    void SetDisplayFlags(int mask);
+
+    // ---- evaluated labels (the canvas's slots) ----
+    // Appends the '~'-separated parts of the text: literal parts as they are, formula parts as
+    // their values ("?" when they fail); the formulas' codes are marked in the usage map.
+    void EvaluateLabelText(const std::string& text, std::string& out, bool formulaFirst, int decimals);
+    // An evaluated label shows its name, expressions and values; other labels their own text.
+    std::string LabelDisplayText(const TextLabel& label) override;
+    // The record of evaluated-text index `index` (1000 + slot): 1 when copied, 0 otherwise.
+    int GetEvaluatedText(EvaluatedText& out, int index) override;
+    // Validation: 0, the compile code of the first formula of a shown line that fails, or -12 when
+    // there is nothing to show. Storing: 0, 4 when no slot is left (a negative index takes a new
+    // slot and receives its index).
+    int StoreEvaluatedText(const EvaluatedText& e, std::int16_t& index, bool validateOnly) override;
+    // The point items (209, 309) in inventory order, by name or description.
+    void FillAnchorList(TDialog& dialog, int listId, LabelAnchor current) override;
+
+    // ---- item compilation ----
+    // The compiler of this window's items (see item_compile.h for the builders).
+    ItemCompiler Compiler();
+    void CompileItem(int n);
+    int CompileList(const std::string& text, int count, ExprTree* const* slots);
+    void CompileRangeTexts(int n);
+    void CompileArrowText(int n);
+    void EvaluateRangeExpressions(int n);
+    void UpdateTransformedGraphRange(int n);
+    void EvaluateArrowParameter(int n);
+    int EvaluateSegmentEnds(int n, Vec2& first, Vec2& second);
+    ExprTree BuildPlaneImplicitTree(int n, int& mode);
+    void BuildEvoluteTrees(int n);
+    void ComposeTrees(int n);
+    void NoteComplexItem(int n);
+    bool ItemUsesJoin(int n);
+    void ReplaceOpInItemTrees(int n, int a, int b);
+    // Puts text k of item n into the edit control; a derived item's text (not a point list's)
+    // cannot be edited.
+    void ShowFormulaText(int n, int textIndex, TDialog& dialog, int editId);
+    // The start-value list of an n-th order record as one tree of additions.
+    ExprTree CompileValueList(const std::string& text);
+    // The four texts of a formula-started record into its trees, their codes marked.
+    void CompileInitialPoint(InitialPoint& record);
+    // Items 0 and 1 keep their ranges (mapping and logarithmic-axes windows).
+    bool KeepsFirstTwoRanges = false;
+
+    // ---- item descriptions ----
+    ItemDescriber Describer();
+    std::string DescribeItem(int n, int limit = kDescriptionLimit, bool absolute = false);
+    std::string DescribeUserEquation(int n, int limit, bool absolute);
+    std::string DescribeDerived(int n, int limit);
+    // ==== end of usage map, evaluated labels, compilation and descriptions ====================
 
     // ==== parameters and animation (document/plot_animation.cpp) ====
     // The loops draw every frame into a memory bitmap (background, items re-evaluated, implicit

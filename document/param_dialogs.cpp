@@ -31,9 +31,10 @@ std::string Cut(std::string text, int chars) {
     return text;
 }
 
-// The whole-step value of v: its integer part, one more when the fraction exceeds one half.
+// The whole-step value of v: the whole number below it, one more when the fraction above that
+// exceeds one half (so that -7.6 gives -8 as 7.6 gives 8).
 Real WholeStep(Real v) {
-    const Real whole = std::trunc(v);
+    const Real whole = std::floor(v);
     return v - whole > 0.5L ? whole + 1 : whole;
 }
 
@@ -177,7 +178,7 @@ void TSlideDlg::ValueEntered() {
     if (bar_ && integerMode_ && !wasInteger) {
         units_ = RoundToInt(p.upper[k].re - p.lower[k].re);
         if (units_ < 1) units_ = EffectiveUnits(owner_.SliderUnits[k]);
-        p.lower[k].re = std::trunc(p.lower[k].re);
+        p.lower[k].re = std::floor(p.lower[k].re);
         p.upper[k].re = p.lower[k].re + Real(units_);
         bar_->units = units_;
         SetScrollRange(kParamSlider, 0, units_);
@@ -194,7 +195,8 @@ void TSlideDlg::ValueEntered() {
         text = Format(v, owner_.numberFormat.decimals);
         ShowSlideControls(true);
     }
-    if (bar_ && !integerMode_) bar_->MoveThumb(ThumbOf(v));
+    // The thumb follows the value in whole steps too (a whole step per position).
+    if (bar_) bar_->MoveThumb(ThumbOf(v));
     p.values[k].re = v;
     owner_.ParameterChanged(letter_);
     SetItemText(kParamValueEdit, text);

@@ -33,6 +33,18 @@ constexpr int kSlideDelayStep = 5;
 // A real-time run ends at once when its stop value lies this close below '@'.
 constexpr Real kStopValueMargin = 1e-13L;
 
+// The end of every loop: the stale layer redrawn and shown at once, the title and the menu's
+// check marks as they were.
+void RepaintAfterLoop(TPlotWin& w, int staleLayer) {
+    w.InvalidateLayer(staleLayer);
+    if (w.IsCreated()) {
+        w.Invalidate(false);
+        w.UpdateWindow();
+    }
+    w.SetTitle(false);
+    w.UpdateMenuChecks(true);
+}
+
 }  // namespace
 
 // The set-up and the end that every loop shares: the window takes the focus and the mouse
@@ -241,13 +253,7 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
         Animating = false;
     }
     bitmap.reset();
-    InvalidateLayer(kScene);
-    if (IsCreated()) {
-        Invalidate(false);
-        UpdateWindow();
-    }
-    SetTitle(false);
-    UpdateMenuChecks(true);
+    RepaintAfterLoop(*this, kScene);
 }
 
 void TPlotWin::AnimateIntegerParameter(int letter, bool reverse, int steps) {
@@ -293,13 +299,7 @@ void TPlotWin::AnimateIntegerParameter(int letter, bool reverse, int steps) {
         Animating = false;
     }
     bitmap.reset();
-    InvalidateLayer(kScene);
-    if (IsCreated()) {
-        Invalidate(false);
-        UpdateWindow();
-    }
-    SetTitle(false);
-    UpdateMenuChecks(true);
+    RepaintAfterLoop(*this, kScene);
 }
 
 void TPlotWin::RunSlideShow(int letter, bool reverse, int intervals) {
@@ -353,13 +353,7 @@ void TPlotWin::RunSlideShow(int letter, bool reverse, int intervals) {
     SetTitle(false);
     slides.clear();
     // The scene still holds the picture of the values now restored.
-    InvalidateLayer(kDisplay);
-    if (IsCreated()) {
-        Invalidate(false);
-        UpdateWindow();
-    }
-    SetTitle(false);
-    UpdateMenuChecks(true);
+    RepaintAfterLoop(*this, kDisplay);
 }
 
 }  // namespace marlith

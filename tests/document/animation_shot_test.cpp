@@ -12,33 +12,24 @@
 #include "formula/core/eval_program.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/key_poll.h"
+#include "tests/document/shot_support.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+using test::Mouse;
+using test::Settle;
 
 bool SaveScreen(const std::string& dir, const std::string& name) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -101,12 +92,6 @@ public:
     EvalProgram program;
     std::function<void()> onScene;
 };
-
-void Mouse(QWidget* target, QEvent::Type type, TPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF local(p.x, p.y);
-    QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-}
 
 TEST(AnimationShot, ParameterDialogAnimationAndBoxZoom) {
     const char* env = std::getenv("MARLITH_SHOT_DIR");

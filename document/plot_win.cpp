@@ -33,6 +33,8 @@ const char* const kHelpPages3D[] = {"KX3FILEH", "KX3EQUAH", "KX3VIEWH", "KX3BTNS
 
 TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow)
     : TFuncWin(parent, title, complexWindow) {
+    // The pause per frame of the integer-step animation.
+    animationDelay = 500;
     SliderUnits.fill(100);
     PageSteps.fill(10);
     IntegralResults.fill("0.0");
@@ -61,6 +63,7 @@ void TPlotWin::SetupWindow() {
 }
 
 void TPlotWin::Destroy() {
+    if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
     std::vector<TPoint>().swap(DialogPositions);
     StopTemplate.reset();
@@ -170,6 +173,15 @@ void TPlotWin::EndStroke(TPoint p) {
 }
 
 void TPlotWin::EvMouseMove(unsigned keys, TPoint p) {
+    if (band_.active) {
+        if (band_.captured && !HasCapture()) {  // the capture went elsewhere
+            EndBand(false);
+            return;
+        }
+        band_.corner = p;
+        Invalidate(false);
+        return;
+    }
     if (!stroke_.active) {
         TFuncWin::EvMouseMove(keys, p);
         return;
@@ -183,6 +195,11 @@ void TPlotWin::EvMouseMove(unsigned keys, TPoint p) {
 }
 
 void TPlotWin::EvLButtonUp(unsigned keys, TPoint p) {
+    if (band_.active) {
+        band_.corner = p;
+        EndBand(true);
+        return;
+    }
     if (!stroke_.active) {
         TFuncWin::EvLButtonUp(keys, p);
         return;
@@ -191,6 +208,11 @@ void TPlotWin::EvLButtonUp(unsigned keys, TPoint p) {
 }
 
 bool TPlotWin::EvKeyDown(const TKeyPress& key) {
+    if (band_.active) {
+        // While a zoom box is dragged the keyboard only abandons it.
+        if (key.virtualKey == VK_ESCAPE) EndBand(false);
+        return true;
+    }
     if (!stroke_.active) return TFuncWin::EvKeyDown(key);
     // While a stroke is drawn the keyboard only ends it.
     if (key.virtualKey == VK_ESCAPE) EndStroke(stroke_.last);
@@ -198,11 +220,13 @@ bool TPlotWin::EvKeyDown(const TKeyPress& key) {
 }
 
 void TPlotWin::EvKillFocus() {
+    if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
     TFuncWin::EvKillFocus();
 }
 
 void TPlotWin::EvActivate(bool active) {
+    if (!active && band_.active) EndBand(false);
     if (!active && stroke_.active) EndStroke(stroke_.last);
     TFuncWin::EvActivate(active);
 }

@@ -3,19 +3,19 @@
 //
 // How the canvas drawing code uses them
 // -------------------------------------
-// During an export the window owns one writer object (PictexWriter, EpsWriter or SvgWriter,
+// During an export the session owns one writer object (PictexWriter, EpsWriter or SvgWriter,
 // declared in export_pictex.h, export_eps.h, export_svg.h), made by the format's set-up from a
-// set-up record (picture size, frame count, header texts). Per frame file the window does:
+// set-up record (picture size, frame count, header texts), and the drawing surface of the
+// format (export_surfaces.h) that writes through it. Per frame file:
 //
 //     writer.BeginFrame(view);      // view of this frame: corners, scales, drawing area
 //     writer.SetFrameScale(5 / view half-width);   // multi-frame exports only (plot windows)
-//     ... the usual drawing routines run; each one that has an exported form tests the
-//         window's ExportMode and calls the writer instead of (or besides) the device ...
+//     ... the usual drawing routines run on the window's current surface, the format's ...
 //     std::string text = writer.FinishFrame();     // header + body + trailer, CR LF lines
 //     // then the window writes `text` to the frame file in one piece
 //
-// The drawing routines may call the generic operations of ExportWriter below, which every
-// format implements, so that one call serves all three formats:
+// The generic operations of ExportWriter below, which every format implements, serve the
+// surfaces where one call serves all three formats:
 //
 //     Comment(text)                     "% text" in PiCTeX and EPS; nothing in SVG
 //     Segment(a, b, pen)                a straight piece between two world points
@@ -42,9 +42,8 @@
 // the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
 // window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
 // types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
-// RgbLineStyle (shell/core/geometry.h). The canvas routines reach the writers through the
-// CanvasWriter hook (canvas/core/canvas_device.h), which ExportCanvasWriter
-// (export_canvas_writer.h) implements on top of these writers.
+// RgbLineStyle (shell/core/geometry.h). The canvas routines never call the writers: they draw
+// on a drawing surface (drawing_surface.h), whose export implementations call them.
 
 #include <cstdint>
 #include <string>

@@ -43,8 +43,8 @@ TMemoryBitmap Render(const CanvasState& st, bool overlay = false) {
     TMemoryBitmap bmp(st.area.width, st.area.height);
     TDC dc(bmp);
     PixelBox first;
-    DrawBackgroundLayer(dc, st, Tools(), nullptr, first);
-    if (overlay) DrawTickLabelOverlay(dc, st, Tools(), nullptr, first);
+    DrawBackgroundLayer(dc, st, Tools(), first);
+    if (overlay) DrawTickLabelOverlay(dc, st, Tools(), first);
     if (const char* dump = std::getenv("MARLITH_CANVAS_DUMP")) {
         static int n = 0;
         bmp.SaveBmp(std::string(dump) + "/scene" + std::to_string(n++) + ".bmp");

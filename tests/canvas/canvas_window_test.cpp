@@ -44,8 +44,8 @@ public:
         state.geom = ComputeTickGeometry(state.view, state.axis, state.render.gridMarkSize);
         dc.FillRect(r, TBrush(TColor(255, 255, 255)));
         PixelBox first;
-        DrawBackgroundLayer(dc, state, tools, nullptr, first);
-        DrawTickLabelOverlay(dc, state, tools, nullptr, first);
+        DrawBackgroundLayer(dc, state, tools, first);
+        DrawTickLabelOverlay(dc, state, tools, first);
         ++paints;
     }
 

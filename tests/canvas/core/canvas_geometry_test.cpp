@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith {
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "canvas/core/axes_renderer.h"
-#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_eps.h"
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_pipeline.h"
 #include "canvas/core/export_svg.h"
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/export_test_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -409,8 +409,8 @@ TEST(ExportReaders, XmllintAndRsvgAcceptTheSvg) {
 }
 
 // The canvas's own background layer (grid, axes, arrowheads, ticks, tick labels with pi
-// fractions) drawn through the writer hook, read back by the readers.
-TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
+// fractions) drawn on the export surfaces, read back by the readers.
+TEST(ExportReaders, CanvasBackgroundOnTheExportSurfaces) {
     if (!HaveTool("latex") || !HaveTool("gs") || !HaveTool("xmllint")) GTEST_SKIP() << "readers missing";
     CanvasState st;
     st.area.width = 641;
@@ -429,14 +429,11 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
     const ExportView view = ExportViewOf(st.view, st.area);
     Palette palette;
-    auto fonts = [](int) { return ExportFont{}; };
-    auto extents = [](const std::string& t, int) { return TextExtent{7 * int(t.size()), 13}; };
-    auto draw = [&](ExportWriter& w) {
+    test::FixedMeasure measure;
+    auto draw = [&](ExportWriter& w, DrawingSurface& surface) {
         w.BeginFrame(view);
-        ExportCanvasWriter hook(w, palette, fonts, extents);
-        test::RecordingDevice dev;
         PixelBox first{-1, 0, 0, 0};
-        AxesRenderer r(st, dev, &hook, first);
+        AxesRenderer r(st, surface, first);
         r.DrawBackground(ComputeAxisPens(st));
         r.DrawTickLabels();
         return w.FinishFrame();
@@ -446,7 +443,8 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     ps.style = kTexInsertable;
     ps.view = view;
     PictexWriter pw(ps);
-    const std::string tex = draw(pw);
+    PictexSurface psurface(pw, palette, measure);
+    const std::string tex = draw(pw, psurface);
     EXPECT_NE(std::string::npos, tex.find("\\pi")) << "pi tick labels";
     EXPECT_NE(std::string::npos, tex.find("% x axis begin"));
     WriteText(dir.file("axes.tex"), tex);
@@ -457,7 +455,8 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     EpsSetup es;
     es.view = view;
     EpsWriter ew(es);
-    WriteText(dir.file("axes.eps"), draw(ew));
+    EpsSurface esurface(ew, palette, measure);
+    WriteText(dir.file("axes.eps"), draw(ew, esurface));
     EXPECT_EQ(0, RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=axes.ppm axes.eps",
                        "gs.log"))
         << ReadText(dir.file("gs.log"));
@@ -467,7 +466,8 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     EXPECT_GT(ColumnCoverage(img, 240, 20, 340), 0.95);
 
     SvgWriter sw(SvgSetup{641, 481, 1, "ejes"});
-    WriteText(dir.file("axes.svg"), draw(sw));
+    SvgSurface ssurface(sw, palette, measure);
+    WriteText(dir.file("axes.svg"), draw(sw, ssurface));
     EXPECT_EQ(0, RunIn(dir, "xmllint --noout axes.svg", "xml.log")) << ReadText(dir.file("xml.log"));
     KeepSamples(dir, "hook-");
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "canvas/core/view_commands.h"
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith {
 namespace {

@@ -11,7 +11,7 @@
 #include "canvas/core/device_surface.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -11,11 +11,11 @@
 #include "platform/common_dialogs.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/clipboard.h"
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/metafile.h"
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
-#include "shell/core/text_helpers.h"
+#include "base/binary_codec.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

@@ -19,7 +19,7 @@
 #include "canvas/core/export_pipeline.h"
 #include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_writer.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace marlith {
 

@@ -2,7 +2,7 @@
 
 #include "canvas/osb_winm.h"
 #include "platform/screen.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "shell/messages.h"
 
 namespace marlith {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "canvas/canvas_print.h"
-#include "platform/core/virtual_keys.h"
+#include "base/virtual_keys.h"
 #include "platform/gdi/bitmap.h"
 #include "shell/core/messages.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "shell/messages.h"
 

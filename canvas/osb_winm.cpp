@@ -8,8 +8,8 @@
 #include "canvas/core/label_geometry.h"
 #include "platform/dialog.h"
 #include "platform/gdi/clipboard.h"
-#include "shell/core/log_font.h"
-#include "shell/core/text_helpers.h"
+#include "base/log_font.h"
+#include "base/text_helpers.h"
 #include "shell/messages.h"
 
 namespace marlith {

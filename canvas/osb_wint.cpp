@@ -6,7 +6,7 @@
 
 #include "canvas/core/label_geometry.h"
 #include "canvas/text_dialog.h"
-#include "platform/core/virtual_keys.h"
+#include "base/virtual_keys.h"
 #include "platform/dialog.h"
 #include "platform/gdi/bitmap.h"
 #include "resources/core/resources.h"

@@ -7,7 +7,7 @@
 #include "canvas/core/view_commands.h"
 #include "canvas/osb_wint.h"
 #include "platform/common_dialogs.h"
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "platform/screen.h"
 #include "shell/messages.h"
 #include "shell/protection.h"

@@ -1,76 +1,104 @@
-# Each source folder X builds up to two libraries:
-#   marlith_X_core  from X/core/*.cpp : pure computation, no Qt include path, links only other *_core libraries
-#   marlith_X       from X/*.cpp (and subfolders other than core/): links marlith_X_core, the Qt-side
-#                   libraries of the folders below it and Qt.
-# A folder without sources of a kind gets an INTERFACE library of that name, so dependants link uniformly.
-function(marlith_folder name)
-  cmake_parse_arguments(F "" "" "CORE_DEPS;QT_DEPS" ${ARGN})
-  set(dir ${PROJECT_SOURCE_DIR}/${name})
+# Libraries of the source folders.
+#
+# Every folder X builds up to two static libraries:
+#   marlith_X_core  from X/core/*.cpp : pure computation; links only base and the *_core libraries
+#                   of the folders below X
+#   marlith_X       from X/*.cpp (and subfolders other than core/): the window side; links
+#                   marlith_X_core and the window-side libraries of the folders below X
+# A folder without sources of a kind gets an INTERFACE library of that name, so dependants link
+# uniformly.
+#
+# Headers are included as "X/file.h". A library exposes only its own folder: its include root is
+# a folder of the build tree that holds one link, X -> the source folder X, so a file can include
+# only the folders its library links. The layer check (tools/check_layers.cmake, run by ctest)
+# adds what the include roots cannot see: core files never include the window side of their own
+# folder, and nothing outside platform includes Qt.
 
-  file(GLOB_RECURSE core_src CONFIGURE_DEPENDS ${dir}/core/*.cpp)
-  set(core_deps)
-  foreach(d IN LISTS F_CORE_DEPS)
-    list(APPEND core_deps marlith_${d}_core)
-  endforeach()
-  if(core_src)
-    add_library(marlith_${name}_core STATIC ${core_src})
-    target_include_directories(marlith_${name}_core PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(marlith_${name}_core PUBLIC ${core_deps})
-  else()
-    add_library(marlith_${name}_core INTERFACE)
-    target_include_directories(marlith_${name}_core INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(marlith_${name}_core INTERFACE ${core_deps})
+function(marlith_include_root name out)
+  set(root ${CMAKE_BINARY_DIR}/include/${name})
+  if(NOT EXISTS ${root}/${name})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${name} ${root}/${name} SYMBOLIC)
   endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
 
+# Sources of a folder split into its core/ files and the rest.
+function(marlith_split_sources dir core_out rest_out)
+  file(GLOB_RECURSE core_src CONFIGURE_DEPENDS ${dir}/core/*.cpp)
   file(GLOB_RECURSE all_src CONFIGURE_DEPENDS ${dir}/*.cpp)
-  set(qt_src)
+  set(rest)
   foreach(f IN LISTS all_src)
     if(NOT f MATCHES "^${dir}/core/")
-      list(APPEND qt_src ${f})
+      list(APPEND rest ${f})
     endif()
   endforeach()
-  set(qt_deps marlith_${name}_core)
-  foreach(d IN LISTS F_QT_DEPS)
-    list(APPEND qt_deps marlith_${d})
-  endforeach()
-  list(APPEND qt_deps Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg Qt6::PrintSupport Qt6::Network)
-  file(GLOB_RECURSE extra_res CONFIGURE_DEPENDS ${dir}/*.qrc)
-  if(qt_src)
-    add_library(marlith_${name} STATIC ${qt_src} ${extra_res})
-    target_include_directories(marlith_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(marlith_${name} PUBLIC ${qt_deps})
-    set_target_properties(marlith_${name} PROPERTIES AUTOMOC ON AUTORCC ON)
+  set(${core_out} ${core_src} PARENT_SCOPE)
+  set(${rest_out} ${rest} PARENT_SCOPE)
+endfunction()
+
+function(marlith_library target kind root sources deps)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${root})
+    target_link_libraries(${target} PUBLIC ${deps})
   else()
-    add_library(marlith_${name} INTERFACE)
-    target_include_directories(marlith_${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(marlith_${name} INTERFACE ${qt_deps})
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${root})
+    target_link_libraries(${target} INTERFACE ${deps})
   endif()
 endfunction()
 
+# marlith_folder(X BELOW a b ...): X stands on the folders a, b, ... (each already declared).
+function(marlith_folder name)
+  cmake_parse_arguments(F "" "" "BELOW" ${ARGN})
+  marlith_include_root(${name} root)
+  marlith_split_sources(${PROJECT_SOURCE_DIR}/${name} core_src rest_src)
+  set(core_deps marlith_base)
+  set(win_deps marlith_${name}_core)
+  foreach(d IN LISTS F_BELOW)
+    list(APPEND core_deps marlith_${d}_core)
+    list(APPEND win_deps marlith_${d})
+  endforeach()
+  marlith_library(marlith_${name}_core core "${root}" "${core_src}" "${core_deps}")
+  marlith_library(marlith_${name} window "${root}" "${rest_src}" "${win_deps}")
+endfunction()
+
+# The Qt-free ground under every folder.
+function(marlith_base_folder)
+  marlith_include_root(base root)
+  file(GLOB base_src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/base/*.cpp)
+  add_library(marlith_base STATIC ${base_src})
+  target_include_directories(marlith_base PUBLIC ${root})
+endfunction()
+
 # Tests of folder X: tests/X/core/*.cpp -> test_X_core (plain GoogleTest main, core libraries only),
-# tests/X/*.cpp -> test_X (GoogleTest main that starts a headless QApplication).
+# tests/X/*.cpp -> test_X (GoogleTest main that starts the headless window system). Tests include
+# their own helpers as "tests/...", so they see the project root.
 function(marlith_tests name)
   set(dir ${PROJECT_SOURCE_DIR}/tests/${name})
-  file(GLOB_RECURSE core_src CONFIGURE_DEPENDS ${dir}/core/*.cpp)
+  if(name STREQUAL "base")  # the ground is Qt-free throughout
+    file(GLOB base_tests CONFIGURE_DEPENDS ${dir}/*.cpp)
+    add_executable(test_base ${base_tests})
+    target_link_libraries(test_base PRIVATE marlith_base marlith_testsupport_core GTest::gtest GTest::gmock)
+    marlith_discover(test_base ${dir} "MARLITH_TEST_DATA=${dir}")
+    return()
+  endif()
+  marlith_split_sources(${dir} core_src rest_src)
   if(core_src)
     add_executable(test_${name}_core ${core_src})
     target_link_libraries(test_${name}_core PRIVATE marlith_${name}_core marlith_testsupport_core GTest::gtest GTest::gmock)
-    gtest_discover_tests(test_${name}_core DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${dir} PROPERTIES ENVIRONMENT "MARLITH_TEST_DATA=${dir}")
+    marlith_discover(test_${name}_core ${dir} "MARLITH_TEST_DATA=${dir}")
   endif()
-  file(GLOB_RECURSE all_src CONFIGURE_DEPENDS ${dir}/*.cpp)
-  set(qt_src)
-  foreach(f IN LISTS all_src)
-    if(NOT f MATCHES "^${dir}/core/")
-      list(APPEND qt_src ${f})
-    endif()
-  endforeach()
-  if(qt_src)
-    add_executable(test_${name} ${qt_src})
+  if(rest_src)
+    add_executable(test_${name} ${rest_src})
     target_link_libraries(test_${name} PRIVATE marlith_${name} marlith_testsupport GTest::gtest GTest::gmock)
-    set_target_properties(test_${name} PROPERTIES AUTOMOC ON)
-    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${dir}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARLITH_TEST_DATA=${dir}")
+    marlith_discover(test_${name} ${dir} "QT_QPA_PLATFORM=offscreen;MARLITH_TEST_DATA=${dir}")
   endif()
+endfunction()
+
+# Registers the tests of a GoogleTest executable with CTest, one CTest test per test case.
+function(marlith_discover target dir env)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${dir}
+    PROPERTIES ENVIRONMENT "${env}")
 endfunction()

@@ -1,8 +1,9 @@
 #include "formula/func_win.h"
 
+#include "base/codepage.h"
 #include "formula/func_dialog.h"
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 
@@ -27,7 +28,7 @@ void TFuncWin::SetupWindow() {
 int TFuncWin::FormulaText(const std::string& typed, std::string& formula) {
     // Byte for byte: the square sign becomes the language's square code, and the five bytes the
     // code page leaves undefined are refused.
-    if (!FormulaTextFromUtf8(res::Cp1252ToUtf8(typed), formula)) return ErrNotUnderstood;
+    if (!FormulaTextFromUtf8(Win1252ToUtf8(typed), formula)) return ErrNotUnderstood;
     return 0;
 }
 

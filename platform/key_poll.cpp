@@ -6,7 +6,7 @@
 #include <deque>
 #include <map>
 
-#include "platform/core/virtual_keys.h"
+#include "base/virtual_keys.h"
 #include "platform/window_private.h"
 
 namespace marlith {

@@ -4,12 +4,12 @@
 #include <QString>
 #include <string>
 
-#include "resources/core/resources.h"
+#include "base/codepage.h"
 
 namespace marlith {
 
-inline QString ToQt(const std::string& cp1252) { return QString::fromUtf8(res::Cp1252ToUtf8(cp1252)); }
-inline std::string FromQt(const QString& s) { return res::Utf8To1252(s.toUtf8().toStdString()); }
+inline QString ToQt(const std::string& cp1252) { return QString::fromUtf8(Win1252ToUtf8(cp1252)); }
+inline std::string FromQt(const QString& s) { return Utf8ToWin1252(s.toUtf8().toStdString()); }
 // File names are the file system's own bytes.
 inline QString PathToQt(const std::string& path) { return QString::fromLocal8Bit(path.c_str()); }
 inline std::string PathFromQt(const QString& s) { return s.toLocal8Bit().toStdString(); }

@@ -1,7 +1,7 @@
 #pragma once
 // Screen metrics: the size of the primary screen in pixels. A test can fix them.
 
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace marlith {
 

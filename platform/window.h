@@ -14,7 +14,7 @@
 
 #include "platform/menu.h"
 #include "platform/response_table.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class QWidget;
 

@@ -12,5 +12,3 @@ add_custom_command(OUTPUT ${_res_out}
   COMMENT "Compiling resources"
   VERBATIM)
 target_sources(marlith_resources_core PRIVATE ${_res_out})
-# The window layer builds menus and dialogs from the resources.
-target_link_libraries(marlith_platform PUBLIC marlith_resources_core)

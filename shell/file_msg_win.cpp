@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/core/random.h"
+#include "base/codepage.h"
+#include "base/random.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/counted_text.h"
 #include "shell/core/messages.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "shell/frame.h"
 #include "shell/messages.h"
 
@@ -30,7 +31,7 @@ bool OpensForReading(const std::string& path) {
 }
 
 // A file name (file-system bytes, UTF-8) as window texts hold it (Windows-1252).
-std::string ShownName(const std::string& fileName) { return res::Utf8To1252(fileName); }
+std::string ShownName(const std::string& fileName) { return Utf8ToWin1252(fileName); }
 
 }  // namespace
 

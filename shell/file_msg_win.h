@@ -27,7 +27,7 @@
 
 #include "platform/common_dialogs.h"
 #include "platform/window.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/core/print_specs.h"
 #include "shell/core/protection.h"
 #include "shell/core/recent_files.h"

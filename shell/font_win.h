@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/gdi/gdi_objects.h"
-#include "shell/core/log_font.h"
+#include "base/log_font.h"
 #include "shell/file_msg_win.h"
 
 namespace marlith {

@@ -5,7 +5,7 @@
 #include "platform/key_poll.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

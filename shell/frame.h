@@ -15,7 +15,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "shell/core/frame_core.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

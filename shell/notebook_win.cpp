@@ -1,7 +1,7 @@
 #include "shell/notebook_win.h"
 
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/core/counted_text.h"
 
 namespace marlith {

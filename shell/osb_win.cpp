@@ -4,7 +4,7 @@
 
 #include "platform/core/config_folder.h"
 #include "platform/gdi/clipboard.h"
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/messages.h"

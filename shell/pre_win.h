@@ -11,7 +11,7 @@
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
-#include "shell/core/palette.h"
+#include "base/palette.h"
 #include "shell/font_win.h"
 
 namespace marlith {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/core/log_font.h"
+#include "base/log_font.h"
 
 namespace marlith {
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "platform/core/clock.h"
-#include "platform/core/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 #include "platform/instance_channel.h"
 #include "shell/core/frame_core.h"
 #include "shell/frame.h"

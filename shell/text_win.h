@@ -13,10 +13,9 @@
 #include <string_view>
 
 #include "platform/window.h"
-#include "shell/core/log_font.h"
+#include "base/log_font.h"
+#include "platform/text_control.h"
 #include "shell/font_win.h"
-
-class QPlainTextEdit;
 
 namespace marlith {
 
@@ -42,8 +41,6 @@ enum : int {
 // The file form (CR LF) to the control form (LF) and back. A lone CR stays as it is.
 std::string BufferToControlText(std::string_view buffer);
 std::string ControlToBufferText(std::string_view control);
-// Length a control text takes in the file form.
-std::size_t BufferLengthOf(std::string_view control);
 // Case-insensitive equality of Windows-1252 texts.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // One search step of the text window: from the selection start `selStart`, returns the start of
@@ -51,48 +48,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 // selStart itself; the flag is cleared by a search and set again when nothing is found.
 long FindInText(std::string_view text, std::string_view what, long selStart, bool& firstSearch,
                 bool exact);
-
-// ---- the edit control ----
-
-class TTextControl : public TWindow {
-public:
-    explicit TTextControl(TWindow* parent = nullptr);
-
-    // Control text (Windows-1252, LF line ends).
-    std::string GetText() const;
-    void SetText(const std::string& controlText);
-    void GetSelection(long& start, long& end) const;
-    void SetSelection(long start, long end);
-    bool IsModified() const;
-    void SetModified(bool on);
-    void SetReadOnly(bool on);
-    bool IsReadOnly() const;
-    // Most characters the text may take in its file form; typing and pasting beyond it are cut.
-    void SetLimit(std::size_t chars) { limit_ = chars; }
-    std::size_t Limit() const { return limit_; }
-    int LineCount() const;
-    int FirstVisibleLine() const;
-    // Scrolls so that the line holding the selection's end is the n-th visible line.
-    void ScrollToCaret(int n);
-    void ScrollToTop();
-    void SetFont(const LogFont& font, int points);
-    void Copy();
-    void Cut();
-    void Paste();
-    bool CanPaste() const;
-    bool HasSelection() const;
-
-    QPlainTextEdit* Edit() const { return edit_; }
-
-protected:
-    QWidget* CreateWidget(QWidget* parentWidget) override;
-
-private:
-    void EnforceLimit(int position, int added);
-    QPlainTextEdit* edit_ = nullptr;
-    std::size_t limit_ = kTextLimit;
-    bool enforcing_ = false;
-};
 
 // ---- the text window ----
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "canvas/core/canvas_geometry.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

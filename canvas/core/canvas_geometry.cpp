@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

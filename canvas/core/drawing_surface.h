@@ -82,8 +82,8 @@
 #include <string_view>
 
 #include "canvas/core/world_view.h"
-#include "shell/core/geometry.h"
-#include "shell/core/log_font.h"
+#include "base/geometry.h"
+#include "base/log_font.h"
 
 namespace marlith {
 

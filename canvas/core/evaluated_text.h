@@ -9,7 +9,7 @@
 #include <string>
 
 #include "canvas/core/label_records.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

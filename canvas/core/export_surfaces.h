@@ -15,7 +15,7 @@
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_svg.h"
 #include "canvas/core/export_writer.h"
-#include "shell/core/palette.h"
+#include "base/palette.h"
 
 namespace marlith {
 

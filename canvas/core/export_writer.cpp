@@ -1,7 +1,7 @@
 #include "canvas/core/export_writer.h"
 
 #include "canvas/core/view_commands.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <cmath>
 #include <cstdio>

@@ -42,17 +42,17 @@
 // the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
 // window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
 // types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
-// RgbLineStyle (shell/core/geometry.h). The canvas routines never call the writers: they draw
-// on a drawing surface (drawing_surface.h), whose export implementations call them.
+// RgbLineStyle (base/geometry.h). The canvas routines never call the writers: they draw on a
+// drawing surface (drawing_surface.h), whose export implementations call them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/core/geometry.h"
-#include "shell/core/palette.h"
-#include "shell/core/vectors.h"
+#include "base/geometry.h"
+#include "base/palette.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

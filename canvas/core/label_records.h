@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "canvas/core/world_view.h"
-#include "shell/core/binary_codec.h"
-#include "shell/core/log_font.h"
-#include "shell/core/vectors.h"
+#include "base/binary_codec.h"
+#include "base/log_font.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -12,7 +12,7 @@
 
 #include "canvas/core/label_records.h"
 #include "canvas/core/world_view.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

@@ -6,7 +6,7 @@
 #include <locale.h>
 
 #include "formula/core/constants.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "formula/core/formula_engine.h"
 
 namespace marlith {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "formula/core/constants.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

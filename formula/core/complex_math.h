@@ -23,8 +23,8 @@
 #include <cstdlib>
 
 #include "formula/core/constants.h"
-#include "shell/core/text_helpers.h"
-#include "shell/core/vectors.h"
+#include "base/text_helpers.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -4,7 +4,7 @@
 // the table they come from, including the deliberate double-precision inputs (pi, 1/3, 1/pi and
 // the whole of BigValue). Nothing writes them.
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

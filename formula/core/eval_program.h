@@ -27,8 +27,8 @@
 
 #include "formula/core/complex_math.h"
 #include "formula/core/expr_node.h"
-#include "shell/core/text_helpers.h"
-#include "shell/core/vectors.h"
+#include "base/text_helpers.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

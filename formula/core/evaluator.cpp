@@ -5,9 +5,9 @@
 
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 #include "formula/core/formula_engine.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

@@ -4,7 +4,7 @@
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/numeric_utils.h"
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 namespace marlith {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

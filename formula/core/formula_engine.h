@@ -14,7 +14,7 @@
 #include "formula/core/expr_node.h"
 #include "formula/core/params.h"
 #include "formula/core/tokens.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

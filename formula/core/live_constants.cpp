@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "formula/core/rounding.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "formula/core/constants.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

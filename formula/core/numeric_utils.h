@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

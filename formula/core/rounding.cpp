@@ -7,8 +7,8 @@
 
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
-#include "shell/core/geometry.h"
-#include "shell/core/text_helpers.h"
+#include "base/geometry.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

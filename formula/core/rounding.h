@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -9,7 +9,7 @@
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
 #include "formula/core/rounding.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

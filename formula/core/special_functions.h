@@ -1,7 +1,7 @@
 #pragma once
 // Initialised tables of the special functions.
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -8,7 +8,7 @@
 
 #include "formula/core/expr_node.h"
 #include "formula/core/token_codes.h"
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

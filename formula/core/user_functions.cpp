@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "formula/core/formula_engine.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

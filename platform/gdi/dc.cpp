@@ -15,7 +15,7 @@
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/gdi_qt.h"
 
 namespace marlith {

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 class QPainter;
 class QPaintDevice;

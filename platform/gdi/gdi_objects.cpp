@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/gdi_qt.h"
 
 namespace marlith {

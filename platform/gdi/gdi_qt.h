@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/gdi/gdi_objects.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace marlith {
 

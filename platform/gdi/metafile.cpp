@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/gdi_qt.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/dc.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace marlith {
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/types.h"
+#include "base/types.h"
 
 class QPrinter;
 

@@ -6,24 +6,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/core/virtual_keys.h"
+#include "base/codepage.h"
+#include "base/virtual_keys.h"
 
 namespace marlith::res {
 
 namespace {
-
-constexpr std::array<char16_t, 32> kHigh1252 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char to1252(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return char(c);
-    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
-        if (kHigh1252[i] == c) return char(0x80 + i);
-    return '?';
-}
 
 std::string upper(std::string_view s) {
     std::string r(s);
@@ -68,7 +56,7 @@ public:
                     if (d == '"') { closed = true; ++i; break; }
                     if (d == '\n') break;
                     if (d == '\\' && i + 1 < text.size()) {
-                        out += Utf8To1252(raw);
+                        out += Utf8ToWin1252(raw);
                         raw.clear();
                         char e = text[i + 1];
                         i += 2;
@@ -98,7 +86,7 @@ public:
                     raw += d;
                     ++i;
                 }
-                out += Utf8To1252(raw);
+                out += Utf8ToWin1252(raw);
                 if (!closed) error(line, "unterminated string");
                 tokens_.push_back({Token::Str, out, line});
                 continue;
@@ -299,7 +287,7 @@ const Store& store() {
                     if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
                 }
             } else if (folder == "help") {
-                std::string body = Utf8To1252(text);
+                std::string body = Utf8ToWin1252(text);
                 if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
             }
         }
@@ -315,49 +303,6 @@ auto findByName(const M& map, std::string_view name) -> const typename M::mapped
 }
 
 }  // namespace
-
-std::string Utf8To1252(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) { out += char(c); ++i; continue; }
-        int len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) { out += '?'; ++i; continue; }
-        char32_t cp = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        out += to1252(cp);
-        i += len;
-    }
-    return out;
-}
-
-std::string Cp1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        char32_t cp = c >= 0x80 && c < 0xA0 ? kHigh1252[c - 0x80] : c;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool DialogControl::HasStyle(std::string_view name) const { return hasStyle(styles, name); }
 bool DialogTemplate::HasStyle(std::string_view name) const { return hasStyle(styles, name); }

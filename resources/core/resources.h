@@ -89,10 +89,6 @@ std::optional<std::vector<AccelEntry>> ParseAccelerators(std::string_view text, 
 std::optional<DialogTemplate> ParseDialog(std::string_view text, const std::string& file,
                                           std::vector<std::string>& errors);
 
-// UTF-8 to Windows-1252 (characters outside the code page become '?') and back.
-std::string Utf8To1252(std::string_view utf8);
-std::string Cp1252ToUtf8(std::string_view text);
-
 // One compiled-in file; the build generates the table of all of them.
 struct EmbeddedFile {
     const char* folder;  // "strings", "menus", "accelerators", "dialogs", "help"

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/core/random.h"
-#include "shell/core/binary_codec.h"
+#include "base/random.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/types.h"
-#include "shell/core/text_helpers.h"
+#include "base/types.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/palette.h"
+#include "base/palette.h"
 #include "shell/core/settings_block.h"
 
 namespace marlith {

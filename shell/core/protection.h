@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

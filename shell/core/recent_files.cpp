@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shell/core/binary_codec.h"
-#include "shell/core/text_helpers.h"
+#include "base/binary_codec.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/core/binary_codec.h"
-#include "shell/core/log_font.h"
-#include "shell/core/palette.h"
+#include "base/binary_codec.h"
+#include "base/log_font.h"
+#include "base/palette.h"
 #include "shell/core/print_specs.h"
 
 namespace marlith {

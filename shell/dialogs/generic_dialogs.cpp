@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "resources/core/resources.h"
 
 namespace marlith {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "platform/types.h"
+#include "base/types.h"
 
 namespace marlith {
 

@@ -4,7 +4,7 @@
 
 #include "canvas/osb_wing.h"
 #include "platform/application.h"
-#include "platform/core/virtual_keys.h"
+#include "base/virtual_keys.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/osb_wing.h"
+#include "base/codepage.h"
 #include "formula/func_dialog.h"
 #include "formula/func_win.h"
 #include "platform/application.h"
@@ -68,7 +69,7 @@ TEST(FormulaWindow, NumberFieldsReadFormulas) {
         {"x+", 6, 0},
         {"", 9, 0},
         {"derx(1,zeta(x))", 117, 0},
-        {res::Utf8To1252("2\xe2\x88\x9a" "2"), 1, 0},  // a root sign: outside the code page
+        {Utf8ToWin1252("2\xe2\x88\x9a" "2"), 1, 0},  // a root sign: outside the code page
         {"2\x81", 1, 0},                       // a byte the code page leaves undefined
     };
     for (const auto& c : kCases) {
@@ -103,14 +104,14 @@ TEST(FormulaWindow, CanvasDialogsTakeFormulasAndShowTheCompilerMessage) {
     } kCases[] = {
         {"2*(", "falta paréntesis"},
         {"x+", "datos inconsistentes"},
-        {res::Utf8To1252("\xcf\x80"), "no entiendo"},  // a Greek pi is not in the code page
+        {Utf8ToWin1252("\xcf\x80"), "no entiendo"},  // a Greek pi is not in the code page
     };
     for (const auto& c : kCases) {
         TDialogDriver driver;
         driver.Expect("ONEINPUT").SetText(211, c.typed).Press(IDOK);
         driver.Expect("OKMBOX").Press(IDOK);
         w.ProcessCommand(kCmZoomFactor);
-        EXPECT_EQ("OKMBOX: " + res::Utf8To1252(c.message), MessageShown(driver, 1)) << c.typed;
+        EXPECT_EQ("OKMBOX: " + Utf8ToWin1252(c.message), MessageShown(driver, 1)) << c.typed;
         EXPECT_LD_NEAR(w.view.zoomFactor, 1.414213562373095048802L, 1e-18L);  // unchanged
     }
 }
@@ -305,13 +306,13 @@ TEST(UserFunctionDialog, FaultsShowTheirMessageAndChangeNothing) {
         {"ok", 1, "", "faltan datos"},
         {"ok", 2, "x+", "datos inconsistentes"},
         {"ok", 3, "(x", "falta paréntesis"},
-        {"ok", 1, res::Utf8To1252("x\xe2\x88\x9a"), "no entiendo"},
+        {"ok", 1, Utf8ToWin1252("x\xe2\x88\x9a"), "no entiendo"},
     };
     for (const auto& c : kCases) {
         TDialogDriver driver;
         driver.Expect("OKMBOX").Press(IDOK);
         l.Enter(c.name, c.arity, c.formula);
-        EXPECT_EQ("OKMBOX: " + res::Utf8To1252(c.message), MessageShown(driver, 0)) << c.name << " " << c.formula;
+        EXPECT_EQ("OKMBOX: " + Utf8ToWin1252(c.message), MessageShown(driver, 0)) << c.name << " " << c.formula;
         EXPECT_EQ(1u, l.Lines().size()) << c.name;
         EXPECT_EQ(1, l.t.w.changes);
         // The faulty text stays for correction.

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_qt.h"
 #include "platform/gdi/recording_sink.h"

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "platform/application.h"
-#include "platform/core/clock.h"
+#include "base/clock.h"
 #include "platform/core/config_folder.h"
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "platform/instance_channel.h"
 #include "platform/key_poll.h"
 #include "platform/screen.h"

@@ -9,7 +9,7 @@
 
 #include "platform/application.h"
 #include "platform/gdi/dc.h"
-#include "platform/core/virtual_keys.h"
+#include "base/virtual_keys.h"
 #include "platform/key_poll.h"
 #include "platform/window.h"
 

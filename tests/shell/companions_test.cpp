@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTextCursor>
 #include <QWidget>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/codepage.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "shell/colour_win.h"
@@ -111,8 +111,7 @@ TEST_F(CompanionsFixture, NotebookOpensOnCommand75AndTravelsWithTheDocument) {
     EXPECT_TRUE(w.IsModified());
 
     // Typed with accents, saved with the document, read back by another window.
-    QTextCursor cursor(note->Control().Edit()->document());
-    cursor.insertText(QString::fromUtf8("Canci\xc3\xb3n del a\xc3\xb1o\nse\xc3\xb1or \xe2\x82\xac"));
+    note->Control().TypeText(Utf8ToWin1252("Canci\xc3\xb3n del a\xc3\xb1o\nse\xc3\xb1or \xe2\x82\xac"));
     w.body = "curvas";
     w.SetNamed(true);
     ASSERT_TRUE(w.SaveDocument());
@@ -134,7 +133,7 @@ TEST_F(CompanionsFixture, NotebookOpensOnCommand75AndTravelsWithTheDocument) {
     EXPECT_EQ("curvas", plain.body);
 
     // Typing in the notebook counts as a change of the document: closing asks to save.
-    cursor.insertText("x");
+    note->Control().TypeText("x");
     w.SetModified(false);
     TDialogDriver driver;
     driver.Expect("YNCMBOX").Press(IDCANCEL);

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/application.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
 

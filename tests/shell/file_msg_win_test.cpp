@@ -7,7 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/recent_lists.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"

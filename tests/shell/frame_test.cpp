@@ -10,13 +10,13 @@
 
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "platform/dialog_driver.h"
 #include "platform/instance_channel.h"
 #include "platform/key_poll.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/program_entry.h"
 
 namespace marlith {

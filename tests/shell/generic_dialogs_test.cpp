@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
 

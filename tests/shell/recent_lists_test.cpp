@@ -7,7 +7,7 @@
 #include "platform/core/config_folder.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/frame.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +12,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "shell/help.h"
 #include "shell/notebook_win.h"
 #include "shell/printing.h"
@@ -303,8 +302,7 @@ TEST(Notebook, LimitCaptionAndDocumentSection) {
     EXPECT_EQ("cuaderno [sinnombre1]", note->GetCaption());
 
     // Typing stops at what the document can hold (line breaks count twice).
-    QTextCursor cursor(note->Control().Edit()->document());
-    cursor.insertText(QString(20000, QChar('a')) + "\n" + QString(20000, QChar('b')));
+    note->Control().TypeText(std::string(20000, 'a') + "\n" + std::string(20000, 'b'));
     EXPECT_EQ(kNotebookLimit, BufferLengthOf(note->Control().GetText()));
 
     // 100 characters with accents: length 101, the characters, one zero.

@@ -1,5 +1,5 @@
 #include "canvas/core/ticks.h"
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 #include "tests/support/core/long_double_expect.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;

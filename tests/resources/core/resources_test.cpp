@@ -138,13 +138,5 @@ TEST(Dialogs, AboutBoxTemplate) {
     EXPECT_EQ(d->Control(1)->text, "ok");
 }
 
-TEST(CodePage, RoundTrip) {
-    std::string all;
-    for (int c = 1; c < 256; ++c) all += char(c);
-    std::string back = Utf8To1252(Cp1252ToUtf8(all));
-    EXPECT_EQ(back, all);
-    EXPECT_EQ(Utf8To1252("\xC3"), "?");  // truncated sequence
-}
-
 }  // namespace
 }  // namespace marlith::res

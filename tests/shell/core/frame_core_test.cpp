@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "platform/core/random.h"
-#include "shell/core/binary_codec.h"
+#include "base/random.h"
+#include "base/binary_codec.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;

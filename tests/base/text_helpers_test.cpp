@@ -1,11 +1,11 @@
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/random.h"
+#include "base/random.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {

@@ -1,4 +1,4 @@
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 #include <cstdio>
 #include <cstring>

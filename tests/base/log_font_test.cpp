@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/core/log_font.h"
+#include "base/log_font.h"
 
 using namespace marlith;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/core/palette.h"
+#include "base/palette.h"
 
 using namespace marlith;
 

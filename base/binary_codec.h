@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

@@ -1,4 +1,4 @@
-#include "platform/gdi/codepage.h"
+#include "base/codepage.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/core/random.h"
+#include "base/random.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "platform/core/clock.h"
+#include "base/clock.h"
 
 #include <chrono>
 #include <ctime>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 
 namespace marlith {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

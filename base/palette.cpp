@@ -1,4 +1,4 @@
-#include "shell/core/palette.h"
+#include "base/palette.h"
 
 #include <cstdio>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/core/vectors.h"
+#include "base/vectors.h"
 
 namespace marlith {
 

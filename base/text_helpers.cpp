@@ -1,12 +1,12 @@
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "platform/core/clock.h"
-#include "platform/core/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 
 namespace marlith {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "shell/core/binary_codec.h"
+#include "base/binary_codec.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;

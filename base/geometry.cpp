@@ -1,9 +1,9 @@
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "shell/core/text_helpers.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 

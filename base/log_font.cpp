@@ -1,4 +1,4 @@
-#include "shell/core/log_font.h"
+#include "base/log_font.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "shell/core/geometry.h"
+#include "base/geometry.h"
 
 #include <gtest/gtest.h>
 

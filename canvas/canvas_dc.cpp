@@ -1,6 +1,6 @@
 #include "canvas/canvas_dc.h"
 
-#include <vector>
+#include <span>
 
 #include "shell/font_win.h"
 #include "shell/osb_win.h"
@@ -51,11 +51,11 @@ TPen CreateScaledPen(const PenContext& c, TColor colour, int width, TLineType ty
 
 void TDeviceSurface::SelectPen(const SurfacePen& pen) {
     dc_.SelectPen(pen.lineType == LineNone ? TPen::Null()
-                                           : TPen(TColor(pen.colour), pen.width, DeviceLineType(pen.lineType)));
+                                           : TPen(pen.colour, pen.width, DeviceLineType(pen.lineType)));
 }
 
 void TDeviceSurface::SelectBrush(const SurfaceBrush& brush) {
-    dc_.SelectBrush(brush.hollow ? TBrush::Null() : TBrush(TColor(brush.colour)));
+    dc_.SelectBrush(brush.hollow ? TBrush::Null() : TBrush(brush.colour));
 }
 
 void TDeviceSurface::SelectFont(int slot) {
@@ -65,46 +65,37 @@ void TDeviceSurface::SelectFont(int slot) {
 
 void TDeviceSurface::SelectFont(const SurfaceFont& font) { dc_.SelectFont(TFont(ToDeviceLogFont(font.font))); }
 
-void TDeviceSurface::SetTextBackground(ColourRef colour) {
-    if (!tools_.metafileOpaqueText) dc_.SetBkColor(TColor(colour));
+void TDeviceSurface::SetTextBackground(TColor colour) {
+    if (!tools_.metafileOpaqueText) dc_.SetBkColor(colour);
 }
 
 void TDeviceSurface::SetOpaqueText(bool opaque) {
     dc_.SetBkMode(opaque || tools_.metafileOpaqueText ? TBkMode::Opaque : TBkMode::Transparent);
 }
 
-PixelSize TDeviceSurface::TextExtent(std::string_view text) {
+TSize TDeviceSurface::TextExtent(std::string_view text) {
     const TSize s = dc_.GetTextExtent(text);
     return {s.cx, s.cy};
 }
 
-namespace {
-
-std::vector<TPoint> DevicePoints(const PixelPoint* points, int count) {
-    std::vector<TPoint> p;
-    p.reserve(count > 0 ? std::size_t(count) : 0);
-    for (int i = 0; i < count; ++i) p.emplace_back(points[i].x, points[i].y);
-    return p;
+void TDeviceSurface::PolylinePixels(const TPoint* points, int count) {
+    dc_.Polyline(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
 }
 
-}  // namespace
-
-void TDeviceSurface::PolylinePixels(const PixelPoint* points, int count) { dc_.Polyline(DevicePoints(points, count)); }
-
-void TDeviceSurface::PolygonPixels(const PixelPoint* points, int count) { dc_.Polygon(DevicePoints(points, count)); }
-
-void TDeviceSurface::ArcPixels(const PixelBox& box, PixelPoint start, PixelPoint end) {
-    dc_.Arc(TRect(box.left, box.top, box.right, box.bottom), TPoint(start.x, start.y), TPoint(end.x, end.y));
+void TDeviceSurface::PolygonPixels(const TPoint* points, int count) {
+    dc_.Polygon(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
 }
 
-void TDeviceSurface::Frame(const PixelBox& area, int width) {
-    DrawPictureFrame(dc_, TRect(area.left, area.top, area.right, area.bottom), width);
+void TDeviceSurface::ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
+
+void TDeviceSurface::Frame(const TRect& area, int width) {
+    DrawPictureFrame(dc_, area, width);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Drawing passes
 
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, PixelBox& firstLabelBox) {
+void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
     const AxisSettings& s = st.axis;
     if (!s.axes && !s.gridPoints && s.gridFlags == 0) return;
     TDeviceSurface surface(dc, tools, st.view, st.area);
@@ -114,7 +105,7 @@ void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tool
     surface.Restore();
 }
 
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, PixelBox& firstLabelBox) {
+void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
     TDeviceSurface surface(dc, tools, st.view, st.area);
     surface.Save();
     AxesRenderer r(st, surface, firstLabelBox);

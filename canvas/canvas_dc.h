@@ -59,22 +59,22 @@ public:
     void SelectBrush(const SurfaceBrush& brush) override;
     void SelectFont(int slot) override;
     void SelectFont(const SurfaceFont& font) override;
-    void SetTextColour(ColourRef colour) override { dc_.SetTextColor(TColor(colour)); }
+    void SetTextColour(TColor colour) override { dc_.SetTextColor(colour); }
     // Not while a metafile records opaque texts on the device's own background.
-    void SetTextBackground(ColourRef colour) override;
+    void SetTextBackground(TColor colour) override;
     void SetOpaqueText(bool opaque) override;
     void AlignTextTopLeft() override { dc_.SetTextAlign(kTaLeft | kTaTop); }
-    PixelSize TextExtent(std::string_view text) override;
+    TSize TextExtent(std::string_view text) override;
 
     void MoveTo(int x, int y) override { dc_.MoveTo(x, y); }
     bool LineTo(int x, int y) override { return dc_.LineTo(x, y); }
     void Rectangle(int l, int t, int r, int b) override { dc_.Rectangle(l, t, r, b); }
     void Ellipse(int l, int t, int r, int b) override { dc_.Ellipse(l, t, r, b); }
-    void PolylinePixels(const PixelPoint* points, int count) override;
-    void PolygonPixels(const PixelPoint* points, int count) override;
-    void ArcPixels(const PixelBox& box, PixelPoint start, PixelPoint end) override;
+    void PolylinePixels(const TPoint* points, int count) override;
+    void PolygonPixels(const TPoint* points, int count) override;
+    void ArcPixels(const TRect& box, TPoint start, TPoint end) override;
     void TextAt(int x, int y, std::string_view text) override { dc_.TextOut(x, y, text); }
-    void Frame(const PixelBox& area, int width) override;
+    void Frame(const TRect& area, int width) override;
 
     TDC& Dc() { return dc_; }
 
@@ -86,10 +86,10 @@ private:
 // The whole background layer of a 2D graph into a device context: nothing when the axes, the
 // grid marks and the grid flags are all off; else pens, grids, marks, axes and (opaque off) the
 // axis names. The state's tick bounds must be current.
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, PixelBox& firstLabelBox);
+void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
 
 // The overlay route of the tick labels (labels not drawn with the axes, origin letter and, with
 // opaque on, the axis names).
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, PixelBox& firstLabelBox);
+void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
 
 }  // namespace marlith

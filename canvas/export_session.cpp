@@ -200,14 +200,12 @@ void ExportSession::MakeWriter(ExportKind kind) {
     }
 }
 
-PixelSize ExportSession::HostMeasure::SlotExtent(std::string_view text, int slot) {
-    const TextExtent e = host_.ExportTextExtent(std::string(text), slot);
-    return {e.width, e.height};
+TSize ExportSession::HostMeasure::SlotExtent(std::string_view text, int slot) {
+    return host_.ExportTextExtent(std::string(text), slot);
 }
 
-PixelSize ExportSession::HostMeasure::FontExtent(std::string_view text, const LogFont& font) {
-    const TextExtent e = host_.ExportFontExtent(std::string(text), font);
-    return {e.width, e.height};
+TSize ExportSession::HostMeasure::FontExtent(std::string_view text, const LogFont& font) {
+    return host_.ExportFontExtent(std::string(text), font);
 }
 
 bool ExportSession::ConfirmOverwrite(const std::string& path) {

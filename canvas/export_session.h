@@ -63,9 +63,9 @@ public:
     virtual std::string ExportLongDate();
     virtual const Palette& ExportPalette() = 0;
     virtual ExportFont ExportFontOfSlot(int slot) { return ExportFont{}; }
-    virtual TextExtent ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
+    virtual TSize ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
     // The extent of a text in a label's own font.
-    virtual TextExtent ExportFontExtent(const std::string& text, const LogFont& font) {
+    virtual TSize ExportFontExtent(const std::string& text, const LogFont& font) {
         return {7 * int(text.size()), 13};
     }
 
@@ -152,8 +152,8 @@ private:
     class HostMeasure : public TextMeasure {
     public:
         explicit HostMeasure(ExportHost& host) : host_(host) {}
-        PixelSize SlotExtent(std::string_view text, int slot) override;
-        PixelSize FontExtent(std::string_view text, const LogFont& font) override;
+        TSize SlotExtent(std::string_view text, int slot) override;
+        TSize FontExtent(std::string_view text, const LogFont& font) override;
         ExportFont SlotFont(int slot) override { return host_.ExportFontOfSlot(slot); }
 
     private:

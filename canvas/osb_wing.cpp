@@ -31,15 +31,15 @@ public:
     void DrawGridLines(const LineStyle& grid, const LineStyle& thin) override {
         win_.DrawGridLines(dc_, *this, grid, thin);
     }
-    void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                       const ColourRef* background) override {
+    void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                       const TColor* background) override {
         if (axis == Axis::X)
             win_.DrawXTickLabel(*this, anchor, onFrame, first, colour, background);
         else
             AxesRenderer::DrawTickLabel(axis, anchor, onFrame, first, colour, background);
     }
     void BaseGridLines(const LineStyle& grid, const LineStyle& thin) { AxesRenderer::DrawGridLines(grid, thin); }
-    void BaseXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, const ColourRef* background) {
+    void BaseXTickLabel(Vec2 anchor, bool onFrame, bool first, TColor colour, const TColor* background) {
         AxesRenderer::DrawTickLabel(Axis::X, anchor, onFrame, first, colour, background);
     }
 
@@ -119,7 +119,7 @@ void TOsbWing::DrawBorder(TDC& dc) {
                              {c.xLow - ux, c.yHigh + uy}};
     const TRect area = DrawingArea();
     TSurfacePass pass(*this, dc);
-    pass.Surface().Border(corners, PixelBox{area.left, area.top, area.right, area.bottom}, BorderWidth());
+    pass.Surface().Border(corners, area, BorderWidth());
 }
 
 bool TOsbWing::PrintPlot(TDC* printerDC) { return printerDC && PrintGraphPicture(*this, *printerDC); }
@@ -285,20 +285,12 @@ int TOsbWing::TextToNumber(const std::string& text, Real& out) { return DecimalT
 // ---------------------------------------------------------------------------------------------
 // Mapping helpers on device types
 
-bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const {
-    PixelPoint q;
-    const bool inside = marlith::WorldToPixel(view, Area(), p, q);
-    out = TPoint(q.x, q.y);
-    return inside;
-}
+bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const { return marlith::WorldToPixel(view, Area(), p, out); }
 
-TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const {
-    const PixelBox b = marlith::WorldRectToPixels(view, Area(), r);
-    return TRect(b.left, b.top, b.right, b.bottom);
-}
+TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const { return marlith::WorldRectToPixels(view, Area(), r); }
 
 ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {
-    return marlith::PixelRectToWorld(view, Area(), PixelBox{r.left, r.top, r.right, r.bottom});
+    return marlith::PixelRectToWorld(view, Area(), r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -379,14 +371,11 @@ bool TOsbWing::LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, 
     const CanvasTools tools = Tools();
     TDeviceSurface device(dc, tools, st.view, st.area);
     AxesRenderer r(st, device, firstLabelBox);
-    PixelBox b;
-    const bool inside = r.LabelBox(text, anchor, h, v, b);
-    box = TRect(b.left, b.top, b.right, b.bottom);
-    return inside;
+    return r.LabelBox(text, anchor, h, v, box);
 }
 
 bool TOsbWing::LabelBoxVisible(const TRect& box) {
-    return marlith::LabelBoxVisible(view, Area(), PixelBox{box.left, box.top, box.right, box.bottom});
+    return marlith::LabelBoxVisible(view, Area(), box);
 }
 
 void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot,
@@ -396,8 +385,8 @@ void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor col
     TDeviceSurface device(dc, tools, st.view, st.area);
     device.AlignTextTopLeft();
     device.SelectFont(fontSlot);
-    device.SetTextColour(colour.value);
-    if (background) device.SetTextBackground(background->value);
+    device.SetTextColour(colour);
+    if (background) device.SetTextBackground(*background);
     device.SetOpaqueText(background != nullptr);
     device.TextAt(at.x, at.y, text);
 }
@@ -422,13 +411,13 @@ CanvasState TOsbWing::State() const {
     CanvasColours& c = st.colours;
     const int axisElement = 3, gridElement = 10;
     c.axisIndex = elementColours.index[axisElement];
-    c.axisContrast = ContrastColour(c.axisIndex).value;
+    c.axisContrast = ContrastColour(c.axisIndex);
     c.gridIndex = elementColours.index[gridElement];
-    c.gridColour = PaletteColour(c.gridIndex).value;
-    c.paletteZero = palette.Entry(0);
+    c.gridColour = PaletteColour(c.gridIndex);
+    c.paletteZero = TColor(palette.Entry(0));
     const int bgElement = std::clamp<int>(render.labelBackground, 0, kElementColourCount - 1);
-    c.labelBackground = ElementColour(bgElement).value;
-    c.background = ElementColour(0).value;
+    c.labelBackground = ElementColour(bgElement);
+    c.background = ElementColour(0);
     c.drawAllBlack = drawInBlack;
     c.colourPrinter = printSpecs.colourPrinter;
     return st;
@@ -445,8 +434,8 @@ void TOsbWing::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid
     static_cast<TWindowRenderer&>(renderer).BaseGridLines(grid, thin);
 }
 
-void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                              const ColourRef* background) {
+void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                              const TColor* background) {
     static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, background);
 }
 
@@ -468,7 +457,7 @@ void TOsbWing::DrawTickLabels(TDC& dc) {
     DrawingSurface& s = pass.Surface();
     s.Save();
     TWindowRenderer r(*this, dc, pass.State(), s);
-    r.SetLabelPen({ElementColour(3).value, 1, LineSolid});
+    r.SetLabelPen({ElementColour(3), 1, LineSolid});
     r.DrawTickLabels();
     s.Restore();
 }
@@ -598,7 +587,7 @@ ExportFont TOsbWing::ExportFontOfSlot(int slot) {
 
 namespace {
 
-TextExtent ExtentIn(const TFont& font, const std::string& text) {
+TSize ExtentIn(const TFont& font, const std::string& text) {
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
     dc.SelectFont(font);
@@ -608,11 +597,11 @@ TextExtent ExtentIn(const TFont& font, const std::string& text) {
 
 }  // namespace
 
-TextExtent TOsbWing::ExportTextExtent(const std::string& text, int slot) {
+TSize TOsbWing::ExportTextExtent(const std::string& text, int slot) {
     return ExtentIn(SlotFont(std::clamp(slot, 0, kFontSlotCount - 1)), text);
 }
 
-TextExtent TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
+TSize TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
     return ExtentIn(TFont(ToDeviceLogFont(font)), text);
 }
 
@@ -670,7 +659,7 @@ void TOsbWing::ExportComment(std::string_view text) {
 }
 
 void TOsbWing::WriteExportBackground() {
-    if (currentSurface) currentSurface->Background(printSpecs.frame, ElementColour(0).value, palette.Entry(0));
+    if (currentSurface) currentSurface->Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
 }
 
 }  // namespace marlith

@@ -99,8 +99,8 @@ public:
     // Brings the display bitmap (layer 0) up to date for the current frame of a BMP export.
     void DrawBmpFrame() override {}
     // One plain x tick label (the renderer of the running drawing places and draws it).
-    virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                                const ColourRef* background);
+    virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                const TColor* background);
     virtual void ReserveLabelMargins() {}
     void BeforePictexExport() override {}
     virtual bool ExportBmpFrames() { return true; }
@@ -123,8 +123,8 @@ public:
     std::string ExportDocumentName() override;
     const Palette& ExportPalette() override { return palette; }
     ExportFont ExportFontOfSlot(int slot) override;
-    TextExtent ExportTextExtent(const std::string& text, int slot) override;
-    TextExtent ExportFontExtent(const std::string& text, const LogFont& font) override;
+    TSize ExportTextExtent(const std::string& text, int slot) override;
+    TSize ExportFontExtent(const std::string& text, const LogFont& font) override;
     // Runs the format's export-frames operation with the export's surface current.
     bool ExportFrames(ExportKind kind) override;
     // Calls the format's draw-frame operation with the frame's device context.
@@ -265,7 +265,7 @@ public:
     // Export state kept between exports (base names, frame counts, parameter texts, options);
     // the plot windows set exportSession.animationCapability.
     ExportSession exportSession{*this};
-    PixelBox firstLabelBox{-1, 0, 0, 0};
+    TRect firstLabelBox{-1, 0, 0, 0};
     bool gridChanged = false;
     std::int16_t lineWidthSetting = 2;
     std::int32_t deviceLineWidth = 1;

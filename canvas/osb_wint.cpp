@@ -225,7 +225,7 @@ void TOsbWint::DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math,
     const TColor background = ElementColour(backgroundElement);
     s.Save();
     s.AlignTextTopLeft();
-    s.SetTextBackground(background.value);
+    s.SetTextBackground(background);
     s.SelectPen(SurfacePen::None());
     for (auto& l : list)
         if (l.inUse) DrawTextLabel(s, l, transparent, fontSlot);
@@ -234,7 +234,7 @@ void TOsbWint::DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math,
 
 void TOsbWint::DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor background, int fontSlot) {
     TSurfacePass pass(*this, dc);
-    pass.Surface().SetTextBackground(background.value);
+    pass.Surface().SetTextBackground(background);
     DrawTextLabel(pass.Surface(), label, transparent, fontSlot);
 }
 
@@ -261,7 +261,7 @@ void TOsbWint::DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transpare
     TextLabel abs = label;
     LabelToAbsolute(abs);
     s.SelectFont(SurfaceFont{lf, points});
-    const PixelSize extent = s.TextExtent(text);
+    const TSize extent = s.TextExtent(text);
     TPoint at(WorldToPixelX(abs.x), WorldToPixelY(abs.y));
     if (printing) {
         // On paper the text is centred on its box as last seen on the screen.
@@ -272,11 +272,11 @@ void TOsbWint::DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transpare
     const bool shown = !IsLabelHiddenWithItem(label) || label.anchor < 0 || IsAnchorShown(label.anchor);
     if (at.x >= 0 && at.y >= 0 && label.inUse && shown) {
         s.SetOpaqueText(!(transparent || label.noBox));
-        s.SetTextColour(colour.value);
+        s.SetTextColour(colour);
         SurfaceText t;
         t.text = text;
         t.anchor = Vec2(abs.x, abs.y);
-        t.pixel = PixelPoint{at.x, at.y};
+        t.pixel = at;
         t.math = false;
         s.Text(t);
     }
@@ -314,7 +314,7 @@ TextLabel* TOsbWint::LabelAt(TPoint p, TPoint& offset, TSize& size, LabelList& l
         const TPoint off(p.x - corner.x, p.y - corner.y);
         const TSize box(TruncToPixel((abs.boxRight - abs.x) * view.pixelsPerUnitX),
                         TruncToPixel((abs.y - abs.boxBottom) * view.pixelsPerUnitY));
-        if (LabelBoxHit(PixelPoint{off.x, off.y}, box.cx, box.cy, l.font.escapement)) {
+        if (LabelBoxHit(off, box.cx, box.cy, l.font.escapement)) {
             offset = off;
             size = box;
             return &l;
@@ -462,7 +462,7 @@ bool TOsbWint::MoveLabel(TPoint p, LabelList& list) {
     LabelList* listPtr = &list;
     DragRectangle(p, offset, size, l->font.escapement, [this, listPtr, pos](bool dropped, TPoint topLeft) {
         if (!dropped || pos >= listPtr->size()) return;
-        if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+        if (!DropInsideArea(TPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
         TextLabel& label = (*listPtr)[pos];
         TextLabel abs = label;
         LabelToAbsolute(abs);

@@ -40,14 +40,14 @@ AxisPens ComputeAxisPens(const CanvasState& st) {
     if (a.printing && !c.colourPrinter)
         p.axisColour = c.paletteZero;
     else if (c.drawAllBlack)
-        p.axisColour = 0;
+        p.axisColour = TColor(0);
     else
         p.axisColour = c.axisContrast;
     int aw = a.printing ? r.axisWidthPrint : r.axisWidthScreen;
     if (a.metafile) aw *= a.metafileScale;
     p.axisStyle = {std::int16_t(c.drawAllBlack ? 0 : c.axisIndex), std::int16_t(aw), LineSolid};
 
-    p.gridColour = 0;
+    p.gridColour = TColor(0);
     if (a.printing && !c.colourPrinter) p.gridColour = c.paletteZero;
     if (!c.drawAllBlack) p.gridColour = c.gridColour;
     const std::int16_t gi = c.drawAllBlack ? 0 : c.gridIndex;
@@ -77,14 +77,14 @@ int DeviceLineWidth(int horzRes, int w, const DrawingArea& a) {
     return r;
 }
 
-AxesRenderer::AxesRenderer(const CanvasState& st, DrawingSurface& surface, PixelBox& firstLabelBox)
+AxesRenderer::AxesRenderer(const CanvasState& st, DrawingSurface& surface, TRect& firstLabelBox)
     : st_(st), surface_(surface), firstLabelBox_(firstLabelBox), pens_(ComputeAxisPens(st)) {}
 
 // ---------------------------------------------------------------------------------------------
 // Primitives
 
-PixelPoint AxesRenderer::PixelOf(Vec2 p) const {
-    PixelPoint px;
+TPoint AxesRenderer::PixelOf(Vec2 p) const {
+    TPoint px;
     WorldToPixel(st_.view, st_.area, p, px);
     return px;
 }
@@ -101,22 +101,22 @@ bool AxesRenderer::DrawWorldSegment(Vec2 a, Vec2 b, bool clip, const LineStyle& 
 
 void AxesRenderer::DrawMarker(int x, int y, int shape, int r, const LineStyle& style) {
     if (st_.area.printing) r = RoundToPixel(Real(r) * st_.area.printScale);
-    const PixelPoint p{x, y};
+    const TPoint p{x, y};
     surface_.Marker(PixelToWorld(st_.view, st_.area, p), p, shape, r, style);
 }
 
 void AxesRenderer::DrawMarkerAt(Vec2 p, int shape, int halfSize, const LineStyle& style) {
-    const PixelPoint px = PixelOf(p);
+    const TPoint px = PixelOf(p);
     DrawMarker(px.x, px.y, shape, halfSize, style);
 }
 
-bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, PixelBox& box) {
+bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, TRect& box) {
     if (st_.render.minusOn) ReplaceMinusSign(text, char(static_cast<unsigned char>(st_.render.minusChar)));
     const WorldView& w = st_.view;
     const DrawingArea& a = st_.area;
     box.left = WorldToPixelX(w, a, anchor.x);
     box.top = WorldToPixelY(w, a, anchor.y);
-    const PixelSize e = surface_.TextExtent(text);
+    const TSize e = surface_.TextExtent(text);
     box.left += ((h - 1) * e.cx) / 2;
     box.top -= ((v + 1) * e.cy) / 2;
     box.right = box.left + e.cx;
@@ -125,19 +125,19 @@ bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, Pixel
     return box.left >= a.left && box.top >= a.top && box.right < a.left + a.width && box.bottom < a.top + a.height;
 }
 
-bool AxesRenderer::LabelBoxVisible(const PixelBox& box) const {
+bool AxesRenderer::LabelBoxVisible(const TRect& box) const {
     return marlith::LabelBoxVisible(st_.view, st_.area, box);
 }
 
-bool LabelBoxVisible(const WorldView& w, const DrawingArea& a, const PixelBox& box) {
+bool LabelBoxVisible(const WorldView& w, const DrawingArea& a, const TRect& box) {
     if (!w.gridRangeOn) return true;
     const ViewBox2D& g = w.gridRange;
     return box.left >= WorldToPixelX(w, a, g.xLow) + 1 && box.right <= WorldToPixelX(w, a, g.xHigh) - 1 &&
            box.top >= WorldToPixelY(w, a, g.yHigh) + 1 && box.bottom <= WorldToPixelY(w, a, g.yLow) - 1;
 }
 
-void AxesRenderer::DrawLabel(const std::string& text, Vec2 anchor, const PixelBox& box, TextSide side,
-                             ColourRef colour, const ColourRef* background) {
+void AxesRenderer::DrawLabel(const std::string& text, Vec2 anchor, const TRect& box, TextSide side,
+                             TColor colour, const TColor* background) {
     surface_.AlignTextTopLeft();
     surface_.SetTextColour(colour);
     if (background) {
@@ -346,11 +346,11 @@ AxesRenderer::AxisWalk AxesRenderer::Walk(Axis axis) const {
     return w;
 }
 
-ColourRef AxesRenderer::TextColour() const {
-    return st_.colours.drawAllBlack ? 0 : st_.colours.axisContrast;
+TColor AxesRenderer::TextColour() const {
+    return st_.colours.drawAllBlack ? TColor(0) : st_.colours.axisContrast;
 }
 
-const ColourRef* AxesRenderer::LabelBackground(ColourRef& storage) const {
+const TColor* AxesRenderer::LabelBackground(TColor& storage) const {
     storage = st_.colours.labelBackground;
     if (st_.view.gridRangeOn && (st_.axis.scaleFlags & kNumbersOnFrame)) storage = st_.colours.background;
     return &storage;
@@ -396,8 +396,8 @@ void AxesRenderer::DrawAxisTicks(Axis axis, const AxisWalk& w, const LineStyle& 
             const Vec2 ta = x ? Vec2{t, -h} : Vec2{-h, t};
             const Vec2 tb = x ? Vec2{t, h} : Vec2{h, t};
             const int along = x ? WorldToPixelX(v, ar, t) : WorldToPixelY(v, ar, t);
-            const PixelPoint pa = x ? PixelPoint{along, from} : PixelPoint{from, along};
-            const PixelPoint pb = x ? PixelPoint{along, to} : PixelPoint{to, along};
+            const TPoint pa = x ? TPoint{along, from} : TPoint{from, along};
+            const TPoint pb = x ? TPoint{along, to} : TPoint{to, along};
             surface_.Segment(ta, tb, pa, pb, style);
         }
     }
@@ -455,9 +455,9 @@ void AxesRenderer::LabelsAt(Axis axis, const AxisWalk& w) {
     const bool onFrame = s.scaleFlags & kNumbersOnFrame;
     if (!(w.shown || onFrame)) return;
     const ViewBox2D& R = st_.view.RectInUse();
-    ColourRef bgStore;
-    const ColourRef* bg = LabelBackground(bgStore);
-    const ColourRef colour = TextColour();
+    TColor bgStore;
+    const TColor* bg = LabelBackground(bgStore);
+    const TColor colour = TextColour();
     const bool stacked = x ? s.piX && s.plainIntervalX : s.piY && s.plainIntervalY;
     const LineStyle bar{st_.colours.axisIndex, 1, LineSolid};
     const bool log = st_.view.logAxes != 0;
@@ -516,15 +516,15 @@ bool AxesRenderer::CoversFirstLabel(bool first, int bottom, int right) const {
            right > firstLabelBox_.left;
 }
 
-void AxesRenderer::DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                                 const ColourRef* background) {
+void AxesRenderer::DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                 const TColor* background) {
     const bool x = axis == Axis::X;
     if (!x && anchor.y < st_.view.corners.yLow) return;
     const int s = LabelSide(onFrame);
     ShiftLabelAnchor(axis, s, anchor);
     std::string text = FormatTickLabel(axis, x ? anchor.x : anchor.y);
     if (!st_.render.opaque) background = nullptr;
-    PixelBox box;
+    TRect box;
     if (!LabelBox(text, anchor, x ? 0 : s, x ? s : 0, box) || !(onFrame || LabelBoxVisible(box))) return;
     if (x && first) firstLabelBox_ = box;
     if (!x && CoversFirstLabel(first, box.bottom, box.right)) return;
@@ -533,7 +533,7 @@ void AxesRenderer::DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool firs
 
 namespace {
 
-void MoveBox(PixelBox& b, int dx, int dy) {
+void MoveBox(TRect& b, int dx, int dy) {
     b.left += dx;
     b.right += dx;
     b.top += dy;
@@ -544,8 +544,8 @@ void MoveBox(PixelBox& b, int dx, int dy) {
 
 // Below an x tick the numerator goes over the denominator, upwards from a frame; right (left)
 // of a y tick the narrower part is centred on the wider one.
-void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                                   const ColourRef* background, const LineStyle& bar) {
+void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                   const TColor* background, const LineStyle& bar) {
     const bool x = axis == Axis::X;
     if (!x && anchor.y < st_.view.corners.yLow) return;
     const int s = LabelSide(onFrame);
@@ -556,7 +556,7 @@ void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool fi
     PiMultipleLabel(num, den, t, 100, PiSign());
     const int h0 = x ? 0 : s, v0 = x ? s : 1;
     Vec2 an = anchor, ad = anchor;
-    PixelBox bn, bd;
+    TRect bn, bd;
     const bool vn = LabelBox(num, an, h0, v0, bn) && (onFrame || LabelBoxVisible(bn));
     const bool vd = LabelBox(den, ad, h0, v0, bd) && (onFrame || LabelBoxVisible(bd));
     if (!vn || !vd) return;
@@ -581,7 +581,7 @@ void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool fi
             ad.x += dx * upx;
         }
     }
-    const PixelBox& wide = bn.left <= bd.left ? bn : bd;
+    const TRect& wide = bn.left <= bd.left ? bn : bd;
     const int barLeft = wide.left, barRight = wide.right;
     const int barRow = bn.bottom;
     if (den.empty()) {
@@ -595,7 +595,7 @@ void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool fi
         // The reader sets the fraction on one line.
         std::string line = den.empty() ? num : num + "/" + den;
         Vec2 la = anchor;
-        PixelBox lb;
+        TRect lb;
         if (LabelBox(line, la, x ? 0 : s, x ? s : 0, lb)) DrawLabel(line, la, lb, side, colour, background);
         return;
     }
@@ -625,9 +625,9 @@ void AxesRenderer::DrawTickLabels() {
     if (s.originLetter && !(s.scaleFlags & kNumbersOnFrame)) {
         std::string text = "O";
         Vec2 anchor{-st_.geom.halfTickX, -st_.geom.halfTickY};
-        PixelBox box;
-        ColourRef bgStore;
-        const ColourRef* bg = st_.render.opaque ? LabelBackground(bgStore) : nullptr;
+        TRect box;
+        TColor bgStore;
+        const TColor* bg = st_.render.opaque ? LabelBackground(bgStore) : nullptr;
         if (LabelBox(text, anchor, -1, -1, box)) DrawLabel(text, anchor, box, TextSide::RightTop, TextColour(), bg);
     }
     surface_.Restore();
@@ -643,15 +643,15 @@ void AxesRenderer::DrawAxisLabels() {
     const Real hx = st_.geom.halfTickX, hy = st_.geom.halfTickY;
     surface_.Save();
     surface_.SelectFont(5);
-    const ColourRef colour = TextColour();
-    const ColourRef bg = st_.colours.labelBackground;
+    const TColor colour = TextColour();
+    const TColor bg = st_.colours.labelBackground;
     const Real mx = surface_.TextExtent("m").cx * ux + 2 * hx;
     const Real my = surface_.TextExtent("h").cy * uy + 2 * hy;
     const bool onFrame = s.scaleFlags & kNumbersOnFrame;
     const bool gr = v.gridRangeOn;
 
     auto place = [&](std::string text, Vec2 anchor, int h, int vAlign, TextSide side) {
-        PixelBox box;
+        TRect box;
         if (LabelBox(text, anchor, h, vAlign, box)) DrawLabel(text, anchor, box, side, colour, &bg);
     };
     {  // x name

@@ -19,12 +19,12 @@ namespace marlith {
 // Colours the window resolves for the renderer.
 struct CanvasColours {
     std::int16_t axisIndex = 3;        // palette index of element 3 (axes)
-    ColourRef axisContrast = 0;        // contrast colour of element 3
+    TColor axisContrast{0};        // contrast colour of element 3
     std::int16_t gridIndex = 10;       // palette index of element 10 (grid)
-    ColourRef gridColour = 0xc0c0c0;   // palette colour of element 10
-    ColourRef paletteZero = 0;         // palette entry 0
-    ColourRef labelBackground = 0xffffff;  // palette colour of the label-background element
-    ColourRef background = 0xffffff;   // element 0
+    TColor gridColour{0xc0c0c0};   // palette colour of element 10
+    TColor paletteZero{0};         // palette entry 0
+    TColor labelBackground{0xffffff};  // palette colour of the label-background element
+    TColor background{0xffffff};   // element 0
     bool drawAllBlack = false;
     bool colourPrinter = false;
 };
@@ -43,9 +43,9 @@ struct CanvasState {
 // Pens of the background layer (steps 2 to 5 of its drawing): the styles the formats write
 // and the pens and brush the device draws with.
 struct AxisPens {
-    ColourRef axisColour = 0;
+    TColor axisColour{0};
     LineStyle axisStyle;
-    ColourRef gridColour = 0;
+    TColor gridColour{0};
     LineStyle gridStyle;
     LineStyle thinStyle;
     SurfacePen axisPen;
@@ -58,7 +58,7 @@ AxisPens ComputeAxisPens(const CanvasState& st);
 
 // Whether a label box lies inside the pixel image of the grid range shrunk by one pixel; always
 // true while the grid range is off.
-bool LabelBoxVisible(const WorldView& v, const DrawingArea& a, const PixelBox& box);
+bool LabelBoxVisible(const WorldView& v, const DrawingArea& a, const TRect& box);
 
 // Device width of a logical line width on a device `horzRes` pixels wide.
 int DeviceLineWidth(int horzRes, int w, const DrawingArea& a);
@@ -70,7 +70,7 @@ class AxesRenderer {
 public:
     // `firstLabelBox` outlives the renderer: it carries the box of the first x label from the x
     // labels of a pass to its y labels.
-    AxesRenderer(const CanvasState& st, DrawingSurface& surface, PixelBox& firstLabelBox);
+    AxesRenderer(const CanvasState& st, DrawingSurface& surface, TRect& firstLabelBox);
     virtual ~AxesRenderer() = default;
 
     const CanvasState& State() const { return st_; }
@@ -80,7 +80,7 @@ public:
     void SetLabelPen(const SurfacePen& pen) { pens_.labelPen = pen; }
 
     // Primitives.
-    PixelPoint PixelOf(Vec2 p) const;
+    TPoint PixelOf(Vec2 p) const;
     // The segment (cut to the view first when `clip`); false when nothing of it is in view.
     bool DrawWorldSegment(Vec2 a, Vec2 b, bool clip, const LineStyle& style = {});
     // A point symbol about a pixel (the half-size follows the print scale while printing).
@@ -89,12 +89,12 @@ public:
     // Computes the box of a text at the anchor with alignments h and v (-1, 0, 1); the anchor
     // becomes the world position of the box's top-left corner; the text gets the chosen minus
     // sign. True when the box lies inside the drawing area.
-    bool LabelBox(std::string& text, Vec2& anchor, int h, int v, PixelBox& box);
-    bool LabelBoxVisible(const PixelBox& box) const;
+    bool LabelBox(std::string& text, Vec2& anchor, int h, int v, TRect& box);
+    bool LabelBoxVisible(const TRect& box) const;
     // A text in the selected font at its box (anchor: the box's top-left corner in world
     // units), opaque on `background` when given; `side` is where a typesetting format puts it.
-    void DrawLabel(const std::string& text, Vec2 anchor, const PixelBox& box, TextSide side, ColourRef colour,
-                   const ColourRef* background);
+    void DrawLabel(const std::string& text, Vec2 anchor, const TRect& box, TextSide side, TColor colour,
+                   const TColor* background);
     // An arrowhead at `tip` for an arrow along `direction`, `length` long (x units), drawn with
     // the view's aspect ratio, with the selected brush when filled.
     void DrawArrowhead(Vec2 tip, Vec2 direction, Real length, bool filled, const LineStyle& style);
@@ -111,11 +111,11 @@ public:
     void DrawAxis(Axis axis, const LineStyle& style);
 
     // Tick labels of an axis at a world anchor on the axis (or the frame).
-    virtual void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                               const ColourRef* background);
+    virtual void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                               const TColor* background);
     // A multiple of pi as a fraction: numerator over denominator with a bar.
-    void DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                         const ColourRef* background, const LineStyle& bar);
+    void DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                         const TColor* background, const LineStyle& bar);
     std::string FormatTickLabel(Axis axis, Real value) const;
     std::string PiSign() const;
 
@@ -144,13 +144,13 @@ private:
     void ShiftLabelAnchor(Axis axis, int side, Vec2& anchor) const;
     // Whether a y label at the bottom of the frame would cover the first x label.
     bool CoversFirstLabel(bool first, int bottom, int right) const;
-    ColourRef TextColour() const;
-    const ColourRef* LabelBackground(ColourRef& storage) const;
+    TColor TextColour() const;
+    const TColor* LabelBackground(TColor& storage) const;
     Real MetaScale() const { return st_.area.metafile ? Real(st_.area.metafileScale) : 1; }
 
     CanvasState st_;
     DrawingSurface& surface_;
-    PixelBox& firstLabelBox_;
+    TRect& firstLabelBox_;
     AxisPens pens_;
 };
 

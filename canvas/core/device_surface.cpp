@@ -23,7 +23,7 @@ DeviceArc DeviceArcOf(const WorldView& v, const DrawingArea& a, const SurfaceArc
             const Vec2 p{c.x + radius * std::cos(t), c.y + radius * std::sin(t)};
             Vec2 s0 = prev, s1 = p;
             if (ClipSegmentToView(v, s0, s1)) {
-                PixelPoint p0, p1;
+                TPoint p0, p1;
                 WorldToPixel(v, a, s0, p0);
                 WorldToPixel(v, a, s1, p1);
                 d.pieces.push_back(p0);
@@ -47,25 +47,25 @@ DeviceArc DeviceArcOf(const WorldView& v, const DrawingArea& a, const SurfaceArc
     return d;
 }
 
-void DeviceSurface::Segment(Vec2, Vec2, PixelPoint pa, PixelPoint pb, const LineStyle&, SegmentRole) {
+void DeviceSurface::Segment(Vec2, Vec2, TPoint pa, TPoint pb, const LineStyle&, SegmentRole) {
     MoveTo(pa.x, pa.y);
     LineTo(pb.x, pb.y);
 }
 
-void DeviceSurface::PixelSegment(PixelPoint a, PixelPoint b, const LineStyle&) {
+void DeviceSurface::PixelSegment(TPoint a, TPoint b, const LineStyle&) {
     MoveTo(a.x, a.y);
     LineTo(b.x, b.y);
 }
 
-void DeviceSurface::Polyline(const Vec2*, const PixelPoint* pixels, int count, const LineStyle&) {
+void DeviceSurface::Polyline(const Vec2*, const TPoint* pixels, int count, const LineStyle&) {
     if (count >= 2) PolylinePixels(pixels, count);
 }
 
-void DeviceSurface::Polygon(const Vec2*, const PixelPoint* pixels, int count, const LineStyle&) {
+void DeviceSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle&) {
     PolygonPixels(pixels, count);
 }
 
-void DeviceSurface::Marker(Vec2, PixelPoint pixel, int shape, int r, const LineStyle&) {
+void DeviceSurface::Marker(Vec2, TPoint pixel, int shape, int r, const LineStyle&) {
     const int x = pixel.x, y = pixel.y;
     auto line = [&](int x0, int y0, int x1, int y1) {
         MoveTo(x0, y0);
@@ -78,8 +78,8 @@ void DeviceSurface::Marker(Vec2, PixelPoint pixel, int shape, int r, const LineS
         LineTo(x - r, y + r);
         LineTo(x - r, y - r);
     };
-    auto triangle = [&](PixelPoint a, PixelPoint b, PixelPoint c) {
-        const PixelPoint p[3] = {a, b, c};
+    auto triangle = [&](TPoint a, TPoint b, TPoint c) {
+        const TPoint p[3] = {a, b, c};
         PolygonPixels(p, 3);
     };
     switch (shape) {
@@ -140,7 +140,7 @@ void DeviceSurface::Marker(Vec2, PixelPoint pixel, int shape, int r, const LineS
     }
 }
 
-void DeviceSurface::GridMark(Vec2, PixelPoint p, int hx, int hy, int lead, const LineStyle&) {
+void DeviceSurface::GridMark(Vec2, TPoint p, int hx, int hy, int lead, const LineStyle&) {
     MoveTo(p.x - hx - lead, p.y);
     LineTo(p.x + hx + 1, p.y);
     MoveTo(p.x, p.y - hy - lead);

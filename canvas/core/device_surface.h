@@ -21,10 +21,10 @@ namespace marlith {
 // their precision at such sizes).
 struct DeviceArc {
     bool polyline = false;
-    PixelBox box;
+    TRect box;
     bool whole = false;
-    PixelPoint start, end;
-    std::vector<PixelPoint> pieces;  // pairs of ends
+    TPoint start, end;
+    std::vector<TPoint> pieces;  // pairs of ends
 };
 DeviceArc DeviceArcOf(const WorldView& view, const DrawingArea& area, const SurfaceArc& arc);
 
@@ -39,30 +39,30 @@ public:
     virtual bool LineTo(int x, int y) = 0;
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
-    virtual void PolylinePixels(const PixelPoint* points, int count) = 0;
-    virtual void PolygonPixels(const PixelPoint* points, int count) = 0;
+    virtual void PolylinePixels(const TPoint* points, int count) = 0;
+    virtual void PolygonPixels(const TPoint* points, int count) = 0;
     // Counter-clockwise arc of the ellipse in the box from the direction of `start` to `end`.
-    virtual void ArcPixels(const PixelBox& box, PixelPoint start, PixelPoint end) = 0;
+    virtual void ArcPixels(const TRect& box, TPoint start, TPoint end) = 0;
     // A text with its reference point (top-left while AlignTextTopLeft holds) at (x, y).
     virtual void TextAt(int x, int y, std::string_view text) = 0;
     // The frame around the drawing area, drawn in black `width` pixels wide.
-    virtual void Frame(const PixelBox& area, int width) = 0;
+    virtual void Frame(const TRect& area, int width) = 0;
 
     // ---- the surface's drawings ----
-    void Segment(Vec2 a, Vec2 b, PixelPoint pa, PixelPoint pb, const LineStyle& style, SegmentRole role) override;
-    void PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) override;
-    void Polyline(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) override;
-    void Polygon(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) override;
+    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
+    void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
     // The thirteen point symbols about the pixel; unknown shapes draw nothing.
-    void Marker(Vec2 point, PixelPoint pixel, int shape, int halfSize, const LineStyle& style) override;
-    void GridMark(Vec2 point, PixelPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
+    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
     // Filled: a polygon with the brush; else its two sides.
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
     // A whole circle is an ellipse with a hollow brush.
     void Arc(const SurfaceArc& arc) override;
     void Text(const SurfaceText& text) override { TextAt(text.pixel.x, text.pixel.y, text.text); }
-    void Border(const Vec2 (&corners)[4], const PixelBox& area, int width) override { Frame(area, width); }
-    void Background(bool, ColourRef, ColourRef) override {}
+    void Border(const Vec2 (&corners)[4], const TRect& area, int width) override { Frame(area, width); }
+    void Background(bool, TColor, TColor) override {}
     void Comment(std::string_view) override {}
     void UseDottedLines(bool) override {}
 

@@ -27,7 +27,7 @@
 //   SelectPen, SelectBrush     the pen and brush the device draws outlines and fills with
 //   SelectFont(slot | own)     a font slot of the window, or a label's own font
 //   SetTextColour, SetTextBackground, SetOpaqueText, AlignTextTopLeft
-//   TextExtent                 size of a text in the selected font (measured on a device
+//   TSize                 size of a text in the selected font (measured on a device
 //                              context also while an export runs)
 // The vector formats do not draw with the device's pen: each drawing call carries the
 // `LineStyle` (palette index, width, line type) the format writes it with. The formats keep
@@ -87,7 +87,6 @@
 
 namespace marlith {
 
-using ColourRef = std::uint32_t;  // 0x00BBGGRR
 
 // Point symbols.
 enum MarkerShape : int {
@@ -106,25 +105,20 @@ enum MarkerShape : int {
     kMarkerArrowFromBelow = 12
 };
 
-struct PixelSize {
-    int cx = 0;
-    int cy = 0;
-};
-
 // A pen as the device strokes with it: colour, width in device pixels, line type (the
 // LineStyle codes; LineNone strokes nothing).
 struct SurfacePen {
-    ColourRef colour = 0;
+    TColor colour;
     int width = 1;
     int lineType = LineSolid;
-    static SurfacePen None() { return {0, 1, LineNone}; }
+    static SurfacePen None() { return {TColor(0), 1, LineNone}; }
 };
 
 // A brush: solid in a colour, or hollow.
 struct SurfaceBrush {
-    ColourRef colour = 0;
+    TColor colour;
     bool hollow = false;
-    static SurfaceBrush Hollow() { return {0, true}; }
+    static SurfaceBrush Hollow() { return {TColor(0), true}; }
 };
 
 // A label's own font: the logical font the device makes, and the size in points the formats
@@ -141,7 +135,7 @@ enum class TextSide : std::uint8_t { Centre, Top, Left, Bottom, LeftTop, RightTo
 struct SurfaceText {
     std::string text;   // Windows-1252
     Vec2 anchor;        // world point: the text's top-left corner, or where `side` lies
-    PixelPoint pixel;   // the text's top-left corner on the device
+    TPoint pixel;   // the text's top-left corner on the device
     TextSide side = TextSide::LeftTop;
     bool math = true;   // a formula: typeset in math mode
 };
@@ -154,7 +148,7 @@ struct SurfaceArrowhead {
     Vec2 direction;
     Real length = 0;
     Vec2 left, right;
-    PixelPoint pixels[3];  // left, tip, right
+    TPoint pixels[3];  // left, tip, right
     bool filled = false;
 };
 
@@ -184,31 +178,31 @@ public:
     virtual void SelectBrush(const SurfaceBrush& brush) = 0;
     virtual void SelectFont(int slot) = 0;
     virtual void SelectFont(const SurfaceFont& font) = 0;
-    virtual void SetTextColour(ColourRef colour) = 0;
+    virtual void SetTextColour(TColor colour) = 0;
     // The colour behind opaque texts.
-    virtual void SetTextBackground(ColourRef colour) = 0;
+    virtual void SetTextBackground(TColor colour) = 0;
     virtual void SetOpaqueText(bool opaque) = 0;
     // Texts are placed by their top-left corner.
     virtual void AlignTextTopLeft() = 0;
-    virtual PixelSize TextExtent(std::string_view text) = 0;
+    virtual TSize TextExtent(std::string_view text) = 0;
 
     // ---- drawing ----
-    virtual void Segment(Vec2 a, Vec2 b, PixelPoint pa, PixelPoint pb, const LineStyle& style,
+    virtual void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style,
                          SegmentRole role = SegmentRole::Line) = 0;
-    virtual void PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) = 0;
-    virtual void Polyline(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) = 0;
-    virtual void Polygon(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) = 0;
-    virtual void Marker(Vec2 point, PixelPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
+    virtual void PixelSegment(TPoint a, TPoint b, const LineStyle& style) = 0;
+    virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
+    virtual void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
+    virtual void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
     // A grid point's cross: arms of `halfX` and `halfY` pixels, the left and upper arms `lead`
     // pixels longer (for wide pens).
-    virtual void GridMark(Vec2 point, PixelPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) = 0;
+    virtual void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) = 0;
     virtual void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) = 0;
     virtual void Arc(const SurfaceArc& arc) = 0;
     virtual void Text(const SurfaceText& text) = 0;
     // The frame around the picture: world corners one pixel outside the view, the drawing area
     // in pixels, the line width.
-    virtual void Border(const Vec2 (&corners)[4], const PixelBox& area, int width) = 0;
-    virtual void Background(bool outlined, ColourRef fill, ColourRef outline) = 0;
+    virtual void Border(const Vec2 (&corners)[4], const TRect& area, int width) = 0;
+    virtual void Background(bool outlined, TColor fill, TColor outline) = 0;
     virtual void Comment(std::string_view text) = 0;
     virtual void UseDottedLines(bool dotted) = 0;
 

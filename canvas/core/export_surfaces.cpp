@@ -48,32 +48,33 @@ void ExportSurface::SelectFont(const SurfaceFont& font) {
     state_.font = font;
 }
 
-PixelSize ExportSurface::TextExtent(std::string_view text) {
+TSize ExportSurface::TextExtent(std::string_view text) {
     return state_.ownFont ? measure_.FontExtent(text, state_.font.font) : measure_.SlotExtent(text, state_.slot);
 }
 
 RgbLineStyle ExportSurface::Resolve(const LineStyle& style) const {
     RgbLineStyle r;
-    r.Colour = palette_.PaletteColour(style.ColourIndex);
+    r.Colour = TColor(palette_.PaletteColour(style.ColourIndex));
     r.Width = style.Width;
     r.LineType = static_cast<std::int16_t>(style.LineType);
     return r;
 }
 
-void ExportSurface::Polyline(const Vec2* points, const PixelPoint*, int count, const LineStyle& style) {
+void ExportSurface::Polyline(const Vec2* points, const TPoint*, int count, const LineStyle& style) {
     if (count >= 2) writer_.Polyline(points, count - 1, Resolve(style));
 }
 
 void ExportSurface::FilledPolygon(const Vec2* points, int count, const LineStyle& style) {
     const RgbLineStyle pen = Resolve(style);
-    writer_.Polygon(points, count, false, pen.Colour, pen.Width < 1 ? 1 : pen.Width, pen.Colour, 0);
+    const TColor colour = pen.Colour;
+    writer_.Polygon(points, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
-void ExportSurface::Polygon(const Vec2* points, const PixelPoint*, int count, const LineStyle& style) {
+void ExportSurface::Polygon(const Vec2* points, const TPoint*, int count, const LineStyle& style) {
     FilledPolygon(points, count, style);
 }
 
-void ExportSurface::Marker(Vec2 point, PixelPoint, int shape, int halfSize, const LineStyle& style) {
+void ExportSurface::Marker(Vec2 point, TPoint, int shape, int halfSize, const LineStyle& style) {
     writer_.Marker(point, shape, halfSize, Resolve(style).Colour);
 }
 
@@ -89,15 +90,14 @@ void ExportSurface::Text(const SurfaceText& t) {
     } else {
         font = measure_.SlotFont(state_.slot);
     }
-    const PixelSize e = TextExtent(t.text);
-    const ExportColour background = state_.background & 0x00FFFFFFu;
-    writer_.Text(t.pixel.x, t.pixel.y, t.text, marlith::TextExtent{e.cx, e.cy}, font, state_.colour & 0x00FFFFFFu, 1,
+    const TColor background(state_.background.value & 0x00FFFFFFu);
+    writer_.Text(t.pixel.x, t.pixel.y, t.text, TextExtent(t.text), font, TColor(state_.colour.value & 0x00FFFFFFu), 1,
                  -1, state_.opaque ? &background : nullptr, t.math);
 }
 
-void ExportSurface::Border(const Vec2 (&)[4], const PixelBox&, int width) { writer_.Border(width, RgbColour(0, 0, 0)); }
+void ExportSurface::Border(const Vec2 (&)[4], const TRect&, int width) { writer_.Border(width, TColor(0, 0, 0)); }
 
-void ExportSurface::Background(bool outlined, ColourRef fill, ColourRef outline) {
+void ExportSurface::Background(bool outlined, TColor fill, TColor outline) {
     writer_.Background(outlined, fill, outline);
 }
 
@@ -140,7 +140,7 @@ const char* PictexSide(TextSide side) {
 PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), pictex_(writer) {}
 
-void PictexSurface::Segment(Vec2 a, Vec2 b, PixelPoint, PixelPoint, const LineStyle&, SegmentRole role) {
+void PictexSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle&, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
     const ExportView& v = pictex_.View();
     if (!CutToGridRange(v, a, b)) return;
@@ -148,7 +148,7 @@ void PictexSurface::Segment(Vec2 a, Vec2 b, PixelPoint, PixelPoint, const LineSt
     if (v.IsInView(a) && v.IsInView(b)) pictex_.PictexSegment(a, b, 0);
 }
 
-void PictexSurface::GridMark(Vec2 point, PixelPoint, int, int, int, const LineStyle&) {
+void PictexSurface::GridMark(Vec2 point, TPoint, int, int, int, const LineStyle&) {
     pictex_.PictexMarker(point, 0, false);
 }
 
@@ -169,12 +169,12 @@ void PictexSurface::UseDottedLines(bool dotted) { pictex_.PictexLineStyle(1, !do
 EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), eps_(writer) {}
 
-void EpsSurface::Segment(Vec2 a, Vec2 b, PixelPoint, PixelPoint, const LineStyle& style, SegmentRole role) {
+void EpsSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle& style, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
     eps_.EpsSegment(a, b, Resolve(style));
 }
 
-void EpsSurface::PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) {
+void EpsSurface::PixelSegment(TPoint a, TPoint b, const LineStyle& style) {
     eps_.EpsPixelSegment(a.x, a.y, b.x, b.y, Resolve(style));
 }
 
@@ -194,26 +194,25 @@ void EpsSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
 SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), svg_(writer) {}
 
-void SvgSurface::Segment(Vec2 a, Vec2 b, PixelPoint, PixelPoint, const LineStyle& style, SegmentRole) {
+void SvgSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle& style, SegmentRole) {
     svg_.SvgWorldLine(a, b, Resolve(style));
 }
 
-void SvgSurface::PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) {
+void SvgSurface::PixelSegment(TPoint a, TPoint b, const LineStyle& style) {
     svg_.SvgPixelLine(a.x, a.y, b.x, b.y, Resolve(style));
 }
 
-void SvgSurface::FilledPixelPolygon(const PixelPoint* pixels, int count, const LineStyle& style) {
+void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style) {
     const RgbLineStyle pen = Resolve(style);
-    std::vector<ExportPixel> px(count > 0 ? std::size_t(count) : 0);
-    for (int i = 0; i < count; ++i) px[std::size_t(i)] = {pixels[i].x, pixels[i].y};
-    svg_.SvgPolygon(px.data(), count, false, pen.Colour, pen.Width < 1 ? 1 : pen.Width, pen.Colour, 0);
+    const TColor colour = pen.Colour;
+    svg_.SvgPolygon(pixels, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
-void SvgSurface::Polygon(const Vec2*, const PixelPoint* pixels, int count, const LineStyle& style) {
+void SvgSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle& style) {
     FilledPixelPolygon(pixels, count, style);
 }
 
-void SvgSurface::GridMark(Vec2, PixelPoint pixel, int halfX, int, int, const LineStyle& style) {
+void SvgSurface::GridMark(Vec2, TPoint pixel, int halfX, int, int, const LineStyle& style) {
     svg_.SvgGridMark(pixel.x, pixel.y, halfX, Resolve(style).Colour, false);
 }
 

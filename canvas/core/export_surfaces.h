@@ -28,8 +28,8 @@ ExportView ExportViewOf(const WorldView& view, const DrawingArea& area);
 class TextMeasure {
 public:
     virtual ~TextMeasure() = default;
-    virtual PixelSize SlotExtent(std::string_view text, int slot) = 0;
-    virtual PixelSize FontExtent(std::string_view text, const LogFont& font) = 0;
+    virtual TSize SlotExtent(std::string_view text, int slot) = 0;
+    virtual TSize FontExtent(std::string_view text, const LogFont& font) = 0;
     virtual ExportFont SlotFont(int slot) = 0;
 };
 
@@ -45,22 +45,22 @@ public:
     void SelectBrush(const SurfaceBrush&) override {}
     void SelectFont(int slot) override;
     void SelectFont(const SurfaceFont& font) override;
-    void SetTextColour(ColourRef colour) override { state_.colour = colour; }
-    void SetTextBackground(ColourRef colour) override { state_.background = colour; }
+    void SetTextColour(TColor colour) override { state_.colour = colour; }
+    void SetTextBackground(TColor colour) override { state_.background = colour; }
     void SetOpaqueText(bool opaque) override { state_.opaque = opaque; }
     void AlignTextTopLeft() override {}
-    PixelSize TextExtent(std::string_view text) override;
+    TSize TextExtent(std::string_view text) override;
 
-    void Polyline(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) override;
-    void Polygon(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) override;
-    void Marker(Vec2 point, PixelPoint pixel, int shape, int halfSize, const LineStyle& style) override;
+    void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
     // Arcs have no exported form: the polar grid's circles stay on the screen.
     void Arc(const SurfaceArc&) override {}
     // A text in the selected font at its pixel corner, opaque on the background when asked.
     void Text(const SurfaceText& text) override;
     // The edge of the picture, inside its bounding box.
-    void Border(const Vec2 (&corners)[4], const PixelBox& area, int width) override;
-    void Background(bool outlined, ColourRef fill, ColourRef outline) override;
+    void Border(const Vec2 (&corners)[4], const TRect& area, int width) override;
+    void Background(bool outlined, TColor fill, TColor outline) override;
     void Comment(std::string_view text) override { writer_.Comment(text); }
     void UseDottedLines(bool) override {}
 
@@ -79,8 +79,8 @@ private:
         bool ownFont = false;
         int slot = 0;
         SurfaceFont font;
-        ColourRef colour = 0;
-        ColourRef background = 0xffffff;
+        TColor colour{0};
+        TColor background{0xffffff};
         bool opaque = false;
     };
     const Palette& palette_;
@@ -97,10 +97,10 @@ public:
 
     // A segment along an axis is first cut to the grid range; then it is written only when both
     // ends lie in view. The polar grid is not exported.
-    void Segment(Vec2 a, Vec2 b, PixelPoint pa, PixelPoint pb, const LineStyle& style, SegmentRole role) override;
-    void PixelSegment(PixelPoint, PixelPoint, const LineStyle&) override {}
+    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint, TPoint, const LineStyle&) override {}
     // A grid point is a small dot.
-    void GridMark(Vec2 point, PixelPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
     // PiCTeX's arrow from the tip, direction and length (corners from the picture's aspect); a
     // head given by its corners alone has no PiCTeX form.
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
@@ -122,9 +122,9 @@ class EpsSurface : public ExportSurface {
 public:
     EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure);
 
-    void Segment(Vec2 a, Vec2 b, PixelPoint pa, PixelPoint pb, const LineStyle& style, SegmentRole role) override;
-    void PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) override;
-    void GridMark(Vec2, PixelPoint, int, int, int, const LineStyle&) override {}
+    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
+    void GridMark(Vec2, TPoint, int, int, int, const LineStyle&) override {}
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
 
     // EPS texts are placed in points: their boxes are not the screen's.
@@ -141,17 +141,17 @@ class SvgSurface : public ExportSurface {
 public:
     SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure);
 
-    void Segment(Vec2 a, Vec2 b, PixelPoint pa, PixelPoint pb, const LineStyle& style, SegmentRole role) override;
-    void PixelSegment(PixelPoint a, PixelPoint b, const LineStyle& style) override;
-    void Polygon(const Vec2* points, const PixelPoint* pixels, int count, const LineStyle& style) override;
-    void GridMark(Vec2 point, PixelPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
+    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
 
     // The pi sign of the labels' code page, which the writer turns into the Unicode pi.
     std::string PiSign(char) const override { return std::string(1, char(165)); }
 
 private:
-    void FilledPixelPolygon(const PixelPoint* pixels, int count, const LineStyle& style);
+    void FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style);
     SvgWriter& svg_;
 };
 

@@ -38,9 +38,9 @@
 // rounded rectangles, hatch patterns, ...) are members of the concrete writers; the names follow
 // the window operations they stand for (PictexRule, EpsFillCircle, SvgRect, ...).
 //
-// Inputs: world points are Vec2 of 80-bit reals (y upwards); pixel points are ints that include
-// the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
-// window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
+// Inputs: world points are Vec2 of 80-bit reals (y upwards); pixel points are TPoints that
+// include the drawing area's offsets (y downwards). Colours are resolved TColor values (the
+// surfaces turn palette indices into colours first). Texts are Windows-1252 byte strings. Line
 // types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
 // RgbLineStyle (base/geometry.h). The canvas routines never call the writers: they draw on a
 // drawing surface (drawing_surface.h), whose export implementations call them.
@@ -52,12 +52,10 @@
 
 #include "base/geometry.h"
 #include "base/palette.h"
+#include "base/types.h"
 #include "base/vectors.h"
 
 namespace marlith {
-
-using ExportColour = std::uint32_t;  // 0x00BBGGRR
-
 
 // A font slot as the writers need it.
 struct ExportFont {
@@ -66,18 +64,6 @@ struct ExportFont {
     int weight = 400;
     bool italic = false;
     int escapement = 0;  // tenths of a degree, counter-clockwise
-};
-
-// A pixel point of the drawing area (y downwards, offsets included).
-struct ExportPixel {
-    int x = 0;
-    int y = 0;
-};
-
-// Size of a text in pixels in the device's current font.
-struct TextExtent {
-    int width = 0;
-    int height = 0;
 };
 
 // The window's world view and drawing area as the writers see them at drawing time.
@@ -125,7 +111,7 @@ struct TextPlacement {
 // left edge at x, -1 the right edge, 0 the centre; vertical -1 the top at y, 1 the bottom, 0 the
 // middle. A rotated text is placed by turning the whole alignment offset with the text, so the
 // anchor keeps its meaning at every angle.
-TextPlacement PlaceText(int x, int y, TextExtent extent, int escapement, int hAlign, int vAlign);
+TextPlacement PlaceText(int x, int y, TSize extent, int escapement, int hAlign, int vAlign);
 
 // Visibility mask of a polyline of points 0..last: -1 for a visible point; along a run of
 // hidden points 0, 1, 0, 1, ... from the run's start.
@@ -174,14 +160,14 @@ public:
     virtual void Polyline(const Vec2* points, int last, const RgbLineStyle& pen) = 0;
     virtual void MaskedPolyline(const Vec2* points, const unsigned char* visible, int last,
                                 const RgbLineStyle& pen, int mode) = 0;
-    virtual void Marker(Vec2 point, int shape, int halfSize, ExportColour colour) = 0;
-    virtual void Polygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width,
-                         ExportColour outline, int pattern) = 0;
-    virtual void Text(int x, int y, std::string_view text, TextExtent extent, const ExportFont& font,
-                      ExportColour colour, int hAlign, int vAlign, const ExportColour* background,
+    virtual void Marker(Vec2 point, int shape, int halfSize, TColor colour) = 0;
+    virtual void Polygon(const Vec2* points, int count, bool noFill, TColor fill, int width,
+                         TColor outline, int pattern) = 0;
+    virtual void Text(int x, int y, std::string_view text, TSize extent, const ExportFont& font,
+                      TColor colour, int hAlign, int vAlign, const TColor* background,
                       bool math) = 0;
-    virtual void Border(int width, ExportColour colour) = 0;
-    virtual void Background(bool border, ExportColour fill, ExportColour outline) = 0;
+    virtual void Border(int width, TColor colour) = 0;
+    virtual void Background(bool border, TColor fill, TColor outline) = 0;
 
 protected:
     explicit ExportWriter(int frameCount) : frameCount_(frameCount < 1 ? 1 : frameCount) {}

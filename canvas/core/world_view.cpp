@@ -155,7 +155,7 @@ bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int&
 Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x) { return OffsetX(v, x) + a.left; }
 Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y) { return OffsetY(v, y) + a.top; }
 
-bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, PixelPoint& out) {
+bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out) {
     const bool inX = MapOffset(OffsetX(v, p.x), a.width, a.left, out.x);
     const bool inY = MapOffset(OffsetY(v, p.y), a.height, a.top, out.y);
     return inX && inY;
@@ -169,12 +169,12 @@ Real PixelToWorldY(const WorldView& v, const DrawingArea& a, int py) {
     return v.corners.yHigh - Real(py - a.top) * v.unitsPerPixelY;
 }
 
-Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, PixelPoint p) {
+Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, TPoint p) {
     return {PixelToWorldX(v, a, p.x), PixelToWorldY(v, a, p.y)};
 }
 
-PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r) {
-    PixelBox b;
+TRect WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r) {
+    TRect b;
     b.left = std::max(WorldToPixelX(v, a, r.xLow), a.left);
     b.right = std::min(WorldToPixelX(v, a, r.xHigh), a.left + a.width);
     b.top = std::max(WorldToPixelY(v, a, r.yHigh), a.top);
@@ -182,7 +182,7 @@ PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewB
     return b;
 }
 
-ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const PixelBox& r) {
+ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect& r) {
     return {PixelToWorldX(v, a, r.left), PixelToWorldX(v, a, r.right), PixelToWorldY(v, a, r.bottom),
             PixelToWorldY(v, a, r.top)};
 }

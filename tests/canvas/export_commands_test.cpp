@@ -196,7 +196,7 @@ void ExpectFrameFile(const Format& f, const std::string& path, const TExportWin&
         EXPECT_NE(std::string::npos, text.find("% frame "));
         // The background comes first, filled in the background element's colour.
         EXPECT_EQ("newpath", lines.at(8));
-        EXPECT_NE(std::string::npos, text.find(EpsWriter::EpsColour(w.ElementColour(0).value) + " setrgbcolor"));
+        EXPECT_NE(std::string::npos, text.find(EpsWriter::EpsColour(w.ElementColour(0)) + " setrgbcolor"));
         break;
     default:
         EXPECT_EQ(0u, lines.front().find("<?xml version=\"1.0\""));

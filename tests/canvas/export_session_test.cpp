@@ -98,7 +98,7 @@ public:
         ExportWriter* w = session.Writer();
         ASSERT_NE(nullptr, w);
         w->Comment("x axis begin");
-        w->Segment({-5, 0}, {5, 0}, {0, 1, 0});
+        w->Segment({-5, 0}, {5, 0}, {TColor(0), 1, 0});
         ASSERT_NE(nullptr, session.Surface());
         SurfaceText t;
         t.text = "1";

@@ -48,7 +48,7 @@ bool IsHorizontal(const RecordedLine& l) { return l.y0 == l.y1; }
 struct Drawn {
     explicit Drawn(const CanvasState& st) : dev(st.view, st.area) {}
     RecordingDevice dev;
-    PixelBox first{-1, 0, 0, 0};
+    TRect first{-1, 0, 0, 0};
 };
 
 TEST(Markers, ShapesAndUnknownCodes) {
@@ -57,10 +57,10 @@ TEST(Markers, ShapesAndUnknownCodes) {
     AxesRenderer r(st, d.dev, d.first);
     r.DrawMarker(10, 20, kMarkerFilledSquare, 0);
     ASSERT_EQ(d.dev.rectangles.size(), 1u);
-    EXPECT_EQ(d.dev.rectangles[0], (PixelBox{10, 20, 11, 21}));  // one pixel
+    EXPECT_EQ(d.dev.rectangles[0], (TRect{10, 20, 11, 21}));  // one pixel
     r.DrawMarker(10, 20, kMarkerTriangleUp, 3);
     ASSERT_EQ(d.dev.polygons.size(), 1u);
-    EXPECT_EQ(d.dev.polygons[0][2], (PixelPoint{10, 17}));
+    EXPECT_EQ(d.dev.polygons[0][2], (TPoint{10, 17}));
     const std::size_t before = d.dev.calls.size();
     r.DrawMarker(10, 20, 13, 3);
     r.DrawMarker(10, 20, -1, 3);
@@ -73,7 +73,7 @@ TEST(Markers, ShapesAndUnknownCodes) {
     st.area.printScale = 3;
     AxesRenderer p(st, d.dev, d.first);
     p.DrawMarker(100, 100, kMarkerFilledCircle, 2);
-    EXPECT_EQ(d.dev.ellipses.back(), (PixelBox{94, 94, 107, 107}));
+    EXPECT_EQ(d.dev.ellipses.back(), (TRect{94, 94, 107, 107}));
 }
 
 TEST(LabelBox, AlignmentAndVisibilityAtTheRightEdge) {
@@ -82,11 +82,11 @@ TEST(LabelBox, AlignmentAndVisibilityAtTheRightEdge) {
     AxesRenderer r(st, d.dev, d.first);
     std::string text = "12";
     Vec2 anchor{5, 0};
-    PixelBox box;
+    TRect box;
     EXPECT_FALSE(r.LabelBox(text, anchor, 1, 0, box));
     anchor = {5, 0};
     EXPECT_TRUE(r.LabelBox(text, anchor, -1, 0, box));
-    EXPECT_EQ(box, (PixelBox{486, 244, 500, 257}));
+    EXPECT_EQ(box, (TRect{486, 244, 500, 257}));
     EXPECT_NEAR(double(anchor.x), double(PixelToWorldX(st.view, st.area, 486)), 1e-15);
     // The chosen minus sign replaces "-".
     st.render.minusOn = 1;
@@ -165,7 +165,7 @@ TEST(PolarGrid, OriginInsideGivesFullCirclesAndRays) {
         r.DrawPolarGrid(ComputeAxisPens(st).gridStyle);
         EXPECT_EQ(d.dev.ellipses.size(), 7u);  // radius 1..7 < sqrt(50)
         EXPECT_TRUE(d.dev.arcs.empty());
-        EXPECT_EQ(d.dev.ellipses[0], (PixelBox{200, 200, 301, 301}));
+        EXPECT_EQ(d.dev.ellipses[0], (TRect{200, 200, 301, 301}));
         EXPECT_EQ(d.dev.lines.size(), mode == kAxesNone ? 12u : 11u);
         // The ray at 90 degrees runs up from the origin to one pixel inside the top.
         bool up = false;
@@ -306,7 +306,7 @@ TEST(Axes, ExportSurfacesTakeTheBackgroundInTheirFormats) {
     test::FixedMeasure measure;
     auto draw = [&](ExportWriter& w, DrawingSurface& s) {
         w.BeginFrame(view);
-        PixelBox first{-1, 0, 0, 0};
+        TRect first{-1, 0, 0, 0};
         AxesRenderer r(st, s, first);
         r.DrawBackground(pens);
         return w.Output();
@@ -366,7 +366,7 @@ TEST(TickLabels, TypesettingSurfaceGetsFractionsOnOneLine) {
     RecordingSurface s;
     s.typesets = true;
     s.pi = "\\pi";
-    PixelBox first{-1, 0, 0, 0};
+    TRect first{-1, 0, 0, 0};
     AxesRenderer r(st, s, first);
     r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
     EXPECT_NE(std::find(s.log.begin(), s.log.end(), "text top 3\\pi/4"), s.log.end());
@@ -491,17 +491,17 @@ TEST(TickLabels, LabelFrequencyAndTransparency) {
 TEST(Pens, AxisAndGridStylesOnScreenPrinterAndMetafile) {
     CanvasState st = DefaultScene();
     st.colours.axisIndex = 3;
-    st.colours.axisContrast = 0x123456;
+    st.colours.axisContrast = TColor(0x123456);
     st.colours.gridIndex = 10;
-    st.colours.gridColour = 0xabcdef;
+    st.colours.gridColour = TColor(0xabcdef);
     AxisPens p = ComputeAxisPens(st);
-    EXPECT_EQ(p.axisColour, 0x123456u);
+    EXPECT_EQ(p.axisColour, TColor(0x123456));
     EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{3, 1, 0}));
     EXPECT_TRUE(SameStyle(p.thinStyle, LineStyle{10, 1, 0}));
     st.area.printing = true;
     p = ComputeAxisPens(st);
-    EXPECT_EQ(p.axisColour, 0u);  // palette entry 0 without the colour printer
-    EXPECT_EQ(p.gridColour, 0xabcdefu);
+    EXPECT_EQ(p.axisColour, TColor(0));  // palette entry 0 without the colour printer
+    EXPECT_EQ(p.gridColour, TColor(0xabcdef));
     EXPECT_EQ(p.gridStyle.Width, 2);
     EXPECT_EQ(p.thinStyle.Width, 1);
     st.area.printing = false;
@@ -511,7 +511,7 @@ TEST(Pens, AxisAndGridStylesOnScreenPrinterAndMetafile) {
     p = ComputeAxisPens(st);
     EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{0, 9, 0}));
     EXPECT_EQ(p.axisStyle.Packed(), 9u << 16);
-    EXPECT_EQ(p.gridColour, 0u);
+    EXPECT_EQ(p.gridColour, TColor(0));
     DrawingArea a;
     EXPECT_EQ(DeviceLineWidth(4095, 0, a), 1);
     EXPECT_EQ(DeviceLineWidth(1024, 1, a), 1);

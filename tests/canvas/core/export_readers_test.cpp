@@ -26,11 +26,11 @@ namespace {
 
 using test::TempDir;
 
-constexpr ExportColour kBlack = RgbColour(0, 0, 0);
-constexpr ExportColour kWhite = RgbColour(255, 255, 255);
-constexpr ExportColour kRed = RgbColour(255, 0, 0);
-constexpr ExportColour kGrey = RgbColour(192, 192, 192);
-constexpr ExportColour kBlue = RgbColour(0, 0, 255);
+constexpr TColor kBlack(0, 0, 0);
+constexpr TColor kWhite(255, 255, 255);
+constexpr TColor kRed(255, 0, 0);
+constexpr TColor kGrey(192, 192, 192);
+constexpr TColor kBlue(0, 0, 255);
 
 // 641 x 481 pixels showing x in -8..8 and y in -6..6: 0.025 units per pixel on both axes.
 ExportView SceneView() { return ExportView::FromCorners(-8, 8, -6, 6, 641, 481); }
@@ -201,20 +201,20 @@ void DrawScene(ExportWriter& w, bool border) {
     // Labels.
     ExportFont serif{"Times New Roman", 12, 400, true, 0};
     ExportFont rotated{"Arial", 10, 700, false, 900};
-    const ExportColour bg = RgbColour(255, 255, 200);
+    const TColor bg(255, 255, 200);
     w.Text(40, 40, kAccentLabel, {150, 16}, serif, kBlack, 1, -1, &bg, false);
     w.Text(40, 70, kSpecialLabel, {230, 16}, ExportFont{}, kBlack, 1, -1, nullptr, false);
     w.Text(600, 200, "rotado", {50, 14}, rotated, kRed, 0, 0, nullptr, false);
     w.Text(320, 460, "Courier 100%", {90, 14}, ExportFont{"Courier New", 10, 400, false, 0}, kBlack, 0, 1, nullptr,
            false);
     if (auto* e = dynamic_cast<EpsWriter*>(&w)) {
-        const ExportColour fill = RgbColour(0, 128, 0);
+        const TColor fill(0, 128, 0);
         e->EpsCircle({-5, 3}, 0.5L, 1, &fill, &kBlack, 0);
         e->EpsCircle({-3, 3}, 0.5L, 1, &fill, &kBlack, 1);
         e->EpsRect(4, 3, 7, 1.5L, false, kWhite, 1, kBlack, 0.3L, 0);
     }
     if (auto* s = dynamic_cast<SvgWriter*>(&w)) {
-        const ExportColour fill = RgbColour(0, 128, 0);
+        const TColor fill(0, 128, 0);
         const RgbLineStyle outline{kBlack, 1, 0};
         s->SvgCircle(120, 150, 12, &outline, &fill, 2);
         s->SvgRect(480, 100, 90, 50, false, kWhite, 1, kBlack, 6, 6, 5);
@@ -432,7 +432,7 @@ TEST(ExportReaders, CanvasBackgroundOnTheExportSurfaces) {
     test::FixedMeasure measure;
     auto draw = [&](ExportWriter& w, DrawingSurface& surface) {
         w.BeginFrame(view);
-        PixelBox first{-1, 0, 0, 0};
+        TRect first{-1, 0, 0, 0};
         AxesRenderer r(st, surface, first);
         r.DrawBackground(ComputeAxisPens(st));
         r.DrawTickLabels();

@@ -42,8 +42,8 @@ inline std::vector<std::string> Lines(const std::string& text) {
 // default font in every slot.
 class FixedMeasure : public TextMeasure {
 public:
-    PixelSize SlotExtent(std::string_view text, int) override { return {7 * int(text.size()), 13}; }
-    PixelSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
+    TSize SlotExtent(std::string_view text, int) override { return {7 * int(text.size()), 13}; }
+    TSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
     ExportFont SlotFont(int) override { return ExportFont{}; }
 };
 

@@ -33,8 +33,8 @@ public:
 
     std::vector<RecordedLine> lines;
     std::vector<RecordedText> texts;
-    std::vector<std::vector<PixelPoint>> polygons;
-    std::vector<PixelBox> rectangles, ellipses, arcs;
+    std::vector<std::vector<TPoint>> polygons;
+    std::vector<TRect> rectangles, ellipses, arcs;
     std::vector<std::string> calls;  // kind of each drawing call in order
     SurfacePen pen;
     int font = 0;
@@ -55,11 +55,11 @@ public:
     void SelectBrush(const SurfaceBrush&) override {}
     void SelectFont(int slot) override { font = slot; }
     void SelectFont(const SurfaceFont&) override { font = -1; }
-    void SetTextColour(ColourRef) override {}
-    void SetTextBackground(ColourRef) override {}
+    void SetTextColour(TColor) override {}
+    void SetTextBackground(TColor) override {}
     void SetOpaqueText(bool o) override { opaque = o; }
     void AlignTextTopLeft() override {}
-    PixelSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
+    TSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
 
     void MoveTo(int x, int y) override { cur = {x, y}; }
     bool LineTo(int x, int y) override {
@@ -76,15 +76,15 @@ public:
         ellipses.push_back({l, t, r, b});
         calls.push_back("ellipse");
     }
-    void PolylinePixels(const PixelPoint* p, int n) override {
+    void PolylinePixels(const TPoint* p, int n) override {
         for (int i = 1; i < n; ++i) lines.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, pen});
         calls.push_back("polyline");
     }
-    void PolygonPixels(const PixelPoint* p, int n) override {
+    void PolygonPixels(const TPoint* p, int n) override {
         polygons.emplace_back(p, p + n);
         calls.push_back("polygon");
     }
-    void ArcPixels(const PixelBox& box, PixelPoint, PixelPoint) override {
+    void ArcPixels(const TRect& box, TPoint, TPoint) override {
         arcs.push_back(box);
         calls.push_back("arc");
     }
@@ -92,7 +92,7 @@ public:
         texts.push_back({x, y, std::string(text), font, opaque});
         calls.push_back("text");
     }
-    void Frame(const PixelBox& area, int) override {
+    void Frame(const TRect& area, int) override {
         rectangles.push_back(area);
         calls.push_back("frame");
     }
@@ -109,7 +109,7 @@ private:
         int font;
         bool opaque;
     };
-    PixelPoint cur;
+    TPoint cur;
     bool opaque = false;
     std::vector<Saved> stack;
 };
@@ -131,20 +131,20 @@ public:
     void SelectBrush(const SurfaceBrush&) override {}
     void SelectFont(int) override {}
     void SelectFont(const SurfaceFont&) override {}
-    void SetTextColour(ColourRef) override {}
-    void SetTextBackground(ColourRef) override {}
+    void SetTextColour(TColor) override {}
+    void SetTextBackground(TColor) override {}
     void SetOpaqueText(bool) override {}
     void AlignTextTopLeft() override {}
-    PixelSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
+    TSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
 
-    void Segment(Vec2, Vec2, PixelPoint, PixelPoint, const LineStyle&, SegmentRole role) override {
+    void Segment(Vec2, Vec2, TPoint, TPoint, const LineStyle&, SegmentRole role) override {
         log.push_back(role == SegmentRole::PolarRay ? "polar ray" : "segment");
     }
-    void PixelSegment(PixelPoint, PixelPoint, const LineStyle&) override { log.push_back("pixel segment"); }
-    void Polyline(const Vec2*, const PixelPoint*, int, const LineStyle&) override { log.push_back("polyline"); }
-    void Polygon(const Vec2*, const PixelPoint*, int, const LineStyle&) override { log.push_back("polygon"); }
-    void Marker(Vec2, PixelPoint, int, int, const LineStyle&) override { log.push_back("marker"); }
-    void GridMark(Vec2, PixelPoint, int, int, int, const LineStyle&) override { log.push_back("grid mark"); }
+    void PixelSegment(TPoint, TPoint, const LineStyle&) override { log.push_back("pixel segment"); }
+    void Polyline(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polyline"); }
+    void Polygon(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polygon"); }
+    void Marker(Vec2, TPoint, int, int, const LineStyle&) override { log.push_back("marker"); }
+    void GridMark(Vec2, TPoint, int, int, int, const LineStyle&) override { log.push_back("grid mark"); }
     void Arrowhead(const SurfaceArrowhead&, const LineStyle&) override { log.push_back("arrowhead"); }
     void Arc(const SurfaceArc&) override { log.push_back("arc"); }
     void Text(const SurfaceText& t) override {
@@ -152,8 +152,8 @@ public:
         texts.push_back(t);
         log.push_back(std::string("text ") + sides[int(t.side)] + " " + t.text);
     }
-    void Border(const Vec2 (&)[4], const PixelBox&, int) override { log.push_back("border"); }
-    void Background(bool, ColourRef, ColourRef) override { log.push_back("background"); }
+    void Border(const Vec2 (&)[4], const TRect&, int) override { log.push_back("border"); }
+    void Background(bool, TColor, TColor) override { log.push_back("background"); }
     void Comment(std::string_view text) override { log.push_back("% " + std::string(text)); }
     void UseDottedLines(bool dotted) override { log.push_back(dotted ? "dotted" : "solid"); }
 
@@ -165,8 +165,8 @@ public:
 }  // namespace marlith::test
 
 namespace marlith {
-inline void PrintTo(const PixelBox& b, std::ostream* os) {
+inline void PrintTo(const TRect& b, std::ostream* os) {
     *os << "{" << b.left << ", " << b.top << ", " << b.right << ", " << b.bottom << "}";
 }
-inline void PrintTo(const PixelPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+inline void PrintTo(const TPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 }  // namespace marlith

@@ -69,15 +69,15 @@ TEST(WorldView, OffAreaValuesIncludeTheOffsets) {
     int out = 0;
     EXPECT_FALSE(WorldToPixelXChecked(v, a, 6, out));
     EXPECT_EQ(out, 602);
-    PixelPoint p;
+    TPoint p;
     EXPECT_FALSE(WorldToPixel(v, a, {6, 0}, p));
-    EXPECT_EQ(p, (PixelPoint{602, 290}));
+    EXPECT_EQ(p, (TPoint{602, 290}));
     // The view's edges count as inside.
     EXPECT_TRUE(WorldToPixel(v, a, {5, -5}, p));
-    EXPECT_EQ(p, (PixelPoint{600, 540}));
+    EXPECT_EQ(p, (TPoint{600, 540}));
     // A rectangle reaching beyond the view is limited to the area (never mapped inside it).
-    const PixelBox r = WorldRectToPixels(v, a, {-1, 9, -9, 1});
-    EXPECT_EQ(r, (PixelBox{300, 240, 601, 541}));
+    const TRect r = WorldRectToPixels(v, a, {-1, 9, -9, 1});
+    EXPECT_EQ(r, (TRect{300, 240, 601, 541}));
 }
 
 TEST(WorldView, PixelRectToWorldInvertsTheRectangle) {

@@ -31,7 +31,7 @@ CanvasState Scene(std::int16_t gridFlags, bool marks) {
     s.tickIntervalX = s.tickIntervalY = 0.25L;
     s.labelFreqX = s.labelFreqY = 4;
     st.render.arrowFill = 1;
-    st.colours.gridColour = 0xc0c0c0;
+    st.colours.gridColour = TColor(0xc0c0c0);
     FitTickSpacing(st.view, st.area, st.axis, st.ticks);
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
     return st;
@@ -45,9 +45,9 @@ CanvasTools Tools() {
 }
 
 // Counts calls only: the cost of the canvas computations without the rasteriser.
-class CountingDevice : public DeviceSurface {
+class CountingDevice final : public DeviceSurfaceOf<CountingDevice> {
 public:
-    explicit CountingDevice(const CanvasState& st) : DeviceSurface(st.view, st.area) {}
+    explicit CountingDevice(const CanvasState& st) : DeviceSurfaceOf(st.view, st.area) {}
     long calls = 0;
     void Save() override {}
     void Restore() override {}
@@ -60,15 +60,15 @@ public:
     void SetOpaqueText(bool) override {}
     void AlignTextTopLeft() override {}
     TSize TextExtent(std::string_view t) override { return {int(t.size()) * 7, 13}; }
-    void MoveTo(int, int) override { ++calls; }
-    bool LineTo(int, int) override { return ++calls, true; }
-    void Rectangle(int, int, int, int) override { ++calls; }
-    void Ellipse(int, int, int, int) override { ++calls; }
-    void PolylinePixels(const TPoint*, int) override { ++calls; }
-    void PolygonPixels(const TPoint*, int) override { ++calls; }
-    void ArcPixels(const TRect&, TPoint, TPoint) override { ++calls; }
-    void TextAt(int, int, std::string_view) override { ++calls; }
-    void Frame(const TRect&, int) override { ++calls; }
+    void MoveTo(int, int) { ++calls; }
+    void LineTo(int, int) { ++calls; }
+    void Rectangle(int, int, int, int) { ++calls; }
+    void Ellipse(int, int, int, int) { ++calls; }
+    void PolylinePixels(const TPoint*, int) { ++calls; }
+    void PolygonPixels(const TPoint*, int) { ++calls; }
+    void ArcPixels(const TRect&, TPoint, TPoint) { ++calls; }
+    void TextAt(int, int, std::string_view) { ++calls; }
+    void Frame(const TRect&, int) { ++calls; }
 };
 
 void BM_BackgroundLayer1920x1080(benchmark::State& state) {

@@ -86,8 +86,6 @@ void TDeviceSurface::PolygonPixels(const TPoint* points, int count) {
     dc_.Polygon(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
 }
 
-void TDeviceSurface::ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
-
 void TDeviceSurface::Frame(const TRect& area, int width) {
     DrawPictureFrame(dc_, area, width);
 }

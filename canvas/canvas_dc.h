@@ -48,10 +48,10 @@ struct CanvasTools {
 
 // The drawing surface of a device context. The view and area map what the device computes in
 // world units itself (arcs); the tools give the font slots.
-class TDeviceSurface : public DeviceSurface {
+class TDeviceSurface final : public DeviceSurfaceOf<TDeviceSurface> {
 public:
     TDeviceSurface(TDC& dc, const CanvasTools& tools, const WorldView& view, const DrawingArea& area)
-        : DeviceSurface(view, area), dc_(dc), tools_(tools) {}
+        : DeviceSurfaceOf(view, area), dc_(dc), tools_(tools) {}
 
     void Save() override { dc_.SaveDC(); }
     void Restore() override { dc_.RestoreDC(-1); }
@@ -66,15 +66,16 @@ public:
     void AlignTextTopLeft() override { dc_.SetTextAlign(kTaLeft | kTaTop); }
     TSize TextExtent(std::string_view text) override;
 
-    void MoveTo(int x, int y) override { dc_.MoveTo(x, y); }
-    bool LineTo(int x, int y) override { return dc_.LineTo(x, y); }
-    void Rectangle(int l, int t, int r, int b) override { dc_.Rectangle(l, t, r, b); }
-    void Ellipse(int l, int t, int r, int b) override { dc_.Ellipse(l, t, r, b); }
-    void PolylinePixels(const TPoint* points, int count) override;
-    void PolygonPixels(const TPoint* points, int count) override;
-    void ArcPixels(const TRect& box, TPoint start, TPoint end) override;
-    void TextAt(int x, int y, std::string_view text) override { dc_.TextOut(x, y, text); }
-    void Frame(const TRect& area, int width) override;
+    // The pixel primitives (device_surface.h).
+    void MoveTo(int x, int y) { dc_.MoveTo(x, y); }
+    void LineTo(int x, int y) { dc_.LineTo(x, y); }
+    void Rectangle(int l, int t, int r, int b) { dc_.Rectangle(l, t, r, b); }
+    void Ellipse(int l, int t, int r, int b) { dc_.Ellipse(l, t, r, b); }
+    void PolylinePixels(const TPoint* points, int count);
+    void PolygonPixels(const TPoint* points, int count);
+    void ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
+    void TextAt(int x, int y, std::string_view text) { dc_.TextOut(x, y, text); }
+    void Frame(const TRect& area, int width);
 
     TDC& Dc() { return dc_; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "canvas/core/canvas_geometry.h"
 #include "base/text_helpers.h"
@@ -299,6 +300,9 @@ void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
     const Real ox = st_.render.tickOriginX, oy = st_.render.tickOriginY;
     surface_.Save();
     surface_.SelectPen(pens_.gridPen);
+    // Row by row.
+    std::vector<Vec2> points;
+    std::vector<TPoint> pixels;
     long long y0 = st_.ticks.firstY, y1 = st_.ticks.lastY;
     LimitIndexRange(y0, y1, R.yLow, R.yHigh, oy, s.tickIntervalY);
     for (long long j = y0; j <= y1; ++j) {
@@ -307,11 +311,16 @@ void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
         const int py = WorldToPixelY(v, a, y);
         long long x0 = st_.ticks.firstX, x1 = st_.ticks.lastX;
         LimitIndexRange(x0, x1, R.xLow, R.xHigh, ox, s.tickIntervalX);
+        points.clear();
+        pixels.clear();
         for (long long i = x0; i <= x1; ++i) {
             const Real x = ox + Real(i) * s.tickIntervalX;
             if (!(R.xLow <= x && x <= R.xHigh)) continue;
-            surface_.GridMark({x, y}, {WorldToPixelX(v, a, x), py}, hx, hy, extra, grid);
+            const int px = WorldToPixelX(v, a, x);
+            points.push_back({x, y});
+            pixels.push_back({px, py});
         }
+        surface_.GridMarks(points.data(), pixels.data(), int(pixels.size()), hx, hy, extra, grid);
     }
     surface_.Restore();
 }

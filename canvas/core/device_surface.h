@@ -1,12 +1,22 @@
 #pragma once
 // The device-context side of the drawing surface (drawing_surface.h), in pixels: how a device
-// context draws each drawing of the surface, written on the few pixel primitives a device
+// context draws each drawing of the surface, written once on the few pixel primitives a device
 // context has. TDeviceSurface (canvas/canvas_dc.h) supplies them from a TDC; the tests record
 // them.
 //
 // The device takes the pixel images of a drawing and strokes them with its selected pen; it
 // leaves out what only the exports write (comments, the background rectangle of a frame, the
 // line pattern of PiCTeX).
+//
+// DeviceSurfaceOf<Device> finds the primitives on `Device` when it is compiled, so that a
+// drawing costs one call however many primitives it takes. Device derives from it and has
+//   void MoveTo(int x, int y);  void LineTo(int x, int y);         lines leave out their end pixel
+//   void Rectangle(int l, int t, int r, int b);  void Ellipse(...)  boxes exclude right and bottom
+//   void PolylinePixels(const TPoint*, int);  void PolygonPixels(const TPoint*, int);
+//   void ArcPixels(const TRect& box, TPoint start, TPoint end);    counter-clockwise arc
+//   void TextAt(int x, int y, std::string_view text);              at the text's reference point
+//   void Frame(const TRect& area, int width);                      the frame, in black
+// and the state operations of DrawingSurface.
 
 #include <string_view>
 #include <vector>
@@ -28,40 +38,145 @@ struct DeviceArc {
 };
 DeviceArc DeviceArcOf(const WorldView& view, const DrawingArea& area, const SurfaceArc& arc);
 
-class DeviceSurface : public DrawingSurface {
+// The pixel drawing of the point symbols (MarkerShape) about (x, y), half-size r; unknown shapes
+// draw nothing.
+template <class Device>
+void DrawMarkerPixels(Device& d, int x, int y, int shape, int r) {
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        d.MoveTo(x0, y0);
+        d.LineTo(x1, y1);
+    };
+    auto outline = [&] {
+        d.MoveTo(x - r, y - r);
+        d.LineTo(x + r, y - r);
+        d.LineTo(x + r, y + r);
+        d.LineTo(x - r, y + r);
+        d.LineTo(x - r, y - r);
+    };
+    auto triangle = [&](TPoint a, TPoint b, TPoint c) {
+        const TPoint p[3] = {a, b, c};
+        d.PolygonPixels(p, 3);
+    };
+    switch (shape) {
+    case kMarkerFilledSquare:
+        d.Rectangle(x - r, y - r, x + r + 1, y + r + 1);
+        break;
+    case kMarkerFilledCircle:
+        d.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
+        break;
+    case kMarkerTriangleUp:
+        triangle({x - r, y + r}, {x + r, y + r}, {x, y - r});
+        break;
+    case kMarkerTriangleDown:
+        triangle({x - r, y - r}, {x + r, y - r}, {x, y + r});
+        break;
+    case kMarkerTriangleRight:
+        triangle({x - r, y - r}, {x - r, y + r}, {x + r, y});
+        break;
+    case kMarkerTriangleLeft:
+        triangle({x + r, y - r}, {x + r, y + r}, {x - r, y});
+        break;
+    case kMarkerPlusInSquare:
+        line(x, y - r, x, y + r + 1);
+        line(x - r, y, x + r + 1, y);
+        outline();
+        break;
+    case kMarkerHollowSquare:
+        outline();
+        break;
+    case kMarkerDiagonalCross:
+        line(x - r, y - r, x + r + 1, y + r + 1);
+        line(x - r, y + r, x + r + 1, y - r - 1);
+        break;
+    case kMarkerPlus:
+        line(x, y - r, x, y + r);
+        line(x - r, y, x + r, y);
+        break;
+    case kMarkerCrossInSquare:
+        line(x - r, y - r, x + r, y + r);
+        line(x - r, y + r, x + r, y - r);
+        d.LineTo(x - r, y - r);
+        d.LineTo(x - r, y + r);
+        d.LineTo(x + r, y + r);
+        d.LineTo(x + r, y - r);
+        break;
+    case kMarkerArrowFromAbove:
+        line(x, y, x, y - 3 * r);
+        line(x, y, x + r, y - r);
+        line(x, y, x - r, y - r);
+        break;
+    case kMarkerArrowFromBelow:
+        line(x, y, x, y + 3 * r);
+        line(x, y, x + r, y + r);
+        line(x, y, x - r, y + r);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Device>
+class DeviceSurfaceOf : public DrawingSurface {
 public:
     // The view and drawing area map the world points the device computes itself (arcs).
-    DeviceSurface(const WorldView& view, const DrawingArea& area) : view_(view), area_(area) {}
+    DeviceSurfaceOf(const WorldView& view, const DrawingArea& area) : view_(view), area_(area) {}
 
-    // ---- the device context's pixel primitives: lines leave out their end pixel; boxes have
-    // exclusive right and bottom edges ----
-    virtual void MoveTo(int x, int y) = 0;
-    virtual bool LineTo(int x, int y) = 0;
-    virtual void Rectangle(int left, int top, int right, int bottom) = 0;
-    virtual void Ellipse(int left, int top, int right, int bottom) = 0;
-    virtual void PolylinePixels(const TPoint* points, int count) = 0;
-    virtual void PolygonPixels(const TPoint* points, int count) = 0;
-    // Counter-clockwise arc of the ellipse in the box from the direction of `start` to `end`.
-    virtual void ArcPixels(const TRect& box, TPoint start, TPoint end) = 0;
-    // A text with its reference point (top-left while AlignTextTopLeft holds) at (x, y).
-    virtual void TextAt(int x, int y, std::string_view text) = 0;
-    // The frame around the drawing area, drawn in black `width` pixels wide.
-    virtual void Frame(const TRect& area, int width) = 0;
-
-    // ---- the surface's drawings ----
-    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
-    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
-    void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
-    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
-    // The thirteen point symbols about the pixel; unknown shapes draw nothing.
-    void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
-    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void Segment(const Vec2&, const Vec2&, TPoint pa, TPoint pb, const LineStyle&, SegmentRole) override {
+        D().MoveTo(pa.x, pa.y);
+        D().LineTo(pb.x, pb.y);
+    }
+    void PixelSegment(TPoint a, TPoint b, const LineStyle&) override {
+        D().MoveTo(a.x, a.y);
+        D().LineTo(b.x, b.y);
+    }
+    void Polyline(const Vec2*, const TPoint* pixels, int count, const LineStyle&) override {
+        if (count >= 2) D().PolylinePixels(pixels, count);
+    }
+    // With the brush, outlined with the pen.
+    void Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle&) override {
+        D().PolygonPixels(pixels, count);
+    }
+    void Marker(const Vec2&, TPoint pixel, int shape, int halfSize, const LineStyle&) override {
+        DrawMarkerPixels(D(), pixel.x, pixel.y, shape, halfSize);
+    }
+    void GridMarks(const Vec2*, const TPoint* pixels, int count, int hx, int hy, int lead,
+                   const LineStyle&) override {
+        for (int i = 0; i < count; ++i) {
+            const TPoint p = pixels[i];
+            D().MoveTo(p.x - hx - lead, p.y);
+            D().LineTo(p.x + hx + 1, p.y);
+            D().MoveTo(p.x, p.y - hy - lead);
+            D().LineTo(p.x, p.y + hy + 1);
+        }
+    }
     // Filled: a polygon with the brush; else its two sides.
-    void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+    void Arrowhead(const SurfaceArrowhead& h, const LineStyle&) override {
+        if (h.filled) {
+            D().PolygonPixels(h.pixels, 3);
+            return;
+        }
+        D().MoveTo(h.pixels[0].x, h.pixels[0].y);
+        D().LineTo(h.pixels[1].x, h.pixels[1].y);
+        D().MoveTo(h.pixels[1].x, h.pixels[1].y);
+        D().LineTo(h.pixels[2].x, h.pixels[2].y);
+    }
     // A whole circle is an ellipse with a hollow brush.
-    void Arc(const SurfaceArc& arc) override;
-    void Text(const SurfaceText& text) override { TextAt(text.pixel.x, text.pixel.y, text.text); }
-    void Border(const Vec2 (&corners)[4], const TRect& area, int width) override { Frame(area, width); }
+    void Arc(const SurfaceArc& arc) override {
+        const DeviceArc d = DeviceArcOf(view_, area_, arc);
+        if (d.polyline) {
+            for (std::size_t i = 0; i + 1 < d.pieces.size(); i += 2) {
+                D().MoveTo(d.pieces[i].x, d.pieces[i].y);
+                D().LineTo(d.pieces[i + 1].x, d.pieces[i + 1].y);
+            }
+        } else if (d.whole) {
+            this->SelectBrush(SurfaceBrush::Hollow());
+            D().Ellipse(d.box.left, d.box.top, d.box.right, d.box.bottom);
+        } else {
+            D().ArcPixels(d.box, d.start, d.end);
+        }
+    }
+    void Text(const SurfaceText& text) override { D().TextAt(text.pixel.x, text.pixel.y, text.text); }
+    void Border(const Vec2 (&)[4], const TRect& area, int width) override { D().Frame(area, width); }
     void Background(bool, TColor, TColor) override {}
     void Comment(std::string_view) override {}
     void UseDottedLines(bool) override {}
@@ -70,6 +185,7 @@ public:
     const DrawingArea& Area() const { return area_; }
 
 private:
+    Device& D() { return static_cast<Device&>(*this); }
     WorldView view_;
     DrawingArea area_;
 };

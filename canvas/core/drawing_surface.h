@@ -40,7 +40,7 @@
 //   Polyline(points, pixels, n, style)  an open polyline of world points
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
-//   GridMark(point, pixel, ...)         the cross of a grid point
+//   GridMarks(points, pixels, n, ...)  the crosses of grid points
 //   Arrowhead(head, style)              an arrowhead, by its tip, direction and corners
 //   Arc(arc)                            an arc or a whole circle of the polar grid
 //   Text(text)                          a text with its world anchor and pixel corner
@@ -187,15 +187,16 @@ public:
     virtual TSize TextExtent(std::string_view text) = 0;
 
     // ---- drawing ----
-    virtual void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style,
+    virtual void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style,
                          SegmentRole role = SegmentRole::Line) = 0;
     virtual void PixelSegment(TPoint a, TPoint b, const LineStyle& style) = 0;
     virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
     virtual void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
-    virtual void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
-    // A grid point's cross: arms of `halfX` and `halfY` pixels, the left and upper arms `lead`
-    // pixels longer (for wide pens).
-    virtual void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) = 0;
+    virtual void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
+    // The crosses of grid points (a row of them, say): arms of `halfX` and `halfY` pixels, the
+    // left and upper arms `lead` pixels longer (for wide pens).
+    virtual void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
+                           const LineStyle& style) = 0;
     virtual void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) = 0;
     virtual void Arc(const SurfaceArc& arc) = 0;
     virtual void Text(const SurfaceText& text) = 0;

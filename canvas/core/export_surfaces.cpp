@@ -74,7 +74,7 @@ void ExportSurface::Polygon(const Vec2* points, const TPoint*, int count, const 
     FilledPolygon(points, count, style);
 }
 
-void ExportSurface::Marker(Vec2 point, TPoint, int shape, int halfSize, const LineStyle& style) {
+void ExportSurface::Marker(const Vec2& point, TPoint, int shape, int halfSize, const LineStyle& style) {
     writer_.Marker(point, shape, halfSize, Resolve(style).Colour);
 }
 
@@ -140,16 +140,17 @@ const char* PictexSide(TextSide side) {
 PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), pictex_(writer) {}
 
-void PictexSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle&, SegmentRole role) {
+void PictexSurface::Segment(const Vec2& from, const Vec2& to, TPoint, TPoint, const LineStyle&, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
     const ExportView& v = pictex_.View();
+    Vec2 a = from, b = to;
     if (!CutToGridRange(v, a, b)) return;
     // Rules for the axis-parallel pieces, plots for the others, in the current line pattern.
     if (v.IsInView(a) && v.IsInView(b)) pictex_.PictexSegment(a, b, 0);
 }
 
-void PictexSurface::GridMark(Vec2 point, TPoint, int, int, int, const LineStyle&) {
-    pictex_.PictexMarker(point, 0, false);
+void PictexSurface::GridMarks(const Vec2* points, const TPoint*, int count, int, int, int, const LineStyle&) {
+    for (int i = 0; i < count; ++i) pictex_.PictexMarker(points[i], 0, false);
 }
 
 void PictexSurface::Arrowhead(const SurfaceArrowhead& head, const LineStyle&) {
@@ -169,7 +170,7 @@ void PictexSurface::UseDottedLines(bool dotted) { pictex_.PictexLineStyle(1, !do
 EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), eps_(writer) {}
 
-void EpsSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle& style, SegmentRole role) {
+void EpsSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
     eps_.EpsSegment(a, b, Resolve(style));
 }
@@ -194,7 +195,7 @@ void EpsSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
 SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure)
     : ExportSurface(writer, palette, measure), svg_(writer) {}
 
-void SvgSurface::Segment(Vec2 a, Vec2 b, TPoint, TPoint, const LineStyle& style, SegmentRole) {
+void SvgSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole) {
     svg_.SvgWorldLine(a, b, Resolve(style));
 }
 
@@ -212,8 +213,9 @@ void SvgSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const Lin
     FilledPixelPolygon(pixels, count, style);
 }
 
-void SvgSurface::GridMark(Vec2, TPoint pixel, int halfX, int, int, const LineStyle& style) {
-    svg_.SvgGridMark(pixel.x, pixel.y, halfX, Resolve(style).Colour, false);
+void SvgSurface::GridMarks(const Vec2*, const TPoint* pixels, int count, int halfX, int, int, const LineStyle& style) {
+    const TColor colour = Resolve(style).Colour;
+    for (int i = 0; i < count; ++i) svg_.SvgGridMark(pixels[i].x, pixels[i].y, halfX, colour, false);
 }
 
 void SvgSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {

@@ -53,7 +53,7 @@ public:
 
     void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
     void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
-    void Marker(Vec2 point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
+    void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
     // Arcs have no exported form: the polar grid's circles stay on the screen.
     void Arc(const SurfaceArc&) override {}
     // A text in the selected font at its pixel corner, opaque on the background when asked.
@@ -97,10 +97,11 @@ public:
 
     // A segment along an axis is first cut to the grid range; then it is written only when both
     // ends lie in view. The polar grid is not exported.
-    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint, TPoint, const LineStyle&) override {}
     // A grid point is a small dot.
-    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
+                   const LineStyle& style) override;
     // PiCTeX's arrow from the tip, direction and length (corners from the picture's aspect); a
     // head given by its corners alone has no PiCTeX form.
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
@@ -122,9 +123,9 @@ class EpsSurface : public ExportSurface {
 public:
     EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure);
 
-    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
-    void GridMark(Vec2, TPoint, int, int, int, const LineStyle&) override {}
+    void GridMarks(const Vec2*, const TPoint*, int, int, int, int, const LineStyle&) override {}
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
 
     // EPS texts are placed in points: their boxes are not the screen's.
@@ -141,10 +142,11 @@ class SvgSurface : public ExportSurface {
 public:
     SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure);
 
-    void Segment(Vec2 a, Vec2 b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
     void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
-    void GridMark(Vec2 point, TPoint pixel, int halfX, int halfY, int lead, const LineStyle& style) override;
+    void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
+                   const LineStyle& style) override;
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
 
     // The pi sign of the labels' code page, which the writer turns into the Unicode pi.

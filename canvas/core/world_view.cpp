@@ -5,14 +5,27 @@
 
 namespace marlith {
 
+namespace {
+
+// Nearest integer of 0 <= a <= 2147483647, an exact half downwards. The integer part comes from
+// the FPU's own rounding to nearest, stepped down where that went up: a cast would switch the
+// FPU's rounding mode for every pixel.
+inline int RoundNonNegative(Real a) {
+    long long i = std::llrint(a);
+    if (Real(i) > a) --i;
+    if (a - Real(i) > 0.5L) ++i;
+    return int(i);
+}
+
+}  // namespace
+
 int RoundToPixel(Real x) {
     if (std::isnan(x)) return 0;
     const bool negative = x < 0;
     const Real ax = negative ? -x : x;
     if (ax > 2147483647.0L) return negative ? -2147483647 : 2147483647;
-    long long i = static_cast<long long>(ax);  // integer part
-    if (ax - Real(i) > 0.5L) ++i;              // an exact half stays toward zero
-    return int(negative ? -i : i);
+    const int i = RoundNonNegative(ax);  // an exact half stays toward zero
+    return negative ? -i : i;
 }
 
 Real ClampCentre(Real c) {
@@ -126,7 +139,7 @@ bool MapOffset(Real p, int n, int origin, int& out) {
         out = origin - 1;
         return false;
     }
-    out = origin + RoundToPixel(p);
+    out = origin + RoundNonNegative(p);  // 0 <= p <= n
     return true;
 }
 

@@ -27,9 +27,10 @@ inline bool SamePen(const SurfacePen& a, const SurfacePen& b) {
     return a.colour == b.colour && a.width == b.width && a.lineType == b.lineType;
 }
 
-class RecordingDevice : public DeviceSurface {
+class RecordingDevice : public DeviceSurfaceOf<RecordingDevice> {
 public:
-    explicit RecordingDevice(const WorldView& view = {}, const DrawingArea& area = {}) : DeviceSurface(view, area) {}
+    explicit RecordingDevice(const WorldView& view = {}, const DrawingArea& area = {})
+        : DeviceSurfaceOf(view, area) {}
 
     std::vector<RecordedLine> lines;
     std::vector<RecordedText> texts;
@@ -61,38 +62,37 @@ public:
     void AlignTextTopLeft() override {}
     TSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
 
-    void MoveTo(int x, int y) override { cur = {x, y}; }
-    bool LineTo(int x, int y) override {
+    void MoveTo(int x, int y) { cur = {x, y}; }
+    void LineTo(int x, int y) {
         lines.push_back({cur.x, cur.y, x, y, pen});
         calls.push_back("line");
         cur = {x, y};
-        return true;
     }
-    void Rectangle(int l, int t, int r, int b) override {
+    void Rectangle(int l, int t, int r, int b) {
         rectangles.push_back({l, t, r, b});
         calls.push_back("rect");
     }
-    void Ellipse(int l, int t, int r, int b) override {
+    void Ellipse(int l, int t, int r, int b) {
         ellipses.push_back({l, t, r, b});
         calls.push_back("ellipse");
     }
-    void PolylinePixels(const TPoint* p, int n) override {
+    void PolylinePixels(const TPoint* p, int n) {
         for (int i = 1; i < n; ++i) lines.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, pen});
         calls.push_back("polyline");
     }
-    void PolygonPixels(const TPoint* p, int n) override {
+    void PolygonPixels(const TPoint* p, int n) {
         polygons.emplace_back(p, p + n);
         calls.push_back("polygon");
     }
-    void ArcPixels(const TRect& box, TPoint, TPoint) override {
+    void ArcPixels(const TRect& box, TPoint, TPoint) {
         arcs.push_back(box);
         calls.push_back("arc");
     }
-    void TextAt(int x, int y, std::string_view text) override {
+    void TextAt(int x, int y, std::string_view text) {
         texts.push_back({x, y, std::string(text), font, opaque});
         calls.push_back("text");
     }
-    void Frame(const TRect& area, int) override {
+    void Frame(const TRect& area, int) {
         rectangles.push_back(area);
         calls.push_back("frame");
     }
@@ -137,14 +137,16 @@ public:
     void AlignTextTopLeft() override {}
     TSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
 
-    void Segment(Vec2, Vec2, TPoint, TPoint, const LineStyle&, SegmentRole role) override {
+    void Segment(const Vec2&, const Vec2&, TPoint, TPoint, const LineStyle&, SegmentRole role) override {
         log.push_back(role == SegmentRole::PolarRay ? "polar ray" : "segment");
     }
     void PixelSegment(TPoint, TPoint, const LineStyle&) override { log.push_back("pixel segment"); }
     void Polyline(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polyline"); }
     void Polygon(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polygon"); }
-    void Marker(Vec2, TPoint, int, int, const LineStyle&) override { log.push_back("marker"); }
-    void GridMark(Vec2, TPoint, int, int, int, const LineStyle&) override { log.push_back("grid mark"); }
+    void Marker(const Vec2&, TPoint, int, int, const LineStyle&) override { log.push_back("marker"); }
+    void GridMarks(const Vec2*, const TPoint*, int count, int, int, int, const LineStyle&) override {
+        for (int i = 0; i < count; ++i) log.push_back("grid mark");
+    }
     void Arrowhead(const SurfaceArrowhead&, const LineStyle&) override { log.push_back("arrowhead"); }
     void Arc(const SurfaceArc&) override { log.push_back("arc"); }
     void Text(const SurfaceText& t) override {

@@ -9,13 +9,13 @@
 //
 // Exports: the window owns an ExportSession and is its ExportHost. The commands PiCTeX (70),
 // EPS (85), SVG (87) and BMP (374) run the session's export command: set-up (save dialog,
-// options dialog or prompts), the window's export-frames operation with the format's flag set,
-// the index or LaTeX wrapper of a series, and the success or failure message. The plot windows
-// override the export-frames operations with their frame loops, which call WriteEpsFrame (etc.)
-// once per frame with a scratch device context; the frame writers call DrawEpsFrame (etc.),
-// where the plot windows draw through the usual routines, which draw on the running export's
-// surface. The metafile commands belong to the picture layer (TOsbWinm), which
-// overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
+// options dialog or prompts), the window's export-frames operation with the export's surface
+// current, the index or LaTeX wrapper of a series, and the success or failure message. The plot
+// windows override the export-frames operations with their frame loops, which call
+// WriteEpsFrame (etc.) once per frame with a scratch device context; the frame writers call
+// DrawEpsFrame (etc.), where the plot windows draw through the usual routines, which draw on
+// the running export's surface. The metafile commands belong to the picture layer (TOsbWinm),
+// which overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
 
 #include <cstdint>
 #include <optional>

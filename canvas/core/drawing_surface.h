@@ -5,7 +5,8 @@
 // Implementations
 // ---------------
 //   - the device context (canvas/canvas_dc.h, TDeviceSurface): the screen's layers, memory
-//     bitmaps, printer pages and metafile recordings, all through a TDC;
+//     bitmaps, printer pages and metafile recordings, all through a TDC; how a device draws
+//     each drawing in pixels is written once in canvas/core/device_surface.h;
 //   - PiCTeX, EPS and SVG (canvas/core/export_surfaces.h): each writes its own format into the
 //     export writer of the running export;
 //   - a recording surface in the tests (tests/canvas/core/recording_surface.h).
@@ -16,7 +17,7 @@
 // Coordinates
 // -----------
 // A drawing hands over its world points (80-bit reals, y upwards) together with their pixel
-// images on the device (ints, y downwards, the drawing area's offsets included), which the
+// images on the device (TPoints, y downwards, the drawing area's offsets included), which the
 // routine computes with its view (world_view.h). The device draws the pixels; PiCTeX and EPS
 // write the world points; SVG writes pixels or maps the world points itself, as each of its
 // elements needs.
@@ -27,7 +28,7 @@
 //   SelectPen, SelectBrush     the pen and brush the device draws outlines and fills with
 //   SelectFont(slot | own)     a font slot of the window, or a label's own font
 //   SetTextColour, SetTextBackground, SetOpaqueText, AlignTextTopLeft
-//   TSize                 size of a text in the selected font (measured on a device
+//   TextExtent(text)           size of a text in the selected font (measured on a device
 //                              context also while an export runs)
 // The vector formats do not draw with the device's pen: each drawing call carries the
 // `LineStyle` (palette index, width, line type) the format writes it with. The formats keep
@@ -40,9 +41,9 @@
 //   Polyline(points, pixels, n, style)  an open polyline of world points
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
-//   GridMarks(points, pixels, n, ...)  the crosses of grid points
+//   GridMarks(points, pixels, n, ...)   the crosses of grid points
 //   Arrowhead(head, style)              an arrowhead, by its tip, direction and corners
-//   Arc(arc)                            an arc or a whole circle of the polar grid
+//   Arc(arc)                            an arc or a whole circle (the exports leave arcs out)
 //   Text(text)                          a text with its world anchor and pixel corner
 //   Border(corners, area, width)        the frame around the picture
 //   Background(outlined, fill, outline) the background rectangle of an exported frame
@@ -69,13 +70,15 @@
 //
 //     DrawingSurface& s = pass.Surface();
 //     s.Save();
-//     s.SelectPen(ItemPen(item));                  // how the device strokes it
+//     s.SelectPen(pen);                            // how the device strokes the item
 //     s.Polyline(world.data(), pixels.data(), n, item.style);   // every format its own way
 //     s.Restore();
 //
-// The screen strokes the pixels; PiCTeX writes a curve of the world points (dropping what is
-// out of view); EPS a path of the world points; SVG a path. The drawer never tests the format;
-// where formats differ in what they can express, it asks a capability query.
+// The screen strokes the pixels; PiCTeX writes a curve of the world points, cut to its
+// picture; EPS a path of the world points; SVG a path. The drawer never tests the format; where
+// formats differ in what they can express, it asks a capability query. A pass's state (view,
+// drawing area, settings) and the canvas routines (segments clipped to the view, markers,
+// labels with their boxes, arrowheads, axes) come with an AxesRenderer on the pass's surface.
 
 #include <cstdint>
 #include <string>

@@ -128,7 +128,7 @@ public:
     void GridMarks(const Vec2*, const TPoint*, int, int, int, int, const LineStyle&) override {}
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
 
-    // EPS texts are placed in points: their boxes are not the screen's.
+    // A label drawn into an EPS frame keeps the box the screen last measured.
     bool RecordsLabelBoxes() const override { return false; }
     std::string PiSign(char) const override { return "p"; }
 

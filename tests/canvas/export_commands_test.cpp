@@ -1,6 +1,6 @@
 // The export commands of a graph window (PiCTeX 70, EPS 85, SVG 87, BMP 374): the command runs
 // the set-up through the window's scripted dialogs and prompts, the window's frame loop writes
-// the frames with the format's flag and writer in place, a series gets its numbered files and
+// the frames with the export's surface current, a series gets its numbered files and
 // its index or LaTeX wrapper, and the window reports success or failure in its message boxes.
 #include <gtest/gtest.h>
 

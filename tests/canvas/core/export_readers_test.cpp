@@ -469,7 +469,7 @@ TEST(ExportReaders, CanvasBackgroundOnTheExportSurfaces) {
     SvgSurface ssurface(sw, palette, measure);
     WriteText(dir.file("axes.svg"), draw(sw, ssurface));
     EXPECT_EQ(0, RunIn(dir, "xmllint --noout axes.svg", "xml.log")) << ReadText(dir.file("xml.log"));
-    KeepSamples(dir, "hook-");
+    KeepSamples(dir, "surface-");
 }
 
 }  // namespace

@@ -512,40 +512,35 @@ void PrintToPdf(TGoldenWin& w, const std::string& path) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
+// The outputs: a command of the window (or the print command, 0) with its options dialog, the
+// file it writes, the golden file's extension, whether that is kept compressed.
+struct Output {
+    int command;
+    const char* optionsDialog;
+    const char* file;
+    const char* golden;
+    bool compressed;
+};
+
+const Output kOutputs[] = {
+    {kCmExportPictex, "PICTEX", "f.tex", ".tex", false}, {kCmExportEps, nullptr, "f.eps", ".eps", false},
+    {kCmExportSvg, "SVG", "f.svg", ".svg", false},       {kCmExportEmf, nullptr, "f.emf", ".emf", true},
+    {kCmExportBmp, nullptr, "f.bmp", ".bmp", true},      {0, nullptr, "f.pdf", ".pdf.txt", true},
+};
+
 TEST(GoldenExports, EveryFormatOfEverySceneIsUnchanged) {
     for (const Scene& scene : kScenes) {
-        SCOPED_TRACE(scene.name);
-        const std::string base = scene.name;
-        TempDir dir;
-        {
+        for (const Output& out : kOutputs) {
+            SCOPED_TRACE(std::string(scene.name) + out.golden);
+            TempDir dir;
+            const std::string path = dir.file(out.file);
             GoldenWindow g(scene);
-            RunExport(g.w, kCmExportPictex, "PICTEX", dir.file("f.tex"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".tex", ReadText(dir.file("f.tex")), false));
-        }
-        {
-            GoldenWindow g(scene);
-            RunExport(g.w, kCmExportEps, nullptr, dir.file("f.eps"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".eps", ReadText(dir.file("f.eps")), false));
-        }
-        {
-            GoldenWindow g(scene);
-            RunExport(g.w, kCmExportSvg, "SVG", dir.file("f.svg"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".svg", ReadText(dir.file("f.svg")), false));
-        }
-        {
-            GoldenWindow g(scene);
-            RunExport(g.w, kCmExportEmf, nullptr, dir.file("f.emf"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".emf", ReadText(dir.file("f.emf")), true));
-        }
-        {
-            GoldenWindow g(scene);
-            RunExport(g.w, kCmExportBmp, nullptr, dir.file("f.bmp"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".bmp", ReadText(dir.file("f.bmp")), true));
-        }
-        {
-            GoldenWindow g(scene);
-            PrintToPdf(g.w, dir.file("f.pdf"));
-            EXPECT_TRUE(MatchesGoldenFile(base + ".pdf.txt", PdfPageContents(ReadText(dir.file("f.pdf"))), true));
+            if (out.command)
+                RunExport(g.w, out.command, out.optionsDialog, path);
+            else
+                PrintToPdf(g.w, path);
+            const std::string written = out.command ? ReadText(path) : PdfPageContents(ReadText(path));
+            EXPECT_TRUE(MatchesGoldenFile(scene.name + std::string(out.golden), written, out.compressed));
         }
     }
 }

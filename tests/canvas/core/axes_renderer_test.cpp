@@ -355,14 +355,20 @@ TEST(Axes, ExportSurfacesTakeTheBackgroundInTheirFormats) {
     }
 }
 
-// On a surface that typesets its texts a pi fraction is one line, with the format's pi.
-TEST(TickLabels, TypesettingSurfaceGetsFractionsOnOneLine) {
+// An x axis with ticks at multiples of pi / 4 from -6 pi / 4 to 6 pi / 4, labelled with it.
+CanvasState PiQuartersScene() {
     CanvasState st = DefaultScene();
     st.axis.tickIntervalX = kPiL / 4;
     st.axis.piX = 1;
     st.axis.labelsWithAxesX = 1;
     st.ticks.firstX = -6;
     st.ticks.lastX = 6;
+    return st;
+}
+
+// On a surface that typesets its texts a pi fraction is one line, with the format's pi.
+TEST(TickLabels, TypesettingSurfaceGetsFractionsOnOneLine) {
+    const CanvasState st = PiQuartersScene();
     RecordingSurface s;
     s.typesets = true;
     s.pi = "\\pi";
@@ -437,12 +443,7 @@ TEST(TickLabels, FrameCornerRuleDropsTheLowestYLabel) {
 }
 
 TEST(TickLabels, StackedPiFractions) {
-    CanvasState st = DefaultScene();
-    st.axis.tickIntervalX = kPiL / 4;
-    st.axis.piX = 1;
-    st.axis.labelsWithAxesX = 1;
-    st.ticks.firstX = -6;
-    st.ticks.lastX = 6;
+    CanvasState st = PiQuartersScene();
     Drawn d(st);
     AxesRenderer r(st, d.dev, d.first);
     r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);

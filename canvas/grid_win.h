@@ -6,18 +6,12 @@
 #include <string>
 
 #include "canvas/osb_wing.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TGridDlg;
 class TViewDlg;
-
-enum : int {
-    kCmResetView = 103,
-    kCmViewDialog = 104,
-    kCmSquare = 117,
-    kCmGridDialog = 320,
-};
 
 // The forms of the view dialog.
 enum : std::int32_t { kViewFormCentre = 0, kViewFormCorners = 1, kViewFormBoth = 2 };

@@ -100,7 +100,7 @@ void TOsbWing::UpdateMenuChecks(bool redrawMenuBar) {
 void TOsbWing::RecomputeLayout() {
     TOsbWin::RecomputeLayout();
     UpdateScales();
-    RebuildClip();
+    MakeClipRegion();
 }
 
 long double TOsbWing::PrintWidthInches() {

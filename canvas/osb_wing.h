@@ -31,27 +31,9 @@
 #include "canvas/core/world_view.h"
 #include "canvas/export_session.h"
 #include "shell/osb_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
-
-enum : int {
-    kCmExportPictex = 70,
-    kCmExportEps = 85,
-    kCmExportSvg = 87,
-    kCmAxisLabels = 102,
-    kCmZoomOut = 106,
-    kCmZoomIn = 107,
-    kCmZoomFactor = 108,
-    kCmToggleAxes = 109,
-    kCmPreviousView = 111,
-    kCmOpaque = 220,
-    kCmPanPercentage = 321,
-    kCmPanLeft = 322,
-    kCmPanRight = 323,
-    kCmPanDown = 324,
-    kCmPanUp = 325,
-    kCmExportBmp = 374,
-};
 
 class TOsbWing : public TOsbWin, public ExportHost {
 public:

@@ -25,15 +25,11 @@
 #include "canvas/core/picture_records.h"
 #include "canvas/osb_wint.h"
 #include "platform/gdi/metafile.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TDialog;
-
-enum : int {
-    kCmCopyMetafile = 311,
-    kCmExportEmf = 370,
-};
 
 // Results of the picture dialog besides IDOK and IDCANCEL.
 enum : int {

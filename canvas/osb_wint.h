@@ -23,16 +23,11 @@
 #include "canvas/core/evaluated_text_table.h"
 #include "canvas/core/label_records.h"
 #include "canvas/grid_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TDialog;
-
-enum : int {
-    kCmClearLabels = 113,
-    kCmArrangeEquationLabels = 222,
-    kCmToggleLabels = 360,
-};
 
 // Mouse mode in which clicks place and edit evaluated texts.
 constexpr std::int16_t kMouseModeEvaluatedText = 129;

@@ -37,9 +37,17 @@ function(marlith_split_sources dir core_out rest_out)
   set(${rest_out} ${rest} PARENT_SCOPE)
 endfunction()
 
+# Libraries compile as unity builds (a few large translation units instead of many small ones,
+# so the window system's and the standard library's headers are read a few times, not once per
+# file): names at file scope must differ across the files of one folder.
+set(MARLITH_UNITY_FOLDERS base resources platform shell)
 function(marlith_library target kind root sources deps)
   if(sources)
     add_library(${target} STATIC ${sources})
+    string(REGEX REPLACE "^marlith_([a-z0-9]+).*" "\\1" folder ${target})
+    if(folder IN_LIST MARLITH_UNITY_FOLDERS)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    endif()
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${deps})
   else()
@@ -69,6 +77,7 @@ function(marlith_base_folder)
   marlith_include_root(base root)
   file(GLOB base_src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/base/*.cpp)
   add_library(marlith_base STATIC ${base_src})
+  set_target_properties(marlith_base PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_include_directories(marlith_base PUBLIC ${root})
 endfunction()
 
@@ -97,8 +106,25 @@ function(marlith_tests name)
   endif()
 endfunction()
 
-# Registers the tests of a GoogleTest executable with CTest, one CTest test per test case.
+# Registers the tests of a GoogleTest executable with CTest. By default the executable runs in a
+# few shards (GoogleTest's own sharding), each one process that runs its share of the tests: a
+# process start costs far more than most tests, above all under the sanitizers. A failing shard
+# prints the names of its failing tests; run the executable with --gtest_filter to repeat one.
+# With MARLITH_TEST_EACH every test case becomes a CTest test of its own.
+option(MARLITH_TEST_EACH "Register every test case as a CTest test of its own" OFF)
 function(marlith_discover target dir env)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${dir}
-    PROPERTIES ENVIRONMENT "${env}")
+  if(MARLITH_TEST_EACH)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${dir}
+      PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(LENGTH sources n)
+  math(EXPR shards "(${n} + 3) / 4")
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${target}.${i} COMMAND ${target} WORKING_DIRECTORY ${dir})
+    set_tests_properties(${target}.${i} PROPERTIES
+      ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

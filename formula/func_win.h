@@ -14,6 +14,7 @@
 
 #include "canvas/osb_winm.h"
 #include "formula/core/formula_engine.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -22,7 +23,6 @@ class ByteWriter;
 class TFuncDlg;
 
 // "Definir Fu&nción ...": the user-function dialog of a plot window.
-constexpr int kCmUserFunctions = 506;
 
 class TFuncWin : public TOsbWinm {
 public:

@@ -23,7 +23,8 @@
 
 namespace marlith {
 
-namespace {
+// Controls and the dialog widget; named (not anonymous) because TDialog::Private holds them.
+namespace dialog_detail {
 
 enum class Kind { Label, Edit, MultiEdit, Button, Check, Radio, Group, List, Combo, Scroll, Icon };
 
@@ -72,7 +73,8 @@ private:
     TDialog* dlg_;
 };
 
-}  // namespace
+}  // namespace dialog_detail
+using namespace dialog_detail;
 
 struct TDialog::Private {
     TDialog* self = nullptr;

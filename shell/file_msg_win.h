@@ -32,26 +32,11 @@
 #include "shell/core/protection.h"
 #include "shell/core/recent_files.h"
 #include "shell/core/window_slots.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TOsbFrame;
-
-// Commands of document windows.
-enum : int {
-    kCmFileSave = 57,
-    kCmFileSaveAs = 58,
-    kCmFileOpen = 59,
-    kCmProtection = 76,
-    kCmAuthorBox = 77,
-    kCmNumberFormat = 105,
-    kCmPrintSpecs = 304,
-    kCmHelpFirst = 330,
-    kCmHelpLast = 342,
-    kCmProgramHelp = 354,
-    kCmHideAsClosed = 357,
-    kCmCloseDocument = 361,
-};
 
 constexpr int kHelpNameCount = 13;
 
@@ -114,6 +99,10 @@ public:
     void UpdateTolerance() { numberFormat.UpdateTolerance(); }
     // No protection, empty author texts.
     void ResetProtection() { protection.Reset(); }
+    // The protection section of the window's document file: the stored password and the author
+    // texts. ReadProtection restores them; false (nothing changed) on a damaged section.
+    void WriteProtection(ByteWriter& w) const { protection.Write(w); }
+    bool ReadProtection(ByteReader& r) { return protection.Read(r); }
 
     // ---- the open document file ----
     bool OpenDocumentForReading(const std::string& path);
@@ -188,6 +177,8 @@ public:
     void CmFileSaveAs();
     void CmHideAsClosed();
     void CmCloseDocument();
+    // Commands kCmRecentFile1 .. kCmRecentFile6 (CmRecentFile1 .. CmRecentFile6): LoadRecentFile with
+    // the indexes 0 to 5.
     void CmRecentFile(int id);
     void CmProgramHelp();
     void CmHelp(int id);

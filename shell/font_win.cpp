@@ -23,9 +23,9 @@ DEFINE_RESPONSE_TABLE(TFontWin, TFileMsgWin)
     EV_COMMAND_AND_ID(67, CmFontSlot),
     EV_COMMAND_AND_ID(68, CmFontSlot),
     EV_COMMAND_AND_ID(kCmFontSlot9, CmFontSlot),
-    EV_COMMAND(kCmProtection, CmProtection),
-    EV_COMMAND(kCmAuthorBox, CmAuthorBox),
-    EV_COMMAND_ENABLE(kCmAuthorBox, CeAuthorBox),
+    EV_COMMAND(kCmProtect, CmProtect),
+    EV_COMMAND(kCmAuthor, CmAuthor),
+    EV_COMMAND_ENABLE(kCmAuthor, CeAuthorBox),
     EV_COMMAND(kCmPrintSpecs, CmPrintSpecs),
     EV_COMMAND(kCmNumberFormat, CmNumberFormat),
 END_RESPONSE_TABLE;
@@ -143,8 +143,8 @@ bool TFontWin::ChooseFont(int slot) {
 void TFontWin::CmDefaultFont() { ChooseFont(1); }
 
 bool TFontWin::CheckPassword(int mask) { return AskDocumentPassword(*this, mask); }
-void TFontWin::CmProtection() { RunProtectionCommand(*this); }
-void TFontWin::CmAuthorBox() { ShowAuthorBox(*this); }
+void TFontWin::CmProtect() { RunProtectionCommand(*this); }
+void TFontWin::CmAuthor() { ShowAuthorBox(*this); }
 void TFontWin::CeAuthorBox(TCommandEnabler& ce) { ce.Enable(protection.ShowsAuthor()); }
 void TFontWin::CmPrintSpecs() { RunPrintSpecsCommand(*this); }
 void TFontWin::CmNumberFormat() { RunNumberFormatCommand(*this); }

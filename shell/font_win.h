@@ -13,16 +13,9 @@
 #include "platform/gdi/gdi_objects.h"
 #include "base/log_font.h"
 #include "shell/file_msg_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
-
-// Commands of the font slots: 60 slot 0, 61 the general font command, 62..69 slots 2..9.
-enum : int {
-    kCmFontSlot0 = 60,
-    kCmDefaultFont = 61,
-    kCmFontSlot2 = 62,
-    kCmFontSlot9 = 69,
-};
 
 constexpr int kFontCaptionString = 63;  // "ventana de texto"
 
@@ -66,8 +59,8 @@ public:
     // author box (77), print specifications (304) and number format (105), and the password
     // question that guards saving, the inventory and the notebook.
     bool CheckPassword(int mask) override;
-    void CmProtection();
-    void CmAuthorBox();
+    void CmProtect();
+    void CmAuthor();
     void CeAuthorBox(TCommandEnabler& ce);
     void CmPrintSpecs();
     void CmNumberFormat();

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "shell/core/frame_core.h"
 #include "base/text_helpers.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -24,13 +25,6 @@ class TPlotFrame;
 
 // The file named on the command line, opened at the frame's first paint (file-system bytes).
 std::string& StartupFileName();
-
-// Frame commands.
-enum TFrameCommand : int {
-    CM_NEW2D = 402, CM_NEW3D = 403, CM_GUESS = 404, CM_MAPXY = 405, CM_MAPZ = 407, CM_NBODY = 409,
-    CM_LOGX = 413, CM_LOGY = 414, CM_LOGXY = 415, CM_SHOWRECENT = 390, CM_OPENLAST = 48,
-    CM_DEFAULTS = 49, CM_EXIT = 24310, CM_PROGHELP = 354, CM_ABOUT = 355,
-};
 
 // The frame's client window: no title, background RGB(64, 128, 128).
 class TBackGrnd : public TWindow {

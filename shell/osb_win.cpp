@@ -74,7 +74,7 @@ void TOsbWin::RecomputeLayout() { RebuildGreyTables(); }
 
 void TOsbWin::RecomputeDrawingArea() {
     MeasureDrawingArea();
-    RebuildClip();
+    MakeClipRegion();
     deviceScale = 1.0L;
 }
 

@@ -15,20 +15,9 @@
 #include "shell/core/plot_base.h"
 #include "shell/core/settings_block.h"
 #include "shell/pre_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
-
-enum : int {
-    kCmNotebook = 75,
-    kCmNewDocument = 78,
-    kCmPictureSize = 90,
-    kCmSelectPrinter = 93,
-    kCmElementColourFirst = 200,
-    kCmElementColourLast = 214,
-    kCmPrint = 303,
-    kCmMultiPrint = 307,
-    kCmCopyBitmap = 310,
-};
 
 // File-kind number of the window classes that set none of their own.
 constexpr std::int32_t kFileKindDefault = 800;

@@ -37,7 +37,7 @@ TPreWin::TPreWin(TWindow* parent, const std::string& title, TWindow* client) : T
     backgroundFileName = res::LoadString(29);
     areaEighthX = areaWidth / 8;
     areaEighthY = areaHeight / 8;
-    RebuildClip();
+    MakeClipRegion();
 }
 
 TPreWin::~TPreWin() = default;
@@ -61,10 +61,10 @@ void TPreWin::SetupWindow() {
     TFontWin::SetupWindow();
     paletteDevice = false;  // the screen is never a palette device here
     SetBackgroundColor(ElementColour(0));
-    RebuildClip();
+    MakeClipRegion();
 }
 
-void TPreWin::RebuildClip() {
+void TPreWin::MakeClipRegion() {
     clipRect = TRect(originX, originY, originX + areaWidth, originY + areaHeight);
 }
 
@@ -99,7 +99,7 @@ void TPreWin::RebuildBitmaps(int topLayer, TDC& dc) {
         TDC mem(*layers_[top]);
         PaintBackground(mem);
     }
-    RebuildClip();
+    MakeClipRegion();
 }
 
 void TPreWin::BlitLayer(int layer, TDC& dc) {

@@ -13,15 +13,9 @@
 #include "platform/gdi/dc.h"
 #include "base/palette.h"
 #include "shell/font_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
-
-enum : int {
-    kCmToggleDrawingOption = 221,
-    kCmRemoveBackground = 356,
-    kCmOpenBackground = 372,
-    kCmPasteBackground = 373,
-};
 
 constexpr int kLayerCount = 3;
 constexpr int kMinClientHeight = 40;
@@ -112,7 +106,7 @@ public:
     DECLARE_RESPONSE_TABLE(TPreWin);
 
 protected:
-    void RebuildClip();
+    void MakeClipRegion();
 
 private:
     std::array<std::unique_ptr<TMemoryBitmap>, kLayerCount> layers_;

@@ -41,7 +41,7 @@ int TextLinesPerPage(int printableHeight, int firstLineY, int lineHeight) {
     return std::max(1, (printableHeight - std::max(0, firstLineY)) / lineHeight);
 }
 
-bool PrintTextJob(const TextPrintJob& job, int* pages) {
+bool PrintTextJob(const TTextout& job, int* pages) {
     TPrinter printer;
     if (!job.outputFile.empty()) printer.SetOutputFile(job.outputFile);
     if (!printer.BeginDocument(job.title)) return false;

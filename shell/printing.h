@@ -20,7 +20,7 @@ std::vector<std::string> TakeTextPage(std::string_view text, std::size_t& pos, i
 // `printableHeight` high, at least one.
 int TextLinesPerPage(int printableHeight, int firstLineY, int lineHeight);
 
-struct TextPrintJob {
+struct TTextout {
     std::string title;
     std::string text;        // Windows-1252, CR LF line ends
     LogFont font;
@@ -31,7 +31,7 @@ struct TextPrintJob {
 };
 
 // Prints the text; false when the job could not start. Returns the number of pages in `pages`.
-bool PrintTextJob(const TextPrintJob& job, int* pages = nullptr);
+bool PrintTextJob(const TTextout& job, int* pages = nullptr);
 
 // ---- printed graphs ----
 

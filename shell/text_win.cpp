@@ -253,7 +253,7 @@ void TPreTextWin::CmPrint() {
     RefreshBuffer();
     std::string name = DocumentName();
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
-    TextPrintJob job;
+    TTextout job;
     job.title = name.substr(0, 31);
     job.text = buffer_;
     job.font = Font();

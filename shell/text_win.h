@@ -16,25 +16,12 @@
 #include "base/log_font.h"
 #include "platform/text_control.h"
 #include "shell/font_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 constexpr std::size_t kTextLimit = 64000;
 constexpr std::size_t kFindTextSize = 255;
-
-enum : int {
-    kCmTextTop = 53,
-    kCmMinusSign = 92,
-    kCmPrinterSetup = 93,
-    kCmEditCopy = 95,
-    kCmEditCut = 96,
-    kCmTextPrint = 97,
-    kCmEditPaste = 99,
-    kCmSelectAll = 119,
-    kCmSearchHelp = 351,
-    kCmFindNext = 352,
-    kCmFind = 353,
-};
 
 // ---- text helpers (no window involved) ----
 

@@ -53,8 +53,10 @@ test)
     export QT_QPA_PLATFORM=offscreen
     configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0"
     (cd "$here/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
+    # The sanitizer build compiles without optimisation: the instrumented optimiser costs twice
+    # the compile time, and the tests run in seconds either way.
     configure_build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMARLITH_SANITIZE=ON \
-        -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
+        -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

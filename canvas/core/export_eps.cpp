@@ -10,7 +10,6 @@ namespace marlith {
 
 namespace {
 
-constexpr const char* kEol = "\r\n";
 // Coordinates are kept within this many points of the page so that every number stays a
 // plain PostScript real.
 constexpr Real kPsLimit = 1e7L;

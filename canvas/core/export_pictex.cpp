@@ -9,7 +9,6 @@ namespace marlith {
 
 namespace {
 
-constexpr const char* kEol = "\r\n";
 constexpr Real kPointsPerCm = 72.27L / 2.54L;
 // Largest distance from the origin written, in TeX points; TeX's dimensions end at 16384pt and
 // PiCTeX adds and multiplies coordinates, so stay well below.

@@ -10,7 +10,6 @@ namespace {
 // "#rrggbb" of a colour.
 std::string HexOf(TColor c) { return ColourToHex(c.value); }
 
-constexpr const char* kEol = "\r\n";
 constexpr int kMaxPatterns = 999;
 
 std::string Px(int v) { return std::to_string(v) + "px"; }

@@ -57,6 +57,9 @@
 
 namespace marlith {
 
+// Line end of every exported text file.
+inline constexpr const char* kEol = "\r\n";
+
 // A font slot as the writers need it.
 struct ExportFont {
     std::string face = "Arial";  // Windows-1252 face name

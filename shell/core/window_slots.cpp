@@ -24,13 +24,13 @@ std::string_view RecentListForKind(std::int32_t kind) {
     }
 }
 
-int WindowSlotTable::FindFree() const {
+int WindowSlotTable::FindFreeWindowSlot() const {
     for (int i = 0; i < kWindowSlotCount; ++i)
         if (entries_[i] < 1) return i;
     return -1;
 }
 
-int WindowSlotTable::CountFree() const {
+int WindowSlotTable::CountFreeWindowSlots() const {
     int n = 0;
     for (std::int32_t e : entries_)
         if (e < 1) ++n;
@@ -52,8 +52,8 @@ WindowSlotTable& ProgramWindowSlots() {
 
 int AllocWindowSlot(const WindowSlotTable& table, std::int32_t& untitledCounter, std::string& name,
                     std::string_view extension, int extra, std::string_view baseName, std::size_t maxLength) {
-    if (table.CountFree() < extra + 1) return -1;
-    const int slot = table.FindFree();
+    if (table.CountFreeWindowSlots() < extra + 1) return -1;
+    const int slot = table.FindFreeWindowSlot();
     if (!name.empty()) return slot;
     if (!extension.empty() && untitledCounter < 2147483647) ++untitledCounter;
     name = std::string(baseName.substr(0, std::min(baseName.size(), maxLength)));

@@ -28,8 +28,8 @@ std::string_view RecentListForKind(std::int32_t kind);
 class WindowSlotTable {
 public:
     // Lowest free index, or -1 when all twelve are in use.
-    int FindFree() const;
-    int CountFree() const;
+    int FindFreeWindowSlot() const;
+    int CountFreeWindowSlots() const;
     std::int32_t Entry(int slot) const { return InRange(slot) ? entries_[slot] : 0; }
     // Marks the slot as used by a window of `kind`; ignored for an index outside 0..11.
     void Take(int slot, std::int32_t kind);

@@ -117,7 +117,7 @@ TEST(WindowSlots, TwelveWindowsTakeTwelveSlotsAndAThirteenthGetsMessage27) {
 
     // Closing a window frees its slot.
     made[4]->Destroy();
-    EXPECT_EQ(4, ProgramWindowSlots().FindFree());
+    EXPECT_EQ(4, ProgramWindowSlots().FindFreeWindowSlot());
     for (TOsbWin* w : made) {
         if (w->IsCreated()) w->Destroy();
         delete w;
@@ -149,7 +149,7 @@ TEST(WindowSlots, MappingPairNeedsTwoSlots) {
     ASSERT_EQ(2u, made.size());
     EXPECT_EQ(kNoWindowSlot, made[1]->SlotIndex());
     EXPECT_FALSE(made[1]->loadSettings);
-    EXPECT_EQ(2, ProgramWindowSlots().CountFree());  // slots 10 and 11: the range window takes none
+    EXPECT_EQ(2, ProgramWindowSlots().CountFreeWindowSlots());  // slots 10 and 11: the range window takes none
     for (TOsbWin* w : made) {
         if (w->IsCreated()) w->Destroy();
         delete w;

@@ -115,11 +115,11 @@ TEST(ProtectionWindow, EscapeChangesNothingAndRemoveRemoves) {
 
 TEST(ProtectionWindow, AuthorCommandOnlyWithTheShowAuthorFlag) {
     TTestPlotWin w;
-    TCommandEnabler off(kCmAuthorBox);
+    TCommandEnabler off(kCmAuthor);
     w.CeAuthorBox(off);
     EXPECT_FALSE(off.Enabled());
     Protect(w, kProtectSaving | kShowAuthor, "k");
-    TCommandEnabler on(kCmAuthorBox);
+    TCommandEnabler on(kCmAuthor);
     w.CeAuthorBox(on);
     EXPECT_TRUE(on.Enabled());
 }

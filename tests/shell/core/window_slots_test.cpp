@@ -19,8 +19,8 @@ TEST(WindowSlots, TwelveSlotsThenNone) {
     EXPECT_EQ("", name);
     EXPECT_EQ(12, counter);
     t.Release(4);
-    EXPECT_EQ(4, t.FindFree());
-    EXPECT_EQ(1, t.CountFree());
+    EXPECT_EQ(4, t.FindFreeWindowSlot());
+    EXPECT_EQ(1, t.CountFreeWindowSlots());
 }
 
 TEST(WindowSlots, PairNeedsTwoFreeSlotsAndNamesShareOneCounter) {
@@ -41,7 +41,7 @@ TEST(WindowSlots, PairNeedsTwoFreeSlotsAndNamesShareOneCounter) {
     EXPECT_EQ(3, counter);
 
     for (int i = 3; i < 11; ++i) t.Take(i, kKind2D);
-    ASSERT_EQ(1, t.CountFree());
+    ASSERT_EQ(1, t.CountFreeWindowSlots());
     std::string m;
     EXPECT_EQ(-1, AllocWindowSlot(t, counter, m, ".maz", 1, "dominio"));  // eleven open: no pair
     std::string k;
@@ -62,7 +62,7 @@ TEST(WindowSlots, OutOfRangeIndexesAreIgnored) {
     t.Take(-1, kKind2D);
     t.Take(12, kKind2D);
     t.Release(-1);
-    EXPECT_EQ(12, t.CountFree());
+    EXPECT_EQ(12, t.CountFreeWindowSlots());
     EXPECT_EQ(0, t.Entry(99));
     EXPECT_EQ(".lkx", ExtensionForKind(kKindLog));
     EXPECT_EQ("kxz.lf6", RecentListForKind(kKindMapZ));

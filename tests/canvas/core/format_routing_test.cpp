@@ -4,9 +4,9 @@
 // asks the surface's capability queries where the formats differ.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,17 +61,34 @@ std::string CodeOnly(const std::string& text) {
     return out;
 }
 
-// The names by which code picks a format: its writers and surfaces, the old mode flags, and
-// (unless `kindsAllowed`) the export kinds of the vector formats.
+// The names by which code picks a format: its writers and surfaces, the old mode flags, the
+// session's writer, and (unless `kindsAllowed`) the export kinds of the vector formats.
 std::vector<std::string> FormatNames(const std::string& code, bool kindsAllowed) {
-    static const std::regex writers(
-        R"(\b(PictexWriter|EpsWriter|SvgWriter|ExportWriter|PictexSurface|EpsSurface|SvgSurface|ExportSurface|)"
-        R"(ExportFormat|ExportMode|exportMode|exportWriter|CanvasWriter)\b|\bWriter\(\))");
-    static const std::regex kinds(R"(\bExportKind::(Pictex|Eps|Svg)\b)");
+    static const std::set<std::string> names = {
+        "PictexWriter", "EpsWriter",    "SvgWriter",  "ExportWriter",  "PictexSurface", "EpsSurface",
+        "SvgSurface",   "ExportSurface", "ExportFormat", "ExportMode", "exportMode",    "exportWriter",
+        "CanvasWriter"};
+    static const std::set<std::string> kinds = {"Pictex", "Eps", "Svg"};
+    auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    auto identifierAt = [&](std::size_t i) {
+        std::size_t end = i;
+        while (end < code.size() && word(code[end])) ++end;
+        return code.substr(i, end - i);
+    };
     std::vector<std::string> found;
-    for (std::sregex_iterator it(code.begin(), code.end(), writers), end; it != end; ++it) found.push_back(it->str());
-    if (!kindsAllowed)
-        for (std::sregex_iterator it(code.begin(), code.end(), kinds), end; it != end; ++it) found.push_back(it->str());
+    for (std::size_t i = 0; i < code.size();) {
+        if (!word(code[i])) {
+            ++i;
+            continue;
+        }
+        const std::string id = identifierAt(i);
+        i += id.size();
+        if (names.count(id)) found.push_back(id);
+        if (id == "Writer" && code.compare(i, 2, "()") == 0) found.push_back("Writer()");
+        if (!kindsAllowed && id == "ExportKind" && code.compare(i, 2, "::") == 0 &&
+            kinds.count(identifierAt(i + 2)))
+            found.push_back("ExportKind::" + identifierAt(i + 2));
+    }
     return found;
 }
 

@@ -84,14 +84,17 @@ AxesRenderer::AxesRenderer(const CanvasState& st, DrawingSurface& surface, TRect
 // ---------------------------------------------------------------------------------------------
 // Primitives
 
-TPoint AxesRenderer::PixelOf(Vec2 p) const {
+TPoint AxesRenderer::PixelOf(const Vec2& p) const {
     TPoint px;
     WorldToPixel(st_.view, st_.area, p, px);
     return px;
 }
 
-void AxesRenderer::Segment(Vec2 a, Vec2 b, const LineStyle& style, SegmentRole role) {
-    surface_.Segment(a, b, PixelOf(a), PixelOf(b), style, role);
+void AxesRenderer::Segment(const Vec2& a, const Vec2& b, const LineStyle& style, SegmentRole role) {
+    TPoint pa, pb;
+    WorldToPixel(st_.view, st_.area, a, pa);
+    WorldToPixel(st_.view, st_.area, b, pb);
+    surface_.Segment(a, b, pa, pb, style, role);
 }
 
 bool AxesRenderer::DrawWorldSegment(Vec2 a, Vec2 b, bool clip, const LineStyle& style) {
@@ -300,25 +303,29 @@ void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
     const Real ox = st_.render.tickOriginX, oy = st_.render.tickOriginY;
     surface_.Save();
     surface_.SelectPen(pens_.gridPen);
-    // Row by row.
-    std::vector<Vec2> points;
-    std::vector<TPoint> pixels;
+    // The columns of the marks, the same in every row: the ticks of x inside the range.
+    std::vector<Real> xs;
+    std::vector<int> columns;
+    long long x0 = st_.ticks.firstX, x1 = st_.ticks.lastX;
+    LimitIndexRange(x0, x1, R.xLow, R.xHigh, ox, s.tickIntervalX);
+    for (long long i = x0; i <= x1; ++i) {
+        const Real x = ox + Real(i) * s.tickIntervalX;
+        if (!(R.xLow <= x && x <= R.xHigh)) continue;
+        xs.push_back(x);
+        columns.push_back(WorldToPixelX(v, a, x));
+    }
+    // Row by row, the ticks of y strictly inside the range.
+    std::vector<Vec2> points(xs.size());
+    std::vector<TPoint> pixels(xs.size());
     long long y0 = st_.ticks.firstY, y1 = st_.ticks.lastY;
     LimitIndexRange(y0, y1, R.yLow, R.yHigh, oy, s.tickIntervalY);
     for (long long j = y0; j <= y1; ++j) {
         const Real y = oy + Real(j) * s.tickIntervalY;
         if (!(R.yLow < y && y < R.yHigh)) continue;
         const int py = WorldToPixelY(v, a, y);
-        long long x0 = st_.ticks.firstX, x1 = st_.ticks.lastX;
-        LimitIndexRange(x0, x1, R.xLow, R.xHigh, ox, s.tickIntervalX);
-        points.clear();
-        pixels.clear();
-        for (long long i = x0; i <= x1; ++i) {
-            const Real x = ox + Real(i) * s.tickIntervalX;
-            if (!(R.xLow <= x && x <= R.xHigh)) continue;
-            const int px = WorldToPixelX(v, a, x);
-            points.push_back({x, y});
-            pixels.push_back({px, py});
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            points[k] = {xs[k], y};
+            pixels[k] = {columns[k], py};
         }
         surface_.GridMarks(points.data(), pixels.data(), int(pixels.size()), hx, hy, extra, grid);
     }

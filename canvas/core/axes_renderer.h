@@ -80,7 +80,7 @@ public:
     void SetLabelPen(const SurfacePen& pen) { pens_.labelPen = pen; }
 
     // Primitives.
-    TPoint PixelOf(Vec2 p) const;
+    TPoint PixelOf(const Vec2& p) const;
     // The segment (cut to the view first when `clip`); false when nothing of it is in view.
     bool DrawWorldSegment(Vec2 a, Vec2 b, bool clip, const LineStyle& style = {});
     // A point symbol about a pixel (the half-size follows the print scale while printing).
@@ -137,7 +137,7 @@ private:
     void LabelsAt(Axis axis, const AxisWalk& w);
     void DrawAxisLine(Axis axis, Vec2 a, Vec2 b, const LineStyle& style);
     void DrawAxisTicks(Axis axis, const AxisWalk& w, const LineStyle& style, int from, int to);
-    void Segment(Vec2 a, Vec2 b, const LineStyle& style, SegmentRole role = SegmentRole::Line);
+    void Segment(const Vec2& a, const Vec2& b, const LineStyle& style, SegmentRole role = SegmentRole::Line);
     // The side of the axis a label goes to: 1 outwards from a frame, -1 below (left of) the axis.
     int LabelSide(bool onFrame) const;
     // Moves a label's anchor off its axis by the label gap.

@@ -37,6 +37,13 @@ void ReplaceMinusSign(std::string& text, char c) {
         if (ch == '-') ch = c;
 }
 
+std::string UpperAscii(std::string_view text) {
+    std::string r(text);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return r;
+}
+
 std::string CopyBlanksToDashes(std::string_view source) {
     std::string out(source);
     for (char& ch : out)

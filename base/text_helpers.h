@@ -73,6 +73,8 @@ inline void RemoveChar(std::string& text, char c) { RemoveChar(&text, c); }
 void ReplaceMinusSign(std::string& text, char c);
 // A copy of the source with every blank replaced by '-'.
 std::string CopyBlanksToDashes(std::string_view source);
+// The text with the letters a..z made capitals (other bytes unchanged).
+std::string UpperAscii(std::string_view text);
 // Splits "f1,f2,...," into the first `count` (at most 6) fields; each field ends at a comma, and
 // a field with no comma left is empty. Fields past `count` are left empty.
 std::array<std::string, 6> SplitCommaList(std::string_view text, int count);

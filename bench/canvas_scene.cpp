@@ -64,7 +64,6 @@ public:
     void LineTo(int, int) { ++calls; }
     void Rectangle(int, int, int, int) { ++calls; }
     void Ellipse(int, int, int, int) { ++calls; }
-    void PolylinePixels(const TPoint*, int) { ++calls; }
     void PolygonPixels(const TPoint*, int) { ++calls; }
     void ArcPixels(const TRect&, TPoint, TPoint) { ++calls; }
     void TextAt(int, int, std::string_view) { ++calls; }

@@ -78,10 +78,6 @@ TSize TDeviceSurface::TextExtent(std::string_view text) {
     return {s.cx, s.cy};
 }
 
-void TDeviceSurface::PolylinePixels(const TPoint* points, int count) {
-    dc_.Polyline(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
-}
-
 void TDeviceSurface::PolygonPixels(const TPoint* points, int count) {
     dc_.Polygon(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
 }

@@ -71,7 +71,6 @@ public:
     void LineTo(int x, int y) { dc_.LineTo(x, y); }
     void Rectangle(int l, int t, int r, int b) { dc_.Rectangle(l, t, r, b); }
     void Ellipse(int l, int t, int r, int b) { dc_.Ellipse(l, t, r, b); }
-    void PolylinePixels(const TPoint* points, int count);
     void PolygonPixels(const TPoint* points, int count);
     void ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
     void TextAt(int x, int y, std::string_view text) { dc_.TextOut(x, y, text); }

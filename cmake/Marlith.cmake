@@ -29,7 +29,8 @@ function(marlith_split_sources dir core_out rest_out)
   file(GLOB_RECURSE all_src CONFIGURE_DEPENDS ${dir}/*.cpp)
   set(rest)
   foreach(f IN LISTS all_src)
-    if(NOT f MATCHES "^${dir}/core/")
+    # fuzz/ folders hold libFuzzer targets, built on their own (MARLITH_FUZZ)
+    if(NOT f MATCHES "^${dir}/core/" AND NOT f MATCHES "/fuzz/")
       list(APPEND rest ${f})
     endif()
   endforeach()
@@ -40,7 +41,7 @@ endfunction()
 # Libraries compile as unity builds (a few large translation units instead of many small ones,
 # so the window system's and the standard library's headers are read a few times, not once per
 # file): names at file scope must differ across the files of one folder.
-set(MARLITH_UNITY_FOLDERS base resources platform shell)
+set(MARLITH_UNITY_FOLDERS base resources platform shell formula)
 function(marlith_library target kind root sources deps)
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -25,7 +25,7 @@ struct PollState {
     std::map<TWindow*, TStopEvents> stops;
     std::vector<std::function<void()>> deferred;
     bool posted = false;
-    bool filterInstalled = false;
+    QPointer<QObject> filter;  // the input filter, owned by the application object
 };
 
 PollState& state() {
@@ -97,9 +97,10 @@ public:
 
 void InstallInputFilter() {
     auto& s = state();
-    if (s.filterInstalled || !qApp) return;
-    s.filterInstalled = true;
-    qApp->installEventFilter(new InputFilter);
+    if (s.filter || !qApp) return;
+    s.filter = new InputFilter;
+    s.filter->setParent(qApp);  // deleted with the application, never left behind at exit
+    qApp->installEventFilter(s.filter);
 }
 
 bool PollingInput() { return state().polling > 0; }

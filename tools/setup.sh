@@ -12,7 +12,10 @@ build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-b
                 fonts-dejavu-core fontconfig fonts-liberation2)
 run_packages=(xvfb xauth)
 test_packages=(xvfb xauth emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
-               librsvg2-bin libxml2-utils libboost-math-dev poppler-utils)
+               librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales)
+# A locale whose decimal separator is a comma: the tests check that numbers read and print the
+# same under it.
+comma_locale=es_ES.UTF-8
 
 install_missing() {
     local missing=()
@@ -25,6 +28,31 @@ install_missing() {
         [ "$(id -u)" -eq 0 ] || sudo=sudo
         $sudo apt-get update -qq
         DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+# Generates a locale (for example es_ES.UTF-8) unless the system has it already.
+have_locale() {  # name
+    local short all
+    short=$(echo "${1%%.*}.utf8" | tr '[:upper:]' '[:lower:]')
+    all=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+    grep -qx "$short" <<<"$all"
+}
+ensure_locale() {  # name
+    local name=$1
+    have_locale "$name" && return 0
+    echo "generating locale: $name"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    if grep -q "^# *$name UTF-8" /etc/locale.gen; then
+        $sudo sed -i "s/^# *$name UTF-8/$name UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$name UTF-8" /etc/locale.gen; then
+        echo "$name UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen >/dev/null
+    if ! have_locale "$name"; then
+        echo "the locale $name could not be generated" >&2
+        exit 1
     fi
 }
 
@@ -50,6 +78,7 @@ run)
     ;;
 test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
+    ensure_locale "$comma_locale"
     export QT_QPA_PLATFORM=offscreen
     configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0"
     (cd "$here/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)

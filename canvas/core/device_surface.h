@@ -12,7 +12,7 @@
 // drawing costs one call however many primitives it takes. Device derives from it and has
 //   void MoveTo(int x, int y);  void LineTo(int x, int y);         lines leave out their end pixel
 //   void Rectangle(int l, int t, int r, int b);  void Ellipse(...)  boxes exclude right and bottom
-//   void PolylinePixels(const TPoint*, int);  void PolygonPixels(const TPoint*, int);
+//   void PolygonPixels(const TPoint*, int);
 //   void ArcPixels(const TRect& box, TPoint start, TPoint end);    counter-clockwise arc
 //   void TextAt(int x, int y, std::string_view text);              at the text's reference point
 //   void Frame(const TRect& area, int width);                      the frame, in black
@@ -129,8 +129,12 @@ public:
         D().MoveTo(a.x, a.y);
         D().LineTo(b.x, b.y);
     }
+    // From point to point, as a device context's drawing goes.
     void Polyline(const Vec2*, const TPoint* pixels, int count, const LineStyle&) override {
-        if (count >= 2) D().PolylinePixels(pixels, count);
+        PolylineThrough(pixels, count);
+    }
+    void Polyline(const Vec2*, const TPoint* pixels, int count, const RgbLineStyle&) override {
+        PolylineThrough(pixels, count);
     }
     // With the brush, outlined with the pen.
     void Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle&) override {
@@ -186,6 +190,11 @@ public:
 
 private:
     Device& D() { return static_cast<Device&>(*this); }
+    void PolylineThrough(const TPoint* pixels, int count) {
+        if (count < 2) return;
+        D().MoveTo(pixels[0].x, pixels[0].y);
+        for (int i = 1; i < count; ++i) D().LineTo(pixels[i].x, pixels[i].y);
+    }
     WorldView view_;
     DrawingArea area_;
 };

@@ -38,7 +38,8 @@
 // -------
 //   Segment(a, b, pixels, style, role)  a straight line between two world points
 //   PixelSegment(a, b, style)           a line given in pixels only (a fraction bar)
-//   Polyline(points, pixels, n, style)  an open polyline of world points
+//   Polyline(points, pixels, n, style)  an open polyline of world points (the style by palette
+//                                       index, or a pen of a colour of its own)
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
 //   GridMarks(points, pixels, n, ...)   the crosses of grid points
@@ -194,6 +195,7 @@ public:
                          SegmentRole role = SegmentRole::Line) = 0;
     virtual void PixelSegment(TPoint a, TPoint b, const LineStyle& style) = 0;
     virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
+    virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) = 0;
     virtual void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
     virtual void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
     // The crosses of grid points (a row of them, say): arms of `halfX` and `halfY` pixels, the

@@ -60,8 +60,12 @@ RgbLineStyle ExportSurface::Resolve(const LineStyle& style) const {
     return r;
 }
 
-void ExportSurface::Polyline(const Vec2* points, const TPoint*, int count, const LineStyle& style) {
-    if (count >= 2) writer_.Polyline(points, count - 1, Resolve(style));
+void ExportSurface::Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) {
+    Polyline(points, pixels, count, Resolve(style));
+}
+
+void ExportSurface::Polyline(const Vec2* points, const TPoint*, int count, const RgbLineStyle& pen) {
+    if (count >= 2) writer_.Polyline(points, count - 1, pen);
 }
 
 void ExportSurface::FilledPolygon(const Vec2* points, int count, const LineStyle& style) {

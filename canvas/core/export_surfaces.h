@@ -52,6 +52,7 @@ public:
     TSize TextExtent(std::string_view text) override;
 
     void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) override;
     void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
     void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
     // Arcs have no exported form: the polar grid's circles stay on the screen.

@@ -734,6 +734,11 @@ int FormulaCompiler::run(const std::string& input) {
     if (const int r = prepareText(input)) return r;
     if (const int r = e_.InlineUserFunctions(text_, FormulaTextLimit)) return r;
     if (const int r = e_.ReplaceSquareSign(text_, FormulaTextLimit)) return r;
+    // Bytes above 127 are the codes of keywords from here on: a typed one (or one in a stored
+    // user function) is a character the language does not know.
+    for (const char c : text_) {
+        if (static_cast<unsigned char>(c) >= 128) return ErrNotUnderstood;
+    }
     if (const int r = e_.EncodeKeywords(text_, FormulaTextLimit)) return r;
     if (const int r = rewriteSumProd(KwSum)) return r;
     if (const int r = rewriteSumProd(KwProd)) return r;
@@ -751,8 +756,9 @@ int FormulaCompiler::run(const std::string& input) {
     if (const int r = unaryMinus(root_)) return r;
     if (const int r = checkBounds(root_)) return r;
     if (const int r = rewriteSpecial(root_)) return r;
-    if (const int r = expand(root_)) return r;
+    // FACT becomes GAMMA first: the derivative has a rule for GAMMA only.
     factorialToGamma(root_);
+    if (const int r = expand(root_)) return r;
     if (const int r = integrals(root_)) return r;
     if (const int r = leftovers(root_, nullptr)) return r;
     if (e_.OptimizeAfterCompile) {
@@ -779,6 +785,22 @@ bool nearValue(const ExprNode* n, Real t) {
     return ExprIsPlainConstant(n) && std::fabs(n->value.re - t) + std::fabs(n->value.im) < Epsilon;
 }
 
+// The rewrites that drop a factor 1 or a term 0 need the exact number: 1e-20*x is not 0, and
+// (1+1e-17)*x is not x.
+bool isValue(const ExprNode* n, Real t) { return ExprIsPlainConstant(n) && n->value.re == t && n->value.im == 0; }
+
+// Whether 1/k is exact and a product by it gives what the division by k gives: k a real power
+// of two of moderate size.
+bool exactReciprocal(const Complex& k) {
+    if (k.im != 0 || !(std::fabs(k.re) >= 0x1p-60L && std::fabs(k.re) <= 0x1p60L)) return false;
+    int exponent = 0;
+    return std::fabs(std::frexp(k.re, &exponent)) == 0.5L;
+}
+
+// POW(n, MOD(a, m)) is the modular power a^n mod m: the MOD node in POW's second argument
+// gives POW another meaning. No rewrite may put a MOD node there or take one away.
+bool isModularPower(const ExprNode* n) { return n && n->op == KwPowN && n->right && n->right->op == KwMod; }
+
 void simplifyPowers(ExprNode* n) {
     if (!n) return;
     simplifyPowers(n->left);
@@ -786,7 +808,8 @@ void simplifyPowers(ExprNode* n) {
     simplifyPowers(n->third);
     simplifyPowers(n->fourth);
     if (n->op != OpPow) return;
-    if (nearValue(n->left, 1) || nearValue(n->right, 0)) {
+    // 1^x is 1; so is x^n for n within Epsilon of 0, which the evaluator takes as the power 0.
+    if (isValue(n->left, 1) || nearValue(n->right, 0)) {
         ExprMakeNumber(n, Complex(1, 0));
         return;
     }
@@ -794,16 +817,22 @@ void simplifyPowers(ExprNode* n) {
     if (!ExprIsPlainConstant(e) || std::fabs(e->value.im) > Epsilon) return;
     const Real k = e->value.re;
     if (!(std::fabs(k) <= 2147483647.0L) || !(std::fabs(k - RoundToInt(k)) < Epsilon)) return;
+    // mod(a,m)^k stays a power of the remainder.
+    if (n->left && n->left->op == KwMod) return;
     n->op = KwPowN;
     std::swap(n->left, n->right);
 }
 
+// In a complex window the letter I is the imaginary unit, except where a SUM, PROD or integral
+// runs over it and as the letter of a JOIN.
 void imaginaryUnitToConstant(ExprNode* n) {
     if (!n) return;
-    imaginaryUnitToConstant(n->left);
+    const bool bindsI = (n->op == KwSum || n->op == KwProd || n->op == KwIntegral) && n->left &&
+                        n->left->op == OpBound && n->left->right && n->left->right->op == OpLetterI;
+    if (!bindsI) imaginaryUnitToConstant(n->left);
     imaginaryUnitToConstant(n->right);
     imaginaryUnitToConstant(n->third);
-    imaginaryUnitToConstant(n->fourth);
+    if (n->op != KwJoin) imaginaryUnitToConstant(n->fourth);
     if (n->op == OpLetterI && !n->left && !n->right) ExprMakeNumber(n, Complex(0, 1));
 }
 
@@ -852,22 +881,39 @@ static void becomeChild(ExprNode* n, ExprNode* ExprNode::*keep) {
     ExprAdopt(n, child);
 }
 
-void FormulaEngine::foldConstants(ExprNode* n) {
+void FormulaEngine::foldConstants(ExprNode* n, bool powerOperand) {
     if (!n) return;
-    foldConstants(n->right);
-    foldConstants(n->left);
-    foldConstants(n->third);
+    foldConstants(n->right, n->op == KwPowN);
+    foldConstants(n->left, false);
+    foldConstants(n->third, false);
     if (!n->right) return;
     const int op = n->op;
     if (op == KwIter || op == KwRand || op == KwJoin || op == KwIfpos || op == OpRange || op == OpIntRange) return;
     // A node with a third or fourth child depends on more than its two operands.
     if (n->third || n->fourth) return;
-    if ((op == OpMul || op == OpDiv) && nearValue(n->left, 0)) {
+    // The modulus of a modular power stays a MOD node; the whole power folds when its three
+    // numbers are constants.
+    if (powerOperand && op == KwMod) return;
+    if (isModularPower(n)) {
+        const ExprNode* m = n->right;
+        if (ExprIsPlainConstant(n->left) && ExprIsPlainConstant(m->left) && ExprIsPlainConstant(m->right) &&
+            evalNode(n)) {
+            ExprMakeNumber(n, n->value);
+        }
+        return;
+    }
+    // A node that becomes one of its operands takes that operand's meaning; in POW's second
+    // argument a MOD operand would turn the power into a modular power.
+    const auto becomeOperand = [&](ExprNode* ExprNode::*keep) {
+        if (powerOperand && (n->*keep)->op == KwMod) return;
+        becomeChild(n, keep);
+    };
+    if ((op == OpMul || op == OpDiv) && isValue(n->left, 0)) {
         ExprMakeNumber(n, Complex(0, 0));
         return;
     }
-    if ((op == OpMul && nearValue(n->left, 1)) || (op == OpAdd && nearValue(n->left, 0))) {
-        becomeChild(n, &ExprNode::right);
+    if ((op == OpMul && isValue(n->left, 1)) || (op == OpAdd && isValue(n->left, 0))) {
+        becomeOperand(&ExprNode::right);
         return;
     }
     if (!ExprIsPlainConstant(n->right)) return;
@@ -878,16 +924,17 @@ void FormulaEngine::foldConstants(ExprNode* n) {
         if (evalNode(n)) ExprMakeNumber(n, n->value);
         return;
     }
-    if (op == OpMul && nearValue(n->right, 0)) {
+    if (op == OpMul && isValue(n->right, 0)) {
         ExprMakeNumber(n, Complex(0, 0));
         return;
     }
-    if (((op == OpMul || op == OpPow || op == OpDiv) && nearValue(n->right, 1)) ||
-        ((op == OpAdd || op == OpSub) && nearValue(n->right, 0))) {
-        becomeChild(n, &ExprNode::left);
+    if (((op == OpMul || op == OpPow || op == OpDiv) && isValue(n->right, 1)) ||
+        ((op == OpAdd || op == OpSub) && isValue(n->right, 0))) {
+        becomeOperand(&ExprNode::left);
         return;
     }
-    if (op == OpDiv) {
+    // a/k becomes (1/k)*a only where the product gives the value of the quotient.
+    if (op == OpDiv && exactReciprocal(n->right->value)) {
         Complex inv;
         bool ok;
         if (ComplexEval) {
@@ -904,6 +951,22 @@ void FormulaEngine::foldConstants(ExprNode* n) {
         n->right = n->left;
         n->left = k;
     }
+}
+
+void FormulaEngine::simplifyDerivative(ExprNode* tree) {
+    const bool savedComplexEval = ComplexEval;
+    const bool savedJump = JumpSeen;
+    // Folded nodes are evaluated as the window evaluates its trees.
+    if (ComplexWindow) ComplexEval = true;
+    ++evalNesting_;
+    budgetSpent_ = false;
+    loopStepsLeft_ = LoopBudget;
+    simplifyPowers(tree);
+    rewriteReciprocals(tree);
+    foldConstants(tree);
+    --evalNesting_;
+    ComplexEval = savedComplexEval;
+    JumpSeen = savedJump;
 }
 
 bool FormulaEngine::Optimize(ExprNode* tree) {

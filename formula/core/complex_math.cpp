@@ -1,5 +1,6 @@
 #include "formula/core/complex_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -9,6 +10,9 @@
 namespace marlith {
 
 namespace {
+
+// pi in extended precision: the largest angle the runtime's atan2 gives.
+constexpr Real PiExtended = 3.14159265358979323846264338327950288L;
 
 Real L1(Complex z) { return std::fabs(z.re) + std::fabs(z.im); }
 
@@ -200,11 +204,28 @@ bool FormulaArithmetic::EvalArccos(Complex z, Complex& out) const {
         out.re = std::acos(z.re);
         return true;
     }
-    // pi/2 - arcsin z: the principal value (real part in [0, pi]) in the whole plane, which
-    // -i ln(z + sqrt(z^2 - 1)) gives only on half of it.
-    Complex s;
-    if (!EvalArcsin(z, s)) return false;
-    out = Complex{HalfPi - s.re, -s.im};
+    // -i ln(z + sqrt(z^2 - 1)) is the principal value (real part in [0, pi]) on both axes and in
+    // the first and third quadrants. In the second and fourth it is the negative of it: there the
+    // formula is taken at conj z, which lies in the third or first quadrant, and conjugated back
+    // (arccos conj z = conj arccos z).
+    const bool mirrored = (z.re < 0 && z.im > 0) || (z.re > 0 && z.im < 0);
+    const Complex w = mirrored ? Complex{z.re, -z.im} : z;
+    // z^2 - 1 as (z - 1)(z + 1), which keeps its digits next to the branch points 1 and -1.
+    Complex sq, root, q, l;
+    if (!EvalMul(Sub(w, ComplexOne), Add(w, ComplexOne), sq)) return false;
+    if (!EvalSqrt(sq, root)) return false;
+    if (w.re * root.re + w.im * root.im < 0) {
+        // The root points away from w (third quadrant, negative real axis): w + root would lose
+        // its digits. The same number is 1/(w - root), since (w + root)(w - root) = 1.
+        if (!EvalComplexDiv(ComplexOne, Sub(w, root), q)) return false;
+    } else {
+        q = Add(w, root);
+    }
+    if (!EvalLn(q, l)) return false;
+    const Complex a = TimesMinusI(l);
+    // The angle of q is the real part: keep rounding from carrying it past 0 or pi.
+    const Real re = std::clamp<Real>(a.re, 0, PiExtended);
+    out = Complex{re, mirrored ? -a.im : a.im};
     return true;
 }
 
@@ -370,10 +391,12 @@ bool FormulaArithmetic::EvalArgcosh(Complex z, Complex& out) const {
         out.re = std::acosh(z.re);
         return true;
     }
-    // +-i arccos z, whichever has the non-negative real part (the principal value).
+    // -i arccos z: the principal value (real part >= 0) below the real axis; on the axis that form
+    // too (for a real z above 1 the negative of the real path's value). Above the axis -i arccos z
+    // has a negative real part and i arccos z is the principal value.
     Complex a;
     if (!EvalArccos(z, a)) return false;
-    out = a.im > 0 ? Complex{a.im, -a.re} : Complex{-a.im, a.re};
+    out = z.im > 0 ? TimesI(a) : TimesMinusI(a);
     return true;
 }
 

@@ -9,7 +9,8 @@
 // - Arguments are tested before any runtime mathematical function is called, so nothing depends
 //   on floating-point exceptions: exponents below 5000 in magnitude, real angles up to 5e18, no
 //   square root of a negative real, no logarithm of a non-positive real.
-// - Real products and quotients saturate at +-ExpMax and flush to 0 below ExpMin. Complex
+// - Real products and quotients saturate at +-ExpMax; they are 0 when both factors (dividend and
+//   reciprocal divisor) lie below ExpMin, and keep a smaller result of other operands. Complex
 //   products and quotients fail when an operand or the result has abs(re) + abs(im) above
 //   BigValue; a complex result below Epsilon in that measure becomes 0.
 // - Each routine has a real path (real parts only) and a complex path, chosen by ComplexEval.
@@ -163,21 +164,21 @@ public:
 inline bool FormulaArithmetic::EvalRealDiv(Real a, Real b, Real& out, std::int32_t& branch) const {
     out = 1;
     branch = ((a < 0) != (b < 0)) ? -1 : 1;
-    const Real fb = std::fabs(b);
-    // Operands of ordinary size: the quotient cannot leave the range, only fall below it.
-    if (std::fabs(a) <= 1e300 && fb >= 1e-300 && fb <= 1e300) {
-        const Real q = a / b;
-        if (std::fabs(q) >= 1e-300) {
-            out = q;
-            return true;
-        }
+    const Real fa = std::fabs(a), fb = std::fabs(b);
+    // Operands of ordinary size: the quotient stays well inside the range.
+    if (fa <= 1e300 && fb >= 1e-300 && fb <= 1e300) {
+        out = a / b;
+        return true;
     }
-    if (!(std::fabs(a) <= ExpMax) || !(fb >= ExpMin)) return false;
+    if (!(fa <= ExpMax) || !(fb >= ExpMin)) return false;
+    // As the product of a and 1/b: 0 only when both lie below ExpMin, else clamped to ExpMax.
+    if (fa < ExpMin && fb > ExpMax) {
+        out = 0;
+        return true;
+    }
     const Real q = a / b;
     if (std::fabs(q) > ExpMax) {
         out = branch < 0 ? -ExpMax : ExpMax;
-    } else if (std::fabs(q) < ExpMin) {
-        out = 0;
     } else {
         out = q;
     }
@@ -186,7 +187,7 @@ inline bool FormulaArithmetic::EvalRealDiv(Real a, Real b, Real& out, std::int32
 
 inline bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
     const Real fa = std::fabs(a), fb = std::fabs(b);
-    // Factors of ordinary size: the product cannot leave the range, only fall below it. (Same
+    // Factors of ordinary size: the product cannot leave the range, only come near 0. (Same
     // result as the full tests below, decided against double constants, which load faster.)
     if (fa <= 1e300 && fb <= 1e300) {
         const Real p = a * b;
@@ -199,6 +200,7 @@ inline bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
         out = BigValue;
         return false;
     }
+    // 0 only when both factors lie below ExpMin; a small product of other factors is kept.
     if (fa < ExpMin && fb < ExpMin) {
         out = 0;
         return true;
@@ -212,8 +214,6 @@ inline bool FormulaArithmetic::EvalRealMul(Real a, Real b, Real& out) const {
         out = ExpMax;
     } else if (p < -ExpMax) {
         out = -ExpMax;
-    } else if (std::fabs(p) < ExpMin) {
-        out = 0;
     } else {
         out = p;
     }

@@ -1,9 +1,11 @@
 // Symbolic differentiation of expression trees.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
+#include "formula/core/collect_terms.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 
@@ -109,17 +111,17 @@ static bool isConstantLeaf(const FormulaEngine& e, const ExprNode* n) {
 }
 
 // copy(a) * derivative(b)
-static ExprNode* deriveProduct(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+static ExprNode* DeriveProduct(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
     return mul(cp(a), derive(e, b));
 }
 
 // copy(b) * a' - copy(a) * b'
-static ExprNode* deriveQuotient(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
+static ExprNode* DeriveQuotient(FormulaEngine& e, const ExprNode* a, const ExprNode* b) {
     return bin(OpSub, mul(cp(b), derive(e, a)), mul(cp(a), derive(e, b)));
 }
 
 // factor * code(u), or code(u)^2 without a factor; negated for TANH, CSC, COT, COTH and CSCH.
-static ExprNode* trigDerivative(int code, ExprNode* factor, const ExprNode* u) {
+static ExprNode* BuildTrigDerivative(int code, ExprNode* factor, const ExprNode* u) {
     ExprNode* f = un(code, cp(u));
     ExprNode* r = factor ? mul(factor, f) : sq(f);
     if (code == KwTanh || code == KwCsc || code == KwCot || code == KwCoth || code == KwCsch) r = mul(num(-1), r);
@@ -158,7 +160,7 @@ static ExprNode* binomDerivative(FormulaEngine& e, const ExprNode* n) {
     return mul(derive(e, u), mul(mask, sum));
 }
 
-static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
+static bool DeriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
     const ClassTables& c = e.Classes;
     const int op = n->op;
     if (op == KwMod && n->left && n->right && dependsOnLetter(e, n)) return fill(out, modDerivative(e, n));
@@ -196,7 +198,7 @@ static bool deriveTrivial(FormulaEngine& e, const ExprNode* n, ExprNode* out) {
         return fill(out, mul(cp(n), sum));
     }
     if (op == OpMul && ExprIsPlainConstant(n->left) && n->right && n->right->op == KwPowN &&
-        ExprIsPlainConstant(n->right->left)) {
+        ExprIsPlainConstant(n->right->left) && n->right->right && n->right->right->op != KwMod) {
         const Complex k = n->left->value;
         const Complex p = n->right->left->value;
         const Complex kp(k.re * p.re - k.im * p.im, k.re * p.im + k.im * p.re);
@@ -247,7 +249,7 @@ void FormulaEngine::deriveNode(const ExprNode* n, ExprNode* out) {
         noRuleSeen = true;
         return;
     }
-    if (deriveTrivial(*this, n, out)) return;
+    if (DeriveTrivial(*this, n, out)) return;
     deriveRule(n, out);
 }
 
@@ -265,7 +267,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
     };
     switch (op) {
         case OpMul:
-            return fill(out, bin(OpAdd, deriveProduct(e, L, u), deriveProduct(e, u, L)));
+            return fill(out, bin(OpAdd, DeriveProduct(e, L, u), DeriveProduct(e, u, L)));
         case OpAdd:
         case OpSub:
         case KwJoin: {
@@ -282,7 +284,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             return fill(out, r);
         }
         case OpDiv:
-            return fill(out, bin(OpDiv, deriveQuotient(e, L, u), sq(cp(u))));
+            return fill(out, bin(OpDiv, DeriveQuotient(e, L, u), sq(cp(u))));
         case OpPow: {
             ExprNode* inner = bin(OpAdd, mul(du(), un(KwLn, cp(L))), mul(cp(u), bin(OpDiv, derive(e, L), cp(L))));
             return fill(out, mul(cp(n), inner));
@@ -292,12 +294,12 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(bin(OpAdd, num(1), sq(cp(u))));
             return op == KwArccot ? negated(ok) : ok;
         }
-        case KwTan: return chain(trigDerivative(KwSec, nullptr, u));
+        case KwTan: return chain(BuildTrigDerivative(KwSec, nullptr, u));
         case KwCos: return negated(chain(un(KwSin, cp(u))));
         case KwExp: return chain(un(KwExp, cp(u)));
         case KwSinh: return chain(un(KwCosh, cp(u)));
         case KwCosh: return chain(un(KwSinh, cp(u)));
-        case KwTanh: return chain(trigDerivative(KwSech, nullptr, u));
+        case KwTanh: return chain(BuildTrigDerivative(KwSech, nullptr, u));
         case KwArccos:
         case KwArcsin: {
             ExprNode* g = new ExprNode;
@@ -305,7 +307,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             const bool ok = quotient(g);
             return op == KwArccos ? negated(ok) : ok;
         }
-        case KwLn: return chain(bin(KwPowN, num(-1), cp(u)));
+        case KwLn: return chain(ExprIntPower(-1, cp(u)));
         case KwAbs:
             if (ComplexEval) {
                 ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));
@@ -313,9 +315,9 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             }
             return chain(un(KwSgn, cp(u)));
         case KwSin: return chain(un(KwCos, cp(u)));
-        case KwSec: return chain(trigDerivative(KwTan, un(KwSec, cp(u)), u));
-        case KwCsc: return chain(trigDerivative(KwCot, un(KwCsc, cp(u)), u));
-        case KwCot: return chain(trigDerivative(KwCsc, nullptr, u));
+        case KwSec: return chain(BuildTrigDerivative(KwTan, un(KwSec, cp(u)), u));
+        case KwCsc: return chain(BuildTrigDerivative(KwCot, un(KwCsc, cp(u)), u));
+        case KwCot: return chain(BuildTrigDerivative(KwCsc, nullptr, u));
         case KwArg: {
             ExprNode* num1 = bin(OpSub, mul(un(KwRe, cp(u)), un(KwIm, du())), mul(un(KwIm, cp(u)), un(KwRe, du())));
             return fill(out, bin(OpDiv, num1, sq(un(KwAbs, cp(u)))));
@@ -342,9 +344,9 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
             r->third = bin(OpSub, cp(L), cp(u));
             return fill(out, r);
         }
-        case KwSech: return chain(trigDerivative(KwTanh, un(KwSech, cp(u)), u));
-        case KwCoth: return chain(trigDerivative(KwCsch, nullptr, u));
-        case KwCsch: return chain(trigDerivative(KwCoth, un(KwCsch, cp(u)), u));
+        case KwSech: return chain(BuildTrigDerivative(KwTanh, un(KwSech, cp(u)), u));
+        case KwCoth: return chain(BuildTrigDerivative(KwCsch, nullptr, u));
+        case KwCsch: return chain(BuildTrigDerivative(KwCoth, un(KwCsch, cp(u)), u));
         case KwPowN: return chain(mul(cp(L), bin(KwPowN, bin(OpSub, cp(L), num(1)), cp(u))));
         case KwErf: return chain(mul(num(TwoOverSqrtPi), un(KwExp, mul(num(-1), sq(cp(u))))));
         case KwGamma: return chain(mul(bin(KwPsi, num(0), cp(u)), un(KwGamma, cp(u))));
@@ -375,6 +377,12 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
         }
         case KwPsi: {
             const Real k = L ? L->value.re : 0;
+            // PSI is computed up to a highest order (and 0 beyond): a derivative that needs a
+            // higher one does not exist here.
+            if (RoundToInt(k) + 1 >= static_cast<int>(std::tuple_size_v<PolygammaTables>) && dependsOnLetter(e, u)) {
+                noRuleSeen = true;
+                return true;
+            }
             return chain(bin(KwPsi, num(k + 1), cp(u)));
         }
         case KwArgsinh: return quotient(un(KwSqrt, bin(OpAdd, sq(cp(u)), num(1))));
@@ -419,9 +427,20 @@ bool FormulaEngine::DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode
 
 bool FormulaEngine::DeriveN(int n, const ExprNode* tree, ExprNode* node) {
     DeriveCode = 0;
-    CopyBudget budget(MaxDerivativeNodes);
     ExprNode* current = ExprClone(tree);
     for (int i = 0; i < n && current; ++i) {
+        // Each order is built from the order before it, simplified and with its like terms
+        // collected: unsimplified, the copies of the rules grow the trees of ordinary formulas
+        // past any budget within a few orders. The budget holds each order on its own, so only
+        // a tree that stays large fails.
+        if (i > 0) {
+            simplifyDerivative(current);
+            if (ExprNode* collected = CollectTerms(current)) {
+                ExprFree(current);
+                current = collected;
+            }
+        }
+        CopyBudget budget(MaxDerivativeNodes);
         ExprNode* next = new ExprNode;
         const bool ruled = Derive(current, next);
         ExprFree(current);

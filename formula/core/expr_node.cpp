@@ -22,11 +22,11 @@ void freeChildren(ExprNode* n) {
     clearLinks(n);
 }
 
-ExprNode* mul(ExprNode* a, ExprNode* b) { return ExprBinary(OpMul, a, b); }
+ExprNode* times(ExprNode* a, ExprNode* b) { return ExprBinary(OpMul, a, b); }
 ExprNode* add(ExprNode* a, ExprNode* b) { return ExprBinary(OpAdd, a, b); }
 ExprNode* sub(ExprNode* a, ExprNode* b) { return ExprBinary(OpSub, a, b); }
 ExprNode* square(ExprNode* a) { return ExprUnary(OpSquare, a); }
-ExprNode* cp(const ExprNode* a) { return ExprClone(a); }
+ExprNode* copyOf(const ExprNode* a) { return ExprClone(a); }
 
 }  // namespace
 
@@ -76,6 +76,10 @@ ExprNode* ExprBinary(int code, ExprNode* left, ExprNode* right) {
     n->left = left;
     n->right = right;
     return n;
+}
+
+ExprNode* ExprIntPower(Real k, ExprNode* u) {
+    return u->op == KwMod ? ExprBinary(OpPow, u, ExprNumber(k)) : ExprBinary(KwPowN, ExprNumber(k), u);
 }
 
 ExprNode* ExprClone(const ExprNode* tree) {
@@ -205,7 +209,7 @@ void ExprShiftVariable(ExprNode* tree, int v, const ExprNode* d) {
     if (tree->op == KwJoin) {
         ExprShiftVariable(tree->left, v, d);
         ExprShiftVariable(tree->right, v, d);
-        if (tree->aux + OpLetterAt == v) tree->third = add(tree->third, cp(d));
+        if (tree->aux + OpLetterAt == v) tree->third = add(tree->third, copyOf(d));
         return;
     }
     ExprShiftVariable(tree->left, v, d);
@@ -217,7 +221,7 @@ void ExprShiftVariable(ExprNode* tree, int v, const ExprNode* d) {
         leaf->value = tree->value;
         ExprInit(tree, OpSub, 0);
         tree->left = leaf;
-        tree->right = cp(d);
+        tree->right = copyOf(d);
     }
 }
 
@@ -231,7 +235,7 @@ void ExprNegateInPlace(ExprNode* node) {
 void ExprSqrtOneMinusSquare(ExprNode* node, const ExprNode* t) {
     freeChildren(node);
     ExprInit(node, KwSqrt, 0);
-    node->right = sub(ExprNumber(1), square(cp(t)));
+    node->right = sub(ExprNumber(1), square(copyOf(t)));
 }
 
 void ExprInvalidateIntegralCache(ExprNode* n) {
@@ -274,95 +278,95 @@ void ExprResetIntegrals(ExprNode* tree, int a) {
 
 // ---- builders ----
 
-ExprNode* ExprScale(Real k, const ExprNode* a) { return mul(ExprNumber(k), cp(a)); }
+ExprNode* ExprScale(Real k, const ExprNode* a) { return times(ExprNumber(k), copyOf(a)); }
 
-ExprNode* ExprQuotient(const ExprNode* a, const ExprNode* b) { return ExprBinary(OpDiv, cp(a), cp(b)); }
+ExprNode* ExprQuotient(const ExprNode* a, const ExprNode* b) { return ExprBinary(OpDiv, copyOf(a), copyOf(b)); }
 
 ExprNode* ExprSumOfProducts(const ExprNode* a, const ExprNode* b, const ExprNode* c, const ExprNode* d) {
-    return add(mul(cp(a), cp(b)), mul(cp(c), cp(d)));
+    return add(times(copyOf(a), copyOf(b)), times(copyOf(c), copyOf(d)));
 }
 
 ExprNode* ExprDifferenceOfProducts(const ExprNode* a, const ExprNode* b, const ExprNode* c,
                                    const ExprNode* d) {
-    return sub(mul(cp(a), cp(b)), mul(cp(c), cp(d)));
+    return sub(times(copyOf(a), copyOf(b)), times(copyOf(c), copyOf(d)));
 }
 
 ExprNode* ExprProductPlus(const ExprNode* a, const ExprNode* b, const ExprNode* c) {
-    return add(mul(cp(a), cp(b)), cp(c));
+    return add(times(copyOf(a), copyOf(b)), copyOf(c));
 }
 
 ExprNode* ExprProductMinus(const ExprNode* a, const ExprNode* b, const ExprNode* c) {
-    return sub(mul(cp(a), cp(b)), cp(c));
+    return sub(times(copyOf(a), copyOf(b)), copyOf(c));
 }
 
 ExprNode* ExprScaledProduct(Real k, const ExprNode* a, const ExprNode* b) {
-    return mul(ExprNumber(k), mul(cp(a), cp(b)));
+    return times(ExprNumber(k), times(copyOf(a), copyOf(b)));
 }
 
 ExprNode* ExprSumMinusDifference(const ExprNode* a, const ExprNode* b, const ExprNode* c) {
-    return add(cp(a), sub(cp(b), cp(c)));
+    return add(copyOf(a), sub(copyOf(b), copyOf(c)));
 }
 
 ExprNode* ExprPlusDot(const ExprNode* a, const ExprNode* b, const ExprNode* c, const ExprNode* d,
                       const ExprNode* e) {
-    return add(cp(a), add(mul(cp(b), cp(c)), mul(cp(d), cp(e))));
+    return add(copyOf(a), add(times(copyOf(b), copyOf(c)), times(copyOf(d), copyOf(e))));
 }
 
 ExprNode* ExprSlope(const ExprNode* a, const ExprNode* b, const ExprNode* c, const ExprNode* d) {
-    return ExprBinary(OpDiv, sub(cp(a), cp(b)), sub(cp(c), cp(d)));
+    return ExprBinary(OpDiv, sub(copyOf(a), copyOf(b)), sub(copyOf(c), copyOf(d)));
 }
 
 ExprNode* ExprSignedProduct(Real k, const ExprNode* a, bool plus, const ExprNode* b) {
-    return ExprBinary(plus ? OpAdd : OpSub, mul(ExprNumber(k), cp(a)), cp(b));
+    return ExprBinary(plus ? OpAdd : OpSub, times(ExprNumber(k), copyOf(a)), copyOf(b));
 }
 
 ExprNode* ExprAffineCombination(Real a, Real b, Real c, const ExprNode* p, const ExprNode* q) {
-    return add(add(mul(ExprNumber(a), cp(p)), mul(ExprNumber(b), cp(q))), ExprNumber(c));
+    return add(add(times(ExprNumber(a), copyOf(p)), times(ExprNumber(b), copyOf(q))), ExprNumber(c));
 }
 
 ExprNode* ExprAffineCombination3(Real a, Real b, Real g, Real m, const ExprNode* p, const ExprNode* q,
                                  const ExprNode* r) {
-    return add(add(mul(ExprNumber(a), cp(p)), mul(ExprNumber(b), cp(q))),
-               add(mul(ExprNumber(g), cp(r)), ExprNumber(m)));
+    return add(add(times(ExprNumber(a), copyOf(p)), times(ExprNumber(b), copyOf(q))),
+               add(times(ExprNumber(g), copyOf(r)), ExprNumber(m)));
 }
 
-ExprNode* ExprLinearLeaf(Real a, int v, Real b) { return add(mul(ExprNumber(a), ExprLeaf(v)), ExprNumber(b)); }
+ExprNode* ExprLinearLeaf(Real a, int v, Real b) { return add(times(ExprNumber(a), ExprLeaf(v)), ExprNumber(b)); }
 
-ExprNode* ExprLinearTerm(int u, int v, int w) { return add(ExprLeaf(u), mul(ExprLeaf(v), ExprLeaf(w))); }
+ExprNode* ExprLinearTerm(int u, int v, int w) { return add(ExprLeaf(u), times(ExprLeaf(v), ExprLeaf(w))); }
 
 ExprNode* ExprLerp(int v, const ExprNode* a, const ExprNode* b) {
-    return add(mul(sub(ExprNumber(1), ExprLeaf(v)), cp(a)), mul(ExprLeaf(v), cp(b)));
+    return add(times(sub(ExprNumber(1), ExprLeaf(v)), copyOf(a)), times(ExprLeaf(v), copyOf(b)));
 }
 
 ExprNode* ExprLineThrough(const ExprNode* s, const ExprNode* a, const ExprNode* b) {
     ExprNode* a2 = ExprCloneSubstitute(a, OpLetterT, s);
     ExprNode* b2 = ExprCloneSubstitute(b, OpLetterT, s);
-    return add(mul(a2, ExprLeaf(OpLetterT)), b2);
+    return add(times(a2, ExprLeaf(OpLetterT)), b2);
 }
 
 ExprNode* ExprLineSolvedForY(const ExprNode* a, const ExprNode* b, const ExprNode* c) {
-    return ExprBinary(OpDiv, sub(cp(c), mul(cp(a), ExprLeaf(OpLetterX))), cp(b));
+    return ExprBinary(OpDiv, sub(copyOf(c), times(copyOf(a), ExprLeaf(OpLetterX))), copyOf(b));
 }
 
 ExprNode* ExprLineThroughPoints(Real x0, Real y0, Real x1, Real y1) {
     ExprNode* slope = ExprBinary(OpDiv, sub(ExprNumber(y1), ExprNumber(y0)), sub(ExprNumber(x1), ExprNumber(x0)));
-    return add(ExprNumber(y0), mul(slope, sub(ExprLeaf(OpLetterX), ExprNumber(x0))));
+    return add(ExprNumber(y0), times(slope, sub(ExprLeaf(OpLetterX), ExprNumber(x0))));
 }
 
 ExprNode* ExprDifferenceProduct(const ExprNode* a, Real lo, Real hi) {
-    return mul(sub(cp(a), ExprNumber(lo)), sub(ExprNumber(hi), cp(a)));
+    return times(sub(copyOf(a), ExprNumber(lo)), sub(ExprNumber(hi), copyOf(a)));
 }
 
-ExprNode* ExprSumOfSquares(const ExprNode* a, const ExprNode* b) { return add(square(cp(a)), square(cp(b))); }
+ExprNode* ExprSumOfSquares(const ExprNode* a, const ExprNode* b) { return add(square(copyOf(a)), square(copyOf(b))); }
 
 ExprNode* ExprNorm2(const ExprNode* a, const ExprNode* b) { return ExprUnary(KwSqrt, ExprSumOfSquares(a, b)); }
 
 ExprNode* ExprNorm3(const ExprNode* a, const ExprNode* b, const ExprNode* c) {
-    return ExprUnary(KwSqrt, add(ExprSumOfSquares(a, b), square(cp(c))));
+    return ExprUnary(KwSqrt, add(ExprSumOfSquares(a, b), square(copyOf(c))));
 }
 
 ExprNode* ExprDot3(const ExprTriple& p, const ExprTriple& q) {
-    return add(add(mul(cp(p.x), cp(q.x)), mul(cp(p.y), cp(q.y))), mul(cp(p.z), cp(q.z)));
+    return add(add(times(copyOf(p.x), copyOf(q.x)), times(copyOf(p.y), copyOf(q.y))), times(copyOf(p.z), copyOf(q.z)));
 }
 
 void ExprCross3(ExprTriple& w, const ExprTriple& p, const ExprTriple& q) {
@@ -372,15 +376,15 @@ void ExprCross3(ExprTriple& w, const ExprTriple& p, const ExprTriple& q) {
 }
 
 void ExprPolarToCartesian(const ExprNode* r, const ExprNode* t, ExprNode** x, ExprNode** y) {
-    *x = mul(cp(r), ExprUnary(KwCos, cp(t)));
-    *y = mul(cp(r), ExprUnary(KwSin, cp(t)));
+    *x = times(copyOf(r), ExprUnary(KwCos, copyOf(t)));
+    *y = times(copyOf(r), ExprUnary(KwSin, copyOf(t)));
 }
 
 void ExprSphericalToCartesian(const ExprNode* r, const ExprNode* b, const ExprNode* c, ExprNode** x,
                               ExprNode** y, ExprNode** z) {
-    *x = mul(mul(cp(r), ExprUnary(KwSin, cp(c))), ExprUnary(KwCos, cp(b)));
-    *y = mul(mul(cp(r), ExprUnary(KwSin, cp(c))), ExprUnary(KwSin, cp(b)));
-    *z = mul(cp(r), ExprUnary(KwCos, cp(c)));
+    *x = times(times(copyOf(r), ExprUnary(KwSin, copyOf(c))), ExprUnary(KwCos, copyOf(b)));
+    *y = times(times(copyOf(r), ExprUnary(KwSin, copyOf(c))), ExprUnary(KwSin, copyOf(b)));
+    *z = times(copyOf(r), ExprUnary(KwCos, copyOf(c)));
 }
 
 void ExprTermTemplate(ExprNode* node, Real k, std::uint16_t w, bool shifted, Real c) {
@@ -388,7 +392,7 @@ void ExprTermTemplate(ExprNode* node, Real k, std::uint16_t w, bool shifted, Rea
     ExprNode* k1 = (w & 0x8000) ? ExprNumber(k) : ExprLeaf(w);
     ExprNode* x = shifted ? sub(ExprLeaf(OpLetterX), ExprNumber(c)) : ExprLeaf(OpLetterX);
     ExprInit(node, OpAdd, 0);
-    node->left = mul(x, ExprNumber(0));
+    node->left = times(x, ExprNumber(0));
     node->right = k1;
 }
 
@@ -434,14 +438,14 @@ void bindTerms(ExprNode* t, ExprNode* const derivs[10], bool used[10], const Exp
     const int k = t->aux / 100;
     ExprFree(t->left);
     ExprFree(t->right);
-    t->left = cp(centre);
+    t->left = copyOf(centre);
     if (k >= 0 && k < 10 && !used[k]) {
         t->right = derivs[k];
         used[k] = true;
     } else if (k >= 0 && k < 10) {
-        t->right = cp(derivs[k]);
+        t->right = copyOf(derivs[k]);
     } else {
-        t->right = cp(identity);
+        t->right = copyOf(identity);
     }
 }
 }  // namespace

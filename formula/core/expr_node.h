@@ -43,6 +43,9 @@ ExprNode* ExprConstant(Complex z);                               // new '#' of v
 ExprNode* ExprLeaf(int code);                                    // new leaf of that code
 ExprNode* ExprUnary(int code, ExprNode* right);                  // new node taking ownership of right
 ExprNode* ExprBinary(int code, ExprNode* left, ExprNode* right); // new node taking ownership of both
+// New node u^k taking ownership of u: POW(k, u), or u ^ k for a MOD node u (POW of a MOD node is
+// the modular power).
+ExprNode* ExprIntPower(Real k, ExprNode* u);
 ExprNode* ExprClone(const ExprNode* tree);                       // deep copy; null gives null
 void ExprCopyInto(ExprNode* dest, const ExprNode* src);          // dest takes src's fields and child copies
 void ExprMakeNumber(ExprNode* node, Complex z);                  // in place: constant z, children freed

@@ -168,7 +168,7 @@ public:
     bool DeriveAndOptimize(const ExprNode* tree, int letter, ExprNode*& root);
     // Builds the derivative of node into the fresh node out; false when a part that depends on
     // the letter has no derivative (ZETA, AGM, GCD, EIF, EIS, HAIL, XDOT, BINOM in its lower
-    // argument, the modular power), which then stands as 0 in out.
+    // argument, the modular power, PSI of its highest order), which then stands as 0 in out.
     bool Derive(const ExprNode* node, ExprNode* out);
     // Why the last DeriveN or DeriveAndOptimize failed: 17 too large to build, 117 no derivative.
     int DeriveCode = 0;
@@ -185,7 +185,11 @@ private:
     bool evalPeriodic(ExprNode* n, const Complex& L, const Complex& T);
     bool spendLoopSteps(std::int64_t steps);
     bool evalSpecial(ExprNode* n, const Complex& L, const Complex& R);
-    void foldConstants(ExprNode* n);
+    // The optimiser's rewrites without its trial evaluations (folded nodes have constant
+    // operands and need none): what keeps the orders of a high derivative small.
+    void simplifyDerivative(ExprNode* tree);
+    // powerOperand: n is the second argument of a POW node.
+    void foldConstants(ExprNode* n, bool powerOperand = false);
     void deriveNode(const ExprNode* n, ExprNode* out);
     bool deriveRule(const ExprNode* n, ExprNode* out);
 
@@ -205,7 +209,8 @@ std::size_t FindWord(const std::string& text, const std::string& word);
 
 // Converts formula input typed as UTF-8 to the program's code page (Windows-1252). The square
 // sign "²" becomes the program's square byte. False when a character has no place in the code
-// page or the input is not valid UTF-8 (message 1, "no entiendo").
+// page, when it is "ý" (whose byte the square sign takes) or the input is not valid UTF-8
+// (message 1, "no entiendo"). The compiler refuses every other byte above 127 with message 1.
 bool FormulaTextFromUtf8(const std::string& utf8, std::string& out);
 
 }  // namespace marlith

@@ -13,7 +13,7 @@
 
 namespace marlith {
 
-const Real BernoulliNumbers[15] = {
+const Real BernoulliTable[15] = {
     1.0L,
     1.0L / 6,
     -1.0L / 30,
@@ -85,7 +85,7 @@ void FormulaArithmetic::BuildSeriesTables() {
     for (int n = 0; n <= 6; ++n) {
         Polygamma[n][0] = 0;
         for (int k = 1; k <= 9; ++k) {
-            const Real b = BernoulliNumbers[k];
+            const Real b = BernoulliTable[k];
             Real t;
             if (n == 0) {
                 t = b / (2 * k);
@@ -417,7 +417,7 @@ bool ZetaEulerMaclaurin(Complex s0, int N, Complex& out) {
     C power = nPow / static_cast<Real>(N);
     Real factorial = 2;
     for (int j = 1; j <= 13; ++j) {
-        sum += BernoulliNumbers[j] / factorial * rising * power;
+        sum += BernoulliTable[j] / factorial * rising * power;
         rising *= (s + Real(2 * j - 1)) * (s + Real(2 * j));
         power /= static_cast<Real>(N) * N;
         factorial *= static_cast<Real>((2 * j + 1) * (2 * j + 2));

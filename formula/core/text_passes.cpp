@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formula/core/formula_engine.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 
@@ -20,14 +21,6 @@ std::string upperNoBlanks(const std::string& s) {
     for (unsigned char c : s) {
         if (c == ' ') continue;
         r.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
-    }
-    return r;
-}
-
-std::string upper(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
     return r;
 }
@@ -154,7 +147,7 @@ void FormulaEngine::BuildReservedNames() {
     FixedReservedCount = 9;
     // The list grows with the user functions: every name that holds X, Y or Z stays protected.
     for (const UserFunction& f : UserFunctions) {
-        const std::string name = upper(f.name);
+        const std::string name = UpperAscii(f.name);
         if (name.find_first_of("XYZ") != npos) ReservedNames.push_back(name);
     }
     LastReservedIndex = static_cast<std::int16_t>(ReservedNames.size() - 1);
@@ -288,7 +281,7 @@ int FormulaEngine::EncodeKeywords(std::string& text, std::size_t size) const {
 }
 
 void FormulaEngine::MarkFreeLetter(std::string& text, int letterIndex) const {
-    const std::string up = upper(text);
+    const std::string up = UpperAscii(text);
     const char letter = static_cast<char>(letterIndex + '@');
     std::size_t pos = 0, len = 0;
     while ((pos = NextLetterRun(up, pos, len)) != npos) {
@@ -341,6 +334,8 @@ bool FormulaTextFromUtf8(const std::string& utf8, std::string& out) {
         i += static_cast<std::size_t>(extra) + 1;
         if (cp == 0xB2) {
             r.push_back(static_cast<char>(OpSquare));
+        } else if (cp == OpSquare) {
+            return false;  // its byte is the square sign's code
         } else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
             r.push_back(static_cast<char>(cp));
         } else {

@@ -4,17 +4,11 @@
 
 #include "formula/core/formula_engine.h"
 #include "base/binary_codec.h"
+#include "base/text_helpers.h"
 
 namespace marlith {
 
 namespace {
-std::string upper(const std::string& s) {
-    std::string r = s;
-    for (char& c : r) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return r;
-}
 }  // namespace
 
 bool FormulaEngine::IsNameInUse(const std::string& upperName) const {
@@ -22,13 +16,13 @@ bool FormulaEngine::IsNameInUse(const std::string& upperName) const {
         if (upperName == k.name) return true;
     }
     for (const UserFunction& f : UserFunctions) {
-        if (upper(f.name) == upperName) return true;
+        if (UpperAscii(f.name) == upperName) return true;
     }
     return false;
 }
 
 int FormulaEngine::StoreUserFunction(const std::string& name, const std::string& formula, int arity, int replace) {
-    const std::string up = upper(name);
+    const std::string up = UpperAscii(name);
     if (name.empty()) return 1000 + ErrMissingData;
     if (name.size() == 1) return 1122;
     if (name.size() > 9) return 1000 + ErrTooMuch;
@@ -38,7 +32,7 @@ int FormulaEngine::StoreUserFunction(const std::string& name, const std::string&
     const bool replacing = replace >= 0 && static_cast<std::size_t>(replace) < UserFunctions.size();
     // An entry that is replaced may keep its name; a new name must be free like any other, or
     // the entry would take over a keyword or another function.
-    if ((!replacing || up != upper(UserFunctions[static_cast<std::size_t>(replace)].name)) && IsNameInUse(up)) {
+    if ((!replacing || up != UpperAscii(UserFunctions[static_cast<std::size_t>(replace)].name)) && IsNameInUse(up)) {
         return 1122;
     }
     if (const int code = Compile(formula)) return 2000 + code;

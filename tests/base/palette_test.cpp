@@ -36,21 +36,33 @@ TEST(Palette, ColourOutsideOneToSixtyIsEntryZero) {
 }
 
 TEST(Palette, GreyTable) {
+    // The grey of each default entry (180 + 0.29412 x luminance, cut to a whole number; entry 0
+    // black, entry 1 white) and its shade ((255 - grey) x 32 / 75; 64 for entry 0).
+    const int grey[61] = {0,   255, 210, 246, 202, 215, 188, 206, 224, 206, 202, 232, 234, 195, 227, 228,
+                          215, 195, 245, 236, 227, 217, 208, 198, 198, 237, 244, 231, 245, 247, 242, 252,
+                          243, 249, 253, 249, 252, 241, 239, 236, 242, 237, 242, 245, 243, 247, 240, 245,
+                          241, 236, 242, 240, 217, 235, 218, 205, 202, 206, 215, 223, 199};
+    const int shade[61] = {64, 0,  19, 3,  22, 17, 28, 20, 13, 20, 22, 9,  8,  25, 11, 11, 17, 25, 4,  8, 11,
+                           16, 20, 24, 24, 7,  4,  10, 4,  3,  5,  1,  5,  2,  0,  2,  1,  5,  6,  8,  5,  7,
+                           5,  4,  5,  3,  6,  4,  5,  8,  5,  6,  16, 8,  15, 21, 22, 20, 17, 13, 23};
     const Palette p;
-    EXPECT_EQ(RgbColour(255, 255, 255), p.GreyColour(1));
-    EXPECT_EQ(RgbColour(0, 0, 0), p.GreyColour(0));
-    EXPECT_EQ(202, p.Grey(4));  // 180 + 0.29412 * 76.5
-    EXPECT_EQ((255 - 202) * 32 / 75, p.Shade(4));
-    EXPECT_EQ(64, p.Shade(0));
-    EXPECT_EQ(0, p.Shade(1));
-    for (int i = 2; i < 61; ++i) {
-        EXPECT_GE(p.Grey(i), 180) << i;
-        EXPECT_LE(p.Grey(i), 255) << i;
+    for (int i = 0; i < 61; ++i) {
+        EXPECT_EQ(grey[i], p.Grey(i)) << i;
+        EXPECT_EQ(shade[i], p.Shade(i)) << i;
+        EXPECT_EQ(RgbColour(grey[i], grey[i], grey[i]), p.GreyColour(i)) << i;
     }
     // Any index, negative or beyond the palette, reads an entry inside the table.
-    EXPECT_EQ(p.GreyColour(4), p.GreyColour(65));
-    EXPECT_EQ(p.GreyColour(57), p.GreyColour(-4));
-    EXPECT_EQ(p.GreyColour(2), p.GreyColour(-2147483647 - 1));  // INT_MIN = 2 (mod 61)
+    EXPECT_EQ(RgbColour(202, 202, 202), p.GreyColour(65));                // 65 = 4 (mod 61)
+    EXPECT_EQ(RgbColour(206, 206, 206), p.GreyColour(-4));                // -4 = 57
+    EXPECT_EQ(RgbColour(210, 210, 210), p.GreyColour(-2147483647 - 1));  // INT_MIN = 2
+    EXPECT_EQ(19, p.Shade(-59));
+    // A changed entry takes effect when the tables are rebuilt: pure blue has luminance 28.05.
+    Palette q;
+    q.SetEntry(4, RgbColour(0, 0, 255));
+    EXPECT_EQ(202, q.Grey(4));
+    q.RebuildGreyTables();
+    EXPECT_EQ(188, q.Grey(4));
+    EXPECT_EQ(28, q.Shade(4));
 }
 
 TEST(Palette, HexAndLuminance) {

@@ -19,6 +19,12 @@ TEST(TextHelpers, Building) {
     s = "abcde";
     PadLeft(3, s, ' ');
     EXPECT_EQ(s, "abc");
+    s = "abcd";  // one character too long is cut too
+    PadLeft(3, s, ' ');
+    EXPECT_EQ(s, "abc");
+    s = "abc";  // exactly the width: unchanged
+    PadLeft(3, s, '0');
+    EXPECT_EQ(s, "abc");
     s = "a-b-c";
     RemoveChar(s, '-');
     EXPECT_EQ(s, "abc");

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/export_eps.h"
 #include "canvas/osb_wing.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -161,15 +160,25 @@ void ScriptSetup(TDialogDriver& driver, const Format& f, const std::string& path
 
 // What a frame file must look like, roughly: the format's own opening and closing, CR LF lines,
 // and the axes that the window drew through the canvas routines.
-void ExpectFrameFile(const Format& f, const std::string& path, const TExportWin& w) {
+void ExpectFrameFile(const Format& f, const std::string& path, TExportWin& w) {
     const int width = w.areaWidth, height = w.areaHeight;
     SCOPED_TRACE(path);
     ASSERT_TRUE(Exists(path));
     if (f.kind == ExportKind::Bmp) {
         TMemoryBitmap back;
         ASSERT_TRUE(TMemoryBitmap::LoadBmp(path, back));
-        EXPECT_EQ(width, back.Width());
-        EXPECT_EQ(height, back.Height());
+        ASSERT_EQ(width, back.Width());
+        ASSERT_EQ(height, back.Height());
+        // The file holds the window's picture pixel for pixel: the light grey background (palette
+        // entry 19) and the axes drawn over it.
+        const TMemoryBitmap* shown = w.DisplayBitmap();
+        ASSERT_NE(nullptr, shown);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) differing += back.Pixel(x, y) != shown->Pixel(x, y);
+        EXPECT_EQ(0, differing);
+        EXPECT_EQ(TColor(192, 192, 192), back.Pixel(2, 2));
+        EXPECT_EQ(TColor(192, 192, 192), back.Pixel(width - 3, height - 3));
         // The x axis crosses column 10 in another colour than the background corner's.
         int axisRows = 0;
         for (int y = 0; y < height; ++y) axisRows += back.Pixel(10, y) != back.Pixel(2, 2);
@@ -196,7 +205,8 @@ void ExpectFrameFile(const Format& f, const std::string& path, const TExportWin&
         EXPECT_NE(std::string::npos, text.find("% frame "));
         // The background comes first, filled in the background element's colour.
         EXPECT_EQ("newpath", lines.at(8));
-        EXPECT_NE(std::string::npos, text.find(EpsWriter::EpsColour(w.ElementColour(0)) + " setrgbcolor"));
+        // Palette entry 19, (192, 192, 192).
+        EXPECT_NE(std::string::npos, text.find("0.753 0.753 0.753 setrgbcolor"));
         break;
     default:
         EXPECT_EQ(0u, lines.front().find("<?xml version=\"1.0\""));
@@ -482,7 +492,9 @@ TEST(ExportCommands, SeriesThatFailsHalfWayWritesNoIndex) {
     driver.Expect("OKMBOX").Press(IDOK);
     t.w.ProcessCommand(kCmExportSvg);
     EXPECT_EQ("?|no se puede guardar el archivo", LastMessage(driver));
-    EXPECT_TRUE(Exists(dir.file("fig0.svg")) && Exists(dir.file("fig1.svg")));
+    // The frames before the failure are whole.
+    ExpectFrameFile(kFormats[2], dir.file("fig0.svg"), t.w);
+    ExpectFrameFile(kFormats[2], dir.file("fig1.svg"), t.w);
     EXPECT_FALSE(Exists(dir.file("fig3.svg")));
     EXPECT_FALSE(Exists(dir.file("figANIM.txt")));
     EXPECT_EQ(caption, t.w.GetCaption());
@@ -499,7 +511,8 @@ TEST(ExportCommands, IndexThatCannotBeWrittenIsSkippedQuietly) {
     driver.Expect("OKMBOX").Press(IDOK);
     t.w.ProcessCommand(kCmExportBmp);
     EXPECT_EQ("\xe9xito|BMP archivo guardado", LastMessage(driver));
-    EXPECT_TRUE(Exists(dir.file("fig0.bmp")) && Exists(dir.file("fig1.bmp")));
+    ExpectFrameFile(kFormats[3], dir.file("fig0.bmp"), t.w);
+    ExpectFrameFile(kFormats[3], dir.file("fig1.bmp"), t.w);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("figANIM.txt")));
 }
 

@@ -662,8 +662,17 @@ TEST(MetafileCommands, ExportWritesFilesThatEmf2SvgReads) {
         w.ProcessCommand(kCmExportEmf);
         ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
     }
-    for (const char* f : {"fig0.emf", "fig1.emf", "fig2.emf", "figANIM.txt"})
-        EXPECT_TRUE(std::filesystem::exists(dir.file(f))) << f;
+    // Every frame is a whole metafile of the same scene: record for record the one-file export.
+    ASSERT_GT(m.RecordCount(), 3u);
+    for (const char* f : {"fig0.emf", "fig1.emf", "fig2.emf"}) {
+        SCOPED_TRACE(f);
+        TMetafile frame;
+        ASSERT_TRUE(TMetafile::Load(dir.file(f), frame));
+        EXPECT_EQ(frame.RecordCount(), m.RecordCount());
+        EXPECT_EQ(frame.Bounds(), m.Bounds());
+        EXPECT_EQ(frame.Description(), m.Description());
+        EXPECT_TRUE(frame == m);
+    }
     EXPECT_EQ(ReadText(dir.file("figANIM.txt")), "fig0\r\nfig1\r\nfig2\r\n");
 
     if (std::system("command -v emf2svg-conv >/dev/null 2>&1") != 0) GTEST_SKIP() << "emf2svg-conv is not installed";

@@ -510,15 +510,18 @@ TEST(LabelFiles, DamagedSectionsChangeNothing) {
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readWholeFile(path, bytes, 1 << 20));
 
+    // Each damage names the section it breaks: the sections before it are read, the broken one
+    // and those after it keep the window's labels.
     struct Damage {
         const char* name;
         std::function<void(std::vector<std::uint8_t>&)> apply;
+        bool textSectionRead;  // the damage lies in the evaluated-text section
     };
     const Damage damages[] = {
-        {"cut inside the first label", [](auto& b) { b.resize(100); }},
-        {"count beyond the bytes", [](auto& b) { b[0] = 0xFF; b[1] = 0x7F; }},
-        {"text without its end", [](auto& b) { std::fill(b.begin() + 2 + 3, b.begin() + 2 + 64, 'a'); }},
-        {"evaluated texts cut", [](auto& b) { b.resize(2 + 3 * 179 + 2 + 300); }},
+        {"cut inside the first label", [](auto& b) { b.resize(100); }, false},
+        {"count beyond the bytes", [](auto& b) { b[0] = 0xFF; b[1] = 0x7F; }, false},
+        {"text without its end", [](auto& b) { std::fill(b.begin() + 2 + 3, b.begin() + 2 + 64, 'a'); }, false},
+        {"evaluated texts cut", [](auto& b) { b.resize(2 + 3 * 179 + 2 + 300); }, true},
     };
     for (const auto& dmg : damages) {
         SCOPED_TRACE(dmg.name);
@@ -531,12 +534,15 @@ TEST(LabelFiles, DamagedSectionsChangeNothing) {
         keep.text = "antes";
         b.w.textLabels = {keep};
         b.w.evaluatedLabels = {keep};
+        const LabelList equationsBefore = b.w.equationLabels;
         EXPECT_FALSE(ReadSections(b.w, bad));
-        // The section that failed kept the window's labels.
-        EXPECT_TRUE(b.w.textLabels == LabelList{keep} || b.w.evaluatedLabels == LabelList{keep});
-        if (b.w.textLabels == LabelList{keep}) {
-            EXPECT_EQ(b.w.evaluatedLabels, LabelList{keep});
+        if (dmg.textSectionRead) {
+            EXPECT_EQ(b.w.textLabels, a.w.textLabels);
+        } else {
+            EXPECT_EQ(b.w.textLabels, LabelList{keep});
         }
+        EXPECT_EQ(b.w.evaluatedLabels, LabelList{keep});
+        EXPECT_EQ(b.w.equationLabels, equationsBefore);
     }
 }
 

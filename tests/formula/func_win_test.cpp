@@ -71,6 +71,8 @@ TEST(FormulaWindow, NumberFieldsReadFormulas) {
         {"derx(1,zeta(x))", 117, 0},
         {Utf8ToWin1252("2\xe2\x88\x9a" "2"), 1, 0},  // a root sign: outside the code page
         {"2\x81", 1, 0},                       // a byte the code page leaves undefined
+        {"180\xb0", 1, 0},                     // the degree sign is no keyword
+        {"2\xfd", 1, 0},                       // nor is y acute the square sign
     };
     for (const auto& c : kCases) {
         Real v = -7;

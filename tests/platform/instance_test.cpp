@@ -96,5 +96,20 @@ TEST(ConfigFolder, CreatedWhenMissing) {
     setenv("XDG_CONFIG_HOME", keep.c_str(), 1);
 }
 
+TEST(ConfigFolder, RelativeOrEmptyXdgFolderFallsBackToHome) {
+    // Only an absolute XDG_CONFIG_HOME counts; otherwise the folder is ~/.config/marlith, never
+    // one below whatever folder the program was started in.
+    test::TempDir home;
+    const std::string keepXdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string keepHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.path().c_str(), 1);
+    for (const char* xdg : {"relativo/conf", ""}) {
+        setenv("XDG_CONFIG_HOME", xdg, 1);
+        EXPECT_EQ(ConfigFolder(), home.path().string() + "/.config/marlith/") << xdg;
+    }
+    setenv("HOME", keepHome.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", keepXdg.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace marlith

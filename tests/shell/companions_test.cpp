@@ -3,18 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QPixmap>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QWidget>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "base/codepage.h"
 #include "platform/dialog.h"
@@ -24,33 +17,14 @@
 #include "shell/notebook_win.h"
 #include "shell/osb_win.h"
 #include "shell/text_win.h"
+#include "tests/shell/notebook_plot.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;
 using marlith::test::TempDir;
+using marlith::test::TNotebookPlot;
 
 namespace {
-
-// A plot window whose document is the header block, one counted text and the notebook.
-class TNotebookPlot : public TOsbWin {
-public:
-    TNotebookPlot(const std::string& name, bool notebook) : TOsbWin(nullptr, name) {
-        fileKind = kFileKind2D;
-        hasNotebook = notebook;
-        SetDocumentName(name);
-        SetAutoDelete(false);
-    }
-    int ReadFile() override {
-        if (BeginDocumentRead() == 0) return 11;
-        if (!ReadCountedString(body, 256)) return 11;
-        return ReadNotebook() ? 0 : 11;
-    }
-    bool WriteFile() override {
-        if (!BeginDocumentWrite(DocumentName(), 0)) return false;
-        return WriteCountedString(body, 256) && WriteNotebook();
-    }
-    std::string body;
-};
 
 std::string Bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -251,64 +225,4 @@ TEST_F(CompanionsFixture, TextWindowsUseTheirOwnFontSlot) {
     ASSERT_NE(nullptr, driver.LastShown("PRNSPX2"));
     EXPECT_FALSE(text->IsModified());
     delete text;
-}
-
-// Screenshots of a plot window's text window, colour window and help page, for a look at them.
-// Disabled in the suite; run by hand under a display:
-//   MARLITH_SHOT_DIR=/work/shots xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
-//       build/tests/test_shell --gtest_also_run_disabled_tests --gtest_filter='CompanionShots.*'
-TEST(CompanionShots, DISABLED_TextColourAndHelpWindows) {
-    const char* dirName = std::getenv("MARLITH_SHOT_DIR");
-    ASSERT_NE(nullptr, dirName);
-    const std::string dirPath = dirName;
-    const TCompanionServices saved = CompanionServices();
-    InstallCompanionServices();
-    auto* w = new TNotebookPlot("sinnombre1.kx2", true);
-    ASSERT_TRUE(w->Create());
-    auto settle = [] {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 600) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    };
-    auto shoot = [&](TWindow* win, const std::string& name) {
-        win->Widget()->activateWindow();
-        win->BringToTop();
-        settle();
-        const TRect r = win->GetWindowRect();
-        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, r.left, r.top, r.Width(), r.Height());
-        ASSERT_TRUE(shot.save(QString::fromStdString(dirPath + "/" + name)));
-    };
-
-    auto* text = dynamic_cast<TPreTextWin*>(w->TextWindow());
-    text->SetBufferText("Inventario\r\n==========\r\n\r\n1. y = sin(x)         color 4\r\n"
-                        "2. y = x\xb2 - 3         color 6\r\n3. r = 1 + cos(t)     color 7\r\n\r\n"
-                        "Ecuaci\xf3n de la recta tangente en x = 1,5: y = 0,0707 x + 0,8913\r\n");
-    text->MoveWindow(TRect(40, 40, 40 + 640, 40 + 420));
-    text->Show(TShowCmd::Show);
-    shoot(text, "text_window.png");
-    text->Show(TShowCmd::Hide);
-
-    w->elementColours.index[3] = 4;
-    w->PickElementColour(3);
-    auto* colour = dynamic_cast<TColWin*>(w->ColourWindow());
-    colour->MoveWindow(TRect(40, 40, 40 + 240, 40 + 460));
-    settle();
-    colour->ShowRgbDialog();
-    colour->RgbDialog()->MoveWindow(TRect(300, 40, 300 + 240, 40 + 200));
-    settle();
-    shoot(colour, "colour_window.png");
-    shoot(colour->RgbDialog(), "rgb_dialog.png");
-    colour->HideAsClosed();
-
-    w->ShowHelp("KX2VIEWH", "Ejes");
-    TWindow* help = w->HelpWindow();
-    help->MoveWindow(TRect(40, 40, 40 + 760, 40 + 640));
-    shoot(help, "help_page.png");
-
-    w->Destroy();
-    delete w;
-    CompanionServices() = saved;
 }

@@ -100,8 +100,14 @@ TEST(DrawingSurface, PastedBackgroundIsOfferedNextToTheDocument) {
     const auto* q = d.LastShown("YNMBOX");
     ASSERT_NE(nullptr, q);
     EXPECT_EQ("guardar bitmap como a1?", q->caption);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("a1.bmp")));
     EXPECT_EQ(dir.file("a1.bmp"), w.backgroundFileName);
+    // The file holds the pasted picture.
+    TMemoryBitmap saved;
+    ASSERT_TRUE(TMemoryBitmap::LoadBmp(dir.file("a1.bmp"), saved));
+    ASSERT_EQ(5, saved.Width());
+    ASSERT_EQ(5, saved.Height());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(TColor(1, 2, 3), saved.Pixel(x, y)) << x << "," << y;
 }
 
 TEST(DrawingSurface, ClientAreaKeepsAMinimumHeight) {

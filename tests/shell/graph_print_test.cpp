@@ -39,7 +39,9 @@ struct Page : test::RgbPage {
     }
 };
 
+using test::HavePdfinfo;
 using test::HavePdftoppm;
+using test::PdfPageCount;
 using test::RenderPdf;
 
 struct Box {
@@ -399,7 +401,11 @@ TEST(PlotPrinting, UnreadableDocumentsAreReportedAndTheRestPrint) {
     EXPECT_EQ(w.drawn[0].body, "doc0");
     EXPECT_EQ(w.drawn[1].body, "doc3");
     for (const DrawnDocument& d : w.drawn) EXPECT_EQ(d.paletteEntry5, 0x00123456u);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("hoja.pdf")));
+    // Both documents on one sheet.
+    if (HavePdfinfo())
+        EXPECT_EQ(1, PdfPageCount(dir.file("hoja.pdf")));
+    else
+        EXPECT_TRUE(std::filesystem::exists(dir.file("hoja.pdf")));
     // An untitled window keeps the last document that was read for the print.
     EXPECT_EQ(w.body, "doc3");
     EXPECT_FALSE(w.IsNamed());

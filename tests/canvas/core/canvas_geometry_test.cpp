@@ -89,6 +89,26 @@ TEST(ClipSegment, QuickRefusalOnlyForSegmentsThatMissTheBox) {
     EXPECT_FALSE(SegmentMissesBox(-1, 1, -1, 1, {1 + 1e-14L, 0}, {1 + 1e-14L, 0.5L}));
 }
 
+TEST(ClipSegment, WideRectangleAwayFromTheOrigin) {
+    // x 0..8, y -1..1: the crossings with the bottom and top lie at x 10/3 and 14/3, inside the
+    // x limits but outside the y limits.
+    Vec2 a{2, -3}, b{6, 3};
+    EXPECT_TRUE(ClipSegment(0, 8, -1, 1, a, b, false));
+    ExpectPoint(a, 10.0 / 3, -1);
+    ExpectPoint(b, 14.0 / 3, 1);
+    // Crossing the left and right sides at y -0.5 and 0.5 (x limits 2..6 here).
+    a = {0, -1};
+    b = {8, 1};
+    EXPECT_TRUE(ClipSegment(2, 6, -0.75L, 3, a, b, false));
+    ExpectPoint(a, 2, -0.5);
+    ExpectPoint(b, 6, 0.5);
+    // Passing above the rectangle: nothing left, ends unchanged.
+    a = {0, 2};
+    b = {8, 1.5L};
+    EXPECT_FALSE(ClipSegment(0, 8, -1, 1, a, b, false));
+    ExpectPoint(a, 0, 2);
+}
+
 TEST(ClipSegment, ToViewShrinksTheViewByOnePixel) {
     WorldView v;
     DrawingArea a;
@@ -151,6 +171,14 @@ TEST(ClampToGridRange, LimitsAlongEitherAxis) {
     EXPECT_EQ(b.x, 4);
     Vec2 c{0, 5}, d{0, 8};
     EXPECT_FALSE(ClampToGridRange(v, false, c, d));
+    // Along y the y limits apply, whatever the x limits say.
+    Vec2 e{0, -5}, f{0, 8};
+    EXPECT_TRUE(ClampToGridRange(v, false, e, f));
+    EXPECT_EQ(e.y, -2);
+    EXPECT_EQ(f.y, 3);
+    EXPECT_EQ(e.x, 0);
+    Vec2 g{-9, 0}, h{0.5L, 0};
+    EXPECT_FALSE(ClampToGridRange(v, true, g, h));  // ends left of x 1
 }
 
 TEST(PolarRanges, AngleIntervalOfEachPosition) {

@@ -236,15 +236,70 @@ TEST(ViewFieldValues, LogarithmicLimitsAndDecades) {
 TEST(GridViewValues, SquareAndNotice) {
     WorldView v;
     DrawingArea a;
-    a.width = a.height = 401;
-    SetView(v, a, 0, 0, 10, 5, true);
-    EXPECT_LD_NEAR(SquareHalfWidth(v), 10, 1e-15L);
-    SetView(v, a, 0, 0, 5, 10, true);
-    EXPECT_LD_NEAR(SquareHalfWidth(v), 10, 1e-15L);
+    a.width = 801;
+    a.height = 401;
+    // x coarser than y (0.01 against 0.005 units per pixel): the half-width stays.
+    SetView(v, a, 0, 0, 4, 1, true);
+    EXPECT_LD_NEAR(SquareHalfWidth(v), 4, 1e-15L);
+    // y four times coarser (0.005 against 0.02): the half-width grows four times, so that the
+    // square view still shows the height.
+    SetView(v, a, 0, 0, 2, 4, true);
+    EXPECT_LD_NEAR(SquareHalfWidth(v), 8, 1e-15L);
+    // Equal scales: unchanged.
+    SetView(v, a, 0, 0, 4, 2, true);
+    EXPECT_LD_NEAR(SquareHalfWidth(v), 4, 1e-15L);
     EXPECT_EQ(NoticeAfterIntervalChange(3), 0);
     EXPECT_EQ(NoticeAfterIntervalChange(2), 1);
     EXPECT_EQ(NoticeAfterIntervalChange(1), 1);
     EXPECT_EQ(NoticeAfterIntervalChange(0), 0);
+}
+
+TEST(ViewFieldValues, OneLogarithmicAxisChecksEachAxisByItsKind) {
+    struct Case {
+        std::int32_t logAxes;
+        ViewFieldTexts texts;
+        int code;
+    } cases[] = {
+        // x logarithmic: its lower limit must be positive and a decade below the upper one; y
+        // only needs its limits in order.
+        {1, {{"1", "10.01", "-5", "5"}, {}}, 0},
+        {1, {{"0", "100", "-5", "5"}, {}}, 17},
+        {1, {{"1", "10", "-5", "5"}, {}}, 6},  // a decade needs a little more than ten times
+        {1, {{"1", "100", "5", "-5"}, {}}, 6},
+        // y logarithmic: the same checks the other way round.
+        {2, {{"-5", "5", "1", "10.01"}, {}}, 0},
+        {2, {{"-5", "5", "0", "100"}, {}}, 17},
+        {2, {{"-5", "5", "1", "10"}, {}}, 6},
+        {2, {{"5", "-5", "1", "100"}, {}}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.logAxes << ": " << c.texts.corners[0] << " " << c.texts.corners[1]
+                                          << " " << c.texts.corners[2] << " " << c.texts.corners[3]);
+        WorldView v;
+        v.logAxes = c.logAxes;
+        ViewFieldValues out;
+        bool changed = false;
+        EXPECT_EQ(ReadViewFields(c.texts, false, v, kDecimal, out, changed), c.code);
+        EXPECT_EQ(changed, c.code == 0);
+    }
+}
+
+TEST(ViewFieldValues, WholeDecadesOnTheLogarithmicYAxisOnly) {
+    ViewBox2D range{-1, 2, 0, 1};
+    ViewBox2D given{-3, 4, 0.02L, 700};
+    EXPECT_TRUE(FitLogViewLimits(2, range, given));
+    // y: whole decades, the range holds their exponents.
+    EXPECT_EQ(range.yLow, -2);
+    EXPECT_EQ(range.yHigh, 3);
+    EXPECT_LD_NEAR(given.yLow, 0.01L, 1e-19L);
+    EXPECT_LD_NEAR(given.yHigh, 1000, 1e-16L);
+    // x: linear, the range takes the given limits unchanged.
+    EXPECT_EQ(range.xLow, -3);
+    EXPECT_EQ(range.xHigh, 4);
+    EXPECT_EQ(given.xLow, -3);
+    EXPECT_EQ(given.xHigh, 4);
+    // Again with the same limits: nothing changes.
+    EXPECT_FALSE(FitLogViewLimits(2, range, given));
 }
 
 }  // namespace

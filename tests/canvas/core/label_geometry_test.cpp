@@ -50,6 +50,19 @@ TEST(LabelHitTest, EdgesOfATurnedBoxAreRoundedPixels) {
     EXPECT_EQ(d.v, (TPoint{14, 14}));
 }
 
+TEST(LabelDrop, TopLeftCornerMustLieInTheAreaEdgesIncluded) {
+    // A wide, low area: each coordinate is checked against its own extent.
+    struct Case {
+        TPoint at;
+        bool inside;
+    } cases[] = {
+        {{0, 0}, true},     {{300, 100}, true},  {{150, 50}, true},    {{-1, 50}, false},
+        {{301, 50}, false}, {{150, -1}, false},  {{150, 101}, false},  {{150, 250}, false},
+        {{50, 300}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DropInsideArea(c.at, 300, 100), c.inside) << c.at.x << "," << c.at.y;
+}
+
 TEST(LabelDialogRules, AngleEscapementAndHyphens) {
     struct Angle {
         Real degrees;

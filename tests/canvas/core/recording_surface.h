@@ -76,10 +76,6 @@ public:
         ellipses.push_back({l, t, r, b});
         calls.push_back("ellipse");
     }
-    void PolylinePixels(const TPoint* p, int n) {
-        for (int i = 1; i < n; ++i) lines.push_back({p[i - 1].x, p[i - 1].y, p[i].x, p[i].y, pen});
-        calls.push_back("polyline");
-    }
     void PolygonPixels(const TPoint* p, int n) {
         polygons.emplace_back(p, p + n);
         calls.push_back("polygon");
@@ -142,6 +138,7 @@ public:
     }
     void PixelSegment(TPoint, TPoint, const LineStyle&) override { log.push_back("pixel segment"); }
     void Polyline(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polyline"); }
+    void Polyline(const Vec2*, const TPoint*, int, const RgbLineStyle&) override { log.push_back("polyline"); }
     void Polygon(const Vec2*, const TPoint*, int, const LineStyle&) override { log.push_back("polygon"); }
     void Marker(const Vec2&, TPoint, int, int, const LineStyle&) override { log.push_back("marker"); }
     void GridMarks(const Vec2*, const TPoint*, int count, int, int, int, const LineStyle&) override {

@@ -8,8 +8,22 @@
 namespace marlith {
 namespace {
 
+// An area of w x h pixels and a corners-mode view on it.
+DrawingArea Area(int w, int h) {
+    DrawingArea a;
+    a.width = w;
+    a.height = h;
+    return a;
+}
+
+WorldView CornersView(const DrawingArea& a, Real cx, Real cy, Real hw, Real hh) {
+    WorldView v;
+    SetView(v, a, cx, cy, hw, hh, true);
+    return v;
+}
+
 struct FitCase {
-    Real halfWidth;
+    Real halfExtent;
     Real interval;
     int decimals;
     Real wantInterval;
@@ -17,68 +31,130 @@ struct FitCase {
     int wantFirst, wantLast;
 };
 
-TEST(TickSpacing, TableOfViews) {
-    // Area 801 x 801: at most 100 ticks across.
+// One axis of the fit, as the test sets it up and reads it back.
+struct AxisFit {
+    Real interval;
+    int decimals;
+    int first, last;
+};
+
+TEST(TickSpacing, TableOfViewsOnEitherAxis) {
+    // The axis under test spans 800 pixels: at most 100 ticks across (one per eight pixels).
     const FitCase cases[] = {
         {5, 1, 0, 1, 0, -5, 5},
-        {50, 1, 0, 1, 0, -50, 50},          // 100 ticks: still fits
+        {50, 1, 0, 1, 0, -50, 50},          // exactly 100 ticks: still fits
         {51, 1, 0, 10, 0, -5, 5},           // 102 ticks: grows by 10
         {5000, 1, 0, 100, 0, -50, 50},      // grows by tens: 10, 100
-        {0.2L, 1, 0, 0.1L, 1, -2, 2},       // interval above three half extents: half the half-width
+        {0.2L, 1, 0, 0.1L, 1, -2, 2},       // interval above three half extents: half the half extent
         {0.005L, 0.001L, 0, 0.001L, 3, -5, 5},
         {0.00005L, 0.00001L, 0, 0.00001L, 4, -5, 5},  // decimals stop at 4
         {5, 1, 12, 1, 12, -5, 5},           // suffix mark kept
         {5, 0, 0, 1, 0, -5, 5},             // a zero interval is reset, never loops
         {5, NAN, 0, 1, 0, -5, 5},
     };
-    for (const auto& c : cases) {
-        WorldView v;
-        DrawingArea a;
-        a.width = a.height = 801;
-        SetView(v, a, 0, 0, c.halfWidth, 0, false);
-        AxisSettings s;
-        s.scaleFlags = 3;
-        s.tickIntervalX = s.tickIntervalY = c.interval;
-        s.decimalsX = s.decimalsY = std::int16_t(c.decimals);
-        TickBounds b;
-        FitTickSpacing(v, a, s, b);
-        EXPECT_NEAR(double(s.tickIntervalX), double(c.wantInterval), double(c.wantInterval) * 1e-12)
-            << double(c.halfWidth);
-        EXPECT_EQ(s.decimalsX, c.wantDecimals) << double(c.halfWidth);
-        EXPECT_EQ(b.firstX, c.wantFirst) << double(c.halfWidth);
-        EXPECT_EQ(b.lastX, c.wantLast) << double(c.halfWidth);
-        EXPECT_EQ(s.ticks, 1);
+    // The other axis spans 301 pixels (at most 37 ticks) over a half extent of 20 with ticks
+    // 1 apart: its interval grows to 10 there, where 800 pixels would have kept it.
+    const AxisFit other{10, 2, -2, 2};
+    for (const bool alongY : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << (alongY ? "y axis, " : "x axis, ") << double(c.halfExtent));
+            const DrawingArea a = alongY ? Area(301, 800) : Area(800, 301);
+            const WorldView v = CornersView(a, 0, 0, alongY ? 20 : c.halfExtent, alongY ? c.halfExtent : 20);
+            AxisSettings s;
+            s.scaleFlags = kNumbersOnX | kNumbersOnY;
+            s.tickIntervalX = alongY ? 1 : c.interval;
+            s.tickIntervalY = alongY ? c.interval : 1;
+            s.decimalsX = std::int16_t(alongY ? 2 : c.decimals);
+            s.decimalsY = std::int16_t(alongY ? c.decimals : 2);
+            TickBounds b;
+            const TickFitResult r = FitTickSpacing(v, a, s, b);
+            const AxisFit x{s.tickIntervalX, s.decimalsX, b.firstX, b.lastX};
+            const AxisFit y{s.tickIntervalY, s.decimalsY, b.firstY, b.lastY};
+            const AxisFit& tested = alongY ? y : x;
+            const AxisFit& fixed = alongY ? x : y;
+            EXPECT_NEAR(double(tested.interval), double(c.wantInterval), double(c.wantInterval) * 1e-12);
+            EXPECT_EQ(tested.decimals, c.wantDecimals);
+            EXPECT_EQ(tested.first, c.wantFirst);
+            EXPECT_EQ(tested.last, c.wantLast);
+            EXPECT_EQ(fixed.interval, other.interval);
+            EXPECT_EQ(fixed.decimals, other.decimals);
+            EXPECT_EQ(fixed.first, other.first);
+            EXPECT_EQ(fixed.last, other.last);
+            EXPECT_EQ(s.ticks, 1);
+            EXPECT_EQ(r.code, kTickFitGrown);  // the other axis grew in every case
+            EXPECT_TRUE(r.changed);
+        }
     }
 }
 
-TEST(TickSpacing, FarViewSwitchesTicksOffAndHugeViewTerminates) {
-    WorldView v;
-    DrawingArea a;
-    SetView(v, a, 1e12L, 0, 5, 0, false);
+TEST(TickSpacing, UnchangedIntervalsReportNoChange) {
+    const DrawingArea a = Area(801, 301);
+    const WorldView v = CornersView(a, 0, 0, 5, 3);
     AxisSettings s;
+    s.tickIntervalX = 1;
+    s.tickIntervalY = 0.5L;
     TickBounds b;
     const TickFitResult r = FitTickSpacing(v, a, s, b);
-    EXPECT_EQ(r.code, kTickFitIndexOverflow);
-    EXPECT_EQ(s.ticks, 0);
-
-    SetView(v, a, 0, 0, 1e300L, 0, false);
-    AxisSettings t;
-    t.tickIntervalX = 1e-300L;
-    const TickFitResult r2 = FitTickSpacing(v, a, t, b);
-    EXPECT_TRUE(r2.changed);
-    EXPECT_TRUE(std::isfinite(t.tickIntervalX));
-    EXPECT_LE(2 * v.halfWidth / t.tickIntervalX, a.width / 8.0L);
+    EXPECT_EQ(r.code, kTickFitSame);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(b.firstX, -5);
+    EXPECT_EQ(b.lastX, 5);
+    EXPECT_EQ(b.firstY, -6);
+    EXPECT_EQ(b.lastY, 6);
 }
 
-TEST(TickGeometry, WorldLengthsFollowTheScales) {
-    WorldView v;
-    DrawingArea a;
-    RecomputeView(v, a);
+TEST(TickSpacing, BoundsFollowTheTickOriginOfEachAxis) {
+    const DrawingArea a = Area(801, 401);
+    const WorldView v = CornersView(a, 10, -20, 5, 3);  // x 5..15, y -23..-17
+    AxisSettings s;
+    TickBounds b;
+    FitTickSpacing(v, a, s, b, 0.5L, -0.25L);
+    EXPECT_EQ(b.firstX, 4);    // trunc(4.5)
+    EXPECT_EQ(b.lastX, 14);    // trunc(14.5)
+    EXPECT_EQ(b.firstY, -22);  // trunc(-22.75)
+    EXPECT_EQ(b.lastY, -16);   // trunc(-16.75)
+}
+
+TEST(TickSpacing, FarViewOnEitherAxisSwitchesTicksOff) {
+    const Vec2 centres[] = {{1e12L, 0}, {0, 1e12L}, {-1e12L, 0}, {0, -1e12L}};
+    for (const Vec2 c : centres) {
+        SCOPED_TRACE(::testing::Message() << double(c.x) << ", " << double(c.y));
+        const DrawingArea a;
+        const WorldView v = CornersView(a, c.x, c.y, 5, 5);
+        AxisSettings s;
+        TickBounds b;
+        const TickFitResult r = FitTickSpacing(v, a, s, b);
+        EXPECT_EQ(r.code, kTickFitIndexOverflow);
+        EXPECT_EQ(s.ticks, 0);
+    }
+}
+
+TEST(TickSpacing, HugeViewTerminatesOnEitherAxis) {
+    const DrawingArea a = Area(801, 401);
+    const WorldView v = CornersView(a, 0, 0, 1e300L, 1e290L);
+    AxisSettings t;
+    t.tickIntervalX = 1e-300L;
+    t.tickIntervalY = 1e-300L;
+    TickBounds b;
+    const TickFitResult r = FitTickSpacing(v, a, t, b);
+    EXPECT_TRUE(r.changed);
+    EXPECT_TRUE(std::isfinite(t.tickIntervalX));
+    EXPECT_TRUE(std::isfinite(t.tickIntervalY));
+    EXPECT_LE(2 * v.halfWidth / t.tickIntervalX, a.width / 8.0L);
+    EXPECT_LE(2 * v.halfHeight / t.tickIntervalY, a.height / 8.0L);
+    EXPECT_GT(2 * v.halfHeight / t.tickIntervalY, a.height / 80.0L);  // not grown past the fit
+}
+
+TEST(TickGeometry, WorldLengthsFollowTheScaleOfTheirAxis) {
+    const DrawingArea a = Area(401, 201);
+    const WorldView v = CornersView(a, 0, 0, 4, 1);  // 0.02 x units, 0.01 y units per pixel
     AxisSettings s;
     const TickGeometry g = ComputeTickGeometry(v, s, 5);
     EXPECT_NEAR(double(g.halfTickX), 0.1, 1e-15);
-    EXPECT_NEAR(double(g.arrowLength), 0.14, 1e-15);
-    EXPECT_NEAR(double(g.gridMarkHalfY), 0.05, 1e-15);
+    EXPECT_NEAR(double(g.halfTickY), 0.05, 1e-15);
+    EXPECT_NEAR(double(g.gridMarkHalfX), 0.05, 1e-15);
+    EXPECT_NEAR(double(g.gridMarkHalfY), 0.025, 1e-15);
+    EXPECT_NEAR(double(g.arrowLength), 0.14, 1e-15);  // along x units
 }
 
 TEST(TickLabels, Texts) {

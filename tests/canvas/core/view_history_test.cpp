@@ -9,28 +9,39 @@ namespace marlith {
 namespace {
 
 TEST(ViewHistory, ZoomTwiceThenPopTwiceReturnsStepByStep) {
-    WorldView v;
-    AxisSettings s;
-    DrawingArea a;
-    RecomputeView(v, a);
-    ViewHistoryStack h;
-    for (int i = 0; i < 2; ++i) {
-        h.Push(SaveView(v, s));
-        const ViewChange c = ZoomChange(v, false);
-        SetView(v, a, c.centreX, c.centreY, c.halfWidth, c.halfHeight, c.corners);
+    for (const bool corners : {false, true}) {
+        SCOPED_TRACE(corners ? "corners" : "centre");
+        WorldView v;
+        AxisSettings s;
+        DrawingArea a;
+        a.width = 801;
+        a.height = 301;
+        SetView(v, a, 1, -2, 5, corners ? 4 : 0, corners);
+        const Real hh = v.halfHeight;  // 5 * 301 / 801 in centre mode
+        ViewHistoryStack h;
+        for (int i = 0; i < 2; ++i) {
+            h.Push(SaveView(v, s));
+            const ViewChange c = ZoomChange(v, false);
+            SetView(v, a, c.centreX, c.centreY, c.halfWidth, c.halfHeight, c.corners);
+        }
+        EXPECT_NEAR(double(v.halfWidth), 5 / 1.21, 1e-15);
+        EXPECT_NEAR(double(v.halfHeight), double(hh) / 1.21, 1e-15);
+        ViewRecord r;
+        ASSERT_TRUE(h.Pop(r));
+        RestoreView(r, v, s);
+        RecomputeView(v, a);
+        EXPECT_NEAR(double(v.halfWidth), 5 / 1.1, 1e-15);
+        EXPECT_NEAR(double(v.halfHeight), double(hh) / 1.1, 1e-15);
+        ASSERT_TRUE(h.Pop(r));
+        RestoreView(r, v, s);
+        RecomputeView(v, a);
+        EXPECT_EQ(v.halfWidth, 5);
+        EXPECT_NEAR(double(v.halfHeight), double(hh), 1e-15);
+        EXPECT_EQ(v.centreX, 1);
+        EXPECT_EQ(v.centreY, -2);
+        EXPECT_FALSE(h.Pop(r));
+        EXPECT_TRUE(h.Empty());
     }
-    EXPECT_NEAR(double(v.halfWidth), 5 / 1.21, 1e-15);
-    ViewRecord r;
-    ASSERT_TRUE(h.Pop(r));
-    RestoreView(r, v, s);
-    RecomputeView(v, a);
-    EXPECT_NEAR(double(v.halfWidth), 5 / 1.1, 1e-15);
-    ASSERT_TRUE(h.Pop(r));
-    RestoreView(r, v, s);
-    RecomputeView(v, a);
-    EXPECT_EQ(v.halfWidth, 5);
-    EXPECT_FALSE(h.Pop(r));
-    EXPECT_TRUE(h.Empty());
 }
 
 TEST(ViewHistory, CentreRecordRestoredIntoCornersWindowReturnsToCentreMode) {
@@ -46,6 +57,13 @@ TEST(ViewHistory, CentreRecordRestoredIntoCornersWindowReturnsToCentreMode) {
     RestoreView(r, v, s);
     EXPECT_EQ(v.viewMode, kViewCentre);
     EXPECT_EQ(s.axes, 0);
+    // Before any recomputation the view holds the record's values as they were saved.
+    EXPECT_EQ(v.centreX, r.values[0]);
+    EXPECT_EQ(v.centreY, r.values[1]);
+    EXPECT_EQ(v.halfWidth, r.values[2]);
+    EXPECT_EQ(v.halfHeight, r.values[3]);
+    EXPECT_EQ(v.aspect, r.aspect);
+    EXPECT_NE(r.values[2], r.values[3]);
     RecomputeView(v, a);
     EXPECT_EQ(v.centreX, 1);
     EXPECT_EQ(v.halfWidth, 3);
@@ -56,35 +74,66 @@ TEST(ViewHistory, CornersRecordKeepsTheCorners) {
     WorldView v;
     AxisSettings s;
     DrawingArea a;
-    SetView(v, a, 0, 0, 4, 1, true);
+    a.width = 801;
+    a.height = 301;
+    SetView(v, a, 2, -3, 4, 1, true);
+    s.tickIntervalY = 0.25L;
     const ViewRecord r = SaveView(v, s);
-    EXPECT_EQ(r.values[0], -4);
-    EXPECT_EQ(r.values[3], 1);
+    EXPECT_EQ(r.values[0], -2);
+    EXPECT_EQ(r.values[1], 6);
+    EXPECT_EQ(r.values[2], -4);
+    EXPECT_EQ(r.values[3], -2);
+    EXPECT_EQ(r.viewMode, kViewCorners);
     WorldView w;
     AxisSettings t;
     RestoreView(r, w, t);
     RecomputeView(w, a);
-    EXPECT_EQ(w.corners.xHigh, 4);
-    EXPECT_EQ(w.corners.yLow, -1);
+    EXPECT_EQ(w.corners.xLow, -2);
+    EXPECT_EQ(w.corners.xHigh, 6);
+    EXPECT_EQ(w.corners.yLow, -4);
+    EXPECT_EQ(w.corners.yHigh, -2);
+    EXPECT_EQ(w.centreY, -3);
+    EXPECT_EQ(t.tickIntervalY, 0.25L);
+    EXPECT_NEAR(double(w.aspect), 801.0 * 2 / (8 * 301), 1e-15);
 }
 
 TEST(ViewCommands, ZoomAndPanArithmetic) {
     WorldView v;
     DrawingArea a;
-    RecomputeView(v, a);
+    a.width = 801;
+    a.height = 301;
+    SetView(v, a, 1, -2, 4, 2, true);
+    EXPECT_EQ(v.viewMode, kViewCorners);
     ViewChange c = ZoomChange(v, true);
-    EXPECT_NEAR(double(c.halfWidth), 5.5, 1e-15);
-    EXPECT_FALSE(c.corners);
-    c = PanChange(v, 0.01L, 0);
-    EXPECT_NEAR(double(c.centreX), 0.1, 1e-15);  // 1 % of the full width 10
-    c = PanChange(v, 0, -0.01L);
-    EXPECT_NEAR(double(c.centreY), -0.1, 1e-15);
-    // Corners mode keeps the aspect ratio through the zoom.
-    SetView(v, a, 1, 1, 4, 2, true);
-    c = ZoomChange(v, false);
-    EXPECT_TRUE(c.corners);
-    EXPECT_NEAR(double(c.halfWidth / c.halfHeight), 2, 1e-15);
+    EXPECT_NEAR(double(c.halfWidth), 4.4, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 2.2, 1e-15);
     EXPECT_EQ(c.centreX, 1);
+    EXPECT_EQ(c.centreY, -2);
+    EXPECT_TRUE(c.corners);
+    c = ZoomChange(v, false);
+    EXPECT_NEAR(double(c.halfWidth), 4 / 1.1, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 2 / 1.1, 1e-15);
+    // A pan moves by a fraction of the full width along x and of the full height along y.
+    c = PanChange(v, 0.01L, 0);
+    EXPECT_NEAR(double(c.centreX), 1.08, 1e-15);
+    EXPECT_EQ(c.centreY, -2);
+    c = PanChange(v, 0, -0.01L);
+    EXPECT_EQ(c.centreX, 1);
+    EXPECT_NEAR(double(c.centreY), -2.04, 1e-15);
+    c = PanChange(v, 0.25L, 0.5L);
+    EXPECT_NEAR(double(c.centreX), 3, 1e-15);
+    EXPECT_NEAR(double(c.centreY), 0, 1e-15);
+    EXPECT_EQ(c.halfWidth, 4);
+    EXPECT_EQ(c.halfHeight, 2);
+    EXPECT_TRUE(c.corners);
+    // A centre-mode window keeps its mode.
+    WorldView w;
+    SetView(w, a, 0, 0, 5, 0, false);
+    c = ZoomChange(w, true);
+    EXPECT_FALSE(c.corners);
+    EXPECT_NEAR(double(c.halfWidth), 5.5, 1e-15);
+    EXPECT_NEAR(double(c.halfHeight), 5.5 * 301 / 801, 1e-15);
+    EXPECT_FALSE(PanChange(w, 0.01L, 0).corners);
 }
 
 TEST(TextToNumber, PlainDecimalConversion) {
@@ -115,8 +164,17 @@ TEST(ViewCommands, ZoomFactorAndPanPercentageChecks) {
     EXPECT_EQ(CheckZoomFactor(2), kCodeOk);
     EXPECT_EQ(CheckZoomFactor(0.5L), kCodeOk);
     EXPECT_EQ(CheckZoomFactor(1e100L), kCodeOutOfRange);
+    // The limits themselves are accepted.
+    EXPECT_EQ(CheckZoomFactor(kMinZoomFactor), kCodeOk);
+    EXPECT_EQ(CheckZoomFactor(kMaxZoomFactor), kCodeOk);
+    EXPECT_EQ(CheckZoomFactor(std::nextafter(kMaxZoomFactor, INFINITY)), kCodeOutOfRange);
+    EXPECT_EQ(CheckZoomFactor(std::nextafter(kMinZoomFactor, 0.0L)), kCodePositiveValue);
     EXPECT_EQ(CheckPanPercentage(1), kCodeOk);
     EXPECT_EQ(CheckPanPercentage(0), kCodePositiveValue);
+    EXPECT_EQ(CheckPanPercentage(1e-16L), kCodeOk);
+    EXPECT_EQ(CheckPanPercentage(1e6L), kCodeOk);
+    EXPECT_EQ(CheckPanPercentage(std::nextafter(1e6L, INFINITY)), kCodeOutOfRange);
+    EXPECT_EQ(CheckPanPercentage(NAN), kCodePositiveValue);
     EXPECT_EQ(FormatFixed(1.1L, 7, 5), "1.10000");
     EXPECT_EQ(FormatFixed(1, 4, 2), "1.00");
     EXPECT_EQ(FormatFixed(2.5L, 6, 1), "   2.5");

@@ -136,7 +136,7 @@ const Case kRealCases[] = {
     {"pow(2.5,x)", 0, 2, kFails},
     {"pow(3,mod(x,7))", 0, 5, 6},
     {"pow(2,mod(x,1))", 0, 5, kFails},
-    {"pow(3,mod(5,7))", 0, 0, 125},  // constants fold before POW sees the MOD
+    {"pow(3,mod(5,7))", 0, 0, 6},  // folding keeps the modular power
     // piecewise, special and rounding functions
     {"max(1,2,3)", 0, 0, 3},
     {"min(4,x,3)", 0, 2, 2},
@@ -212,7 +212,8 @@ const Case kRealCases[] = {
     {"dery(1,x*y)", 0, 5, 5},
     {"derx(1,e^(2x))", 0, 0, 2},
     {"derx(2,x*x)", 0, 7, 2},
-    {"derx(8,x^3)", 17, 0, 0},       // too large to build
+    {"derx(8,x^3)", 0, 2, 0},
+    {"derx(9,x^9)", 0, 0.5L, 362880},
     {"derx(4,sin(x))", 0, 0.5, std::sin(0.5L)},
     // error codes
     {"", 9, 0, 0},
@@ -222,6 +223,12 @@ const Case kRealCases[] = {
     {"(x))(", 108, 0, 0},
     {"x#2", 1, 0, 0},
     {"x\x01", 1, 0, 0},
+    // bytes above 127 are not keywords: the degree sign, y with diaeresis, the pound sign, e acute
+    {"180\xb0", 1, 0, 0},
+    {"sin(30\xb0)", 1, 0, 0},
+    {"\xff", 1, 0, 0},
+    {"\xa3(1)", 1, 0, 0},
+    {"\xe9(7)", 1, 0, 0},
     {"1,2", 1, 0, 0},
     {"sin(1,2)", 1, 0, 0},
     {"!2", 1, 0, 0},
@@ -329,7 +336,6 @@ TEST(FormulaCompiler, TreeShapes) {
         {"ifpos(a|x,b)", "166(A,B,X)"},
         {"sum(k,k,1,3)", "161(220(K,K),221(#1,#3))"},
         {"x\xfd", "^(X,#2)"},
-        {"\xe9(x)", "233(_,X)"},
     };
     Engine w;
     w.e.OptimizeAfterCompile = false;
@@ -354,7 +360,10 @@ TEST(FormulaCompiler, OptimizerFoldsAndRewrites) {
         {"0*x", "#0"},
         {"1*x+0", "X"},
         {"x/2", "*(#0.5,X)"},
-        {"x/0.0000000001", "*(#1e+10,X)"},
+        {"x/4", "*(#0.25,X)"},
+        {"x/0.0000000001", "/(X,#1e-10)"},  // 1e10*x would round differently
+        {"x/3", "/(X,#3)"},
+        {"0.00000000000000001*x", "*(#1e-17,X)"},  // a small factor is not 0
         {"1/sin(x)", "144(_,X)"}, {"x/sin(x)", "*(X,144(_,X))"},
         {"x/0", "/(X,#0)"},
         {"sqrt(-1)+x", "+(251(_,#-1),X)"},
@@ -367,6 +376,43 @@ TEST(FormulaCompiler, OptimizerFoldsAndRewrites) {
         ASSERT_EQ(0, w.e.Compile(s.text));
         ExprTree t(w.e.TakeCompileResult());
         EXPECT_EQ(s.tree, TreeText(t.get()));
+    }
+}
+
+// Each of the twelve reciprocal rewrites: a / f(x) becomes a * g(x), with the value of the quotient.
+TEST(FormulaCompiler, EachReciprocalRewriteKeepsTheValue) {
+    static const struct {
+        const char* f;
+        int g;
+        Real (*ref)(Real);
+    } kRewrites[] = {
+        {"tan", KwCot, [](Real x) { return std::tan(x); }},   {"cos", KwSec, [](Real x) { return std::cos(x); }},
+        {"sinh", KwCsch, [](Real x) { return std::sinh(x); }}, {"cosh", KwSech, [](Real x) { return std::cosh(x); }},
+        {"tanh", KwCoth, [](Real x) { return std::tanh(x); }}, {"sin", KwCsc, [](Real x) { return std::sin(x); }},
+        {"sec", KwCos, [](Real x) { return 1 / std::cos(x); }}, {"csc", KwSin, [](Real x) { return 1 / std::sin(x); }},
+        {"cot", KwTan, [](Real x) { return 1 / std::tan(x); }}, {"sech", KwCosh, [](Real x) { return 1 / std::cosh(x); }},
+        {"coth", KwTanh, [](Real x) { return 1 / std::tanh(x); }},
+        {"csch", KwSinh, [](Real x) { return 1 / std::sinh(x); }},
+    };
+    Engine w, plain;
+    plain.e.OptimizeAfterCompile = false;
+    for (const auto& r : kRewrites) {
+        const std::string text = std::string("3/") + r.f + "(x)";
+        SCOPED_TRACE(text);
+        ASSERT_EQ(0, w.e.Compile(text));
+        ExprTree t(w.e.TakeCompileResult());
+        EXPECT_EQ("*(#3," + std::to_string(r.g) + "(_,X))", TreeText(t.get()));
+        ASSERT_EQ(0, plain.e.Compile(text));
+        ExprTree q(plain.e.TakeCompileResult());
+        EXPECT_EQ(OpDiv, q->op);
+        for (Real x : {0.7L, -1.3L, 2.9L}) {
+            Real v = 0, u = 0;
+            ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, x, v));
+            ASSERT_TRUE(plain.e.EvaluateAt(q.get(), ParamIndexX, x, u));
+            const Real want = 3 / r.ref(x);
+            EXPECT_LE(std::fabs(v - want), 1e-18L * std::fabs(want)) << x;
+            EXPECT_LE(std::fabs(v - u), 1e-18L * std::fabs(want)) << x;
+        }
     }
 }
 

@@ -42,7 +42,9 @@ TEST(RealDivision, GuardsSaturationAndBranch) {
         {1, ExpMin, true, 0, 1},       // 1/ExpMin is ExpMax up to rounding: in range or saturated
         {1e2000L, 1e-1000L, true, ExpMax, 1},
         {-1e2000L, 1e-1000L, true, -ExpMax, -1},
-        {1e-1500L, 1e1000L, true, 0, 1},
+        {1e-1500L, 1e1000L, true, 1e-2500L, 1},  // a quotient below ExpMin is kept ...
+        {1e-2200L, 1e10L, true, 1e-2210L, 1},
+        {1e-2200L, 1e2200L, true, 0, 1},          // ... unless the dividend and 1/divisor both are
         {ExpMax * 2, 1, false, 0, 1},
         {1, 1e-10L, true, 1e10L, 1},
     };
@@ -69,7 +71,14 @@ TEST(RealMultiplication, SaturatesAndFlushes) {
     EXPECT_EQ(out, -ExpMax);
     EXPECT_TRUE(w.EvalRealMul(ExpMax * 4, 0.5L, out));  // one huge factor is clamped too
     EXPECT_EQ(out, ExpMax);
+    // A product below ExpMin is 0 only when both factors are.
     EXPECT_TRUE(w.EvalRealMul(1e-2000L, 1e-2000L, out));
+    EXPECT_EQ(out, 1e-2000L * 1e-2000L);
+    EXPECT_TRUE(w.EvalRealMul(1e-1000L, 1e-2000L, out));
+    EXPECT_EQ(out, 1e-1000L * 1e-2000L);
+    EXPECT_TRUE(w.EvalRealMul(1e-10L, 1e-2200L, out));
+    EXPECT_EQ(out, 1e-10L * 1e-2200L);
+    EXPECT_TRUE(w.EvalRealMul(-1e-2200L, 1e-2190L, out));
     EXPECT_EQ(out, 0);
     EXPECT_TRUE(w.EvalRealMul(-3, 7, out));
     EXPECT_EQ(out, -21);
@@ -262,12 +271,13 @@ TEST(RealInverseHyperbolic, Domains) {
     EXPECT_TRUE(e.cplx.EvalArgcoth({2, 0}, out));
     EXPECT_LD_NEAR(out.re, half_ln3, 1e-16L);
     EXPECT_LD_NEAR(out.im, 0, 1e-16L);
-    // The complex path gives the principal value, agreeing with the real path above 1.
+    // On the real axis the complex path is -i arccos x: above 1 the negative of the real path.
     EXPECT_TRUE(e.cplx.EvalArgcosh({2, 0}, out));
-    EXPECT_LD_NEAR(out.re, std::acosh(2.0L), 1e-17L);
+    EXPECT_LD_NEAR(out.re, -std::acosh(2.0L), 1e-18L);
+    EXPECT_EQ(out.im, 0);
     EXPECT_TRUE(e.cplx.EvalArgcosh({0.5L, 0}, out));
     EXPECT_LD_NEAR(out.re, 0, 1e-18L);
-    EXPECT_LD_NEAR(out.im, std::acos(0.5L), 2e-16L);
+    EXPECT_LD_NEAR(out.im, -std::acos(0.5L), 1e-18L);
 }
 
 // Every complex routine against the library's complex functions, off the branch cuts.
@@ -319,6 +329,65 @@ TEST(ComplexFunctions, AgreeWithLibrary) {
             const long double err = RelErr(out, f.ref(C(z.re, z.im)));
             worst = std::max(worst, err);
             EXPECT_LE(err, f.tol) << f.name << "(" << z.re << "," << z.im << ")";
+        }
+    }
+    RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));
+}
+
+// ARCCOS is -i ln(z + sqrt(z^2 - 1)) where that is the principal value (both axes, first and
+// third quadrants) and its mirror image elsewhere; ARGCOSH is -i ARCCOS below the real axis and on
+// it, i ARCCOS above. Off the real axis both are the library's principal values.
+TEST(ComplexFunctions, ArccosAndArgcoshBranches) {
+    Engines e;
+    const long double pi = 3.14159265358979323846264338327950288L;
+    const long double a2 = std::acosh(2.0L);
+    struct Axis { Real x; Real re, im; };  // arccos x on the real axis
+    const Axis axis[] = {
+        {2, 0, -a2},      {1e6L, 0, -std::acosh(1e6L)},  {1, 0, 0},    {0.5L, std::acos(0.5L), 0},
+        {0, pi / 2, 0},   {-0.5L, std::acos(-0.5L), 0},   {-1, pi, 0},  {-2, pi, a2},
+        {-1e6L, pi, std::acosh(1e6L)},
+    };
+    for (const Axis& c : axis) {
+        for (Real zeroIm : {0.0L, -0.0L}) {
+            Complex acos, acosh;
+            ASSERT_TRUE(e.cplx.EvalArccos({c.x, zeroIm}, acos)) << c.x;
+            EXPECT_LE(std::fabs(acos.re - c.re), 1e-18L * std::max<long double>(1, std::fabs(c.re))) << c.x;
+            EXPECT_LE(std::fabs(acos.im - c.im), 2e-18L * std::max<long double>(1, std::fabs(c.im))) << c.x;
+            EXPECT_GE(acos.re, 0) << c.x;
+            ASSERT_TRUE(e.cplx.EvalArgcosh({c.x, zeroIm}, acosh)) << c.x;
+            EXPECT_EQ(acosh.re, acos.im) << c.x;  // -i arccos x
+            EXPECT_EQ(acosh.im, -acos.re) << c.x;
+        }
+    }
+    // The two cases of the issue exactly: no real part from mixing pi/2 of two precisions.
+    Complex out;
+    ASSERT_TRUE(e.cplx.EvalArccos({2, 0}, out));
+    EXPECT_EQ(0, out.re);
+    ASSERT_TRUE(e.cplx.EvalArgcosh({2, 0}, out));
+    EXPECT_EQ(0, out.im);
+    EXPECT_LT(out.re, 0);
+
+    // The four quadrants, the imaginary axis, points next to the cuts and far out.
+    long double worst = 0;
+    for (Real re : {-1e6L, -30.0L, -3.0L, -1.5L, -1.0L, -0.6L, -1e-12L, 0.0L, 1e-12L, 0.4L, 1.0L, 1.7L, 4.0L, 1e6L}) {
+        for (Real im : {-1e6L, -25.0L, -2.0L, -0.3L, -1e-9L, -1e-15L, 1e-15L, 1e-9L, 0.2L, 1.0L, 7.0L, 1e6L}) {
+            const C z(re, im);
+            Complex acos, acosh;
+            ASSERT_TRUE(e.cplx.EvalArccos({re, im}, acos)) << re << "," << im;
+            ASSERT_TRUE(e.cplx.EvalArgcosh({re, im}, acosh)) << re << "," << im;
+            EXPECT_GE(acos.re, 0) << re << "," << im;
+            EXPECT_LE(acos.re, pi) << re << "," << im;
+            EXPECT_GE(acosh.re, 0) << re << "," << im;
+            // Relative to the value, or to 1 for small values: next to the branch points 1 and
+            // -1 the logarithm of a number near 1 leaves an error of a few units of 1e-19.
+            const auto err = [](const Complex& got, const C& want) {
+                return std::abs(C(got.re, got.im) - want) / std::max(std::abs(want), 1.0L);
+            };
+            const long double errCos = err(acos, std::acos(z));
+            const long double errCosh = err(acosh, std::acosh(z));
+            worst = std::max({worst, errCos, errCosh});
+            EXPECT_LE(errCos, 1e-17L) << "arccos(" << re << "," << im << ")";
+            EXPECT_LE(errCosh, 1e-17L) << "argcosh(" << re << "," << im << ")";
         }
     }
     RecordProperty("worst_relative_error", std::to_string(static_cast<double>(worst)));

@@ -83,7 +83,7 @@ TEST(DerivativeRules, ExactPointsAndJumps) {
 TEST(DerivativeRules, PartsWithoutADerivativeGive117) {
     Engine w;
     for (const char* text : {"derx(1,binom(3,x))", "derx(1,zeta(x))", "derx(1,agm(1,x))", "derx(1,gcd(x,4))",
-                             "derx(1,hail(x))", "derx(1,eif(x))", "derx(1,xdot(x))", "derx(1,pow(2,mod(x,5)))",
+                             "derx(1,hail(x))", "derx(1,eif(x))", "derx(1,xdot(x))", "derx(1,pow(2,mod(x,5)))", "derx(1,3*pow(2,mod(x,5)))",
                              "derx(2,x*zeta(x))", "1+derx(1,sin(zeta(x^2)))"}) {
         EXPECT_EQ(117, w.e.Compile(text)) << text;
         EXPECT_EQ(nullptr, w.e.CompileResult) << text;
@@ -109,6 +109,7 @@ TEST(DerivativeRules, PartsWithoutADerivativeGive117) {
     EXPECT_TRUE(w.e.DeriveAndOptimize(f.get(), OpLetterY, dy));
     ExprTree dyt(dy);
     EXPECT_EQ(0, w.e.DeriveCode);
-    // Too large stays 17.
-    EXPECT_EQ(17, w.e.Compile("derx(8,x^3)"));
+    // A derivative that stays large after its orders are simplified is refused with 17.
+    EXPECT_EQ(17, w.e.Compile("derx(9,sin(x)*ln(x)*sqrt(x)*tan(x)*exp(x)*atn(x))"));
+    EXPECT_EQ(nullptr, w.e.CompileResult);
 }

@@ -271,6 +271,12 @@ const FlatCase kCases[] = {
     {"ifpos(1|x,2|x-3,4)", true},
     {"derx(1,max(x,1-x))", true},
     {"derx(1,min(x*x,x))", true},
+    // high derivatives, built from orders with collected terms
+    {"derx(4,tan(x))", true},
+    {"derx(5,sin(x)/x)", true},
+    {"derx(3,x^x)", true},
+    {"derx(6,1/(1+x^2))", true},
+    {"derx(9,exp(2x))", true},
     // mixtures
     {"sin(x)/x", true},
     {"x*ln(x)", true},

@@ -25,6 +25,15 @@ TEST(Integrals, CachedSamplesAddOnlyTheNewPiece) {
         EXPECT_NEAR(static_cast<double>(x * x / 2), static_cast<double>(v), 1e-15) << static_cast<double>(x);
         EXPECT_EQ(0, t->third->value.re);  // the lower bound stays cached
     }
+    // A moving lower bound: the piece between the new and the cached lower bound is added, also
+    // when the new lower bound lies where the old upper one was.
+    ExprTree l = compile(w.e, "intt(t*t,x,2)");
+    ExprResetIntegrals(l.get(), OpLetterX);
+    for (Real x : {2.0L, 0.0L, 1.0L, 2.0L, -1.0L}) {
+        ASSERT_TRUE(w.e.EvaluateAt(l.get(), ParamIndexX, x, v));
+        EXPECT_NEAR(static_cast<double>((8 - x * x * x) / 3), static_cast<double>(v), 1e-15) << static_cast<double>(x);
+        EXPECT_EQ(2, l->third->value.im);  // the upper bound stays cached
+    }
     // Both bounds changed: integrated afresh.
     ExprTree u = compile(w.e, "intt(t,x,x+1)");
     ExprResetIntegrals(u.get(), OpLetterX);

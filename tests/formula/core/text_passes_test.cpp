@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/formula/core/formula_test_util.h"
 
@@ -130,11 +131,62 @@ TEST(TextPasses, Utf8InputBecomesTheCodePage) {
     EXPECT_FALSE(FormulaTextFromUtf8("x\xe2\x88\x9a", out));  // a square root sign
     EXPECT_FALSE(FormulaTextFromUtf8("\xc3", out));           // cut sequence
     EXPECT_FALSE(FormulaTextFromUtf8("\xff", out));
+    EXPECT_FALSE(FormulaTextFromUtf8("x\xc3\xbd", out));  // y acute: its byte is the square sign's
     EXPECT_EQ("kept", out);
-    // The square sign and a typed byte 233 compile like "^2" and HAIL.
+    // The square sign compiles like "^2"; every other character above 127 is not understood,
+    // whatever keyword its byte would be the code of.
     test::Engine w;
-    ASSERT_TRUE(FormulaTextFromUtf8("3\xc2\xb2+\xc3\xa9(7)", out));
+    ASSERT_TRUE(FormulaTextFromUtf8("3\xc2\xb2+1", out));
     Real v = 0;
     ASSERT_EQ(0, w.e.TextToNumber(out, v));
-    EXPECT_EQ(9 + 22, v);
+    EXPECT_EQ(9 + 1, v);
+    ASSERT_TRUE(FormulaTextFromUtf8("\xc3\xa9(7)", out));
+    EXPECT_EQ(1, w.e.TextToNumber(out, v));
+}
+
+// Every character of the code page above 127 but the square sign: message 1, whatever keyword
+// code its byte has, typed or in the body of a user function.
+TEST(TextPasses, CharactersAbove127AreNotKeywords) {
+    test::Engine w;
+    w.e.UserFunctions.push_back({"x\xb0", "dg", 1});  // a body with the degree sign in it
+    w.e.UserFunctions.push_back({"x\xfd", "sq", 1});   // and one with the square sign
+    w.e.BuildReservedNames();
+    Real v = 0;
+    for (int b = 128; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        for (const std::string& text : {std::string("2") + c, c + std::string("(1)"), "x" + std::string(1, c) + "x"}) {
+            const int code = w.e.TextToNumber(text, v);
+            if (b == OpSquare && text[0] == '2') {
+                EXPECT_EQ(0, code);
+                EXPECT_EQ(4, v);
+            } else if (b != OpSquare) {
+                EXPECT_EQ(1, code) << b << " in " << text;
+            }
+        }
+    }
+    EXPECT_EQ(1, w.e.TextToNumber("dg(2)", v));
+    ASSERT_EQ(0, w.e.TextToNumber("sq(3)", v));
+    EXPECT_EQ(9, v);
+
+    // The same characters typed as UTF-8: the Latin-1 half and the code page's own 27.
+    std::vector<char32_t> points;
+    for (char32_t cp = 0xA0; cp <= 0xFF; ++cp) points.push_back(cp);
+    for (char32_t cp : {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
+                        0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+                        0x0161, 0x203A, 0x0153, 0x017E, 0x0178}) {
+        points.push_back(cp);
+    }
+    for (char32_t cp : points) {
+        std::string utf8 = "2";
+        if (cp < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (cp >> 6));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (cp >> 12));
+            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        }
+        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+        std::string text;
+        const int code = FormulaTextFromUtf8(utf8, text) ? w.e.TextToNumber(text, v) : 1;
+        EXPECT_EQ(cp == 0xB2 ? 0 : 1, code) << std::hex << static_cast<unsigned>(cp);
+    }
 }

@@ -24,9 +24,10 @@ TEST(PlotBase, ColourRulesWhilePrinting) {
     EXPECT_EQ(1, ContrastColourIndex(0, 0, false));
     EXPECT_EQ(19, ContrastColourIndex(19, 19, true));
     const Palette p;
-    EXPECT_EQ(p.GreyColour(4), DrawColour(p, 4, true, 19, true, false));
-    EXPECT_EQ(p.PaletteColour(0), DrawColour(p, 19, true, 19, false, false));
-    EXPECT_EQ(p.PaletteColour(19), DrawColour(p, 19, false, 19, false, false));
+    // Printing in grey: entry 4 (red) as its grey.
+    EXPECT_EQ(RgbColour(202, 202, 202), DrawColour(p, 4, true, 19, true, false));
+    EXPECT_EQ(RgbColour(0, 0, 0), DrawColour(p, 19, true, 19, false, false));
+    EXPECT_EQ(RgbColour(192, 192, 192), DrawColour(p, 19, false, 19, false, false));
 }
 
 TEST(PlotBase, FormatValue) {

@@ -35,6 +35,7 @@ TEST(PrintSpecs, ValuesOutOfRangeGiveMessage17AndChangeNothing) {
         {0.5L, 1, 3, 3},   // 0.197 inch wide
         {3, 0, 3, 3},      // no interval
         {3, 1, 0.6L, 3},   // corner below a quarter inch
+        {3, 1, 3, 0.6L},   // the other corner below a quarter inch
         {3, 1, 3, -1},
         {3, 1, 3, std::numeric_limits<long double>::quiet_NaN()},
     };

@@ -1,5 +1,6 @@
 #pragma once
-// A page of a PDF rendered to RGB pixels by pdftoppm (poppler-utils), for tests of printing.
+// A page of a PDF rendered to RGB pixels by pdftoppm, and its page count from pdfinfo
+// (poppler-utils), for tests of printing.
 
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,19 @@ struct RgbPage {
 };
 
 inline bool HavePdftoppm() { return std::system("command -v pdftoppm >/dev/null 2>&1") == 0; }
+inline bool HavePdfinfo() { return std::system("command -v pdfinfo >/dev/null 2>&1") == 0; }
+
+// The number of pages pdfinfo finds in `pdf`; -1 when it cannot read the file.
+inline int PdfPageCount(const std::string& pdf) {
+    const std::string out = pdf + ".info";
+    const std::string cmd = "pdfinfo '" + pdf + "' > '" + out + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) return -1;
+    std::ifstream in(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
+    return -1;
+}
 
 // The first page of `pdf` at `dpi`, without antialiasing and with lines at least one pixel wide.
 inline bool RenderPdf(const std::string& pdf, int dpi, RgbPage& page) {

@@ -1,0 +1,18 @@
+#include "canvas/masked_polyline.h"
+
+#include <vector>
+
+#include "canvas/core/export_writer.h"
+#include "canvas/osb_wing.h"
+
+namespace marlith {
+
+void DrawMaskedPolyline(TOsbWing& window, TDC& dc, const Vec2* points, const unsigned char* visible, int last,
+                        int mode) {
+    if (last < 1 || last > kMaxMaskedSegments) return;
+    const std::vector<int> mask = VisibilityMask(visible, last);
+    for (int i = 1; i <= last; ++i)
+        if (MaskedSegmentDrawn(mask, i, mode)) window.DrawWorldSegment(dc, points[i - 1], points[i], false);
+}
+
+}  // namespace marlith

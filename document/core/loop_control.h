@@ -1,0 +1,37 @@
+#pragma once
+// What a long computation of a plot window (an integral, an intrinsic curve) is given to stop
+// early: the key poll it calls once per step, and a budget of steps it may take at most, so that
+// no input, however large, holds the window without end and no result depends on the machine.
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+namespace marlith {
+
+// The key that stops a loop: 'S' (an accelerator key reads as 'S' too).
+constexpr int kStopKey = 83;
+// The code of a computation refused because it needs more steps than its budget allows
+// (message 420, "demasiado grande").
+constexpr int kTooManySteps = 20;
+
+struct LoopControl {
+    LoopControl() = default;
+    LoopControl(std::function<int()> poll, std::int64_t budget) : PollKey(std::move(poll)), StepsLeft(budget) {}
+
+    // The next queued key, letters read as 'A'..'Z' (0: none). Empty: no key ever comes.
+    std::function<int()> PollKey;
+    // Steps the computation may still take.
+    std::int64_t StepsLeft = 0;
+
+    int Poll() const { return PollKey ? PollKey() : 0; }
+    bool CanAfford(std::int64_t steps) const { return steps >= 0 && steps <= StepsLeft; }
+    // Takes one step of the budget; false when none is left.
+    bool Spend() {
+        if (StepsLeft <= 0) return false;
+        --StepsLeft;
+        return true;
+    }
+};
+
+}  // namespace marlith

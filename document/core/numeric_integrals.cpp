@@ -1,0 +1,314 @@
+#include "document/core/numeric_integrals.h"
+
+#include <cmath>
+
+#include "base/text_helpers.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/token_codes.h"
+
+namespace marlith {
+
+namespace {
+
+// Whether the loop can afford `steps` (a count that may exceed 64 bits as a product of counts).
+bool affordable(const LoopControl& loop, Real steps) { return steps <= static_cast<Real>(loop.StepsLeft); }
+
+// Composite Simpson of the program in variable v over [a, b] in n steps.
+int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out) {
+    const Real h = (b - a) / n;
+    Real x0 = a, f0 = 0;
+    if (!f.RunAt(e, v, x0, f0)) return kIntegralUndefined;
+    Real sum = 0;
+    int key = 0;
+    for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {
+        if (!loop.Spend()) return kTooManySteps;
+        const Real xm = x0 + h * Real(0.5);
+        const Real x1 = i == n ? b : x0 + h;
+        Real fm = 0, f1 = 0;
+        if (!f.RunAt(e, v, xm, fm) || !f.RunAt(e, v, x1, f1)) return kIntegralUndefined;
+        sum += f0 + 4 * fm + f1;
+        x0 = x1;
+        f0 = f1;
+        key = loop.Poll();
+    }
+    out = sum * h / 6;
+    return key == kStopKey ? kStopKey : 0;
+}
+
+// Nested Simpson of the program (see DoubleIntegral).
+int nestedSimpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int inner, int outer, const SimpsonGrid& g,
+                  Real& out) {
+    const SimpsonRange& in = g.Inner;
+    const Real r = g.Outer.From, s = g.Outer.To;
+    const std::int32_t nw = g.Outer.Count;
+    const Real h = (s - r) / nw;
+    Real w0 = r, F0 = 0, sum = 0;
+    e.SetParam(outer, w0);
+    int code = simpson(e, loop, f, inner, in.Count, in.From, in.To, F0);
+    if (code == kStopKey) {
+        out = 0;
+        return kStopKey;
+    }
+    if (code != 0) return code;
+    for (std::int32_t i = 1; i <= nw; ++i) {
+        if (!loop.Spend()) return kTooManySteps;
+        Real Fm = 0, F1 = 0;
+        const Real w1 = i == nw ? s : w0 + h;
+        e.SetParam(outer, w0 + h * Real(0.5));
+        code = simpson(e, loop, f, inner, in.Count, in.From, in.To, Fm);
+        if (code == 0) {
+            e.SetParam(outer, w1);
+            code = simpson(e, loop, f, inner, in.Count, in.From, in.To, F1);
+        }
+        if (code == kStopKey) break;  // stopped inside the step: the step is not counted
+        if (code != 0) return code;
+        sum += F0 + 4 * Fm + F1;
+        w0 = w1;
+        F0 = F1;
+        if (loop.Poll() == kStopKey) {
+            code = kStopKey;
+            break;
+        }
+    }
+    out = sum * h / 6;
+    return code;
+}
+
+int checkCount(std::int32_t n) { return n < 1 ? kBadCount : 0; }
+
+int checkGrid(const LoopControl& loop, const SimpsonGrid& g) {
+    if (checkCount(g.Inner.Count) || checkCount(g.Outer.Count)) return kBadCount;
+    const Real nu = g.Inner.Count, nw = g.Outer.Count;
+    return affordable(loop, (2 * nw + 1) * nu + nw) ? 0 : kTooManySteps;
+}
+
+// A copy of tree in which X, Y and Z (those given) are replaced at once by copies of by[0..2],
+// so that a replacement holding one of these letters is not replaced again.
+ExprNode* cloneSubstituteXYZ(const ExprNode* tree, const ExprNode* const by[3]) {
+    if (!tree) return nullptr;
+    for (int k = 0; k < 3; ++k)
+        if (by[k] && tree->op == OpLetterX + k) return ExprClone(by[k]);
+    ExprNode* c = new ExprNode(*tree);
+    c->left = cloneSubstituteXYZ(tree->left, by);
+    c->right = cloneSubstituteXYZ(tree->right, by);
+    c->third = cloneSubstituteXYZ(tree->third, by);
+    c->fourth = cloneSubstituteXYZ(tree->fourth, by);
+    return c;
+}
+
+bool hasTrees(const PlotItem& item, int first, int count) {
+    for (int k = first; k < first + count; ++k)
+        if (!item.Trees[std::size_t(k)]) return false;
+    return true;
+}
+
+ExprNode* tree(const PlotItem& item, int k) { return item.Trees[std::size_t(k)].get(); }
+
+// Optimises a built integrand; its copied integral nodes then cache nothing.
+ExprTree finish(FormulaEngine& e, ExprNode* integrand) {
+    e.Optimize(integrand);
+    ExprInvalidateIntegralCaches(integrand);
+    return ExprTree(integrand);
+}
+
+// Owners of the three trees of a built vector.
+struct TripleOwner {
+    ExprTriple t;
+    TripleOwner() = default;
+    TripleOwner(const TripleOwner&) = delete;
+    TripleOwner& operator=(const TripleOwner&) = delete;
+    ~TripleOwner() {
+        ExprFree(t.x);
+        ExprFree(t.y);
+        ExprFree(t.z);
+    }
+};
+
+// The partial derivatives in T and U of the surface's trees 0..2; false (code set) when one
+// cannot be formed.
+bool surfaceTangents(FormulaEngine& e, const PlotItem& surface, TripleOwner& rt, TripleOwner& ru, int& code) {
+    ExprNode** t[3] = {&rt.t.x, &rt.t.y, &rt.t.z};
+    ExprNode** u[3] = {&ru.t.x, &ru.t.y, &ru.t.z};
+    for (int k = 0; k < 3; ++k) {
+        if (!e.DeriveAndOptimize(tree(surface, k), OpLetterT, *t[k]) ||
+            !e.DeriveAndOptimize(tree(surface, k), OpLetterU, *u[k])) {
+            code = e.DeriveCode ? e.DeriveCode : ErrCannotDerive;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- kernels on trees ----
+
+int IntegrateOverInterval(FormulaEngine& e, LoopControl& loop, ExprNode* f, int v, Real a, Real b, std::int32_t n,
+                          IntervalSums& out) {
+    if (checkCount(n)) return kBadCount;
+    if (!loop.CanAfford(n)) return kTooManySteps;
+    out = IntervalSums();
+    if (!f) return 0;  // undefined everywhere
+    EvalProgram program(f);
+    // Sums of the defined samples, and which sums met an undefined one.
+    Real left = 0, mid = 0, right = 0, trap = 0, simp = 0, rand = 0;
+    bool okLeft = true, okMid = true, okRight = true, okRand = true;
+    const Real h = (b - a) / n;
+    Real x0 = a, f0 = 0;
+    bool d0 = program.RunAt(e, v, x0, f0);
+    int key = 0;
+    for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {
+        if (!loop.Spend()) return kTooManySteps;
+        const Real x1 = i == n ? b : x0 + h;
+        const Real xm = (x0 + x1) / 2;
+        const Real xr = x0 + h * RandomBetween(0, 1);
+        Real f1 = 0, fr = 0, fm = 0;
+        const bool d1 = program.RunAt(e, v, x1, f1);
+        const bool dr = program.RunAt(e, v, xr, fr);
+        const bool dm = program.RunAt(e, v, xm, fm);
+        if (d0) left += f0;
+        if (dm) mid += fm;
+        if (d1) right += f1;
+        if (dr) rand += fr;
+        if (d0 && d1) trap += f0 + f1;
+        if (d0 && dm && d1) simp += f0 + 4 * fm + f1;
+        okLeft &= d0;
+        okMid &= dm;
+        okRight &= d1;
+        okRand &= dr;
+        x0 = x1;
+        f0 = f1;
+        d0 = d1;
+        key = loop.Poll();
+    }
+    out.Values = {left * h, mid * h, right * h, trap * h * Real(0.5), simp * h / 6, rand * h};
+    out.Defined = {okLeft, okMid, okRight, okLeft && okRight, okLeft && okMid && okRight, okRand};
+    for (int k = 0; k < kIntervalSumCount; ++k)
+        if (!out.Defined[std::size_t(k)]) out.Values[std::size_t(k)] = 0;
+    return key == kStopKey ? kStopKey : 0;
+}
+
+int IntegrateInVariable(FormulaEngine& e, LoopControl& loop, ExprNode* f, int v, const SimpsonRange& range,
+                        Real& out) {
+    if (checkCount(range.Count)) return kBadCount;
+    if (!loop.CanAfford(range.Count)) return kTooManySteps;
+    if (!f) return kIntegralUndefined;
+    EvalProgram program(f);
+    return simpson(e, loop, program, v, range.Count, range.From, range.To, out);
+}
+
+int DoubleIntegral(FormulaEngine& e, LoopControl& loop, ExprNode* f, int inner, int outer, const SimpsonGrid& grid,
+                   Real& out) {
+    if (const int code = checkGrid(loop, grid)) return code;
+    if (!f) return kIntegralUndefined;
+    EvalProgram program(f);
+    return nestedSimpson(e, loop, program, inner, outer, grid, out);
+}
+
+int DoubleIntegralPolar(FormulaEngine& e, LoopControl& loop, const ExprNode* f, const SimpsonGrid& grid, Real& out) {
+    if (const int code = checkGrid(loop, grid)) return code;
+    if (!f) return kIntegralUndefined;
+    ExprTree product(ExprBinary(OpMul, ExprLeaf(OpLetterR), ExprClone(f)));
+    return DoubleIntegral(e, loop, product.get(), kVariableR, kVariableT, grid, out);
+}
+
+// ---- integrands of items ----
+
+ExprTree ArcLengthIntegrand(FormulaEngine& e, const PlotItem& curve, int dimension, int& variable) {
+    variable = curve.Type == kItemExplicit ? kVariableX : kVariableT;
+    const bool space = dimension == 3;
+    if (!hasTrees(curve, 4, space ? 3 : 2)) return nullptr;
+    ExprTree zero(ExprNumber(0));
+    return finish(e, ExprNorm3(tree(curve, 4), tree(curve, 5), space ? tree(curve, 6) : zero.get()));
+}
+
+ExprTree LineIntegrand(FormulaEngine& e, const PlotItem& field, const PlotItem& curve, int dimension) {
+    const int d = dimension == 3 ? 3 : 2;
+    if (!hasTrees(field, 0, d) || !hasTrees(curve, 0, d) || !hasTrees(curve, 4, d)) return nullptr;
+    const ExprNode* by[3] = {tree(curve, 0), tree(curve, 1), d == 3 ? tree(curve, 2) : nullptr};
+    TripleOwner F;
+    F.t.x = cloneSubstituteXYZ(tree(field, 0), by);
+    F.t.y = cloneSubstituteXYZ(tree(field, 1), by);
+    if (d == 2) return finish(e, ExprSumOfProducts(F.t.x, tree(curve, 4), F.t.y, tree(curve, 5)));
+    F.t.z = cloneSubstituteXYZ(tree(field, 2), by);
+    return finish(e, ExprDot3(F.t, ExprTriple{tree(curve, 4), tree(curve, 5), tree(curve, 6)}));
+}
+
+ExprTree FluxIntegrand(FormulaEngine& e, const PlotItem& field, const PlotItem& surface, int& code) {
+    code = 0;
+    if (!hasTrees(field, 0, 3) || !hasTrees(surface, 0, 3)) return nullptr;
+    TripleOwner rt, ru, normal, F;
+    if (!surfaceTangents(e, surface, rt, ru, code)) return nullptr;
+    ExprCross3(normal.t, rt.t, ru.t);
+    const ExprNode* by[3] = {tree(surface, 0), tree(surface, 1), tree(surface, 2)};
+    F.t.x = cloneSubstituteXYZ(tree(field, 0), by);
+    F.t.y = cloneSubstituteXYZ(tree(field, 1), by);
+    F.t.z = cloneSubstituteXYZ(tree(field, 2), by);
+    return finish(e, ExprDot3(F.t, normal.t));
+}
+
+ExprTree SurfaceAreaIntegrand(FormulaEngine& e, const PlotItem& surface, int& inner, int& outer, int& code) {
+    code = 0;
+    switch (surface.Type) {
+        case kItemExplicitSurface: {
+            inner = kVariableX;
+            outer = kVariableY;
+            if (!hasTrees(surface, 4, 2)) return nullptr;
+            ExprTree one(ExprNumber(1));
+            return finish(e, ExprNorm3(tree(surface, 4), tree(surface, 5), one.get()));
+        }
+        case kItemCylindrical: {
+            inner = kVariableR;
+            outer = kVariableT;
+            if (!hasTrees(surface, 4, 2)) return nullptr;
+            ExprTree r(ExprLeaf(OpLetterR));
+            ExprTree rfr(ExprBinary(OpMul, ExprLeaf(OpLetterR), ExprClone(tree(surface, 4))));
+            return finish(e, ExprNorm3(rfr.get(), tree(surface, 5), r.get()));
+        }
+        case kItemParametricSurface: {
+            inner = kVariableT;
+            outer = kVariableU;
+            if (!hasTrees(surface, 0, 3)) return nullptr;
+            TripleOwner rt, ru, normal;
+            if (!surfaceTangents(e, surface, rt, ru, code)) return nullptr;
+            ExprCross3(normal.t, rt.t, ru.t);
+            return finish(e, ExprNorm3(normal.t.x, normal.t.y, normal.t.z));
+        }
+        default:
+            code = kBadItem;
+            return nullptr;
+    }
+}
+
+// ---- integrals of items ----
+
+int ComputeArcLength(FormulaEngine& e, LoopControl& loop, const PlotItem& curve, int dimension, Real a, Real b,
+                     std::int32_t n, IntervalSums& out) {
+    int variable = kVariableT;
+    ExprTree integrand = ArcLengthIntegrand(e, curve, dimension, variable);
+    return IntegrateOverInterval(e, loop, integrand.get(), variable, a, b, n, out);
+}
+
+int ComputeLineIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& field, const PlotItem& curve,
+                        int dimension, const SimpsonRange& range, Real& out) {
+    ExprTree integrand = LineIntegrand(e, field, curve, dimension);
+    return IntegrateInVariable(e, loop, integrand.get(), kVariableT, range, out);
+}
+
+int FluxIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& field, const PlotItem& surface,
+                 const SimpsonGrid& grid, Real& out) {
+    int code = 0;
+    ExprTree integrand = FluxIntegrand(e, field, surface, code);
+    if (code) return code;
+    return DoubleIntegral(e, loop, integrand.get(), kVariableT, kVariableU, grid, out);
+}
+
+int SurfaceIntegral(FormulaEngine& e, LoopControl& loop, const PlotItem& surface, const SimpsonGrid& grid, Real& out) {
+    int inner = kVariableT, outer = kVariableU, code = 0;
+    ExprTree integrand = SurfaceAreaIntegrand(e, surface, inner, outer, code);
+    if (code) return code;
+    return DoubleIntegral(e, loop, integrand.get(), inner, outer, grid, out);
+}
+
+}  // namespace marlith

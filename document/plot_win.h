@@ -1,0 +1,292 @@
+#pragma once
+// TPlotWin: the first plot-document layer of every plot window (2D, 3D, time, phase, level,
+// stereogram and mapping windows). It holds the window's inventory of items with its side
+// arrays, the window-wide state that item operations, solvers and drawers share (defaults for
+// new items, tolerances and steps, the usage map, the freehand sketch, the label font, the help
+// pages), and introduces the virtual operations through which the lower layers reach what the
+// 2D, 3D, time, phase and mapping windows do.
+//
+// The inventory: a window owns one (OwnsInventory) or shows another window's
+// (UseInventoryOf); only an owner frees or resizes it.
+//
+// The sketch: in the sketch mouse mode a button press starts a stroke (RecordSketchStroke),
+// which takes the mouse capture and returns; the window's own mouse events add its points, and
+// the stroke ends at the button's release wherever it happens, on the loss of the capture or of
+// the focus, and on Esc. Windows above that override EvMouseMove, EvLButtonUp, EvKeyDown,
+// EvKillFocus or EvActivate call this layer's version first.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/core/inventory.h"
+#include "document/core/item_compile.h"
+#include "document/core/item_descriptions.h"
+#include "document/core/shading.h"
+#include "document/core/sketch.h"
+#include "document/core/window_state.h"
+#include "formula/func_win.h"
+#include "platform/gdi/gdi_objects.h"
+
+namespace marlith {
+
+class TDC;
+
+constexpr int kUsageMapBytes = 1000;
+constexpr int kDialogPositionCount = 100;
+constexpr int kIntegralResultCount = 6;
+constexpr std::size_t kIntegralResultBytes = 31;  // the terminator included
+constexpr int kSliderCount = 40;
+// The display element whose colour new sketch strokes take.
+constexpr int kSketchColourElement = 13;
+// The font slot of the item labels.
+constexpr int kItemLabelFontSlot = 7;
+// Message shown when the inventory is full: "no hay espacio".
+constexpr int kNoRoomMessage = 4;
+
+class TPlotWin : public TFuncWin {
+public:
+    TPlotWin(TWindow* parent, const std::string& title, bool complexWindow = false);
+    ~TPlotWin() override;
+
+    // ---- virtual operations introduced here, in slot order ----
+    // After every change of the inventory; `changed` tells the lists to refill.
+    virtual void InventoryChanged(bool changed) {}
+    // Whether item n appears in the inventory list and text.
+    virtual bool IsListedItem(int n) { return true; }
+    // Draws the whole scene; non-zero when the user stopped the drawing.
+    virtual int DrawScene(TDC& dc) { return 0; }
+    // Brings the scene and its display copy up to date as far as they are stale, and copies the
+    // display copy onto `dc`.
+    virtual void RefreshFromBitmap(TDC& dc);
+    virtual void PaintScreenOverlay(TDC& dc) {}
+    // Whether a surface item of that kind hides the point.
+    virtual bool HiddenByCylindrical(int item, const Vec3& p) { return false; }
+    virtual bool HiddenByImplicit(int item, const Vec3& p) { return false; }
+    virtual bool HiddenByParametric(int item, const Vec3& p) { return false; }
+    virtual bool HiddenByPlane(int item, const Vec3& p) { return false; }
+    virtual bool HiddenByExplicit(int item, const Vec3& p) { return false; }
+    // A new segment of a trajectory drawn in watch mode.
+    virtual void ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,
+                                        const ItemPen& pen) {}
+    virtual void StartTrajectory(int item, InitialPoint& record) {}
+    virtual void InvalidateDependents() {}
+    virtual void RefreshToolReadouts() {}
+    // Recomputes the derived items from item n (all for n < 0).
+    virtual void RecalcDerived(int n) {}
+    virtual void ReevaluateItems() {}
+    // The overlays of the display copy; non-zero when stopped.
+    virtual int DrawOverlays(TDC& dc) { return 0; }
+    virtual void BeforeKindRedraw(int type) {}
+    virtual void AfterKindRedraw(int type) {}
+    virtual void SketchErased() {}
+    // The slope or direction field drawn before the trajectories of item n; the key that stopped it.
+    virtual int DrawDirectionField(TDC& dc, int n) { return 0; }
+    virtual void RedrawView() {}
+    virtual void DataRecordsChanged() {}
+    // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
+    virtual void ParameterChanged(int letter) {}
+    // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
+    virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+                               int decimals) {
+        return 0;
+    }
+    // New arrays for items 0..maxIndex; see ResizeInventory in document/core/inventory.h. A window
+    // that shows another window's inventory refuses.
+    virtual bool ResizeInventory(int maxIndex, bool carryOver);
+    virtual void UpdateItemGeometry(int n) {}
+    virtual void SketchPointAdded(const SketchRecord& record) {}
+    // "Borrar dibujo": clears the sketch and repaints.
+    virtual void EraseSketch();
+
+    // ---- overrides ----
+    void SetupWindow() override;
+    void Destroy() override;
+    void FontChanged(int slot) override;
+    bool CanExportMetafile() override { return true; }
+    void EvMouseMove(unsigned keys, TPoint p) override;
+    void EvLButtonUp(unsigned keys, TPoint p) override;
+    bool EvKeyDown(const TKeyPress& key) override;
+    void EvKillFocus() override;
+    void EvActivate(bool active) override;
+
+    // ---- inventory ----
+    Inventory& Items() { return *inventory_; }
+    const Inventory& Items() const { return *inventory_; }
+    PlotItem& Item(int n) { return inventory_->Items[std::size_t(n)]; }
+    const PlotItem& Item(int n) const { return inventory_->Items[std::size_t(n)]; }
+    int LastIndex() const { return inventory_->LastIndex; }
+    int MaxIndex() const { return inventory_->MaxIndex; }
+    bool OwnsInventory() const { return ownInventory_ != nullptr; }
+    // Shows `owner`'s inventory from now on (its own is dropped); never frees or resizes it. The
+    // owner outlives the windows that show its inventory (they are its companions).
+    void UseInventoryOf(TPlotWin& owner);
+    // True when another item fits; otherwise, when `report`, message 4 "no hay espacio".
+    bool HasInventoryRoom(bool report);
+    bool IsPolynomialItem(int n) const { return marlith::IsPolynomialItem(Item(n)); }
+
+    // ---- the sketch ----
+    // Starts a stroke at the pixel of the button press (see the header comment). Nothing when a
+    // stroke is already being drawn.
+    void RecordSketchStroke(TPoint p);
+    bool DrawingSketchStroke() const { return stroke_.active; }
+    // Removes the stroke drawn near the pixel (within three pixels of a segment between two of
+    // its points); repaints and reports SketchErased either way.
+    void EraseSketchAt(TPoint p);
+    // Draws every stroke with its own pen through its point records; a point outside the drawing
+    // area breaks the stroke. While an export runs, the export gets a comment "begin rough
+    // section" and every piece of a stroke (at most 2000 points each) as a polyline in the
+    // stroke's colour, width and line type.
+    void DrawSketch(TDC& dc);
+    // Empties the sketch; whether there was anything to clear.
+    bool ClearSketch();
+    // The sketch section of the open document.
+    bool WriteSketch();
+    bool ReadSketch();
+
+    // ==== Usage map, evaluated labels, item compilation and item descriptions ================
+    // (plot_win_compile.cpp; the work itself is in document/core/usage_map.h, evaluated_labels.h,
+    // item_compile.h and item_descriptions.h)
+
+    // ---- the usage map ----
+    // Marks every node code of the tree, of what item n uses, of a start record.
+    void MarkTreeCodes(const ExprNode* tree);
+    void MarkItemUsage(int n);
+    // Clears the map and marks the items, the evaluated labels and the shadings again. Called
+    // after deletions, edits, reading a file and recomputing derived items.
+    void RebuildUsageMap();
+    // Whether a tree of the document uses parameter `letter` (0 '@', 1..26 A..Z).
+    bool IsLetterInUse(int letter) const;
+    // SavedFrom and SavedTo from the real parts of the item's range.
+    void SaveItemRange(int n);
+    // The parameter letters that bound the arcs of a surface of revolution get their values and
+    // animation bounds from the item.
+    void SetParamsFromItem(int n);
+    // RiemannFlags as bits 0..6, and back (RiemannMethod follows).
+    int GetDisplayFlagMask() const;
+    void SetDisplayFlags(int mask);
+
+    // ---- evaluated labels (the canvas's slots) ----
+    // Appends the '~'-separated parts of the text: literal parts as they are, formula parts as
+    // their values ("?" when they fail); the formulas' codes are marked in the usage map.
+    void EvaluateLabelText(const std::string& text, std::string& out, bool formulaFirst, int decimals);
+    // An evaluated label shows its name, expressions and values; other labels their own text.
+    std::string LabelDisplayText(const TextLabel& label) override;
+    // The record of evaluated-text index `index` (1000 + slot): 1 when copied, 0 otherwise.
+    int GetEvaluatedText(EvaluatedText& out, int index) override;
+    // Validation: 0, the compile code of the first formula of a shown line that fails, or -12 when
+    // there is nothing to show. Storing: 0, 4 when no slot is left (a negative index takes a new
+    // slot and receives its index).
+    int StoreEvaluatedText(const EvaluatedText& e, std::int16_t& index, bool validateOnly) override;
+    // The point items (209, 309) in inventory order, by name or description.
+    void FillAnchorList(TDialog& dialog, int listId, LabelAnchor current) override;
+
+    // ---- item compilation ----
+    // The compiler of this window's items (see item_compile.h for the builders).
+    ItemCompiler Compiler();
+    void CompileItem(int n);
+    int CompileList(const std::string& text, int count, ExprTree* const* slots);
+    void CompileRangeTexts(int n);
+    void CompileArrowText(int n);
+    void EvaluateRangeExpressions(int n);
+    void UpdateTransformedGraphRange(int n);
+    void EvaluateArrowParameter(int n);
+    int EvaluateSegmentEnds(int n, Vec2& first, Vec2& second);
+    ExprTree BuildPlaneImplicitTree(int n, int& mode);
+    void BuildEvoluteTrees(int n);
+    void ComposeTrees(int n);
+    void NoteComplexItem(int n);
+    bool ItemUsesJoin(int n);
+    void ReplaceOpInItemTrees(int n, int a, int b);
+    // Puts text k of item n into the edit control; a derived item's text (not a point list's)
+    // cannot be edited.
+    void ShowFormulaText(int n, int textIndex, TDialog& dialog, int editId);
+    // The start-value list of an n-th order record as one tree of additions.
+    ExprTree CompileValueList(const std::string& text);
+    // The four texts of a formula-started record into its trees, their codes marked.
+    void CompileInitialPoint(InitialPoint& record);
+    // Items 0 and 1 keep their ranges (mapping and logarithmic-axes windows).
+    bool KeepsFirstTwoRanges = false;
+
+    // ---- item descriptions ----
+    ItemDescriber Describer();
+    std::string DescribeItem(int n, int limit = kDescriptionLimit, bool absolute = false);
+    std::string DescribeUserEquation(int n, int limit, bool absolute);
+    std::string DescribeDerived(int n, int limit);
+    // ==== end of usage map, evaluated labels, compilation and descriptions ====================
+
+    // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
+    void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
+
+    // ---- window-wide state ----
+    int Dimension = 2;
+    std::int16_t ColourCounter = 0;
+    std::int16_t FixedItemColour = -1;
+    std::int16_t DefaultPenWidth = 1;
+    std::int16_t ActiveMapItem = -1;
+    NewItemDefaults NewItemSettings = kNewItemDefaults;
+    std::array<std::uint8_t, 7> RiemannFlags{};
+    std::int16_t RiemannMethod = 0;
+    bool SkipDerivatives = false;
+    std::int16_t ProjectionMode = 3;
+    bool ViewMoved = false;
+    std::int16_t SectionAxis = 0;
+    Real SectionValue = 0;
+    Real SectionTolerance = BigValue;
+    bool SectionFilterOff = false;
+    Real BaseStep = 0.1L;
+    Real ClosedCurveTolerance = 0.7L;
+    Real ZeroVectorTolerance = 0.1L;
+    Real PlanarityTolerance = 5;
+    Real RotationStep = Pi / 30;
+    std::int16_t SightSteps = 12;
+    Real SightStep = Real(1) / 12;
+    std::int16_t SpinFrames = 30;
+    Real StroboscopeInterval = TwoPi;
+    Real ArrowHeadSize = 0.2L;
+    Real RightClickFactor = 0.1L;
+    std::int32_t DartCount = 10000;
+    std::int32_t TrajectoryDelay = 400;
+    std::int32_t PauseLength = 150;
+    std::array<std::int32_t, kSliderCount> SliderUnits{};
+    std::array<std::int32_t, kSliderCount> PageSteps{};
+    Real AnimationSpeed = 1;
+    // The integral dialogs' subdivisions and the six sum rules' results (at most 30 characters).
+    std::array<std::int32_t, 4> IntegralSubdivisions{1000, 1000, 100, 100};
+    std::array<std::string, kIntegralResultCount> IntegralResults;
+    std::vector<std::uint8_t> UsageMap;
+    SketchList Sketch;
+    std::int16_t SketchWidth = 1;
+    TFont LabelFont;
+    // Last position of each kind of entry dialog; (-1, -1) when not yet placed.
+    std::vector<TPoint> DialogPositions;
+    ExprTree StopTemplate;
+    ShadeList Shades;
+    RegionList Regions;
+    MapGridSettings MapGrid;
+    std::vector<Vec2> ExportPath;
+    int ExportPathIndex = -1;
+    Vec3 ViewBoxMin{0, 0, 0};
+    Vec3 ViewBoxMax{2, 2, 2};
+    Vec3 Observer{30, 40, 20};
+
+private:
+    struct StrokeState {
+        bool active = false;
+        bool captured = false;
+        TPoint last;
+    };
+    // Appends a point record (an end record when `end`) at the pixel's world point.
+    void AddStrokePoint(TPoint p, bool end);
+    void EndStroke(TPoint p);
+    // Marks the display copy stale and brings it to the screen.
+    void RefreshDisplay();
+
+    std::unique_ptr<Inventory> ownInventory_;
+    Inventory* inventory_ = nullptr;
+    StrokeState stroke_;
+};
+
+}  // namespace marlith

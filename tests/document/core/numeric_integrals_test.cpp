@@ -1,0 +1,348 @@
+// Numeric integrals: the six sums, Simpson in one and two variables, the polar form, and the
+// arc-length, line, flux and surface integrals of items; undefined samples, stops, budgets.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "base/random.h"
+#include "document/core/numeric_integrals.h"
+#include "tests/document/core/compiled_items.h"
+#include "tests/formula/core/formula_test_util.h"
+#include "tests/support/core/long_double_expect.h"
+
+namespace marlith {
+namespace {
+
+using test::CompileTree;
+using test::Engine;
+
+constexpr Real kPi = std::numbers::pi_v<long double>;
+
+// A key poll that answers 'S' at the given call (counting from 1) and 'A' at every other, so a
+// loop that stopped on any key would show.
+struct ScriptedStop {
+    int at = 0;
+    int calls = 0;
+    LoopControl Loop(std::int64_t budget = kIntegralStepBudget) {
+        return LoopControl([this] { return ++calls == at ? kStopKey : 'A'; }, budget);
+    }
+};
+
+LoopControl FreeLoop() { return LoopControl({}, kIntegralStepBudget); }
+
+TEST(IntervalSums, SquareOnZeroToThreeInThreeSteps) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x^2");
+    SeedRandom(7);
+    LoopControl loop = FreeLoop();
+    IntervalSums s;
+    ASSERT_EQ(0, IntegrateOverInterval(w.e, loop, f.get(), kVariableX, 0, 3, 3, s));
+    const Real expected[] = {5, 8.75L, 14, 9.5L, 9};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_TRUE(s.Defined[std::size_t(k)]) << k;
+        EXPECT_LD_NEAR(expected[k], s.Values[std::size_t(k)], 1e-17L) << k;
+    }
+    // One random point in each unit step of an increasing function: between the left and right sums.
+    EXPECT_TRUE(s.Defined[kSumRandom]);
+    EXPECT_GT(s.Values[kSumRandom], 5);
+    EXPECT_LT(s.Values[kSumRandom], 14);
+    EXPECT_EQ(kIntegralStepBudget - 3, loop.StepsLeft);
+}
+
+TEST(IntervalSums, OneStepSamplesTheEndsTheMiddleAndOneRandomPoint) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x^3");
+    LoopControl loop = FreeLoop();
+    IntervalSums s;
+    ASSERT_EQ(0, IntegrateOverInterval(w.e, loop, f.get(), kVariableX, 1, 3, 1, s));
+    EXPECT_LD_NEAR(2, s.Values[kSumLeft], 1e-17L);
+    EXPECT_LD_NEAR(16, s.Values[kSumMidpoint], 1e-17L);
+    EXPECT_LD_NEAR(54, s.Values[kSumRight], 1e-17L);
+    EXPECT_LD_NEAR(28, s.Values[kSumTrapezoid], 1e-17L);
+    EXPECT_LD_NEAR(20, s.Values[kSumSimpson], 1e-16L);  // exact for a cubic
+    EXPECT_GT(s.Values[kSumRandom], 2);
+    EXPECT_LT(s.Values[kSumRandom], 54);
+}
+
+// A sum that meets an undefined sample is undefined; the others keep their true values (the
+// undefined point is never given a neighbour's value).
+TEST(IntervalSums, UndefinedSamplesMakeOnlyTheSumsThatMeetThemUndefined) {
+    static const struct {
+        const char* f;
+        Real a, b;
+        std::int32_t n;
+        bool left, mid, right, trap, simp;
+        Real midValue, rightValue;
+    } kCases[] = {
+        // 1/x at the left end: left, trapezoid and Simpson meet it.
+        {"1/x", 0, 2, 2, false, true, true, false, false, 2 + 2 / 3.0L, 1 + 0.5L},
+        // At the right end.
+        {"1/(x-2)", 0, 2, 2, true, true, false, false, false, -2 / 3.0L - 2, 0},
+        // At a midpoint only: left and right stay defined.
+        {"1/(x-0.5)", 0, 2, 2, true, false, true, true, false, 0, 2 + 2 / 3.0L},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.f);
+        Engine w;
+        ExprTree f = CompileTree(w.e, c.f);
+        LoopControl loop = FreeLoop();
+        IntervalSums s;
+        ASSERT_EQ(0, IntegrateOverInterval(w.e, loop, f.get(), kVariableX, c.a, c.b, c.n, s));
+        EXPECT_EQ(c.left, s.Defined[kSumLeft]);
+        EXPECT_EQ(c.mid, s.Defined[kSumMidpoint]);
+        EXPECT_EQ(c.right, s.Defined[kSumRight]);
+        EXPECT_EQ(c.trap, s.Defined[kSumTrapezoid]);
+        EXPECT_EQ(c.simp, s.Defined[kSumSimpson]);
+        if (c.mid) {
+            EXPECT_LD_NEAR(c.midValue, s.Values[kSumMidpoint], 1e-17L);
+        }
+        if (c.right) {
+            EXPECT_LD_NEAR(c.rightValue, s.Values[kSumRight], 1e-17L);
+        }
+    }
+}
+
+TEST(IntervalSums, AnEmptyIntegrandLeavesEverySumUndefined) {
+    Engine w;
+    LoopControl loop = FreeLoop();
+    IntervalSums s;
+    s.Defined.fill(true);
+    ASSERT_EQ(0, IntegrateOverInterval(w.e, loop, nullptr, kVariableX, 0, 1, 10, s));
+    for (bool d : s.Defined) EXPECT_FALSE(d);
+}
+
+TEST(IntervalSums, SStopsWithThePartialSums) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x^2");
+    ScriptedStop stop{2};
+    LoopControl loop = stop.Loop();
+    IntervalSums s;
+    ASSERT_EQ(kStopKey, IntegrateOverInterval(w.e, loop, f.get(), kVariableX, 0, 3, 3, s));
+    EXPECT_EQ(2, stop.calls);
+    EXPECT_LD_NEAR(1, s.Values[kSumLeft], 1e-17L);   // f(0) + f(1)
+    EXPECT_LD_NEAR(5, s.Values[kSumRight], 1e-17L);  // f(1) + f(2)
+    EXPECT_LD_NEAR(8.0L / 3, s.Values[kSumSimpson], 1e-17L);
+}
+
+TEST(IntegralLimits, CountsBelowOneAndStepsBeyondTheBudgetAreRefusedBeforeAnySample) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x");
+    IntervalSums s;
+    Real out = 42;
+    LoopControl none = FreeLoop();
+    EXPECT_EQ(kBadCount, IntegrateOverInterval(w.e, none, f.get(), kVariableX, 0, 1, 0, s));
+    EXPECT_EQ(kBadCount, IntegrateInVariable(w.e, none, f.get(), kVariableX, {0, 0, 1}, out));
+    EXPECT_EQ(kBadCount, DoubleIntegral(w.e, none, f.get(), kVariableX, kVariableY, {{1, 0, 1}, {-3, 0, 1}}, out));
+
+    LoopControl tight({}, 9);
+    EXPECT_EQ(kTooManySteps, IntegrateOverInterval(w.e, tight, f.get(), kVariableX, 0, 1, 10, s));
+    EXPECT_EQ(kTooManySteps, IntegrateInVariable(w.e, tight, f.get(), kVariableX, {10, 0, 1}, out));
+    // A 2 x 2 grid takes (2 * 2 + 1) * 2 inner and 2 outer steps.
+    LoopControl grid({}, 11);
+    EXPECT_EQ(kTooManySteps, DoubleIntegral(w.e, grid, f.get(), kVariableX, kVariableY, {{2, 0, 1}, {2, 0, 1}}, out));
+    EXPECT_EQ(42, out);
+    EXPECT_EQ(9, tight.StepsLeft);
+    LoopControl enough({}, 12);
+    EXPECT_EQ(0, DoubleIntegral(w.e, enough, f.get(), kVariableX, kVariableY, {{2, 0, 1}, {2, 0, 1}}, out));
+    EXPECT_EQ(0, enough.StepsLeft);
+    EXPECT_LD_NEAR(0.5L, out, 1e-18L);
+    // Counts whose product passes 64 bits.
+    LoopControl large = FreeLoop();
+    EXPECT_EQ(kTooManySteps, DoubleIntegral(w.e, large, f.get(), kVariableX, kVariableY,
+                                            {{2147483647, 0, 1}, {2147483647, 0, 1}}, out));
+}
+
+TEST(Simpson, ExactForCubicsWithAnyCount) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x^3-2x^2+x+1");
+    for (std::int32_t n : {1, 2, 7}) {
+        LoopControl loop = FreeLoop();
+        Real out = 0;
+        ASSERT_EQ(0, IntegrateInVariable(w.e, loop, f.get(), kVariableX, {n, -1, 2}, out));
+        EXPECT_LD_NEAR(2.25L, out, 1e-17L) << n;
+    }
+}
+
+TEST(Simpson, NestedRuleIsExactForBicubics) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "x^3y^3+x^2y-y^3+1");
+    for (std::int32_t n : {1, 3}) {
+        LoopControl loop = FreeLoop();
+        Real out = 0;
+        ASSERT_EQ(0, DoubleIntegral(w.e, loop, f.get(), kVariableX, kVariableY, {{n, 0, 2}, {n + 1, 0, 1}}, out));
+        EXPECT_LD_NEAR(23.0L / 6, out, 1e-17L) << n;
+    }
+}
+
+TEST(Simpson, PolarFormIntegratesOverTheDisc) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "r^2");  // the moment of the unit disc: pi / 2
+    LoopControl loop = FreeLoop();
+    Real out = 0;
+    ASSERT_EQ(0, DoubleIntegralPolar(w.e, loop, f.get(), {{4, 0, 1}, {64, 0, 2 * kPi}}, out));
+    EXPECT_LD_NEAR(kPi / 2, out, 1e-15L);
+}
+
+TEST(Simpson, AnUndefinedSampleFailsAndWritesNothing) {
+    Engine w;
+    ExprTree one = CompileTree(w.e, "1/(x-1)");
+    ExprTree two = CompileTree(w.e, "1/(y-0.5)");
+    Real out = 42;
+    LoopControl loop = FreeLoop();
+    EXPECT_EQ(kIntegralUndefined, IntegrateInVariable(w.e, loop, one.get(), kVariableX, {2, 0, 2}, out));
+    EXPECT_EQ(kIntegralUndefined, IntegrateInVariable(w.e, loop, nullptr, kVariableX, {2, 0, 2}, out));
+    EXPECT_EQ(kIntegralUndefined,
+              DoubleIntegral(w.e, loop, two.get(), kVariableX, kVariableY, {{2, 0, 1}, {2, 0, 2}}, out));
+    EXPECT_EQ(42, out);
+}
+
+TEST(Simpson, SReturnsThePartialSum) {
+    Engine w;
+    ExprTree f = CompileTree(w.e, "1");
+    {
+        ScriptedStop stop{3};
+        LoopControl loop = stop.Loop();
+        Real out = 0;
+        EXPECT_EQ(kStopKey, IntegrateInVariable(w.e, loop, f.get(), kVariableX, {10, 0, 10}, out));
+        EXPECT_LD_NEAR(3, out, 1e-17L);
+    }
+    // Outer steps of 1 over [0, 10], four inner steps each: the first inner integral polls 4 keys,
+    // each outer step 8 inner keys and its own. S at the outer poll of step 2 keeps two steps; S
+    // inside step 2 keeps one.
+    for (auto [at, kept] : {std::pair{22, 2}, std::pair{15, 1}, std::pair{3, 0}}) {
+        ScriptedStop stop{at};
+        LoopControl loop = stop.Loop();
+        Real out = -1;
+        EXPECT_EQ(kStopKey,
+                  DoubleIntegral(w.e, loop, f.get(), kVariableX, kVariableY, {{4, 0, 1}, {10, 0, 10}}, out));
+        EXPECT_LD_NEAR(kept, out, 1e-17L) << at;
+        EXPECT_EQ(at, stop.calls);
+    }
+}
+
+// ---- integrals of items ----
+
+using ItemIntegrals = test::CompiledItems;
+
+TEST_F(ItemIntegrals, ArcLengths) {
+    {
+        const PlotItem& cosh = Item(kItemExplicit, {"", "cosh(x)"});
+        LoopControl loop = FreeLoop();
+        IntervalSums s;
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, cosh, 2, 0, 1, 1000, s));
+        EXPECT_LD_NEAR(std::sinh(1.0L), s.Values[kSumSimpson], 1e-13L);
+        EXPECT_LD_NEAR(std::sinh(1.0L), s.Values[kSumMidpoint], 1e-6L);
+    }
+    {
+        const PlotItem& helix = Item(kItemSpaceCurve, {"cos(t)", "sin(t)", "t"});
+        LoopControl loop = FreeLoop();
+        IntervalSums s;
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, helix, 3, 0, 2 * kPi, 10, s));
+        EXPECT_LD_NEAR(2 * kPi * std::sqrt(2.0L), s.Values[kSumSimpson], 1e-15L);
+    }
+    {
+        PlotItem& noDerivative = Item(kItemParametric, {"t", "t"});
+        noDerivative.Trees[5].reset();
+        LoopControl loop = FreeLoop();
+        IntervalSums s;
+        ASSERT_EQ(0, ComputeArcLength(engine, loop, noDerivative, 2, 0, 1, 10, s));
+        for (bool d : s.Defined) EXPECT_FALSE(d);
+    }
+}
+
+TEST_F(ItemIntegrals, LineIntegrals) {
+    SetLetter('Y', 5);
+    static const struct {
+        const char* name;
+        int dimension;
+        const char *fx, *fy, *fz;
+        const char *cx, *cy, *cz;
+        Real from, to, expected;
+    } kCases[] = {
+        {"circulation around the unit circle", 2, "-y", "x", "", "cos(t)", "sin(t)", "", 0, 2 * kPi, 2 * kPi},
+        {"rise along a helix", 3, "0", "0", "1", "cos(t)", "sin(t)", "t", 0, 2 * kPi, 2 * kPi},
+        // The curve reads the parameter Y: replacing X by it must not then replace that Y.
+        {"letters replaced at once", 2, "x", "0", "", "t+y", "2t", "", 0, 1, 5.5L},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const bool space = c.dimension == 3;
+        settings.dimension = c.dimension;
+        const PlotItem& field = Item(space ? kItemOdeSystem3D : kItemOdeDxDt, {c.fx, c.fy, c.fz});
+        const PlotItem& curve = Item(space ? kItemSpaceCurve : kItemParametric, {c.cx, c.cy, c.cz});
+        LoopControl loop = FreeLoop();
+        Real out = 0;
+        ASSERT_EQ(0, ComputeLineIntegral(engine, loop, field, curve, c.dimension, {200, c.from, c.to}, out));
+        EXPECT_LD_NEAR(c.expected, out, 1e-12L);
+    }
+}
+
+TEST_F(ItemIntegrals, FluxesAndTheirOrientation) {
+    settings.dimension = 3;
+    static const struct {
+        const char* name;
+        const char *fx, *fy, *fz;
+        const char *sx, *sy, *sz;
+        SimpsonGrid grid;
+        Real expected, tolerance;
+    } kCases[] = {
+        {"unit square", "0", "0", "1", "t", "u", "0", {{2, 0, 1}, {2, 0, 1}}, 1, 1e-18L},
+        {"unit square, t and u swapped", "0", "0", "1", "u", "t", "0", {{2, 0, 1}, {2, 0, 1}}, -1, 1e-18L},
+        {"unit sphere", "x", "y", "z", "sin(t)cos(u)", "sin(t)sin(u)", "cos(t)",
+         {{100, 0, kPi}, {8, 0, 2 * kPi}}, 4 * kPi, 1e-6L},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const PlotItem& field = Item(kItemOdeSystem3D, {c.fx, c.fy, c.fz});
+        const PlotItem& surface = Item(kItemParametricSurface, {c.sx, c.sy, c.sz});
+        LoopControl loop = FreeLoop();
+        Real out = 0;
+        ASSERT_EQ(0, FluxIntegral(engine, loop, field, surface, c.grid, out));
+        EXPECT_LD_NEAR(c.expected, out, c.tolerance);
+    }
+}
+
+TEST_F(ItemIntegrals, AFluxThroughASurfaceWithoutDerivativesIsRefused) {
+    settings.dimension = 3;
+    const PlotItem& field = Item(kItemOdeSystem3D, {"0", "0", "1"});
+    const PlotItem& surface = Item(kItemParametricSurface, {"t", "u", "zeta(t+3)"});
+    LoopControl loop = FreeLoop();
+    Real out = 42;
+    EXPECT_EQ(ErrCannotDerive, FluxIntegral(engine, loop, field, surface, {{2, 0, 1}, {2, 0, 1}}, out));
+    EXPECT_EQ(42, out);
+}
+
+TEST_F(ItemIntegrals, SurfaceAreas) {
+    settings.dimension = 3;
+    static const struct {
+        const char* name;
+        int type;
+        const char *a, *b, *c;
+        SimpsonGrid grid;
+        Real expected, tolerance;
+    } kCases[] = {
+        {"plane z = 0", kItemExplicitSurface, "", "", "0", {{4, 0, 2}, {4, 0, 3}}, 6, 1e-17L},
+        {"tilted plane", kItemExplicitSurface, "", "", "x+2y", {{4, 0, 2}, {4, 0, 3}}, 6 * std::sqrt(6.0L), 1e-16L},
+        // A cone z = r over the unit disc: the element is defined at r = 0.
+        {"cone", kItemCylindrical, "", "", "r", {{4, 0, 1}, {16, 0, 2 * kPi}}, kPi * std::sqrt(2.0L), 1e-15L},
+        {"unit sphere", kItemParametricSurface, "sin(t)cos(u)", "sin(t)sin(u)", "cos(t)",
+         {{100, 0, kPi}, {8, 0, 2 * kPi}}, 4 * kPi, 1e-6L},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const PlotItem& surface = Item(c.type, {c.a, c.b, c.c});
+        LoopControl loop = FreeLoop();
+        Real out = 0;
+        ASSERT_EQ(0, SurfaceIntegral(engine, loop, surface, c.grid, out));
+        EXPECT_LD_NEAR(c.expected, out, c.tolerance);
+    }
+    const PlotItem& curve = Item(kItemSpaceCurve, {"t", "t", "t"});
+    LoopControl loop = FreeLoop();
+    Real out = 0;
+    EXPECT_EQ(kBadItem, SurfaceIntegral(engine, loop, curve, {}, out));
+}
+
+}  // namespace
+}  // namespace marlith

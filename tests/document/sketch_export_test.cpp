@@ -1,0 +1,104 @@
+// The sketch in the vector exports: each unbroken piece of a stroke becomes one curve of the
+// format in the stroke's own colour, after a comment that opens the sketch's part.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/palette.h"
+#include "canvas/osb_wing.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/plot_window_support.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+// A plot window whose vector frames hold the sketch alone.
+class TSketchExportWin : public test::TSketchPlotWin {
+public:
+    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
+    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
+    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
+    void DrawPictexFrame(TDC& dc, int) override { DrawSketch(dc); }
+    void DrawEpsFrame(TDC& dc, int) override { DrawSketch(dc); }
+    void DrawSvgFrame(TDC& dc, int) override { DrawSketch(dc); }
+
+private:
+    bool OneFrame(ExportKind kind) {
+        TMemoryBitmap scratch(areaWidth, areaHeight);
+        TDC dc(scratch);
+        switch (kind) {
+        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
+        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
+        default: return WriteSvgFrame(dc, 0);
+        }
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
+    test::ShownWindow<TSketchExportWin> t;
+    TSketchExportWin& w = t.w;
+    // A stroke that leaves the drawing area and comes back: two pieces. A second stroke in
+    // another colour and dashed: one piece. A stroke of one point has no piece.
+    w.SketchWidth = 3;
+    w.EvLButtonDown(MK_LBUTTON, TPoint(20, 20));
+    w.EvMouseMove(MK_LBUTTON, TPoint(60, 40));
+    w.EvMouseMove(MK_LBUTTON, TPoint(-30, 50));
+    w.EvMouseMove(MK_LBUTTON, TPoint(80, 90));
+    w.EvMouseMove(MK_LBUTTON, TPoint(120, 60));
+    w.EvLButtonUp(0, TPoint(130, 60));
+    w.elementColours.index[kSketchColourElement] = 4;  // red
+    w.EvLButtonDown(MK_LBUTTON, TPoint(200, 200));
+    w.EvMouseMove(MK_LBUTTON, TPoint(300, 250));
+    w.EvLButtonUp(0, TPoint(310, 250));
+    w.Sketch[7].LineType = 2;
+    w.EvLButtonDown(MK_LBUTTON, TPoint(400, 300));
+    w.EvLButtonUp(0, TPoint(400, 300));
+
+    static const struct {
+        int command;
+        const char* extension;
+        const char* options;  // the options dialog of the format, if any
+        const char* curve;    // what opens one curve
+        const char* firstColour;
+        const char* secondColour;
+    } kFormats[] = {
+        {kCmExportPictex, ".tex", "PICTEX", "\\plot", nullptr, nullptr},
+        {kCmExportEps, ".eps", nullptr, "newpath", "0.000 0.235 0.627 setrgbcolor", "1.000 0.000 0.000 setrgbcolor"},
+        {kCmExportSvg, ".svg", "SVG", "<path", "stroke=\"#003ca0\"", "stroke=\"#ff0000\""},
+    };
+    for (const auto& f : kFormats) {
+        SCOPED_TRACE(f.extension);
+        test::TempDir dir;
+        const std::string path = dir.file(std::string("dibujo") + f.extension);
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+        if (f.options) driver.Expect(f.options).Press(IDOK);
+        driver.Expect("OKMBOX").Press(IDOK);
+        w.ProcessCommand(f.command);
+        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        const std::string text = test::ReadText(path);
+        ASSERT_FALSE(text.empty());
+        // SVG has no comments.
+        EXPECT_EQ(f.command == kCmExportSvg ? 0u : 1u, Count(text, "% begin rough section"));
+        EXPECT_EQ(3u, Count(text, f.curve));
+        if (f.firstColour) {
+            EXPECT_EQ(2u, Count(text, f.firstColour));
+            EXPECT_EQ(1u, Count(text, f.secondColour));
+        }
+    }
+    EXPECT_EQ(nullptr, w.currentSurface);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -1,0 +1,85 @@
+#include "tests/formula/fuzz/formula_check.h"
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+#include "formula/core/eval_program.h"
+#include "formula/core/formula_engine.h"
+#include "base/random.h"
+
+namespace marlith::fuzz {
+
+namespace {
+
+// One engine per kind of window for the whole run, as the fuzzer calls the check very often.
+FormulaEngine& Engine(bool complexWindow) {
+    static FormulaEngine* engines[2] = {};
+    FormulaEngine*& e = engines[complexWindow ? 1 : 0];
+    if (!e) {
+        e = new FormulaEngine(complexWindow);
+        e->UserFunctions.push_back({"x*x", "sq", 1});
+        e->UserFunctions.push_back({"sq(x)+2y", "fxy", 2});
+        e->UserFunctions.push_back({"x+y*z", "hhh", 3});
+        e->UserFunctions.push_back({"rec(x)+1", "rec", 1});
+        e->SetupEngine();
+        e->ComplexEval = complexWindow;
+    }
+    return *e;
+}
+
+std::string Show(Real v) {
+    std::ostringstream o;
+    o.precision(21);
+    o << v;
+    return o.str();
+}
+
+// The tree and a flat program of a copy of it, point by point.
+std::string CompareWithProgram(FormulaEngine& e, ExprNode* tree, const char* what) {
+    ExprTree copy(ExprClone(tree));
+    EvalProgram program(copy.get());
+    static const Real xs[] = {-2.5L, 0, 1, 3.75L, 0.5L, -1e-3L};
+    std::uint32_t seed = 1;
+    for (Real x : xs) {
+        Real v = 0, w = 0;
+        ++seed;
+        e.JumpSeen = false;
+        SeedRandom(seed);
+        const bool ok = e.EvaluateAt(tree, ParamIndexX, x, v);
+        const bool jump = e.JumpSeen;
+        e.JumpSeen = false;
+        SeedRandom(seed);
+        const bool pok = program.RunAt(e, ParamIndexX, x, w);
+        if (ok != pok || jump != e.JumpSeen || std::memcmp(&v, &w, 10) != 0) {
+            return std::string(what) + " at x=" + Show(x) + ": tree " + std::to_string(ok) + " " + Show(v) + " jump " +
+                   std::to_string(jump) + ", program " + std::to_string(pok) + " " + Show(w) + " jump " +
+                   std::to_string(e.JumpSeen);
+        }
+    }
+    return "";
+}
+
+std::string Exercise(FormulaEngine& e, const std::string& text) {
+    const int code = e.Compile(text);
+    if (code != 0) return e.CompileResult ? "message " + std::to_string(code) + " left a tree" : "";
+    ExprTree tree(e.TakeCompileResult());
+    if (!tree) return "compiled to no tree";
+    if (std::string d = CompareWithProgram(e, tree.get(), "tree"); !d.empty()) return d;
+    ExprNode* d = nullptr;
+    e.DeriveAndOptimize(tree.get(), OpLetterX, d);
+    ExprTree derivative(d);
+    return CompareWithProgram(e, derivative.get(), "derivative");
+}
+
+}  // namespace
+
+std::string CheckFormulaText(const std::string& text) {
+    for (bool complexWindow : {false, true}) {
+        const std::string d = Exercise(Engine(complexWindow), text);
+        if (!d.empty()) return std::string(complexWindow ? "complex window, " : "real window, ") + d;
+    }
+    return "";
+}
+
+}  // namespace marlith::fuzz

@@ -285,7 +285,7 @@ bool TOsbWinm::MovePicture(TPoint p) {
 }
 
 void TOsbWinm::DropPicture(std::int32_t id, TPoint topLeft) {
-    if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+    if (!DropInsideArea(TPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
     TPicture* pic = FindPicture(id);
     if (!pic) return;
     PictureRecord& r = pic->record;

@@ -637,13 +637,13 @@ void PictexWriter::MaskedPolyline(const Vec2* points, const unsigned char* visib
     if (pen.LineType >= 1) PictexLineStyle(pen.LineType, true);
 }
 
-void PictexWriter::Marker(Vec2 point, int shape, int halfSize, ExportColour) {
+void PictexWriter::Marker(Vec2 point, int shape, int halfSize, TColor) {
     if (shape < 0 || shape > 12) return;
     const bool hollow = shape >= 6;
     PictexMarker(point, halfSize, hollow);
 }
 
-void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, ExportColour, int width, ExportColour,
+void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, TColor, int width, TColor,
                            int pattern) {
     if (count < 2 || (noFill && width < 0)) return;
     if (!noFill) {
@@ -658,8 +658,8 @@ void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, ExportCol
     }
 }
 
-void PictexWriter::Text(int x, int y, std::string_view text, TextExtent, const ExportFont&, ExportColour, int hAlign,
-                        int vAlign, const ExportColour*, bool math) {
+void PictexWriter::Text(int x, int y, std::string_view text, TSize, const ExportFont&, TColor, int hAlign,
+                        int vAlign, const TColor*, bool math) {
     std::string options = "[";
     if (hAlign < 0) options += 'r';
     if (hAlign > 0) options += 'l';
@@ -669,6 +669,6 @@ void PictexWriter::Text(int x, int y, std::string_view text, TextExtent, const E
     PictexText(text, options, view_.PixelToWorld(x, y), math);
 }
 
-void PictexWriter::Border(int, ExportColour) { PictexFrame(); }
+void PictexWriter::Border(int, TColor) { PictexFrame(); }
 
 }  // namespace marlith

@@ -82,18 +82,6 @@ void TPlotWin::ParameterChanged(int letter) {
     InvalidateDependents();
 }
 
-void TPlotWin::ResetImplicitCurves(int letter) {
-    for (int n = 0; n <= LastIndex(); ++n) {
-        PlotItem& item = Item(n);
-        if (item.Type != kItemImplicit) continue;
-        if (item.IsFamily && item.FamilyLetter == letter) continue;
-        FreeItemSubCurves(item);
-        item.Opt56 = 1;
-        item.Opt55 = 0;
-        item.Opt57 = 0;
-    }
-}
-
 bool TPlotWin::CanSave() {
     if (IsModified()) return true;
     TWindow* notebook = Notebook();
@@ -136,8 +124,13 @@ void TPlotWin::ColourChosen(int element) {
 }
 
 void TPlotWin::RecomputeView() {
+    const ViewBox2D before = view.corners;
+    const int width = areaWidth, height = areaHeight;
     TFuncWin::RecomputeView();
-    ViewValid = false;
+    const ViewBox2D& after = view.corners;
+    if (after.xLow != before.xLow || after.xHigh != before.xHigh || after.yLow != before.yLow ||
+        after.yHigh != before.yHigh || areaWidth != width || areaHeight != height)
+        ViewValid = false;
     const Real unit = view.unitsPerPixelX;
     ZeroVectorToleranceWorld = ZeroVectorTolerance * unit;
     ClosedCurveToleranceWorld = ClosedCurveTolerance * unit;

@@ -331,21 +331,18 @@ public:
     // view constants are the ViewState3D base of the window (document/core/projection.h).
 
     // ---- painting and the scene defaults ----
-    // Cleared by every change of the view or the drawing area (RecomputeView), set at the end of
-    // a refresh: a stale view redraws the scene.
+    // Cleared when the view or the drawing area changes (RecomputeView finds it), set at the end
+    // of a refresh: a stale view redraws the scene.
     bool ViewValid = false;
-    // A parameter animation, frame series or parameter redraw runs (its loop takes the keys).
-    bool Animating = false;
     // World-unit copies of the pixel tolerances of the solution curves.
     Real ZeroVectorToleranceWorld = 0;
     Real ClosedCurveToleranceWorld = 0;
     Real PlanarityToleranceWorld = 0;
     bool CanSave() override;
     void ColourChosen(int element) override;
-    // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep.
+    // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep;
+    // a view that changed is stale.
     void RecomputeView() override;
-    // Every implicit curve drops its traced pieces, except a family over `letter`.
-    void ResetImplicitCurves(int letter);
     // Surface item n (every item for -1) is hollow when its two colours are the background's.
     void UpdateHollowFlags(int n);
     bool NoWebDiagrams() const;

@@ -59,8 +59,14 @@ TEST(PlotRefresh, RedrawsOnlyWhatAChangeMadeStale) {
     p.Repaint();
     EXPECT_EQ(std::make_pair(1, 1), p.Drawn());
 
-    p.w.layerValid[1] = true;  // a stale view alone redraws the scene, whatever its flag says
+    // A view recomputed unchanged keeps the scene; a changed one redraws it, whatever the
+    // scene's flag says.
     p.w.RecomputeView();
+    EXPECT_TRUE(p.w.ViewValid);
+    p.w.view.centreX += 1;
+    p.w.RecomputeView();
+    EXPECT_FALSE(p.w.ViewValid);
+    EXPECT_TRUE(p.w.LayerValid(1));
     p.Repaint();
     EXPECT_EQ(std::make_pair(1, 1), p.Drawn());
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "document/core/animation.h"
+#include "document/core/export_path.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
@@ -37,6 +38,7 @@
 
 namespace marlith {
 
+class DrawingSurface;
 class TDC;
 class TLoopEnvironment;
 class TMemoryBitmap;
@@ -395,8 +397,40 @@ public:
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
     // ---- curve primitives and the export path (document/plot_curves.cpp) ----
-    // Index of the last point of the open export path; -1 when it is empty or closed.
-    int ExportPathLast() const { return -1; }
+    // They draw on the surface they are given: the window's current one (TOsbWing::TSurfacePass)
+    // and, for the live steps of a solution being computed, the screen's (`live`, or null).
+    // Device pens and brushes are the caller's; the styles and colour indices are what the
+    // exports write.
+    bool Stroboscope = false;   // solutions are drawn as dots at their steps
+    bool LiveDrawing = false;   // each step of a solution is also drawn on the screen
+    // A dot of `size` pixels (the device's single pixel for 0); false when p lies outside the
+    // drawing area.
+    bool DrawDot(DrawingSurface& s, Vec2 p, std::int16_t colour, int size);
+    // One step of a solution: p projected at the current T into `current`, the step from
+    // `previous` clipped to the view (both may come back moved onto it), then a dot (stroboscope)
+    // or the segment; nothing when the step misses the view.
+    void DrawTrajectorySegment(DrawingSurface& s, DrawingSurface* live, const Vec3& p, Vec2& current,
+                               Vec2& previous, std::int16_t colour, int size);
+    // The same for intrinsic curves, against the arc length S in the time modes.
+    void DrawIntrinsicSegment2D(DrawingSurface& s, const Vec2& p, Vec2& current, Vec2& previous);
+    void DrawIntrinsicSegment3D(DrawingSurface& s, const Vec3& p, Vec2& current, Vec2& previous);
+    // x, y (and z in a 3D window) each against the time from the previous to the current T.
+    void DrawStepAgainstT(DrawingSurface& s, DrawingSurface* live, Real previousT, const Vec3& current,
+                          const Vec3& previous, const LineStyle& style);
+    void DrawIntrinsicStepAgainstS2D(DrawingSurface& s, Real previousS, const Vec2& current, const Vec2& previous,
+                                     const LineStyle& style);
+    void DrawIntrinsicStepAgainstS3D(DrawingSurface& s, Real previousS, const Vec3& current, const Vec3& previous,
+                                     const LineStyle& style);
+    // An arrow from a to b: odd `parts` the shaft, 2 or more the head of length `headSize` at b
+    // when b lies in view (filled with the arrow-fill option); `clip` clips the shaft first.
+    void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
+    // The curve being drawn, gathered for surfaces that take curves whole (document/core/export_path.h).
+    void BeginExportPath(DrawingSurface& s, int n) { exportPath_.Begin(s, n); }
+    bool AddExportPathPoint(Vec2 world, TPoint pixel) { return exportPath_.Add(world, pixel); }
+    void MarkExportPathBreak() { exportPath_.MarkBreak(); }
+    void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
+    int ExportPathLast() const { return exportPath_.Last(); }
+    int ExportPathCapacity() const { return exportPath_.Capacity(); }
 
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`
@@ -404,6 +438,17 @@ public:
     std::string FormatNumberText(Real a, Real b, char open, char close) const;
     // One line describing a start record, numbers with `decimals` decimals.
     std::string DescribeTrajectory(const InitialPoint& record, int decimals) const;
+
+private:
+    TPoint PixelOfWorld(Vec2 p) const;
+    void WorldSegment(DrawingSurface& s, Vec2 a, Vec2 b, const LineStyle& style) const;
+    void DrawClippedStep(DrawingSurface& s, DrawingSurface* live, Vec2& previous, Vec2& current, std::int16_t colour,
+                         int size, bool strobe);
+    void DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real previousT, Real t, const Vec3& current,
+                          const Vec3& previous, int coordinates, const LineStyle& style);
+    ExportPath exportPath_;
+
+public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====
 
 private:

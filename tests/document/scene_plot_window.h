@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/plot0_win.h"
+#include "canvas/core/drawing_surface.h"
 #include "formula/core/eval_program.h"
 #include "platform/gdi/dc.h"
-#include "platform/gdi/gdi_objects.h"
 
 namespace marlith::test {
 
@@ -64,33 +64,44 @@ public:
         TPlot0Win::ReevaluateItems();
     }
 
-    // Each shown explicit item sampled at every pixel column through its flat program, the
-    // polyline broken where a sample fails or leaves the drawing area; ends after `sampleBudget` samples
-    // in all.
+    // Each shown explicit item sampled at every pixel column through its flat program, on the
+    // window's current surface; the polyline is broken where a sample fails or leaves the
+    // drawing area. Ends after `sampleBudget` samples in all.
     int DrawSampledItems(TDC& dc) {
         const int samples = areaWidth;
         long budget = sampleBudget;
-        std::vector<TPoint> run;
-        run.reserve(std::size_t(samples) + 1);
+        TSurfacePass pass(*this, dc);
+        DrawingSurface& s = pass.Surface();
+        std::vector<Vec2> world;
+        std::vector<TPoint> pixels;
+        world.reserve(std::size_t(samples) + 1);
+        pixels.reserve(std::size_t(samples) + 1);
         for (int n = 0; n <= LastIndex(); ++n) {
             PlotItem& item = Item(n);
             if (item.Type != kItemExplicit || !item.Shown || !item.Trees[1]) continue;
             EvalProgram program(item.Trees[1].get());
-            dc.SelectPen(TPen(PaletteColour(item.Pen.Colour), item.Pen.Width));
-            run.clear();
+            const LineStyle style{item.Pen.Colour, item.Pen.Width, item.Pen.LineType};
+            s.Save();
+            s.SelectPen(SurfacePen{PaletteColour(item.Pen.Colour), item.Pen.Width, item.Pen.LineType});
+            auto flush = [&] {
+                if (world.size() >= 2) s.Polyline(world.data(), pixels.data(), int(world.size()), style);
+                world.clear();
+                pixels.clear();
+            };
             for (int i = 0; i <= samples; ++i) {
-                if (budget-- <= 0) return 0;
+                if (budget-- <= 0) break;
                 const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
                 Real y = 0;
                 TPoint px;
                 if (program.RunAt(engine, ParamIndexX, x, y) && WorldToPixel(Vec2(x, y), px)) {
-                    run.push_back(px);
-                    continue;
+                    world.emplace_back(x, y);
+                    pixels.push_back(px);
+                } else {
+                    flush();
                 }
-                if (run.size() >= 2) dc.Polyline(run);
-                run.clear();
             }
-            if (run.size() >= 2) dc.Polyline(run);
+            flush();
+            s.Restore();
         }
         return 0;
     }

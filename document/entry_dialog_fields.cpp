@@ -814,8 +814,11 @@ int TEditExmpDlg::ReadNumericRange(ReadState& s) {
     if (const int code = w.EvalTextWithLetter(low, a, letter)) return code;
     if (const int code = w.EvalTextWithLetter(high, b, letter)) return code;
     if (!(b - a > kRealChange)) return 6;
+    // On a logarithmic x axis a curve's own interval must lie within the axis; the bounds of a
+    // curve that spans the view are not used and not checked.
     const bool logX = w.view.logAxes == 1 || w.view.logAxes == 3;
-    if (type_ == kItemExplicit && logX && a < w.logViewLimits.xLow - kRealChange) return 6;
+    const bool kept = !Has(kEntryLockInterval) || GetCheck(kEntryLockInterval) == 1;
+    if (type_ == kItemExplicit && logX && kept && a < w.logViewLimits.xLow - kRealChange) return 6;
     copy_.RangeFrom.re = a;
     copy_.RangeTo.re = b;
     if (Differs(a, Original().RangeFrom.re) || Differs(b, Original().RangeTo.re)) s.change = true;

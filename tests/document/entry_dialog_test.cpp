@@ -15,6 +15,9 @@
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
+#include "shell/colour_win.h"
+#include "shell/companions.h"
+#include "shell/text_win.h"
 #include "tests/document/entry_support.h"
 
 namespace marlith {
@@ -189,7 +192,10 @@ TEST(EntryDialog, AnUnlockedCurveSpansTheViewAndALockedOneKeepsItsTextAndSavedRa
 
 TEST(EntryDialog, EndMarkersAreStoredAsSignedSizesAndShownBack) {
     EntryWindow e;
-    const int n = e.Add(201, {"", "x", "", "", "", "", "0;1"}, [](PlotItem& it) { it.RangeLocked = 1; });
+    const int n = e.Add(201, {"", "x", "", "", "", "", "0;1"}, [](PlotItem& it) {
+        it.RangeLocked = 1;
+        it.Opt60 = 1, it.WebSeed = 2.5L;  // a web diagram from a typed seed
+    });
     TDialogDriver d;
     d.Expect("EQUA201")
         .SetCheck(252, 1).SetText(216, "5")                   // circle below, not filled
@@ -204,6 +210,7 @@ TEST(EntryDialog, EndMarkersAreStoredAsSignedSizesAndShownBack) {
     EXPECT_EQ(it.Values[3], 0);
     EXPECT_EQ(it.Values[4], 7);
     EXPECT_EQ(it.Values[16], 0);
+    EXPECT_EQ(e.Item(n).WebSeed, 2.5L);  // the web's seed is a field of its own
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(flags, 0);
     const TShownDialog& shown = *d.LastShown("EQUA201");
@@ -376,6 +383,51 @@ TEST(EntryDialog, SurfaceOfRevolutionBoundsWithLettersAndRefinedMesh) {
     EXPECT_EQ(e.w.GetParam(3), -1);  // C and D take the bounds
     EXPECT_EQ(e.w.GetParam(4), 2);
     EXPECT_EQ(flags & kEntryGeometry, kEntryGeometry);
+}
+
+// ---- derived items and logarithmic axes -------------------------------------------------------
+
+TEST(EntryDialog, DerivedFormulasAreShownButNotReadBack) {
+    EntryWindow e;
+    const int parent = e.Add(201, {"", "x^2", "", "", "", "", "0;1"}, [](PlotItem& it) { it.RangeLocked = 1; });
+    const int derived = e.Add(201, {"", "2x"}, [parent](PlotItem& it) { it.Derivation = 110, it.Parent = std::int16_t(parent); });
+    TDialogDriver d;
+    d.Expect("EQUA201")
+        .Do([](TDialog& dlg) {
+            EXPECT_FALSE(dlg.IsItemEnabled(212));
+            for (int id : {271, 272, 221, 223, 13, 14}) EXPECT_FALSE(dlg.IsItemVisible(id)) << id;
+        })
+        .SetText(212, "x^3")
+        .SetText(227, "2")
+        .Press(IDOK);
+    std::int32_t flags = 0;
+    ASSERT_EQ(e.Edit(derived, flags), IDOK);
+    EXPECT_EQ(e.Item(derived).Texts[1], "2x");
+    EXPECT_EQ(e.Item(derived).Pen.Width, 2);
+    EXPECT_EQ(flags, kEntryDisplay | kEntryAnything);
+}
+
+TEST(EntryDialog, LogarithmicAxesHideWhatDoesNotApplyAndBoundCurvesByTheirRange) {
+    EntryWindow e;
+    e.w.view.logAxes = 1;
+    e.w.logViewLimits = ViewBox2D(0.1L, 100, 1, 10);
+    const int parametric = e.Add(203, {"t", "t", "", "", "", "", "1;2"});
+    const int curve = e.Add(201, {"", "x"});
+    TDialogDriver d;
+    d.Expect("EQUA203").Do([](TDialog& dlg) {
+        for (int id : {271, 276, 234, 235, 11}) EXPECT_FALSE(dlg.IsItemVisible(id)) << id;
+    }).Press(IDOK);
+    d.Expect("EQUA201").Press(IDOK);
+    d.Expect("EQUA201").SetCheck(271, 1).SetText(221, "0.01").SetText(223, "1").Press(IDOK);
+    d.Expect("OKMBOX").Press(IDOK);  // below the window's lower x bound
+    std::int32_t flags = 0;
+    ASSERT_EQ(e.Edit(parametric, flags), IDOK);
+    EXPECT_EQ(flags, 0);
+    ASSERT_EQ(e.Edit(curve, flags), IDOK);
+    EXPECT_EQ(e.Item(curve).RangeFrom.re, 0.1L);
+    EXPECT_EQ(e.Item(curve).RangeTo.re, 100);
+    EXPECT_EQ(e.Edit(curve, flags), IDCANCEL);
+    EXPECT_EQ(Messages(d), std::vector<std::string>{Message(6)});
 }
 
 // ---- kinds with rules of their own ------------------------------------------------------------
@@ -587,6 +639,72 @@ TEST(EntryDialog, ColourButtonsOpenTheColourWindowAndCancelHidesIt) {
     EXPECT_EQ(e.Edit(n, flags), IDCANCEL);
     EXPECT_EQ(slot, kEntryGridColour);
     EXPECT_FALSE(e.w.ColourWindowOpen());
+}
+
+}  // namespace
+}  // namespace marlith
+
+// ---- with the window's colour and help windows ----------------------------------------------
+
+namespace marlith {
+namespace {
+
+struct WithCompanions : ::testing::Test {
+    WithCompanions() : saved(CompanionServices()) { InstallCompanionServices(); }
+    ~WithCompanions() override { CompanionServices() = saved; }
+    TCompanionServices saved;
+};
+
+TEST_F(WithCompanions, ThePenColourBecomesTheFixedColourWhileTheColourWindowStaysOpen) {
+    test::EntryWindow e;
+    const int n = e.Add(201, {"", "x"});
+    auto* colours = dynamic_cast<TColWin*>(e.w.ColourWindow());
+    ASSERT_NE(colours, nullptr);
+    TDialogDriver d;
+    d.Expect("EQUA201").Do([&](TDialog& dlg) {
+        dlg.PressButton(kEntryPenColour);
+        EXPECT_TRUE(e.w.ColourWindowOpen());
+        EXPECT_EQ(colours->CurrentCaption(), res::LoadString(110));
+        EXPECT_TRUE(colours->Pick(14));
+    }).Press(IDOK);
+    d.Expect("EQUA201").Do([&](TDialog& dlg) {
+        dlg.PressButton(kEntryPenColour);
+        EXPECT_TRUE(colours->Pick(15));
+        colours->HideAsClosed();
+    }).Press(IDOK);
+    std::int32_t flags = 0;
+    ASSERT_EQ(e.Edit(n, flags), IDOK);
+    EXPECT_EQ(flags, kEntryDisplay);
+    EXPECT_EQ(e.Item(n).Pen.Colour, 14);
+    EXPECT_EQ(e.w.FixedItemColour, 14);
+    EXPECT_FALSE(e.w.ColourWindowOpen());  // hidden with the dialog
+    ASSERT_EQ(e.Edit(n, flags), IDOK);
+    EXPECT_EQ(e.Item(n).Pen.Colour, 15);
+    EXPECT_EQ(e.w.FixedItemColour, -1);
+}
+
+TEST_F(WithCompanions, HelpOpensTheKindsPageAtItsTopic) {
+    struct Case {
+        int type, dimension;
+        const char* page;
+        int topic;
+    };
+    for (const Case& c : {Case{301, 3, "KX3EQUAH", 252}, Case{206, 2, "KX2ONEH", 153}, Case{210, 2, "KX2EQUAH", 249}}) {
+        SCOPED_TRACE(c.type);
+        test::EntryWindow e(c.dimension);
+        const int n = e.Add(c.type, {"", "x", "x"});
+        TDialogDriver d;
+        d.Expect(ItemEntryDialog(c.type)).Do([](TDialog& dlg) { dlg.PressButton(kEntryHelp); }).Press(IDCANCEL);
+        std::int32_t flags = 0;
+        e.Edit(n, flags);
+        auto* help = dynamic_cast<TPreTextWin*>(e.w.HelpWindow());
+        ASSERT_NE(help, nullptr);
+        EXPECT_TRUE(help->IsVisible());
+        const std::string& page = *res::FindHelpPage(c.page);
+        EXPECT_EQ(help->Buffer().substr(0, page.find('\n')), page.substr(0, page.find('\n')));
+        EXPECT_EQ(help->FindString(), res::LoadString(c.topic));
+        EXPECT_FALSE(help->FirstSearch());  // the topic was found in the page
+    }
 }
 
 }  // namespace

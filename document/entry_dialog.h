@@ -118,7 +118,9 @@ private:
     // Reads a formula edit into text k of the copy, compiled; flags on change.
     int ReadFormula(int id, int k, ReadState& s, bool geometry = true);
     int ReadEndMarkers(ReadState& s);
-    int ReadNumericRange(ReadState& s);
+    // Two numeric bounds (a number, optionally "@" and a letter, which is dropped) into low and
+    // high; the upper must exceed the lower.
+    int ReadNumericRange(int lowId, int highId, Real& low, Real& high, ReadState& s);
     int ReadRangeTexts(ReadState& s);
     int ReadRevolutionRange(ReadState& s);
     const PlotItem& Original() const;

@@ -777,23 +777,13 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
 
 int TEditExmpDlg::ReadRange(ReadState& s) {
     if (type_ == kItemRevolution) return ReadRevolutionRange(s);
-    if (!Has(221) && !Has(223) && !Has(222)) return 0;
     if (pairAShown_) {
         if (const int code = ReadRangeTexts(s)) return code;
-    } else if (Has(221) || Has(223)) {
-        if (const int code = ReadNumericRange(s)) return code;
+    } else if (Has(221) && Has(223)) {
+        if (const int code = ReadNumericRange(221, 223, copy_.RangeFrom.re, copy_.RangeTo.re, s)) return code;
     }
     if (Has(222) && Has(224)) {
-        TPlotWin& w = *window_;
-        std::string low = GetItemText(222), high = GetItemText(224);
-        Real a = 0, b = 0;
-        int letter = 0;
-        if (const int code = w.EvalTextWithLetter(low, a, letter)) return code;
-        if (const int code = w.EvalTextWithLetter(high, b, letter)) return code;
-        if (!(b - a > kRealChange)) return 6;
-        copy_.RangeFrom.im = a;
-        copy_.RangeTo.im = b;
-        if (Differs(a, Original().RangeFrom.im) || Differs(b, Original().RangeTo.im)) s.change = true;
+        if (const int code = ReadNumericRange(222, 224, copy_.RangeFrom.im, copy_.RangeTo.im, s)) return code;
     }
     // An explicit or integral curve that is not locked spans the window's x range.
     const bool locked = Has(kEntryLockInterval) ? GetCheck(kEntryLockInterval) == 1 : copy_.RangeLocked != 0;
@@ -806,22 +796,25 @@ int TEditExmpDlg::ReadRange(ReadState& s) {
     return 0;
 }
 
-int TEditExmpDlg::ReadNumericRange(ReadState& s) {
+int TEditExmpDlg::ReadNumericRange(int lowId, int highId, Real& low, Real& high, ReadState& s) {
     TPlotWin& w = *window_;
-    std::string low = GetItemText(221), high = GetItemText(223);
+    std::string lowText = GetItemText(lowId), highText = GetItemText(highId);
     Real a = 0, b = 0;
     int letter = 0;
-    if (const int code = w.EvalTextWithLetter(low, a, letter)) return code;
-    if (const int code = w.EvalTextWithLetter(high, b, letter)) return code;
+    if (const int code = w.EvalTextWithLetter(lowText, a, letter)) return code;
+    if (const int code = w.EvalTextWithLetter(highText, b, letter)) return code;
     if (!(b - a > kRealChange)) return 6;
     // On a logarithmic x axis a curve's own interval must lie within the axis; the bounds of a
     // curve that spans the view are not used and not checked.
     const bool logX = w.view.logAxes == 1 || w.view.logAxes == 3;
     const bool kept = !Has(kEntryLockInterval) || GetCheck(kEntryLockInterval) == 1;
-    if (type_ == kItemExplicit && logX && kept && a < w.logViewLimits.xLow - kRealChange) return 6;
-    copy_.RangeFrom.re = a;
-    copy_.RangeTo.re = b;
-    if (Differs(a, Original().RangeFrom.re) || Differs(b, Original().RangeTo.re)) s.change = true;
+    if (lowId == 221 && type_ == kItemExplicit && logX && kept && a < w.logViewLimits.xLow - kRealChange) return 6;
+    const PlotItem& o = Original();
+    const bool first = lowId == 221;
+    if (Differs(a, first ? o.RangeFrom.re : o.RangeFrom.im) || Differs(b, first ? o.RangeTo.re : o.RangeTo.im))
+        s.change = true;
+    low = a;
+    high = b;
     return 0;
 }
 

@@ -10,7 +10,7 @@
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "document/plot_win.h"
-#include "platform/application.h"
+#include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
 
 namespace marlith::test {
@@ -19,18 +19,8 @@ using ItemSetup = std::function<void(PlotItem&)>;
 
 // A plot window of the given dimension with its items and a way to run an item's dialog.
 struct EntryWindow {
-    explicit EntryWindow(int dimension = 2) : shown(dimension) {}
-    struct Shown {
-        explicit Shown(int dimension) : w("sinnombre1.kx2", dimension) {
-            w.Create();
-            w.Show();
-            w.SetClientSize(TSize(501, 401));
-            ProcessPendingEvents();
-            w.RecomputeView();
-        }
-        ~Shown() { w.Destroy(); }
-        TSketchPlotWin w;
-    } shown;
+    explicit EntryWindow(int dimension = 2) : shown("sinnombre1.kx2", dimension) {}
+    ShownWindow<TSketchPlotWin> shown;
     TSketchPlotWin& w = shown.w;
 
     int Add(int type, std::vector<std::string> texts = {}, const ItemSetup& setup = nullptr) {

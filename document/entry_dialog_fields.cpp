@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "document/core/entry_fields.h"
-#include "document/core/item_descriptions.h"
 #include "document/entry_dialog.h"
 #include "document/plot_win.h"
 #include "formula/core/numeric_utils.h"
@@ -382,7 +381,9 @@ void TEditExmpDlg::ApplyKindVisibility() {
     };
     // Edits, checks and radios a kind does not read are hidden with their labels.
     switch (type_) {
-        case kItemTransformMarker: SetCaption(ItemDescriber::AxisNamesText(c.Count38)); break;
+        case kItemTransformMarker:
+            SetCaption("[" + w.render.axisNames[0] + sep + w.render.axisNames[1] + "]");
+            break;
         case kItemSegment:
             if (c.Opt58) {
                 SetLabel(311, "r1 =");

@@ -610,6 +610,24 @@ TEST(EntryDialog, PointListsParseTheirNumbers) {
     EXPECT_EQ(flags, kEntryAnything);
 }
 
+TEST(EntryDialog, SegmentsOfAFullInventoryOfferNoEndPointsAndMarkersShowTheAxes) {
+    EntryWindow e;
+    e.w.render.axisNames[0] = "u";
+    e.w.render.axisNames[1] = "v";
+    const int marker = e.Add(226, {"1", "0", "0"}, [](PlotItem& it) { it.FieldType = 0; });
+    while (e.w.LastIndex() < e.w.MaxIndex()) e.Add(205, {"0", "0", "1", "1"}, [](PlotItem& it) { it.FieldType = 0; });
+    TDialogDriver d;
+    d.Expect("EQUA208").Press(IDOK);
+    d.Expect("OKMBOX").Press(IDOK);
+    d.Expect("EQUA205").Do([](TDialog& dlg) { EXPECT_FALSE(dlg.IsItemVisible(275)); }).Press(IDOK);
+    std::int32_t flags = 0;
+    ASSERT_EQ(e.Edit(marker, flags), IDOK);
+    EXPECT_EQ(d.LastShown("EQUA208")->caption, "[u" + e.w.listSeparator + "v]");
+    ASSERT_EQ(e.Edit(e.w.LastIndex(), flags), IDOK);
+    EXPECT_EQ(Messages(d), std::vector<std::string>{Message(4)});
+    EXPECT_EQ(flags, 0);
+}
+
 TEST(EntryDialog, TheDialogReopensWhereItWasClosed) {
     EntryWindow e;
     const int n = e.Add(208, {"1", "1", "2"}, [](PlotItem& it) { it.FieldType = 0; });

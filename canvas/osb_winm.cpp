@@ -33,8 +33,8 @@ int ClampedPixel(Real v) {
 // ---------------------------------------------------------------------------------------------
 
 DEFINE_RESPONSE_TABLE(TOsbWinm, TOsbWint)
-    EV_COMMAND(kCmCopyMetafile, CmCopyMetafile),
-    EV_COMMAND_ENABLE(kCmCopyMetafile, CeMetafile),
+    EV_COMMAND(kCmCopyEmf, CmCopyEmf),
+    EV_COMMAND_ENABLE(kCmCopyEmf, CeMetafile),
     EV_COMMAND(kCmExportEmf, CmExportEmf),
     EV_COMMAND_ENABLE(kCmExportEmf, CeMetafile),
 END_RESPONSE_TABLE;
@@ -285,7 +285,7 @@ bool TOsbWinm::MovePicture(TPoint p) {
 }
 
 void TOsbWinm::DropPicture(std::int32_t id, TPoint topLeft) {
-    if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+    if (!DropInsideArea(TPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
     TPicture* pic = FindPicture(id);
     if (!pic) return;
     PictureRecord& r = pic->record;
@@ -309,7 +309,7 @@ bool TOsbWinm::EmfSetup() { return MetafileSession().Setup(ExportKind::Emf); }
 
 bool TOsbWinm::WriteEmfFrame(int frame) { return MetafileSession().WriteFrame(ExportKind::Emf, frame); }
 
-void TOsbWinm::CmCopyMetafile() { MetafileSession().CopyMetafileToClipboard(); }
+void TOsbWinm::CmCopyEmf() { MetafileSession().CopyMetafileToClipboard(); }
 
 void TOsbWinm::CmExportEmf() { MetafileSession().RunCommand(ExportKind::Emf); }
 

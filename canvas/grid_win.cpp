@@ -6,7 +6,6 @@
 namespace marlith {
 
 namespace {
-constexpr int kSceneLayer = 0;
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TGridWin, TOsbWing)

@@ -19,7 +19,6 @@ namespace {
 constexpr int kCaptionInput = 5;        // "input"
 constexpr int kPromptZoomFactor = 17;   // "factor de aumento"
 constexpr int kPromptPanPercent = 18;   // "porcentaje de desplazamiento"
-constexpr int kSceneLayer = 0;
 constexpr int kAxesLayer = 1;
 
 // The background drawing of a window: the rectangular grid and the plain x labels go through

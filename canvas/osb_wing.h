@@ -35,6 +35,9 @@
 
 namespace marlith {
 
+// The layer that holds the graph's background: a change of view makes it stale.
+constexpr int kSceneLayer = 0;
+
 class TOsbWing : public TOsbWin, public ExportHost {
 public:
     TOsbWing(TWindow* parent, const std::string& title);

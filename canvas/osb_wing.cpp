@@ -214,7 +214,7 @@ void TOsbWing::SetView(Real cx, Real cy, Real halfWidth, Real halfHeight, bool c
 }
 
 void TOsbWing::SceneChanged() {
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     Invalidate(false);
 }
 
@@ -531,7 +531,7 @@ void TOsbWing::CmAxisLabels() {
 
 void TOsbWing::CmOpaque() {
     render.opaque = render.opaque ? 0 : 1;
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     if (axis.axes) InvalidateLayer(kAxesLayer);
     SetModified();
     UpdateMenuChecks(false);

@@ -35,8 +35,8 @@
 
 namespace marlith {
 
-// The layer that holds the graph's background: a change of view makes it stale.
-constexpr int kSceneLayer = 0;
+// The canvas's own bitmap (layer 0), which a change of view makes stale.
+constexpr int kCanvasLayer = 0;
 
 class TOsbWing : public TOsbWin, public ExportHost {
 public:

@@ -11,13 +11,13 @@
 #include "base/log_font.h"
 #include "base/text_helpers.h"
 #include "shell/messages.h"
+#include "shell/core/messages.h"
 
 namespace marlith {
 
 namespace {
 
 constexpr int kNoPictureOnClipboard = 5;  // "no hay gráficos en el portapapeles"
-constexpr int kInconsistentData = 6;      // "datos inconsistentes"
 // Pixels beyond which a picture's corner is held: far outside any drawing area, far inside the
 // range of the device's integers.
 constexpr Real kPixelLimit = Real(1 << 24);

@@ -327,6 +327,14 @@ public:
     Vec3 ViewBoxMax{2, 2, 2};
     Vec3 Observer{30, 40, 20};
 
+    // ==== The equation-entry dialog (document/entry_dialog.h) =================================
+    // One-shot request that the colour picker edit element 6 itself ("col 1"); the 3D window's
+    // picker edits element 9 in its place otherwise, and clears the request when it reads it.
+    bool EditElementSix = false;
+    // The order of the last n-th order equation accepted (given to new ones).
+    std::int16_t DefaultOrder = 2;
+    // ==== end of the equation-entry dialog ===================================================
+
 private:
     struct StrokeState {
         bool active = false;

@@ -258,13 +258,10 @@ void ExportSession::RunCommand(ExportKind kind) {
     overwriteConfirmed = false;
     if (frames > 1) {
         if (ok) {
-            if (kind == ExportKind::Pictex) {
-                const std::string text = PictexWriter::AnimateInline(BaseFileName(st.baseName), frames, frameDigits);
-                writeFileAtomically(AnimateWrapperFileName(st.baseName), text.data(), text.size());
-            } else {
-                const std::string text = AnimationIndexText(st.baseName, frames, frameDigits);
-                writeFileAtomically(AnimationIndexFileName(st.baseName), text.data(), text.size());
-            }
+            if (kind == ExportKind::Pictex)
+                WriteAnimateInline(st.baseName, frames);
+            else
+                WriteAnimationIndex(st.baseName, frames);
         }
         host_.RestoreExportTitle();
     }
@@ -272,6 +269,16 @@ void ExportSession::RunCommand(ExportKind kind) {
         ShowSavedMessage(kind);
     else
         host_.ReportExportError(kExportSaveError);
+}
+
+void ExportSession::WriteAnimationIndex(const std::string& base, int frames) {
+    const std::string text = AnimationIndexText(base, frames, frameDigits);
+    writeFileAtomically(AnimationIndexFileName(base), text.data(), text.size());
+}
+
+void ExportSession::WriteAnimateInline(const std::string& base, int frames) {
+    const std::string text = PictexWriter::AnimateInline(BaseFileName(base), frames, frameDigits);
+    writeFileAtomically(AnimateWrapperFileName(base), text.data(), text.size());
 }
 
 bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) {

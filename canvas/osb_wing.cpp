@@ -19,7 +19,6 @@ namespace {
 constexpr int kCaptionInput = 5;        // "input"
 constexpr int kPromptZoomFactor = 17;   // "factor de aumento"
 constexpr int kPromptPanPercent = 18;   // "porcentaje de desplazamiento"
-constexpr int kSceneLayer = 0;
 constexpr int kAxesLayer = 1;
 
 // The background drawing of a window: the rectangular grid and the plain x labels go through
@@ -215,7 +214,7 @@ void TOsbWing::SetView(Real cx, Real cy, Real halfWidth, Real halfHeight, bool c
 }
 
 void TOsbWing::SceneChanged() {
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     Invalidate(false);
 }
 
@@ -532,7 +531,7 @@ void TOsbWing::CmAxisLabels() {
 
 void TOsbWing::CmOpaque() {
     render.opaque = render.opaque ? 0 : 1;
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     if (axis.axes) InvalidateLayer(kAxesLayer);
     SetModified();
     UpdateMenuChecks(false);

@@ -35,6 +35,9 @@
 
 namespace marlith {
 
+// The canvas's own bitmap (layer 0), which a change of view makes stale.
+constexpr int kCanvasLayer = 0;
+
 class TOsbWing : public TOsbWin, public ExportHost {
 public:
     TOsbWing(TWindow* parent, const std::string& title);

@@ -451,6 +451,14 @@ private:
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====
 
+    // ==== The equation-entry dialog (document/entry_dialog.h) =================================
+    // One-shot request that the colour picker edit element 6 itself ("col 1"); the 3D window's
+    // picker edits element 9 in its place otherwise, and clears the request when it reads it.
+    bool EditElementSix = false;
+    // The order of the last n-th order equation accepted (given to new ones).
+    std::int16_t DefaultOrder = 2;
+    // ==== end of the equation-entry dialog ===================================================
+
 private:
     struct StrokeState {
         bool active = false;

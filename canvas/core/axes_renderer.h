@@ -107,10 +107,12 @@ public:
     void DrawPolarGrid(const LineStyle& grid);
     void DrawPolarCircles(Vec2 centre, Real radius, Real start, Real end);
     void DrawGridMarks(const LineStyle& grid);
-    // An axis with its arrowhead, ticks and (when drawn with the axis) its labels.
+    // An axis with its arrowhead, ticks and (when drawn with the axis) its labels: DrawXAxis and
+    // DrawYAxis are this one routine.
     void DrawAxis(Axis axis, const LineStyle& style);
 
-    // Tick labels of an axis at a world anchor on the axis (or the frame).
+    // Tick labels of an axis at a world anchor on the axis (or the frame) (DrawXTickLabel,
+    // DrawYTickLabel; DrawXPiTickLabel, DrawYPiTickLabel; FormatXTickLabel, FormatYTickLabel).
     virtual void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
                                const TColor* background);
     // A multiple of pi as a fraction: numerator over denominator with a bar.
@@ -122,7 +124,7 @@ public:
     // The overlay route: labels of the axes whose labels are not drawn with the axes, the
     // origin letter and (opaque on) the axis names.
     void DrawTickLabels();
-    void DrawTickLabelRow(Axis axis);
+    void DrawTickLabelRow(Axis axis);  // DrawXTickLabelRow, DrawYTickLabelRow
     void DrawAxisLabels();
 
 private:

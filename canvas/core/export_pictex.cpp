@@ -227,7 +227,7 @@ void PictexWriter::PictexBeginPlot() {
     havePrev_ = false;
 }
 
-void PictexWriter::AppendPlotPoint(Vec2 q) {
+void PictexWriter::PictexAppendPoint(Vec2 q) {
     plotBuf_ += Pair(q);
     plotBuf_ += kEol;
     ++plotCount_;
@@ -261,7 +261,7 @@ void PictexWriter::PictexPlotPoint(Vec2 p) {
     if (!havePrev_) {
         havePrev_ = true;
         prev_ = q;
-        if (Inside(q)) AppendPlotPoint(q);
+        if (Inside(q)) PictexAppendPoint(q);
         return;
     }
     Real t0, t1;
@@ -274,13 +274,13 @@ void PictexWriter::PictexPlotPoint(Vec2 p) {
     const Vec2 d{q.x - a.x, q.y - a.y};
     if (t0 > 0) {  // coming back into the box: a new list from the crossing
         if (plotCount_ > 0 || plotFlushed_) CloseRun();
-        AppendPlotPoint({a.x + t0 * d.x, a.y + t0 * d.y});
+        PictexAppendPoint({a.x + t0 * d.x, a.y + t0 * d.y});
     }
     if (t1 < 1) {  // leaving the box
-        AppendPlotPoint({a.x + t1 * d.x, a.y + t1 * d.y});
+        PictexAppendPoint({a.x + t1 * d.x, a.y + t1 * d.y});
         CloseRun();
     } else {
-        AppendPlotPoint(q);
+        PictexAppendPoint(q);
     }
 }
 

@@ -86,7 +86,7 @@ private:
     bool Inside(Vec2 q) const;
     Vec2 Clamp(Vec2 q) const;
     void WriteRule(Vec2 qa, Vec2 qb);
-    void AppendPlotPoint(Vec2 q);
+    void PictexAppendPoint(Vec2 q);
     void CloseRun();
 
     PictexSetup setup_;

@@ -3,6 +3,7 @@
 #include "base/virtual_keys.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "formula/core/eval_program.h"
 
 namespace marlith {
 
@@ -186,6 +187,29 @@ void TPlot0Win::EvActivate(bool active) {
 void TPlot0Win::Destroy() {
     if (readout_.active) EndReadout();
     TPlotWin::Destroy();
+}
+
+}  // namespace marlith
+
+namespace marlith {
+
+// ---- the web iteration ----
+
+bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
+    values.clear();
+    if (n < 0 || n > LastIndex()) return false;
+    PlotItem& item = Item(n);
+    const int letter = item.SubKind;
+    Real x = letter > 0 && letter < ParamCount ? engine.Params.values[std::size_t(letter)].re : item.WebSeed;
+    values.push_back(x);
+    ExprNode* f = item.Trees[1].get();
+    if (!f) return false;
+    EvalProgram program(f);
+    for (int k = 0; k < item.Count34; ++k) {
+        if (!program.RunAt(engine, ParamIndexX, x, x)) return false;
+        values.push_back(x);
+    }
+    return true;
 }
 
 }  // namespace marlith

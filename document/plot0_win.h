@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "document/plot_win.h"
 
@@ -54,6 +55,16 @@ public:
     const std::string& CoordinateText() const { return readout_.text; }
     // Where the text goes: its left edge and bottom, in drawing-area pixels.
     TPoint CoordinatePlace() const { return readout_.place; }
+
+    // ---- the web iteration ----
+    // The web (cobweb) iteration of explicit curve n: x0 the seed letter's current value (real
+    // part) when the item's SubKind is 0 or more, else its typed seed; then x(k+1) = f(x(k)) with X
+    // set to x(k), for Count34 steps. `values` receives the iterates computed; false when one
+    // could not be evaluated (`values` then ends with the last good one).
+    bool IterateWeb(std::vector<Real>& values, int n);
+
+    // The number of steps of a new item's table of values.
+    std::int16_t DefaultTableSteps = 50;
 
     // ---- overrides ----
     void Paint(TDC& dc, bool erase, const TRect& rect) override;

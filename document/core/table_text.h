@@ -36,7 +36,7 @@ struct TableFormat {
     bool tabs = false;
 };
 
-// The texts of the string table the tables show.
+// The texts of the string table the tables show (Windows-1252).
 struct TableTexts {
     std::string undefined = "indefinido";                  // a point where the item is undefined
     std::string noTable = "ninguna tabla para este ejemplo";
@@ -47,7 +47,7 @@ struct TableTexts {
     std::string gravitation = "constante gravitacional";
     std::string interval = "intervalo";
     std::string points = "puntos";
-    std::string steps = "cálculos";
+    std::string steps = "c\xE1lculos";
 };
 
 // ---- kinds ----

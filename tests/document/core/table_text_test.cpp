@@ -251,7 +251,7 @@ TEST(TableOrbital, BodiesThenTheCentreOfGravityThenTheSettings) {
         return head + b;
     };
     EXPECT_EQ(block("cuerpo 0", "1.0") + block("centro de gravedad", "2.0") +
-                  "constante gravitacional 1.0\r\nintervalo 0.5\r\npuntos 100\r\ncálculos 7\r\n",
+                  "constante gravitacional 1.0\r\nintervalo 0.5\r\npuntos 100\r\nc\xE1lculos 7\r\n",
               out);
 }
 

@@ -152,16 +152,7 @@ void TTableWin::NextEntry() {
         if (record_) return;
     }
     const int last = owner_.LastIndex();
-    const int next = entry_ >= last || entry_ < 0 ? 0 : entry_ + 1;
-    entry_ = next;
-    if (!EntryValid()) {
-        entryType_ = 0;
-        record_ = nullptr;
-        return;
-    }
-    PlotItem& item = owner_.Item(next);
-    entryType_ = item.Type;
-    record_ = IsSolutionKind(item.Type) ? item.SubCurves.get() : nullptr;
+    SetEntry(entry_ >= last || entry_ < 0 ? 0 : entry_ + 1);
 }
 
 InitialPoint* TTableWin::CurrentRecord() {

@@ -47,7 +47,9 @@ constexpr int kRangeSteps = 213;
 constexpr std::int32_t kMaxTableSteps = 32767;
 // The least width of a table range.
 constexpr Real kLeastRange = 1e-16L;
-// Indices of an n-body listing's values are padded to the window's decimals and this many more.
+// The font slot of the table: a fixed-pitch face, so that the columns line up.
+constexpr int kTableFontSlot = 0;
+// The values of an n-body listing are padded to the window's decimals and this many more.
 constexpr int kOrbitalExtra = 4;
 
 TableTexts LoadTableTexts() {
@@ -95,7 +97,7 @@ END_RESPONSE_TABLE;
 
 TTableWin::TTableWin(TPlot01Win& owner)
     : TTextWin(&owner, res::LoadString(kTableString), res::LoadString(kTableString) + ".txt", "",
-               owner.textWindowFontSlot),
+               kTableFontSlot),
       owner_(owner) {
     AttachMenu("TABLEMENU");
     SetAccelerators("TABLEMENU");

@@ -97,10 +97,13 @@ int Run(const std::string& folder) {
     for (QWidget* popup = QApplication::activePopupWidget(); popup; popup = QApplication::activePopupWidget())
         popup->close();
 
-    TTableRangeDlg range(&table, w, curve, 5);
-    if (range.CreateModeless()) {
-        if (!ShootWindow(range, folder + "/table_TABLELOHI.png")) ++failed;
-        range.Destroy();
+    {
+        // A child of the table window: it must go before the table does.
+        TTableRangeDlg range(&table, w, curve, 5);
+        if (range.CreateModeless()) {
+            if (!ShootWindow(range, folder + "/table_TABLELOHI.png")) ++failed;
+            range.Destroy();
+        }
     }
     w.Destroy();
     return failed;

@@ -46,9 +46,9 @@ void TPlot01Win::HideAsClosed() {
     TPlot0Win::HideAsClosed();
 }
 
-void TPlot01Win::ShowTable(int entry) {
+void TPlot01Win::ShowTable(int entry, InitialPoint* record) {
     if (!table_) return;
-    table_->SetEntry(entry);
+    table_->SetEntry(entry, record);
     SetFocus();
     ShowStatusInTitle(*this, kComputingStatus);
     table_->Rebuild();

@@ -36,9 +36,9 @@ public:
     virtual void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) {}
 
     // ---- the table window ----
-    // The table of item `entry` (its first start record for a solution kind): computed with
-    // "presione S para salir" in this window's title, then shown.
-    void ShowTable(int entry);
+    // The table of item `entry` from start record `record` (its first when null) for a solution
+    // kind: computed with "presione S para salir" in this window's title, then shown.
+    void ShowTable(int entry, InitialPoint* record = nullptr);
     TTableWin* TableWindow() const { return table_; }
     // Command 757: the table of the first item.
     void CmShowTables();

@@ -135,7 +135,7 @@ void TTableWin::AdjustNumberFormat() {
 
 bool TTableWin::EntryValid() const { return entry_ >= 0 && entry_ <= owner_.LastIndex(); }
 
-void TTableWin::SetEntry(int index) {
+void TTableWin::SetEntry(int index, InitialPoint* record) {
     entry_ = index;
     if (!EntryValid()) {
         entryType_ = 0;
@@ -144,7 +144,7 @@ void TTableWin::SetEntry(int index) {
     }
     PlotItem& item = owner_.Item(index);
     entryType_ = item.Type;
-    record_ = item.SubCurves.get();
+    record_ = record ? record : item.SubCurves.get();
 }
 
 void TTableWin::NextEntry() {

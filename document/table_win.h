@@ -45,8 +45,9 @@ public:
     void AdjustNumberFormat() override;
 
     // ---- the entry ----
-    // Item `index` with its type and its first start record.
-    void SetEntry(int index);
+    // Item `index` with its type and start record `record` (its first when null; a record that
+    // is not one of the item's counts as its first).
+    void SetEntry(int index, InitialPoint* record = nullptr);
     // The next start record of a solution kind, else the next item (wrapping round).
     void NextEntry();
     // The text for the entry, its sections, the first section shown, the title and the

@@ -156,6 +156,9 @@ TEST(TableWindow, F2ShowsEachStartRecordThenMovesToTheNextItem) {
     t.table().ProcessCommand(kCmTableNextEntry);
     EXPECT_EQ(ode, t.table().EntryIndex());
     EXPECT_NE(std::string::npos, t.table().TableText().find("solution 2"));
+    // From a record of the caller's choice.
+    t.w.ShowTable(ode, t.w.Item(ode).SubCurves->Next);
+    EXPECT_NE(std::string::npos, t.table().TableText().find("solution 1"));
 }
 
 TEST(TableWindow, ARecordDeletedWhileShownGivesWayToTheFirst) {

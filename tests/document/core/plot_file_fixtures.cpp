@@ -7,11 +7,16 @@
 #include "document/core/record_codec.h"
 #include "formula/core/constants.h"
 #include "shell/core/counted_text.h"
-#include "tests/document/core/record_fixtures.h"
 
 namespace marlith::test {
 
 namespace {
+
+void PutReal(Bytes& b, std::size_t at, Real v) {
+    unsigned char raw[sizeof(Real)] = {};
+    std::memcpy(raw, &v, sizeof v);
+    std::memcpy(b.data() + at, raw, 10);
+}
 
 // ---------------------------------------------------------------- the rich document
 

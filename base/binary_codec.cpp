@@ -1,11 +1,8 @@
 #include "base/binary_codec.h"
 
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "base/file_io.h"
 
 namespace marlith {
 
@@ -108,50 +105,11 @@ bool ByteReader::counted16(std::string& out, std::size_t maxLen) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<std::uint8_t> data;
-    std::uint8_t chunk[65536];
-    bool good = true;
-    for (;;) {
-        std::size_t got = std::fread(chunk, 1, sizeof chunk, f);
-        data.insert(data.end(), chunk, chunk + got);
-        if (data.size() > maxBytes) { good = false; break; }
-        if (got < sizeof chunk) { good = !std::ferror(f); break; }
-    }
-    std::fclose(f);
-    if (good) out.swap(data);
-    return good;
+    return ReadRegularFile(path, out, maxBytes) == TReadResult::Ok;
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
-    std::string dir = ".";
-    if (auto slash = path.find_last_of('/'); slash != std::string::npos)
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-    std::string tmp;
-    int fd = -1;
-    std::random_device rd;
-    for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        tmp = dir + "/.marlith-save-" + std::to_string(rd()) + ".tmp";
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    }
-    if (fd < 0) return false;
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    std::size_t left = size;
-    bool good = true;
-    while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w <= 0) { good = false; break; }
-        p += w;
-        left -= static_cast<std::size_t>(w);
-    }
-    if (good && ::fsync(fd) != 0) good = false;
-    struct stat st {};
-    if (good && ::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    if (::close(fd) != 0) good = false;
-    if (good && std::rename(tmp.c_str(), path.c_str()) != 0) good = false;
-    if (!good) ::unlink(tmp.c_str());
-    return good;
+    return WriteFileAtomically(path, data, size);
 }
 
 }  // namespace marlith

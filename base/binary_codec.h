@@ -75,10 +75,11 @@ private:
     bool ok_ = true;
 };
 
-// Whole-file helpers. readWholeFile fails (false) when the file cannot be opened or read, or is
-// larger than maxBytes. writeFileAtomically writes a temporary file in the target's folder and
-// renames it over the target only when everything was written; on failure the old file is
-// untouched and the temporary file removed.
+// Whole-file helpers (base/file_io.h). readWholeFile fails (false) when the path is not a
+// regular file that opens (it never waits on a pipe), cannot be read, or is larger than maxBytes.
+// writeFileAtomically writes a temporary file in the target's folder and renames it over the
+// target only when everything was written and synced; on failure the old file is untouched and
+// the temporary file removed.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
                    std::size_t maxBytes = std::size_t(1) << 30);
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);

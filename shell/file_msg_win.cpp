@@ -1,8 +1,7 @@
 #include "shell/file_msg_win.h"
 
-#include <cstdio>
-
 #include "base/codepage.h"
+#include "base/file_io.h"
 #include "base/random.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
@@ -21,14 +20,6 @@ constexpr int kMenuAndCaptionHeight = 42;
 
 // Documents above this size are not ours; reading stops there (message 11).
 constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
-
-bool OpensForReading(const std::string& path) {
-    if (path.empty()) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 // A file name (file-system bytes, UTF-8) as window texts hold it (Windows-1252).
 std::string ShownName(const std::string& fileName) { return Utf8ToWin1252(fileName); }
@@ -230,7 +221,7 @@ bool TFileMsgWin::CheckPassword(int mask) { return !protection.NeedsPassword(mas
 
 bool ConfirmOverwrite(TFileMsgWin& window, const std::string& path) {
     if (window.overwriteConfirmed) return true;
-    if (!OpensForReading(path)) return true;
+    if (!FileOpensForReading(path)) return true;
     return ShowMsgBox(&window, res::LoadString(2), res::LoadString(13), kMsgYesNoCancel) == kResultYes;
 }
 

@@ -21,6 +21,7 @@
 namespace marlith {
 
 class TInstanceServer;
+class TOsbWin;
 class TPlotFrame;
 
 // The file named on the command line, opened at the frame's first paint (file-system bytes).
@@ -118,6 +119,8 @@ public:
     std::int32_t untitledCounter = 0;
     std::int32_t recentMenuPosition = 1;
     std::array<TWindow*, 12> windowSlots{};
+    // The hidden service window (shell/service_window.h), or null.
+    TOsbWin* serviceWindow = nullptr;
 
 protected:
     void CmWindowCommand(int id);

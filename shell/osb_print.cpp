@@ -21,6 +21,7 @@ constexpr int kPromptFileCount = 22;    // "numero de archivos"
 constexpr int kCaptionMultiPrint = 23;  // "impresión simultánea"
 constexpr int kErrOutOfLimits = 17;     // "fuera de límites"
 constexpr int kErrCannotOpen = 11;      // "no se puede abrir el archivo"
+constexpr int kErrCannotSave = 12;      // "no se puede guardar el archivo"
 
 }  // namespace
 
@@ -134,18 +135,26 @@ void TOsbWin::Print() {
     const std::int16_t background = elementColours.index[0];
     elementColours.index[0] = kPrintBackgroundIndex;
     TOsbPrintout printout(PrintJobTitle(DocumentName()), *this);
+    bool fileFailed = false;
     if (RunPrintDialog(DialogOwner(*this), choice)) {
         TPrinter printer;
         if (!choice.printerName.empty()) printer.SelectPrinter(choice.printerName);
         if (!choice.outputFile.empty()) printer.SetOutputFile(choice.outputFile);
         printer.SetLandscape(choice.landscape);
         printer.SetCopies(choice.copies);
+        bool done = false;
         if (printer.BeginDocument(printout.Title())) {
-            if (printout.PrintPage(printer))
-                printer.EndDocument();
-            else
+            if (printout.PrintPage(printer)) {
+                done = printer.EndDocument();
+            } else {
+                // PrintPlot refused the picture: the job ends without a message.
                 printer.AbortDocument();
+                done = true;
+            }
         }
+        // A printer that fails ends the command quietly; a file that could not be written is
+        // reported like any other save, and the old file stays as it was.
+        fileFailed = !done && !choice.outputFile.empty();
     }
     // Back to the screen.
     printing = false;
@@ -156,6 +165,7 @@ void TOsbWin::Print() {
     if (IsCreated()) Invalidate(false);
     for (const TOsbPrintout::LoadFailure& f : printout.Failures())
         ShowError(DialogOwner(*this), f.code > 0 ? f.code : kErrCannotOpen, PrintJobTitle(f.fileName).c_str());
+    if (fileFailed) ShowError(DialogOwner(*this), kErrCannotSave);
 }
 
 void TOsbWin::CmMultiPrint() {

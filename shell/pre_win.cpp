@@ -1,9 +1,9 @@
 #include "shell/pre_win.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "platform/common_dialogs.h"
+#include "base/file_io.h"
 #include "platform/gdi/clipboard.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -150,11 +150,7 @@ void TPreWin::SetBackgroundBitmap(const TMemoryBitmap& bitmap, bool fromFile) {
 }
 
 int TPreWin::LoadBackgroundBitmap() {
-    if (FILE* f = std::fopen(backgroundFileName.c_str(), "rb")) {
-        std::fclose(f);
-    } else {
-        return 2;
-    }
+    if (!FileOpensForReading(backgroundFileName)) return 2;
     // The reader checks the headers and refuses pictures beyond its size limits.
     TMemoryBitmap bmp;
     if (!TMemoryBitmap::LoadBmp(backgroundFileName, bmp) || bmp.Width() < 1 || bmp.Height() < 1) return 11;

@@ -51,7 +51,10 @@ bool PrintTextJob(const TTextout& job, int* pages) {
     int count = 0;
     bool first = true;
     while (first || pos < job.text.size()) {
-        if (!first && !printer.NewPage()) break;
+        if (!first && !printer.NewPage()) {
+            printer.AbortDocument();
+            return false;
+        }
         first = false;
         TDC* dc = printer.PageDC();
         if (!dc) break;
@@ -76,9 +79,8 @@ bool PrintTextJob(const TTextout& job, int* pages) {
         dc->SelectFont(old);
         ++count;
     }
-    printer.EndDocument();
     if (pages) *pages = count;
-    return true;
+    return printer.EndDocument();
 }
 
 namespace {

@@ -30,7 +30,8 @@ struct TTextout {
     std::string outputFile;  // a PDF file instead of the printer when not empty
 };
 
-// Prints the text; false when the job could not start. Returns the number of pages in `pages`.
+// Prints the text; false when the job could not start or failed (a PDF file is then left as it
+// was). Returns the number of pages in `pages`.
 bool PrintTextJob(const TTextout& job, int* pages = nullptr);
 
 // ---- printed graphs ----

@@ -2,6 +2,7 @@
 
 #include "shell/companions.h"
 #include "shell/recent_lists.h"
+#include "shell/service_window.h"
 #include "shell/slots.h"
 
 #include <cstdio>
@@ -31,6 +32,7 @@ int OwlMain(int argc, char* argv[]) {
     InstallRecentFileHooks();
     InstallFrameWindowCommands();
     InstallCompanionServices();
+    InstallServiceWindow();
     TPlot app(argc, argv);
     StartupFileName() = name;
     return app.Run();

@@ -15,6 +15,10 @@
 
 namespace marlith {
 
+namespace {
+constexpr int kErrCannotSave = 12;  // "no se puede guardar el archivo"
+}  // namespace
+
 // ---------------------------------------------------------------- text helpers
 
 std::string BufferToControlText(std::string_view buffer) {
@@ -261,7 +265,9 @@ void TPreTextWin::CmPrint() {
     job.leftInches = double(printSpecs.cornerX);
     job.topInches = double(printSpecs.cornerY);
     job.outputFile = printOutputFile;
-    PrintTextJob(job);
+    // A printer that fails ends the command quietly; a file that cannot be written is reported
+    // like any other save.
+    if (!PrintTextJob(job) && !job.outputFile.empty()) ShowError(this, kErrCannotSave);
 }
 
 void TPreTextWin::CmCopy() { control_->Copy(); }

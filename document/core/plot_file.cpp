@@ -34,7 +34,6 @@ constexpr int kTickLengthYVersion = 41;
 constexpr int kNewItemSettingsVersion = 42;
 constexpr int kMapGridVersion = 54;
 constexpr int kConditionVersion = 11;
-constexpr int kPointLettersVersion = 30;
 
 bool KnownItemType(int type) {
     return (type >= 201 && type <= 226 && type != kItemPolynomial) || (type >= 301 && type <= 325) ||

@@ -65,13 +65,13 @@ bool ReadUserFunctionList(ByteReader& r, int version, std::vector<UserFunction>&
     std::vector<UserFunction> read;
     for (int i = 0; i < count; ++i) {
         UserFunction f;
-        if (old) {
-            f.formula = r.fixedText(61);
-            f.name = r.fixedText(10);
-        } else {
-            f.formula = r.fixedText(256);
-            f.name = r.fixedText(10);
-        }
+        const std::size_t formulaField = old ? 61 : 256;
+        f.formula = r.fixedText(formulaField);
+        f.name = r.fixedText(10);
+        // A field that holds no zero keeps to what the writer can put there: its last byte
+        // counts as the zero.
+        if (f.formula.size() >= formulaField) f.formula.resize(formulaField - 1);
+        if (f.name.size() >= 10) f.name.resize(9);
         f.arity = r.i16();
         r.i32();
         if (!r.ok()) return false;

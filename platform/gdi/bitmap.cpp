@@ -2,12 +2,11 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <fstream>
 
+#include "base/file_io.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_qt.h"
 
@@ -168,14 +167,8 @@ std::vector<std::uint8_t> TMemoryBitmap::EncodeBmp() const {
 
 bool TMemoryBitmap::SaveBmp(const std::string& path) const {
     if (IsEmpty()) return false;
-    std::vector<std::uint8_t> bytes = EncodeBmp();
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    const std::vector<std::uint8_t> bytes = EncodeBmp();
+    return WriteFileAtomically(path, bytes.data(), bytes.size());
 }
 
 bool TMemoryBitmap::DecodeBmp(const std::vector<std::uint8_t>& b, TMemoryBitmap& out) {
@@ -283,15 +276,9 @@ bool TMemoryBitmap::DecodeBmp(const std::vector<std::uint8_t>& b, TMemoryBitmap&
 }
 
 bool TMemoryBitmap::LoadBmp(const std::string& path, TMemoryBitmap& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
     // The largest acceptable file: the pixel limit at 32 bits plus generous headers.
-    if (size <= 0 || size > std::streamoff(kMaxBitmapPixels * 4 + (1 << 20))) return false;
-    in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (ReadRegularFile(path, bytes, std::size_t(kMaxBitmapPixels) * 4 + (1 << 20)) != TReadResult::Ok) return false;
     return DecodeBmp(bytes, out);
 }
 

@@ -501,6 +501,31 @@ TSize TDC::GetTextExtentW(std::u16string_view text) const {
     return TSize(int(std::ceil(fm.horizontalAdvance(qs) - 1e-6)), int(std::lround(fm.ascent() + fm.descent())));
 }
 
+std::vector<int> TDC::GetPrefixExtentsW(std::u16string_view text) const {
+    QFontMetricsF fm = d_->device ? QFontMetricsF(d_->qfont, d_->device) : QFontMetricsF(d_->qfont);
+    return PrefixExtents(text.size(), [&](std::size_t from, std::size_t to) {
+        return fm.horizontalAdvance(QString::fromUtf16(text.data() + from, qsizetype(to - from)));
+    });
+}
+
+std::vector<int> PrefixExtents(std::size_t n, const std::function<double(std::size_t, std::size_t)>& width) {
+    std::vector<int> out;
+    out.reserve(n);
+    double base = 0;  // where the present piece starts
+    for (std::size_t from = 0; from < n; from += kPrefixExtentPiece) {
+        const std::size_t end = std::min(n, from + kPrefixExtentPiece);
+        double w = 0;
+        for (std::size_t to = from + 1; to <= end; ++to) {
+            w = width(from, to);
+            const double x = base + w;
+            // As GetTextExtentW rounds; a width that is no number counts as nothing.
+            out.push_back(std::isfinite(x) ? int(std::clamp(std::ceil(x - 1e-6), 0.0, 2147483647.0)) : 0);
+        }
+        if (std::isfinite(w)) base += w;
+    }
+    return out;
+}
+
 TTextMetrics TDC::GetTextMetrics() const {
     QFontMetricsF fm = d_->device ? QFontMetricsF(d_->qfont, d_->device) : QFontMetricsF(d_->qfont);
     TTextMetrics m;

@@ -24,7 +24,9 @@
 //   TDC dc(bitmap);          // over a TMemoryBitmap (platform/gdi/bitmap.h)
 //   TMetafileDC              // records an enhanced metafile (platform/gdi/metafile.h)
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -137,6 +139,9 @@ public:
     bool TextOutW(int x, int y, std::u16string_view text);
     TSize GetTextExtent(std::string_view text) const;
     TSize GetTextExtentW(std::u16string_view text) const;
+    // The widths of the text's first 1, 2, ..., n characters, each as GetTextExtentW gives it,
+    // measured in time that grows linearly with the text (see PrefixExtents).
+    std::vector<int> GetPrefixExtentsW(std::u16string_view text) const;
     TTextMetrics GetTextMetrics() const;
 
     // --- Clipping: drawing outside the clip rectangle changes nothing.
@@ -196,6 +201,15 @@ private:
     TDrawSink* sink_ = nullptr;
     std::unique_ptr<Impl> d_;
 };
+
+// The widths of the first 1, 2, ..., n characters of a text, rounded up to whole pixels, from
+// `width(from, to)`, the advance of the characters from..to-1. The text is measured in pieces of
+// kPrefixExtentPiece characters, every prefix of a piece once, each piece going on from the end
+// of the one before: about kPrefixExtentPiece / 2 characters are measured per character of the
+// text, however long it is. (Kerning between the last character of a piece and the first of the
+// next is left out.)
+constexpr std::size_t kPrefixExtentPiece = 32;
+std::vector<int> PrefixExtents(std::size_t n, const std::function<double(std::size_t from, std::size_t to)>& width);
 
 // Receives a DC's operations as they are made, before they are drawn. Coordinates are device
 // pixels; texts are the caller's bytes (see TDC::TextOut) or, for TextOutW, UTF-16.

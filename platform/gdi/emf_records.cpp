@@ -447,54 +447,91 @@ float Record::f32(std::size_t off) const {
 
 TRect Record::rectl(std::size_t off) const { return TRect(i32(off), i32(off + 4), i32(off + 8), i32(off + 12)); }
 
-bool ParseHeader(std::span<const std::uint8_t> bytes, Header& header) {
-    if (bytes.size() < 88) return false;
-    Record r{EMR_HEADER, bytes};
-    const std::uint32_t size = r.u32(4);
-    if (r.u32(0) != EMR_HEADER || r.u32(40) != kSignature || size < 88 || size > bytes.size() || size % 4) return false;
-    r.data = bytes.subspan(0, size);
-    header = Header();
-    header.bounds = r.rectl(8);
-    header.frame = r.rectl(24);
-    header.nBytes = r.u32(48);
-    header.nRecords = r.u32(52);
-    header.nHandles = r.u16(56);
-    const std::uint32_t nDesc = r.u32(60), offDesc = r.u32(64);
-    header.devicePixels = TSize(r.i32(72), r.i32(76));
-    header.deviceMillimeters = TSize(r.i32(80), r.i32(84));
-    if (nDesc > 0) {
-        if (offDesc < 88 || nDesc > size || !r.has(offDesc, std::size_t(nDesc) * 2)) return false;
-        for (std::uint32_t i = 0; i < nDesc; ++i) header.description += char16_t(r.u16(offDesc + 2 * i));
+const char* RefusalText(Refusal why) {
+    switch (why) {
+        case Refusal::None: return "";
+        case Refusal::TooShort: return "shorter than a header";
+        case Refusal::NotAHeader: return "first record not a header";
+        case Refusal::NoSignature: return "no enhanced-metafile signature";
+        case Refusal::HeaderSize: return "header size out of range";
+        case Refusal::DescriptionOutside: return "description outside the header";
+        case Refusal::TotalSize: return "size in the header does not fit";
+        case Refusal::TruncatedRecord: return "truncated record";
+        case Refusal::RecordSize: return "record size out of range";
+        case Refusal::TooManyRecords: return "too many records";
+        case Refusal::NoEndRecord: return "no end-of-file record";
     }
-    return true;
+    return "";
+}
+
+Refusal CheckHeader(std::span<const std::uint8_t> bytes, Header& header) {
+    if (bytes.size() < 88) return Refusal::TooShort;
+    Record r{EMR_HEADER, bytes};
+    if (r.u32(0) != EMR_HEADER) return Refusal::NotAHeader;
+    if (r.u32(40) != kSignature) return Refusal::NoSignature;
+    const std::uint32_t size = r.u32(4);
+    if (size < 88 || size > bytes.size() || size % 4) return Refusal::HeaderSize;
+    r.data = bytes.subspan(0, size);
+    Header h;
+    h.bounds = r.rectl(8);
+    h.frame = r.rectl(24);
+    h.nBytes = r.u32(48);
+    h.nRecords = r.u32(52);
+    h.nHandles = r.u16(56);
+    const std::uint32_t nDesc = r.u32(60), offDesc = r.u32(64);
+    h.devicePixels = TSize(r.i32(72), r.i32(76));
+    h.deviceMillimeters = TSize(r.i32(80), r.i32(84));
+    if (nDesc > 0) {
+        if (offDesc < 88 || nDesc > size || !r.has(offDesc, std::size_t(nDesc) * 2)) return Refusal::DescriptionOutside;
+        for (std::uint32_t i = 0; i < nDesc; ++i) h.description += char16_t(r.u16(offDesc + 2 * i));
+    }
+    header = std::move(h);
+    return Refusal::None;
+}
+
+bool ParseHeader(std::span<const std::uint8_t> bytes, Header& header) {
+    return CheckHeader(bytes, header) == Refusal::None;
+}
+
+Refusal Index(std::span<const std::uint8_t> bytes, Header& header, std::vector<std::uint32_t>& offsets) {
+    offsets.clear();
+    auto refuse = [&](Refusal why) {
+        offsets.clear();
+        offsets.shrink_to_fit();
+        return why;
+    };
+    if (const Refusal why = CheckHeader(bytes, header); why != Refusal::None) return refuse(why);
+    if (header.nBytes < 88 || header.nBytes > bytes.size()) return refuse(Refusal::TotalSize);
+    const std::size_t total = header.nBytes;
+    std::size_t pos = 0;
+    while (pos < total) {
+        if (total - pos < 8) return refuse(Refusal::TruncatedRecord);
+        const Record r{0, bytes.subspan(pos, 8)};
+        const std::uint32_t type = r.u32(0), size = r.u32(4);
+        if (size < 8 || size % 4 || size > total - pos) return refuse(Refusal::RecordSize);
+        if (offsets.size() == kMaxRecords) return refuse(Refusal::TooManyRecords);
+        offsets.push_back(std::uint32_t(pos));
+        pos += size;
+        if (type == EMR_EOF) return Refusal::None;
+    }
+    return refuse(Refusal::NoEndRecord);
+}
+
+Record RecordAt(std::span<const std::uint8_t> bytes, std::uint32_t offset) {
+    const Record head{0, bytes.subspan(offset, 8)};
+    return Record{head.u32(0), bytes.subspan(offset, head.u32(4))};
 }
 
 bool Parse(std::span<const std::uint8_t> bytes, Header& header, std::vector<Record>& records, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
-        records.clear();
-        return false;
-    };
     records.clear();
-    if (!ParseHeader(bytes, header)) return fail("no enhanced-metafile header");
-    if (header.nBytes < 88 || header.nBytes > bytes.size()) return fail("size in the header does not fit");
-    const std::size_t total = header.nBytes;
-    std::size_t pos = 0;
-    bool sawEof = false;
-    while (pos < total) {
-        if (total - pos < 8) return fail("truncated record");
-        Record r{0, bytes.subspan(pos, 8)};
-        const std::uint32_t type = r.u32(0), size = r.u32(4);
-        if (size < 8 || size % 4 || size > total - pos) return fail("record size out of range");
-        records.push_back(Record{type, bytes.subspan(pos, size)});
-        pos += size;
-        if (type == EMR_EOF) {
-            sawEof = true;
-            break;
-        }
-        if (records.size() > (std::size_t(1) << 24)) return fail("too many records");
+    std::vector<std::uint32_t> offsets;
+    const Refusal why = Index(bytes, header, offsets);
+    if (why != Refusal::None) {
+        if (error) *error = RefusalText(why);
+        return false;
     }
-    if (!sawEof) return fail("no end-of-file record");
+    records.reserve(offsets.size());
+    for (std::uint32_t at : offsets) records.push_back(RecordAt(bytes, at));
     return true;
 }
 

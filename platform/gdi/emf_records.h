@@ -236,11 +236,37 @@ struct Record {
     TPoint pointl(std::size_t off) const { return TPoint(i32(off), i32(off + 4)); }
 };
 
+// Why the structure of a metafile was refused.
+enum class Refusal {
+    None,
+    TooShort,            // fewer bytes than the header's fixed part
+    NotAHeader,          // the first record is not EMR_HEADER
+    NoSignature,         // the header lacks the " EMF" signature
+    HeaderSize,          // the header record's size is below its fixed part, not a multiple of 4, or past the data
+    DescriptionOutside,  // the description does not lie within the header record
+    TotalSize,           // the total size in the header is below a header or past the data
+    TruncatedRecord,     // fewer than 8 bytes left where a record starts
+    RecordSize,          // a record's size is below 8, not a multiple of 4, or past the total size
+    TooManyRecords,      // more than kMaxRecords
+    NoEndRecord,         // the records end without EMR_EOF
+};
+const char* RefusalText(Refusal why);
+
+// A metafile holds at most this many records.
+constexpr std::size_t kMaxRecords = std::size_t(1) << 24;
+
 // Checks a metafile's structure: header record with signature, sizes that fit, every record at
-// least 8 bytes, a multiple of 4 and within the file, EMR_EOF last. Fills the header and the
-// records; false (with an explanation in error when given) for anything else.
+// least 8 bytes, a multiple of 4 and within the total size, EMR_EOF last. Fills the header and
+// the byte offset of every record, the header's first and EMR_EOF's last; on refusal the
+// offsets are empty.
+Refusal Index(std::span<const std::uint8_t> bytes, Header& header, std::vector<std::uint32_t>& offsets);
+// The record at a byte offset that Index gave.
+Record RecordAt(std::span<const std::uint8_t> bytes, std::uint32_t offset);
+// The same check, with the records themselves; false (with the reason in words in error when
+// given) for a refused metafile.
 bool Parse(std::span<const std::uint8_t> bytes, Header& header, std::vector<Record>& records,
            std::string* error = nullptr);
+Refusal CheckHeader(std::span<const std::uint8_t> bytes, Header& header);
 bool ParseHeader(std::span<const std::uint8_t> bytes, Header& header);
 
 // Readers of the object records of a metafile.

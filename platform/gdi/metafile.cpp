@@ -4,17 +4,16 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <variant>
 
+#include "base/file_io.h"
 #include "platform/gdi/bitmap.h"
 #include "base/codepage.h"
 #include "platform/gdi/emf_records.h"
@@ -26,11 +25,14 @@ namespace marlith {
 
 bool TMetafile::FromBytes(std::vector<std::uint8_t> bytes, TMetafile& out) {
     emf::Header h;
-    std::vector<emf::Record> recs;
-    if (!emf::Parse(bytes, h, recs)) return false;
+    std::vector<std::uint32_t> offsets;
+    if (emf::Index(bytes, h, offsets) != emf::Refusal::None) return false;
     bytes.resize(h.nBytes);
+    bytes.shrink_to_fit();
+    offsets.shrink_to_fit();
     TMetafile m;
     m.bytes_ = std::move(bytes);
+    m.records_ = std::move(offsets);
     m.bounds_ = h.bounds;
     m.frame_ = h.frame;
     m.description_ = h.description;
@@ -44,24 +46,12 @@ bool TMetafile::FromBytes(std::vector<std::uint8_t> bytes, TMetafile& out) {
 
 bool TMetafile::Save(const std::string& path) const {
     if (IsEmpty()) return false;
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(reinterpret_cast<const char*>(bytes_.data()), qint64(bytes_.size())) != qint64(bytes_.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return WriteFileAtomically(path, bytes_.data(), bytes_.size());
 }
 
 bool TMetafile::Load(const std::string& path, TMetafile& out, std::size_t maxBytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || std::uint64_t(size) > maxBytes) return false;
-    in.seekg(0);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (ReadRegularFile(path, bytes, maxBytes) != TReadResult::Ok) return false;
     return FromBytes(std::move(bytes), out);
 }
 
@@ -73,7 +63,13 @@ double framePx(double v, int px, int mm) { return mm > 0 ? v * px / (mm * 100.0)
 // Coordinates taken from a metafile stay within this range, so sums and sizes of them cannot
 // overflow.
 constexpr double kCoordLimit = 1.0e8;
-int clampCoord(double v) { return int(std::clamp(std::round(v), -kCoordLimit, kCoordLimit)); }
+// The nearest whole number within lo..hi; a value that is no number gives 0. Every conversion of
+// a computed value to an integer in this file goes through here.
+int roundWithin(double v, double lo, double hi) {
+    if (std::isnan(v)) return 0;
+    return int(std::clamp(std::round(v), lo, hi));
+}
+int clampCoord(double v) { return roundWithin(v, -kCoordLimit, kCoordLimit); }
 // A rectangle from a corner and a size as stored in a record.
 TRect rectFromSize(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
     return TRect(clampCoord(x), clampCoord(y), clampCoord(double(x) + cx), clampCoord(double(y) + cy));
@@ -273,14 +269,8 @@ public:
     void OnTextOut(TPoint ref, std::u16string_view text) override {
         if (text.empty()) return;
         // Advances of the characters in the DC's font, rounded so that they add up.
-        std::vector<int> dx;
-        dx.reserve(text.size());
-        int prev = 0;
-        for (std::size_t i = 1; i <= text.size(); ++i) {
-            const int upto = dc_.GetTextExtentW(text.substr(0, i)).cx;
-            dx.push_back(upto - prev);
-            prev = upto;
-        }
+        std::vector<int> dx = dc_.GetPrefixExtentsW(text);
+        for (std::size_t i = dx.size(); i-- > 1;) dx[i] -= dx[i - 1];
         const TSize ext = dc_.GetTextExtentW(text);
         const TTextMetrics tm = dc_.GetTextMetrics();
         const unsigned align = dc_.TextAlign();
@@ -423,6 +413,10 @@ namespace {
 struct Affine {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;  // x' = a x + c y + e, y' = b x + d y + f
     QPointF map(double x, double y) const { return QPointF(a * x + c * y + e, b * x + d * y + f); }
+    bool finite() const {
+        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(e) &&
+               std::isfinite(f);
+    }
     // this after other: p -> this(other(p))
     Affine after(const Affine& o) const {
         Affine r;
@@ -436,7 +430,8 @@ struct Affine {
     }
 };
 
-Affine xformAt(const emf::Record& r, std::size_t off) {
+// The transform of a record; none when a field is no finite number.
+std::optional<Affine> xformAt(const emf::Record& r, std::size_t off) {
     Affine t;
     t.a = r.f32(off);
     t.b = r.f32(off + 4);
@@ -444,10 +439,11 @@ Affine xformAt(const emf::Record& r, std::size_t off) {
     t.d = r.f32(off + 12);
     t.e = r.f32(off + 16);
     t.f = r.f32(off + 20);
-    for (double v : {t.a, t.b, t.c, t.d, t.e, t.f})
-        if (!std::isfinite(v)) return Affine();
+    if (!t.finite()) return std::nullopt;
     return t;
 }
+
+constexpr std::size_t kMaxSavedStates = std::size_t(kMetafileMaxSaveDepth);
 
 using Object = std::variant<std::monostate, emf::LogPen, emf::LogBrush, emf::LogFontW>;
 
@@ -479,7 +475,7 @@ public:
         update();
     }
 
-    void Play(const std::vector<emf::Record>& recs) {
+    void Play(std::span<const std::uint8_t> bytes, const std::vector<std::uint32_t>& records) {
         // Defaults of a fresh device context.
         dc_.SelectPen(TPen(TColor(0), 1));
         dc_.SelectBrush(TBrush(TColor(0xFFFFFF)));
@@ -489,10 +485,23 @@ public:
         dc_.SetBkMode(TBkMode::Opaque);
         dc_.SetTextAlign(0);
         dc_.SetRop(TRop::Copy);
-        for (const emf::Record& r : recs) play(r);
+        for (std::uint32_t at : records) play(emf::RecordAt(bytes, at));
     }
 
 private:
+    // A world transform whose composition with the page and the target is not finite is refused:
+    // the record changes nothing.
+    void setWorld(const Affine& world) {
+        if (!world.finite()) return;
+        const Affine kept = page_.world;
+        page_.world = world;
+        update();
+        if (!t_.finite()) {
+            page_.world = kept;
+            update();
+        }
+    }
+
     void update() {
         Affine page;
         const PageState& p = page_;
@@ -558,7 +567,7 @@ private:
             default: break;
         }
         const bool cosmetic = (lp.style & emf::PS_GEOMETRIC) == 0 && lp.width <= 1;
-        int w = cosmetic ? 1 : std::max(1, int(std::lround(std::min(std::abs(double(lp.width)) * scale_, 1000.0))));
+        const int w = cosmetic ? 1 : std::max(1, roundWithin(std::abs(double(lp.width)) * scale_, 1, 1000));
         dc_.SelectPen(TPen(lp.color, w, type));
     }
     void selectBrush(const emf::LogBrush& lb) {
@@ -570,9 +579,9 @@ private:
         TLogFont lf;
         const double sy = std::sqrt(t_.c * t_.c + t_.d * t_.d);
         const double sx = std::sqrt(t_.a * t_.a + t_.b * t_.b);
-        lf.height = int(std::lround(std::clamp(f.height * sy, -2000.0, 2000.0)));
+        lf.height = roundWithin(f.height * sy, -2000, 2000);
         if (f.height != 0 && lf.height == 0) lf.height = f.height < 0 ? -1 : 1;
-        lf.width = int(std::lround(std::clamp(std::abs(double(f.width)) * sx, 0.0, 2000.0)));
+        lf.width = roundWithin(std::abs(double(f.width)) * sx, 0, 2000);
         lf.escapement = f.escapement;
         lf.orientation = f.orientation;
         lf.weight = f.weight;
@@ -625,8 +634,20 @@ private:
         if (!TMemoryBitmap::DecodeBmp(file, bmp)) return;
         // Source y counts from the bottom row of the bitmap.
         const double srcTop = double(bmp.Height()) - ySrc - cySrc;
-        dc_.DrawBitmap(mapRect(dst), bmp, TRect(clampCoord(xSrc), clampCoord(srcTop), clampCoord(double(xSrc) + cxSrc),
-                                                clampCoord(srcTop + cySrc)));
+        double sx0 = std::min(double(xSrc), double(xSrc) + cxSrc), sx1 = std::max(double(xSrc), double(xSrc) + cxSrc);
+        double sy0 = std::min(srcTop, srcTop + cySrc), sy1 = std::max(srcTop, srcTop + cySrc);
+        if (sx1 <= sx0 || sy1 <= sy0) return;
+        // Only the part of the source inside the bitmap is drawn, into the matching part of the
+        // destination: a source far beyond the bitmap copies nothing (and never makes a block of
+        // its size when the drawing is recorded again).
+        const TRect d = mapRect(dst);
+        const double kx = (double(d.right) - d.left) / (sx1 - sx0), ky = (double(d.bottom) - d.top) / (sy1 - sy0);
+        const double cx0 = std::max(sx0, 0.0), cx1 = std::min(sx1, double(bmp.Width()));
+        const double cy0 = std::max(sy0, 0.0), cy1 = std::min(sy1, double(bmp.Height()));
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        const TRect part(clampCoord(d.left + (cx0 - sx0) * kx), clampCoord(d.top + (cy0 - sy0) * ky),
+                         clampCoord(d.left + (cx1 - sx0) * kx), clampCoord(d.top + (cy1 - sy0) * ky));
+        dc_.DrawBitmap(part, bmp, TRect(clampCoord(cx0), clampCoord(cy0), clampCoord(cx1), clampCoord(cy1)));
     }
 
     void addToPath(const std::vector<TPoint>& pts, bool startNew, bool close) {
@@ -651,7 +672,7 @@ private:
                 const double t = k / 16.0, u = 1 - t;
                 const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
                 const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-                out.emplace_back(int(std::lround(x)), int(std::lround(y)));
+                out.emplace_back(clampCoord(x), clampCoord(y));
             }
             p0 = p3;
         }
@@ -739,24 +760,32 @@ private:
             case EMR_SCALEWINDOWEXTEX: {
                 TSize& ext = r.type == EMR_SCALEVIEWPORTEXTEX ? page_.viewportExt : page_.windowExt;
                 const int xn = r.i32(8), xd = r.i32(12), yn = r.i32(16), yd = r.i32(20);
-                if (xd && yd) ext = TSize(int(std::int64_t(ext.cx) * xn / xd), int(std::int64_t(ext.cy) * yn / yd));
+                if (xd && yd)
+                    ext = TSize(roundWithin(double(std::int64_t(ext.cx) * xn / xd), INT32_MIN, INT32_MAX),
+                                roundWithin(double(std::int64_t(ext.cy) * yn / yd), INT32_MIN, INT32_MAX));
                 update();
                 break;
             }
-            case EMR_SETWORLDTRANSFORM: page_.world = xformAt(r, 8); update(); break;
+            case EMR_SETWORLDTRANSFORM:
+                if (const auto x = xformAt(r, 8)) setWorld(*x);
+                break;
             case EMR_MODIFYWORLDTRANSFORM: {
-                const Affine x = xformAt(r, 8);
+                const auto xf = xformAt(r, 8);
+                if (!xf) break;
+                const Affine& x = *xf;
                 switch (r.u32(32)) {
-                    case MWT_IDENTITY: page_.world = Affine(); break;
-                    case MWT_LEFTMULTIPLY: page_.world = page_.world.after(x); break;
-                    case MWT_RIGHTMULTIPLY: page_.world = x.after(page_.world); break;
-                    case MWT_SET: page_.world = x; break;
+                    case MWT_IDENTITY: setWorld(Affine()); break;
+                    case MWT_LEFTMULTIPLY: setWorld(page_.world.after(x)); break;
+                    case MWT_RIGHTMULTIPLY: setWorld(x.after(page_.world)); break;
+                    case MWT_SET: setWorld(x); break;
                     default: break;
                 }
-                update();
                 break;
             }
             case EMR_SAVEDC:
+                // Far deeper than any real picture nests: further saves are ignored (and so are
+                // the restores that would go below the levels kept).
+                if (pages_.size() >= kMaxSavedStates) break;
                 dc_.SaveDC();
                 pages_.push_back(page_);
                 break;
@@ -1004,13 +1033,13 @@ private:
 
 bool TMetafile::Play(TDC& dc, const TRect& dst) const {
     if (IsEmpty() || dst.Width() <= 0 || dst.Height() <= 0) return false;
+    // The structure was checked and indexed once, when the picture was made.
     emf::Header h;
-    std::vector<emf::Record> recs;
-    if (!emf::Parse(bytes_, h, recs)) return false;
+    if (!emf::ParseHeader(bytes_, h)) return false;
     const int level = dc.SaveDC();
     {
         Player p(dc, h, dst);
-        p.Play(recs);
+        p.Play(bytes_, records_);
     }
     dc.RestoreDC(level);
     return true;

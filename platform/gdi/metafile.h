@@ -13,6 +13,9 @@
 
 namespace marlith {
 
+// The saved states a picture may nest while it plays; deeper saves are ignored.
+constexpr int kMetafileMaxSaveDepth = 4096;
+
 class TMetafile {
 public:
     TMetafile() = default;  // empty: no picture
@@ -43,7 +46,9 @@ public:
 
     // Draws the picture into dst: the frame maps onto the rectangle. The DC's state is the same
     // afterwards. False for an empty metafile or an empty rectangle. Records the player does not
-    // know are passed over.
+    // know are passed over, and so are records it cannot follow safely: a world transform that
+    // would stop being finite, saved states nested deeper than kMetafileMaxSaveDepth. The
+    // records are not read again for each playing: FromBytes indexed them.
     bool Play(TDC& dc, const TRect& dst) const;
     // The picture as an SVG document (UTF-8) of the given size in pixels (the natural size when
     // size is empty).
@@ -53,6 +58,7 @@ public:
 
 private:
     std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint32_t> records_;  // byte offset of every record, from the one check
     TRect bounds_, frame_;
     std::u16string description_;
     TSize devicePixels_, deviceMillimeters_;

@@ -4,8 +4,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "base/file_io.h"
 #include "platform/gdi/dc.h"
 
 namespace marlith {
@@ -15,7 +21,33 @@ struct TPrinter::Impl {
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<TDC> dc;
     bool physical = false;
+    // Printing into a file: the file named, and while a job runs, the save that replaces it.
+    std::string outputFile;
+    std::unique_ptr<TAtomicFile> save;
 };
+
+namespace {
+
+// Whether a PDF file was written to its end: it starts with the PDF mark and its last kilobyte
+// holds the end-of-file mark.
+bool pdfComplete(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[5] = {};
+    std::string tail(1024, '\0');
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 16 && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    if (ok) {
+        const off_t from = std::max<off_t>(0, st.st_size - off_t(tail.size()));
+        const ssize_t got = ::pread(fd, tail.data(), tail.size(), from);
+        ok = got > 0;
+        if (ok) tail.resize(std::size_t(got));
+    }
+    ::close(fd);
+    return ok && std::string_view(head, sizeof head) == "%PDF-" && tail.find("%%EOF") != std::string::npos;
+}
+
+}  // namespace
 
 TPrinter::TPrinter() : d_(std::make_unique<Impl>()) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -35,12 +67,14 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::SetOutputFile(const std::string& pdfPath) {
+    if (IsPrinting()) return;
     d_->printer->setOutputFormat(QPrinter::PdfFormat);
-    d_->printer->setOutputFileName(QString::fromStdString(pdfPath));
+    d_->printer->setOutputFileName(QString());
+    d_->outputFile = pdfPath;
     d_->physical = false;
 }
 
-std::string TPrinter::OutputFile() const { return d_->printer->outputFileName().toStdString(); }
+std::string TPrinter::OutputFile() const { return d_->outputFile; }
 bool TPrinter::IsPhysicalPrinter() const { return d_->physical; }
 
 bool TPrinter::SelectPrinter(const std::string& name) {
@@ -69,11 +103,22 @@ void TPrinter::SetResolution(int dpi) {
 
 bool TPrinter::BeginDocument(const std::string& title) {
     if (IsPrinting()) return false;
-    if (!d_->physical && d_->printer->outputFileName().isEmpty()) return false;
+    if (!d_->physical) {
+        // A file is written like every save: into a temporary file beside it, renamed over it
+        // only when the whole document is there.
+        if (d_->outputFile.empty()) return false;
+        d_->save = std::make_unique<TAtomicFile>(d_->outputFile);
+        if (!d_->save->IsOpen()) {
+            d_->save.reset();
+            return false;
+        }
+        d_->printer->setOutputFileName(QString::fromStdString(d_->save->TemporaryPath()));
+    }
     d_->printer->setDocName(QString::fromStdString(title));
     d_->painter = std::make_unique<QPainter>();
     if (!d_->painter->begin(d_->printer.get())) {
         d_->painter.reset();
+        d_->save.reset();
         return false;
     }
     d_->dc = std::make_unique<TDC>(d_->painter.get());
@@ -92,8 +137,15 @@ bool TPrinter::NewPage() {
 bool TPrinter::EndDocument() {
     if (!IsPrinting()) return false;
     d_->dc.reset();
-    const bool ok = d_->painter->end();
+    bool ok = d_->painter->end();
     d_->painter.reset();
+    if (d_->save) {
+        // A full disk or a size limit leaves the document without its end: refused, and the old
+        // file stays.
+        ok = ok && pdfComplete(d_->save->TemporaryPath()) && d_->save->Commit();
+        d_->save.reset();
+        d_->printer->setOutputFileName(QString());
+    }
     return ok;
 }
 
@@ -103,6 +155,8 @@ void TPrinter::AbortDocument() {
     d_->printer->abort();
     d_->painter->end();
     d_->painter.reset();
+    d_->save.reset();
+    d_->printer->setOutputFileName(QString());
 }
 
 bool TPrinter::IsPrinting() const { return d_->painter != nullptr; }

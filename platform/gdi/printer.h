@@ -29,7 +29,9 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    // Prints into a PDF file instead of the printer.
+    // Prints into a PDF file instead of the printer. The file is written like every save: a
+    // temporary file beside it is renamed over it by EndDocument only when the whole document
+    // was written; otherwise (and after AbortDocument) the old file stays as it was.
     void SetOutputFile(const std::string& pdfPath);
     std::string OutputFile() const;
     // Whether a real printer is behind this object.
@@ -42,8 +44,10 @@ public:
     // Resolution in dots per inch (both directions); 600 unless the printer says otherwise.
     void SetResolution(int dpi);
 
+    // False when the job cannot start (for a file: its temporary file cannot be made).
     bool BeginDocument(const std::string& title);
     bool NewPage();
+    // False when the job failed; a file is then not replaced.
     bool EndDocument();
     void AbortDocument();
     bool IsPrinting() const;

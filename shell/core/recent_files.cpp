@@ -1,8 +1,7 @@
 #include "shell/core/recent_files.h"
 
-#include <cstdio>
-
 #include "base/binary_codec.h"
+#include "base/file_io.h"
 #include "base/text_helpers.h"
 
 namespace marlith {
@@ -17,14 +16,6 @@ struct ListSpec {
 constexpr ListSpec kLists[kRecentListCount] = {
     {20, "kx2.lf6"}, {30, "kx3.lf6"}, {21, "kxm.lf6"}, {22, "kxz.lf6"}, {23, "kxl.lf6"},
 };
-
-bool FileOpensForReading(const std::string& name) {
-    if (name.empty()) return false;
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 }  // namespace
 
@@ -71,8 +62,7 @@ bool ReadRecentFileList(RecentFileList& list, const std::string& path) {
     list.count = 0;
     for (std::string& name : list.names) name.clear();
     std::vector<std::uint8_t> bytes;
-    // A list file is 1536 bytes; anything much larger is not one of ours.
-    if (!readWholeFile(path, bytes, 1 << 20)) return false;
+    if (!readWholeFile(path, bytes, kRecentFileReadLimit)) return false;
     for (std::string& name : DecodeRecentRecords(bytes)) {
         if (!FileOpensForReading(name)) continue;
         list.names[std::size_t(list.count)] = std::move(name);

@@ -20,6 +20,8 @@ constexpr std::size_t kRecentFileSize = kRecentFileCount * kRecentRecordSize;
 // Menu entry n (1..6) of a window's File menu has the command id 379 + n.
 constexpr int kRecentFileFirstCommand = 380;
 constexpr int kRecentFileLastCommand = 385;
+// A list file is 1536 bytes; a file above this size is not one of ours and is not read.
+constexpr std::size_t kRecentFileReadLimit = std::size_t(1) << 20;
 // The number of lists the frame keeps, one per document kind.
 constexpr int kRecentListCount = 5;
 
@@ -49,8 +51,9 @@ std::vector<std::uint8_t> EncodeRecentFileList(const RecentFileList& list);
 // contain, or one without a zero within its 256 bytes, counts as empty.
 std::array<std::string, kRecentFileCount> DecodeRecentRecords(const std::vector<std::uint8_t>& bytes);
 
-// Reads the list from `path`. Names whose file no longer opens for reading are dropped; the
-// others keep their order. Sets list.count. Returns true when the list file opened; otherwise
+// Reads the list from `path`. Names that no longer name a regular file that opens for reading
+// are dropped (a named pipe is never opened, so nothing waits on it); the others keep their
+// order. Sets list.count. Returns true when the list file opened; otherwise
 // the list is empty.
 bool ReadRecentFileList(RecentFileList& list, const std::string& path);
 // Writes the list to `path` (through a temporary file). Returns true when it was written.

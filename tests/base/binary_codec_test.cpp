@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <filesystem>
 
 #include "base/binary_codec.h"
+#include "base/file_io.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;
@@ -63,6 +63,27 @@ TEST(BinaryCodec, ReadsPastTheEndOrBadCountsFailWithoutOverrun) {
     }
 }
 
+TEST(BinaryCodec, CountedStringExactlyAtItsLimit) {
+    ByteWriter w;
+    EXPECT_TRUE(w.counted16("ab", 2));
+    EXPECT_FALSE(w.counted16("abc", 2));
+    EXPECT_TRUE(w.counted16(std::string(32767, 'y')));
+    EXPECT_FALSE(w.counted16(std::string(32768, 'y')));
+    ByteReader r(w.data());
+    std::string s;
+    EXPECT_TRUE(r.counted16(s, 2));
+    EXPECT_EQ("ab", s);
+    EXPECT_TRUE(r.counted16(s));
+    EXPECT_EQ(32767u, s.size());
+    EXPECT_TRUE(r.atEnd());
+    // A length one above the field's limit.
+    const std::vector<std::uint8_t> three{3, 0, 'a', 'b', 'c'};
+    ByteReader r3(three);
+    EXPECT_TRUE(r3.counted16(s, 3));
+    ByteReader r2(three);
+    EXPECT_FALSE(r2.counted16(s, 2));
+}
+
 TEST(BinaryCodec, AtomicWriteReplacesOnlyOnSuccess) {
     test::TempDir dir;
     const std::string target = dir.file("doc.kx2");
@@ -74,15 +95,13 @@ TEST(BinaryCodec, AtomicWriteReplacesOnlyOnSuccess) {
 
     // A target in a folder that does not exist cannot be written and nothing is left behind.
     EXPECT_FALSE(writeFileAtomically(dir.file("missing/doc.kx2"), first));
-    // A read-only folder: the save fails and the old file stays as it was.
-    if (geteuid() != 0) {
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                     std::filesystem::perms::owner_exec);
-        EXPECT_FALSE(writeFileAtomically(target, std::vector<std::uint8_t>{9}));
-        std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
-        ASSERT_TRUE(readWholeFile(target, back));
-        EXPECT_EQ(first, back);
-    }
+    // A read-only folder (made by the save seam, so that it holds when run as root too): the
+    // save fails and the old file stays as it was.
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::CreateTemporary ? EROFS : 0; });
+    EXPECT_FALSE(writeFileAtomically(target, std::vector<std::uint8_t>{9}));
+    SetSaveFaultForTesting({});
+    ASSERT_TRUE(readWholeFile(target, back));
+    EXPECT_EQ(first, back);
     // A target that cannot be replaced (a folder of that name): failure, the folder untouched.
     std::filesystem::create_directory(dir.file("taken"));
     EXPECT_FALSE(writeFileAtomically(dir.file("taken"), first));

@@ -7,15 +7,23 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/emf_records.h"
 #include "platform/gdi/metafile.h"
+#include "platform/gdi/recording_sink.h"
+#include "tests/platform/fuzz/emf_check.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -39,40 +47,7 @@ TRect clientFrame(const TReferenceDevice& d) {
 }
 
 // The same drawing goes to the screen bitmap and the metafile.
-void drawScene(TDC& dc) {
-    dc.FillRect(TRect(0, 0, kW, kH), TBrush(TColor(250, 250, 235)));
-    dc.SetBkMode(TBkMode::Transparent);
-    const std::array<TLineType, 5> types = {TLineType::Solid, TLineType::Dot, TLineType::Dash, TLineType::DashDot,
-                                            TLineType::DashDotDot};
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        dc.SelectPen(TPen(TColor(200, 0, 0), 1, types[i]));
-        dc.MoveTo(10, 10 + int(i) * 6);
-        dc.LineTo(200, 10 + int(i) * 6);
-    }
-    dc.SelectPen(TPen(TColor(0, 0, 160), 3, TLineType::Dash));
-    dc.MoveTo(10, 50);
-    dc.LineTo(220, 50);
-    dc.SaveDC();
-    dc.SelectPen(TPen(TColor(0, 120, 0), 2));
-    dc.SelectBrush(TBrush(TColor(255, 220, 0)));
-    dc.Rectangle(20, 60, 70, 100);
-    dc.Ellipse(80, 60, 130, 100);
-    const std::array<TPoint, 3> tri = {TPoint(140, 100), TPoint(190, 100), TPoint(165, 60)};
-    dc.Polygon(tri);
-    dc.RestoreDC(-1);
-    const std::array<TPoint, 4> zig = {TPoint(10, 150), TPoint(40, 110), TPoint(70, 150), TPoint(100, 110)};
-    dc.Polyline(zig);
-    dc.SelectBrush(TBrush::Null());
-    dc.Rectangle(200, 60, 230, 90);
-    dc.SelectFont(TFont("Arial", -14));
-    dc.SetTextColor(TColor(0, 0, 0));
-    dc.TextOut(110, 115, "Curva y=x\xb2");
-    dc.SetTextAlign(kTaRight | kTaBaseline);
-    dc.SelectFont(TFont("Symbol", -16));
-    dc.TextOut(230, 150, "abp");
-    dc.SetTextAlign(kTaLeft | kTaTop);
-    dc.SetPixel(5, 5, TColor(0, 0, 255));
-}
+void drawScene(TDC& dc) { fuzz::DrawSampleScene(dc); }
 
 TMetafile recordScene(std::u16string description = u"marlith v.1\0curva.kx2\0\0") {
     TMetafileDC mdc(refScreen(), clientFrame(refScreen()), std::move(description));
@@ -148,6 +123,73 @@ TEST(GdiEmf, HeaderCountsBoundsFrameAndDescription) {
                             emf::EMR_SETBKMODE, emf::EMR_SETTEXTALIGN, emf::EMR_SAVEDC, emf::EMR_RESTOREDC,
                             emf::EMR_SETPIXELV})
         EXPECT_GT(seen[t], 0) << "record type " << t;
+}
+
+// The bounds a record carries and those of the header, against the points drawn.
+TEST(GdiEmf, HeaderAndRecordBoundsAreThoseOfThePoints) {
+    auto boundsOf = [](const TMetafile& mf, std::uint32_t type) {
+        emf::Header h;
+        std::vector<emf::Record> recs;
+        EXPECT_TRUE(emf::Parse(mf.Bytes(), h, recs));
+        for (const emf::Record& r : recs)
+            if (r.type == type) return r.rectl(8);
+        ADD_FAILURE() << "no record of type " << type;
+        return TRect();
+    };
+    {  // fills and pixels: the header holds exactly the pixels, inclusive corners
+        TMetafileDC mdc(refScreen(), TRect(0, 0, -1, -1));
+        mdc.FillRect(TRect(7, 9, 31, 40), TBrush(TColor(255, 0, 0)));
+        mdc.SetPixel(3, 50, TColor(0, 0, 255));
+        const TMetafile mf = mdc.Close();
+        EXPECT_EQ(TRect(3, 9, 30, 50), mf.Bounds());
+        // The frame follows from them through the reference device's 0.01 mm per pixel.
+        EXPECT_EQ(TRect(3 * 25400 / 960, 9 * 14300 / 540, 30 * 25400 / 960, 50 * 14300 / 540), mf.Frame());
+    }
+    {  // a polyline of 16-bit points and a polygon beyond them
+        TMetafileDC mdc(refScreen(), TRect(0, 0, 100, 100));
+        const std::array<TPoint, 3> line = {TPoint(10, 20), TPoint(50, 5), TPoint(-3, 40)};
+        mdc.Polyline(line);
+        const TMetafile lines = mdc.Close();
+        EXPECT_EQ(TRect(-3, 5, 50, 40), boundsOf(lines, emf::EMR_POLYLINE16));
+        // A one-pixel pen: the points' box and one pixel around it.
+        EXPECT_EQ(TRect(-4, 4, 51, 41), lines.Bounds());
+
+        TMetafileDC big(refScreen(), TRect(0, 0, 100, 100));
+        const std::array<TPoint, 3> tri = {TPoint(0, 0), TPoint(40000, -2), TPoint(5, 70000)};
+        big.Polygon(tri);
+        EXPECT_EQ(TRect(0, -2, 40000, 70000), boundsOf(big.Close(), emf::EMR_POLYGON));
+    }
+    {  // a text: its box from the reference point, the extent and the alignment
+        TMetafileDC mdc(refScreen(), TRect(0, 0, 100, 100));
+        mdc.SelectFont(TFont("Arial", -14));
+        const TSize ext = mdc.GetTextExtent("Hola");
+        const TTextMetrics tm = mdc.GetTextMetrics();
+        mdc.TextOut(20, 30, "Hola");
+        mdc.SetTextAlign(kTaRight | kTaBaseline);
+        mdc.TextOut(200, 130, "Hola");
+        const TMetafile mf = mdc.Close();
+        emf::Header h;
+        std::vector<emf::Record> recs;
+        ASSERT_TRUE(emf::Parse(mf.Bytes(), h, recs));
+        std::vector<TRect> boxes;
+        for (const emf::Record& r : recs)
+            if (r.type == emf::EMR_EXTTEXTOUTW) boxes.push_back(r.rectl(8));
+        ASSERT_EQ(2u, boxes.size());
+        EXPECT_EQ(TRect(20, 30, 20 + ext.cx - 1, 30 + ext.cy - 1), boxes[0]);
+        EXPECT_EQ(TRect(200 - ext.cx, 130 - tm.ascent, 199, 130 - tm.ascent + ext.cy - 1), boxes[1]);
+        EXPECT_EQ(TRect(20, 30, 199, 130 - tm.ascent + ext.cy - 1), mf.Bounds());
+    }
+    {  // a block of pixels
+        TMemoryBitmap src(4, 3);
+        TMetafileDC mdc(refScreen(), TRect(0, 0, 100, 100));
+        {
+            TDC sdc(src);
+            mdc.StretchBlt(TRect(11, 12, 19, 18), sdc, TRect(0, 0, 4, 3));
+        }
+        const TMetafile mf = mdc.Close();
+        EXPECT_EQ(TRect(11, 12, 18, 17), boundsOf(mf, emf::EMR_STRETCHDIBITS));
+        EXPECT_EQ(TRect(11, 12, 18, 17), mf.Bounds());
+    }
 }
 
 TEST(GdiEmf, OurRecordsReadBack) {
@@ -250,36 +292,73 @@ TEST(GdiEmf, SaveLoadAndCopy) {
     EXPECT_EQ(copy.Frame(), mf.Frame());
     EXPECT_EQ(copy.Bytes(), mf.Bytes());
     EXPECT_FALSE(TMetafile::Load(dir.file("none.emf"), back));
-    EXPECT_FALSE(TMetafile::Load(dir.file("a.emf"), back, 100));  // over the size limit
+    // The size limit: a file of exactly the limit is read, one byte more is not.
+    const std::size_t size = mf.Bytes().size();
+    EXPECT_TRUE(TMetafile::Load(dir.file("a.emf"), back, size));
+    EXPECT_FALSE(TMetafile::Load(dir.file("a.emf"), back, size - 1));
 }
 
-TEST(GdiEmf, DamagedMetafilesAreRefused) {
+TEST(GdiEmf, DamagedMetafilesAreRefusedForTheirReason) {
     const std::vector<std::uint8_t> good = recordScene().Bytes();
     auto with32 = [&](std::size_t at, std::uint32_t v) {
         std::vector<std::uint8_t> b = good;
         for (int i = 0; i < 4; ++i) b.at(at + std::size_t(i)) = std::uint8_t(v >> (8 * i));
         return b;
     };
-    // Offset of the second record (right after the header).
+    // Offsets of the second record (right after the header) and of the end record (the last 20).
     const std::size_t second = good[4] | (good[5] << 8);
-    const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases = {
-        {"empty", {}},
-        {"too short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40)},
-        {"signature", with32(40, 0x12345678)},
-        {"first record not a header", with32(0, emf::EMR_EOF)},
-        {"nBytes beyond the data", with32(48, std::uint32_t(good.size() + 4))},
-        {"truncated", std::vector<std::uint8_t>(good.begin(), good.end() - 20)},
-        {"record size zero", with32(second + 4, 0)},
-        {"record size odd", with32(second + 4, 13)},
-        {"record size past the end", with32(second + 4, 0x7FFFFFF0u)},
-        {"description past the header", with32(64, 0x100000)},
+    const std::size_t eof = good.size() - 20;
+    using emf::Refusal;
+    const std::vector<std::tuple<const char*, std::vector<std::uint8_t>, Refusal>> cases = {
+        {"empty", {}, Refusal::TooShort},
+        {"too short", std::vector<std::uint8_t>(good.begin(), good.begin() + 87), Refusal::TooShort},
+        {"first record not a header", with32(0, emf::EMR_EOF), Refusal::NotAHeader},
+        {"signature", with32(40, 0x12345678), Refusal::NoSignature},
+        {"header size below its fixed part", with32(4, 84), Refusal::HeaderSize},
+        {"header size not a multiple of 4", with32(4, 110), Refusal::HeaderSize},
+        {"header size past the data", with32(4, std::uint32_t(good.size() + 4)), Refusal::HeaderSize},
+        {"description past the header", with32(64, 0x100000), Refusal::DescriptionOutside},
+        {"description inside the fixed part", with32(64, 80), Refusal::DescriptionOutside},
+        {"nBytes beyond the data", with32(48, std::uint32_t(good.size() + 4)), Refusal::TotalSize},
+        {"nBytes below a header", with32(48, 84), Refusal::TotalSize},
+        {"truncated file", std::vector<std::uint8_t>(good.begin(), good.end() - 20), Refusal::TotalSize},
+        {"total size ends inside a record start", with32(48, std::uint32_t(eof + 4)), Refusal::TruncatedRecord},
+        {"total size ends inside a record", with32(48, std::uint32_t(eof + 12)), Refusal::RecordSize},
+        {"record size zero", with32(second + 4, 0), Refusal::RecordSize},
+        {"record size below 8", with32(second + 4, 4), Refusal::RecordSize},
+        {"record size odd", with32(second + 4, 13), Refusal::RecordSize},
+        {"record size past the end", with32(second + 4, 0x7FFFFFF0u), Refusal::RecordSize},
+        {"no end record", with32(eof, emf::EMR_SETPIXELV), Refusal::NoEndRecord},
     };
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes, why] : cases) {
         SCOPED_TRACE(what);
+        emf::Header h;
+        std::vector<std::uint32_t> offsets{1, 2};
+        EXPECT_EQ(why, emf::Index(bytes, h, offsets)) << emf::RefusalText(emf::Index(bytes, h, offsets));
+        EXPECT_TRUE(offsets.empty());
+        std::vector<emf::Record> recs;
+        std::string error;
+        EXPECT_FALSE(emf::Parse(bytes, h, recs, &error));
+        EXPECT_EQ(emf::RefusalText(why), error);
         TMetafile out = recordScene(u"keep");
         EXPECT_FALSE(TMetafile::FromBytes(bytes, out));
         EXPECT_EQ(out.Description(), u"keep");
     }
+    // The limits themselves are accepted: a total size of exactly the bytes there are, bytes
+    // after the end record left out, a picture of nothing but a header and the end record.
+    emf::Header h;
+    std::vector<std::uint32_t> offsets;
+    ASSERT_EQ(Refusal::None, emf::Index(good, h, offsets));
+    EXPECT_EQ(good.size(), h.nBytes);
+    EXPECT_EQ(eof, offsets.back());
+    std::vector<std::uint8_t> longer = good;
+    longer.insert(longer.end(), 12, 0xEE);
+    TMetafile mf;
+    ASSERT_TRUE(TMetafile::FromBytes(longer, mf));
+    EXPECT_EQ(good, mf.Bytes());
+    const std::vector<std::uint8_t> bare = emf::Writer(TRect(0, 0, 10, 10), TSize(960, 540), TSize(254, 143), u"").Finish();
+    EXPECT_EQ(108u + 20u, bare.size());
+    EXPECT_EQ(Refusal::None, emf::Index(bare, h, offsets));
 }
 
 TEST(GdiEmf, CorruptedRecordsPlayWithoutHarm) {
@@ -343,6 +422,175 @@ TEST(GdiEmf, ExtremeValuesPlayWithoutHarm) {
     TDC dc(bmp);
     EXPECT_TRUE(mf.Play(dc, TRect(0, 0, 50, 50)));
     EXPECT_TRUE(mf.Play(dc, TRect(0, 0, 1, 1)));
+}
+
+std::uint32_t f32bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+// Every point and box the player handed the device context, from a recording sink's lines.
+std::vector<long long> drawnNumbers(const TRecordingSink& rec) {
+    std::vector<long long> out;
+    for (const std::string& line : rec.Lines()) {
+        if (line.rfind("MoveTo", 0) && line.rfind("LineTo", 0) && line.rfind("Polyline", 0)) continue;
+        std::istringstream in(line.substr(line.find(' ')));
+        long long v;
+        while (in >> v) out.push_back(v);
+    }
+    return out;
+}
+
+TEST(GdiEmf, WorldTransformsThatStopBeingFiniteAreRefused) {
+    // The picture of the fault: nine MODIFYWORLDTRANSFORM records of scale 1e38 after an 88-byte
+    // header, then a line and the end record. Their product is no longer a finite number.
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(test::testDataDir() / "fuzz" / "corpus" / "emf" / "regress-world-transform-overflow",
+                         std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_EQ(448u, bytes.size());
+    TMetafile mf;
+    ASSERT_TRUE(TMetafile::FromBytes(bytes, mf));
+    emf::Header h;
+    std::vector<emf::Record> recs;
+    ASSERT_TRUE(emf::Parse(bytes, h, recs));
+    int scaling = 0;
+    for (const emf::Record& r : recs)
+        scaling += r.type == emf::EMR_MODIFYWORLDTRANSFORM && r.f32(8) == 1e38f && r.f32(20) == 1e38f &&
+                   r.u32(32) == emf::MWT_LEFTMULTIPLY;
+    EXPECT_EQ(9, scaling);
+
+    TMemoryBitmap bmp(50, 50);
+    TDC dc(bmp);
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    ASSERT_TRUE(mf.Play(dc, TRect(0, 0, 50, 50)));
+    dc.SetSink(nullptr);
+    // The line is drawn with the last transform that stayed finite: its points are numbers
+    // within the player's range, never what a conversion of "not a number" gives.
+    ASSERT_EQ(1u, rec.LinesOf("LineTo").size());
+    const std::vector<long long> numbers = drawnNumbers(rec);
+    ASSERT_FALSE(numbers.empty());
+    for (long long v : numbers) EXPECT_LE(std::llabs(v), 100000000LL) << v;
+
+    // A transform set or multiplied with a field that is no number changes nothing; a finite
+    // one applies.
+    emf::Writer w(TRect(0, 0, 2645, 2645), TSize(960, 540), TSize(254, 143), u"");
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const std::array<std::uint32_t, 6> shift = {f32bits(1), 0, 0, f32bits(1), f32bits(20), f32bits(30)};
+    w.Raw(emf::EMR_SETWORLDTRANSFORM, shift);
+    const std::array<std::uint32_t, 6> bad = {f32bits(nan), 0, 0, f32bits(1), 0, 0};
+    w.Raw(emf::EMR_SETWORLDTRANSFORM, bad);
+    const std::array<std::uint32_t, 7> badMul = {f32bits(inf), 0, 0, f32bits(1), 0, 0, emf::MWT_RIGHTMULTIPLY};
+    w.Raw(emf::EMR_MODIFYWORLDTRANSFORM, badMul);
+    w.MoveTo(TPoint(0, 0));
+    w.LineTo(TPoint(10, 0));
+    TMetafile shifted;
+    ASSERT_TRUE(TMetafile::FromBytes(w.Finish(), shifted));
+    rec.Clear();
+    TDC dc2(bmp);
+    dc2.SetSink(&rec);
+    ASSERT_TRUE(shifted.Play(dc2, TRect(0, 0, 100, 100)));
+    dc2.SetSink(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"LineTo 30 30"}), rec.LinesOf("LineTo"));
+}
+
+TEST(GdiEmf, SavedStatesStayBoundedAndAPictureIsReadOnce) {
+    // Two million records: saves far deeper than the bound, a colour set at the deepest level,
+    // and restores back to the first level.
+    constexpr int kRecords = 2000000;
+    emf::Writer w(TRect(0, 0, 2645, 2645), TSize(960, 540), TSize(254, 143), u"");
+    for (int i = 0; i < kRecords - 3; ++i) w.SaveDC();
+    w.SetTextColor(TColor(255, 0, 0));
+    w.RestoreDC(1);
+    std::vector<std::uint8_t> bytes = w.Finish();
+    const std::size_t fileBytes = bytes.size();
+    TMetafile mf;
+    ASSERT_TRUE(TMetafile::FromBytes(std::move(bytes), mf));
+    EXPECT_EQ(std::uint32_t(kRecords + 1), mf.RecordCount());
+
+    // What playing costs beyond the picture itself: peak memory, counted from here.
+    auto peakKb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        return 0L;
+    };
+    const bool peakReset = bool(std::ofstream("/proc/self/clear_refs") << "5");
+    const long before = peakKb();
+
+    TMemoryBitmap bmp(20, 20);
+    TDC dc(bmp);
+    dc.SetTextColor(TColor(0, 0, 9));
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    for (int repaint = 0; repaint < 2; ++repaint) ASSERT_TRUE(mf.Play(dc, TRect(0, 0, 20, 20)));
+    dc.SetSink(nullptr);
+    // Each playing saves the DC once for itself and at most the bound for the picture.
+    EXPECT_EQ(std::size_t(2 * (kMetafileMaxSaveDepth + 1)), rec.LinesOf("SaveDC").size());
+    EXPECT_EQ(TColor(0, 0, 9), dc.TextColor());  // the DC's own state again afterwards
+
+    const long grownKb = peakKb() - before;
+    if (peakReset) {
+        // The picture's bytes are some 16 MB; playing it twice needs less than that again (reading
+        // its records anew for each playing took three times as much, and the saved states
+        // without their bound over half a gigabyte).
+        EXPECT_LT(grownKb, long(fileBytes / 1024)) << "peak grew by " << grownKb << " kB";
+    }
+}
+
+TEST(GdiEmf, LongTextsAreMeasuredInLinearTime) {
+    // The measuring itself: characters measured per character of the text stay bounded however
+    // long the text, and the widths are those of its prefixes.
+    for (std::size_t n : {std::size_t(16000), std::size_t(32000)}) {
+        std::size_t measured = 0;
+        const std::vector<int> widths = PrefixExtents(n, [&](std::size_t from, std::size_t to) {
+            measured += to - from;
+            return 6.5 * double(to - from);  // a font of 6.5-pixel characters
+        });
+        ASSERT_EQ(n, widths.size());
+        EXPECT_LE(measured, n * (kPrefixExtentPiece + 1) / 2 + kPrefixExtentPiece) << n;
+        for (std::size_t i : {std::size_t(0), std::size_t(31), std::size_t(32), n / 2, n - 1})
+            EXPECT_EQ(int(std::ceil(6.5 * double(i + 1) - 1e-6)), widths[i]) << i;
+    }
+
+    // A short text is measured prefix by prefix as before: the advances of the record add up to
+    // the widths the DC gives.
+    TMetafileDC probe(refScreen(), TRect(0, 0, 100, 100));
+    probe.SelectFont(TFont("Arial", -14));
+    const std::u16string shortText = u"Curva y=x² AVATAR";
+    std::vector<int> expected;
+    for (std::size_t i = 1; i <= shortText.size(); ++i) expected.push_back(probe.GetTextExtentW(shortText.substr(0, i)).cx);
+    EXPECT_EQ(expected, probe.GetPrefixExtentsW(shortText));
+
+    // Recording texts of 16,000 and 32,000 characters (a picture holding one, copied or
+    // exported again) takes moments, not the minute it took.
+    for (std::size_t n : {std::size_t(16000), std::size_t(32000)}) {
+        std::u16string text;
+        for (std::size_t i = 0; i < n; ++i) text += char16_t(u'a' + i % 26);
+        TMetafileDC mdc(refScreen(), TRect(0, 0, 100, 100));
+        mdc.SelectFont(TFont("Arial", -14));
+        const auto start = std::chrono::steady_clock::now();
+        mdc.TextOutW(0, 0, text);
+        const auto took = std::chrono::steady_clock::now() - start;
+        const TMetafile mf = mdc.Close();
+        EXPECT_LT(took, std::chrono::seconds(5)) << n;
+        emf::Header h;
+        std::vector<emf::Record> recs;
+        ASSERT_TRUE(emf::Parse(mf.Bytes(), h, recs));
+        for (const emf::Record& r : recs) {
+            if (r.type != emf::EMR_EXTTEXTOUTW) continue;
+            ASSERT_EQ(n, r.u32(44));
+            long long sum = 0;
+            for (std::size_t i = 0; i < n; ++i) sum += r.i32(r.u32(72) + 4 * i);
+            // The advances add up to the text's width, give or take a pixel per piece.
+            EXPECT_NEAR(double(sum), double(r.rectl(8).right + 1), double(n / kPrefixExtentPiece + 1));
+        }
+    }
 }
 
 TEST(GdiEmf, ForeignMappingModesAndPaths) {

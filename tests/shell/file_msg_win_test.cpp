@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+
+#include "base/file_io.h"
 
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "base/binary_codec.h"
 #include "shell/recent_lists.h"
+#include "tests/base/no_wait.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
 
@@ -251,20 +257,48 @@ TEST_F(DocWinTest, FailedSaveReportsAndKeepsTheOldFile) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) files += 1 + 0 * e.is_regular_file();
     EXPECT_EQ(1, files);  // no temporary file left
 
-    // A target that cannot be replaced (a folder of that name) fails the same way.
+    // The disk fills up while the file is written: the same message, the old file stays.
     win.failWrite = false;
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::Write ? ENOSPC : 0; });
+    {
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        win.ProcessCommand(kCmFileSave);
+        ASSERT_TRUE(driver.LastShown("OKMBOX"));
+        EXPECT_EQ("no se puede guardar el archivo", driver.LastShown("OKMBOX")->texts.at(231));
+    }
+    SetSaveFaultForTesting({});
+    EXPECT_EQ(before, Bytes(good));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+
+    // A target that cannot be replaced (a folder of that name) fails the same way; a folder is
+    // no file that opens, so there is no overwrite question.
     const std::string folder = dir.file("carpeta.tdc");
     std::filesystem::create_directory(folder);
     std::ofstream(folder + "/dentro") << "x";
     TDialogDriver driver;
     driver.Expect("FILESAVE").SetText(kFileNameField, folder).Press(IDOK);
-    driver.Expect("YNCMBOX").Press(88);
     driver.Expect("OKMBOX").Press(IDOK);
     win.ProcessCommand(kCmFileSaveAs);
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_EQ("no se puede guardar el archivo", driver.LastShown("OKMBOX")->texts.at(231));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(win.IsModified());
+}
+
+TEST_F(DocWinTest, ANamedPipeIsRefusedAtOnce) {
+    const std::string fifo = dir.file("tubo.tdc");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    // The reading itself, off the window's thread, must not wait; then the whole open.
+    EXPECT_FALSE(test::ReturnsWithoutWaiting(fifo, [&] {
+        std::vector<std::uint8_t> out;
+        return readWholeFile(fifo, out);
+    }));
+    TDialogDriver driver;
+    driver.Expect("OKMBOX").Press(IDOK);
+    OpenThroughMenu(driver, fifo);
+    ASSERT_TRUE(driver.LastShown("OKMBOX"));
+    EXPECT_EQ("no se puede abrir el archivo", driver.LastShown("OKMBOX")->texts.at(231));
 }
 
 TEST_F(DocWinTest, StartupFileThenNewestRecentFile) {

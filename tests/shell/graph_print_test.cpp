@@ -3,6 +3,7 @@
 // the tests whose picture is a filled box in the middle of its drawing area.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "base/file_io.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"
@@ -282,6 +284,35 @@ TEST(PlotPrinting, CancelledDialogPrintsNothingAndRefusedPlotAbortsTheJob) {
     EXPECT_EQ(w.drawn.size(), 1u);
     EXPECT_FALSE(w.printing);
     EXPECT_EQ(w.originX, 0);
+}
+
+TEST(PlotPrinting, APdfThatCannotBeWrittenIsReportedAndTheOldOneStays) {
+    TempDir dir;
+    Window t;
+    TPrintDocWin& w = t.w;
+    const std::string pdf = dir.file("hoja.pdf");
+    std::ofstream(pdf) << "la hoja de ayer";
+    for (TSaveStep step : {TSaveStep::CreateTemporary, TSaveStep::Rename}) {
+        SetSaveFaultForTesting([step](TSaveStep s) { return s == step ? ENOSPC : 0; });
+        TDialogDriver driver;
+        driver.Expect("PRINT").SetText(kFileNameField, pdf).Press(IDOK);
+        driver.Expect("OKMBOX").Press(IDOK);
+        w.ProcessCommand(kCmPrint);
+        SetSaveFaultForTesting({});
+        EXPECT_TRUE(driver.AllUsed()) << int(step);
+        ASSERT_TRUE(driver.LastShown("OKMBOX"));
+        EXPECT_EQ("no se puede guardar el archivo", driver.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_EQ("la hoja de ayer", test::ReadText(pdf));
+        EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+        EXPECT_FALSE(w.printing);
+    }
+    // Without a fault the same print replaces it, and says nothing.
+    TDialogDriver driver;
+    driver.Expect("PRINT").SetText(kFileNameField, pdf).Press(IDOK);
+    w.ProcessCommand(kCmPrint);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_FALSE(driver.LastShown("OKMBOX"));
+    EXPECT_EQ(0u, test::ReadText(pdf).rfind("%PDF-", 0));
 }
 
 // A multi-file print of `names` from the window through its dialogs, printed into `pdf`.

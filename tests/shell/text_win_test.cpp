@@ -4,11 +4,13 @@
 
 #include <QPlainTextEdit>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "base/file_io.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
@@ -288,6 +290,21 @@ TEST_F(TextWinFixture, PrintsATextToPdf) {
     int count = 0;
     for (std::size_t p = out.find("nea "); p != std::string::npos; p = out.find("nea ", p + 1)) ++count;
     EXPECT_EQ(120, count);
+}
+
+TEST_F(TextWinFixture, APrintIntoAFileThatFailsIsReported) {
+    win->SetBufferText("una l\xednea\r\n");
+    const std::string pdf = dir.file("texto.pdf");
+    std::ofstream(pdf) << "antes";
+    win->printOutputFile = pdf;
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::SyncFile ? EIO : 0; });
+    TDialogDriver driver;
+    driver.Expect("OKMBOX").Press(IDOK);
+    win->ProcessCommand(kCmTextPrint);
+    SetSaveFaultForTesting({});
+    ASSERT_TRUE(driver.LastShown("OKMBOX"));
+    EXPECT_EQ("no se puede guardar el archivo", driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ("antes", Bytes(pdf));
 }
 
 TEST(Notebook, LimitCaptionAndDocumentSection) {

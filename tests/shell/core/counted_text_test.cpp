@@ -61,3 +61,34 @@ TEST(CountedText, TextEndsAtItsFirstZero) {
     EXPECT_EQ("a", out);
     EXPECT_EQ(7, r.u8());  // the whole counted field was consumed
 }
+
+TEST(CountedText, LengthExactlyAtTheLimits) {
+    // Capacity: a stored length equal to it is read, one more is refused.
+    for (std::size_t capacity : {std::size_t(4), std::size_t(3)}) {
+        const std::vector<std::uint8_t> bytes = {4, 0, 'a', 'b', 'c', 0};
+        ByteReader r(bytes);
+        std::string out;
+        EXPECT_EQ(capacity == 4, ReadCountedText(r, out, capacity)) << capacity;
+        EXPECT_EQ(capacity == 4 ? "abc" : "", out);
+        EXPECT_EQ(capacity == 4, r.atEnd());
+    }
+    // The bytes left: a length equal to them is read, one more is refused.
+    for (std::uint8_t stored : {std::uint8_t(3), std::uint8_t(4)}) {
+        const std::vector<std::uint8_t> bytes = {stored, 0, 'a', 'b', 0};
+        ByteReader r(bytes);
+        std::string out;
+        EXPECT_EQ(stored == 3, ReadCountedText(r, out, 100)) << int(stored);
+    }
+    // Writing: the text with its terminator exactly filling the capacity, and the int16 count at
+    // its largest (32767 = 32766 characters and the zero).
+    ByteWriter w;
+    EXPECT_TRUE(WriteCountedText(w, "abc", 4));
+    EXPECT_TRUE(WriteCountedText(w, std::string(32766, 'x')));
+    EXPECT_FALSE(WriteCountedText(w, std::string(32767, 'x')));
+    ByteReader r(w.data());
+    std::string a, b;
+    ASSERT_TRUE(ReadCountedText(r, a, 4));
+    ASSERT_TRUE(ReadCountedText(r, b, 32767));
+    EXPECT_EQ(32766u, b.size());
+    EXPECT_TRUE(r.atEnd());
+}

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 
 #include "base/binary_codec.h"
+#include "tests/base/no_wait.h"
 #include "tests/support/core/test_paths.h"
 
 using namespace marlith;
@@ -171,4 +174,39 @@ TEST(RecentFiles, MenuText) {
         {4, "/x/v1.2.kx3", "&4. v1.2"},
     };
     for (const auto& r : rows) EXPECT_EQ(r.text, RecentMenuText(r.n, r.name)) << r.name;
+}
+
+TEST(RecentFiles, PipesFoldersAndDevicesAreDroppedWithoutWaiting) {
+    TempDir dir;
+    const std::string a = dir.file("a.kx2"), fifo = dir.file("pipe.kx2");
+    Touch(a);
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string listPath = dir.file("kx2.lf6");
+    ASSERT_TRUE(writeFileAtomically(listPath, ImageOf({fifo, dir.path().string(), "/dev/null", a})));
+    RecentFileList l;
+    EXPECT_TRUE(test::ReturnsWithoutWaiting(fifo, [&] { return ReadRecentFileList(l, listPath); }));
+    EXPECT_EQ(1, l.count);
+    EXPECT_EQ(a, l.names[0]);
+
+    // The list file itself a pipe: not a list, and no wait.
+    const std::string fifoList = dir.file("kx3.lf6");
+    ASSERT_EQ(0, ::mkfifo(fifoList.c_str(), 0600));
+    EXPECT_FALSE(test::ReturnsWithoutWaiting(fifoList, [&] { return ReadRecentFileList(l, fifoList); }));
+    EXPECT_EQ(0, l.count);
+}
+
+TEST(RecentFiles, ListFileOfExactlyTheReadLimitAndOneByteMore) {
+    TempDir dir;
+    const std::string a = dir.file("a.kx2");
+    Touch(a);
+    std::vector<std::uint8_t> img = ImageOf({a});
+    img.resize(kRecentFileReadLimit, 0);
+    ASSERT_TRUE(writeFileAtomically(dir.file("limit.lf6"), img));
+    RecentFileList l;
+    ASSERT_TRUE(ReadRecentFileList(l, dir.file("limit.lf6")));
+    EXPECT_EQ(1, l.count);
+    img.push_back(0);
+    ASSERT_TRUE(writeFileAtomically(dir.file("over.lf6"), img));
+    EXPECT_FALSE(ReadRecentFileList(l, dir.file("over.lf6")));
+    EXPECT_EQ(0, l.count);
 }

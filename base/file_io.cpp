@@ -1,0 +1,267 @@
+#include "base/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marlith {
+
+namespace {
+
+std::function<int(TSaveStep)>& saveFault() {
+    static std::function<int(TSaveStep)> fault;
+    return fault;
+}
+
+// The error a test makes this step fail with, or 0.
+int injected(TSaveStep step) {
+    const auto& f = saveFault();
+    return f ? f(step) : 0;
+}
+
+// Opens a regular file for reading without waiting: -1 (errno set) for anything else.
+int openRegular(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    // A first look before opening, so that nothing but a regular file is ever opened; the
+    // second, on the open descriptor, closes the gap between the two.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a save of `path` replaces: symbolic links followed to their end (a link to a file
+// that does not exist yet gives that file). Empty after too many links.
+std::string resolveTarget(const std::string& path) {
+    std::string p = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::string link(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
+        if (n <= 0 || std::size_t(n) >= link.size()) return {};
+        link.resize(std::size_t(n));
+        p = link.front() == '/' ? link : folderOf(p) + "/" + link;
+    }
+    return {};
+}
+
+// The first part of the temporary names of a save of the file `name`: names stay within the
+// file system's 255 bytes.
+std::string temporaryPrefix(const std::string& name) { return "." + name.substr(0, 200) + kSaveTemporaryMark; }
+
+bool isHex8(const std::string& s, std::size_t at) {
+    if (s.size() < at + 8) return false;
+    for (std::size_t i = at; i < at + 8; ++i) {
+        const char c = s[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that earlier, interrupted saves of `name` left in `folder`.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = temporaryPrefix(name);
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.size() != prefix.size() + 8 + 4 || entry.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!isHex8(entry, prefix.size()) || entry.compare(prefix.size() + 8, 4, ".tmp") != 0) continue;
+        stale.push_back(folder + "/" + entry);
+    }
+    ::closedir(d);
+    for (const std::string& p : stale) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+    }
+}
+
+// Syncs a folder after a rename in it. File systems that cannot sync a folder say so with
+// EINVAL; that is no failure of the save.
+int syncFolder(const std::string& folder) {
+    if (const int e = injected(TSaveStep::SyncFolder)) return e;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int error = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+    ::close(fd);
+    return error;
+}
+
+}  // namespace
+
+bool FileOpensForReading(const std::string& path) {
+    const int fd = openRegular(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+TReadResult ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+    const int fd = openRegular(path);
+    if (fd < 0) return TReadResult::CannotOpen;
+    std::vector<std::uint8_t> data;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(std::min<std::size_t>(std::size_t(st.st_size), maxBytes));
+    TReadResult result = TReadResult::Ok;
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            result = TReadResult::ReadError;
+            break;
+        }
+        if (got == 0) break;
+        if (std::size_t(got) > maxBytes - data.size()) {
+            result = TReadResult::TooLarge;
+            break;
+        }
+        data.insert(data.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    if (result == TReadResult::Ok) out.swap(data);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAtomicFile::TAtomicFile(const std::string& path) {
+    target_ = resolveTarget(path);
+    if (target_.empty()) {
+        fail(ELOOP);
+        return;
+    }
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+            return;
+        }
+        keepMode_ = true;
+        mode_ = st.st_mode & 07777;
+    }
+    const std::string folder = folderOf(target_);
+    const std::string name = nameOf(target_);
+    if (name.empty()) {
+        fail(EISDIR);
+        return;
+    }
+    removeStaleTemporaries(folder, name);
+    if (const int e = injected(TSaveStep::CreateTemporary)) {
+        fail(e);
+        return;
+    }
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08x", unsigned(rd()));
+        temporary_ = folder + "/" + temporaryPrefix(name) + hex + ".tmp";
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int e = errno;
+        temporary_.clear();
+        fail(e);
+    }
+}
+
+TAtomicFile::~TAtomicFile() { Discard(); }
+
+bool TAtomicFile::fail(int error) {
+    if (!failed_) error_ = error;
+    failed_ = true;
+    Discard();
+    return false;
+}
+
+void TAtomicFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    failed_ = true;
+}
+
+bool TAtomicFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0 || failed_) return false;
+    // In pieces, so that a medium that fills up part-way fails in the middle of a save too.
+    constexpr std::size_t kPiece = std::size_t(1) << 16;
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        if (const int e = injected(TSaveStep::Write)) return fail(e);
+        const ssize_t w = ::write(fd_, p, std::min(size, kPiece));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail(w < 0 ? errno : EIO);
+        p += w;
+        size -= std::size_t(w);
+    }
+    return true;
+}
+
+bool TAtomicFile::Commit() {
+    if (fd_ < 0 || failed_) return false;
+    if (keepMode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
+    if (const int e = injected(TSaveStep::SyncFile)) return fail(e);
+    if (::fsync(fd_) != 0) return fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) return fail(errno);
+    if (const int e = injected(TSaveStep::Rename)) return fail(e);
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
+    temporary_.clear();
+    if (const int e = syncFolder(folderOf(target_))) {
+        // The new file is in place; whether it survives a crash is not sure, and that is
+        // reported like any other failure of the save.
+        error_ = e;
+        failed_ = true;
+        return false;
+    }
+    failed_ = true;  // done: nothing more goes into this object
+    error_ = 0;
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    TAtomicFile f(path);
+    return f.IsOpen() && f.Write(data, size) && f.Commit();
+}
+
+void SetSaveFaultForTesting(std::function<int(TSaveStep)> fault) { saveFault() = std::move(fault); }
+
+}  // namespace marlith

@@ -1,0 +1,85 @@
+#pragma once
+// Reading and saving whole files, the one way every reader and every save of the program goes.
+//
+// Readers open only regular files, and never wait on the way: a named pipe, a device or a folder
+// is refused at once, like a file that does not exist.
+//
+// Saves write a temporary file beside the target and rename it over the target only when every
+// byte was written and synced; the folder is synced after the rename. A symbolic link is written
+// through to its target and stays a link; the target keeps its permissions. On every failure the
+// old file stays as it was and the temporary file is removed; temporaries of this naming that an
+// interrupted save left beside a target are removed at the next save of that target. A target
+// that exists but is not a regular file (a folder, a pipe, a device) is never replaced.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace marlith {
+
+enum class TReadResult {
+    Ok,
+    CannotOpen,  // missing, not permitted, or not a regular file
+    TooLarge,    // more than the reader's limit
+    ReadError,
+};
+
+// Whether `path` names a regular file that opens for reading (it is closed again).
+bool FileOpensForReading(const std::string& path);
+
+// The whole file into `out` when it is a regular file of at most maxBytes bytes; `out` is left
+// as it was otherwise.
+TReadResult ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
+
+// A save in progress. The temporary file is created by the constructor (IsOpen tells whether it
+// was); Write adds bytes to it; Commit syncs it and renames it over the target. Without a
+// successful Commit the temporary file is removed when the object goes.
+//
+// Writers that fill the file themselves by its name (a PDF printer) write to TemporaryPath()
+// between the constructor and Commit.
+class TAtomicFile {
+public:
+    explicit TAtomicFile(const std::string& path);
+    ~TAtomicFile();
+    TAtomicFile(const TAtomicFile&) = delete;
+    TAtomicFile& operator=(const TAtomicFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    // The file the save replaces: the target of the link when the path names a symbolic link.
+    const std::string& TargetPath() const { return target_; }
+    const std::string& TemporaryPath() const { return temporary_; }
+    bool Write(const void* data, std::size_t size);
+    bool Commit();
+    // Gives the save up: the temporary file goes, the target stays as it was.
+    void Discard();
+    // The system's error number of the step that failed (0 when none did).
+    int Error() const { return error_; }
+
+private:
+    bool fail(int error);
+
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool failed_ = false;
+    bool keepMode_ = false;
+    unsigned mode_ = 0;
+};
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// The temporary files a save of `path` uses are named "." + the target's name + this mark + eight
+// hexadecimal digits + ".tmp", in the target's folder.
+constexpr const char* kSaveTemporaryMark = ".marlith-";
+
+// ---- test seam ----
+// The steps of a save at which a test can make it fail.
+enum class TSaveStep { CreateTemporary, Write, SyncFile, Rename, SyncFolder };
+// From now on each step first asks `fault`: a nonzero answer is the system error the step fails
+// with. An empty function returns to the real file system.
+void SetSaveFaultForTesting(std::function<int(TSaveStep)> fault);
+
+}  // namespace marlith

@@ -1,0 +1,291 @@
+// Whole-file reading and saving: readers take only regular files and never wait on a pipe;
+// saves replace a file only when the whole new file is in place, write through links, keep the
+// target's mode, and leave nothing behind when they fail. Failures are made root-proof: through
+// the save seam, a size limit, a missing folder or a path below a file, never permission bits.
+#include "base/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "tests/base/no_wait.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+std::vector<std::uint8_t> bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void put(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::set<std::string> entries(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(0, ::stat(path.c_str(), &st));
+    return st.st_mode & 07777;
+}
+
+struct SaveSeam {
+    explicit SaveSeam(std::function<int(TSaveStep)> f) { SetSaveFaultForTesting(std::move(f)); }
+    ~SaveSeam() { SetSaveFaultForTesting({}); }
+};
+
+TEST(FileIo, ReaderLimitIsInclusive) {
+    TempDir dir;
+    const std::string path = dir.file("limit.bin");
+    // Larger than one read piece, so the limit falls inside the second piece.
+    constexpr std::size_t kLimit = 65536 + 100;
+    std::vector<std::uint8_t> data(kLimit);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7);
+    put(path, data);
+    std::vector<std::uint8_t> out{42};
+    EXPECT_EQ(TReadResult::Ok, ReadRegularFile(path, out, kLimit));
+    EXPECT_EQ(data, out);
+
+    data.push_back(1);  // one byte more
+    put(path, data);
+    out = {42};
+    EXPECT_EQ(TReadResult::TooLarge, ReadRegularFile(path, out, kLimit));
+    EXPECT_EQ(std::vector<std::uint8_t>{42}, out);  // left as it was
+
+    put(path, {});
+    EXPECT_EQ(TReadResult::Ok, ReadRegularFile(path, out, 0));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(FileIo, OnlyRegularFilesAreReadAndNothingWaits) {
+    TempDir dir;
+    const std::string fifo = dir.file("pipe.kx2");
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string linkToFifo = dir.file("link.kx2");
+    fs::create_symlink(fifo, linkToFifo);
+    const std::string regular = dir.file("doc.kx2");
+    put(regular, {1, 2, 3});
+
+    for (const std::string& p : {fifo, linkToFifo}) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(test::ReturnsWithoutWaiting(fifo, [&] { return FileOpensForReading(p); }));
+        std::vector<std::uint8_t> out;
+        EXPECT_EQ(TReadResult::CannotOpen,
+                  test::ReturnsWithoutWaiting(fifo, [&] { return ReadRegularFile(p, out, 1 << 20); }));
+    }
+    std::vector<std::uint8_t> out;
+    for (const std::string& p : {dir.path().string(), std::string("/dev/null"), dir.file("none"), std::string()}) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(FileOpensForReading(p));
+        EXPECT_EQ(TReadResult::CannotOpen, ReadRegularFile(p, out, 1 << 20));
+    }
+    EXPECT_TRUE(FileOpensForReading(regular));
+    EXPECT_EQ(TReadResult::Ok, ReadRegularFile(regular, out, 3));
+    EXPECT_EQ((std::vector<std::uint8_t>{1, 2, 3}), out);
+}
+
+TEST(FileIo, SaveStepsRunInOrderAndSyncTheFolder) {
+    TempDir dir;
+    std::vector<TSaveStep> steps;
+    SaveSeam seam([&](TSaveStep s) {
+        steps.push_back(s);
+        return 0;
+    });
+    const std::vector<std::uint8_t> data(70000, 5);  // two pieces
+    ASSERT_TRUE(WriteFileAtomically(dir.file("doc.kx2"), data.data(), data.size()));
+    const std::vector<TSaveStep> expected = {TSaveStep::CreateTemporary, TSaveStep::Write, TSaveStep::Write,
+                                             TSaveStep::SyncFile, TSaveStep::Rename, TSaveStep::SyncFolder};
+    EXPECT_EQ(expected, steps);
+    EXPECT_EQ(data, bytesOf(dir.file("doc.kx2")));
+    EXPECT_EQ(std::set<std::string>{"doc.kx2"}, entries(dir.path()));
+}
+
+TEST(FileIo, SaveKeepsModeAndWritesThroughLinks) {
+    TempDir dir;
+    const std::string target = dir.file("doc.kx2");
+    put(target, {1});
+    for (unsigned mode : {0640u, 0444u, 0600u}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(0, ::chmod(target.c_str(), mode));
+        const std::uint8_t b = std::uint8_t(mode);
+        ASSERT_TRUE(WriteFileAtomically(target, &b, 1));
+        EXPECT_EQ(mode, modeOf(target));
+        EXPECT_EQ(std::vector<std::uint8_t>{b}, bytesOf(target));
+    }
+
+    // A new file gets the usual mode of new files.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(WriteFileAtomically(dir.file("new.kx2"), "x", 1));
+    EXPECT_EQ(0666u & ~unsigned(mask), modeOf(dir.file("new.kx2")));
+
+    // Links: absolute, relative, a chain, and one whose target does not exist yet. The link
+    // stays a link, and the file it names gets the bytes and keeps its mode.
+    fs::create_directory(dir.file("sub"));
+    const std::string inSub = dir.file("sub/real.kx2");
+    put(inSub, {0});
+    ASSERT_EQ(0, ::chmod(inSub.c_str(), 0604));
+    fs::create_symlink(inSub, dir.file("abs.kx2"));
+    fs::create_symlink("sub/real.kx2", dir.file("rel.kx2"));
+    fs::create_symlink("rel.kx2", dir.file("chain.kx2"));
+    fs::create_symlink("sub/later.kx2", dir.file("dangling.kx2"));
+    std::uint8_t n = 10;
+    for (const char* link : {"abs.kx2", "rel.kx2", "chain.kx2"}) {
+        SCOPED_TRACE(link);
+        ++n;
+        ASSERT_TRUE(WriteFileAtomically(dir.file(link), &n, 1));
+        EXPECT_TRUE(fs::is_symlink(dir.file(link)));
+        EXPECT_EQ(std::vector<std::uint8_t>{n}, bytesOf(inSub));
+        EXPECT_EQ(0604u, modeOf(inSub));
+    }
+    ASSERT_TRUE(WriteFileAtomically(dir.file("dangling.kx2"), "d", 1));
+    EXPECT_TRUE(fs::is_symlink(dir.file("dangling.kx2")));
+    EXPECT_EQ(std::vector<std::uint8_t>{'d'}, bytesOf(dir.file("sub/later.kx2")));
+    EXPECT_EQ((std::set<std::string>{"later.kx2", "real.kx2"}), entries(dir.file("sub")));
+
+    // A loop of links names no file.
+    fs::create_symlink("loop2", dir.file("loop1"));
+    fs::create_symlink("loop1", dir.file("loop2"));
+    EXPECT_FALSE(WriteFileAtomically(dir.file("loop1"), "l", 1));
+}
+
+// Every way a save can fail: the old file stays byte for byte and no temporary file is left.
+TEST(FileIo, FailedSavesLeaveTheOldFileAndNoTemporary) {
+    TempDir dir;
+    const std::string target = dir.file("doc.kx2");
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd', 0, 1, 2};
+    put(target, old);
+    fs::create_directory(dir.file("folder.kx2"));
+    put(dir.file("plain"), {7});
+    ASSERT_EQ(0, ::mkfifo(dir.file("pipe.kx2").c_str(), 0600));
+    const std::set<std::string> before = entries(dir.path());
+    const std::vector<std::uint8_t> data(200000, 9);  // several pieces
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::function<int(TSaveStep)> fault;
+        int error;
+    };
+    int writes = 0;
+    auto failAt = [](TSaveStep at, int error) {
+        return [at, error](TSaveStep s) { return s == at ? error : 0; };
+    };
+    const std::vector<Case> cases = {
+        {"missing folder", dir.file("missing/doc.kx2"), {}, ENOENT},
+        {"path below a file", dir.file("plain/doc.kx2"), {}, ENOTDIR},
+        {"read-only folder", target, failAt(TSaveStep::CreateTemporary, EROFS), EROFS},
+        {"full folder part-way", target,
+         [&writes](TSaveStep s) { return s == TSaveStep::Write && ++writes == 2 ? ENOSPC : 0; }, ENOSPC},
+        {"sync fails", target, failAt(TSaveStep::SyncFile, EIO), EIO},
+        {"rename fails", target, failAt(TSaveStep::Rename, EXDEV), EXDEV},
+        {"target is a folder", dir.file("folder.kx2"), {}, EISDIR},
+        {"target is a pipe", dir.file("pipe.kx2"), {}, EINVAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writes = 0;
+        SaveSeam seam(c.fault);
+        TAtomicFile f(c.path);
+        const bool ok = f.IsOpen() && f.Write(data.data(), data.size()) && f.Commit();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(c.error, f.Error());
+        EXPECT_TRUE(f.TemporaryPath().empty());
+        EXPECT_EQ(old, bytesOf(target));
+        EXPECT_EQ(before, entries(dir.path()));
+    }
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.kx2")));
+    EXPECT_TRUE(fs::is_fifo(dir.file("pipe.kx2")));
+
+    // A size limit of the process: the real write fails part-way with EFBIG (the signal it
+    // raises is ignored, as it is in the program).
+    {
+        struct rlimit saved {};
+        ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+        struct sigaction ignore {}, previous {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &previous);
+        struct rlimit small = saved;
+        small.rlim_cur = 100000;
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+        TAtomicFile f(target);
+        const bool ok = f.IsOpen() && f.Write(data.data(), data.size()) && f.Commit();
+        const int error = f.Error();
+        f.Discard();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::sigaction(SIGXFSZ, &previous, nullptr);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(EFBIG, error);
+        EXPECT_EQ(old, bytesOf(target));
+        EXPECT_EQ(before, entries(dir.path()));
+    }
+
+    // The folder cannot be synced after the rename: reported, nothing left behind, and the new
+    // file is the one in place.
+    {
+        SaveSeam seam(failAt(TSaveStep::SyncFolder, EIO));
+        EXPECT_FALSE(WriteFileAtomically(target, data.data(), data.size()));
+        EXPECT_EQ(data, bytesOf(target));
+        EXPECT_EQ(before, entries(dir.path()));
+    }
+}
+
+TEST(FileIo, TemporariesOfAnInterruptedSaveGoAtTheNextSave) {
+    TempDir dir;
+    const std::string target = dir.file("doc.kx2");
+    put(target, {1});
+    // A save killed while writing: its temporary file stays behind.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TAtomicFile f(target);
+        f.Write("half", 4);
+        ::_exit(f.IsOpen() ? 0 : 1);  // no destructor, no commit: as if killed here
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::set<std::string> afterKill = entries(dir.path());
+    ASSERT_EQ(2u, afterKill.size());
+    std::string left;
+    for (const std::string& e : afterKill)
+        if (e != "doc.kx2") left = e;
+    EXPECT_EQ(0u, left.find(std::string(".doc.kx2") + kSaveTemporaryMark));
+
+    // Names of other targets, and names that only look alike, are not touched.
+    const std::vector<std::string> others = {".other.kx2.marlith-0123abcd.tmp", ".doc.kx2.marlith-0123.tmp",
+                                             ".doc.kx2.marlith-0123ABCD.tmp", "doc.kx2.marlith-0123abcd.tmp",
+                                             ".doc.kx2.marlith-0123abcd.tmp.keep"};
+    for (const std::string& o : others) put(dir.file(o), {0});
+    fs::create_directory(dir.file(".doc.kx2.marlith-89abcdef.tmp"));  // not a file: left alone
+
+    ASSERT_TRUE(WriteFileAtomically(target, "new", 3));
+    EXPECT_EQ((std::vector<std::uint8_t>{'n', 'e', 'w'}), bytesOf(target));
+    std::set<std::string> expected(others.begin(), others.end());
+    expected.insert("doc.kx2");
+    expected.insert(".doc.kx2.marlith-89abcdef.tmp");
+    EXPECT_EQ(expected, entries(dir.path()));
+}
+
+}  // namespace
+}  // namespace marlith

@@ -270,7 +270,7 @@ bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext
     }
     if (item.Type == kItemImplicit || item.Type == kItemImplicitSurface) item.Opt58 = 1;
     if (item.Type == kItemPointList) item.Count36 = std::int16_t(ParseNumberList(item.Texts[3].c_str(), item.Numbers.data()));
-    if (n == 0 && c.keepsFirstTwoRanges && doc.settings.words[kWordLogMode] == 0) item.Texts[1] = "t";
+    if (n == 0 && c.keepsFirstTwoRanges && doc.settings.words[kWordLogMode] == 0) item.Texts[1].assign(1, 't');
     const ItemTextFormat format{doc.settings.words[kWordDecimals], doc.settings.words[kWordFieldWidth], c.dimension};
     RebuildOldTexts(item, version, format);
     return r.ok();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "document/core/plot_file_items.h"
 #include "formula/core/token_codes.h"
+#include "base/file_io.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -328,6 +331,12 @@ TEST(PlotFileWindows, ASaveThatCannotBeCompletedShowsMessage12AndKeepsTheOldFile
                  if (x.Item(n).Type == kItemOrbital) x.Item(n).Points[72] = Vec3(1e-300L, 0, 0);
          }},
         {"an axis name beyond its field", [](TFilePlotWin& x) { x.render.axisNames[0] = std::string(25, 'a'); }},
+        {"a disk full while writing",
+         [](TFilePlotWin&) { SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::Write ? ENOSPC : 0; }); }},
+        {"a sync that fails",
+         [](TFilePlotWin&) { SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::SyncFile ? EIO : 0; }); }},
+        {"a rename that fails",
+         [](TFilePlotWin&) { SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::Rename ? EACCES : 0; }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -341,6 +350,7 @@ TEST(PlotFileWindows, ASaveThatCannotBeCompletedShowsMessage12AndKeepsTheOldFile
         TDialogDriver driver;
         driver.Expect("OKMBOX").Press(IDOK);
         EXPECT_FALSE(x.SaveDocument());
+        SetSaveFaultForTesting({});
         const TShownDialog* box = driver.LastShown("OKMBOX");
         ASSERT_NE(nullptr, box);
         EXPECT_EQ("no se puede guardar el archivo", box->texts.at(231));

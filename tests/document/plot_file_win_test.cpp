@@ -16,6 +16,7 @@
 #include "document/core/plot_file_items.h"
 #include "formula/core/token_codes.h"
 #include "base/file_io.h"
+#include "base/random.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -134,8 +135,10 @@ TEST(PlotFileWindows, EveryItemKindAndSectionSurvivesSaveReadSaveByteForByte) {
         doc.backgroundName = bmp;
         for (PlotItem& it : doc.items)
             if (it.Type == kItemRevolution) it.ToolState = 2;  // compiled in steps: MeshT adjusted
+        // Compilation tries formulas at random points: both windows start the generator alike.
         TBodyPlotWin a(k.dimension, k.complexPlane);
         Open(a);
+        SeedRandom(11);
         Fill(a, doc);
         a.SetDocumentName(first);
         a.SetNamed(true);
@@ -143,6 +146,7 @@ TEST(PlotFileWindows, EveryItemKindAndSectionSurvivesSaveReadSaveByteForByte) {
 
         TBodyPlotWin b(k.dimension, k.complexPlane);
         Open(b);
+        SeedRandom(11);
         ASSERT_EQ(0, b.LoadNamed(first));
         EXPECT_EQ(1, b.cleared);
         EXPECT_EQ(1, b.loaded);

@@ -294,7 +294,7 @@ TEST(PlotFile, RefusedFilesLeaveTheDocumentAsItWas) {
         {"a sketch beyond the bytes", [](Bytes& b, PlotReadContext&) { Put32(b, b.size() - kFromEndSketch, 1000); }, 11},
         {"a notebook beyond the bytes",
          [](Bytes& b, PlotReadContext&) { Put16(b, b.size() - kFromEndNotebook, 5000); }, 11},
-        {"a background name cut short", [](Bytes& b, PlotReadContext&) { b.resize(b.size() - 1); }, 11},
+        {"a background name cut short", [](Bytes& b, PlotReadContext&) { b.pop_back(); }, 11},
     };
     for (const Refusal& f : refusals) {
         SCOPED_TRACE(f.what);

@@ -297,7 +297,7 @@ void SetPenSpec(LineStyle& style, int16_t colourIndex, int16_t width, int16_t li
     style.LineType = lineType;
 }
 
-void SetPenSpecRgb(RgbLineStyle& style, uint32_t colour, int16_t width, int16_t lineType) {
+void SetPenSpecRgb(RgbLineStyle& style, TColor colour, int16_t width, int16_t lineType) {
     style.Colour = colour;
     style.Width = width;
     style.LineType = lineType;

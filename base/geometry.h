@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/types.h"
 #include "base/vectors.h"
 
 namespace marlith {
@@ -103,12 +104,12 @@ struct LineStyle {
 
 // Pen description by colour value (0x00BBGGRR), for the export writers.
 struct RgbLineStyle {
-    uint32_t Colour = 0;
+    TColor Colour;
     int16_t Width = 1;
     int16_t LineType = LineSolid;
 };
 
 void SetPenSpec(LineStyle& style, int16_t colourIndex, int16_t width, int16_t lineType);
-void SetPenSpecRgb(RgbLineStyle& style, uint32_t colour, int16_t width, int16_t lineType);
+void SetPenSpecRgb(RgbLineStyle& style, TColor colour, int16_t width, int16_t lineType);
 
 }  // namespace marlith

@@ -31,7 +31,7 @@ CanvasState Scene(std::int16_t gridFlags, bool marks) {
     s.tickIntervalX = s.tickIntervalY = 0.25L;
     s.labelFreqX = s.labelFreqY = 4;
     st.render.arrowFill = 1;
-    st.colours.gridColour = 0xc0c0c0;
+    st.colours.gridColour = TColor(0xc0c0c0);
     FitTickSpacing(st.view, st.area, st.axis, st.ticks);
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
     return st;
@@ -45,22 +45,29 @@ CanvasTools Tools() {
 }
 
 // Counts calls only: the cost of the canvas computations without the rasteriser.
-class CountingDevice : public CanvasDevice {
+class CountingDevice final : public DeviceSurfaceOf<CountingDevice> {
 public:
+    explicit CountingDevice(const CanvasState& st) : DeviceSurfaceOf(st.view, st.area) {}
     long calls = 0;
-    void MoveTo(int, int) override { ++calls; }
-    bool LineTo(int, int) override { return ++calls, true; }
-    void Rectangle(int, int, int, int) override { ++calls; }
-    void Ellipse(int, int, int, int) override { ++calls; }
-    void Polygon(const PixelPoint*, int) override { ++calls; }
-    void Arc(const PixelBox&, PixelPoint, PixelPoint) override { ++calls; }
-    void SelectPen(CanvasPen) override {}
-    void SelectBrush(CanvasBrush) override {}
-    void SelectFont(int) override {}
-    PixelSize TextExtent(const std::string& t) override { return {int(t.size()) * 7, 13}; }
-    void Text(int, int, const std::string&, ColourRef, const ColourRef*) override { ++calls; }
     void Save() override {}
     void Restore() override {}
+    void SelectPen(const SurfacePen&) override {}
+    void SelectBrush(const SurfaceBrush&) override {}
+    void SelectFont(int) override {}
+    void SelectFont(const SurfaceFont&) override {}
+    void SetTextColour(TColor) override {}
+    void SetTextBackground(TColor) override {}
+    void SetOpaqueText(bool) override {}
+    void AlignTextTopLeft() override {}
+    TSize TextExtent(std::string_view t) override { return {int(t.size()) * 7, 13}; }
+    void MoveTo(int, int) { ++calls; }
+    void LineTo(int, int) { ++calls; }
+    void Rectangle(int, int, int, int) { ++calls; }
+    void Ellipse(int, int, int, int) { ++calls; }
+    void PolygonPixels(const TPoint*, int) { ++calls; }
+    void ArcPixels(const TRect&, TPoint, TPoint) { ++calls; }
+    void TextAt(int, int, std::string_view) { ++calls; }
+    void Frame(const TRect&, int) { ++calls; }
 };
 
 void BM_BackgroundLayer1920x1080(benchmark::State& state) {
@@ -70,9 +77,9 @@ void BM_BackgroundLayer1920x1080(benchmark::State& state) {
     for (auto _ : state) {
         bmp.Fill(TColor(255, 255, 255));
         TDC dc(bmp);
-        PixelBox first;
-        DrawBackgroundLayer(dc, st, Tools(), nullptr, first);
-        DrawTickLabelOverlay(dc, st, Tools(), nullptr, first);
+        TRect first;
+        DrawBackgroundLayer(dc, st, Tools(), first);
+        DrawTickLabelOverlay(dc, st, Tools(), first);
     }
     state.SetLabel(flags & kGridPolar ? "rectangular + polar grid" : "rectangular grid");
 }
@@ -81,9 +88,9 @@ BENCHMARK(BM_BackgroundLayer1920x1080)->Args({15 + 16, 0})->Args({15 + 16 + 32, 
 void BM_BackgroundLayerComputationOnly(benchmark::State& state) {
     const CanvasState st = Scene(15 + 16 + 32, true);
     for (auto _ : state) {
-        CountingDevice dev;
-        PixelBox first;
-        AxesRenderer r(st, dev, nullptr, first);
+        CountingDevice dev(st);
+        TRect first;
+        AxesRenderer r(st, dev, first);
         r.DrawBackground(ComputeAxisPens(st));
         r.DrawTickLabels();
         benchmark::DoNotOptimize(dev.calls);
@@ -106,12 +113,12 @@ void BM_ClippedPolyline100k(benchmark::State& state) {
     for (auto _ : state) {
         TDC dc(bmp);
         dc.SelectPen(TPen(TColor(255, 0, 0), 1));
-        CountingDevice counter;
+        CountingDevice counter(st);
         CanvasTools tools;
-        TCanvasDevice device(dc, tools);
-        CanvasDevice& dev = draw ? static_cast<CanvasDevice&>(device) : counter;
-        PixelBox first;
-        AxesRenderer r(st, dev, nullptr, first);
+        TDeviceSurface device(dc, tools, st.view, st.area);
+        DrawingSurface& surface = draw ? static_cast<DrawingSurface&>(device) : counter;
+        TRect first;
+        AxesRenderer r(st, surface, first);
         int drawn = 0;
         for (int i = 0; i < n; ++i) drawn += r.DrawWorldSegment(pts[i], pts[i + 1], true);
         benchmark::DoNotOptimize(drawn);

@@ -1,6 +1,9 @@
 #include "canvas/canvas_dc.h"
 
-#include <vector>
+#include <span>
+
+#include "shell/font_win.h"
+#include "shell/osb_win.h"
 
 namespace marlith {
 
@@ -43,94 +46,65 @@ TPen CreateScaledPen(const PenContext& c, TColor colour, int width, TLineType ty
     return TPen(colour, width, type);
 }
 
-void SetBackgroundPens(CanvasTools& tools, const AxisPens& pens, int metafileScale) {
-    (void)metafileScale;  // the styles already carry the metafile scale
-    tools.axisPen = TPen(TColor(pens.axisColour), pens.axisStyle.Width, TLineType::Solid);
-    tools.axisBrush = TBrush(TColor(pens.axisColour));
-    const TLineType gridType = pens.gridStyle.LineType == LineDashed ? TLineType::Dot : TLineType::Solid;
-    tools.gridPen = TPen(TColor(pens.gridColour), pens.gridStyle.Width, gridType);
-    tools.thinGridPen = TPen(TColor(pens.gridColour), pens.thinStyle.Width, gridType);
-    tools.labelPen = TPen(TColor(pens.axisColour), 1, TLineType::Solid);
+// ---------------------------------------------------------------------------------------------
+// TDeviceSurface
+
+void TDeviceSurface::SelectPen(const SurfacePen& pen) {
+    dc_.SelectPen(pen.lineType == LineNone ? TPen::Null()
+                                           : TPen(pen.colour, pen.width, DeviceLineType(pen.lineType)));
 }
 
-void TCanvasDevice::Polygon(const PixelPoint* points, int count) {
-    std::vector<TPoint> p;
-    p.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) p.emplace_back(points[i].x, points[i].y);
-    dc_.Polygon(p);
+void TDeviceSurface::SelectBrush(const SurfaceBrush& brush) {
+    dc_.SelectBrush(brush.hollow ? TBrush::Null() : TBrush(brush.colour));
 }
 
-void TCanvasDevice::Arc(const PixelBox& box, PixelPoint start, PixelPoint end) {
-    dc_.Arc(TRect(box.left, box.top, box.right, box.bottom), TPoint(start.x, start.y), TPoint(end.x, end.y));
-}
-
-void TCanvasDevice::SelectPen(CanvasPen pen) {
-    switch (pen) {
-    case CanvasPen::Axis:
-        dc_.SelectPen(tools_.axisPen);
-        break;
-    case CanvasPen::Grid:
-        dc_.SelectPen(tools_.gridPen);
-        break;
-    case CanvasPen::ThinGrid:
-        dc_.SelectPen(tools_.thinGridPen);
-        break;
-    case CanvasPen::Label:
-        dc_.SelectPen(tools_.labelPen);
-        break;
-    }
-}
-
-void TCanvasDevice::SelectBrush(CanvasBrush brush) {
-    dc_.SelectBrush(brush == CanvasBrush::Axis ? tools_.axisBrush : TBrush::Null());
-}
-
-void TCanvasDevice::SelectFont(int slot) {
+void TDeviceSurface::SelectFont(int slot) {
     if (slot < 0 || slot >= kCanvasFontSlots) slot = 0;
     dc_.SelectFont(tools_.fonts[std::size_t(slot)]);
 }
 
-PixelSize TCanvasDevice::TextExtent(const std::string& text) {
+void TDeviceSurface::SelectFont(const SurfaceFont& font) { dc_.SelectFont(TFont(ToDeviceLogFont(font.font))); }
+
+void TDeviceSurface::SetTextBackground(TColor colour) {
+    if (!tools_.metafileOpaqueText) dc_.SetBkColor(colour);
+}
+
+void TDeviceSurface::SetOpaqueText(bool opaque) {
+    dc_.SetBkMode(opaque || tools_.metafileOpaqueText ? TBkMode::Opaque : TBkMode::Transparent);
+}
+
+TSize TDeviceSurface::TextExtent(std::string_view text) {
     const TSize s = dc_.GetTextExtent(text);
     return {s.cx, s.cy};
 }
 
-void TCanvasDevice::Text(int x, int y, const std::string& text, ColourRef colour, const ColourRef* background) {
-    dc_.SetTextAlign(kTaLeft | kTaTop);
-    dc_.SetTextColor(TColor(colour));
-    if (tools_.metafileOpaqueText) {
-        dc_.SetBkMode(TBkMode::Opaque);
-    } else if (background) {
-        dc_.SetBkColor(TColor(*background));
-        dc_.SetBkMode(TBkMode::Opaque);
-    } else {
-        dc_.SetBkMode(TBkMode::Transparent);
-    }
-    dc_.TextOut(x, y, text);
+void TDeviceSurface::PolygonPixels(const TPoint* points, int count) {
+    dc_.Polygon(std::span<const TPoint>(points, count > 0 ? std::size_t(count) : 0));
 }
 
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, CanvasTools tools, CanvasWriter* writer,
-                         PixelBox& firstLabelBox) {
+void TDeviceSurface::Frame(const TRect& area, int width) {
+    DrawPictureFrame(dc_, area, width);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing passes
+
+void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
     const AxisSettings& s = st.axis;
     if (!s.axes && !s.gridPoints && s.gridFlags == 0) return;
-    const AxisPens pens = ComputeAxisPens(st);
-    SetBackgroundPens(tools, pens, st.area.metafileScale);
-    dc.SaveDC();
-    TCanvasDevice dev(dc, tools);
-    AxesRenderer r(st, dev, writer, firstLabelBox);
-    r.DrawBackground(pens);
-    dc.RestoreDC(-1);
+    TDeviceSurface surface(dc, tools, st.view, st.area);
+    surface.Save();
+    AxesRenderer r(st, surface, firstLabelBox);
+    r.DrawBackground(r.Pens());
+    surface.Restore();
 }
 
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, CanvasTools tools, CanvasWriter* writer,
-                          PixelBox& firstLabelBox) {
-    SetBackgroundPens(tools, ComputeAxisPens(st), st.area.metafileScale);
-    // The overlay's pen is one pixel wide in the axes colour, whatever the axis width.
-    dc.SaveDC();
-    TCanvasDevice dev(dc, tools);
-    AxesRenderer r(st, dev, writer, firstLabelBox);
+void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
+    TDeviceSurface surface(dc, tools, st.view, st.area);
+    surface.Save();
+    AxesRenderer r(st, surface, firstLabelBox);
     r.DrawTickLabels();
-    dc.RestoreDC(-1);
+    surface.Restore();
 }
 
 }  // namespace marlith

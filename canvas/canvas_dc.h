@@ -1,12 +1,14 @@
 #pragma once
-// The graph canvas on a device context: the pens of `LineStyle`s, and the adapter through which
-// the canvas drawing routines (canvas/core/axes_renderer.h) draw into a TDC.
+// The graph canvas on a device context: the pens of `LineStyle`s, and the drawing surface
+// (canvas/core/drawing_surface.h) of a device context, on which the canvas drawing routines
+// draw into the screen's layers, memory bitmaps, printer pages and metafile recordings.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "canvas/core/axes_renderer.h"
+#include "canvas/core/device_surface.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi_objects.h"
 #include "base/geometry.h"
@@ -36,39 +38,43 @@ TPen CreateStylePen(const PenContext& c, std::uint32_t packed, int lineType);
 TPen CreateColourPen(const PenContext& c, std::int16_t colourIndex, std::int16_t width, std::int16_t lineType);
 TPen CreateScaledPen(const PenContext& c, TColor colour, int width, TLineType type);
 
-// The pens, brush and fonts one drawing pass switches between.
+// The fonts of one drawing pass, by slot, and the device's text rule.
 struct CanvasTools {
-    TPen axisPen;
-    TPen gridPen;
-    TPen thinGridPen;
-    TPen labelPen;
-    TBrush axisBrush;
     std::array<TFont, kCanvasFontSlots> fonts;
     // While a metafile is recorded with the drawing option off, texts are opaque on the device
     // context's current background colour.
     bool metafileOpaqueText = false;
 };
 
-// Pens and brush of the background layer from its computed colours and styles; the grid pens
-// are dotted when the grid is (the grid's line type 2 is a dotted device pen).
-void SetBackgroundPens(CanvasTools& tools, const AxisPens& pens, int metafileScale);
-
-class TCanvasDevice : public CanvasDevice {
+// The drawing surface of a device context. The view and area map what the device computes in
+// world units itself (arcs); the tools give the font slots.
+class TDeviceSurface final : public DeviceSurfaceOf<TDeviceSurface> {
 public:
-    TCanvasDevice(TDC& dc, const CanvasTools& tools) : dc_(dc), tools_(tools) {}
-    void MoveTo(int x, int y) override { dc_.MoveTo(x, y); }
-    bool LineTo(int x, int y) override { return dc_.LineTo(x, y); }
-    void Rectangle(int l, int t, int r, int b) override { dc_.Rectangle(l, t, r, b); }
-    void Ellipse(int l, int t, int r, int b) override { dc_.Ellipse(l, t, r, b); }
-    void Polygon(const PixelPoint* points, int count) override;
-    void Arc(const PixelBox& box, PixelPoint start, PixelPoint end) override;
-    void SelectPen(CanvasPen pen) override;
-    void SelectBrush(CanvasBrush brush) override;
-    void SelectFont(int slot) override;
-    PixelSize TextExtent(const std::string& text) override;
-    void Text(int x, int y, const std::string& text, ColourRef colour, const ColourRef* background) override;
+    TDeviceSurface(TDC& dc, const CanvasTools& tools, const WorldView& view, const DrawingArea& area)
+        : DeviceSurfaceOf(view, area), dc_(dc), tools_(tools) {}
+
     void Save() override { dc_.SaveDC(); }
     void Restore() override { dc_.RestoreDC(-1); }
+    void SelectPen(const SurfacePen& pen) override;
+    void SelectBrush(const SurfaceBrush& brush) override;
+    void SelectFont(int slot) override;
+    void SelectFont(const SurfaceFont& font) override;
+    void SetTextColour(TColor colour) override { dc_.SetTextColor(colour); }
+    // Not while a metafile records opaque texts on the device's own background.
+    void SetTextBackground(TColor colour) override;
+    void SetOpaqueText(bool opaque) override;
+    void AlignTextTopLeft() override { dc_.SetTextAlign(kTaLeft | kTaTop); }
+    TSize TextExtent(std::string_view text) override;
+
+    // The pixel primitives (device_surface.h).
+    void MoveTo(int x, int y) { dc_.MoveTo(x, y); }
+    void LineTo(int x, int y) { dc_.LineTo(x, y); }
+    void Rectangle(int l, int t, int r, int b) { dc_.Rectangle(l, t, r, b); }
+    void Ellipse(int l, int t, int r, int b) { dc_.Ellipse(l, t, r, b); }
+    void PolygonPixels(const TPoint* points, int count);
+    void ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
+    void TextAt(int x, int y, std::string_view text) { dc_.TextOut(x, y, text); }
+    void Frame(const TRect& area, int width);
 
     TDC& Dc() { return dc_; }
 
@@ -79,14 +85,11 @@ private:
 
 // The whole background layer of a 2D graph into a device context: nothing when the axes, the
 // grid marks and the grid flags are all off; else pens, grids, marks, axes and (opaque off) the
-// axis names. The state's tick bounds must be current. A renderer factory lets a window put its
-// own grid lines in place of the rectangular grid.
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, CanvasTools tools, CanvasWriter* writer,
-                         PixelBox& firstLabelBox);
+// axis names. The state's tick bounds must be current.
+void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
 
 // The overlay route of the tick labels (labels not drawn with the axes, origin letter and, with
 // opaque on, the axis names).
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, CanvasTools tools, CanvasWriter* writer,
-                          PixelBox& firstLabelBox);
+void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
 
 }  // namespace marlith

@@ -183,13 +183,29 @@ void ExportSession::MakeWriter(ExportKind kind) {
     }
     default:
         writer_.reset();
-        hook_.reset();
+        surface_.reset();
         return;
     }
-    ExportHost* host = &host_;
-    hook_ = std::make_unique<ExportCanvasWriter>(
-        *writer_, host_.ExportPalette(), [host](int slot) { return host->ExportFontOfSlot(slot); },
-        [host](const std::string& text, int slot) { return host->ExportTextExtent(text, slot); });
+    const Palette& palette = host_.ExportPalette();
+    switch (kind) {
+    case ExportKind::Pictex:
+        surface_ = std::make_unique<PictexSurface>(static_cast<PictexWriter&>(*writer_), palette, measure_);
+        break;
+    case ExportKind::Eps:
+        surface_ = std::make_unique<EpsSurface>(static_cast<EpsWriter&>(*writer_), palette, measure_);
+        break;
+    default:
+        surface_ = std::make_unique<SvgSurface>(static_cast<SvgWriter&>(*writer_), palette, measure_);
+        break;
+    }
+}
+
+TSize ExportSession::HostMeasure::SlotExtent(std::string_view text, int slot) {
+    return host_.ExportTextExtent(std::string(text), slot);
+}
+
+TSize ExportSession::HostMeasure::FontExtent(std::string_view text, const LogFont& font) {
+    return host_.ExportFontExtent(std::string(text), font);
 }
 
 bool ExportSession::ConfirmOverwrite(const std::string& path) {
@@ -232,28 +248,20 @@ void ExportSession::RunCommand(ExportKind kind) {
     if (!Setup(kind)) return;
     if (kind == ExportKind::Pictex) host_.BeforePictexExport();
     MakeWriter(kind);
-    mode_ = ExportMode{};
-    if (kind == ExportKind::Pictex) mode_.pictex = 1;
-    if (kind == ExportKind::Svg) mode_.svg = 1;
-    if (kind == ExportKind::Eps) mode_.eps = 1;
     multiFrameScale = 1;
     const ExportFormatState& st = State(kind);
     const int frames = st.frameCount;
     if (frames > 1) host_.ShowExportStatus(1);  // "presione S para salir"
     const bool ok = host_.ExportFrames(kind);
-    mode_ = ExportMode{};
-    hook_.reset();
+    surface_.reset();
     writer_.reset();
     overwriteConfirmed = false;
     if (frames > 1) {
         if (ok) {
-            if (kind == ExportKind::Pictex) {
-                const std::string text = PictexWriter::AnimateInline(BaseFileName(st.baseName), frames, frameDigits);
-                writeFileAtomically(AnimateWrapperFileName(st.baseName), text.data(), text.size());
-            } else {
-                const std::string text = AnimationIndexText(st.baseName, frames, frameDigits);
-                writeFileAtomically(AnimationIndexFileName(st.baseName), text.data(), text.size());
-            }
+            if (kind == ExportKind::Pictex)
+                WriteAnimateInline(st.baseName, frames);
+            else
+                WriteAnimationIndex(st.baseName, frames);
         }
         host_.RestoreExportTitle();
     }
@@ -261,6 +269,16 @@ void ExportSession::RunCommand(ExportKind kind) {
         ShowSavedMessage(kind);
     else
         host_.ReportExportError(kExportSaveError);
+}
+
+void ExportSession::WriteAnimationIndex(const std::string& base, int frames) {
+    const std::string text = AnimationIndexText(base, frames, frameDigits);
+    writeFileAtomically(AnimationIndexFileName(base), text.data(), text.size());
+}
+
+void ExportSession::WriteAnimateInline(const std::string& base, int frames) {
+    const std::string text = PictexWriter::AnimateInline(BaseFileName(base), frames, frameDigits);
+    writeFileAtomically(AnimateWrapperFileName(base), text.data(), text.size());
 }
 
 bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) {

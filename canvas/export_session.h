@@ -8,16 +8,16 @@
 // which the session asks the window what only the window knows (its view, prompts and messages,
 // the parameters to animate) and through which the plot windows run their frame loops and draw
 // each frame. A frame loop calls session.WriteFrame(kind, i) for i = 0, 1, ... and stops at the
-// first false; the drawing of a vector frame reaches the active writer through
-// session.Writer() / session.CanvasHook().
+// first false; the drawing of a vector frame reaches the running export's drawing surface
+// through session.Surface() (the window makes it its current surface).
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "canvas/core/canvas_device.h"
-#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/drawing_surface.h"
 #include "canvas/core/export_pipeline.h"
+#include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_writer.h"
 #include "base/types.h"
 
@@ -63,7 +63,11 @@ public:
     virtual std::string ExportLongDate();
     virtual const Palette& ExportPalette() = 0;
     virtual ExportFont ExportFontOfSlot(int slot) { return ExportFont{}; }
-    virtual TextExtent ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
+    virtual TSize ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
+    // The extent of a text in a label's own font.
+    virtual TSize ExportFontExtent(const std::string& text, const LogFont& font) {
+        return {7 * int(text.size()), 13};
+    }
 
     // Frame loops of the plot windows: write frames 0..n-1 with session.WriteFrame, stop at the
     // first false (or when S is pressed) and say whether all were written. The base writes
@@ -100,7 +104,6 @@ public:
 
     // --- state ---
     ExportFormatState& State(ExportKind kind);
-    ExportMode Mode() const { return mode_; }
     int animationCapability = 0;  // 0 one frame; 1 frame count and parameters; other: count only
     int animationKind = 0;
     int frameDigits = 1;
@@ -120,7 +123,14 @@ public:
     void CopyMetafileToClipboard();
 
     // --- pieces the commands are made of ---
+    // The set-up of a format (BmpSetup, EpsSetup, SvgSetup, PictexSetup, EmfSetup): file name,
+    // options, frames; false ends the export with no message.
     bool Setup(ExportKind kind);
+    // The index file base + "ANIM.txt" of a series (EPS, SVG, BMP, EMF) and the LaTeX wrapper
+    // base + "ANIM.tex" of a PiCTeX series. A file that cannot be written is left out silently:
+    // the frames themselves are saved.
+    void WriteAnimationIndex(const std::string& base, int frames);
+    void WriteAnimateInline(const std::string& base, int frames);
     // Writes frame `frame` of the running export. False when the overwrite was refused or the
     // file could not be written.
     bool WriteFrame(ExportKind kind, int frame);
@@ -128,9 +138,10 @@ public:
     // clipboard.
     bool RenderMetafile(const std::string& fileName, TMetafile* out = nullptr);
     void SetFrameNumberWidth(int frames) { frameDigits = FrameNumberWidth(frames); }
-    // The writer of the running vector export (null otherwise) and its canvas hook.
+    // The writer of the running vector export (null otherwise) and the drawing surface that
+    // writes through it.
     ExportWriter* Writer() { return writer_.get(); }
-    CanvasWriter* CanvasHook() { return hook_.get(); }
+    DrawingSurface* Surface() { return surface_.get(); }
     // Set by the plot windows before each frame of a series: reference half-width / view
     // half-width.
     void SetMultiFrameScale(Real factor);
@@ -144,12 +155,24 @@ private:
     void MakeWriter(ExportKind kind);
     void ShowSavedMessage(ExportKind kind);
 
+    // The export surfaces measure texts through the window.
+    class HostMeasure : public TextMeasure {
+    public:
+        explicit HostMeasure(ExportHost& host) : host_(host) {}
+        TSize SlotExtent(std::string_view text, int slot) override;
+        TSize FontExtent(std::string_view text, const LogFont& font) override;
+        ExportFont SlotFont(int slot) override { return host_.ExportFontOfSlot(slot); }
+
+    private:
+        ExportHost& host_;
+    };
+
     ExportHost& host_;
-    ExportMode mode_;
+    HostMeasure measure_{host_};
     ExportFormatState states_[5];
     int pictexBox_ = 1;
     std::unique_ptr<ExportWriter> writer_;
-    std::unique_ptr<ExportCanvasWriter> hook_;
+    std::unique_ptr<DrawingSurface> surface_;
 };
 
 }  // namespace marlith

@@ -6,7 +6,6 @@
 namespace marlith {
 
 namespace {
-constexpr int kSceneLayer = 0;
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TGridWin, TOsbWing)
@@ -125,7 +124,7 @@ void TGridWin::SetLogViewFromValues(Real minX, Real maxX, Real minY, Real maxY) 
     logViewLimits = given;
     ReserveLabelMargins();
     if (viewDlg && viewDlg->IsCreated() && !viewDlg->IsClosedFlag()) viewDlg->Fill(false);
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     Invalidate(false);
     SetModified();
 }

@@ -4,11 +4,11 @@
 #include "platform/screen.h"
 #include "base/text_helpers.h"
 #include "shell/messages.h"
+#include "shell/core/messages.h"
 
 namespace marlith {
 
 namespace {
-constexpr int kInconsistentData = 6;  // "datos inconsistentes"
 constexpr Real kCentimetresPerInch = 2.54L;
 constexpr Real kSmallestSide = 0.1L;  // centimetres
 }  // namespace

@@ -19,26 +19,27 @@ namespace {
 constexpr int kCaptionInput = 5;        // "input"
 constexpr int kPromptZoomFactor = 17;   // "factor de aumento"
 constexpr int kPromptPanPercent = 18;   // "porcentaje de desplazamiento"
-constexpr int kSceneLayer = 0;
 constexpr int kAxesLayer = 1;
 
 // The background drawing of a window: the rectangular grid and the plain x labels go through
 // the window's virtual operations, so that a window can put its own in their place.
 class TWindowRenderer : public AxesRenderer {
 public:
-    TWindowRenderer(TOsbWing& win, TDC& dc, const CanvasState& st, CanvasDevice& dev, CanvasWriter* writer)
-        : AxesRenderer(st, dev, writer, win.firstLabelBox), win_(win), dc_(dc) {}
+    TWindowRenderer(TOsbWing& win, TDC& dc, const CanvasState& st, DrawingSurface& surface)
+        : AxesRenderer(st, surface, win.firstLabelBox), win_(win), dc_(dc) {}
     void DrawGridLines(const LineStyle& grid, const LineStyle& thin) override {
         win_.DrawGridLines(dc_, *this, grid, thin);
     }
-    void DrawXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                        const ColourRef* background) override {
-        win_.DrawXTickLabel(*this, anchor, onFrame, first, colour, fontSlot, background);
+    void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                       const TColor* background) override {
+        if (axis == Axis::X)
+            win_.DrawXTickLabel(*this, anchor, onFrame, first, colour, background);
+        else
+            AxesRenderer::DrawTickLabel(axis, anchor, onFrame, first, colour, background);
     }
     void BaseGridLines(const LineStyle& grid, const LineStyle& thin) { AxesRenderer::DrawGridLines(grid, thin); }
-    void BaseXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                        const ColourRef* background) {
-        AxesRenderer::DrawXTickLabel(anchor, onFrame, first, colour, fontSlot, background);
+    void BaseXTickLabel(Vec2 anchor, bool onFrame, bool first, TColor colour, const TColor* background) {
+        AxesRenderer::DrawTickLabel(Axis::X, anchor, onFrame, first, colour, background);
     }
 
 private:
@@ -107,19 +108,17 @@ long double TOsbWing::PrintWidthInches() {
 }
 
 void TOsbWing::DrawBorder(TDC& dc) {
-    CanvasWriter* w = ActiveWriter();
-    if (printSpecs.frame && w) {
-        // PiCTeX draws its own frame of rules around the picture; EPS and SVG take the polygon.
-        const Real scale = metafileDrawing ? Real(metafileScale) : 1;
-        const Real ux = view.unitsPerPixelX * scale, uy = view.unitsPerPixelY * scale;
-        const ViewBox2D& c = view.corners;
-        const Vec2 corners[4] = {{c.xLow - ux, c.yLow - uy},
-                                 {c.xHigh + ux, c.yLow - uy},
-                                 {c.xHigh + ux, c.yHigh + uy},
-                                 {c.xLow - ux, c.yHigh + uy}};
-        w->Border(corners, 4, 1 + extraLineWidth);
-    }
-    TOsbWin::DrawBorder(dc);
+    if (!printSpecs.frame) return;
+    const Real scale = metafileDrawing ? Real(metafileScale) : 1;
+    const Real ux = view.unitsPerPixelX * scale, uy = view.unitsPerPixelY * scale;
+    const ViewBox2D& c = view.corners;
+    const Vec2 corners[4] = {{c.xLow - ux, c.yLow - uy},
+                             {c.xHigh + ux, c.yLow - uy},
+                             {c.xHigh + ux, c.yHigh + uy},
+                             {c.xLow - ux, c.yHigh + uy}};
+    const TRect area = DrawingArea();
+    TSurfacePass pass(*this, dc);
+    pass.Surface().Border(corners, area, BorderWidth());
 }
 
 bool TOsbWing::PrintPlot(TDC* printerDC) { return printerDC && PrintGraphPicture(*this, *printerDC); }
@@ -215,7 +214,7 @@ void TOsbWing::SetView(Real cx, Real cy, Real halfWidth, Real halfHeight, bool c
 }
 
 void TOsbWing::SceneChanged() {
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     Invalidate(false);
 }
 
@@ -285,20 +284,12 @@ int TOsbWing::TextToNumber(const std::string& text, Real& out) { return DecimalT
 // ---------------------------------------------------------------------------------------------
 // Mapping helpers on device types
 
-bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const {
-    PixelPoint q;
-    const bool inside = marlith::WorldToPixel(view, Area(), p, q);
-    out = TPoint(q.x, q.y);
-    return inside;
-}
+bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const { return marlith::WorldToPixel(view, Area(), p, out); }
 
-TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const {
-    const PixelBox b = marlith::WorldRectToPixels(view, Area(), r);
-    return TRect(b.left, b.top, b.right, b.bottom);
-}
+TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const { return marlith::WorldRectToPixels(view, Area(), r); }
 
 ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {
-    return marlith::PixelRectToWorld(view, Area(), PixelBox{r.left, r.top, r.right, r.bottom});
+    return marlith::PixelRectToWorld(view, Area(), r);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,22 +322,22 @@ TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
     return marlith::CreateScaledPen(Pens(), colour, width, type);
 }
 
-namespace {
+// ---------------------------------------------------------------------------------------------
+// Drawing surfaces
 
-// A device that draws with whatever the caller selected into the device context.
-class TSelectedObjectsDevice : public TCanvasDevice {
-public:
-    TSelectedObjectsDevice(TDC& dc, const CanvasTools& tools) : TCanvasDevice(dc, tools) {}
-    void SelectPen(CanvasPen) override {}
-    void SelectBrush(CanvasBrush) override {}
-};
-
-}  // namespace
+TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TDC& dc)
+    : state_(window.State()), tools_(window.Tools()), surface_(window.currentSurface) {
+    if (!surface_) {
+        device_.emplace(dc, tools_, state_.view, state_.area);
+        surface_ = &*device_;
+    }
+}
 
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
+    const CanvasState st = State();
     const CanvasTools tools = Tools();
-    TSelectedObjectsDevice dev(dc, tools);
-    AxesRenderer r(State(), dev, nullptr, firstLabelBox);
+    TDeviceSurface device(dc, tools, st.view, st.area);
+    AxesRenderer r(st, device, firstLabelBox);
     r.DrawMarker(x, y, shape, halfSize);
 }
 
@@ -375,40 +366,34 @@ bool TOsbWing::DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip) {
 }
 
 bool TOsbWing::LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
+    const CanvasState st = State();
     const CanvasTools tools = Tools();
-    TSelectedObjectsDevice dev(dc, tools);
-    AxesRenderer r(State(), dev, nullptr, firstLabelBox);
-    PixelBox b;
-    const bool inside = r.LabelBox(text, anchor, h, v, b);
-    box = TRect(b.left, b.top, b.right, b.bottom);
-    return inside;
+    TDeviceSurface device(dc, tools, st.view, st.area);
+    AxesRenderer r(st, device, firstLabelBox);
+    return r.LabelBox(text, anchor, h, v, box);
 }
 
 bool TOsbWing::LabelBoxVisible(const TRect& box) {
-    return marlith::LabelBoxVisible(view, Area(), PixelBox{box.left, box.top, box.right, box.bottom});
+    return marlith::LabelBoxVisible(view, Area(), box);
 }
 
 void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot,
                          const TColor* background) {
-    dc.SetTextAlign(kTaLeft | kTaTop);
-    dc.SelectFont(SlotFont(fontSlot));
-    dc.SetTextColor(colour);
-    if (metafileDrawing && !drawingOption) {
-        dc.SetBkMode(TBkMode::Opaque);
-    } else if (background) {
-        dc.SetBkColor(*background);
-        dc.SetBkMode(TBkMode::Opaque);
-    } else {
-        dc.SetBkMode(TBkMode::Transparent);
-    }
-    dc.TextOut(at.x, at.y, text);
+    const CanvasState st = State();
+    const CanvasTools tools = Tools();
+    TDeviceSurface device(dc, tools, st.view, st.area);
+    device.AlignTextTopLeft();
+    device.SelectFont(fontSlot);
+    device.SetTextColour(colour);
+    if (background) device.SetTextBackground(*background);
+    device.SetOpaqueText(background != nullptr);
+    device.TextAt(at.x, at.y, text);
 }
 
 void TOsbWing::DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
-    const CanvasTools tools = Tools();
-    TSelectedObjectsDevice dev(dc, tools);
-    AxesRenderer r(State(), dev, ActiveWriter(), firstLabelBox);
-    r.DrawArrowhead(left, tip, right, filled, style);
+    TSurfacePass pass(*this, dc);
+    AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
+    r.DrawArrowheadCorners(left, tip, right, filled, style);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -425,16 +410,15 @@ CanvasState TOsbWing::State() const {
     CanvasColours& c = st.colours;
     const int axisElement = 3, gridElement = 10;
     c.axisIndex = elementColours.index[axisElement];
-    c.axisContrast = ContrastColour(c.axisIndex).value;
+    c.axisContrast = ContrastColour(c.axisIndex);
     c.gridIndex = elementColours.index[gridElement];
-    c.gridColour = PaletteColour(c.gridIndex).value;
-    c.paletteZero = palette.Entry(0);
+    c.gridColour = PaletteColour(c.gridIndex);
+    c.paletteZero = TColor(palette.Entry(0));
     const int bgElement = std::clamp<int>(render.labelBackground, 0, kElementColourCount - 1);
-    c.labelBackground = ElementColour(bgElement).value;
-    c.background = ElementColour(0).value;
+    c.labelBackground = ElementColour(bgElement);
+    c.background = ElementColour(0);
     c.drawAllBlack = drawInBlack;
     c.colourPrinter = printSpecs.colourPrinter;
-    st.exportMode = exportMode;
     return st;
 }
 
@@ -449,47 +433,41 @@ void TOsbWing::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid
     static_cast<TWindowRenderer&>(renderer).BaseGridLines(grid, thin);
 }
 
-void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                              int fontSlot, const ColourRef* background) {
-    static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, fontSlot, background);
+void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                              const TColor* background) {
+    static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, background);
 }
 
 void TOsbWing::DrawAxesAndGrid(TDC& dc) {
     if (!axis.axes && !axis.gridPoints && axis.gridFlags == 0) return;
     AdjustTickSpacing();
     CacheTickGeometry();
-    const CanvasState st = State();
-    const AxisPens pens = ComputeAxisPens(st);
-    CanvasTools tools = Tools();
-    SetBackgroundPens(tools, pens, metafileScale);
-    dc.SaveDC();
-    TCanvasDevice dev(dc, tools);
-    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
-    r.DrawBackground(pens);
-    dc.RestoreDC(-1);
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    s.Save();
+    TWindowRenderer r(*this, dc, pass.State(), s);
+    r.DrawBackground(r.Pens());
+    s.Restore();
     gridChanged = false;
 }
 
 void TOsbWing::DrawTickLabels(TDC& dc) {
-    const CanvasState st = State();
-    CanvasTools tools = Tools();
-    SetBackgroundPens(tools, ComputeAxisPens(st), metafileScale);
-    tools.labelPen = TPen(ElementColour(3), 1, TLineType::Solid);
-    dc.SaveDC();
-    TCanvasDevice dev(dc, tools);
-    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    s.Save();
+    TWindowRenderer r(*this, dc, pass.State(), s);
+    r.SetLabelPen({ElementColour(3), 1, LineSolid});
     r.DrawTickLabels();
-    dc.RestoreDC(-1);
+    s.Restore();
 }
 
 void TOsbWing::DrawAxisLabels(TDC& dc) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    dc.SaveDC();
-    TCanvasDevice dev(dc, tools);
-    TWindowRenderer r(*this, dc, st, dev, ActiveWriter());
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    s.Save();
+    TWindowRenderer r(*this, dc, pass.State(), s);
     r.DrawAxisLabels();
-    dc.RestoreDC(-1);
+    s.Restore();
 }
 
 void TOsbWing::InvalidateGrid() {
@@ -553,7 +531,7 @@ void TOsbWing::CmAxisLabels() {
 
 void TOsbWing::CmOpaque() {
     render.opaque = render.opaque ? 0 : 1;
-    InvalidateLayer(kSceneLayer);
+    InvalidateLayer(kCanvasLayer);
     if (axis.axes) InvalidateLayer(kAxesLayer);
     SetModified();
     UpdateMenuChecks(false);
@@ -606,17 +584,28 @@ ExportFont TOsbWing::ExportFontOfSlot(int slot) {
     return f;
 }
 
-TextExtent TOsbWing::ExportTextExtent(const std::string& text, int slot) {
+namespace {
+
+TSize ExtentIn(const TFont& font, const std::string& text) {
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
-    dc.SelectFont(SlotFont(std::clamp(slot, 0, kFontSlotCount - 1)));
+    dc.SelectFont(font);
     const TSize size = dc.GetTextExtent(text);
     return {size.cx, size.cy};
 }
 
+}  // namespace
+
+TSize TOsbWing::ExportTextExtent(const std::string& text, int slot) {
+    return ExtentIn(SlotFont(std::clamp(slot, 0, kFontSlotCount - 1)), text);
+}
+
+TSize TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
+    return ExtentIn(TFont(ToDeviceLogFont(font)), text);
+}
+
 bool TOsbWing::ExportFrames(ExportKind kind) {
-    exportMode = exportSession.Mode();
-    exportWriter = exportSession.CanvasHook();
+    currentSurface = exportSession.Surface();
     bool ok = true;
     switch (kind) {
     case ExportKind::Pictex: ok = ExportPictexFrames(); break;
@@ -625,8 +614,7 @@ bool TOsbWing::ExportFrames(ExportKind kind) {
     case ExportKind::Bmp: ok = ExportBmpFrames(); break;
     case ExportKind::Emf: break;  // the picture layer runs the metafile frames
     }
-    exportMode = ExportMode{};
-    exportWriter = nullptr;
+    currentSurface = nullptr;
     return ok;
 }
 
@@ -666,13 +654,11 @@ bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(Expor
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 
 void TOsbWing::ExportComment(std::string_view text) {
-    if (exportWriter && (exportMode.eps || exportMode.pictex)) exportWriter->Comment(text.substr(0, 500));
+    if (currentSurface) currentSurface->Comment(text.substr(0, 500));
 }
 
 void TOsbWing::WriteExportBackground() {
-    ExportWriter* w = exportSession.Writer();
-    if (!w || !(exportMode.svg || exportMode.eps)) return;
-    w->Background(printSpecs.frame, ElementColour(0).value, palette.Entry(0));
+    if (currentSurface) currentSurface->Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
 }
 
 }  // namespace marlith

@@ -3,20 +3,22 @@
 // canvas. It owns the world view and its mapping to the drawing area, the axis and grid settings
 // with the view history, the view commands (zoom, pan, last view, axes, opaque, zoom factor, pan
 // percentage, axis names), the drawing primitives on device contexts and the background layer of
-// axes, ticks, tick labels and grids. While an export runs, `exportMode` names the format and
-// `exportWriter` receives the drawing that has an exported form.
+// axes, ticks, tick labels and grids. The window draws on one drawing surface at a time
+// (canvas/core/drawing_surface.h): while an export runs, its `currentSurface` is the export's;
+// otherwise each drawing pass draws on the device context it is given (TSurfacePass).
 //
 // Exports: the window owns an ExportSession and is its ExportHost. The commands PiCTeX (70),
 // EPS (85), SVG (87) and BMP (374) run the session's export command: set-up (save dialog,
-// options dialog or prompts), the window's export-frames operation with the format's flag set,
-// the index or LaTeX wrapper of a series, and the success or failure message. The plot windows
-// override the export-frames operations with their frame loops, which call WriteEpsFrame (etc.)
-// once per frame with a scratch device context; the frame writers call DrawEpsFrame (etc.),
-// where the plot windows draw through the usual routines, which reach the running writer
-// through `exportWriter`. The metafile commands belong to the picture layer (TOsbWinm), which
-// overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
+// options dialog or prompts), the window's export-frames operation with the export's surface
+// current, the index or LaTeX wrapper of a series, and the success or failure message. The plot
+// windows override the export-frames operations with their frame loops, which call
+// WriteEpsFrame (etc.) once per frame with a scratch device context; the frame writers call
+// DrawEpsFrame (etc.), where the plot windows draw through the usual routines, which draw on
+// the running export's surface. The metafile commands belong to the picture layer (TOsbWinm),
+// which overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,9 @@
 #include "resources/core/command_ids.h"
 
 namespace marlith {
+
+// The canvas's own bitmap (layer 0), which a change of view makes stale.
+constexpr int kCanvasLayer = 0;
 
 class TOsbWing : public TOsbWin, public ExportHost {
 public:
@@ -79,8 +84,8 @@ public:
     // Brings the display bitmap (layer 0) up to date for the current frame of a BMP export.
     void DrawBmpFrame() override {}
     // One plain x tick label (the renderer of the running drawing places and draws it).
-    virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, ColourRef colour,
-                                int fontSlot, const ColourRef* background);
+    virtual void DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                const TColor* background);
     virtual void ReserveLabelMargins() {}
     void BeforePictexExport() override {}
     virtual bool ExportBmpFrames() { return true; }
@@ -103,8 +108,9 @@ public:
     std::string ExportDocumentName() override;
     const Palette& ExportPalette() override { return palette; }
     ExportFont ExportFontOfSlot(int slot) override;
-    TextExtent ExportTextExtent(const std::string& text, int slot) override;
-    // Runs the format's export-frames operation with the format's flag and writer in place.
+    TSize ExportTextExtent(const std::string& text, int slot) override;
+    TSize ExportFontExtent(const std::string& text, const LogFont& font) override;
+    // Runs the format's export-frames operation with the export's surface current.
     bool ExportFrames(ExportKind kind) override;
     // Calls the format's draw-frame operation with the frame's device context.
     void DrawVectorFrame(ExportKind kind, int frame) override;
@@ -118,11 +124,13 @@ public:
     bool WriteEpsFrame(TDC& dc, int frame);
     bool WriteSvgFrame(TDC& dc, int frame);
     bool WriteBmpFrame(int frame);
-    // "% " + text (at most 500 characters) as a comment line while an EPS or PiCTeX export runs;
-    // nothing otherwise. The plot windows mark groups of their output with it.
+    // "% " + text (at most 500 characters) as a comment line while an export whose format has
+    // comments (EPS, PiCTeX) runs; nothing otherwise. The plot windows mark groups of their
+    // output with it.
     void ExportComment(std::string_view text);
-    // The background rectangle with which the plot windows begin an SVG or EPS frame: filled in
-    // the background element's colour, outlined in palette entry 0 when the frame option is on.
+    // The background rectangle with which the plot windows begin an exported frame (SVG and EPS
+    // draw it): filled in the background element's colour, outlined in palette entry 0 when the
+    // frame option is on.
     void WriteExportBackground();
 
     // ---- overrides ----
@@ -153,6 +161,26 @@ public:
     bool IsInView(Vec2 p) const { return marlith::IsInView(view, p); }
     bool ClipSegmentToView(Vec2& a, Vec2& b) const { return marlith::ClipSegmentToView(view, a, b); }
 
+    // ---- drawing surfaces ----
+    // The surface of one drawing pass on `dc`: the running export's while one runs (`dc` is
+    // then the frame loop's scratch context), otherwise the device context itself with the
+    // window's fonts, view and drawing area and its metafile rule for texts.
+    class TSurfacePass {
+    public:
+        TSurfacePass(TOsbWing& window, TDC& dc);
+        TSurfacePass(const TSurfacePass&) = delete;
+        TSurfacePass& operator=(const TSurfacePass&) = delete;
+        DrawingSurface& Surface() { return *surface_; }
+        // The state the pass draws with (taken when the pass begins).
+        const CanvasState& State() const { return state_; }
+
+    private:
+        CanvasState state_;
+        CanvasTools tools_;
+        std::optional<TDeviceSurface> device_;
+        DrawingSurface* surface_;
+    };
+
     // ---- primitives on a device context ----
     int DeviceLineWidth(TDC& dc, int logicalWidth) const;
     void UpdateLineWidth(TDC& dc) { deviceLineWidth = DeviceLineWidth(dc, lineWidthSetting); }
@@ -160,6 +188,7 @@ public:
     TPen CreateStylePen(std::uint32_t packed, int lineType) const;
     TPen CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const;
     TPen CreateScaledPen(TColor colour, int width, TLineType type) const;
+    // A point symbol drawn on the device context with its selected pen and brush.
     void DrawMarker(TDC& dc, int x, int y, int shape, int halfSize);
     void DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize);
     bool DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by);
@@ -174,6 +203,8 @@ public:
     static bool ArrowheadPoints(Vec2 direction, Real length, Real aspect, Vec2& left, Vec2& right) {
         return marlith::ArrowheadPoints(direction, length, aspect, left, right);
     }
+    // An arrowhead given by its corners on the pass's surface, with the device's selected brush;
+    // the exports that draw heads from their corners take it (SVG, EPS).
     void DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
 
     // ---- background layer and tick labels ----
@@ -214,12 +245,12 @@ public:
     TickGeometry tickGeometry;
     ViewHistoryStack history;
     StoredPlane plane;
-    ExportMode exportMode;
-    CanvasWriter* exportWriter = nullptr;  // the running export's writer, or null
+    // The running export's drawing surface, or null: drawing then goes to the device context.
+    DrawingSurface* currentSurface = nullptr;
     // Export state kept between exports (base names, frame counts, parameter texts, options);
     // the plot windows set exportSession.animationCapability.
     ExportSession exportSession{*this};
-    PixelBox firstLabelBox{-1, 0, 0, 0};
+    TRect firstLabelBox{-1, 0, 0, 0};
     bool gridChanged = false;
     std::int16_t lineWidthSetting = 2;
     std::int32_t deviceLineWidth = 1;
@@ -233,7 +264,6 @@ private:
     void SceneChanged();
     bool WriteVectorFrame(ExportKind kind, TDC& dc, int frame);
     TDC* frameDc_ = nullptr;  // the device context of the frame being written
-    CanvasWriter* ActiveWriter() const { return exportMode.Active() == ExportFormat::None ? nullptr : exportWriter; }
 };
 
 }  // namespace marlith

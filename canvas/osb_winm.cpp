@@ -11,13 +11,13 @@
 #include "base/log_font.h"
 #include "base/text_helpers.h"
 #include "shell/messages.h"
+#include "shell/core/messages.h"
 
 namespace marlith {
 
 namespace {
 
 constexpr int kNoPictureOnClipboard = 5;  // "no hay gráficos en el portapapeles"
-constexpr int kInconsistentData = 6;      // "datos inconsistentes"
 // Pixels beyond which a picture's corner is held: far outside any drawing area, far inside the
 // range of the device's integers.
 constexpr Real kPixelLimit = Real(1 << 24);
@@ -33,8 +33,8 @@ int ClampedPixel(Real v) {
 // ---------------------------------------------------------------------------------------------
 
 DEFINE_RESPONSE_TABLE(TOsbWinm, TOsbWint)
-    EV_COMMAND(kCmCopyMetafile, CmCopyMetafile),
-    EV_COMMAND_ENABLE(kCmCopyMetafile, CeMetafile),
+    EV_COMMAND(kCmCopyEmf, CmCopyEmf),
+    EV_COMMAND_ENABLE(kCmCopyEmf, CeMetafile),
     EV_COMMAND(kCmExportEmf, CmExportEmf),
     EV_COMMAND_ENABLE(kCmExportEmf, CeMetafile),
 END_RESPONSE_TABLE;
@@ -285,7 +285,7 @@ bool TOsbWinm::MovePicture(TPoint p) {
 }
 
 void TOsbWinm::DropPicture(std::int32_t id, TPoint topLeft) {
-    if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+    if (!DropInsideArea(TPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
     TPicture* pic = FindPicture(id);
     if (!pic) return;
     PictureRecord& r = pic->record;
@@ -309,7 +309,7 @@ bool TOsbWinm::EmfSetup() { return MetafileSession().Setup(ExportKind::Emf); }
 
 bool TOsbWinm::WriteEmfFrame(int frame) { return MetafileSession().WriteFrame(ExportKind::Emf, frame); }
 
-void TOsbWinm::CmCopyMetafile() { MetafileSession().CopyMetafileToClipboard(); }
+void TOsbWinm::CmCopyEmf() { MetafileSession().CopyMetafileToClipboard(); }
 
 void TOsbWinm::CmExportEmf() { MetafileSession().RunCommand(ExportKind::Emf); }
 

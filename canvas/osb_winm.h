@@ -102,7 +102,7 @@ public:
     bool RenderMetafile(const std::string& fileName);
     bool EmfSetup();
     bool WriteEmfFrame(int frame);
-    void CmCopyMetafile();
+    void CmCopyEmf();
     void CmExportEmf();
     void CeMetafile(TCommandEnabler& ce) { ce.Enable(CanExportMetafile()); }
     // The session that keeps the metafile export's base name, frame count and parameter text.

@@ -216,27 +216,29 @@ void TOsbWint::InitLabel(TextLabel& label, TPoint p, int colourIndex, const LogF
 
 void TOsbWint::DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math, int backgroundElement,
                           int fontSlot) {
-    if (exportMode.pictex) {
-        PictexLabels(list, math);
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    if (s.TypesetsTexts()) {
+        TypesetLabels(s, list, math);
         return;
     }
     const TColor background = ElementColour(backgroundElement);
-    dc.SaveDC();
-    dc.SetTextAlign(kTaLeft | kTaTop);
-    if (!(metafileDrawing && !drawingOption)) dc.SetBkColor(background);
-    dc.SelectPen(TPen::Null());
+    s.Save();
+    s.AlignTextTopLeft();
+    s.SetTextBackground(background);
+    s.SelectPen(SurfacePen::None());
     for (auto& l : list)
-        if (l.inUse) DrawTextLabel(dc, l, transparent, background, fontSlot);
-    dc.RestoreDC(-1);
-}
-
-TSize TOsbWint::LabelTextExtent(TDC& dc, const TextLabel& label, int fontSlot) {
-    LogFont lf = fontSlot >= 0 && fontSlot < kFontSlotCount ? fonts.fonts[std::size_t(fontSlot)] : label.font;
-    dc.SelectFont(TFont(ToDeviceLogFont(lf)));
-    return dc.GetTextExtent(LabelDisplayText(label));
+        if (l.inUse) DrawTextLabel(s, l, transparent, fontSlot);
+    s.Restore();
 }
 
 void TOsbWint::DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor background, int fontSlot) {
+    TSurfacePass pass(*this, dc);
+    pass.Surface().SetTextBackground(background);
+    DrawTextLabel(pass.Surface(), label, transparent, fontSlot);
+}
+
+void TOsbWint::DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transparent, int fontSlot) {
     const std::string text = LabelDisplayText(label);
 
     // Font, size and colour: the label's own, or a font slot of the window with the item colour.
@@ -256,13 +258,10 @@ void TOsbWint::DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor
     }
     if (printing && !printSpecs.colourPrinter) colour = TColor(0);
 
-    TBkMode mode = TBkMode::Opaque;
-    if (!(metafileDrawing && !drawingOption)) mode = (transparent || label.noBox) ? TBkMode::Transparent : TBkMode::Opaque;
-
     TextLabel abs = label;
     LabelToAbsolute(abs);
-    dc.SelectFont(TFont(ToDeviceLogFont(lf)));
-    const TSize extent = dc.GetTextExtent(text);
+    s.SelectFont(SurfaceFont{lf, points});
+    const TSize extent = s.TextExtent(text);
     TPoint at(WorldToPixelX(abs.x), WorldToPixelY(abs.y));
     if (printing) {
         // On paper the text is centred on its box as last seen on the screen.
@@ -272,50 +271,34 @@ void TOsbWint::DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor
 
     const bool shown = !IsLabelHiddenWithItem(label) || label.anchor < 0 || IsAnchorShown(label.anchor);
     if (at.x >= 0 && at.y >= 0 && label.inUse && shown) {
-        if (exportWriter && (exportMode.svg || exportMode.eps)) {
-            WriterText t;
-            t.text = text;
-            t.anchor = Vec2(abs.x, abs.y);
-            t.pixel = PixelPoint{at.x, at.y};
-            t.mathMode = false;
-            t.colour = colour.value & 0x00FFFFFFu;
-            t.fontSlot = slotFont ? fontSlot : -1;
-            t.opaque = mode == TBkMode::Opaque;
-            t.background = background.value & 0x00FFFFFFu;
-            t.ownFont = true;
-            t.fontFace = lf.Face();
-            t.fontPoints = points;
-            t.fontWeight = lf.weight;
-            t.fontItalic = lf.italic != 0;
-            t.fontEscapement = lf.escapement;
-            t.extentWidth = extent.cx;
-            t.extentHeight = extent.cy;
-            exportWriter->Text(t);
-        } else {
-            dc.SetBkMode(mode);
-            dc.SetTextColor(colour);
-            dc.TextOut(at.x, at.y, text);
-        }
+        s.SetOpaqueText(!(transparent || label.noBox));
+        s.SetTextColour(colour);
+        SurfaceText t;
+        t.text = text;
+        t.anchor = Vec2(abs.x, abs.y);
+        t.pixel = at;
+        t.math = false;
+        s.Text(t);
     }
-    if (!printing && !exportMode.eps) {
+    if (!printing && s.RecordsLabelBoxes()) {
         label.boxRight = PixelToWorldX(at.x + extent.cx);
         label.boxBottom = PixelToWorldY(at.y + extent.cy);
     }
 }
 
-void TOsbWint::PictexLabels(LabelList& list, bool math) {
-    if (!exportWriter) return;
+void TOsbWint::TypesetLabels(DrawingSurface& s, LabelList& list, bool math) {
     const bool display = math && !list.empty() && list.front().evaluatedText != kNoEvaluatedText;
     for (const auto& l : list) {
         if (!l.inUse) continue;
         TextLabel abs = l;
         LabelToAbsolute(abs);
-        WriterText t;
+        SurfaceText t;
         t.text = LabelDisplayText(l);
         if (display) t.text = "\\displaystyle{" + t.text + "}";
         t.anchor = Vec2((abs.x + abs.boxRight) / 2, (abs.y + abs.boxBottom) / 2);
-        t.mathMode = math;
-        exportWriter->Text(t);
+        t.side = TextSide::Centre;
+        t.math = math;
+        s.Text(t);
     }
 }
 
@@ -331,7 +314,7 @@ TextLabel* TOsbWint::LabelAt(TPoint p, TPoint& offset, TSize& size, LabelList& l
         const TPoint off(p.x - corner.x, p.y - corner.y);
         const TSize box(TruncToPixel((abs.boxRight - abs.x) * view.pixelsPerUnitX),
                         TruncToPixel((abs.y - abs.boxBottom) * view.pixelsPerUnitY));
-        if (LabelBoxHit(PixelPoint{off.x, off.y}, box.cx, box.cy, l.font.escapement)) {
+        if (LabelBoxHit(off, box.cx, box.cy, l.font.escapement)) {
             offset = off;
             size = box;
             return &l;
@@ -479,7 +462,7 @@ bool TOsbWint::MoveLabel(TPoint p, LabelList& list) {
     LabelList* listPtr = &list;
     DragRectangle(p, offset, size, l->font.escapement, [this, listPtr, pos](bool dropped, TPoint topLeft) {
         if (!dropped || pos >= listPtr->size()) return;
-        if (!DropInsideArea(PixelPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
+        if (!DropInsideArea(TPoint{topLeft.x - originX, topLeft.y - originY}, areaWidth, areaHeight)) return;
         TextLabel& label = (*listPtr)[pos];
         TextLabel abs = label;
         LabelToAbsolute(abs);

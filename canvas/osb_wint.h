@@ -87,12 +87,14 @@ public:
     void InitLabel(TextLabel& label, TPoint p, int colourIndex, const LogFont& font, std::int32_t points);
 
     // ---- drawing ----
-    // Draws (or exports) every label of the list that is in use. `fontSlot` -1 draws each label
-    // in its own font and colour; a slot >= 0 uses that font slot and the item colours.
+    // Draws every label of the list that is in use on the pass's surface. `fontSlot` -1 draws
+    // each label in its own font and colour; a slot >= 0 uses that font slot and the item
+    // colours. A surface that typesets its texts gets them at the centres of their boxes.
     void DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math, int backgroundElement, int fontSlot);
     void DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor background, int fontSlot);
-    // The labels as PiCTeX texts at the centres of their boxes.
-    void PictexLabels(LabelList& list, bool math);
+    // The labels as typeset texts at the centres of their boxes as last seen on the screen, in
+    // math mode when `math` (evaluated texts in display style).
+    void TypesetLabels(DrawingSurface& s, LabelList& list, bool math);
 
     // ---- hit test, editing, dragging ----
     // The first in-use label of the list whose box holds the pixel, with the click's offset from
@@ -173,7 +175,8 @@ private:
     Vec2 ItemPointOf(const TextLabel& label);
     // Label editing shared by the text and evaluated-text clicks.
     void ApplyEditedLabel(LabelList& list, TextLabel* hit, const TextLabel& edited, bool copyText);
-    TSize LabelTextExtent(TDC& dc, const TextLabel& label, int fontSlot);
+    // One label on the surface, with the text background already set.
+    void DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transparent, int fontSlot);
     DragState drag_;
 };
 

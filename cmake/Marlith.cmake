@@ -41,7 +41,7 @@ endfunction()
 # Libraries compile as unity builds (a few large translation units instead of many small ones,
 # so the window system's and the standard library's headers are read a few times, not once per
 # file): names at file scope must differ across the files of one folder.
-set(MARLITH_UNITY_FOLDERS base resources platform shell formula)
+set(MARLITH_UNITY_FOLDERS base resources platform shell canvas formula)
 function(marlith_library target kind root sources deps)
   if(sources)
     add_library(${target} STATIC ${sources})

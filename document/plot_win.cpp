@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/virtual_keys.h"
-#include "canvas/core/export_writer.h"
+#include "canvas/core/drawing_surface.h"
 #include "formula/core/token_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -21,8 +21,8 @@ constexpr int kDisplayLayer = 0;
 constexpr int kSceneLayer = 1;
 // Strokes are hit within three pixels of a segment.
 constexpr Real kSketchHitPixels = 3;
-// The most points of one piece of a stroke that an export writes.
-constexpr std::size_t kSketchExportPoints = 2000;
+// The most points of one polyline of a stroke.
+constexpr std::size_t kSketchPiecePoints = 2000;
 
 const char* const kHelpPages2D[] = {"KX2FILEH", "KX2EQUAH", "KX2VIEWH", "KX2BTNSH", "KX2ONEH",
                                     "KX2TWOH",  "KXANIMH",  "KX2MISCH", "KX2LAGH",  "KX2MAPH"};
@@ -33,6 +33,8 @@ const char* const kHelpPages3D[] = {"KX3FILEH", "KX3EQUAH", "KX3VIEWH", "KX3BTNS
 
 TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow)
     : TFuncWin(parent, title, complexWindow) {
+    // The pause per frame of the integer-step animation.
+    animationDelay = 500;
     SliderUnits.fill(100);
     PageSteps.fill(10);
     IntegralResults.fill("0.0");
@@ -61,6 +63,7 @@ void TPlotWin::SetupWindow() {
 }
 
 void TPlotWin::Destroy() {
+    if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
     std::vector<TPoint>().swap(DialogPositions);
     StopTemplate.reset();
@@ -170,6 +173,15 @@ void TPlotWin::EndStroke(TPoint p) {
 }
 
 void TPlotWin::EvMouseMove(unsigned keys, TPoint p) {
+    if (band_.active) {
+        if (band_.captured && !HasCapture()) {  // the capture went elsewhere
+            EndBand(false);
+            return;
+        }
+        band_.corner = p;
+        Invalidate(false);
+        return;
+    }
     if (!stroke_.active) {
         TFuncWin::EvMouseMove(keys, p);
         return;
@@ -183,6 +195,11 @@ void TPlotWin::EvMouseMove(unsigned keys, TPoint p) {
 }
 
 void TPlotWin::EvLButtonUp(unsigned keys, TPoint p) {
+    if (band_.active) {
+        band_.corner = p;
+        EndBand(true);
+        return;
+    }
     if (!stroke_.active) {
         TFuncWin::EvLButtonUp(keys, p);
         return;
@@ -191,6 +208,11 @@ void TPlotWin::EvLButtonUp(unsigned keys, TPoint p) {
 }
 
 bool TPlotWin::EvKeyDown(const TKeyPress& key) {
+    if (band_.active) {
+        // While a zoom box is dragged the keyboard only abandons it.
+        if (key.virtualKey == VK_ESCAPE) EndBand(false);
+        return true;
+    }
     if (!stroke_.active) return TFuncWin::EvKeyDown(key);
     // While a stroke is drawn the keyboard only ends it.
     if (key.virtualKey == VK_ESCAPE) EndStroke(stroke_.last);
@@ -198,11 +220,13 @@ bool TPlotWin::EvKeyDown(const TKeyPress& key) {
 }
 
 void TPlotWin::EvKillFocus() {
+    if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
     TFuncWin::EvKillFocus();
 }
 
 void TPlotWin::EvActivate(bool active) {
+    if (!active && band_.active) EndBand(false);
     if (!active && stroke_.active) EndStroke(stroke_.last);
     TFuncWin::EvActivate(active);
 }
@@ -215,36 +239,45 @@ void TPlotWin::EraseSketchAt(TPoint p) {
 
 void TPlotWin::DrawSketch(TDC& dc) {
     if (Sketch.empty()) return;
-    // While an export runs, each unbroken piece of a stroke also goes to its writer.
-    ExportWriter* writer = exportMode.Active() == ExportFormat::None ? nullptr : exportSession.Writer();
-    if (writer) writer->Comment("begin rough section");
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    s.Comment("begin rough section");
+    // Each unbroken piece of a stroke is a polyline in the stroke's pen, of at most
+    // kSketchPiecePoints points (a longer piece goes on in the next from its last point).
     std::vector<Vec2> piece;
+    std::vector<TPoint> pixels;
     RgbLineStyle pen;
-    const auto writePiece = [&] {
-        if (writer && piece.size() >= 2) writer->Polyline(piece.data(), int(piece.size()) - 1, pen);
+    const auto drawPiece = [&] {
+        if (piece.size() >= 2) s.Polyline(piece.data(), pixels.data(), int(piece.size()), pen);
         piece.clear();
+        pixels.clear();
     };
-    dc.SaveDC();
+    s.Save();
     for (const SketchRecord& r : Sketch) {
         if (r.Code == kSketchStart) {
-            writePiece();
-            SetPenSpecRgb(pen, r.Colour, r.Width, r.LineType);
-            dc.SelectPen(CreateScaledPen(TColor(r.Colour), r.Width, DeviceLineType(r.LineType)));
+            drawPiece();
+            SetPenSpecRgb(pen, TColor(r.Colour), r.Width, r.LineType);
+            const TPen device = CreateScaledPen(TColor(r.Colour), r.Width, DeviceLineType(r.LineType));
+            s.SelectPen({device.Color(), device.Width(), r.LineType});
             continue;
         }
         TPoint px;
         if (r.Code != kSketchPoint || !WorldToPixel(r.Point, px)) {  // an end record, or off the area
-            writePiece();
+            drawPiece();
             continue;
         }
-        if (piece.empty())
-            dc.MoveTo(px);
-        else
-            dc.LineTo(px);
-        if (piece.size() < kSketchExportPoints) piece.push_back(r.Point);
+        if (piece.size() == kSketchPiecePoints) {
+            const Vec2 last = piece.back();
+            const TPoint lastPixel = pixels.back();
+            drawPiece();
+            piece.push_back(last);
+            pixels.push_back(lastPixel);
+        }
+        piece.push_back(r.Point);
+        pixels.push_back(px);
     }
-    writePiece();
-    dc.RestoreDC(-1);
+    drawPiece();
+    s.Restore();
 }
 
 bool TPlotWin::ClearSketch() {

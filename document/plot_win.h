@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "document/core/animation.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
@@ -34,6 +35,8 @@
 namespace marlith {
 
 class TDC;
+class TLoopEnvironment;
+class TMemoryBitmap;
 
 constexpr int kUsageMapBytes = 1000;
 constexpr int kDialogPositionCount = 100;
@@ -112,6 +115,8 @@ public:
     bool EvKeyDown(const TKeyPress& key) override;
     void EvKillFocus() override;
     void EvActivate(bool active) override;
+    void EvPaint() override;
+    void EvTimer(int id) override;
 
     // ---- inventory ----
     Inventory& Items() { return *inventory_; }
@@ -218,6 +223,56 @@ public:
     std::string DescribeDerived(int n, int limit);
     // ==== end of usage map, evaluated labels, compilation and descriptions ====================
 
+    // ==== parameters and animation (document/plot_animation.cpp) ====
+    // The loops draw every frame into a memory bitmap (background, items re-evaluated, implicit
+    // curves reset, scene, overlays, dependent windows) and show it in one block transfer; while
+    // one runs, the window's paints show only the last frame shown. They take one key per frame
+    // from the loop environment: S stops (also an interrupt: InterruptRequested), space reverses,
+    // R and L make the run faster and slower, P pauses. A close request stops the loop and is
+    // carried out after it.
+    //
+    // The continuous animation of `letter` (0 '@', 1..23 A..W) and the letters that move with it,
+    // wrapping round at the bounds or turning back (reverse); with RealTimeAnimation set, '@'
+    // follows the clock and, with stopAtValue, ends at stopValue.
+    void AnimateParameters(int letter, bool reverse, bool stopAtValue = false, Real stopValue = 0);
+    // The integer-step animation of one letter over `steps` unit steps above its lower bound.
+    void AnimateIntegerParameter(int letter, bool reverse, int steps);
+    // The slide show: intervals + 1 frames drawn first (as many as the memory allows), then shown
+    // in turn; every parameter gets its value back afterwards.
+    void RunSlideShow(int letter, bool reverse, int intervals);
+    // Whether the user asked a running loop to stop other than by a key: a right click, a close
+    // request, or the loss of the mouse capture the loop holds.
+    bool InterruptRequested();
+    // A loop runs (its frames are what the window shows).
+    bool RunningLoop() const { return loop_.active; }
+    // The frame a running loop shows (null before its first).
+    const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
+    // The environment of the loops; null installs the program's own.
+    void SetLoopEnvironment(TLoopEnvironment* environment) { loopEnvironment_ = environment; }
+    TLoopEnvironment& LoopEnvironment();
+    // A timer tick of `id` came since the last one taken (ticks not taken in time count once).
+    bool TakeTimerTick(int id);
+    // Every implicit curve drops its traced pieces, except a family over `letter`.
+    void ResetImplicitCurves(int letter);
+
+    // The letters (0 '@', 1..23 A..W) animated together; the flag of '@' is never set.
+    LetterFlags SimultaneousLetters{};
+    // Set before a cyclic run of '@' that follows the clock; cleared at the end of every run.
+    bool RealTimeAnimation = false;
+    // Set at the first timer tick of a real-time run, kept for the window's life.
+    bool ClockCalibrated = false;
+    // A parameter animation or frame series runs: drawings take no keys and skip their pauses.
+    bool Animating = false;
+
+    // ==== box zoom and plot invalidation (document/plot_zoom.cpp) ====
+    // The display copy is redrawn from the scene at the next paint.
+    void InvalidatePlot();
+    // Starts dragging a zoom box from the pixel of a left-button press: the box follows the
+    // mouse and becomes the view at the button's release (nothing for a box without width or
+    // height); Esc, the loss of the capture or of the focus abandon it.
+    void RubberBandBox(TPoint p);
+    bool DraggingBox() const { return band_.active; }
+
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
     void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
 
@@ -297,6 +352,39 @@ private:
     std::unique_ptr<Inventory> ownInventory_;
     Inventory* inventory_ = nullptr;
     StrokeState stroke_;
+
+    // ---- loops (plot_animation.cpp) and the zoom box (plot_zoom.cpp) ----
+    struct LoopState {
+        bool active = false;
+        bool captured = false;
+        bool closeRequested = false;
+        std::int64_t stepsLeft = 0;
+        const TMemoryBitmap* frame = nullptr;  // shown by the paints while the loop runs
+    };
+    struct BandState {
+        bool active = false;
+        bool captured = false;
+        TPoint anchor;
+        TPoint corner;
+    };
+    friend class TLoopRun;
+    // The key of one frame: a pending key, 'S' on an interrupt or when the budget is spent.
+    int LoopKey();
+    // A pause as long as BusyDelay(units) would take, ending early at a key (returned; 0 none).
+    int LoopPause(int units);
+    // Waits for P after P (the frame is shown with its overlays drawn again); 'S' when the loop
+    // must stop instead.
+    int LoopHold(TMemoryBitmap& frame);
+    // One frame into the bitmap; the key that stopped the scene drawing.
+    int DrawLoopFrame(TMemoryBitmap& bitmap, int letter, bool slideShow);
+    void ShowLoopFrame(const TMemoryBitmap& bitmap);
+    void EndBand(bool apply);
+    void DrawBand(TDC& dc);
+
+    TLoopEnvironment* loopEnvironment_ = nullptr;
+    LoopState loop_;
+    BandState band_;
+    bool timerTick_ = false;
 };
 
 }  // namespace marlith

@@ -61,6 +61,13 @@ public:
         return engine.DeriveAndOptimize(tree, letter, root);
     }
     bool DeriveN(int n, const ExprNode* tree, ExprNode* node) { return engine.DeriveN(n, tree, node); }
+    // Integrands of solids of revolution (new trees; f and g are copied).
+    ExprNode* BuildWasherIntegrand(const ExprNode* f, const ExprNode* g, Real k) const {
+        return engine.BuildWasherIntegrand(f, g, k);
+    }
+    ExprNode* BuildShellIntegrand(const ExprNode* f, const ExprNode* g, Real k, bool split) const {
+        return engine.BuildShellIntegrand(f, g, k, split);
+    }
 
     // ---- parameters (n: 0..26 '@' and A..Z, 27..32 the extra complex variables) ----
     void SaveParams() { engine.SaveParams(); }

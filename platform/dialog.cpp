@@ -729,6 +729,24 @@ void TDialog::SetScrollPos(int id, int pos) {
     }
 }
 
+void TDialog::SetScrollPage(int id, int page) {
+    Control* c = p_->find(id);
+    if (c && c->kind == Kind::Scroll) {
+        QSignalBlocker b(c->widget);
+        static_cast<QScrollBar*>(c->widget)->setPageStep(page < 1 ? 1 : page);
+    }
+}
+
+int TDialog::GetScrollPage(int id) const {
+    const Control* c = p_->find(id);
+    return c && c->kind == Kind::Scroll ? static_cast<QScrollBar*>(c->widget)->pageStep() : 0;
+}
+
+void TDialog::MoveScrollThumb(int id, int pos) {
+    Control* c = p_->find(id);
+    if (c && c->kind == Kind::Scroll) static_cast<QScrollBar*>(c->widget)->setValue(pos);
+}
+
 void TDialog::EnableItem(int id, bool on) {
     if (Control* c = p_->find(id)) c->widget->setEnabled(on);
 }

@@ -81,6 +81,11 @@ public:
     void SetScrollRange(int id, int low, int high);
     int GetScrollPos(int id) const;
     void SetScrollPos(int id, int pos);
+    // Positions moved by a click in the trough (at least 1).
+    void SetScrollPage(int id, int page);
+    int GetScrollPage(int id) const;
+    // Simulates the user moving the thumb (tests): the dialog is notified as for a drag.
+    void MoveScrollThumb(int id, int pos);
     // Every control.
     void EnableItem(int id, bool on);
     bool IsItemEnabled(int id) const;

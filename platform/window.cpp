@@ -134,8 +134,17 @@ bool TWidgetForwarder::Paint(QPaintEvent* e) {
         bg.fillRect(e->rect(), QColor(d.background.Red(), d.background.Green(), d.background.Blue()));
     }
     d.paintRect = fromQRect(e->rect());
+    d.inPaint = true;
     win_->EvPaint();
-    if (alsoFrame_) alsoFrame_->EvPaint();
+    d.inPaint = false;
+    if (alsoFrame_) {
+        // The frame paints on the client's widget with the client's paint rectangle.
+        auto& f = alsoFrame_->Impl();
+        f.paintRect = d.paintRect;
+        f.inPaint = true;
+        alsoFrame_->EvPaint();
+        f.inPaint = false;
+    }
     return true;
 }
 
@@ -404,11 +413,15 @@ void TWindow::DestroyWidget() {
 void TWindow::SetAutoDelete(bool on) { d_->autoDelete = on; }
 
 void TWindow::EvPaint() {
+    PaintOn([this](TDC& dc, const TRect& rect) { Paint(dc, true, rect); });
+}
+
+void TWindow::PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& draw) {
     QWidget* c = ContentWidget();
-    if (!c) return;
+    if (!c || !d_->inPaint) return;
     QPainter painter(c);
     TDC dc(&painter);
-    Paint(dc, true, d_->paintRect);
+    draw(dc, d_->paintRect);
 }
 
 void TWindow::Paint(TDC&, bool, const TRect&) {}

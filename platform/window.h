@@ -8,6 +8,7 @@
 // state; call the base last), the widget goes, and a window with no parent window is deleted
 // afterwards from the main loop (AutoDelete). Child windows are deleted with their parent.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     // A paint event: by default opens a device context on the window and calls Paint.
     virtual void EvPaint();
     virtual void Paint(TDC& dc, bool erase, const TRect& rect);
+    // Inside EvPaint: hands the device context of the paint under way and the rectangle to
+    // repaint to `draw` (the default EvPaint hands them to Paint). Nothing outside a paint.
+    void PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& draw);
     virtual void EvSize(TSize clientSize) {}
     virtual void EvMove(TPoint topLeft) {}
     virtual void EvLButtonDown(unsigned keys, TPoint p) {}

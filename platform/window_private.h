@@ -37,6 +37,7 @@ struct TWindowPrivate {
     std::map<int, QTimer*> timers;
     QPainter* painter = nullptr;       // active while a paint event is delivered
     TRect paintRect;
+    bool inPaint = false;              // a paint event is being delivered
     TRect pendingGeometry;             // placement asked before the widget exists
     bool hasPendingGeometry = false;
     TRect restored;                    // last normal geometry

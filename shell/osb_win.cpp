@@ -96,11 +96,9 @@ void TOsbWin::PickElementColour(int element) {
     if (coloursMarkModified) SetModified(true);
 }
 
-void TOsbWin::DrawBorder(TDC& dc) {
-    if (!printSpecs.frame) return;
-    const int extra = metafileDrawing ? extraLineWidth * metafileScale : extraLineWidth;
-    const TPen old = dc.SelectPen(TPen(TColor(0), 1 + extra));
-    const int x0 = originX, y0 = originY, w = areaWidth, h = areaHeight;
+void DrawPictureFrame(TDC& dc, const TRect& area, int width) {
+    const TPen old = dc.SelectPen(TPen(TColor(0), width));
+    const int x0 = area.left, y0 = area.top, w = area.Width(), h = area.Height();
     dc.MoveTo(x0, y0);
     dc.LineTo(x0 + w, y0);
     dc.MoveTo(x0 + w - 1, y0);
@@ -110,6 +108,12 @@ void TOsbWin::DrawBorder(TDC& dc) {
     dc.MoveTo(x0, y0 + h - 1);
     dc.LineTo(x0, y0);
     dc.SelectPen(old);
+}
+
+int TOsbWin::BorderWidth() const { return 1 + (metafileDrawing ? extraLineWidth * metafileScale : extraLineWidth); }
+
+void TOsbWin::DrawBorder(TDC& dc) {
+    if (printSpecs.frame) DrawPictureFrame(dc, DrawingArea(), BorderWidth());
 }
 
 void TOsbWin::PackSettings() { PackBaseSettings(settingsArrays, animationDelay, defaultItemColours); }

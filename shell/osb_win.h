@@ -71,6 +71,10 @@ struct TCompanionServices {
 };
 TCompanionServices& CompanionServices();
 
+// The frame around a picture: the edges of the area (right and bottom exclusive) in black,
+// `width` pixels wide, with the DC's pen back afterwards.
+void DrawPictureFrame(TDC& dc, const TRect& area, int width);
+
 class TOsbWin : public TPreWin {
 public:
     TOsbWin(TWindow* parent, const std::string& title);
@@ -92,6 +96,7 @@ public:
     virtual void NewDocument();
     virtual void SetMouseMode(std::int16_t mode);
     virtual void PickElementColour(int element);
+    // The frame around the picture when the print specifications ask for it.
     virtual void DrawBorder(TDC& dc);
     virtual void PackSettings();
     virtual void UnpackSettings();
@@ -114,6 +119,9 @@ public:
     // compact).
     std::string FormatValue(long double value, bool compact = false) const;
     void PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised);
+    // Line width of the frame around the picture: one pixel and the extra line width, scaled
+    // while a metafile is recorded.
+    int BorderWidth() const;
 
     // ---- printing (osb_print.cpp) ----
     // Takes the printer's (or metafile's) resolution: vertical resolution, output width and the

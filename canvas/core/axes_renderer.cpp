@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "canvas/core/canvas_geometry.h"
 #include "base/text_helpers.h"
@@ -40,14 +41,14 @@ AxisPens ComputeAxisPens(const CanvasState& st) {
     if (a.printing && !c.colourPrinter)
         p.axisColour = c.paletteZero;
     else if (c.drawAllBlack)
-        p.axisColour = 0;
+        p.axisColour = TColor(0);
     else
         p.axisColour = c.axisContrast;
     int aw = a.printing ? r.axisWidthPrint : r.axisWidthScreen;
     if (a.metafile) aw *= a.metafileScale;
     p.axisStyle = {std::int16_t(c.drawAllBlack ? 0 : c.axisIndex), std::int16_t(aw), LineSolid};
 
-    p.gridColour = 0;
+    p.gridColour = TColor(0);
     if (a.printing && !c.colourPrinter) p.gridColour = c.paletteZero;
     if (!c.drawAllBlack) p.gridColour = c.gridColour;
     const std::int16_t gi = c.drawAllBlack ? 0 : c.gridIndex;
@@ -61,6 +62,12 @@ AxisPens ComputeAxisPens(const CanvasState& st) {
     const std::int16_t type = (st.axis.gridFlags & kGridDotted) ? LineDashed : LineSolid;
     p.gridStyle = {gi, std::int16_t(gw), type};
     p.thinStyle = {gi, std::int16_t(thin), type};
+    const int deviceGridType = type == LineDashed ? LineDotted : LineSolid;
+    p.axisPen = {p.axisColour, p.axisStyle.Width, LineSolid};
+    p.gridPen = {p.gridColour, p.gridStyle.Width, deviceGridType};
+    p.thinGridPen = {p.gridColour, p.thinStyle.Width, deviceGridType};
+    p.labelPen = {p.axisColour, 1, LineSolid};
+    p.axisBrush = {p.axisColour, false};
     return p;
 }
 
@@ -71,122 +78,49 @@ int DeviceLineWidth(int horzRes, int w, const DrawingArea& a) {
     return r;
 }
 
-AxesRenderer::AxesRenderer(const CanvasState& st, CanvasDevice& dev, CanvasWriter* writer, PixelBox& firstLabelBox)
-    : st_(st), dev_(dev), writer_(writer), firstLabelBox_(firstLabelBox) {}
+AxesRenderer::AxesRenderer(const CanvasState& st, DrawingSurface& surface, TRect& firstLabelBox)
+    : st_(st), surface_(surface), firstLabelBox_(firstLabelBox), pens_(ComputeAxisPens(st)) {}
 
 // ---------------------------------------------------------------------------------------------
 // Primitives
 
-bool AxesRenderer::DrawWorldSegment(Vec2 a, Vec2 b, bool clip) {
-    if (clip && !ClipSegmentToView(st_.view, a, b)) return false;
-    PixelPoint pa, pb;
+TPoint AxesRenderer::PixelOf(const Vec2& p) const {
+    TPoint px;
+    WorldToPixel(st_.view, st_.area, p, px);
+    return px;
+}
+
+void AxesRenderer::Segment(const Vec2& a, const Vec2& b, const LineStyle& style, SegmentRole role) {
+    TPoint pa, pb;
     WorldToPixel(st_.view, st_.area, a, pa);
     WorldToPixel(st_.view, st_.area, b, pb);
-    dev_.MoveTo(pa.x, pa.y);
-    dev_.LineTo(pb.x, pb.y);
+    surface_.Segment(a, b, pa, pb, style, role);
+}
+
+bool AxesRenderer::DrawWorldSegment(Vec2 a, Vec2 b, bool clip, const LineStyle& style) {
+    if (clip && !ClipSegmentToView(st_.view, a, b)) return false;
+    Segment(a, b, style);
     return true;
 }
 
-void AxesRenderer::DrawMarker(int x, int y, int shape, int r) {
+void AxesRenderer::DrawMarker(int x, int y, int shape, int r, const LineStyle& style) {
     if (st_.area.printing) r = RoundToPixel(Real(r) * st_.area.printScale);
-    auto line = [&](int x0, int y0, int x1, int y1) {
-        dev_.MoveTo(x0, y0);
-        dev_.LineTo(x1, y1);
-    };
-    auto outline = [&] {
-        dev_.MoveTo(x - r, y - r);
-        dev_.LineTo(x + r, y - r);
-        dev_.LineTo(x + r, y + r);
-        dev_.LineTo(x - r, y + r);
-        dev_.LineTo(x - r, y - r);
-    };
-    switch (shape) {
-    case kMarkerFilledSquare:
-        dev_.Rectangle(x - r, y - r, x + r + 1, y + r + 1);
-        break;
-    case kMarkerFilledCircle:
-        dev_.Ellipse(x - r, y - r, x + r + 1, y + r + 1);
-        break;
-    case kMarkerTriangleUp: {
-        const PixelPoint p[3] = {{x - r, y + r}, {x + r, y + r}, {x, y - r}};
-        dev_.Polygon(p, 3);
-        break;
-    }
-    case kMarkerTriangleDown: {
-        const PixelPoint p[3] = {{x - r, y - r}, {x + r, y - r}, {x, y + r}};
-        dev_.Polygon(p, 3);
-        break;
-    }
-    case kMarkerTriangleRight: {
-        const PixelPoint p[3] = {{x - r, y - r}, {x - r, y + r}, {x + r, y}};
-        dev_.Polygon(p, 3);
-        break;
-    }
-    case kMarkerTriangleLeft: {
-        const PixelPoint p[3] = {{x + r, y - r}, {x + r, y + r}, {x - r, y}};
-        dev_.Polygon(p, 3);
-        break;
-    }
-    case kMarkerPlusInSquare:
-        line(x, y - r, x, y + r + 1);
-        line(x - r, y, x + r + 1, y);
-        outline();
-        break;
-    case kMarkerHollowSquare:
-        outline();
-        break;
-    case kMarkerDiagonalCross:
-        line(x - r, y - r, x + r + 1, y + r + 1);
-        line(x - r, y + r, x + r + 1, y - r - 1);
-        break;
-    case kMarkerPlus:
-        line(x, y - r, x, y + r);
-        line(x - r, y, x + r, y);
-        break;
-    case kMarkerCrossInSquare:
-        line(x - r, y - r, x + r, y + r);
-        line(x - r, y + r, x + r, y - r);
-        dev_.LineTo(x - r, y - r);
-        dev_.LineTo(x - r, y + r);
-        dev_.LineTo(x + r, y + r);
-        dev_.LineTo(x + r, y - r);
-        break;
-    case kMarkerArrowFromAbove:
-        line(x, y, x, y - 3 * r);
-        line(x, y, x + r, y - r);
-        line(x, y, x - r, y - r);
-        break;
-    case kMarkerArrowFromBelow:
-        line(x, y, x, y + 3 * r);
-        line(x, y, x + r, y + r);
-        line(x, y, x - r, y + r);
-        break;
-    default:
-        break;
-    }
+    const TPoint p{x, y};
+    surface_.Marker(PixelToWorld(st_.view, st_.area, p), p, shape, r, style);
 }
 
-void AxesRenderer::DrawMarkerAt(Vec2 p, int shape, int halfSize) {
-    PixelPoint px;
-    WorldToPixel(st_.view, st_.area, p, px);
-    DrawMarker(px.x, px.y, shape, halfSize);
+void AxesRenderer::DrawMarkerAt(Vec2 p, int shape, int halfSize, const LineStyle& style) {
+    const TPoint px = PixelOf(p);
+    DrawMarker(px.x, px.y, shape, halfSize, style);
 }
 
-bool AxesRenderer::DrawParallelogram(int x, int y, int ax, int ay, int bx, int by) {
-    dev_.MoveTo(x, y);
-    dev_.LineTo(x + ax, y + ay);
-    dev_.LineTo(x + ax + bx, y + ay + by);
-    dev_.LineTo(x + bx, y + by);
-    return dev_.LineTo(x, y);
-}
-
-bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, PixelBox& box) {
+bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, TRect& box) {
     if (st_.render.minusOn) ReplaceMinusSign(text, char(static_cast<unsigned char>(st_.render.minusChar)));
     const WorldView& w = st_.view;
     const DrawingArea& a = st_.area;
     box.left = WorldToPixelX(w, a, anchor.x);
     box.top = WorldToPixelY(w, a, anchor.y);
-    const PixelSize e = dev_.TextExtent(text);
+    const TSize e = surface_.TextExtent(text);
     box.left += ((h - 1) * e.cx) / 2;
     box.top -= ((v + 1) * e.cy) / 2;
     box.right = box.left + e.cx;
@@ -195,59 +129,66 @@ bool AxesRenderer::LabelBox(std::string& text, Vec2& anchor, int h, int v, Pixel
     return box.left >= a.left && box.top >= a.top && box.right < a.left + a.width && box.bottom < a.top + a.height;
 }
 
-bool AxesRenderer::LabelBoxVisible(const PixelBox& box) const {
+bool AxesRenderer::LabelBoxVisible(const TRect& box) const {
     return marlith::LabelBoxVisible(st_.view, st_.area, box);
 }
 
-bool LabelBoxVisible(const WorldView& w, const DrawingArea& a, const PixelBox& box) {
+bool LabelBoxVisible(const WorldView& w, const DrawingArea& a, const TRect& box) {
     if (!w.gridRangeOn) return true;
     const ViewBox2D& g = w.gridRange;
     return box.left >= WorldToPixelX(w, a, g.xLow) + 1 && box.right <= WorldToPixelX(w, a, g.xHigh) - 1 &&
            box.top >= WorldToPixelY(w, a, g.yHigh) + 1 && box.bottom <= WorldToPixelY(w, a, g.yLow) - 1;
 }
 
-void AxesRenderer::DrawLabel(const std::string& text, PixelPoint at, ColourRef colour, int fontSlot,
-                             const ColourRef* background) {
-    dev_.Text(at.x, at.y, text, colour, background);
+void AxesRenderer::DrawLabel(const std::string& text, Vec2 anchor, const TRect& box, TextSide side,
+                             TColor colour, const TColor* background) {
+    surface_.AlignTextTopLeft();
+    surface_.SetTextColour(colour);
+    if (background) {
+        surface_.SetTextBackground(*background);
+        surface_.SetOpaqueText(true);
+    } else {
+        surface_.SetOpaqueText(false);
+    }
+    SurfaceText t;
+    t.text = text;
+    t.anchor = anchor;
+    t.pixel = {box.left, box.top};
+    t.side = side;
+    t.math = true;
+    surface_.Text(t);
 }
 
-void AxesRenderer::Segment(Vec2 a, Vec2 b, const LineStyle& style, CanvasPen pen) {
-    // Writers that draw world segments take the segment; the device draws it otherwise.
-    switch (Export()) {
-    case ExportFormat::Pictex:
-        if (IsInView(st_.view, a) && IsInView(st_.view, b)) writer_->WorldSegment(a, b, style);
-        return;
-    case ExportFormat::Svg:
-    case ExportFormat::Eps:
-        writer_->WorldSegment(a, b, style);
-        return;
-    case ExportFormat::None:
-        break;
-    }
-    dev_.SelectPen(pen);
-    DrawWorldSegment(a, b, false);
+void AxesRenderer::DrawArrowhead(Vec2 tip, Vec2 direction, Real length, bool filled, const LineStyle& style) {
+    Vec2 l{0, 0}, r{0, 0};
+    ArrowheadPoints(direction, length, st_.view.aspect, l, r);
+    SurfaceArrowhead head;
+    head.tip = tip;
+    head.direction = direction;
+    head.length = length;
+    head.left = {tip.x + l.x, tip.y + l.y};
+    head.right = {tip.x + r.x, tip.y + r.y};
+    head.filled = filled;
+    head.pixels[0] = PixelOf(head.left);
+    head.pixels[1] = PixelOf(tip);
+    head.pixels[2] = PixelOf(head.right);
+    LineStyle pen = style;
+    if (filled && pen.Width < 1) pen.Width = 1;
+    surface_.Arrowhead(head, pen);
 }
 
-void AxesRenderer::DrawArrowhead(Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
-    const ExportFormat ex = Export();
-    if (!filled) {
-        if (ex == ExportFormat::Svg || ex == ExportFormat::Eps) {
-            writer_->WorldSegment(left, tip, style);
-            writer_->WorldSegment(tip, right, style);
-        } else {
-            DrawWorldSegment(left, tip, false);
-            DrawWorldSegment(tip, right, false);
-        }
-        return;
-    }
-    if (style.Width < 1) style.Width = 1;
-    const Vec2 world[3] = {left, tip, right};
-    PixelPoint px[3];
-    for (int i = 0; i < 3; ++i) WorldToPixel(st_.view, st_.area, world[i], px[i]);
-    if (ex == ExportFormat::Svg || ex == ExportFormat::Eps)
-        writer_->FilledPolygon(world, px, 3, style);
-    else
-        dev_.Polygon(px, 3);
+void AxesRenderer::DrawArrowheadCorners(Vec2 left, Vec2 tip, Vec2 right, bool filled, const LineStyle& style) {
+    SurfaceArrowhead head;
+    head.tip = tip;
+    head.left = left;
+    head.right = right;
+    head.filled = filled;
+    head.pixels[0] = PixelOf(left);
+    head.pixels[1] = PixelOf(tip);
+    head.pixels[2] = PixelOf(right);
+    LineStyle pen = style;
+    if (filled && pen.Width < 1) pen.Width = 1;
+    surface_.Arrowhead(head, pen);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,13 +196,13 @@ void AxesRenderer::DrawArrowhead(Vec2 left, Vec2 tip, Vec2 right, bool filled, L
 
 void AxesRenderer::DrawBackground(const AxisPens& pens) {
     const bool dotted = (st_.axis.gridFlags & kGridDotted) != 0;
-    if (dotted && Export() == ExportFormat::Pictex) writer_->DottedLines(true);
+    if (dotted) surface_.UseDottedLines(true);
     DrawGridLines(pens.gridStyle, pens.thinStyle);
     DrawPolarGrid(pens.gridStyle);
-    if (dotted && Export() == ExportFormat::Pictex) writer_->DottedLines(false);
+    if (dotted) surface_.UseDottedLines(false);
     DrawGridMarks(pens.gridStyle);
-    DrawXAxis(pens.axisStyle);
-    DrawYAxis(pens.axisStyle);
+    DrawAxis(Axis::X, pens.axisStyle);
+    DrawAxis(Axis::Y, pens.axisStyle);
     if (!st_.render.opaque) DrawAxisLabels();
 }
 
@@ -277,75 +218,40 @@ void AxesRenderer::DrawGridLines(const LineStyle& grid, const LineStyle& thin) {
     const bool printing = st_.area.printing;
 
     auto line = [&](Vec2 a, Vec2 b, bool minor) {
-        Segment(a, b, minor ? thin : grid, minor && !printing ? CanvasPen::ThinGrid : CanvasPen::Grid);
+        surface_.SelectPen(minor && !printing ? pens_.thinGridPen : pens_.gridPen);
+        Segment(a, b, minor ? thin : grid);
     };
-    dev_.Save();
-    // Horizontal lines, spaced along y.
-    auto horizontal = [&](long long i0, long long i1, bool fromZero, bool toZero) {
-        Vec2 a{fromZero ? 0 : R.xLow + e, 0}, b{toZero ? 0 : R.xHigh - e, 0};
-        if (!ClampToGridRange(v, true, a, b)) return;
-        LimitIndexRange(i0, i1, R.yLow, R.yHigh, oy, s.tickIntervalY);
+    surface_.Save();
+    // The lines across `axis`, spaced along the other axis, between its ends a and b.
+    auto lines = [&](Axis axis, long long i0, long long i1, bool fromZero, bool toZero) {
+        const bool x = axis == Axis::X;
+        Vec2 a = x ? Vec2{fromZero ? 0 : R.xLow + e, 0} : Vec2{0, fromZero ? 0 : R.yLow + f};
+        Vec2 b = x ? Vec2{toZero ? 0 : R.xHigh - e, 0} : Vec2{0, toZero ? 0 : R.yHigh - f};
+        if (!ClampToGridRange(v, x, a, b)) return;
+        const Real lo = x ? R.yLow : R.xLow, hi = x ? R.yHigh : R.xHigh;
+        const Real origin = x ? oy : ox, interval = x ? s.tickIntervalY : s.tickIntervalX;
+        const int freq = x ? s.labelFreqY : s.labelFreqX;
+        LimitIndexRange(i0, i1, lo, hi, origin, interval);
         for (long long i = i0; i <= i1; ++i) {
-            const Real y = oy + Real(i) * s.tickIntervalY;
-            if (!(y > R.yLow)) continue;
-            const bool minor = s.labelFreqY > 1 && !MultipleOf(i, s.labelFreqY);
-            line({a.x, y}, {b.x, y}, minor);
-        }
-    };
-    auto vertical = [&](long long i0, long long i1, bool fromZero, bool toZero) {
-        Vec2 a{0, fromZero ? 0 : R.yLow + f}, b{0, toZero ? 0 : R.yHigh - f};
-        if (!ClampToGridRange(v, false, a, b)) return;
-        LimitIndexRange(i0, i1, R.xLow, R.xHigh, ox, s.tickIntervalX);
-        for (long long i = i0; i <= i1; ++i) {
-            const Real x = ox + Real(i) * s.tickIntervalX;
-            if (!(x > R.xLow)) continue;
-            const bool minor = s.labelFreqX > 1 && !MultipleOf(i, s.labelFreqX);
-            line({x, a.y}, {x, b.y}, minor);
+            const Real t = origin + Real(i) * interval;
+            if (!(t > lo)) continue;
+            const bool minor = freq > 1 && !MultipleOf(i, freq);
+            if (x)
+                line({a.x, t}, {b.x, t}, minor);
+            else
+                line({t, a.y}, {t, b.y}, minor);
         }
     };
     const TickBounds& tb = st_.ticks;
-    if ((q3 || q4) && tb.firstY < 0) horizontal(tb.firstY, 0, !q3, !q4);
-    if ((q1 || q2) && tb.lastY > 0) horizontal(0, tb.lastY, !q2, !q1);
-    if ((q2 || q3) && tb.firstX < 0) vertical(tb.firstX, 0, !q3, !q2);
-    if ((q1 || q4) && tb.lastX > 0) vertical(0, tb.lastX, !q4, !q1);
-    dev_.Restore();
+    if ((q3 || q4) && tb.firstY < 0) lines(Axis::X, tb.firstY, 0, !q3, !q4);
+    if ((q1 || q2) && tb.lastY > 0) lines(Axis::X, 0, tb.lastY, !q2, !q1);
+    if ((q2 || q3) && tb.firstX < 0) lines(Axis::Y, tb.firstX, 0, !q3, !q2);
+    if ((q1 || q4) && tb.lastX > 0) lines(Axis::Y, 0, tb.lastX, !q4, !q1);
+    surface_.Restore();
 }
 
 void AxesRenderer::DrawPolarCircles(Vec2 c, Real radius, Real start, Real end) {
-    const WorldView& v = st_.view;
-    const DrawingArea& a = st_.area;
-    const Real rpx = std::max(radius * v.pixelsPerUnitX, radius * v.pixelsPerUnitY);
-    if (rpx > 16384) {
-        // A circle far larger than the device: its visible part is drawn as a polyline along the
-        // arc (device arcs lose their precision at such sizes).
-        Real span = end - start;
-        if (std::fabs(span - 2 * kPi) < kCanvasEpsilon) span = 2 * kPi;
-        const int n = int(std::clamp(span * rpx / 4, Real(8), Real(4096)));
-        Vec2 prev{c.x + radius * std::cos(start), c.y + radius * std::sin(start)};
-        for (int k = 1; k <= n; ++k) {
-            const Real t = start + span * k / n;
-            const Vec2 p{c.x + radius * std::cos(t), c.y + radius * std::sin(t)};
-            Vec2 s0 = prev, s1 = p;
-            if (ClipSegmentToView(v, s0, s1)) DrawWorldSegment(s0, s1, false);
-            prev = p;
-        }
-        return;
-    }
-    PixelBox box;
-    box.left = RoundToPixel(WorldToPixelXRaw(v, a, c.x - radius));
-    box.right = RoundToPixel(WorldToPixelXRaw(v, a, c.x + radius)) + 1;
-    box.top = RoundToPixel(WorldToPixelYRaw(v, a, c.y + radius));
-    box.bottom = RoundToPixel(WorldToPixelYRaw(v, a, c.y - radius)) + 1;
-    if (std::fabs(end - start - 2 * kPi) >= kCanvasEpsilon) {
-        const PixelPoint p0{RoundToPixel(WorldToPixelXRaw(v, a, c.x + radius * std::cos(start))),
-                            RoundToPixel(WorldToPixelYRaw(v, a, c.y + radius * std::sin(start)))};
-        const PixelPoint p1{RoundToPixel(WorldToPixelXRaw(v, a, c.x + radius * std::cos(end))),
-                            RoundToPixel(WorldToPixelYRaw(v, a, c.y + radius * std::sin(end)))};
-        dev_.Arc(box, p0, p1);
-    } else {
-        dev_.SelectBrush(CanvasBrush::Hollow);
-        dev_.Ellipse(box.left, box.top, box.right, box.bottom);
-    }
+    surface_.Arc(SurfaceArc{c, radius, start, end});
 }
 
 void AxesRenderer::DrawPolarGrid(const LineStyle& grid) {
@@ -356,8 +262,8 @@ void AxesRenderer::DrawPolarGrid(const LineStyle& grid) {
     Real from = 0, to = 0, rn = 0, rf = 0;
     const bool inside = PolarAngleRange(R.xLow, R.xHigh, R.yLow, R.yHigh, 0, 0, from, to);
     PolarRadiusRange(R.xLow, R.xHigh, R.yLow, R.yHigh, 0, 0, {v.centreX, v.centreY}, rn, rf);
-    dev_.Save();
-    dev_.SelectPen(CanvasPen::Grid);
+    surface_.Save();
+    surface_.SelectPen(pens_.gridPen);
     const Real ix = s.tickIntervalX;
     if (ix > 0 && std::isfinite(ix)) {
         long long k0 = (long long)std::clamp(std::floor(rn / ix) + 1, Real(-4e18), Real(4e18));
@@ -378,12 +284,9 @@ void AxesRenderer::DrawPolarGrid(const LineStyle& grid) {
     for (long long j = j0; j <= j1; ++j) {
         Vec2 a{0, 0}, b{rf * std::cos(Real(j) * delta), rf * std::sin(Real(j) * delta)};
         if (!ClipSegment(R.xLow + ux, R.xHigh - ux, R.yLow + uy, R.yHigh - uy, a, b, false)) continue;
-        if (Export() == ExportFormat::Svg)
-            writer_->WorldSegment(a, b, grid);
-        else
-            DrawWorldSegment(a, b, false);
+        Segment(a, b, grid, SegmentRole::PolarRay);
     }
-    dev_.Restore();
+    surface_.Restore();
 }
 
 void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
@@ -398,269 +301,199 @@ void AxesRenderer::DrawGridMarks(const LineStyle& grid) {
     const int hy = int(std::fabs(size * 0.5L * v.unitsPerPixelY) * v.pixelsPerUnitY + 1e-9L);
     const int extra = 2 * grid.Width - 2;
     const Real ox = st_.render.tickOriginX, oy = st_.render.tickOriginY;
-    dev_.Save();
-    dev_.SelectPen(CanvasPen::Grid);
+    surface_.Save();
+    surface_.SelectPen(pens_.gridPen);
+    // The columns of the marks, the same in every row: the ticks of x inside the range.
+    std::vector<Real> xs;
+    std::vector<int> columns;
+    long long x0 = st_.ticks.firstX, x1 = st_.ticks.lastX;
+    LimitIndexRange(x0, x1, R.xLow, R.xHigh, ox, s.tickIntervalX);
+    for (long long i = x0; i <= x1; ++i) {
+        const Real x = ox + Real(i) * s.tickIntervalX;
+        if (!(R.xLow <= x && x <= R.xHigh)) continue;
+        xs.push_back(x);
+        columns.push_back(WorldToPixelX(v, a, x));
+    }
+    // Row by row, the ticks of y strictly inside the range.
+    std::vector<Vec2> points(xs.size());
+    std::vector<TPoint> pixels(xs.size());
     long long y0 = st_.ticks.firstY, y1 = st_.ticks.lastY;
     LimitIndexRange(y0, y1, R.yLow, R.yHigh, oy, s.tickIntervalY);
     for (long long j = y0; j <= y1; ++j) {
         const Real y = oy + Real(j) * s.tickIntervalY;
         if (!(R.yLow < y && y < R.yHigh)) continue;
         const int py = WorldToPixelY(v, a, y);
-        long long x0 = st_.ticks.firstX, x1 = st_.ticks.lastX;
-        LimitIndexRange(x0, x1, R.xLow, R.xHigh, ox, s.tickIntervalX);
-        for (long long i = x0; i <= x1; ++i) {
-            const Real x = ox + Real(i) * s.tickIntervalX;
-            if (!(R.xLow <= x && x <= R.xHigh)) continue;
-            const int px = WorldToPixelX(v, a, x);
-            switch (Export()) {
-            case ExportFormat::Pictex:
-                writer_->Marker({x, y}, {px, py}, 0, 0, false);
-                break;
-            case ExportFormat::Svg:
-                writer_->GridMark({px, py}, hx, grid);
-                break;
-            default:
-                dev_.MoveTo(px - hx - extra, py);
-                dev_.LineTo(px + hx + 1, py);
-                dev_.MoveTo(px, py - hy - extra);
-                dev_.LineTo(px, py + hy + 1);
-                break;
-            }
+        for (std::size_t k = 0; k < xs.size(); ++k) {
+            points[k] = {xs[k], y};
+            pixels[k] = {columns[k], py};
         }
+        surface_.GridMarks(points.data(), pixels.data(), int(pixels.size()), hx, hy, extra, grid);
     }
-    dev_.Restore();
+    surface_.Restore();
 }
 
-AxesRenderer::AxisWalk AxesRenderer::WalkX() const {
+AxesRenderer::AxisWalk AxesRenderer::Walk(Axis axis) const {
+    const bool x = axis == Axis::X;
     const WorldView& v = st_.view;
     const AxisSettings& s = st_.axis;
     AxisWalk w;
-    const Real row = (v.corners.yHigh - 0) * v.pixelsPerUnitY;
-    const bool modeOk = s.axesMode == kAxesXOnly || s.axesMode == kAxesBoth || s.axesMode == kAxesPolar;
-    w.shown = s.axes && row >= 0 && row <= st_.area.height && modeOk;
-    w.otherShown = s.axes && (s.axesMode == kAxesYOnly || s.axesMode == kAxesBoth);
-    if (v.gridRangeOn && (0 < v.gridRange.yLow || 0 > v.gridRange.yHigh)) w.shown = false;
-    w.first = st_.ticks.firstX;
+    // Pixels from the far edge of the view across the axis to the axis.
+    const Real offset = x ? (v.corners.yHigh - 0) * v.pixelsPerUnitY : (0 - v.corners.xLow) * v.pixelsPerUnitX;
+    const int extent = x ? st_.area.height : st_.area.width;
+    const std::int16_t alone = x ? kAxesXOnly : kAxesYOnly, otherAlone = x ? kAxesYOnly : kAxesXOnly;
+    const bool modeOk = s.axesMode == alone || s.axesMode == kAxesBoth || (x && s.axesMode == kAxesPolar);
+    w.shown = s.axes && offset >= 0 && offset <= extent && modeOk;
+    w.otherShown = s.axes && (s.axesMode == otherAlone || s.axesMode == kAxesBoth);
+    const Real low = x ? v.gridRange.yLow : v.gridRange.xLow, high = x ? v.gridRange.yHigh : v.gridRange.xHigh;
+    if (v.gridRangeOn && (0 < low || 0 > high)) w.shown = false;
+    w.first = x ? st_.ticks.firstX : st_.ticks.firstY;
     if ((s.gridFlags & 31) == 17 && w.first < 0) w.first = 0;
-    if (s.axesMode == kAxesPolar && w.first < 0) w.first = 1;
-    w.last = st_.ticks.lastX;
+    if (x && s.axesMode == kAxesPolar && w.first < 0) w.first = 1;
+    w.last = x ? st_.ticks.lastX : st_.ticks.lastY;
     const bool onFrame = s.scaleFlags & kNumbersOnFrame;
-    const Real printOffset = st_.area.printing ? st_.geom.halfTickY : 0;
+    const Real halfTick = x ? st_.geom.halfTickY : st_.geom.halfTickX;
+    const Real printOffset = st_.area.printing ? halfTick : 0;
     if (onFrame && !v.gridRangeOn)
-        w.anchor = v.corners.yLow;
+        w.anchor = x ? v.corners.yLow : v.corners.xLow;
     else if (onFrame)
-        w.anchor = v.gridRange.yLow - printOffset;
+        w.anchor = low - printOffset;
     else
-        w.anchor = -st_.geom.halfTickY;
+        w.anchor = -halfTick;
     return w;
 }
 
-AxesRenderer::AxisWalk AxesRenderer::WalkY() const {
-    const WorldView& v = st_.view;
-    const AxisSettings& s = st_.axis;
-    AxisWalk w;
-    const Real col = (0 - v.corners.xLow) * v.pixelsPerUnitX;
-    w.shown = s.axes && col >= 0 && col <= st_.area.width && (s.axesMode == kAxesYOnly || s.axesMode == kAxesBoth);
-    w.otherShown = s.axes && (s.axesMode == kAxesXOnly || s.axesMode == kAxesBoth);
-    if (v.gridRangeOn && (0 < v.gridRange.xLow || 0 > v.gridRange.xHigh)) w.shown = false;
-    w.first = st_.ticks.firstY;
-    if ((s.gridFlags & 31) == 17 && w.first < 0) w.first = 0;
-    w.last = st_.ticks.lastY;
-    const bool onFrame = s.scaleFlags & kNumbersOnFrame;
-    const Real printOffset = st_.area.printing ? st_.geom.halfTickX : 0;
-    if (onFrame && !v.gridRangeOn)
-        w.anchor = v.corners.xLow;
-    else if (onFrame)
-        w.anchor = v.gridRange.xLow - printOffset;
-    else
-        w.anchor = -st_.geom.halfTickX;
-    return w;
+TColor AxesRenderer::TextColour() const {
+    return st_.colours.drawAllBlack ? TColor(0) : st_.colours.axisContrast;
 }
 
-ColourRef AxesRenderer::TextColour() const {
-    return st_.colours.drawAllBlack ? 0 : st_.colours.axisContrast;
-}
-
-const ColourRef* AxesRenderer::LabelBackground(ColourRef& storage) const {
+const TColor* AxesRenderer::LabelBackground(TColor& storage) const {
     storage = st_.colours.labelBackground;
     if (st_.view.gridRangeOn && (st_.axis.scaleFlags & kNumbersOnFrame)) storage = st_.colours.background;
     return &storage;
 }
 
-// A segment of an axis in the running export. PiCTeX takes only segments that lie in the view
-// (ticks are first cut to the grid range); the other formats take every segment.
-void AxesRenderer::ExportAxisSegment(Vec2 a, Vec2 b, const LineStyle& style, bool clampTick, bool tickAlongX) {
-    const ExportFormat ex = Export();
+// The line of an axis from a to b, with its arrowhead at b.
+void AxesRenderer::DrawAxisLine(Axis axis, Vec2 a, Vec2 b, const LineStyle& style) {
+    const bool x = axis == Axis::X;
     const WorldView& v = st_.view;
-    if (ex == ExportFormat::Pictex) {
-        if (clampTick && !ClampToGridRange(v, tickAlongX, a, b)) return;
-        if (IsInView(v, a) && IsInView(v, b)) writer_->WorldSegment(a, b, style);
-    } else if (ex != ExportFormat::None) {
-        writer_->WorldSegment(a, b, style);
-    }
-}
-
-// The line of the x axis (alongX) or the y axis from a to b, with its arrowhead at b.
-void AxesRenderer::DrawAxisLine(bool alongX, Vec2 a, Vec2 b, const LineStyle& axis) {
-    const WorldView& v = st_.view;
-    if (writer_) writer_->Comment(alongX ? "x axis begin" : "y axis begin");
-    ExportAxisSegment(a, b, axis, false, false);
-    DrawWorldSegment(a, b, false);
+    surface_.Comment(x ? "x axis begin" : "y axis begin");
+    Segment(a, b, style);
     if (st_.axis.arrows) {
         const Real len = st_.geom.arrowLength;
-        const Real step = (alongX ? v.unitsPerPixelX : v.unitsPerPixelY) * MetaScale();
-        const Vec2 tip = alongX ? Vec2{b.x - step, b.y} : Vec2{b.x, b.y - step};
-        const Vec2 dir = alongX ? Vec2{len, 0} : Vec2{0, v.aspect * len};
-        if (Export() == ExportFormat::Pictex) writer_->Arrowhead(tip, dir, len, st_.render.arrowFill);
-        Vec2 l{0, 0}, r{0, 0};
-        ArrowheadPoints(dir, len, v.aspect, l, r);
-        dev_.SelectBrush(CanvasBrush::Axis);
-        DrawArrowhead({tip.x + l.x, tip.y + l.y}, tip, {tip.x + r.x, tip.y + r.y}, st_.render.arrowFill, axis);
+        const Real step = (x ? v.unitsPerPixelX : v.unitsPerPixelY) * MetaScale();
+        const Vec2 tip = x ? Vec2{b.x - step, b.y} : Vec2{b.x, b.y - step};
+        const Vec2 dir = x ? Vec2{len, 0} : Vec2{0, v.aspect * len};
+        surface_.SelectBrush(pens_.axisBrush);
+        DrawArrowhead(tip, dir, len, st_.render.arrowFill, style);
     }
-    if (writer_) writer_->Comment(alongX ? "x axis end" : "y axis end");
+    surface_.Comment(x ? "x axis end" : "y axis end");
 }
 
-// The ticks across the x axis (alongX) or the y axis, each from pixel `from` to pixel `to`
-// across the axis, then the labels drawn with the axis.
-void AxesRenderer::DrawAxisTicks(bool alongX, const AxisWalk& w, const LineStyle& axis, int from, int to) {
+// The ticks across an axis, each from pixel `from` to pixel `to` across the axis, then the
+// labels drawn with the axis.
+void AxesRenderer::DrawAxisTicks(Axis axis, const AxisWalk& w, const LineStyle& style, int from, int to) {
+    const bool x = axis == Axis::X;
     const WorldView& v = st_.view;
     const DrawingArea& ar = st_.area;
     const AxisSettings& s = st_.axis;
     const ViewBox2D& R = v.RectInUse();
-    const Real h = alongX ? st_.geom.halfTickY : st_.geom.halfTickX;
-    const Real origin = alongX ? st_.render.tickOriginX : st_.render.tickOriginY;
-    const Real interval = alongX ? s.tickIntervalX : s.tickIntervalY;
+    const Real h = x ? st_.geom.halfTickY : st_.geom.halfTickX;
+    const Real origin = x ? st_.render.tickOriginX : st_.render.tickOriginY;
+    const Real interval = x ? s.tickIntervalX : s.tickIntervalY;
     const bool ticks = s.ticks && w.shown;
-    if (ticks && writer_) writer_->Comment(alongX ? "x-ticks begin" : "y-ticks begin");
-    if (alongX) firstLabelBox_.left = -1;
+    if (ticks) surface_.Comment(x ? "x-ticks begin" : "y-ticks begin");
+    if (x) firstLabelBox_.left = -1;
     long long i0 = w.first, i1 = w.last;
-    LimitIndexRange(i0, i1, alongX ? R.xLow : R.yLow, alongX ? R.xHigh : R.yHigh, origin, interval);
+    LimitIndexRange(i0, i1, x ? R.xLow : R.yLow, x ? R.xHigh : R.yHigh, origin, interval);
     if (ticks && v.logAxes == 0) {
         for (long long i = i0; i <= i1; ++i) {
             const Real t = origin + Real(i) * interval;
-            if (!(std::fabs(t) > kZeroTick || s.axesMode == (alongX ? kAxesXOnly : kAxesYOnly))) continue;
-            const Vec2 ta = alongX ? Vec2{t, -h} : Vec2{-h, t};
-            const Vec2 tb = alongX ? Vec2{t, h} : Vec2{h, t};
-            ExportAxisSegment(ta, tb, axis, true, !alongX);
-            if (alongX) {
-                const int col = WorldToPixelX(v, ar, t);
-                dev_.MoveTo(col, from);
-                dev_.LineTo(col, to);
-            } else {
-                const int row = WorldToPixelY(v, ar, t);
-                dev_.MoveTo(from, row);
-                dev_.LineTo(to, row);
-            }
+            if (!(std::fabs(t) > kZeroTick || s.axesMode == (x ? kAxesXOnly : kAxesYOnly))) continue;
+            const Vec2 ta = x ? Vec2{t, -h} : Vec2{-h, t};
+            const Vec2 tb = x ? Vec2{t, h} : Vec2{h, t};
+            const int along = x ? WorldToPixelX(v, ar, t) : WorldToPixelY(v, ar, t);
+            const TPoint pa = x ? TPoint{along, from} : TPoint{from, along};
+            const TPoint pb = x ? TPoint{along, to} : TPoint{to, along};
+            surface_.Segment(ta, tb, pa, pb, style);
         }
     }
-    if (alongX ? s.labelsWithAxesX : s.labelsWithAxesY) {
-        dev_.SelectFont(1);
-        if (alongX)
-            XLabelsAt(w);
-        else
-            YLabelsAt(w);
+    if (x ? s.labelsWithAxesX : s.labelsWithAxesY) {
+        surface_.SelectFont(1);
+        LabelsAt(axis, w);
     }
-    if (ticks && writer_) writer_->Comment(alongX ? "x-ticks end" : "y-ticks end");
+    if (ticks) surface_.Comment(x ? "x-ticks end" : "y-ticks end");
 }
 
-void AxesRenderer::DrawXAxis(const LineStyle& axis) {
+void AxesRenderer::DrawAxis(Axis axis, const LineStyle& style) {
+    const bool x = axis == Axis::X;
     const WorldView& v = st_.view;
     const DrawingArea& ar = st_.area;
     const AxisSettings& s = st_.axis;
     const ViewBox2D& R = v.RectInUse();
-    AxisWalk w = WalkX();
-    Vec2 a{R.xLow + 0.002L * v.halfWidth, 0}, b{R.xHigh - 0.002L * v.halfWidth, 0};
-    if (((s.gridFlags & 31) == 17 || s.axesMode == kAxesPolar) && a.x < 0) a.x = 0;
-    ClampToGridRange(v, true, a, b);
-    dev_.Save();
-    dev_.SelectPen(CanvasPen::Axis);
-    if (w.shown) DrawAxisLine(true, a, b, axis);
-    const int p0 = WorldToPixelY(v, ar, 0);
-    const int half = int(st_.geom.halfTickY * v.pixelsPerUnitY + 1e-9L);
-    int lower = p0 + half, upper = p0 - half - 1;
-    if (v.gridRangeOn) {
-        lower = std::min(lower, WorldToPixelY(v, ar, v.gridRange.yLow));
-        upper = std::max(upper, WorldToPixelY(v, ar, v.gridRange.yHigh));
+    AxisWalk w = Walk(axis);
+    Vec2 a = x ? Vec2{R.xLow + 0.002L * v.halfWidth, 0} : Vec2{0, R.yLow + 0.002L * v.halfHeight};
+    Vec2 b = x ? Vec2{R.xHigh - 0.002L * v.halfWidth, 0} : Vec2{0, R.yHigh - 0.002L * v.halfHeight};
+    Real& start = x ? a.x : a.y;
+    if (((s.gridFlags & 31) == 17 || (x && s.axesMode == kAxesPolar)) && start < 0) start = 0;
+    ClampToGridRange(v, x, a, b);
+    surface_.Save();
+    surface_.SelectPen(pens_.axisPen);
+    if (w.shown) DrawAxisLine(axis, a, b, style);
+    // The ticks' pixel span across the axis, from the lower world end to one pixel past the
+    // upper, cut to the grid range.
+    int from, to;
+    if (x) {
+        const int p0 = WorldToPixelY(v, ar, 0);
+        const int half = int(st_.geom.halfTickY * v.pixelsPerUnitY + 1e-9L);
+        from = p0 + half;
+        to = p0 - half - 1;
+        if (v.gridRangeOn) {
+            from = std::min(from, WorldToPixelY(v, ar, v.gridRange.yLow));
+            to = std::max(to, WorldToPixelY(v, ar, v.gridRange.yHigh));
+        }
+    } else {
+        const int p0 = WorldToPixelX(v, ar, 0);
+        const int half = int(st_.geom.halfTickX * v.pixelsPerUnitX + 1e-9L);
+        from = p0 - half;
+        to = p0 + half + 1;
+        if (v.gridRangeOn) {
+            from = std::max(from, WorldToPixelX(v, ar, v.gridRange.xLow));
+            to = std::min(to, WorldToPixelX(v, ar, v.gridRange.xHigh));
+        }
     }
-    DrawAxisTicks(true, w, axis, lower, upper);
-    dev_.Restore();
+    DrawAxisTicks(axis, w, style, from, to);
+    surface_.Restore();
 }
 
-void AxesRenderer::DrawYAxis(const LineStyle& axis) {
-    const WorldView& v = st_.view;
-    const DrawingArea& ar = st_.area;
-    const AxisSettings& s = st_.axis;
-    const ViewBox2D& R = v.RectInUse();
-    AxisWalk w = WalkY();
-    Vec2 a{0, R.yLow + 0.002L * v.halfHeight}, b{0, R.yHigh - 0.002L * v.halfHeight};
-    if ((s.gridFlags & 31) == 17 && a.y < 0) a.y = 0;
-    ClampToGridRange(v, false, a, b);
-    dev_.Save();
-    dev_.SelectPen(CanvasPen::Axis);
-    if (w.shown) DrawAxisLine(false, a, b, axis);
-    const int p0 = WorldToPixelX(v, ar, 0);
-    const int half = int(st_.geom.halfTickX * v.pixelsPerUnitX + 1e-9L);
-    int left = p0 - half, right = p0 + half + 1;
-    if (v.gridRangeOn) {
-        left = std::max(left, WorldToPixelX(v, ar, v.gridRange.xLow));
-        right = std::min(right, WorldToPixelX(v, ar, v.gridRange.xHigh));
-    }
-    DrawAxisTicks(false, w, axis, left, right);
-    dev_.Restore();
-}
-
-void AxesRenderer::XLabelsAt(const AxisWalk& w) {
+void AxesRenderer::LabelsAt(Axis axis, const AxisWalk& w) {
+    const bool x = axis == Axis::X;
     const AxisSettings& s = st_.axis;
     const bool onFrame = s.scaleFlags & kNumbersOnFrame;
     if (!(w.shown || onFrame)) return;
     const ViewBox2D& R = st_.view.RectInUse();
-    ColourRef bgStore;
-    const ColourRef* bg = LabelBackground(bgStore);
-    const ColourRef colour = TextColour();
-    const bool stacked = s.piX && s.plainIntervalX;
+    TColor bgStore;
+    const TColor* bg = LabelBackground(bgStore);
+    const TColor colour = TextColour();
+    const bool stacked = x ? s.piX && s.plainIntervalX : s.piY && s.plainIntervalY;
     const LineStyle bar{st_.colours.axisIndex, 1, LineSolid};
     const bool log = st_.view.logAxes != 0;
+    const Real origin = x ? st_.render.tickOriginX : st_.render.tickOriginY;
+    const Real interval = x ? s.tickIntervalX : s.tickIntervalY;
+    const int freq = x ? s.labelFreqX : s.labelFreqY;
     long long i0 = w.first, i1 = w.last;
-    LimitIndexRange(i0, i1, R.xLow, R.xHigh, st_.render.tickOriginX, s.tickIntervalX);
+    LimitIndexRange(i0, i1, x ? R.xLow : R.yLow, x ? R.xHigh : R.yHigh, origin, interval);
     for (long long i = i0; i <= i1; ++i) {
-        const Real t = st_.render.tickOriginX + Real(i) * s.tickIntervalX;
-        if (!MultipleOf(i, s.labelFreqX)) continue;
+        const Real t = origin + Real(i) * interval;
+        if (!MultipleOf(i, freq)) continue;
         if (!(std::fabs(t) > kZeroTick || !w.otherShown || log)) continue;
         const std::uint8_t savedRange = st_.view.gridRangeOn;
         if (log) st_.view.gridRangeOn = 0;
         const bool first = i == w.first;
+        const Vec2 anchor = x ? Vec2{t, w.anchor} : Vec2{w.anchor, t};
         if (stacked)
-            DrawXPiTickLabel({t, w.anchor}, onFrame, first, colour, 1, bg, bar);
+            DrawPiTickLabel(axis, anchor, onFrame, first, colour, bg, bar);
         else
-            DrawXTickLabel({t, w.anchor}, onFrame, first, colour, 1, bg);
-        st_.view.gridRangeOn = savedRange;
-    }
-}
-
-void AxesRenderer::YLabelsAt(const AxisWalk& w) {
-    const AxisSettings& s = st_.axis;
-    const bool onFrame = s.scaleFlags & kNumbersOnFrame;
-    if (!(w.shown || onFrame)) return;
-    const ViewBox2D& R = st_.view.RectInUse();
-    ColourRef bgStore;
-    const ColourRef* bg = LabelBackground(bgStore);
-    const ColourRef colour = TextColour();
-    const bool stacked = s.piY && s.plainIntervalY;
-    const LineStyle bar{st_.colours.axisIndex, 1, LineSolid};
-    const bool log = st_.view.logAxes != 0;
-    long long i0 = w.first, i1 = w.last;
-    LimitIndexRange(i0, i1, R.yLow, R.yHigh, st_.render.tickOriginY, s.tickIntervalY);
-    for (long long i = i0; i <= i1; ++i) {
-        const Real t = st_.render.tickOriginY + Real(i) * s.tickIntervalY;
-        if (!MultipleOf(i, s.labelFreqY)) continue;
-        if (!(std::fabs(t) > kZeroTick || !w.otherShown || log)) continue;
-        const std::uint8_t savedRange = st_.view.gridRangeOn;
-        if (log) st_.view.gridRangeOn = 0;
-        const bool first = i == w.first;
-        if (stacked)
-            DrawYPiTickLabel({w.anchor, t}, onFrame, first, colour, 1, bg, bar);
-        else
-            DrawYTickLabel({w.anchor, t}, onFrame, first, colour, 1, bg);
+            DrawTickLabel(axis, anchor, onFrame, first, colour, bg);
         st_.view.gridRangeOn = savedRange;
     }
 }
@@ -669,89 +502,54 @@ void AxesRenderer::YLabelsAt(const AxisWalk& w) {
 // Tick labels
 
 std::string AxesRenderer::PiSign() const {
-    switch (Export()) {
-    case ExportFormat::Pictex:
-        return "\\pi";
-    case ExportFormat::Svg:
-        return std::string(1, char(165));
-    case ExportFormat::Eps:
-        return "p";
-    case ExportFormat::None:
-        break;
-    }
-    return std::string(1, char(static_cast<unsigned char>(st_.render.piSymbol)));
+    return surface_.PiSign(char(static_cast<unsigned char>(st_.render.piSymbol)));
 }
 
-std::string AxesRenderer::FormatXTickLabel(Real x) const {
+std::string AxesRenderer::FormatTickLabel(Axis axis, Real value) const {
+    const bool x = axis == Axis::X;
     TickLabelFormat f;
-    f.decimals = st_.axis.decimalsX;
-    f.logarithmic = st_.view.LogX();
-    f.pi = st_.axis.piX;
+    f.decimals = x ? st_.axis.decimalsX : st_.axis.decimalsY;
+    f.logarithmic = x ? st_.view.LogX() : st_.view.LogY();
+    f.pi = x ? st_.axis.piX : st_.axis.piY;
     f.piSign = PiSign();
     f.suffixChar = st_.axis.suffixChar;
-    return FormatTickLabel(x, f);
+    return marlith::FormatTickLabel(value, f);
 }
 
-std::string AxesRenderer::FormatYTickLabel(Real y) const {
-    TickLabelFormat f;
-    f.decimals = st_.axis.decimalsY;
-    f.logarithmic = st_.view.LogY();
-    f.pi = st_.axis.piY;
-    f.piSign = PiSign();
-    f.suffixChar = st_.axis.suffixChar;
-    return FormatTickLabel(y, f);
+int AxesRenderer::LabelSide(bool onFrame) const {
+    return (onFrame && !st_.view.gridRangeOn && st_.view.logAxes == 0) ? 1 : -1;
 }
 
-void AxesRenderer::WriteText(const std::string& text, Vec2 anchor, const PixelBox& box, const char* pictexOption,
-                             ColourRef colour, int fontSlot, const ColourRef* background) {
-    const ExportFormat ex = Export();
-    if (ex == ExportFormat::None) {
-        DrawLabel(text, {box.left, box.top}, colour, fontSlot, background);
-        return;
-    }
-    WriterText t;
-    t.text = text;
-    t.anchor = anchor;
-    WorldToPixel(st_.view, st_.area, anchor, t.pixel);
-    t.pictexOption = pictexOption;
-    t.mathMode = true;
-    t.colour = colour;
-    t.fontSlot = fontSlot;
-    t.opaque = background != nullptr;
-    t.background = background ? *background : 0;
-    writer_->Text(t);
+void AxesRenderer::ShiftLabelAnchor(Axis axis, int side, Vec2& anchor) const {
+    if (axis == Axis::X)
+        anchor.y += side * st_.render.xLabelGap * st_.view.unitsPerPixelY * MetaScale();
+    else
+        anchor.x += side * 3 * st_.view.unitsPerPixelX;
 }
 
-void AxesRenderer::DrawXTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                                  const ColourRef* background) {
-    const int s = (onFrame && !st_.view.gridRangeOn && st_.view.logAxes == 0) ? 1 : -1;
-    anchor.y += s * st_.render.xLabelGap * st_.view.unitsPerPixelY * MetaScale();
-    std::string text = FormatXTickLabel(anchor.x);
+bool AxesRenderer::CoversFirstLabel(bool first, int bottom, int right) const {
+    return st_.axis.scaleFlags == 7 && first && firstLabelBox_.left != -1 && bottom + 1 > firstLabelBox_.top &&
+           right > firstLabelBox_.left;
+}
+
+void AxesRenderer::DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                 const TColor* background) {
+    const bool x = axis == Axis::X;
+    if (!x && anchor.y < st_.view.corners.yLow) return;
+    const int s = LabelSide(onFrame);
+    ShiftLabelAnchor(axis, s, anchor);
+    std::string text = FormatTickLabel(axis, x ? anchor.x : anchor.y);
     if (!st_.render.opaque) background = nullptr;
-    PixelBox box;
-    if (!LabelBox(text, anchor, 0, s, box) || !(onFrame || LabelBoxVisible(box))) return;
-    if (first) firstLabelBox_ = box;
-    WriteText(text, anchor, box, "[t]", colour, fontSlot, background);
-}
-
-void AxesRenderer::DrawYTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                                  const ColourRef* background) {
-    if (anchor.y < st_.view.corners.yLow) return;
-    const int s = (onFrame && !st_.view.gridRangeOn && st_.view.logAxes == 0) ? 1 : -1;
-    anchor.x += s * 3 * st_.view.unitsPerPixelX;
-    std::string text = FormatYTickLabel(anchor.y);
-    if (!st_.render.opaque) background = nullptr;
-    PixelBox box;
-    if (!LabelBox(text, anchor, s, 0, box) || !(onFrame || LabelBoxVisible(box))) return;
-    if (st_.axis.scaleFlags == 7 && first && firstLabelBox_.left != -1 && box.bottom + 1 > firstLabelBox_.top &&
-        box.right > firstLabelBox_.left)
-        return;
-    WriteText(text, anchor, box, "[l]", colour, fontSlot, background);
+    TRect box;
+    if (!LabelBox(text, anchor, x ? 0 : s, x ? s : 0, box) || !(onFrame || LabelBoxVisible(box))) return;
+    if (x && first) firstLabelBox_ = box;
+    if (!x && CoversFirstLabel(first, box.bottom, box.right)) return;
+    DrawLabel(text, anchor, box, x ? TextSide::Top : TextSide::Left, colour, background);
 }
 
 namespace {
 
-void MoveBox(PixelBox& b, int dx, int dy) {
+void MoveBox(TRect& b, int dx, int dy) {
     b.left += dx;
     b.right += dx;
     b.top += dy;
@@ -760,150 +558,95 @@ void MoveBox(PixelBox& b, int dx, int dy) {
 
 }  // namespace
 
-void AxesRenderer::DrawXPiTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                                    const ColourRef* background, const LineStyle& bar) {
-    const int s = (onFrame && !st_.view.gridRangeOn && st_.view.logAxes == 0) ? 1 : -1;
-    const Real t = anchor.x;
-    anchor.y += s * st_.render.xLabelGap * st_.view.unitsPerPixelY * MetaScale();
+// Below an x tick the numerator goes over the denominator, upwards from a frame; right (left)
+// of a y tick the narrower part is centred on the wider one.
+void AxesRenderer::DrawPiTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
+                                   const TColor* background, const LineStyle& bar) {
+    const bool x = axis == Axis::X;
+    if (!x && anchor.y < st_.view.corners.yLow) return;
+    const int s = LabelSide(onFrame);
+    const Real t = x ? anchor.x : anchor.y;
+    ShiftLabelAnchor(axis, s, anchor);
     if (!st_.render.opaque) background = nullptr;
     std::string num, den;
     PiMultipleLabel(num, den, t, 100, PiSign());
+    const int h0 = x ? 0 : s, v0 = x ? s : 1;
     Vec2 an = anchor, ad = anchor;
-    PixelBox bn, bd;
-    const bool vn = LabelBox(num, an, 0, s, bn) && (onFrame || LabelBoxVisible(bn));
-    const bool vd = LabelBox(den, ad, 0, s, bd) && (onFrame || LabelBoxVisible(bd));
+    TRect bn, bd;
+    const bool vn = LabelBox(num, an, h0, v0, bn) && (onFrame || LabelBoxVisible(bn));
+    const bool vd = LabelBox(den, ad, h0, v0, bd) && (onFrame || LabelBoxVisible(bd));
     if (!vn || !vd) return;
-    const Real upy = st_.view.unitsPerPixelY;
+    const Real upx = st_.view.unitsPerPixelX, upy = st_.view.unitsPerPixelY;
     const int h = bn.bottom - bn.top;
-    if (s < 0) {
+    if (!x || s < 0) {
         MoveBox(bd, 0, h);
         ad.y = an.y - h * upy;
     } else {
         MoveBox(bn, 0, -h);
         an.y += h * upy;
     }
-    const PixelBox& wide = bn.left <= bd.left ? bn : bd;
-    int barLeft = wide.left, barRight = wide.right;
-    const int barRow = bn.bottom;
-    if (den.empty()) {
-        MoveBox(bn, 0, h / 2);
-        an.y -= (h / 2) * upy;
-    }
-    if (first) firstLabelBox_ = {barLeft, bn.top, barRight, bd.bottom};
-    const ExportFormat ex = Export();
-    if (ex == ExportFormat::Pictex) {
-        std::string line = den.empty() ? num : num + "/" + den;
-        Vec2 la = anchor;
-        PixelBox lb;
-        if (LabelBox(line, la, 0, s, lb)) WriteText(line, la, lb, "[t]", colour, fontSlot, background);
-        return;
-    }
-    WriteText(num, an, bn, "[t]", colour, fontSlot, background);
-    if (!den.empty()) {
-        WriteText(den, ad, bd, "[t]", colour, fontSlot, background);
-        if (ex == ExportFormat::None) {
-            dev_.MoveTo(barLeft, barRow);
-            dev_.LineTo(barRight, barRow);
-        } else {
-            writer_->PixelLine({barLeft, barRow}, {barRight, barRow}, bar);
+    if (!x) {
+        const int wn = bn.right - bn.left, wd = bd.right - bd.left;
+        if (wn < wd) {
+            const int dx = bd.left - bn.left + (wd - wn) / 2;
+            MoveBox(bn, dx, 0);
+            an.x += dx * upx;
+        } else if (wd < wn) {
+            const int dx = bn.left - bd.left + (wn - wd) / 2;
+            MoveBox(bd, dx, 0);
+            ad.x += dx * upx;
         }
     }
-}
-
-void AxesRenderer::DrawYPiTickLabel(Vec2 anchor, bool onFrame, bool first, ColourRef colour, int fontSlot,
-                                    const ColourRef* background, const LineStyle& bar) {
-    if (anchor.y < st_.view.corners.yLow) return;
-    const int s = (onFrame && !st_.view.gridRangeOn && st_.view.logAxes == 0) ? 1 : -1;
-    const Real t = anchor.y;
-    anchor.x += s * 3 * st_.view.unitsPerPixelX;
-    if (!st_.render.opaque) background = nullptr;
-    std::string num, den;
-    PiMultipleLabel(num, den, t, 100, PiSign());
-    Vec2 an = anchor, ad = anchor;
-    PixelBox bn, bd;
-    const bool vn = LabelBox(num, an, s, 1, bn) && (onFrame || LabelBoxVisible(bn));
-    const bool vd = LabelBox(den, ad, s, 1, bd) && (onFrame || LabelBoxVisible(bd));
-    if (!vn || !vd) return;
-    const Real upx = st_.view.unitsPerPixelX, upy = st_.view.unitsPerPixelY;
-    const int h = bn.bottom - bn.top;
-    MoveBox(bd, 0, h);
-    ad.y = an.y - h * upy;
-    // Centre the narrower part on the wider one.
-    const int wn = bn.right - bn.left, wd = bd.right - bd.left;
-    if (wn < wd) {
-        const int dx = bd.left - bn.left + (wd - wn) / 2;
-        MoveBox(bn, dx, 0);
-        an.x += dx * upx;
-    } else if (wd < wn) {
-        const int dx = bn.left - bd.left + (wn - wd) / 2;
-        MoveBox(bd, dx, 0);
-        ad.x += dx * upx;
-    }
-    const PixelBox& wide = bn.left <= bd.left ? bn : bd;
+    const TRect& wide = bn.left <= bd.left ? bn : bd;
     const int barLeft = wide.left, barRight = wide.right;
     const int barRow = bn.bottom;
     if (den.empty()) {
         MoveBox(bn, 0, h / 2);
         an.y -= (h / 2) * upy;
     }
-    if (st_.axis.scaleFlags == 7 && first && firstLabelBox_.left != -1 && bd.bottom + 1 > firstLabelBox_.top &&
-        barRight > firstLabelBox_.left)
-        return;
-    const ExportFormat ex = Export();
-    if (ex == ExportFormat::Pictex) {
+    if (x && first) firstLabelBox_ = {barLeft, bn.top, barRight, bd.bottom};
+    if (!x && CoversFirstLabel(first, bd.bottom, barRight)) return;
+    const TextSide side = x ? TextSide::Top : TextSide::Left;
+    if (surface_.TypesetsTexts()) {
+        // The reader sets the fraction on one line.
         std::string line = den.empty() ? num : num + "/" + den;
         Vec2 la = anchor;
-        PixelBox lb;
-        if (LabelBox(line, la, s, 0, lb)) WriteText(line, la, lb, "[l]", colour, fontSlot, background);
+        TRect lb;
+        if (LabelBox(line, la, x ? 0 : s, x ? s : 0, lb)) DrawLabel(line, la, lb, side, colour, background);
         return;
     }
-    WriteText(num, an, bn, "[l]", colour, fontSlot, background);
+    DrawLabel(num, an, bn, side, colour, background);
     if (!den.empty()) {
-        WriteText(den, ad, bd, "[l]", colour, fontSlot, background);
-        if (ex == ExportFormat::None) {
-            dev_.MoveTo(barLeft, barRow);
-            dev_.LineTo(barRight, barRow);
-        } else {
-            writer_->PixelLine({barLeft, barRow}, {barRight, barRow}, bar);
-        }
+        DrawLabel(den, ad, bd, side, colour, background);
+        surface_.PixelSegment({barLeft, barRow}, {barRight, barRow}, bar);
     }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Overlay route and axis names
 
-void AxesRenderer::DrawXTickLabelRow() {
-    if (!(st_.axis.scaleFlags & kNumbersOnX)) return;
-    XLabelsAt(WalkX());
-}
-
-void AxesRenderer::DrawYTickLabelRow() {
-    if (!(st_.axis.scaleFlags & kNumbersOnY)) return;
-    YLabelsAt(WalkY());
+void AxesRenderer::DrawTickLabelRow(Axis axis) {
+    if (!(st_.axis.scaleFlags & (axis == Axis::X ? kNumbersOnX : kNumbersOnY))) return;
+    LabelsAt(axis, Walk(axis));
 }
 
 void AxesRenderer::DrawTickLabels() {
     const AxisSettings& s = st_.axis;
-    dev_.Save();
-    dev_.SelectPen(CanvasPen::Label);
-    dev_.SelectFont(1);
+    surface_.Save();
+    surface_.SelectPen(pens_.labelPen);
+    surface_.SelectFont(1);
     firstLabelBox_.left = -1;
-    if (!s.labelsWithAxesX) DrawXTickLabelRow();
-    if (!s.labelsWithAxesY) DrawYTickLabelRow();
+    if (!s.labelsWithAxesX) DrawTickLabelRow(Axis::X);
+    if (!s.labelsWithAxesY) DrawTickLabelRow(Axis::Y);
     if (s.originLetter && !(s.scaleFlags & kNumbersOnFrame)) {
         std::string text = "O";
         Vec2 anchor{-st_.geom.halfTickX, -st_.geom.halfTickY};
-        PixelBox box;
-        ColourRef bgStore;
-        const ColourRef* bg = st_.render.opaque ? LabelBackground(bgStore) : nullptr;
-        if (LabelBox(text, anchor, -1, -1, box)) {
-            if (Export() == ExportFormat::None)
-                DrawLabel(text, {box.left, box.top}, TextColour(), 1, bg);
-            else
-                WriteText(text, anchor, box, "[rt]", TextColour(), 1, bg);
-        }
+        TRect box;
+        TColor bgStore;
+        const TColor* bg = st_.render.opaque ? LabelBackground(bgStore) : nullptr;
+        if (LabelBox(text, anchor, -1, -1, box)) DrawLabel(text, anchor, box, TextSide::RightTop, TextColour(), bg);
     }
-    dev_.Restore();
+    surface_.Restore();
     if (st_.render.opaque) DrawAxisLabels();
 }
 
@@ -914,58 +657,58 @@ void AxesRenderer::DrawAxisLabels() {
     const ViewBox2D& R = v.RectInUse();
     const Real ux = v.unitsPerPixelX * MetaScale(), uy = v.unitsPerPixelY * MetaScale();
     const Real hx = st_.geom.halfTickX, hy = st_.geom.halfTickY;
-    dev_.Save();
-    dev_.SelectFont(5);
-    const ColourRef colour = TextColour();
-    const ColourRef bg = st_.colours.labelBackground;
-    const Real mx = dev_.TextExtent("m").cx * ux + 2 * hx;
-    const Real my = dev_.TextExtent("h").cy * uy + 2 * hy;
+    surface_.Save();
+    surface_.SelectFont(5);
+    const TColor colour = TextColour();
+    const TColor bg = st_.colours.labelBackground;
+    const Real mx = surface_.TextExtent("m").cx * ux + 2 * hx;
+    const Real my = surface_.TextExtent("h").cy * uy + 2 * hy;
     const bool onFrame = s.scaleFlags & kNumbersOnFrame;
     const bool gr = v.gridRangeOn;
 
-    auto place = [&](std::string text, Vec2 anchor, int h, int vAlign, const char* option) {
-        PixelBox box;
-        if (LabelBox(text, anchor, h, vAlign, box)) WriteText(text, anchor, box, option, colour, 5, &bg);
+    auto place = [&](std::string text, Vec2 anchor, int h, int vAlign, TextSide side) {
+        TRect box;
+        if (LabelBox(text, anchor, h, vAlign, box)) DrawLabel(text, anchor, box, side, colour, &bg);
     };
     {  // x name
         Vec2 anchor{R.xHigh - 4 * ux, 0};
         bool shown;
         int va;
-        const char* option;
+        TextSide side;
         if ((s.scaleFlags & kNumbersOnX) && !onFrame) {
             anchor.y = 4 * uy + hy;
             va = 1;
-            option = "[b]";
+            side = TextSide::Bottom;
             shown = R.yLow <= 1e-16L && (!gr || R.yHigh >= my);
         } else {
             anchor.y = -hy - 4 * uy;
             va = -1;
-            option = "[t]";
+            side = TextSide::Top;
             shown = R.yHigh >= -1e-16L && (!gr || R.yLow + my <= 0);
         }
         if (v.LogY()) shown = false;
-        if (shown) place(st_.render.axisNames[0], anchor, -1, va, option);
+        if (shown) place(st_.render.axisNames[0], anchor, -1, va, side);
     }
     {  // y name
         Vec2 anchor{0, R.yHigh - 2 * uy};
         bool shown;
         int ha;
-        const char* option;
+        TextSide side;
         if ((s.scaleFlags & kNumbersOnY) && !onFrame) {
             anchor.x = 4 * ux + hx;
             ha = 1;
-            option = "[lt]";
+            side = TextSide::LeftTop;
             shown = R.xLow <= -1e-16L && (!gr || R.xHigh >= mx);
         } else {
             anchor.x = -hx - 4 * ux;
             ha = -1;
-            option = "[rt]";
+            side = TextSide::RightTop;
             shown = R.xHigh >= 1e-16L && (!gr || R.xLow + mx <= 0);
         }
         if (v.LogX()) shown = false;
-        if (shown) place(st_.render.axisNames[1], anchor, ha, -1, option);
+        if (shown) place(st_.render.axisNames[1], anchor, ha, -1, side);
     }
-    dev_.Restore();
+    surface_.Restore();
 }
 
 }  // namespace marlith

@@ -20,7 +20,17 @@ void InsertCrossingSorted(CrossingList& list, Vec2 point, Real t, bool force) {
     ++list.count;
 }
 
+bool SegmentMissesBox(Real x1, Real x2, Real y1, Real y2, const Vec2& a, const Vec2& b) {
+    auto margin = [](Real side, Real p, Real q) {
+        return 2 * kCanvasTolerance + 1e-9L * (std::fabs(side) + std::fabs(p) + std::fabs(q));
+    };
+    auto below = [&](Real side, Real p, Real q) { return p < side - margin(side, p, q) && q < side - margin(side, p, q); };
+    auto above = [&](Real side, Real p, Real q) { return p > side + margin(side, p, q) && q > side + margin(side, p, q); };
+    return below(x1, a.x, b.x) || above(x2, a.x, b.x) || below(y1, a.y, b.y) || above(y2, a.y, b.y);
+}
+
 bool ClipSegment(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b, bool force) {
+    if (!force && SegmentMissesBox(x1, x2, y1, y2, a, b)) return false;
     auto inside = [&](Vec2 p) { return x1 <= p.x && p.x <= x2 && y1 <= p.y && p.y <= y2; };
     const bool aIn = inside(a);
     const bool bIn = inside(b);

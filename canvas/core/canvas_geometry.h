@@ -31,8 +31,13 @@ void InsertCrossingSorted(CrossingList& list, Vec2 point, Real t, bool force);
 
 // Clips segment a-b to x1 <= x <= x2, y1 <= y <= y2. False, ends unchanged, when nothing is left.
 // With force the ends move out to the border along their line even when they lie inside.
+// (Without force, a segment that SegmentMissesBox is refused at once.)
 bool ClipSegment(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b, bool force);
 bool ClipSegmentByValue(Real x1, Real x2, Real y1, Real y2, Vec2 a, Vec2 b, bool force);
+
+// Whether both ends of a-b lie beyond one side of the box by more than the clip's tolerance
+// (and far more than the rounding of its arithmetic), so that nothing of it can be left.
+bool SegmentMissesBox(Real x1, Real x2, Real y1, Real y2, const Vec2& a, const Vec2& b);
 
 // Clips to the view shrunk by one pixel on every side unless both ends are in view.
 bool ClipSegmentToView(const WorldView& v, Vec2& a, Vec2& b);

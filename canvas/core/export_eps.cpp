@@ -123,9 +123,9 @@ std::string EpsWriter::Radius(Real r) const {
 
 std::string EpsWriter::Width(int w) { return ExportNumber(w * 0.32L, 4, 2); }
 
-std::string EpsWriter::EpsColour(ExportColour c) {
-    return ExportNumber((c & 255) / 255.0L, 5, 3) + " " + ExportNumber(((c >> 8) & 255) / 255.0L, 5, 3) + " " +
-           ExportNumber(((c >> 16) & 255) / 255.0L, 5, 3);
+std::string EpsWriter::EpsColour(TColor c) {
+    return ExportNumber(c.Red() / 255.0L, 5, 3) + " " + ExportNumber(c.Green() / 255.0L, 5, 3) + " " +
+           ExportNumber(c.Blue() / 255.0L, 5, 3);
 }
 
 std::string EpsWriter::EpsFontName(std::string_view face, bool italic) {
@@ -220,14 +220,14 @@ void EpsWriter::EpsCodedPathLines(const Vec2* p, int last, std::string_view code
     Write(g);
 }
 
-void EpsWriter::EpsStrokePixelPath(const Vec2* p, int last, ExportColour colour, int width) {
+void EpsWriter::EpsStrokePixelPath(const Vec2* p, int last, TColor colour, int width) {
     if (last < 1) return;
     EpsPathLines(p, last, false);
     Write(EpsColour(colour) + " setrgbcolor" + kEol + Width(width) + " setlinewidth" + kEol + dash_[0] + kEol +
           "stroke" + kEol);
 }
 
-void EpsWriter::EpsStrokePath(const Vec2* p, int last, ExportColour colour, int width, std::string_view codes) {
+void EpsWriter::EpsStrokePath(const Vec2* p, int last, TColor colour, int width, std::string_view codes) {
     if (last < 1) return;
     EpsCodedPathLines(p, last, codes);
     Write(EpsColour(colour) + " setrgbcolor" + kEol + Width(width) + " setlinewidth" + kEol + dash_[0] + kEol +
@@ -255,7 +255,7 @@ void EpsWriter::EpsMaskedCurve(const Vec2* p, const unsigned char* visible, int 
     Write(g);
 }
 
-void EpsWriter::EpsCircle(Vec2 c, Real r, int width, const ExportColour* fill, const ExportColour* outline,
+void EpsWriter::EpsCircle(Vec2 c, Real r, int width, const TColor* fill, const TColor* outline,
                           int dotted) {
     if (!fill && !outline) return;
     if (!fill)
@@ -266,13 +266,13 @@ void EpsWriter::EpsCircle(Vec2 c, Real r, int width, const ExportColour* fill, c
         EpsFillStrokeCircle(c, r, width, *fill, *outline, dotted);
 }
 
-void EpsWriter::EpsCircleAt(int x, int y, int radius, int width, const ExportColour* fill,
-                            const ExportColour* outline, int dotted) {
+void EpsWriter::EpsCircleAt(int x, int y, int radius, int width, const TColor* fill,
+                            const TColor* outline, int dotted) {
     const Vec2 c = view_.PixelToWorld(x, y);
     EpsCircle(c, view_.PixelToWorldX(x + radius) - c.x, width, fill, outline, dotted);
 }
 
-void EpsWriter::EpsFillCircle(Vec2 c, Real r, ExportColour colour, int dotted) {
+void EpsWriter::EpsFillCircle(Vec2 c, Real r, TColor colour, int dotted) {
     Comment("begin circle fill");
     if (dotted) {
         EpsDotFillDisc(c, r, colour);
@@ -282,12 +282,12 @@ void EpsWriter::EpsFillCircle(Vec2 c, Real r, ExportColour colour, int dotted) {
           " setrgbcolor" + kEol + "fill" + kEol);
 }
 
-void EpsWriter::EpsStrokeCircle(Vec2 c, Real r, int width, ExportColour colour) {
+void EpsWriter::EpsStrokeCircle(Vec2 c, Real r, int width, TColor colour) {
     Write(std::string("newpath") + kEol + Pt(c) + " " + Radius(r) + " 0 360 arc" + kEol + Width(width) +
           " setlinewidth" + kEol + dash_[0] + kEol + EpsColour(colour) + " setrgbcolor" + kEol + "stroke" + kEol);
 }
 
-void EpsWriter::EpsFillStrokeCircle(Vec2 c, Real r, int width, ExportColour fill, ExportColour outline,
+void EpsWriter::EpsFillStrokeCircle(Vec2 c, Real r, int width, TColor fill, TColor outline,
                                     int dotted) {
     Comment("begin circle fill");
     if (dotted) EpsDotFillDisc(c, r, fill);
@@ -299,7 +299,7 @@ void EpsWriter::EpsFillStrokeCircle(Vec2 c, Real r, int width, ExportColour fill
     Write(g);
 }
 
-void EpsWriter::EpsDotFillDisc(Vec2 c, Real radius, ExportColour colour) {
+void EpsWriter::EpsDotFillDisc(Vec2 c, Real radius, TColor colour) {
     const Real r = 0.4L * view_.unitsPerPixelX, s = 2.6L * view_.unitsPerPixelX;
     if (!(s > 0) || !(radius > 0)) return;
     const Real inner = (radius - r) * (radius - r);
@@ -317,7 +317,7 @@ void EpsWriter::EpsDotFillDisc(Vec2 c, Real radius, ExportColour colour) {
     }
 }
 
-void EpsWriter::EpsDotFillRect(Real left, Real top, Real right, Real bottom, ExportColour colour) {
+void EpsWriter::EpsDotFillRect(Real left, Real top, Real right, Real bottom, TColor colour) {
     const Real r = 0.4L * view_.unitsPerPixelX, s = 2.6L * view_.unitsPerPixelX;
     if (!(s > 0)) return;
     const Real right2 = right - r / 2, bottom2 = bottom + r / 2;
@@ -328,8 +328,8 @@ void EpsWriter::EpsDotFillRect(Real left, Real top, Real right, Real bottom, Exp
     }
 }
 
-void EpsWriter::EpsFillPolygon(const Vec2* p, int count, bool noFill, ExportColour fill, int width,
-                               ExportColour outline, int pattern) {
+void EpsWriter::EpsFillPolygon(const Vec2* p, int count, bool noFill, TColor fill, int width,
+                               TColor outline, int pattern) {
     if (noFill && width < 0) return;
     if (count < 1) return;
     if (width == 0) width = 1;
@@ -343,8 +343,8 @@ void EpsWriter::EpsFillPolygon(const Vec2* p, int count, bool noFill, ExportColo
     Write(g);
 }
 
-void EpsWriter::EpsRect(Real left, Real top, Real right, Real bottom, bool noFill, ExportColour fill, int width,
-                        ExportColour outline, Real rho, int dotted) {
+void EpsWriter::EpsRect(Real left, Real top, Real right, Real bottom, bool noFill, TColor fill, int width,
+                        TColor outline, Real rho, int dotted) {
     if (noFill && width < 0) return;
     const bool rounded = rho > 1e-13L;
     if (!rounded) rho = 0;
@@ -379,13 +379,13 @@ void EpsWriter::EpsRect(Real left, Real top, Real right, Real bottom, bool noFil
     Write(g);
 }
 
-void EpsWriter::EpsPolygonAt(int x, int y, int w, int h, bool noFill, ExportColour fill, int width,
-                             ExportColour outline, int cornerRadius, int dotted) {
+void EpsWriter::EpsPolygonAt(int x, int y, int w, int h, bool noFill, TColor fill, int width,
+                             TColor outline, int cornerRadius, int dotted) {
     EpsRect(view_.PixelToWorldX(x), view_.PixelToWorldY(y), view_.PixelToWorldX(x + w), view_.PixelToWorldY(y + h),
             noFill, fill, width, outline, cornerRadius * view_.unitsPerPixelX, dotted);
 }
 
-void EpsWriter::EpsMarker(Vec2 pt, int shape, int halfSize, ExportColour k) {
+void EpsWriter::EpsMarker(Vec2 pt, int shape, int halfSize, TColor k) {
     const Real hx = halfSize * view_.unitsPerPixelX, hy = halfSize * view_.unitsPerPixelY;
     const Real x = pt.x, y = pt.y;
     auto tri = [&](Vec2 a, Vec2 b, Vec2 c) {
@@ -445,9 +445,9 @@ void EpsWriter::EpsMarker(Vec2 pt, int shape, int halfSize, ExportColour k) {
     }
 }
 
-void EpsWriter::EpsTextWithFont(int x, int y, std::string_view text, TextExtent extent, ExportColour colour,
+void EpsWriter::EpsTextWithFont(int x, int y, std::string_view text, TSize extent, TColor colour,
                                 std::string_view face, int pointSize, int hAlign, int vAlign, bool italic,
-                                int escapement, const ExportColour* background) {
+                                int escapement, const TColor* background) {
     const TextPlacement t = PlaceText(x, y, extent, escapement, hAlign, vAlign);
     if (background) {
         const Vec2 cell[4] = {view_.PixelToWorld(t.originX, t.originY),
@@ -484,7 +484,7 @@ void EpsWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) 
 
 // The frame along the edge of the bounding box, inset by half the line width so that all of it
 // lies inside the box.
-void EpsWriter::Border(int width, ExportColour colour) {
+void EpsWriter::Border(int width, TColor colour) {
     if (width < 1) width = 1;
     const Real d = width * 0.16L;
     auto P = [](Real x, Real y) { return ExportNumber(x, 5, 3) + " " + ExportNumber(y, 5, 3); };
@@ -501,7 +501,7 @@ void EpsWriter::Border(int width, ExportColour colour) {
 }
 
 // The background fills the bounding box: the view, or in a series the shared box.
-void EpsWriter::Background(bool border, ExportColour fill, ExportColour outline) {
+void EpsWriter::Background(bool border, TColor fill, TColor outline) {
     const auto P = [](Real x, Real y) { return ExportNumber(x, 5, 3) + " " + ExportNumber(y, 5, 3); };
     const Real W = widthPt_, H = heightPt_;
     std::string g = std::string("newpath") + kEol;

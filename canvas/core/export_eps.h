@@ -31,7 +31,7 @@ public:
 
     // Point of export coordinates (after ExportTransform) to PostScript points.
     Vec2 EpsPoint(Vec2 p) const;
-    static std::string EpsColour(ExportColour colour);
+    static std::string EpsColour(TColor colour);
     // Standard PostScript font for a Windows face name.
     static std::string EpsFontName(std::string_view face, bool italic);
     // "(...) show" form of a Windows-1252 text: parentheses and backslashes escaped, characters
@@ -43,30 +43,30 @@ public:
     void EpsPixelSegment(int x1, int y1, int x2, int y2, const RgbLineStyle& style);
     void EpsPathLines(const Vec2* points, int last, bool closed);
     void EpsCodedPathLines(const Vec2* points, int last, std::string_view codes);
-    void EpsStrokePixelPath(const Vec2* points, int last, ExportColour colour, int width);
-    void EpsStrokePath(const Vec2* points, int last, ExportColour colour, int width, std::string_view codes);
+    void EpsStrokePixelPath(const Vec2* points, int last, TColor colour, int width);
+    void EpsStrokePath(const Vec2* points, int last, TColor colour, int width, std::string_view codes);
     void EpsMaskedCurve(const Vec2* points, const unsigned char* visible, int last, const RgbLineStyle& style,
                         int mode);
     // fill / outline null leave that part out.
-    void EpsCircle(Vec2 centre, Real radius, int width, const ExportColour* fill, const ExportColour* outline,
+    void EpsCircle(Vec2 centre, Real radius, int width, const TColor* fill, const TColor* outline,
                    int dotted);
-    void EpsCircleAt(int x, int y, int radius, int width, const ExportColour* fill, const ExportColour* outline,
+    void EpsCircleAt(int x, int y, int radius, int width, const TColor* fill, const TColor* outline,
                      int dotted);
-    void EpsFillCircle(Vec2 centre, Real radius, ExportColour colour, int dotted);
-    void EpsStrokeCircle(Vec2 centre, Real radius, int width, ExportColour colour);
-    void EpsFillStrokeCircle(Vec2 centre, Real radius, int width, ExportColour fill, ExportColour outline, int dotted);
-    void EpsDotFillDisc(Vec2 centre, Real radius, ExportColour colour);
-    void EpsDotFillRect(Real left, Real top, Real right, Real bottom, ExportColour colour);
-    void EpsFillPolygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width, ExportColour outline,
+    void EpsFillCircle(Vec2 centre, Real radius, TColor colour, int dotted);
+    void EpsStrokeCircle(Vec2 centre, Real radius, int width, TColor colour);
+    void EpsFillStrokeCircle(Vec2 centre, Real radius, int width, TColor fill, TColor outline, int dotted);
+    void EpsDotFillDisc(Vec2 centre, Real radius, TColor colour);
+    void EpsDotFillRect(Real left, Real top, Real right, Real bottom, TColor colour);
+    void EpsFillPolygon(const Vec2* points, int count, bool noFill, TColor fill, int width, TColor outline,
                         int pattern);
-    void EpsRect(Real left, Real top, Real right, Real bottom, bool noFill, ExportColour fill, int width,
-                 ExportColour outline, Real cornerRadius, int dotted);
-    void EpsPolygonAt(int x, int y, int w, int h, bool noFill, ExportColour fill, int width, ExportColour outline,
+    void EpsRect(Real left, Real top, Real right, Real bottom, bool noFill, TColor fill, int width,
+                 TColor outline, Real cornerRadius, int dotted);
+    void EpsPolygonAt(int x, int y, int w, int h, bool noFill, TColor fill, int width, TColor outline,
                       int cornerRadius, int dotted);
-    void EpsMarker(Vec2 point, int shape, int halfSize, ExportColour colour);
-    void EpsTextWithFont(int x, int y, std::string_view text, TextExtent extent, ExportColour colour,
+    void EpsMarker(Vec2 point, int shape, int halfSize, TColor colour);
+    void EpsTextWithFont(int x, int y, std::string_view text, TSize extent, TColor colour,
                          std::string_view face, int pointSize, int hAlign, int vAlign, bool italic, int escapement,
-                         const ExportColour* background);
+                         const TColor* background);
 
     // Generic calls.
     void Comment(std::string_view text) override;
@@ -76,20 +76,20 @@ public:
                         int mode) override {
         EpsMaskedCurve(points, visible, last, pen, mode);
     }
-    void Marker(Vec2 point, int shape, int halfSize, ExportColour colour) override {
+    void Marker(Vec2 point, int shape, int halfSize, TColor colour) override {
         EpsMarker(point, shape, halfSize, colour);
     }
-    void Polygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width, ExportColour outline,
+    void Polygon(const Vec2* points, int count, bool noFill, TColor fill, int width, TColor outline,
                  int pattern) override {
         EpsFillPolygon(points, count, noFill, fill, width, outline, pattern);
     }
-    void Text(int x, int y, std::string_view text, TextExtent extent, const ExportFont& font, ExportColour colour,
-              int hAlign, int vAlign, const ExportColour* background, bool math) override {
+    void Text(int x, int y, std::string_view text, TSize extent, const ExportFont& font, TColor colour,
+              int hAlign, int vAlign, const TColor* background, bool math) override {
         EpsTextWithFont(x, y, text, extent, colour, font.face, font.pointSize, hAlign, vAlign, font.italic,
                         font.escapement, background);
     }
-    void Border(int width, ExportColour colour) override;
-    void Background(bool border, ExportColour fill, ExportColour outline) override;
+    void Border(int width, TColor colour) override;
+    void Background(bool border, TColor fill, TColor outline) override;
 
 private:
     std::string Pt(Vec2 world) const;  // transformed, mapped, formatted

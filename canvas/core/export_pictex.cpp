@@ -227,7 +227,7 @@ void PictexWriter::PictexBeginPlot() {
     havePrev_ = false;
 }
 
-void PictexWriter::AppendPlotPoint(Vec2 q) {
+void PictexWriter::PictexAppendPoint(Vec2 q) {
     plotBuf_ += Pair(q);
     plotBuf_ += kEol;
     ++plotCount_;
@@ -261,7 +261,7 @@ void PictexWriter::PictexPlotPoint(Vec2 p) {
     if (!havePrev_) {
         havePrev_ = true;
         prev_ = q;
-        if (Inside(q)) AppendPlotPoint(q);
+        if (Inside(q)) PictexAppendPoint(q);
         return;
     }
     Real t0, t1;
@@ -274,13 +274,13 @@ void PictexWriter::PictexPlotPoint(Vec2 p) {
     const Vec2 d{q.x - a.x, q.y - a.y};
     if (t0 > 0) {  // coming back into the box: a new list from the crossing
         if (plotCount_ > 0 || plotFlushed_) CloseRun();
-        AppendPlotPoint({a.x + t0 * d.x, a.y + t0 * d.y});
+        PictexAppendPoint({a.x + t0 * d.x, a.y + t0 * d.y});
     }
     if (t1 < 1) {  // leaving the box
-        AppendPlotPoint({a.x + t1 * d.x, a.y + t1 * d.y});
+        PictexAppendPoint({a.x + t1 * d.x, a.y + t1 * d.y});
         CloseRun();
     } else {
-        AppendPlotPoint(q);
+        PictexAppendPoint(q);
     }
 }
 
@@ -637,13 +637,13 @@ void PictexWriter::MaskedPolyline(const Vec2* points, const unsigned char* visib
     if (pen.LineType >= 1) PictexLineStyle(pen.LineType, true);
 }
 
-void PictexWriter::Marker(Vec2 point, int shape, int halfSize, ExportColour) {
+void PictexWriter::Marker(Vec2 point, int shape, int halfSize, TColor) {
     if (shape < 0 || shape > 12) return;
     const bool hollow = shape >= 6;
     PictexMarker(point, halfSize, hollow);
 }
 
-void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, ExportColour, int width, ExportColour,
+void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, TColor, int width, TColor,
                            int pattern) {
     if (count < 2 || (noFill && width < 0)) return;
     if (!noFill) {
@@ -658,8 +658,8 @@ void PictexWriter::Polygon(const Vec2* points, int count, bool noFill, ExportCol
     }
 }
 
-void PictexWriter::Text(int x, int y, std::string_view text, TextExtent, const ExportFont&, ExportColour, int hAlign,
-                        int vAlign, const ExportColour*, bool math) {
+void PictexWriter::Text(int x, int y, std::string_view text, TSize, const ExportFont&, TColor, int hAlign,
+                        int vAlign, const TColor*, bool math) {
     std::string options = "[";
     if (hAlign < 0) options += 'r';
     if (hAlign > 0) options += 'l';
@@ -669,6 +669,6 @@ void PictexWriter::Text(int x, int y, std::string_view text, TextExtent, const E
     PictexText(text, options, view_.PixelToWorld(x, y), math);
 }
 
-void PictexWriter::Border(int, ExportColour) { PictexFrame(); }
+void PictexWriter::Border(int, TColor) { PictexFrame(); }
 
 }  // namespace marlith

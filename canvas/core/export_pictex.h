@@ -72,13 +72,13 @@ public:
     void Polyline(const Vec2* points, int last, const RgbLineStyle& pen) override;
     void MaskedPolyline(const Vec2* points, const unsigned char* visible, int last, const RgbLineStyle& pen,
                         int mode) override;
-    void Marker(Vec2 point, int shape, int halfSize, ExportColour colour) override;
-    void Polygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width, ExportColour outline,
+    void Marker(Vec2 point, int shape, int halfSize, TColor colour) override;
+    void Polygon(const Vec2* points, int count, bool noFill, TColor fill, int width, TColor outline,
                  int pattern) override;
-    void Text(int x, int y, std::string_view text, TextExtent extent, const ExportFont& font, ExportColour colour,
-              int hAlign, int vAlign, const ExportColour* background, bool math) override;
-    void Border(int width, ExportColour colour) override;
-    void Background(bool border, ExportColour fill, ExportColour outline) override {}
+    void Text(int x, int y, std::string_view text, TSize extent, const ExportFont& font, TColor colour,
+              int hAlign, int vAlign, const TColor* background, bool math) override;
+    void Border(int width, TColor colour) override;
+    void Background(bool border, TColor fill, TColor outline) override {}
 
 private:
     std::string Coord(Real v) const { return ExportNumber(v, decimals_ + 2, decimals_); }
@@ -86,7 +86,7 @@ private:
     bool Inside(Vec2 q) const;
     Vec2 Clamp(Vec2 q) const;
     void WriteRule(Vec2 qa, Vec2 qb);
-    void AppendPlotPoint(Vec2 q);
+    void PictexAppendPoint(Vec2 q);
     void CloseRun();
 
     PictexSetup setup_;

@@ -7,6 +7,9 @@ namespace marlith {
 
 namespace {
 
+// "#rrggbb" of a colour.
+std::string HexOf(TColor c) { return ColourToHex(c.value); }
+
 constexpr int kMaxPatterns = 999;
 
 std::string Px(int v) { return std::to_string(v) + "px"; }
@@ -74,8 +77,8 @@ void SvgWriter::SvgAttribute(std::string& text, std::string_view name, std::stri
     text += '"';
 }
 
-ExportPixel SvgWriter::ToPixel(Vec2 p) const {
-    ExportPixel q;
+TPoint SvgWriter::ToPixel(Vec2 p) const {
+    TPoint q;
     view_.WorldToPixel(p, q.x, q.y);
     return q;
 }
@@ -87,7 +90,7 @@ void SvgWriter::SvgLine(int x1, int y1, int x2, int y2, const RgbLineStyle& s) {
     SvgIntAttribute(e, " y1=", y1);
     SvgIntAttribute(e, " x2=", x2);
     SvgIntAttribute(e, " y2=", y2);
-    SvgAttribute(e, " stroke=", ColourToHex(s.Colour));
+    SvgAttribute(e, " stroke=", HexOf(s.Colour));
     SvgAttribute(e, " stroke-width=", Px(s.Width < 1 ? 1 : s.Width));
     static const char* const dashes[5] = {"", "4,4", "20,8", "2,4,6,4", "3,3,10,3,3,3"};
     if (s.LineType != 0) SvgAttribute(e, " stroke-dasharray=", dashes[s.LineType]);
@@ -97,11 +100,11 @@ void SvgWriter::SvgLine(int x1, int y1, int x2, int y2, const RgbLineStyle& s) {
 }
 
 void SvgWriter::SvgWorldLine(Vec2 a, Vec2 b, const RgbLineStyle& s) {
-    const ExportPixel p = ToPixel(a), q = ToPixel(b);
+    const TPoint p = ToPixel(a), q = ToPixel(b);
     SvgLine(p.x, p.y, q.x, q.y, s);
 }
 
-void SvgWriter::SvgPath(const ExportPixel* pts, int last, ExportColour colour, int width, std::string_view codes) {
+void SvgWriter::SvgPath(const TPoint* pts, int last, TColor colour, int width, std::string_view codes) {
     if (last < 1) return;
     std::string e = "<path d=\"";
     for (int i = 0; i <= last; ++i) {
@@ -112,16 +115,16 @@ void SvgWriter::SvgPath(const ExportPixel* pts, int last, ExportColour colour, i
     }
     e += '"';
     SvgAttribute(e, " fill=", "none");
-    SvgAttribute(e, " stroke=", ColourToHex(colour));
+    SvgAttribute(e, " stroke=", HexOf(colour));
     SvgAttribute(e, " stroke-width=", Px(width));
     e += " />";
     e += kEol;
     Write(e);
 }
 
-void SvgWriter::SvgPathAt(const Vec2* points, int last, ExportColour colour, int width) {
+void SvgWriter::SvgPathAt(const Vec2* points, int last, TColor colour, int width) {
     if (last < 1) return;
-    std::vector<ExportPixel> px(std::size_t(last) + 1);
+    std::vector<TPoint> px(std::size_t(last) + 1);
     for (int i = 0; i <= last; ++i) px[std::size_t(i)] = ToPixel(points[i]);
     SvgPath(px.data(), last, colour, width);
 }
@@ -136,41 +139,41 @@ void SvgWriter::SvgMaskedCurve(const Vec2* points, const unsigned char* visible,
         const bool drawn = MaskedSegmentDrawn(m, i, mode);
         if (drawn) {
             if (!prevDrawn) {
-                const ExportPixel a = ToPixel(points[i - 1]);
+                const TPoint a = ToPixel(points[i - 1]);
                 e += " M " + std::to_string(a.x) + " " + std::to_string(a.y) + " L";
             }
-            const ExportPixel b = ToPixel(points[i]);
+            const TPoint b = ToPixel(points[i]);
             e += " " + std::to_string(b.x) + " " + std::to_string(b.y);
         }
         prevDrawn = drawn;
     }
     e += '"';
     SvgAttribute(e, " fill=", "none");
-    SvgAttribute(e, " stroke=", ColourToHex(s.Colour));
+    SvgAttribute(e, " stroke=", HexOf(s.Colour));
     SvgAttribute(e, " stroke-width=", Px(s.Width));
     e += " />";
     e += kEol;
     Write(e);
 }
 
-void SvgWriter::SvgEllipse(int cx, int cy, int r, ExportColour fill, ExportColour stroke) {
+void SvgWriter::SvgEllipse(int cx, int cy, int r, TColor fill, TColor stroke) {
     std::string e = "<ellipse";
     SvgIntAttribute(e, " cx=", cx);
     SvgIntAttribute(e, " cy=", cy);
     SvgIntAttribute(e, " rx=", r);
     SvgIntAttribute(e, " ry=", r);
-    SvgAttribute(e, " fill=", ColourToHex(fill));
-    SvgAttribute(e, " stroke=", ColourToHex(stroke));
+    SvgAttribute(e, " fill=", HexOf(fill));
+    SvgAttribute(e, " stroke=", HexOf(stroke));
     SvgAttribute(e, " stroke-width=", "1px");
     e += " />";
     e += kEol;
     Write(e);
 }
 
-void SvgWriter::SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, const ExportColour* fill, int pattern) {
+void SvgWriter::SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, const TColor* fill, int pattern) {
     if (!outline && !fill) return;
-    const std::string stroke = outline ? ColourToHex(outline->Colour) : "none";
-    std::string fillText = fill ? ColourToHex(*fill) : "none";
+    const std::string stroke = outline ? HexOf(outline->Colour) : "none";
+    std::string fillText = fill ? HexOf(*fill) : "none";
     if (fill && pattern > 0) SvgFillPatterns(fillText, pattern, stroke);
     std::string e = "<circle";
     SvgIntAttribute(e, " cx=", cx);
@@ -185,13 +188,13 @@ void SvgWriter::SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, co
     Write(e);
 }
 
-void SvgWriter::SvgPolygon(const ExportPixel* pts, int count, bool noFill, ExportColour fill, int width,
-                           ExportColour outline, int pattern) {
+void SvgWriter::SvgPolygon(const TPoint* pts, int count, bool noFill, TColor fill, int width,
+                           TColor outline, int pattern) {
     if (noFill && width < 0) return;
     if (count < 1) return;
     if (width == 0) width = 1;
-    const std::string stroke = ColourToHex(width < 0 ? fill : outline);
-    std::string fillText = noFill ? "none" : ColourToHex(fill);
+    const std::string stroke = HexOf(width < 0 ? fill : outline);
+    std::string fillText = noFill ? "none" : HexOf(fill);
     if (!noFill && pattern > 0) SvgFillPatterns(fillText, pattern, stroke);
     std::string e = "<polygon";
     SvgAttribute(e, " fill=", fillText);
@@ -207,15 +210,15 @@ void SvgWriter::SvgPolygon(const ExportPixel* pts, int count, bool noFill, Expor
     Write(e);
 }
 
-void SvgWriter::SvgWorldPolygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width,
-                                ExportColour outline, int pattern) {
+void SvgWriter::SvgWorldPolygon(const Vec2* points, int count, bool noFill, TColor fill, int width,
+                                TColor outline, int pattern) {
     if (count < 1) return;
-    std::vector<ExportPixel> px(static_cast<std::size_t>(count));
+    std::vector<TPoint> px(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) px[std::size_t(i)] = ToPixel(points[i]);
     SvgPolygon(px.data(), count, noFill, fill, width, outline, pattern);
 }
 
-void SvgWriter::SvgRect(int x, int y, int w, int h, bool noFill, ExportColour fill, int width, ExportColour outline,
+void SvgWriter::SvgRect(int x, int y, int w, int h, bool noFill, TColor fill, int width, TColor outline,
                         int rx, int ry, int pattern) {
     if (noFill && width < 0) return;
     std::string e = "<rect";
@@ -223,8 +226,8 @@ void SvgWriter::SvgRect(int x, int y, int w, int h, bool noFill, ExportColour fi
     SvgIntAttribute(e, " y=", y);
     SvgIntAttribute(e, " width=", std::abs(w));
     SvgIntAttribute(e, " height=", std::abs(h));
-    std::string fillText = noFill ? "none" : ColourToHex(fill);
-    const std::string outlineText = ColourToHex(outline);
+    std::string fillText = noFill ? "none" : HexOf(fill);
+    const std::string outlineText = HexOf(outline);
     if (!noFill && pattern > 0) SvgFillPatterns(fillText, pattern, outlineText);
     SvgAttribute(e, " fill=", fillText);
     SvgAttribute(e, " stroke=", width < 0 ? fillText : outlineText);
@@ -270,8 +273,8 @@ void SvgWriter::SvgFillPatterns(std::string& fill, int pattern, const std::strin
     ++patternCounter_;
 }
 
-void SvgWriter::SvgGridMark(int x, int y, int s, ExportColour colour, bool diagonal) {
-    ExportPixel p[4];
+void SvgWriter::SvgGridMark(int x, int y, int s, TColor colour, bool diagonal) {
+    TPoint p[4];
     if (diagonal) {
         p[0] = {x - s, y - s};
         p[1] = {x + s, y + s};
@@ -286,9 +289,9 @@ void SvgWriter::SvgGridMark(int x, int y, int s, ExportColour colour, bool diago
     SvgPath(p, 3, colour, 1, "MLML");
 }
 
-void SvgWriter::SvgMarker(int x, int y, int shape, int s, ExportColour k) {
-    auto tri = [&](ExportPixel a, ExportPixel b, ExportPixel c) {
-        const ExportPixel t[3] = {a, b, c};
+void SvgWriter::SvgMarker(int x, int y, int shape, int s, TColor k) {
+    auto tri = [&](TPoint a, TPoint b, TPoint c) {
+        const TPoint t[3] = {a, b, c};
         SvgPolygon(t, 3, false, k, 1, k, 0);
     };
     auto square = [&] { SvgRect(x - s, y - s, 2 * s, 2 * s, true, k, 1, k, 0, 0, 0); };
@@ -305,17 +308,17 @@ void SvgWriter::SvgMarker(int x, int y, int shape, int s, ExportColour k) {
     case 9: SvgGridMark(x, y, s, k, false); break;
     case 10: SvgGridMark(x, y, s, k, true); square(); break;
     case 11: {
-        const ExportPixel p[6] = {{x, y}, {x, y - 3 * s}, {x, y}, {x + s, y - s}, {x, y}, {x - s, y - s}};
+        const TPoint p[6] = {{x, y}, {x, y - 3 * s}, {x, y}, {x + s, y - s}, {x, y}, {x - s, y - s}};
         SvgPath(p, 5, k, 1, "MLMLML");
         break;
     }
     case 12: {
-        const ExportPixel p[6] = {{x, y}, {x, y + 3 * s}, {x, y}, {x + s, y + s}, {x, y}, {x - s, y + s}};
+        const TPoint p[6] = {{x, y}, {x, y + 3 * s}, {x, y}, {x + s, y + s}, {x, y}, {x - s, y + s}};
         SvgPath(p, 5, k, 1, "MLMLML");
         break;
     }
     case 13: {
-        const ExportPixel p[4] = {{x, 0}, {x, view_.height}, {0, y}, {view_.width, y}};
+        const TPoint p[4] = {{x, 0}, {x, view_.height}, {0, y}, {view_.width, y}};
         SvgPath(p, 3, k, 1, "MLML");
         break;
     }
@@ -323,18 +326,18 @@ void SvgWriter::SvgMarker(int x, int y, int shape, int s, ExportColour k) {
     }
 }
 
-void SvgWriter::SvgMarkerAt(Vec2 point, int shape, int halfSize, ExportColour colour) {
-    ExportPixel p;
+void SvgWriter::SvgMarkerAt(Vec2 point, int shape, int halfSize, TColor colour) {
+    TPoint p;
     if (!view_.WorldToPixel(point, p.x, p.y)) return;
     SvgMarker(p.x, p.y, shape, halfSize, colour);
 }
 
-void SvgWriter::SvgTextWithFont(int x, int y, std::string_view text, TextExtent extent, ExportColour colour,
+void SvgWriter::SvgTextWithFont(int x, int y, std::string_view text, TSize extent, TColor colour,
                                 std::string_view face, int pointSize, int weight, int hAlign, int vAlign, bool italic,
-                                int escapement, const ExportColour* background) {
+                                int escapement, const TColor* background) {
     const TextPlacement t = PlaceText(x, y, extent, escapement, hAlign, vAlign);
     if (background) {
-        const ExportPixel cell[4] = {{t.originX, t.originY},
+        const TPoint cell[4] = {{t.originX, t.originY},
                                      {t.originX + t.advanceX, t.originY + t.advanceY},
                                      {t.originX + t.advanceX + t.upX, t.originY + t.advanceY + t.upY},
                                      {t.originX + t.upX, t.originY + t.upY}};
@@ -355,7 +358,7 @@ void SvgWriter::SvgTextWithFont(int x, int y, std::string_view text, TextExtent 
     SvgIntAttribute(e, " font-size=", pointSize * 4 / 3);
     SvgIntAttribute(e, " font-weight=", weight);
     if (italic) SvgAttribute(e, " font-style=", "italic");
-    SvgAttribute(e, " fill=", ColourToHex(colour));
+    SvgAttribute(e, " fill=", HexOf(colour));
     SvgAttribute(e, " text-anchor=", "start");
     e += "> " + SvgEscapeText(text) + " </text>" + kEol;
     if (escapement != 0) e += std::string("</g>") + kEol;
@@ -368,13 +371,13 @@ void SvgWriter::Polyline(const Vec2* points, int last, const RgbLineStyle& pen) 
 }
 
 // The frame on the first and last pixel rows and columns of the drawing area.
-void SvgWriter::Border(int width, ExportColour colour) {
+void SvgWriter::Border(int width, TColor colour) {
     const int l = view_.left, t = view_.top, r = view_.left + view_.width - 1, b = view_.top + view_.height - 1;
-    const ExportPixel p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+    const TPoint p[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
     SvgPolygon(p, 4, true, colour, width < 1 ? 1 : width, colour, 0);
 }
 
-void SvgWriter::Background(bool border, ExportColour fill, ExportColour outline) {
+void SvgWriter::Background(bool border, TColor fill, TColor outline) {
     SvgRect(0, 0, view_.width, view_.height, false, fill, border ? 1 : -1, outline, 0, 0, 0);
 }
 

@@ -35,26 +35,26 @@ public:
     void SvgPixelLine(int x1, int y1, int x2, int y2, const RgbLineStyle& style) { SvgLine(x1, y1, x2, y2, style); }
     void SvgWorldLine(Vec2 a, Vec2 b, const RgbLineStyle& style);
     // codes: one letter per point, 'M' a move; empty: a move at the first point only.
-    void SvgPath(const ExportPixel* points, int last, ExportColour colour, int width, std::string_view codes = {});
-    void SvgPathAt(const Vec2* points, int last, ExportColour colour, int width);
+    void SvgPath(const TPoint* points, int last, TColor colour, int width, std::string_view codes = {});
+    void SvgPathAt(const Vec2* points, int last, TColor colour, int width);
     void SvgMaskedCurve(const Vec2* points, const unsigned char* visible, int last, const RgbLineStyle& style,
                         int mode);
-    void SvgEllipse(int cx, int cy, int r, ExportColour fill, ExportColour stroke);
+    void SvgEllipse(int cx, int cy, int r, TColor fill, TColor stroke);
     // outline / fill null leave that part out.
-    void SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, const ExportColour* fill, int pattern);
-    void SvgPolygon(const ExportPixel* points, int count, bool noFill, ExportColour fill, int width,
-                    ExportColour outline, int pattern);
-    void SvgWorldPolygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width,
-                         ExportColour outline, int pattern);
-    void SvgRect(int x, int y, int w, int h, bool noFill, ExportColour fill, int width, ExportColour outline, int rx,
+    void SvgCircle(int cx, int cy, int r, const RgbLineStyle* outline, const TColor* fill, int pattern);
+    void SvgPolygon(const TPoint* points, int count, bool noFill, TColor fill, int width,
+                    TColor outline, int pattern);
+    void SvgWorldPolygon(const Vec2* points, int count, bool noFill, TColor fill, int width,
+                         TColor outline, int pattern);
+    void SvgRect(int x, int y, int w, int h, bool noFill, TColor fill, int width, TColor outline, int rx,
                  int ry, int pattern);
     void SvgFillPatterns(std::string& fill, int pattern, const std::string& stroke);
-    void SvgMarker(int x, int y, int shape, int halfSize, ExportColour colour);
-    void SvgMarkerAt(Vec2 point, int shape, int halfSize, ExportColour colour);
-    void SvgGridMark(int x, int y, int halfSize, ExportColour colour, bool diagonal);
-    void SvgTextWithFont(int x, int y, std::string_view text, TextExtent extent, ExportColour colour,
+    void SvgMarker(int x, int y, int shape, int halfSize, TColor colour);
+    void SvgMarkerAt(Vec2 point, int shape, int halfSize, TColor colour);
+    void SvgGridMark(int x, int y, int halfSize, TColor colour, bool diagonal);
+    void SvgTextWithFont(int x, int y, std::string_view text, TSize extent, TColor colour,
                          std::string_view face, int pointSize, int weight, int hAlign, int vAlign, bool italic,
-                         int escapement, const ExportColour* background);
+                         int escapement, const TColor* background);
 
     // Generic calls.
     void Segment(Vec2 a, Vec2 b, const RgbLineStyle& pen) override { SvgWorldLine(a, b, pen); }
@@ -63,23 +63,23 @@ public:
                         int mode) override {
         SvgMaskedCurve(points, visible, last, pen, mode);
     }
-    void Marker(Vec2 point, int shape, int halfSize, ExportColour colour) override {
+    void Marker(Vec2 point, int shape, int halfSize, TColor colour) override {
         SvgMarkerAt(point, shape, halfSize, colour);
     }
-    void Polygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width, ExportColour outline,
+    void Polygon(const Vec2* points, int count, bool noFill, TColor fill, int width, TColor outline,
                  int pattern) override {
         SvgWorldPolygon(points, count, noFill, fill, width, outline, pattern);
     }
-    void Text(int x, int y, std::string_view text, TextExtent extent, const ExportFont& font, ExportColour colour,
-              int hAlign, int vAlign, const ExportColour* background, bool math) override {
+    void Text(int x, int y, std::string_view text, TSize extent, const ExportFont& font, TColor colour,
+              int hAlign, int vAlign, const TColor* background, bool math) override {
         SvgTextWithFont(x, y, text, extent, colour, font.face, font.pointSize, font.weight, hAlign, vAlign,
                         font.italic, font.escapement, background);
     }
-    void Border(int width, ExportColour colour) override;
-    void Background(bool border, ExportColour fill, ExportColour outline) override;
+    void Border(int width, TColor colour) override;
+    void Background(bool border, TColor fill, TColor outline) override;
 
 private:
-    ExportPixel ToPixel(Vec2 p) const;
+    TPoint ToPixel(Vec2 p) const;
 
     SvgSetup setup_;
     int patternCounter_ = 0;

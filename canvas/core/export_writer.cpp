@@ -48,17 +48,17 @@ bool ExportView::WorldToPixel(Vec2 p, int& px, int& py) const {
     return inX && inY;
 }
 
-TextPlacement PlaceText(int x, int y, TextExtent extent, int escapement, int hAlign, int vAlign) {
+TextPlacement PlaceText(int x, int y, TSize extent, int escapement, int hAlign, int vAlign) {
     TextPlacement t;
-    const Real w = extent.width, h = extent.height;
+    const Real w = extent.cx, h = extent.cy;
     const Real fx = (1 - hAlign) * 0.5L, fy = (vAlign + 1) * 0.5L;
     if (escapement == 0) {
         t.originX = RoundToInt(x - w * fx);
         t.originY = RoundToInt(y - h * fy);
-        t.advanceX = extent.width;
+        t.advanceX = extent.cx;
         t.advanceY = 0;
         t.upX = 0;
-        t.upY = extent.height;
+        t.upY = extent.cy;
         t.baselineX = t.originX;
         t.baselineY = RoundToInt(t.originY + 0.777L * h);
         return t;

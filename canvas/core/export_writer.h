@@ -3,19 +3,19 @@
 //
 // How the canvas drawing code uses them
 // -------------------------------------
-// During an export the window owns one writer object (PictexWriter, EpsWriter or SvgWriter,
+// During an export the session owns one writer object (PictexWriter, EpsWriter or SvgWriter,
 // declared in export_pictex.h, export_eps.h, export_svg.h), made by the format's set-up from a
-// set-up record (picture size, frame count, header texts). Per frame file the window does:
+// set-up record (picture size, frame count, header texts), and the drawing surface of the
+// format (export_surfaces.h) that writes through it. Per frame file:
 //
 //     writer.BeginFrame(view);      // view of this frame: corners, scales, drawing area
 //     writer.SetFrameScale(5 / view half-width);   // multi-frame exports only (plot windows)
-//     ... the usual drawing routines run; each one that has an exported form tests the
-//         window's ExportMode and calls the writer instead of (or besides) the device ...
+//     ... the usual drawing routines run on the window's current surface, the format's ...
 //     std::string text = writer.FinishFrame();     // header + body + trailer, CR LF lines
 //     // then the window writes `text` to the frame file in one piece
 //
-// The drawing routines may call the generic operations of ExportWriter below, which every
-// format implements, so that one call serves all three formats:
+// The generic operations of ExportWriter below, which every format implements, serve the
+// surfaces where one call serves all three formats:
 //
 //     Comment(text)                     "% text" in PiCTeX and EPS; nothing in SVG
 //     Segment(a, b, pen)                a straight piece between two world points
@@ -38,13 +38,12 @@
 // rounded rectangles, hatch patterns, ...) are members of the concrete writers; the names follow
 // the window operations they stand for (PictexRule, EpsFillCircle, SvgRect, ...).
 //
-// Inputs: world points are Vec2 of 80-bit reals (y upwards); pixel points are ints that include
-// the drawing area's offsets (y downwards). Colours are resolved RGB values 0x00BBGGRR (the
-// window turns palette indices into colours first). Texts are Windows-1252 byte strings. Line
+// Inputs: world points are Vec2 of 80-bit reals (y upwards); pixel points are TPoints that
+// include the drawing area's offsets (y downwards). Colours are resolved TColor values (the
+// surfaces turn palette indices into colours first). Texts are Windows-1252 byte strings. Line
 // types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 dash-dot-dot. Pens with a resolved colour are
-// RgbLineStyle (base/geometry.h). The canvas routines reach the writers through the
-// CanvasWriter hook (canvas/core/canvas_device.h), which ExportCanvasWriter
-// (export_canvas_writer.h) implements on top of these writers.
+// RgbLineStyle (base/geometry.h). The canvas routines never call the writers: they draw on a
+// drawing surface (drawing_surface.h), whose export implementations call them.
 
 #include <cstdint>
 #include <string>
@@ -53,15 +52,13 @@
 
 #include "base/geometry.h"
 #include "base/palette.h"
+#include "base/types.h"
 #include "base/vectors.h"
 
 namespace marlith {
 
 // Line end of every exported text file.
 inline constexpr const char* kEol = "\r\n";
-
-using ExportColour = std::uint32_t;  // 0x00BBGGRR
-
 
 // A font slot as the writers need it.
 struct ExportFont {
@@ -70,18 +67,6 @@ struct ExportFont {
     int weight = 400;
     bool italic = false;
     int escapement = 0;  // tenths of a degree, counter-clockwise
-};
-
-// A pixel point of the drawing area (y downwards, offsets included).
-struct ExportPixel {
-    int x = 0;
-    int y = 0;
-};
-
-// Size of a text in pixels in the device's current font.
-struct TextExtent {
-    int width = 0;
-    int height = 0;
 };
 
 // The window's world view and drawing area as the writers see them at drawing time.
@@ -129,7 +114,7 @@ struct TextPlacement {
 // left edge at x, -1 the right edge, 0 the centre; vertical -1 the top at y, 1 the bottom, 0 the
 // middle. A rotated text is placed by turning the whole alignment offset with the text, so the
 // anchor keeps its meaning at every angle.
-TextPlacement PlaceText(int x, int y, TextExtent extent, int escapement, int hAlign, int vAlign);
+TextPlacement PlaceText(int x, int y, TSize extent, int escapement, int hAlign, int vAlign);
 
 // Visibility mask of a polyline of points 0..last: -1 for a visible point; along a run of
 // hidden points 0, 1, 0, 1, ... from the run's start.
@@ -178,14 +163,14 @@ public:
     virtual void Polyline(const Vec2* points, int last, const RgbLineStyle& pen) = 0;
     virtual void MaskedPolyline(const Vec2* points, const unsigned char* visible, int last,
                                 const RgbLineStyle& pen, int mode) = 0;
-    virtual void Marker(Vec2 point, int shape, int halfSize, ExportColour colour) = 0;
-    virtual void Polygon(const Vec2* points, int count, bool noFill, ExportColour fill, int width,
-                         ExportColour outline, int pattern) = 0;
-    virtual void Text(int x, int y, std::string_view text, TextExtent extent, const ExportFont& font,
-                      ExportColour colour, int hAlign, int vAlign, const ExportColour* background,
+    virtual void Marker(Vec2 point, int shape, int halfSize, TColor colour) = 0;
+    virtual void Polygon(const Vec2* points, int count, bool noFill, TColor fill, int width,
+                         TColor outline, int pattern) = 0;
+    virtual void Text(int x, int y, std::string_view text, TSize extent, const ExportFont& font,
+                      TColor colour, int hAlign, int vAlign, const TColor* background,
                       bool math) = 0;
-    virtual void Border(int width, ExportColour colour) = 0;
-    virtual void Background(bool border, ExportColour fill, ExportColour outline) = 0;
+    virtual void Border(int width, TColor colour) = 0;
+    virtual void Background(bool border, TColor fill, TColor outline) = 0;
 
 protected:
     explicit ExportWriter(int frameCount) : frameCount_(frameCount < 1 ? 1 : frameCount) {}

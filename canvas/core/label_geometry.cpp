@@ -21,19 +21,19 @@ LabelEdges EdgesOfLabelBox(int width, int height, int escapement) {
     return e;
 }
 
-bool LabelBoxHit(PixelPoint offset, int width, int height, int escapement) {
+bool LabelBoxHit(TPoint offset, int width, int height, int escapement) {
     if (escapement == 0)
         return offset.x > 0 && offset.x < width && offset.y > 0 && offset.y < height;
     const LabelEdges e = EdgesOfLabelBox(width, height, escapement);
     // 64-bit products: sizes and offsets are pixel counts, their squares can pass 2^31.
-    const auto dot = [](PixelPoint a, PixelPoint b) {
+    const auto dot = [](TPoint a, TPoint b) {
         return std::int64_t(a.x) * b.x + std::int64_t(a.y) * b.y;
     };
     const std::int64_t ou = dot(offset, e.u), ov = dot(offset, e.v);
     return ou > 0 && ou < dot(e.u, e.u) && ov > 0 && ov < dot(e.v, e.v);
 }
 
-bool DropInsideArea(PixelPoint topLeft, int areaWidth, int areaHeight) {
+bool DropInsideArea(TPoint topLeft, int areaWidth, int areaHeight) {
     return topLeft.x >= 0 && topLeft.x <= areaWidth && topLeft.y >= 0 && topLeft.y <= areaHeight;
 }
 

@@ -18,18 +18,18 @@ constexpr int kFullTurnTenths = 3600;
 // The two edges of a label box of w x h pixels turned by `escapement`: u runs along the text, v
 // across it (downwards for an upright text). Coordinates are rounded to whole pixels.
 struct LabelEdges {
-    PixelPoint u;
-    PixelPoint v;
+    TPoint u;
+    TPoint v;
 };
 LabelEdges EdgesOfLabelBox(int width, int height, int escapement);
 
 // Whether a click `offset` pixels from the label's top-left corner falls inside its box of
 // width x height pixels: strictly inside, edges excluded; a rotated box is tested along its edges.
-bool LabelBoxHit(PixelPoint offset, int width, int height, int escapement);
+bool LabelBoxHit(TPoint offset, int width, int height, int escapement);
 
 // Whether a label dropped with its top-left corner at `topLeft` is kept there: the corner must lie
 // in the drawing area (edges included).
-bool DropInsideArea(PixelPoint topLeft, int areaWidth, int areaHeight);
+bool DropInsideArea(TPoint topLeft, int areaWidth, int areaHeight);
 
 // The escapement stored for an angle typed in degrees: (angle x 10) mod 3600, keeping the sign
 // (370 gives 100, -30 gives -300). A value that is not finite gives 0.

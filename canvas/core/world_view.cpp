@@ -5,14 +5,27 @@
 
 namespace marlith {
 
+namespace {
+
+// Nearest integer of 0 <= a <= 2147483647, an exact half downwards. The integer part comes from
+// the FPU's own rounding to nearest, stepped down where that went up: a cast would switch the
+// FPU's rounding mode for every pixel.
+inline int RoundNonNegative(Real a) {
+    long long i = std::llrint(a);
+    if (Real(i) > a) --i;
+    if (a - Real(i) > 0.5L) ++i;
+    return int(i);
+}
+
+}  // namespace
+
 int RoundToPixel(Real x) {
     if (std::isnan(x)) return 0;
     const bool negative = x < 0;
     const Real ax = negative ? -x : x;
     if (ax > 2147483647.0L) return negative ? -2147483647 : 2147483647;
-    long long i = static_cast<long long>(ax);  // integer part
-    if (ax - Real(i) > 0.5L) ++i;              // an exact half stays toward zero
-    return int(negative ? -i : i);
+    const int i = RoundNonNegative(ax);  // an exact half stays toward zero
+    return negative ? -i : i;
 }
 
 Real ClampCentre(Real c) {
@@ -126,7 +139,7 @@ bool MapOffset(Real p, int n, int origin, int& out) {
         out = origin - 1;
         return false;
     }
-    out = origin + RoundToPixel(p);
+    out = origin + RoundNonNegative(p);  // 0 <= p <= n
     return true;
 }
 
@@ -155,7 +168,7 @@ bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int&
 Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x) { return OffsetX(v, x) + a.left; }
 Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y) { return OffsetY(v, y) + a.top; }
 
-bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, PixelPoint& out) {
+bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out) {
     const bool inX = MapOffset(OffsetX(v, p.x), a.width, a.left, out.x);
     const bool inY = MapOffset(OffsetY(v, p.y), a.height, a.top, out.y);
     return inX && inY;
@@ -169,12 +182,12 @@ Real PixelToWorldY(const WorldView& v, const DrawingArea& a, int py) {
     return v.corners.yHigh - Real(py - a.top) * v.unitsPerPixelY;
 }
 
-Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, PixelPoint p) {
+Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, TPoint p) {
     return {PixelToWorldX(v, a, p.x), PixelToWorldY(v, a, p.y)};
 }
 
-PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r) {
-    PixelBox b;
+TRect WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r) {
+    TRect b;
     b.left = std::max(WorldToPixelX(v, a, r.xLow), a.left);
     b.right = std::min(WorldToPixelX(v, a, r.xHigh), a.left + a.width);
     b.top = std::max(WorldToPixelY(v, a, r.yHigh), a.top);
@@ -182,7 +195,7 @@ PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewB
     return b;
 }
 
-ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const PixelBox& r) {
+ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect& r) {
     return {PixelToWorldX(v, a, r.left), PixelToWorldX(v, a, r.right), PixelToWorldY(v, a, r.bottom),
             PixelToWorldY(v, a, r.top)};
 }

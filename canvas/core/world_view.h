@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/types.h"
 #include "base/vectors.h"
 
 namespace marlith {
@@ -22,21 +23,8 @@ struct ViewBox2D {
     constexpr ViewBox2D(Real xl, Real xh, Real yl, Real yh) : xLow(xl), xHigh(xh), yLow(yl), yHigh(yh) {}
 };
 
-// Pixel point and rectangle of the canvas computations (right and bottom exclusive where a
-// device rectangle is meant; the label boxes keep right = left + width).
-struct PixelPoint {
-    int x = 0;
-    int y = 0;
-    friend constexpr bool operator==(const PixelPoint&, const PixelPoint&) = default;
-};
-
-struct PixelBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend constexpr bool operator==(const PixelBox&, const PixelBox&) = default;
-};
+// Pixel points and rectangles are the project's TPoint and TRect (base/types.h); a label box
+// keeps right = left + width.
 
 // The part of the drawing surface that the mapping reads.
 struct DrawingArea {
@@ -115,16 +103,16 @@ bool WorldToPixelXChecked(const WorldView& v, const DrawingArea& a, Real x, int&
 bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int& out);
 Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x);
 Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y);
-bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, PixelPoint& out);
+bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out);
 
 // Pixel to world.
 Real PixelToWorldX(const WorldView& v, const DrawingArea& a, int px);
 Real PixelToWorldY(const WorldView& v, const DrawingArea& a, int py);
-Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, PixelPoint p);
+Vec2 PixelToWorld(const WorldView& v, const DrawingArea& a, TPoint p);
 
 // Rectangles.
-PixelBox WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r);
-ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const PixelBox& r);
+TRect WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2D& r);
+ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect& r);
 
 // Inside the view corners (bounds included), or inside the grid range while that is on.
 bool IsInView(const WorldView& v, Vec2 p);

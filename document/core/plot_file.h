@@ -31,6 +31,7 @@
 #include "canvas/core/evaluated_text.h"
 #include "canvas/core/label_records.h"
 #include "canvas/core/picture_records.h"
+#include "document/core/animation.h"
 #include "document/core/inventory.h"
 #include "document/core/plot_item.h"
 #include "document/core/shading.h"
@@ -61,9 +62,6 @@ constexpr std::int16_t kPresentMark = 137;       // words 58 (background) and 74
 // Longest axis name (the canvas's) and notebook a file may hold.
 constexpr std::size_t kAxisNameCapacity = 20;
 constexpr std::size_t kNotebookCapacity = 32767;
-// Slider defaults, taken for stored entries below 1.
-constexpr std::int32_t kDefaultSliderUnits = 100;
-constexpr std::int32_t kDefaultPageSteps = 10;
 
 // Settings words by index (byte offset / 2).
 enum SettingsWord : int {

@@ -159,6 +159,17 @@ public:
     bool SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out);
     // 0 root in x; 1 an evaluation failed; 2 the sign changes across a jump; 104 no sign change.
     int BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b);
+
+    // ---- integrands of solids of revolution (f the upper curve, g the lower, both in X) ----
+    // The new tree pi (R^2 - r^2) of the washer cut at x when the region between the curves turns
+    // about the line y = k: outer radius R = MAX(f - k, k - g), inner radius
+    // r = MAX(0, MAX(k - f, g - k)), 0 when the region touches the axis. f and g are copied.
+    ExprNode* BuildWasherIntegrand(const ExprNode* f, const ExprNode* g, Real k) const;
+    // The new tree of the cylindrical shell at distance X from the line x = k: 2 pi X (f - g) of the
+    // curves shifted by k. With `split` (the region lies on both sides of the axis) the mirrored
+    // cross-section at -X is added and their overlap counted once:
+    // 2 pi X ((f - g) + ((f2 - g2) - MAX(0, MIN(f, f2) - MAX(g, g2)))) with f2, g2 taken at -X.
+    ExprNode* BuildShellIntegrand(const ExprNode* f, const ExprNode* g, Real k, bool split) const;
     // Crossings of f and g on [a, b] in m steps; count: capacity in, number found out.
     bool FindCrossings(const ExprNode* f, const ExprNode* g, Real a, Real b, Real* out, int& count, int m, int n);
     // Asked once per integration step: true when the user asked to stop (the S key). It must only

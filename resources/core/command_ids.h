@@ -83,7 +83,7 @@ enum : int {
     kCmPrint = 303,
     kCmMultiPrint = 307,
     kCmCopyBitmap = 310,
-    kCmCopyMetafile = 311,
+    kCmCopyEmf = 311,
     kCmGridDialog = 320,
     kCmPanPercentage = 321,
     kCmPanLeft = 322,
@@ -131,7 +131,7 @@ constexpr auto kGraph = Ids(kCmExportPictex, kCmNotebook, kCmNewDocument, kCmExp
                             kCmPreviousView, kCmClearLabels, kCmSquare, kCmElementColourFirst,
                             kCmElementColourLast, kCmOpaque, kCmToggleDrawingOption,
                             kCmArrangeEquationLabels, kCmPrint, kCmMultiPrint, kCmCopyBitmap,
-                            kCmCopyMetafile, kCmGridDialog, kCmPanPercentage, kCmPanLeft,
+                            kCmCopyEmf, kCmGridDialog, kCmPanPercentage, kCmPanLeft,
                             kCmPanRight, kCmPanDown, kCmPanUp, kCmRemoveBackground, kCmToggleLabels,
                             kCmExportEmf, kCmOpenBackground, kCmPasteBackground, kCmExportBmp,
                             kCmUserFunctions);

@@ -18,6 +18,8 @@ constexpr int kResultNo = 7;
 constexpr int kInputInRange = 0;
 constexpr int kInputOutOfRange = 17;
 constexpr int kInputCancelled = -12;
+// Message 6 "datos inconsistentes": data that cannot be what it claims to be.
+constexpr int kInconsistentData = 6;
 
 // PollKey's answer for an accelerator key: the code of 'S', so every loop stops on it.
 constexpr int kPollStop = 83;

@@ -259,8 +259,8 @@ TEST(PenRecords, Fillers) {
     EXPECT_EQ(s.Packed(), 0x00030005u);
     EXPECT_EQ(sizeof(LineStyle), 8u);
     RgbLineStyle r;
-    SetPenSpecRgb(r, 0x00FF8040u, 2, LineNone);
-    EXPECT_EQ(r.Colour, 0x00FF8040u);
+    SetPenSpecRgb(r, TColor(0x00FF8040u), 2, LineNone);
+    EXPECT_EQ(r.Colour, TColor(0x00FF8040u));
     EXPECT_EQ(r.Width, 2);
     EXPECT_EQ(r.LineType, -1);
     EXPECT_EQ(sizeof(RgbLineStyle), 8u);

@@ -12,8 +12,8 @@ namespace marlith {
 namespace {
 
 constexpr TColor kWhite(255, 255, 255);
-constexpr ColourRef kAxis = 0x000000;
-constexpr ColourRef kGrid = 0x00c08040;  // RGB (64, 128, 192)
+constexpr TColor kAxis(0x000000);
+constexpr TColor kGrid(0x00c08040);  // RGB (64, 128, 192)
 
 CanvasState Scene(int size = 501) {
     CanvasState st;
@@ -26,7 +26,7 @@ CanvasState Scene(int size = 501) {
     s.labelsWithAxesX = s.labelsWithAxesY = 1;
     st.colours.axisContrast = kAxis;
     st.colours.gridColour = kGrid;
-    st.colours.labelBackground = 0xffffff;
+    st.colours.labelBackground = TColor(0xffffff);
     FitTickSpacing(st.view, st.area, st.axis, st.ticks);
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
     return st;
@@ -42,9 +42,9 @@ CanvasTools Tools() {
 TMemoryBitmap Render(const CanvasState& st, bool overlay = false) {
     TMemoryBitmap bmp(st.area.width, st.area.height);
     TDC dc(bmp);
-    PixelBox first;
-    DrawBackgroundLayer(dc, st, Tools(), nullptr, first);
-    if (overlay) DrawTickLabelOverlay(dc, st, Tools(), nullptr, first);
+    TRect first;
+    DrawBackgroundLayer(dc, st, Tools(), first);
+    if (overlay) DrawTickLabelOverlay(dc, st, Tools(), first);
     if (const char* dump = std::getenv("MARLITH_CANVAS_DUMP")) {
         static int n = 0;
         bmp.SaveBmp(std::string(dump) + "/scene" + std::to_string(n++) + ".bmp");
@@ -70,7 +70,7 @@ TEST(CanvasScene, AxesTicksArrowheadsAndLabels) {
     CanvasState st = Scene();
     st.render.arrowFill = 1;
     const TMemoryBitmap b = Render(st);
-    const TColor axis{kAxis};
+    const TColor axis = kAxis;
     // Axis lines through the origin.
     EXPECT_EQ(b.Pixel(120, 250), axis);
     EXPECT_EQ(b.Pixel(250, 120), axis);
@@ -117,7 +117,7 @@ TEST(CanvasScene, RectangularGridWithMinorLinesAndMarks) {
     st.render.gridWidthScreen = 2;
     st.axis.labelFreqX = 2;
     const TMemoryBitmap b = Render(st);
-    const TColor grid{kGrid};
+    const TColor grid = kGrid;
     // Horizontal line at y = 1 (row 200): major, two pixels wide.
     EXPECT_EQ(b.Pixel(120, 200), grid);
     EXPECT_TRUE(b.Pixel(120, 199) == grid || b.Pixel(120, 201) == grid);
@@ -136,7 +136,7 @@ TEST(CanvasScene, PolarGridCirclesAndRays) {
     st.axis.axes = 0;
     st.axis.gridFlags = 15 + kGridPolar;
     const TMemoryBitmap b = Render(st);
-    const TColor grid{kGrid};
+    const TColor grid = kGrid;
     // Circle of radius 1 (50 pixels) at 45 degrees, and of radius 3 on the negative y axis.
     EXPECT_TRUE(Near(b, 250 + 35, 250 - 35, grid));
     EXPECT_TRUE(Near(b, 250, 250 + 150, grid));

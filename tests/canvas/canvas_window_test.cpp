@@ -28,9 +28,9 @@ public:
         s.labelFreqX = s.labelFreqY = 2;
         s.tickIntervalX = s.tickIntervalY = 0.5L;
         st.render.arrowFill = 1;
-        st.colours.axisContrast = 0x000000;
-        st.colours.gridColour = 0x00c0a080;
-        st.colours.labelBackground = 0x00ffffff;
+        st.colours.axisContrast = TColor(0x000000);
+        st.colours.gridColour = TColor(0x00c0a080);
+        st.colours.labelBackground = TColor(0x00ffffff);
         tools.fonts[1] = TFont("Arial", 14);
         tools.fonts[5] = TFont("Times New Roman", 20, kFwBold, true);
     }
@@ -43,9 +43,9 @@ public:
         FitTickSpacing(state.view, state.area, state.axis, state.ticks);
         state.geom = ComputeTickGeometry(state.view, state.axis, state.render.gridMarkSize);
         dc.FillRect(r, TBrush(TColor(255, 255, 255)));
-        PixelBox first;
-        DrawBackgroundLayer(dc, state, tools, nullptr, first);
-        DrawTickLabelOverlay(dc, state, tools, nullptr, first);
+        TRect first;
+        DrawBackgroundLayer(dc, state, tools, first);
+        DrawTickLabelOverlay(dc, state, tools, first);
         ++paints;
     }
 

@@ -1,6 +1,6 @@
 // The export commands of a graph window (PiCTeX 70, EPS 85, SVG 87, BMP 374): the command runs
 // the set-up through the window's scripted dialogs and prompts, the window's frame loop writes
-// the frames with the format's flag and writer in place, a series gets its numbered files and
+// the frames with the export's surface current, a series gets its numbered files and
 // its index or LaTeX wrapper, and the window reports success or failure in its message boxes.
 #include <gtest/gtest.h>
 
@@ -50,8 +50,9 @@ public:
     int framesDrawn = 0;
     std::vector<int> parameterAtFrame;
     int parameter = 0;
-    ExportMode modeSeenWhileDrawing;
-    bool writerSeenWhileDrawing = false;
+    bool surfaceSeenWhileDrawing = false;
+    bool surfaceTypesetWhileDrawing = false;
+    ExportKind kindDrawn = ExportKind::Bmp;
 
     bool CanExportPictex() override { return pictexAllowed; }
     bool CanExportEps() override { return epsAllowed; }
@@ -62,9 +63,9 @@ public:
     bool ExportEpsFrames() override { return Loop(ExportKind::Eps); }
     bool ExportSvgFrames() override { return Loop(ExportKind::Svg); }
     bool ExportBmpFrames() override { return Loop(ExportKind::Bmp); }
-    void DrawPictexFrame(TDC& dc, int frame) override { DrawVector(dc, frame); }
-    void DrawEpsFrame(TDC& dc, int frame) override { DrawVector(dc, frame); }
-    void DrawSvgFrame(TDC& dc, int frame) override { DrawVector(dc, frame); }
+    void DrawPictexFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Pictex, dc, frame); }
+    void DrawEpsFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Eps, dc, frame); }
+    void DrawSvgFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Svg, dc, frame); }
     void DrawBmpFrame() override {
         ++framesDrawn;
         parameterAtFrame.push_back(parameter);
@@ -94,19 +95,17 @@ private:
         parameter = kept;
         return ok;
     }
-    void DrawVector(TDC& dc, int frame) {
+    void DrawVector(ExportKind kind, TDC& dc, int frame) {
         ++framesDrawn;
         parameterAtFrame.push_back(parameter);
-        modeSeenWhileDrawing = exportMode;
-        writerSeenWhileDrawing = exportWriter != nullptr;
-        if (exportSession.State(Kind()).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
+        kindDrawn = kind;
+        surfaceSeenWhileDrawing = currentSurface != nullptr && currentSurface == exportSession.Surface();
+        surfaceTypesetWhileDrawing = currentSurface && currentSurface->TypesetsTexts();
+        if (exportSession.State(kind).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
         WriteExportBackground();
         DrawBorder(dc);
         DrawAxesAndGrid(dc);
         ExportComment("frame " + std::to_string(frame));
-    }
-    ExportKind Kind() const {
-        return exportMode.pictex ? ExportKind::Pictex : exportMode.eps ? ExportKind::Eps : ExportKind::Svg;
     }
 };
 
@@ -246,14 +245,14 @@ TEST(ExportCommands, OneFrameOfEachFormatFromTheMenuCommand) {
         EXPECT_EQ(std::vector<std::string>{std::string("fig") + f.extension}, FilesIn(dir.path()));
         EXPECT_EQ(1, w.framesDrawn);
         if (f.kind != ExportKind::Bmp) {
-            EXPECT_TRUE(w.writerSeenWhileDrawing);
-            EXPECT_EQ(f.kind == ExportKind::Pictex, w.modeSeenWhileDrawing.pictex == 1);
-            EXPECT_EQ(f.kind == ExportKind::Eps, w.modeSeenWhileDrawing.eps == 1);
-            EXPECT_EQ(f.kind == ExportKind::Svg, w.modeSeenWhileDrawing.svg == 1);
+            // The frame was drawn on the export's surface, through the format's frame operation.
+            EXPECT_TRUE(w.surfaceSeenWhileDrawing);
+            EXPECT_EQ(f.kind, w.kindDrawn);
+            EXPECT_EQ(f.kind == ExportKind::Pictex, w.surfaceTypesetWhileDrawing);
         }
-        // The flags are down again and the next export proposes the bare name.
-        EXPECT_EQ(ExportFormat::None, w.exportMode.Active());
-        EXPECT_EQ(nullptr, w.exportWriter);
+        // The window draws on device contexts again and the next export proposes the bare name.
+        EXPECT_EQ(nullptr, w.currentSurface);
+        EXPECT_EQ(nullptr, w.exportSession.Surface());
         TDialogDriver again;
         again.Expect("FILESAVE").Press(IDCANCEL);
         w.ProcessCommand(f.command);

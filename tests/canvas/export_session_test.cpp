@@ -98,13 +98,13 @@ public:
         ExportWriter* w = session.Writer();
         ASSERT_NE(nullptr, w);
         w->Comment("x axis begin");
-        w->Segment({-5, 0}, {5, 0}, {0, 1, 0});
-        ASSERT_NE(nullptr, session.CanvasHook());
-        WriterText t;
+        w->Segment({-5, 0}, {5, 0}, {TColor(0), 1, 0});
+        ASSERT_NE(nullptr, session.Surface());
+        SurfaceText t;
         t.text = "1";
         t.anchor = {1, 0};
-        t.pictexOption = "[t]";
-        session.CanvasHook()->Text(t);
+        t.side = TextSide::Top;
+        session.Surface()->Text(t);
     }
     void DrawBmpFrame() override {
         ++framesDrawn;
@@ -136,7 +136,7 @@ TEST(ExportCommand, OneEpsFrameNamedWithoutNumberAndNoIndex) {
     EXPECT_EQ((std::vector<std::string>{"\xe9xito: EPS archivo guardado"}), w.messages);
     // The next export proposes the bare name; the flags are down again.
     EXPECT_EQ("fig", w.session.State(ExportKind::Eps).baseName);
-    EXPECT_EQ(ExportFormat::None, w.session.Mode().Active());
+    EXPECT_EQ(nullptr, w.session.Surface());
     EXPECT_EQ(nullptr, w.session.Writer());
 }
 

@@ -564,7 +564,7 @@ TEST(MetafileCommands, CopyPastesBackAsTheSameDrawing) {
     PutClipboardMetafile(TestPicture(100, 60));
     a.w.PasteOrEditPicture(TPoint(300, 60));
     ClearClipboard();
-    ASSERT_TRUE(a.w.ProcessCommand(kCmCopyMetafile));
+    ASSERT_TRUE(a.w.ProcessCommand(kCmCopyEmf));
     TMetafile copied;
     ASSERT_TRUE(GetClipboardMetafile(copied));
     const TReferenceDevice ref = TReferenceDevice::Screen();
@@ -595,14 +595,14 @@ TEST(MetafileCommands, CopyPastesBackAsTheSameDrawing) {
 TEST(MetafileCommands, OfferedOnlyWhenTheWindowAllowsThem) {
     Window t;
     t.w.offerMetafile = false;
-    for (int id : {int(kCmCopyMetafile), int(kCmExportEmf)}) {
+    for (int id : {int(kCmCopyEmf), int(kCmExportEmf)}) {
         TCommandEnabler ce(id);
         t.w.EnableCommand(ce);
         EXPECT_FALSE(ce.Enabled()) << id;
     }
     PutClipboardText("hola");
     TDialogDriver driver;
-    t.w.ProcessCommand(kCmCopyMetafile);
+    t.w.ProcessCommand(kCmCopyEmf);
     t.w.ProcessCommand(kCmExportEmf);
     EXPECT_FALSE(ClipboardHasMetafile());
     EXPECT_TRUE(driver.Shown().empty());

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/export_surfaces.h"
+#include "tests/canvas/core/export_test_support.h"
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_svg.h"
 #include "canvas/osb_wint.h"
@@ -718,6 +719,7 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
     w.evaluatedLabels = {evaluated};
 
     const ExportView view = ExportViewOf(w.view, w.Area());
+    test::FixedMeasure measure;
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
     {
@@ -725,13 +727,11 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         setup.view = view;
         PictexWriter writer(setup);
         writer.BeginFrame(view);
-        ExportCanvasWriter hook(writer, w.palette, nullptr, nullptr);
-        w.exportWriter = &hook;
-        w.exportMode.pictex = 1;
+        PictexSurface surface(writer, w.palette, measure);
+        w.currentSurface = &surface;
         w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
         w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
-        w.exportMode = ExportMode{};
-        w.exportWriter = nullptr;
+        w.currentSurface = nullptr;
         const std::string out = writer.Output();
         // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); plain texts are escaped for TeX.
         EXPECT_NE(out.find("\\put {a\\_b \\& c}"), std::string::npos) << out;
@@ -742,12 +742,10 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         SvgSetup setup;
         SvgWriter writer(setup);
         writer.BeginFrame(view);
-        ExportCanvasWriter hook(writer, w.palette, nullptr, nullptr);
-        w.exportWriter = &hook;
-        w.exportMode.svg = 1;
+        SvgSurface surface(writer, w.palette, measure);
+        w.currentSurface = &surface;
         w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
-        w.exportMode = ExportMode{};
-        w.exportWriter = nullptr;
+        w.currentSurface = nullptr;
         const std::string out = writer.Output();
         EXPECT_NE(out.find("Courier"), std::string::npos) << out;
         EXPECT_NE(out.find("a_b &amp; c"), std::string::npos) << out;

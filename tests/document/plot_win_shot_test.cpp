@@ -20,25 +20,13 @@
 
 #include "platform/application.h"
 #include "tests/document/plot_window_support.h"
+#include "tests/document/shot_support.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-// Sends one mouse event to the widget the window draws on.
-void Mouse(QWidget* target, QEvent::Type type, TPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-    const QPointF local(p.x, p.y);
-    QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-}
+using test::Mouse;
+using test::Settle;
 
 // Presses at the first point, moves through the others, releases at `release`.
 void Drag(QWidget* target, const std::vector<TPoint>& path, TPoint release) {

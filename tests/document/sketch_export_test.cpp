@@ -97,7 +97,7 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
             EXPECT_EQ(1u, Count(text, f.secondColour));
         }
     }
-    EXPECT_EQ(ExportFormat::None, w.exportMode.Active());
+    EXPECT_EQ(nullptr, w.currentSurface);
 }
 
 }  // namespace

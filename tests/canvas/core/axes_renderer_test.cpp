@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/canvas/core/recording_device.h"
+#include "canvas/core/export_surfaces.h"
+#include "tests/canvas/core/export_test_support.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith {
 namespace {
 
 using test::RecordedLine;
 using test::RecordingDevice;
-using test::RecordingWriter;
+using test::RecordingSurface;
 
 constexpr Real kPiL = 3.14159265358979323846L;
 
@@ -44,20 +46,21 @@ bool SameStyle(const LineStyle& a, const LineStyle& b) {
 bool IsHorizontal(const RecordedLine& l) { return l.y0 == l.y1; }
 
 struct Drawn {
+    explicit Drawn(const CanvasState& st) : dev(st.view, st.area) {}
     RecordingDevice dev;
-    PixelBox first{-1, 0, 0, 0};
+    TRect first{-1, 0, 0, 0};
 };
 
 TEST(Markers, ShapesAndUnknownCodes) {
     CanvasState st = DefaultScene();
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawMarker(10, 20, kMarkerFilledSquare, 0);
     ASSERT_EQ(d.dev.rectangles.size(), 1u);
-    EXPECT_EQ(d.dev.rectangles[0], (PixelBox{10, 20, 11, 21}));  // one pixel
+    EXPECT_EQ(d.dev.rectangles[0], (TRect{10, 20, 11, 21}));  // one pixel
     r.DrawMarker(10, 20, kMarkerTriangleUp, 3);
     ASSERT_EQ(d.dev.polygons.size(), 1u);
-    EXPECT_EQ(d.dev.polygons[0][2], (PixelPoint{10, 17}));
+    EXPECT_EQ(d.dev.polygons[0][2], (TPoint{10, 17}));
     const std::size_t before = d.dev.calls.size();
     r.DrawMarker(10, 20, 13, 3);
     r.DrawMarker(10, 20, -1, 3);
@@ -68,26 +71,26 @@ TEST(Markers, ShapesAndUnknownCodes) {
     // While printing the half-size follows the print scale.
     st.area.printing = true;
     st.area.printScale = 3;
-    AxesRenderer p(st, d.dev, nullptr, d.first);
+    AxesRenderer p(st, d.dev, d.first);
     p.DrawMarker(100, 100, kMarkerFilledCircle, 2);
-    EXPECT_EQ(d.dev.ellipses.back(), (PixelBox{94, 94, 107, 107}));
+    EXPECT_EQ(d.dev.ellipses.back(), (TRect{94, 94, 107, 107}));
 }
 
 TEST(LabelBox, AlignmentAndVisibilityAtTheRightEdge) {
     CanvasState st = DefaultScene();
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     std::string text = "12";
     Vec2 anchor{5, 0};
-    PixelBox box;
+    TRect box;
     EXPECT_FALSE(r.LabelBox(text, anchor, 1, 0, box));
     anchor = {5, 0};
     EXPECT_TRUE(r.LabelBox(text, anchor, -1, 0, box));
-    EXPECT_EQ(box, (PixelBox{486, 244, 500, 257}));
+    EXPECT_EQ(box, (TRect{486, 244, 500, 257}));
     EXPECT_NEAR(double(anchor.x), double(PixelToWorldX(st.view, st.area, 486)), 1e-15);
     // The chosen minus sign replaces "-".
     st.render.minusOn = 1;
-    AxesRenderer m(st, d.dev, nullptr, d.first);
+    AxesRenderer m(st, d.dev, d.first);
     text = "-3";
     anchor = {0, 0};
     m.LabelBox(text, anchor, 0, -1, box);
@@ -103,8 +106,8 @@ TEST(GridLines, QuadrantsAndKinds) {
         CanvasState st = DefaultScene();
         st.axis.gridFlags = c.flags;
         const AxisPens pens = ComputeAxisPens(st);
-        Drawn d;
-        AxesRenderer r(st, d.dev, nullptr, d.first);
+        Drawn d(st);
+        AxesRenderer r(st, d.dev, d.first);
         r.DrawGridLines(pens.gridStyle, pens.thinStyle);
         const int h = int(std::count_if(d.dev.lines.begin(), d.dev.lines.end(), IsHorizontal));
         EXPECT_EQ(h, c.horizontal) << c.flags;
@@ -125,29 +128,31 @@ TEST(GridLines, EdgesAndMinorLines) {
     CanvasState st = DefaultScene();
     st.axis.gridFlags = 31;
     st.axis.labelFreqY = 3;
+    st.render.gridWidthScreen = 2;  // minor lines one pixel, major two
     const AxisPens pens = ComputeAxisPens(st);
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawGridLines(pens.gridStyle, pens.thinStyle);
     bool bottom = false, top = false;
     for (const auto& l : d.dev.lines) {
         if (IsHorizontal(l)) {
             const int index = (250 - l.y0) / 50;
-            EXPECT_EQ(l.pen, index % 3 == 0 ? CanvasPen::Grid : CanvasPen::ThinGrid) << index;
+            EXPECT_TRUE(test::SamePen(l.pen, index % 3 == 0 ? pens.gridPen : pens.thinGridPen)) << index;
             bottom |= l.y0 == 500;
             top |= l.y0 == 0;
         } else {
-            EXPECT_EQ(l.pen, CanvasPen::Grid);
+            EXPECT_TRUE(test::SamePen(l.pen, pens.gridPen));
         }
     }
     EXPECT_FALSE(bottom);  // a line on the bottom edge is not drawn
     EXPECT_TRUE(top);      // one on the top edge is
     // While printing every line uses the grid pen.
     st.area.printing = true;
-    Drawn p;
-    AxesRenderer rp(st, p.dev, nullptr, p.first);
-    rp.DrawGridLines(pens.gridStyle, pens.thinStyle);
-    for (const auto& l : p.dev.lines) EXPECT_EQ(l.pen, CanvasPen::Grid);
+    Drawn p(st);
+    AxesRenderer rp(st, p.dev, p.first);
+    const AxisPens printed = ComputeAxisPens(st);
+    rp.DrawGridLines(printed.gridStyle, printed.thinStyle);
+    for (const auto& l : p.dev.lines) EXPECT_TRUE(test::SamePen(l.pen, printed.gridPen));
 }
 
 TEST(PolarGrid, OriginInsideGivesFullCirclesAndRays) {
@@ -155,12 +160,12 @@ TEST(PolarGrid, OriginInsideGivesFullCirclesAndRays) {
         CanvasState st = DefaultScene();
         st.axis.gridFlags = 15 + kGridPolar;
         st.axis.axesMode = mode;
-        Drawn d;
-        AxesRenderer r(st, d.dev, nullptr, d.first);
+        Drawn d(st);
+        AxesRenderer r(st, d.dev, d.first);
         r.DrawPolarGrid(ComputeAxisPens(st).gridStyle);
         EXPECT_EQ(d.dev.ellipses.size(), 7u);  // radius 1..7 < sqrt(50)
         EXPECT_TRUE(d.dev.arcs.empty());
-        EXPECT_EQ(d.dev.ellipses[0], (PixelBox{200, 200, 301, 301}));
+        EXPECT_EQ(d.dev.ellipses[0], (TRect{200, 200, 301, 301}));
         EXPECT_EQ(d.dev.lines.size(), mode == kAxesNone ? 12u : 11u);
         // The ray at 90 degrees runs up from the origin to one pixel inside the top.
         bool up = false;
@@ -174,8 +179,8 @@ TEST(PolarGrid, ViewInTheFirstQuadrantDrawsArcs) {
     SetView(st.view, st.area, 3.5L, 3.5L, 1.5L, 1.5L, true);  // 2..5 x 2..5
     st.axis.gridFlags = kGridPolar;
     Refit(st);
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawPolarGrid(ComputeAxisPens(st).gridStyle);
     EXPECT_TRUE(d.dev.ellipses.empty());
     // Nearest distance sqrt(8) = 2.83: circles 3..7 (farthest sqrt(50) = 7.07).
@@ -189,8 +194,8 @@ TEST(GridMarks, CrossSizesFollowTheGridWidth) {
         st.axis.gridPoints = 1;
         st.render.gridWidthScreen = width;
         const AxisPens pens = ComputeAxisPens(st);
-        Drawn d;
-        AxesRenderer r(st, d.dev, nullptr, d.first);
+        Drawn d(st);
+        AxesRenderer r(st, d.dev, d.first);
         r.DrawGridMarks(pens.gridStyle);
         // Rows strictly inside the view (9), columns including its edges (11); two strokes each.
         ASSERT_EQ(d.dev.lines.size(), 2u * 99u);
@@ -208,8 +213,8 @@ TEST(GridMarks, ViewStartingBetweenTicksKeepsAllRows) {
     SetView(st.view, st.area, 5.3L, 0, 5, 5, true);  // x from 0.3
     st.axis.gridPoints = 1;
     Refit(st);
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawGridMarks(ComputeAxisPens(st).gridStyle);
     // Columns 1..10 (0 lies left of the view), rows -4..4.
     EXPECT_EQ(d.dev.lines.size(), 2u * 10u * 9u);
@@ -217,10 +222,10 @@ TEST(GridMarks, ViewStartingBetweenTicksKeepsAllRows) {
 
 TEST(Axes, TicksSkipTheOriginWhenBothAxesShow) {
     CanvasState st = DefaultScene();
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     const AxisPens pens = ComputeAxisPens(st);
-    r.DrawXAxis(pens.axisStyle);
+    r.DrawAxis(Axis::X, pens.axisStyle);
     // Axis line, two arrowhead sides, ten ticks.
     int ticks = 0;
     for (const auto& l : d.dev.lines)
@@ -242,10 +247,10 @@ TEST(Axes, XOnlyModeTicksAndLabelsTheOrigin) {
     CanvasState st = DefaultScene();
     st.axis.axesMode = kAxesXOnly;
     st.axis.labelsWithAxesX = 1;
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
-    r.DrawXAxis(ComputeAxisPens(st).axisStyle);
-    r.DrawYAxis(ComputeAxisPens(st).axisStyle);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
+    r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
+    r.DrawAxis(Axis::Y, ComputeAxisPens(st).axisStyle);
     EXPECT_NE(d.dev.FindText("0"), nullptr);
     EXPECT_NE(d.dev.FindText("-4"), nullptr);
     int vertical = 0;
@@ -260,10 +265,10 @@ TEST(Axes, PolarModeStartsAtZeroWithoutYAxis) {
     st.axis.axesMode = kAxesPolar;
     st.axis.labelsWithAxesX = 1;
     st.axis.labelsWithAxesY = 1;
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
-    r.DrawXAxis(ComputeAxisPens(st).axisStyle);
-    r.DrawYAxis(ComputeAxisPens(st).axisStyle);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
+    r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
+    r.DrawAxis(Axis::Y, ComputeAxisPens(st).axisStyle);
     EXPECT_EQ(d.dev.lines[0].x0, 250);
     EXPECT_EQ(d.dev.FindText("-1"), nullptr);
     EXPECT_NE(d.dev.FindText("1"), nullptr);
@@ -276,73 +281,111 @@ TEST(Axes, GridRangeWithoutZeroHidesTheXAxisButNotFrameNumbers) {
     st.view.gridRange = {-4, 4, 1, 4};
     st.axis.labelsWithAxesX = 1;
     Refit(st);
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
-    r.DrawXAxis(ComputeAxisPens(st).axisStyle);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
+    r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
     EXPECT_TRUE(d.dev.lines.empty());
     EXPECT_TRUE(d.dev.texts.empty());
     st.axis.scaleFlags |= kNumbersOnFrame;
-    Drawn f;
-    AxesRenderer rf(st, f.dev, nullptr, f.first);
-    rf.DrawXAxis(ComputeAxisPens(st).axisStyle);
+    Drawn f(st);
+    AxesRenderer rf(st, f.dev, f.first);
+    rf.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
     EXPECT_TRUE(f.dev.lines.empty());
     EXPECT_FALSE(f.dev.texts.empty());
 }
 
-TEST(Axes, ExportCommentsAndRouting) {
+// The background layer on the export surfaces: each format takes the drawing its own way.
+TEST(Axes, ExportSurfacesTakeTheBackgroundInTheirFormats) {
     CanvasState st = DefaultScene();
-    st.axis.gridFlags = 31 + kGridDotted;
+    st.axis.gridFlags = 31 + kGridDotted + kGridPolar;
     st.axis.gridPoints = 1;
     const AxisPens pens = ComputeAxisPens(st);
     EXPECT_EQ(pens.gridStyle.LineType, LineDashed);
-    {
-        Drawn d;
-        RecordingWriter w(ExportFormat::Eps);
-        AxesRenderer r(st, d.dev, &w, d.first);
+    const ExportView view = ExportViewOf(st.view, st.area);
+    Palette palette;
+    test::FixedMeasure measure;
+    auto draw = [&](ExportWriter& w, DrawingSurface& s) {
+        w.BeginFrame(view);
+        TRect first{-1, 0, 0, 0};
+        AxesRenderer r(st, s, first);
         r.DrawBackground(pens);
+        return w.Output();
+    };
+    auto count = [](const std::string& text, const std::string& what) {
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    {
+        EpsSetup setup;
+        setup.view = view;
+        EpsWriter w(setup);
+        EpsSurface s(w, palette, measure);
+        const std::vector<std::string> lines = test::Lines(draw(w, s));
         std::vector<std::string> comments;
-        for (const auto& s : w.log)
-            if (s[0] == '%') comments.push_back(s);
+        for (const auto& l : lines)
+            if (l.rfind("% ", 0) == 0) comments.push_back(l);
         const std::vector<std::string> want = {"% x axis begin", "% x axis end", "% x-ticks begin", "% x-ticks end",
                                                "% y axis begin", "% y axis end", "% y-ticks begin", "% y-ticks end"};
         EXPECT_EQ(comments, want);
-        // Axis lines and ticks reach the device as well; grid lines only the writer.
-        int gridOnDevice = 0;
-        for (const auto& l : d.dev.lines) gridOnDevice += l.pen == CanvasPen::Grid || l.pen == CanvasPen::ThinGrid;
-        EXPECT_EQ(gridOnDevice, 2 * 99);  // the grid marks, not written to EPS
-        // On the device: two axis lines and twenty ticks; the arrowheads went to the writer only.
-        int axisOnDevice = 0;
-        for (const auto& l : d.dev.lines) axisOnDevice += l.pen == CanvasPen::Axis;
-        EXPECT_EQ(axisOnDevice, 22);
     }
     {
-        Drawn d;
-        RecordingWriter w(ExportFormat::Pictex);
-        AxesRenderer r(st, d.dev, &w, d.first);
-        r.DrawBackground(pens);
-        const auto dots = std::find(w.log.begin(), w.log.end(), "setdots<2pt>");
-        const auto solid = std::find(w.log.begin(), w.log.end(), "setsolid");
-        const auto marker = std::find(w.log.begin(), w.log.end(), "marker");
-        ASSERT_NE(dots, w.log.end());
-        EXPECT_EQ(*(dots + 1), "segment");
+        PictexSetup setup;
+        setup.view = view;
+        PictexWriter w(setup);
+        PictexSurface s(w, palette, measure);
+        const std::string out = draw(w, s);
+        const std::size_t dots = out.find("\\setdots"), solid = out.find("\\setsolid");
+        ASSERT_NE(dots, std::string::npos);
+        EXPECT_LT(dots, out.find("\\putrule"));
         EXPECT_LT(dots, solid);
-        EXPECT_LT(solid, marker);
-        EXPECT_NE(std::find(w.log.begin(), w.log.end(), "arrowhead"), w.log.end());
+        // Grid marks as dots after the grid, in the solid pattern; the arrowheads as arrows.
+        EXPECT_LT(solid, out.find("\\put {\\fiverm .}"));
+        EXPECT_EQ(count(out, "\\put {\\fiverm .}"), 99);
+        EXPECT_EQ(count(out, "\\arrow"), 2);
     }
     {
-        Drawn d;
-        RecordingWriter w(ExportFormat::Svg);
-        AxesRenderer r(st, d.dev, &w, d.first);
-        r.DrawBackground(pens);
-        for (const auto& s : w.log) EXPECT_NE(s[0], '%');
-        EXPECT_NE(std::find(w.log.begin(), w.log.end(), "gridmark"), w.log.end());
+        SvgWriter w(SvgSetup{501, 501, 1, "ejes"});
+        SvgSurface s(w, palette, measure);
+        const std::string out = draw(w, s);
+        EXPECT_EQ(out.find('%'), std::string::npos);
+        // The grid's lines and the polar grid's rays are lines; its circles stay on the screen.
+        EXPECT_EQ(out.find("<circle"), std::string::npos);
+        EXPECT_EQ(out.find("<ellipse"), std::string::npos);
     }
+}
+
+// An x axis with ticks at multiples of pi / 4 from -6 pi / 4 to 6 pi / 4, labelled with it.
+CanvasState PiQuartersScene() {
+    CanvasState st = DefaultScene();
+    st.axis.tickIntervalX = kPiL / 4;
+    st.axis.piX = 1;
+    st.axis.labelsWithAxesX = 1;
+    st.ticks.firstX = -6;
+    st.ticks.lastX = 6;
+    return st;
+}
+
+// On a surface that typesets its texts a pi fraction is one line, with the format's pi.
+TEST(TickLabels, TypesettingSurfaceGetsFractionsOnOneLine) {
+    const CanvasState st = PiQuartersScene();
+    RecordingSurface s;
+    s.typesets = true;
+    s.pi = "\\pi";
+    TRect first{-1, 0, 0, 0};
+    AxesRenderer r(st, s, first);
+    r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
+    EXPECT_NE(std::find(s.log.begin(), s.log.end(), "text top 3\\pi/4"), s.log.end());
+    EXPECT_EQ(std::find(s.log.begin(), s.log.end(), "pixel segment"), s.log.end());
+    // The comments and the arrowhead of the axis come in their order around its line.
+    const std::vector<std::string> head(s.log.begin(), s.log.begin() + 4);
+    EXPECT_EQ(head, (std::vector<std::string>{"% x axis begin", "segment", "arrowhead", "% x axis end"}));
 }
 
 TEST(TickLabels, OverlayRouteLeavesOutZeroAndLabelsBelowTheView) {
     CanvasState st = DefaultScene();
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawTickLabels();
     EXPECT_EQ(d.dev.FindText("0"), nullptr);
     // x labels -5..5 without 0 would be 10, but -5 and 5 overflow the area when centred.
@@ -373,8 +416,8 @@ TEST(TickLabels, OverlayRouteLeavesOutZeroAndLabelsBelowTheView) {
 TEST(TickLabels, AxisNamesWithoutNumbersSitBelowAndLeft) {
     CanvasState st = DefaultScene();
     st.axis.scaleFlags = 0;
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawAxisLabels();
     ASSERT_EQ(d.dev.texts.size(), 2u);
     EXPECT_EQ(d.dev.texts[0].x + 7, 496);
@@ -388,8 +431,8 @@ TEST(TickLabels, FrameCornerRuleDropsTheLowestYLabel) {
     SetView(st.view, st.area, 3.7L, 3.8L, 5, 5, true);  // x -1.3..8.7, y -1.2..8.8
     st.axis.scaleFlags = 7;
     Refit(st);
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
     r.DrawTickLabels();
     ASSERT_NE(d.first.left, -1);
     // The x label at -1 sits in the lower-left corner; the y label at -1 would overlap it.
@@ -400,15 +443,10 @@ TEST(TickLabels, FrameCornerRuleDropsTheLowestYLabel) {
 }
 
 TEST(TickLabels, StackedPiFractions) {
-    CanvasState st = DefaultScene();
-    st.axis.tickIntervalX = kPiL / 4;
-    st.axis.piX = 1;
-    st.axis.labelsWithAxesX = 1;
-    st.ticks.firstX = -6;
-    st.ticks.lastX = 6;
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
-    r.DrawXAxis(ComputeAxisPens(st).axisStyle);
+    CanvasState st = PiQuartersScene();
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
+    r.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
     const test::RecordedText* num = d.dev.FindText("3p");
     const test::RecordedText* den = d.dev.FindText("4");
     ASSERT_NE(num, nullptr);
@@ -429,9 +467,9 @@ TEST(TickLabels, StackedPiFractions) {
     EXPECT_TRUE(bar);
     // Without the plain-interval flag: one line.
     st.axis.plainIntervalX = 0;
-    Drawn o;
-    AxesRenderer ro(st, o.dev, nullptr, o.first);
-    ro.DrawXAxis(ComputeAxisPens(st).axisStyle);
+    Drawn o(st);
+    AxesRenderer ro(st, o.dev, o.first);
+    ro.DrawAxis(Axis::X, ComputeAxisPens(st).axisStyle);
     EXPECT_NE(o.dev.FindText("3p/4"), nullptr);
 }
 
@@ -440,9 +478,9 @@ TEST(TickLabels, LabelFrequencyAndTransparency) {
     st.axis.labelFreqX = 2;
     st.axis.scaleFlags = kNumbersOnX;
     st.render.opaque = 0;
-    Drawn d;
-    AxesRenderer r(st, d.dev, nullptr, d.first);
-    r.DrawXTickLabelRow();
+    Drawn d(st);
+    AxesRenderer r(st, d.dev, d.first);
+    r.DrawTickLabelRow(Axis::X);
     std::vector<std::string> texts;
     for (const auto& t : d.dev.texts) {
         texts.push_back(t.text);
@@ -454,17 +492,17 @@ TEST(TickLabels, LabelFrequencyAndTransparency) {
 TEST(Pens, AxisAndGridStylesOnScreenPrinterAndMetafile) {
     CanvasState st = DefaultScene();
     st.colours.axisIndex = 3;
-    st.colours.axisContrast = 0x123456;
+    st.colours.axisContrast = TColor(0x123456);
     st.colours.gridIndex = 10;
-    st.colours.gridColour = 0xabcdef;
+    st.colours.gridColour = TColor(0xabcdef);
     AxisPens p = ComputeAxisPens(st);
-    EXPECT_EQ(p.axisColour, 0x123456u);
+    EXPECT_EQ(p.axisColour, TColor(0x123456));
     EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{3, 1, 0}));
     EXPECT_TRUE(SameStyle(p.thinStyle, LineStyle{10, 1, 0}));
     st.area.printing = true;
     p = ComputeAxisPens(st);
-    EXPECT_EQ(p.axisColour, 0u);  // palette entry 0 without the colour printer
-    EXPECT_EQ(p.gridColour, 0xabcdefu);
+    EXPECT_EQ(p.axisColour, TColor(0));  // palette entry 0 without the colour printer
+    EXPECT_EQ(p.gridColour, TColor(0xabcdef));
     EXPECT_EQ(p.gridStyle.Width, 2);
     EXPECT_EQ(p.thinStyle.Width, 1);
     st.area.printing = false;
@@ -474,7 +512,7 @@ TEST(Pens, AxisAndGridStylesOnScreenPrinterAndMetafile) {
     p = ComputeAxisPens(st);
     EXPECT_TRUE(SameStyle(p.axisStyle, LineStyle{0, 9, 0}));
     EXPECT_EQ(p.axisStyle.Packed(), 9u << 16);
-    EXPECT_EQ(p.gridColour, 0u);
+    EXPECT_EQ(p.gridColour, TColor(0));
     DrawingArea a;
     EXPECT_EQ(DeviceLineWidth(4095, 0, a), 1);
     EXPECT_EQ(DeviceLineWidth(1024, 1, a), 1);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith {
 namespace {
@@ -53,6 +54,39 @@ TEST(ClipSegment, MissesTouchesCrossesAndCuts) {
     ExpectPoint(a, 1, -1);
     ExpectPoint(b, 1, 1);
     EXPECT_FALSE(ClipSegmentByValue(-1, 1, -1, 1, {1.1L, -3}, {1.1L, 3}, false));
+}
+
+// The quick refusal never drops a segment of which anything lies in the box or within the
+// clip's tolerance of it: segments from a spread of magnitudes, near and far from the sides.
+TEST(ClipSegment, QuickRefusalOnlyForSegmentsThatMissTheBox) {
+    std::uint64_t state = 12345;
+    auto next = [&]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return Real((state >> 11) & ((1ULL << 53) - 1)) / Real(1ULL << 53);
+    };
+    int refused = 0;
+    for (const Real scale : {1e-9L, 1.0L, 1e6L, 1e250L}) {
+        const Real x1 = -scale, x2 = 2 * scale, y1 = -3 * scale, y2 = scale;
+        for (int k = 0; k < 4000; ++k) {
+            const Vec2 a{(next() * 6 - 3) * scale, (next() * 10 - 5) * scale};
+            const Vec2 b = k % 3 == 0 ? Vec2{a.x + (next() - 0.5L) * 1e-12L * scale, a.y} : Vec2{(next() * 6 - 3) * scale, (next() * 10 - 5) * scale};
+            if (!SegmentMissesBox(x1, x2, y1, y2, a, b)) continue;
+            ++refused;
+            const Real tol = kCanvasTolerance + 1e-12L * scale;
+            for (int i = 0; i <= 64; ++i) {
+                const Real t = Real(i) / 64;
+                const Vec2 p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+                ASSERT_FALSE(x1 - tol <= p.x && p.x <= x2 + tol && y1 - tol <= p.y && p.y <= y2 + tol)
+                    << double(scale) << " " << k;
+            }
+            Vec2 c = a, d = b;
+            EXPECT_FALSE(ClipSegment(x1, x2, y1, y2, c, d, false));
+        }
+    }
+    EXPECT_GT(refused, 4000);
+    // Ends just beyond a side, within the tolerance band, are not refused at once: the clip
+    // decides (here it keeps the touching end).
+    EXPECT_FALSE(SegmentMissesBox(-1, 1, -1, 1, {1 + 1e-14L, 0}, {1 + 1e-14L, 0.5L}));
 }
 
 TEST(ClipSegment, WideRectangleAwayFromTheOrigin) {

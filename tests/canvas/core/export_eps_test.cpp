@@ -11,8 +11,8 @@
 namespace marlith {
 namespace {
 
-constexpr ExportColour kRed = RgbColour(255, 0, 0);
-constexpr ExportColour kOrange = RgbColour(255, 128, 0);
+constexpr TColor kRed(255, 0, 0);
+constexpr TColor kOrange(255, 128, 0);
 
 // A 641 x 481 area showing -8..8 by -6..6 on a 96 dpi screen: a 480 x 360 point picture.
 EpsSetup MakeSetup(int frames = 1, int dpi = 96) {
@@ -79,7 +79,7 @@ TEST(EpsPrimitives, SegmentGroupAndViewCorners) {
 }
 
 TEST(EpsPrimitives, CirclesAndDottedDiscs) {
-    const ExportColour green = RgbColour(0, 255, 0);
+    const TColor green(0, 255, 0);
     {
         Body b;  // outline only: no comment line
         b.w.EpsCircle({0, 0}, 1, 1, nullptr, &kRed, 0);
@@ -246,16 +246,16 @@ TEST(EpsFile, GoldenFrame) {
     EpsSetup s = MakeSetup();
     EpsWriter w(s);
     w.BeginFrame(s.view);
-    w.Background(true, RgbColour(255, 255, 255), 0);
+    w.Background(true, TColor(255, 255, 255), TColor(0));
     w.Comment("x axis begin");
-    w.Segment({-8, 0}, {8, 0}, {0, 2, 0});
+    w.Segment({-8, 0}, {8, 0}, {TColor(0), 2, 0});
     const Vec2 curve[3] = {{-2, 1}, {0, 0}, {2, 1}};
     w.Polyline(curve, 2, {kRed, 1, 1});
     w.Marker({1, 1}, 2, 3, kRed);
     w.EpsCircle({-4, 2}, 0.5L, 1, &kOrange, &kRed, 0);
-    w.EpsRect(2, 4, 5, 3, false, kOrange, 1, 0, 0.25L, 0);
-    const ExportColour bg = RgbColour(255, 255, 0);
-    w.Text(100, 100, "a(b) \xb1" "1", {60, 14}, ExportFont{"Arial", 10, 400, false, 0}, 0, 1, -1, &bg, false);
+    w.EpsRect(2, 4, 5, 3, false, kOrange, 1, TColor(0), 0.25L, 0);
+    const TColor bg(255, 255, 0);
+    w.Text(100, 100, "a(b) \xb1" "1", {60, 14}, ExportFont{"Arial", 10, 400, false, 0}, TColor(0), 1, -1, &bg, false);
     EXPECT_TRUE(test::MatchesGolden("golden_frame.eps", w.FinishFrame()));
 }
 

@@ -321,14 +321,14 @@ TEST(PictexFile, GoldenFrame) {
     w.BeginFrame(s.view);
     w.Comment("x axis begin");
     w.PictexRule({-5, 0}, {5, 0}, true);
-    w.Segment({-5, 1}, {5, 1}, {0, 1, 1});
+    w.Segment({-5, 1}, {5, 1}, {TColor(0), 1, 1});
     const Vec2 curve[4] = {{-2, 1}, {-1, 0.5L}, {0, 0}, {1, -0.5L}};
-    w.Polyline(curve, 3, {0, 1, 0});
-    w.Marker({1, 1}, 1, 3, 0);
-    w.Text(250, 250, "Gr\xe1" "fico 50%", {60, 14}, ExportFont{}, 0, 1, -1, nullptr, false);
+    w.Polyline(curve, 3, {TColor(0), 1, 0});
+    w.Marker({1, 1}, 1, 3, TColor(0));
+    w.Text(250, 250, "Gr\xe1" "fico 50%", {60, 14}, ExportFont{}, TColor(0), 1, -1, nullptr, false);
     const Vec2 region[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 2}};
-    w.Polygon(region, 4, false, 0, -1, 0, 0);
-    w.Border(1, 0);
+    w.Polygon(region, 4, false, TColor(0), -1, TColor(0), 0);
+    w.Border(1, TColor(0));
     EXPECT_TRUE(test::MatchesGolden("golden_frame.tex", w.FinishFrame()));
 }
 

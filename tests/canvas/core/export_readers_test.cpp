@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "canvas/core/axes_renderer.h"
-#include "canvas/core/export_canvas_writer.h"
+#include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_eps.h"
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_pipeline.h"
 #include "canvas/core/export_svg.h"
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/export_test_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -26,11 +26,11 @@ namespace {
 
 using test::TempDir;
 
-constexpr ExportColour kBlack = RgbColour(0, 0, 0);
-constexpr ExportColour kWhite = RgbColour(255, 255, 255);
-constexpr ExportColour kRed = RgbColour(255, 0, 0);
-constexpr ExportColour kGrey = RgbColour(192, 192, 192);
-constexpr ExportColour kBlue = RgbColour(0, 0, 255);
+constexpr TColor kBlack(0, 0, 0);
+constexpr TColor kWhite(255, 255, 255);
+constexpr TColor kRed(255, 0, 0);
+constexpr TColor kGrey(192, 192, 192);
+constexpr TColor kBlue(0, 0, 255);
 
 // 641 x 481 pixels showing x in -8..8 and y in -6..6: 0.025 units per pixel on both axes.
 ExportView SceneView() { return ExportView::FromCorners(-8, 8, -6, 6, 641, 481); }
@@ -201,20 +201,20 @@ void DrawScene(ExportWriter& w, bool border) {
     // Labels.
     ExportFont serif{"Times New Roman", 12, 400, true, 0};
     ExportFont rotated{"Arial", 10, 700, false, 900};
-    const ExportColour bg = RgbColour(255, 255, 200);
+    const TColor bg(255, 255, 200);
     w.Text(40, 40, kAccentLabel, {150, 16}, serif, kBlack, 1, -1, &bg, false);
     w.Text(40, 70, kSpecialLabel, {230, 16}, ExportFont{}, kBlack, 1, -1, nullptr, false);
     w.Text(600, 200, "rotado", {50, 14}, rotated, kRed, 0, 0, nullptr, false);
     w.Text(320, 460, "Courier 100%", {90, 14}, ExportFont{"Courier New", 10, 400, false, 0}, kBlack, 0, 1, nullptr,
            false);
     if (auto* e = dynamic_cast<EpsWriter*>(&w)) {
-        const ExportColour fill = RgbColour(0, 128, 0);
+        const TColor fill(0, 128, 0);
         e->EpsCircle({-5, 3}, 0.5L, 1, &fill, &kBlack, 0);
         e->EpsCircle({-3, 3}, 0.5L, 1, &fill, &kBlack, 1);
         e->EpsRect(4, 3, 7, 1.5L, false, kWhite, 1, kBlack, 0.3L, 0);
     }
     if (auto* s = dynamic_cast<SvgWriter*>(&w)) {
-        const ExportColour fill = RgbColour(0, 128, 0);
+        const TColor fill(0, 128, 0);
         const RgbLineStyle outline{kBlack, 1, 0};
         s->SvgCircle(120, 150, 12, &outline, &fill, 2);
         s->SvgRect(480, 100, 90, 50, false, kWhite, 1, kBlack, 6, 6, 5);
@@ -409,8 +409,8 @@ TEST(ExportReaders, XmllintAndRsvgAcceptTheSvg) {
 }
 
 // The canvas's own background layer (grid, axes, arrowheads, ticks, tick labels with pi
-// fractions) drawn through the writer hook, read back by the readers.
-TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
+// fractions) drawn on the export surfaces, read back by the readers.
+TEST(ExportReaders, CanvasBackgroundOnTheExportSurfaces) {
     if (!HaveTool("latex") || !HaveTool("gs") || !HaveTool("xmllint")) GTEST_SKIP() << "readers missing";
     CanvasState st;
     st.area.width = 641;
@@ -429,14 +429,11 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     st.geom = ComputeTickGeometry(st.view, st.axis, st.render.gridMarkSize);
     const ExportView view = ExportViewOf(st.view, st.area);
     Palette palette;
-    auto fonts = [](int) { return ExportFont{}; };
-    auto extents = [](const std::string& t, int) { return TextExtent{7 * int(t.size()), 13}; };
-    auto draw = [&](ExportWriter& w) {
+    test::FixedMeasure measure;
+    auto draw = [&](ExportWriter& w, DrawingSurface& surface) {
         w.BeginFrame(view);
-        ExportCanvasWriter hook(w, palette, fonts, extents);
-        test::RecordingDevice dev;
-        PixelBox first{-1, 0, 0, 0};
-        AxesRenderer r(st, dev, &hook, first);
+        TRect first{-1, 0, 0, 0};
+        AxesRenderer r(st, surface, first);
         r.DrawBackground(ComputeAxisPens(st));
         r.DrawTickLabels();
         return w.FinishFrame();
@@ -446,7 +443,8 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     ps.style = kTexInsertable;
     ps.view = view;
     PictexWriter pw(ps);
-    const std::string tex = draw(pw);
+    PictexSurface psurface(pw, palette, measure);
+    const std::string tex = draw(pw, psurface);
     EXPECT_NE(std::string::npos, tex.find("\\pi")) << "pi tick labels";
     EXPECT_NE(std::string::npos, tex.find("% x axis begin"));
     WriteText(dir.file("axes.tex"), tex);
@@ -457,7 +455,8 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     EpsSetup es;
     es.view = view;
     EpsWriter ew(es);
-    WriteText(dir.file("axes.eps"), draw(ew));
+    EpsSurface esurface(ew, palette, measure);
+    WriteText(dir.file("axes.eps"), draw(ew, esurface));
     EXPECT_EQ(0, RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=ppmraw -r72 -sOutputFile=axes.ppm axes.eps",
                        "gs.log"))
         << ReadText(dir.file("gs.log"));
@@ -467,9 +466,10 @@ TEST(ExportReaders, CanvasBackgroundThroughTheWriterHook) {
     EXPECT_GT(ColumnCoverage(img, 240, 20, 340), 0.95);
 
     SvgWriter sw(SvgSetup{641, 481, 1, "ejes"});
-    WriteText(dir.file("axes.svg"), draw(sw));
+    SvgSurface ssurface(sw, palette, measure);
+    WriteText(dir.file("axes.svg"), draw(sw, ssurface));
     EXPECT_EQ(0, RunIn(dir, "xmllint --noout axes.svg", "xml.log")) << ReadText(dir.file("xml.log"));
-    KeepSamples(dir, "hook-");
+    KeepSamples(dir, "surface-");
 }
 
 }  // namespace

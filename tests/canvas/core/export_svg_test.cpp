@@ -11,8 +11,8 @@
 namespace marlith {
 namespace {
 
-constexpr ExportColour kRed = RgbColour(255, 0, 0);
-constexpr ExportColour kBlue = RgbColour(0, 0, 255);
+constexpr TColor kRed(255, 0, 0);
+constexpr TColor kBlue(0, 0, 255);
 
 ExportView View() { return ExportView::FromCorners(-8, 8, -6, 6, 641, 481); }
 
@@ -39,9 +39,9 @@ TEST(SvgFile, HeaderAndTrailer) {
 TEST(SvgPrimitives, LinesAndPaths) {
     Body b;
     b.w.SvgLine(10, 20, 30, 40, {kRed, 0, 2});
-    b.w.SvgLine(10, 20, 30, 40, {RgbColour(10, 0, 255), 3, 0});
+    b.w.SvgLine(10, 20, 30, 40, {TColor(10, 0, 255), 3, 0});
     b.w.SvgLine(10, 20, 30, 40, {kRed, 1, -1});  // no line type: nothing
-    const ExportPixel p[3] = {{10, 20}, {30, 40}, {50, 60}};
+    const TPoint p[3] = {{10, 20}, {30, 40}, {50, 60}};
     b.w.SvgPath(p, 2, kBlue, 2);
     b.w.SvgPath(p, 0, kBlue, 2);  // one point: nothing
     EXPECT_EQ(Lines(b.Written()),
@@ -72,7 +72,7 @@ TEST(SvgPrimitives, MaskedCurves) {
 
 TEST(SvgPrimitives, HatchPatternsAndAreas) {
     Body b;
-    const ExportPixel tri[3] = {{0, 0}, {10, 0}, {0, 10}};
+    const TPoint tri[3] = {{0, 0}, {10, 0}, {0, 10}};
     b.w.SvgPolygon(tri, 3, false, kRed, -1, kBlue, 1);
     b.w.SvgPolygon(tri, 3, false, kRed, 2, kBlue, 2);
     b.w.SvgPolygon(tri, 3, true, kRed, -1, kBlue, 0);  // nothing
@@ -150,17 +150,17 @@ TEST(SvgPrimitives, TextsEscapedRotatedAndSized) {
 TEST(SvgFile, GoldenFrame) {
     SvgWriter w(SvgSetup{641, 481, 1, "Osbrell"});
     w.BeginFrame(View());
-    w.Background(false, RgbColour(255, 255, 255), 0);
-    w.Segment({-8, 0}, {8, 0}, {0, 2, 0});
+    w.Background(false, TColor(255, 255, 255), TColor(0));
+    w.Segment({-8, 0}, {8, 0}, {TColor(0), 2, 0});
     w.Segment({-8, 1}, {8, 1}, {kBlue, 1, 3});
     const Vec2 curve[3] = {{-2, 1}, {0, 0}, {2, 1}};
     w.Polyline(curve, 2, {kRed, 2, 0});
     for (int m = 0; m <= 12; ++m) w.Marker({-6.0L + m, -2}, m, 3, kBlue);
     const Vec2 area[4] = {{1, 0}, {3, 0}, {3, 2}, {1, 1}};
-    w.Polygon(area, 4, false, kRed, 1, 0, 4);
-    const ExportColour bg = RgbColour(255, 255, 0);
-    w.Text(100, 100, "f(x) \xb1" "1", {60, 14}, ExportFont{}, 0, 1, -1, &bg, false);
-    w.Border(1, 0);
+    w.Polygon(area, 4, false, kRed, 1, TColor(0), 4);
+    const TColor bg(255, 255, 0);
+    w.Text(100, 100, "f(x) \xb1" "1", {60, 14}, ExportFont{}, TColor(0), 1, -1, &bg, false);
+    w.Border(1, TColor(0));
     EXPECT_TRUE(test::MatchesGolden("golden_frame.svg", w.FinishFrame()));
 }
 

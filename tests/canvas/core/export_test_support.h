@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_writer.h"
 
 namespace marlith::test {
@@ -36,5 +37,14 @@ inline std::vector<std::string> Lines(const std::string& text) {
     }
     return lines;
 }
+
+// Text measure of the export surfaces in the tests: 7 pixels per character, 13 high, the
+// default font in every slot.
+class FixedMeasure : public TextMeasure {
+public:
+    TSize SlotExtent(std::string_view text, int) override { return {7 * int(text.size()), 13}; }
+    TSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
+    ExportFont SlotFont(int) override { return ExportFont{}; }
+};
 
 }  // namespace marlith::test

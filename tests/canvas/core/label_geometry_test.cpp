@@ -16,7 +16,7 @@ namespace {
 
 TEST(LabelHitTest, UprightAndTurnedBoxes) {
     struct Case {
-        PixelPoint offset;
+        TPoint offset;
         int w, h, escapement;
         bool hit;
     };
@@ -43,17 +43,17 @@ TEST(LabelHitTest, UprightAndTurnedBoxes) {
 
 TEST(LabelHitTest, EdgesOfATurnedBoxAreRoundedPixels) {
     const LabelEdges e = EdgesOfLabelBox(100, 20, 900);
-    EXPECT_EQ(e.u, (PixelPoint{0, -100}));
-    EXPECT_EQ(e.v, (PixelPoint{20, 0}));
+    EXPECT_EQ(e.u, (TPoint{0, -100}));
+    EXPECT_EQ(e.v, (TPoint{20, 0}));
     const LabelEdges d = EdgesOfLabelBox(100, 20, 450);
-    EXPECT_EQ(d.u, (PixelPoint{71, -71}));
-    EXPECT_EQ(d.v, (PixelPoint{14, 14}));
+    EXPECT_EQ(d.u, (TPoint{71, -71}));
+    EXPECT_EQ(d.v, (TPoint{14, 14}));
 }
 
 TEST(LabelDrop, TopLeftCornerMustLieInTheAreaEdgesIncluded) {
     // A wide, low area: each coordinate is checked against its own extent.
     struct Case {
-        PixelPoint at;
+        TPoint at;
         bool inside;
     } cases[] = {
         {{0, 0}, true},     {{300, 100}, true},  {{150, 50}, true},    {{-1, 50}, false},

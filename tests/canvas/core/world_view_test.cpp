@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "canvas/core/view_commands.h"
-#include "tests/canvas/core/recording_device.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith {
 namespace {
@@ -74,19 +74,19 @@ TEST(WorldView, OffAreaValuesIncludeTheOffsets) {
     EXPECT_EQ(out, 342);
     EXPECT_TRUE(WorldToPixelYChecked(v, a, 1, out));
     EXPECT_EQ(out, 140);
-    PixelPoint p;
+    TPoint p;
     EXPECT_FALSE(WorldToPixel(v, a, {6, 0}, p));
-    EXPECT_EQ(p, (PixelPoint{602, 190}));
+    EXPECT_EQ(p, (TPoint{602, 190}));
     EXPECT_FALSE(WorldToPixel(v, a, {0, 4}, p));
-    EXPECT_EQ(p, (PixelPoint{350, 39}));
+    EXPECT_EQ(p, (TPoint{350, 39}));
     // The view's edges count as inside.
     EXPECT_TRUE(WorldToPixel(v, a, {5, -3}, p));
-    EXPECT_EQ(p, (PixelPoint{600, 340}));
+    EXPECT_EQ(p, (TPoint{600, 340}));
     EXPECT_TRUE(WorldToPixel(v, a, {-5, 3}, p));
-    EXPECT_EQ(p, (PixelPoint{100, 40}));
+    EXPECT_EQ(p, (TPoint{100, 40}));
     // A rectangle reaching beyond the view is limited to the area (never mapped inside it).
-    EXPECT_EQ(WorldRectToPixels(v, a, {-1, 9, -9, 1}), (PixelBox{300, 140, 601, 341}));
-    EXPECT_EQ(WorldRectToPixels(v, a, {-9, 1, -1, 9}), (PixelBox{100, 40, 400, 240}));
+    EXPECT_EQ(WorldRectToPixels(v, a, {-1, 9, -9, 1}), (TRect{300, 140, 601, 341}));
+    EXPECT_EQ(WorldRectToPixels(v, a, {-9, 1, -1, 9}), (TRect{100, 40, 400, 240}));
 }
 
 TEST(WorldView, EdgesOfTheAreaCountAsInsideOnBothAxes) {
@@ -116,9 +116,9 @@ TEST(WorldView, EdgesOfTheAreaCountAsInsideOnBothAxes) {
         EXPECT_EQ(WorldToPixelYChecked(v, a, c.world, out), c.inside) << double(c.world);
         EXPECT_EQ(out, c.pixel) << double(c.world);
     }
-    PixelPoint p;
+    TPoint p;
     EXPECT_TRUE(WorldToPixel(v, a, {-4 + 257 / 32.0L, 2 - 129 / 32.0L}, p));
-    EXPECT_EQ(p, (PixelPoint{267, 149}));
+    EXPECT_EQ(p, (TPoint{267, 149}));
 }
 
 TEST(WorldView, PixelRectToWorldInvertsTheRectangle) {

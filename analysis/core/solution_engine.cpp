@@ -1,0 +1,544 @@
+#include "analysis/core/solution_engine.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/text_helpers.h"
+#include "formula/core/constants.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+
+namespace marlith {
+
+namespace {
+
+Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// The time of day in hundredths of a second, for the quick trace's tenth of a second.
+std::int32_t HundredthsSince(std::int32_t start) {
+    std::int32_t d = ClockHundredths() - start;
+    if (d < 0) d += 24 * 360000;  // past midnight
+    return d;
+}
+
+}  // namespace
+
+void TrajectoryField::BuildPrograms() {
+    for (std::size_t k = 0; k < Components.size(); ++k) {
+        const ExprNode* tree = Components[k].get();
+        ComponentPrograms[k].Build(Components[k].get());
+        IsConstant[k] = Zero[k] || (tree && ExprIsPlainConstant(tree) && !tree->left && !tree->right);
+        Constant[k] = Zero[k] || !tree ? 0 : tree->value.re;
+    }
+    for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
+}
+
+SolutionEngine::SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,
+                               const SolutionSettings& settings, const LoopControl& loop)
+    : engine_(engine), inventory_(inventory), canvas_(canvas), settings_(settings), loop_(loop) {}
+
+int SolutionEngine::PollStep(LoopControl& loop) { return settings_.Animating ? 0 : loop.Poll(); }
+
+LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
+    LineStyle style;
+    style.ColourIndex =
+        static_cast<std::int16_t>(settings_.DrawInBlack ? 0 : canvas_.EffectiveColourIndex(record.Pen.Colour));
+    style.Width = record.Pen.Width;
+    style.LineType = record.Pen.LineType;
+    return style;
+}
+
+// ---- evaluation ------------------------------------------------------------------------------
+
+void SolutionEngine::SetXYZ(const Vec3& p) {
+    auto& v = engine_.Params.values;
+    if (engine_.ComplexEval) {
+        v[ParamIndexZ] = Complex(p.x, p.y);
+        return;
+    }
+    v[ParamIndexX].re = p.x;
+    v[ParamIndexY].re = p.y;
+    if (settings_.Dimension == 3) v[ParamIndexZ].re = p.z;
+}
+
+bool SolutionEngine::IsOutsideRegion(const Vec3& p, EvalProgram& stop) {
+    SetXYZ(p);
+    if (!stop.Tree() || !stop.Run(engine_)) return true;
+    return stop.Tree()->value.re > 0;
+}
+
+bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgram& fy, Vec2& out) {
+    auto& v = engine_.Params.values;
+    v[ParamIndexX].re = x;
+    v[ParamIndexY].re = y;
+    if (engine_.ComplexEval) v[ParamIndexZ] = Complex(x, y);
+    if (!fx.Tree() || !fy.Tree() || !fx.Run(engine_) || !fy.Run(engine_)) {
+        out = Vec2();
+        return false;
+    }
+    out = Vec2(fx.Tree()->value.re, fy.Tree()->value.re);
+    return true;
+}
+
+bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) {
+    SetXYZ(p);
+    Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (field.IsConstant[k]) continue;
+        EvalProgram& program = field.ComponentPrograms[k];
+        if (!program.Tree() || !program.Run(engine_)) {
+            out = Vec3();
+            return false;
+        }
+        c[k] = program.Tree()->value.re;
+    }
+    out = Vec3(c[0], c[1], c[2]);
+    return true;
+}
+
+void SolutionEngine::EvaluateSurfacePoint(int n, const Vec3& p, Vec3& out) {
+    auto& v = engine_.Params.values;
+    const std::size_t t = ParamIndexT, u = OpLetterU - OpLetterAt;
+    const Complex savedT = v[t], savedU = v[u];
+    v[t].re = p.x;
+    v[u].re = p.y;
+    const PlotItem& item = Item(n);
+    Real c[3] = {0, 0, 0};
+    bool ok = true;
+    for (std::size_t k = 0; k < 3 && ok; ++k) {
+        ExprNode* tree = item.Trees[k].get();
+        ok = tree && engine_.Evaluate(tree);
+        if (ok) c[k] = tree->value.re;
+    }
+    out = ok ? Vec3(c[0], c[1], c[2]) : Vec3();
+    v[t] = savedT;
+    v[u] = savedU;
+}
+
+void SolutionEngine::EvaluateStartTrees(InitialPoint& record) {
+    if (record.Kind < kFormulaStartKind) return;
+    Real value[kStartTextCount] = {record.Start.x, record.Start.y, record.Start.z, record.T0};
+    for (int k = 0; k < kStartTextCount; ++k) {
+        ExprNode* tree = record.Trees[std::size_t(k)].get();
+        if (tree && engine_.Evaluate(tree)) value[k] = tree->value.re;
+    }
+    Vec2 xy(value[0], value[1]);
+    if (settings_.LogMode > 0) canvas_.TransformPoint(xy);
+    record.Start = Vec3(xy.x, xy.y, value[2]);
+    record.T0 = value[3];
+}
+
+ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
+    if (!tree) return nullptr;
+    ExprTree copy(ExprClone(tree));
+    const bool logX = settings_.XIsLog(), logY = settings_.YIsLog();
+    if (logX) {
+        ExprTree fallback(engine_.TenPowXTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterX)));
+        ExprSubstitute(copy.get(), OpLetterX, engine_.TenPowXTree ? engine_.TenPowXTree : fallback.get());
+    }
+    if (logY) {
+        ExprTree fallback(engine_.TenPowYTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterY)));
+        ExprSubstitute(copy.get(), OpLetterY, engine_.TenPowYTree ? engine_.TenPowYTree : fallback.get());
+    }
+    const int axis = channel == 'X' && logX ? 0 : channel == 'Y' && logY ? 1 : -1;
+    if (axis < 0) return copy;
+    // f (1/ln 10) 0.1^X: the window's wrapper with f in its empty left slot.
+    const ExprNode* wrapper = engine_.LogAxisTemplates[std::size_t(axis)];
+    ExprNode* scale = wrapper && wrapper->right
+                          ? ExprClone(wrapper->right)
+                          : ExprBinary(OpMul, ExprNumber(InvLn10),
+                                       ExprBinary(OpPow, ExprNumber(0.1L), ExprLeaf(axis == 0 ? OpLetterX : OpLetterY)));
+    return ExprTree(ExprBinary(OpMul, copy.release(), scale));
+}
+
+bool SolutionEngine::TransformStartPoint(Vec3& p) {
+    // Only logarithmic-axes and mapping range windows transform their points.
+    if (settings_.LogMode > 0 || !settings_.UsesPointTransform) return true;
+    if (settings_.Dimension == 3) return canvas_.TransformPoint3(p);
+    Vec2 q(p.x, p.y);
+    const bool ok = canvas_.TransformPoint(q);
+    p.x = q.x;
+    p.y = q.y;
+    return ok;
+}
+
+bool SolutionEngine::IsProjectedPointInView(const Vec3& p) {
+    Vec2 s;
+    canvas_.ProjectForDrawing(p, 0, s);
+    return IsInView(settings_.View, s);
+}
+
+// ---- trajectories ----------------------------------------------------------------------------
+
+void SolutionEngine::BuildTrajectoryField(int n, const InitialPoint& record, bool parameterPlane,
+                                          TrajectoryField& field) {
+    const PlotItem& item = Item(n);
+    const std::int16_t selectors[3] = {record.SelX, record.SelY, record.SelZ};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int sel = selectors[k];
+        field.Zero[k] = sel < 0;
+        field.Components[k].reset();
+        if (sel < 0) continue;
+        const int tree = sel >= 8 ? sel - 8 : sel;
+        // Selector 7 and those beyond 14 name no tree: the field is undefined.
+        if (tree >= kItemTreeCount) continue;
+        ExprNode* copy = ExprClone(item.Trees[std::size_t(tree)].get());
+        if (sel >= 8 && copy) copy = ExprBinary(OpMul, ExprNumber(-1), copy);
+        field.Components[k].reset(copy);
+    }
+    field.Stops[0].reset(item.HasCondition ? ExprClone(item.Trees[3].get()) : nullptr);
+    field.Stops[1].reset();
+    if (item.Type == kItemImplicit || item.Type == kItemImplicitSurface) {
+        // k - |F|: the curve ends where |F| reaches one pixel's width in x.
+        Real k = settings_.View.unitsPerPixelX;
+        if (settings_.LogMode > 0) k = std::pow(Real(10), k);
+        const ExprNode* F = item.Trees[std::size_t(settings_.Dimension == 3 ? 3 : 2)].get();
+        if (F) field.Stops[1].reset(ExprBinary(OpSub, ExprNumber(k), ExprUnary(KwAbs, ExprClone(F))));
+    }
+    if (parameterPlane) {
+        ExprTree x(ExprLeaf(OpLetterX)), y(ExprLeaf(OpLetterY));
+        field.Stops[0].reset(ExprDifferenceProduct(x.get(), item.RangeFrom.re, item.RangeTo.re));
+        field.Stops[1].reset(ExprDifferenceProduct(y.get(), item.RangeFrom.im, item.RangeTo.im));
+    }
+    if (settings_.LogMode > 0) {
+        field.Components[0] = CloneForLogAxes(field.Components[0].get(), 'X');
+        field.Components[1] = CloneForLogAxes(field.Components[1].get(), 'Y');
+        for (ExprTree& stop : field.Stops) stop = CloneForLogAxes(stop.get(), 0);
+    }
+    field.BuildPrograms();
+}
+
+namespace {
+
+// Whether every present stop formula lets the curve go on at p.
+template <class Engine>
+bool StopsAllow(Engine& e, TrajectoryField& field, const Vec3& p) {
+    for (EvalProgram& stop : field.StopPrograms)
+        if (stop.Tree() && !e.IsOutsideRegion(p, stop)) return false;
+    return true;
+}
+
+}  // namespace
+
+void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont,
+                                    bool arcLength, bool edgeStop, bool parameterPlane) {
+    Real& T = engine_.Params.values[ParamIndexT].re;
+    const bool edge = edgeStop && !settings_.IsRangeWindow();
+    const bool timeWindow = settings_.IsTimeWindow;
+    zero = false;
+    stepCut_ = false;
+    if (!parameterPlane) cont = !edge || IsProjectedPointInView(p);
+    if (cont) cont = StopsAllow(*this, field, p);
+    if (!cont) return;
+
+    Vec3 v1;
+    EvaluateField3D(p, field, v1);
+    const Real s1 = Norm(v1);
+    if (arcLength && !timeWindow) zero = s1 < settings_.ZeroVectorTolerance;
+    Real dt = arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+    Real next = T + dt;
+    bool cut = false;
+    if ((h > 0 && next > end) || (h < 0 && next < end)) {
+        const Real r = (end - T) / dt;
+        next = end;
+        h *= r;
+        dt *= r;
+        cut = true;
+    } else if (next == T) {
+        // The step cannot advance the time: the run would never end.
+        cont = false;
+        return;
+    }
+    T = next;
+
+    if (!zero) {
+        const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
+        if (!parameterPlane && edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
+        if (cont) cont = StopsAllow(*this, field, p);
+        if (cont) {
+            Vec3 v2;
+            EvaluateField3D(predicted, field, v2);
+            const Real s2 = Norm(v2);
+            if (arcLength && !timeWindow) zero = s2 < settings_.ZeroVectorTolerance;
+            if (settings_.StopOnReversal && !zero && !timeWindow)
+                zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
+            p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
+            p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
+            p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
+        }
+    }
+    if (cut) cont = false;
+    stepCut_ = cut;
+}
+
+namespace {
+
+// The window's base step by the item's step divisor: divided when positive, multiplied by its
+// absolute value otherwise; a divisor of 0 counts as 1 (no zero step).
+Real DividedStep(Real base, int divisor) {
+    if (divisor > 0) return base / divisor;
+    return divisor == 0 ? base : base * -divisor;
+}
+
+}  // namespace
+
+Real SolutionEngine::TrajectoryStepOf(int n) {
+    PlotItem& item = Item(n);
+    const Real computed = DividedStep(settings_.BaseStep, item.StepDivisor);
+    if (settings_.IsRangeWindow()) return item.Values[15] > 0 ? item.Values[15] : computed;
+    if (settings_.LogMode == 0) item.Values[15] = computed;
+    return computed;
+}
+
+int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& closed, Real& time, std::string* data,
+                                        int width, int decimals) {
+    PlotItem& item = Item(n);
+    const SolutionSettings& st = settings_;
+    const bool threeD = st.Dimension == 3;
+    const bool parameterPlane = item.Type == kItemIntersection && item.Derivation > 151 && !st.IsLevelPlotter;
+    const bool arcLength = item.Flag53 != 0, edgeStop = item.Flag52 != 0;
+    const int lineCode = item.Type == kItemIntersection ? kLineIntersection : threeD ? kLineSpaceTime : kLinePlaneTime;
+    const bool timed = lineCode != kLineIntersection;
+
+    // Pen, dot size and the quick trace's clock.
+    const int dotSize = canvas_.StroboscopeDotSize();
+    const std::int32_t started = st.QuickTrace ? ClockHundredths() : 0;
+    const LineStyle style = PenOf(record);
+    const int colour = style.ColourIndex;
+    canvas_.SelectPen(style);
+
+    // The field and its stops; the record's letter.
+    TrajectoryField field;
+    BuildTrajectoryField(n, record, parameterPlane, field);
+    if (record.Letter >= 1 && record.Letter < ParamCount) engine_.SetParam(record.Letter, record.LetterValue);
+    Real h = TrajectoryStepOf(n);
+
+    EvaluateStartTrees(record);
+    LastTrajectoryPoint = record.Start;
+    Vec3 p = record.Start;
+    Real& T = engine_.Params.values[ParamIndexT].re;
+    T = record.T0;
+    time = record.T0;
+    const Real E = record.End;
+    if (record.T0 > E) h = -h;
+    const bool backward = h < 0;
+
+    // The drawn point of p: through the plane or space transform, or the surface point.
+    auto drawnPoint = [&](const Vec3& point, Vec3& q) {
+        q = point;
+        if (parameterPlane)
+            EvaluateSurfacePoint(n, point, q);
+        else
+            TransformStartPoint(q);
+    };
+    Vec3 q;
+    drawnPoint(p, q);
+    Vec2 s;
+    canvas_.ProjectForDrawing(q, T, s);
+    Vec2 previousS = s;
+
+    Real closedTolerance = st.ClosedCurveTolerance;
+    if (st.QuickTrace) {
+        Vec3 v;
+        EvaluateField3D(p, field, v);
+        if (Norm(v) < 0.1L) closedTolerance *= 6;
+    }
+
+    bool drawn = false, zero = false;
+    int key = 0;
+    closed = false;
+    bool cont = IsInView(st.View, s) && StopsAllow(*this, field, p);
+    bool visible = cont;
+    if (threeD) visible = canvas_.IsPointVisible(parameterPlane ? q : p);
+    Real path = 0, strobe = T;
+    canvas_.BeginExportPath(2000);
+
+    if (visible) {
+        canvas_.SelectCurvePen(s, style);
+        drawn = true;
+        if (data)
+            AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, q);
+        else if (canvas_.BeginCurvePlot(s)) {
+        } else if (st.Stroboscope)
+            canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
+    }
+
+    LoopControl loop = RunControl();
+    const bool forward = st.LiveDrawing && !st.Stroboscope && (item.Type == kItemOdeDxDt || item.Type == kItemOdeSystem3D);
+    const bool againstTime = st.ProjectionMode == st.Dimension + 9;
+    const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
+    Vec3 previous = p;
+    // The time of the last stroboscope dot; a run interrupted between two dots ends at it, so
+    // that a second run shows the same dots.
+    Real lastStrobe = strobe;
+    bool interrupted = false;
+    while (cont && !zero && !closed && key != kStopKey) {
+        if (!loop.Spend()) break;
+        int innerKey = 0;
+        bool landed = false;
+        if (st.Stroboscope) {
+            // Steps up to the next strobe time, toward the end time, polling keys on the way.
+            Real hs = h;
+            lastStrobe = strobe;
+            strobe += strobeStep;
+            bool inner = true;
+            while (inner) {
+                TrajectoryStep(field, p, hs, strobe, zero, inner, arcLength, edgeStop, parameterPlane);
+                if (!inner) break;
+                innerKey = PollStep(loop);
+                if (innerKey == kStopKey || !loop.Spend()) {
+                    interrupted = true;
+                    cont = false;
+                    break;
+                }
+            }
+            path += std::fabs(hs);
+        } else {
+            TrajectoryStep(field, p, h, E, zero, cont, arcLength, edgeStop, parameterPlane);
+            path += std::fabs(h);
+            // The step cut to land on the end time ends the run and is drawn.
+            landed = stepCut_ && T != time;
+        }
+
+        if (threeD) {
+            Vec3 w = p;
+            if (parameterPlane) EvaluateSurfacePoint(n, p, w);
+            visible = st.IsLevelPlotter ||
+                      (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || ItemBoxContains(item, w)));
+        }
+        if (drawn && !visible) {
+            canvas_.MarkExportPathBreak();
+            drawn = false;
+            canvas_.EndCurvePlot();
+        }
+        q = p;
+        if (visible && !TransformStartPoint(q)) visible = false;
+        if (visible && (cont || landed)) {
+            if (parameterPlane) EvaluateSurfacePoint(n, p, q);
+            if (drawn) {
+                if (data)
+                    AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, q);
+                else if (againstTime)
+                    canvas_.DrawStepAgainstT(time, T, q, previous, style);
+                else {
+                    canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
+                    canvas_.SelectCurvePen(s, style);
+                }
+            } else {
+                canvas_.ProjectForDrawing(q, T, s);
+                canvas_.BeginCurvePlot(s);
+            }
+            drawn = true;
+            if (st.UsesPointTransform) visible = IsInView(st.View, s);
+            previousS = s;
+            if (forward) canvas_.ForwardTrajectoryPoint(time, T, previous, p, record.Pen);
+        }
+
+        if (innerKey == kStopKey)
+            key = kStopKey;
+        else if (interrupted)
+            key = 0;
+        else if (!st.Animating)
+            key = loop.Poll();
+        if (st.QuickTrace && HundredthsSince(started) > 10) key = kStopKey;
+        if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
+
+        if (path > st.MinimumPath) closed = arcLength && Vec3ManhattanDistance(p, LastTrajectoryPoint) < closedTolerance;
+        if (closed && visible && !st.IsTimeWindow) {
+            Vec3 w;
+            drawnPoint(LastTrajectoryPoint, w);
+            if (data)
+                AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, w);
+            else {
+                canvas_.DrawTrajectorySegment(w, T, s, previousS, colour, dotSize);
+                canvas_.SelectCurvePen(s, style);
+            }
+        }
+        // The last dot is the first at or past the end time (at: a second run ends where the
+        // first one fixed the end).
+        if (st.Stroboscope && (backward ? strobe <= E : strobe >= E)) cont = false;
+        time = T;
+        previous = p;
+    }
+
+    canvas_.EndExportPath(style);
+    canvas_.EndCurvePlot();
+    if (record.Fresh) {
+        record.End = interrupted ? lastStrobe : T;
+        record.Fresh = 0;
+    }
+    time = T;
+    canvas_.RestorePen();
+    LastTrajectoryPoint = p;
+    if (item.Type == kItemOdeDxDt || item.Type == kItemOdeSystem3D) canvas_.StartTrajectory(n, record);
+    return key;
+}
+
+int SolutionEngine::PlotTrajectoriesOf(int n) {
+    std::vector<InitialPoint*> records;
+    for (InitialPoint* r = Item(n).SubCurves.get(); r; r = r->Next) records.push_back(r);
+    const SolutionSettings& st = settings_;
+    const bool filter = st.IsLevelPlotter && st.SectionAxis > 0 && !st.SectionFilterOff;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        InitialPoint& record = **it;
+        if (filter && (record.Method != st.SectionAxis ||
+                       !(std::fabs(InitialPointCoordinate(record) - st.SectionValue) < st.SectionTolerance)))
+            continue;
+        bool closed = false;
+        Real time = 0;
+        if (const int key = IntegrateTrajectory(n, record, closed, time, nullptr, 10, 5)) return key;
+    }
+    return 0;
+}
+
+int SolutionEngine::TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3& out) {
+    PlotItem& item = Item(n);
+    TrajectoryField field;
+    BuildTrajectoryField(n, record, false, field);
+    field.Stops[1].reset();
+    field.StopPrograms[1].Build(nullptr);
+    if (record.Letter >= 1 && record.Letter < ParamCount) engine_.SetParam(record.Letter, record.LetterValue);
+    const Real computed = DividedStep(settings_.BaseStep, item.StepDivisor);
+    // The kept step is 0 until the item has been drawn.
+    Real h = settings_.LogMode < 1 && item.Values[15] > 0 ? item.Values[15] : computed;
+    EvaluateStartTrees(record);
+    out = record.Start;
+    Real& T = engine_.Params.values[ParamIndexT].re;
+    T = record.T0;
+    if (record.End < record.T0) h = -h;
+    // Held to the record's span.
+    const Real low = std::fmin(record.T0, record.End), high = std::fmax(record.T0, record.End);
+    if (t < low) t = low;
+    if (t > high) t = high;
+
+    bool cont = true, zero = false;
+    if (field.StopPrograms[0].Tree()) cont = IsOutsideRegion(out, field.StopPrograms[0]);
+    LoopControl loop = RunControl();
+    int key = 0;
+    while (cont && !zero && key != kStopKey) {
+        if (!loop.Spend()) break;
+        TrajectoryStep(field, out, h, t, zero, cont, item.Flag53 != 0, item.Flag52 != 0, false);
+        key = PollStep(loop);
+    }
+    return key;
+}
+
+int SolutionEngine::ComputeTrajectoryEnd(int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd) {
+    ParamGuard params(engine_.Params);
+    const Real end = record.End;
+    const std::uint8_t fresh = record.Fresh;
+    if (!useRecordEnd) record.End = time;
+    bool closed = false;
+    const int key = IntegrateTrajectory(n, record, closed, time, nullptr, 10, 5);
+    if (!useRecordEnd) {
+        record.End = end;
+        record.Fresh = fresh;
+    }
+    out = LastTrajectoryPoint;
+    return key;
+}
+
+}  // namespace marlith

@@ -1,0 +1,239 @@
+#pragma once
+// The solution engine of a plot window: trajectories of differential equations (210 in the
+// plane, 310 in space, 317 intersection curves traced as the solution of a field, and the level
+// plotter's tracings of 204 and 305), recursions (212, 312), n-th order equations (220), their
+// start records, data lines and queries.
+//
+// Trajectories advance with an improved Euler (Heun) step whose time step shrinks where the field
+// is strong (dt = h / (|v| + 1)), or covers a path of h in arc-length mode (dt = h / |v|). A run
+// from a start record ends at the record's end time (the step that would pass it is cut to land
+// on it), at a stop formula, at the view edge (with the item's edge stop), at a vanishing field
+// or a reversal of the field, when the curve closes (arc-length mode), on S, and, like a stop
+// rule, after the settings' step budget or at a step too small to advance the time (T + dt ==
+// T). A record's first run fixes its end time to the time where it stopped, so every later run
+// covers the same span.
+//
+// Formulas are sampled through flat evaluation programs (EvalProgram). The parameters T (time
+// or term number) and X, Y, Z (the current point) are left as the last step set them, and a
+// record's letter keeps its value; callers that must not disturb them save and restore the
+// parameters around the call.
+//
+// Results of the runs are key codes: 0, the key that stopped the run (kStopKey for S and the
+// interrupting events), or the codes the n-th order run documents. The loop control's key poll
+// is asked once per step (never while an animation runs; the window's poll reports the
+// interrupting events as S), and its budget bounds the steps of each run.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "analysis/core/solution_canvas.h"
+#include "base/vectors.h"
+#include "document/core/inventory.h"
+#include "document/core/loop_control.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/expr_node.h"
+
+namespace marlith {
+
+class FormulaEngine;
+
+// ---- the field of one run ----
+
+// The trees of one integration: the three field components and up to two stop formulas, each
+// with its flat program. All are owned here and freed with it.
+struct TrajectoryField {
+    TrajectoryField() = default;
+    TrajectoryField(const TrajectoryField&) = delete;
+    TrajectoryField& operator=(const TrajectoryField&) = delete;
+
+    // A component whose selector is negative is the constant 0 (no tree, Zero set); a selected
+    // tree that is empty makes the field undefined everywhere.
+    std::array<ExprTree, 3> Components;
+    std::array<bool, 3> Zero{};
+    std::array<ExprTree, 2> Stops;
+
+    // Lays out the programs; call after the trees are in place.
+    void BuildPrograms();
+
+    std::array<EvalProgram, 3> ComponentPrograms;
+    std::array<EvalProgram, 2> StopPrograms;
+    // Components that are plain numbers (or Zero) are not evaluated: their values.
+    std::array<bool, 3> IsConstant{};
+    std::array<Real, 3> Constant{};
+};
+
+// Data-line layout codes.
+enum DataLineLayout : int {
+    kLinePlaneTime = 10,     // t x y
+    kLinePlane = 11,         // x y (or t x y of the later lines of an n-th order solution)
+    kLinePlaneTerm = 12,     // term x y
+    kLineSpaceTime = 30,     // t x y z
+    kLineSpaceTerm = 32,     // term x y z
+    kLineIntersection = 37,  // x y z
+};
+// A data buffer holds less than this many characters; lines that would not fit are dropped.
+constexpr std::size_t kDataBufferCapacity = 1'000'000;
+
+// Appends one data line: the leading value (none when null; an integer for the term codes 12
+// and 32), then two coordinates (codes below 30) or three, each with `decimals` decimals, right-
+// aligned in `width` characters when width > 0 (a wider value widens its column, never cut), or
+// each preceded by the separator when width < 0; "\r\n" ends the line. Nothing is appended when
+// the buffer would reach its capacity.
+void DataLineCode(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p,
+                  char separator);
+
+// Steps where a sign change is bisected at most (each halves the interval).
+constexpr int kSignChangeBisections = 400;
+// Pairs of points FindSignChange tries.
+constexpr int kSignChangeTries = 15;
+
+// Codes of the n-th order run besides 0 and the keys.
+constexpr int kXdotUndefinedStart = 1;  // the right side cannot be evaluated at the start
+constexpr int kXdotWrongRecord = 6;     // not an n-th order record, or an order outside 1..10
+// The highest derivative the table of an n-th order equation holds.
+constexpr int kXdotHighestOrder = 10;
+
+class SolutionEngine {
+public:
+    SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,
+                   const SolutionSettings& settings, const LoopControl& loop);
+
+    const SolutionSettings& Settings() const { return settings_; }
+    SolutionSettings& Settings() { return settings_; }
+    // The start of the record being integrated during a run, its final point afterwards.
+    Vec3 LastTrajectoryPoint;
+
+    // ---- evaluation ----
+    // X := x, Y := y (real parts) and in 3D Z := z; while the engine evaluates in complex
+    // arithmetic Z := x + iy instead, and X and Y are left alone.
+    void SetXYZ(const Vec3& p);
+    // The stop-formula test: true (the curve may go on) when the formula cannot be evaluated at
+    // p or its real part is > 0.
+    bool IsOutsideRegion(const Vec3& p, EvalProgram& stop);
+    // The field at (x, y): X, Y (and while evaluating in complex arithmetic Z = x + iy) set, both
+    // programs run; (0, 0) and false when either fails.
+    bool EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgram& fy, Vec2& out);
+    // The field at p; (0, 0, 0) and false when a component fails.
+    bool EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out);
+    // The point of the parametric surface of item n at (t, u) = (p.x, p.y): its trees 0, 1, 2
+    // with T and U set (and then restored); the zero vector when one fails.
+    void EvaluateSurfacePoint(int n, const Vec3& p, Vec3& out);
+    // A formula-started record (Kind >= 1000) takes its start point and time from its four
+    // trees (in a logarithmic-axes window the point's (x, y) through the point transform); a
+    // tree that cannot be evaluated leaves its value as it was. Other records are left alone.
+    void EvaluateStartTrees(InitialPoint& record);
+    // A copy of tree in which X stands for 10^X on a logarithmic x axis and Y for 10^Y on a
+    // logarithmic y axis; for channel 'X' ('Y') on such an axis the copy is also multiplied by
+    // (1/ln 10) 0.1^X (0.1^Y): dx/dt = f becomes d(log x)/dt = f / (x ln 10). Null for null.
+    ExprTree CloneForLogAxes(const ExprNode* tree, char channel);
+    // The 2D plane point transform, or the 3D one, of a start point; with logarithmic axes the
+    // point is already in the window's coordinates (true, unchanged).
+    bool TransformStartPoint(Vec3& p);
+    // The projected point lies in the view.
+    bool IsProjectedPointInView(const Vec3& p);
+
+    // ---- trajectories ----
+    // The field of a record of item n: components by the record's selectors (negative: 0; 0..6
+    // the item's tree; 8..14 minus the tree of selector - 8), stop formula A the item's tree 3
+    // when it has a condition, B the implicit stop k - |F| of 204 and 305; in the parameter-plane
+    // mode of 317 the rectangle of its parameters. In a logarithmic-axes window the x and y
+    // components and the stops go through CloneForLogAxes.
+    void BuildTrajectoryField(int n, const InitialPoint& record, bool parameterPlane, TrajectoryField& field);
+    // One Heun step (see the header comment): p, h and the parameter T advance, the step that
+    // would pass `end` is cut to land on it (h shrinks) and clears `cont`; a stop formula, the
+    // view edge (edgeStop) or a step that cannot advance the time clear `cont` and leave p.
+    // `zero` reports a vanishing field (arc-length mode) or a reversal.
+    void TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont, bool arcLength,
+                        bool edgeStop, bool parameterPlane);
+    // The step of item n's records: the window's base step divided by the item's step divisor
+    // (multiplied by its absolute value when negative; 0 counts as 1); kept in Values r15 outside
+    // logarithmic-axes windows. A mapping's range window uses the kept step (the base step when
+    // none was kept yet).
+    Real TrajectoryStepOf(int n);
+    // Integrates and draws (or with `data` tabulates) one record of item n; `time` receives the
+    // time where it stopped and `closed` whether the curve closed. The key code.
+    int IntegrateTrajectory(int n, InitialPoint& record, bool& closed, Real& time, std::string* data, int width,
+                            int decimals);
+    // Every record of item n, oldest first; the first non-zero code ends it.
+    int PlotTrajectoriesOf(int n);
+    // The point of the record's solution at time t (held to the record's span), integrated again
+    // from its start without drawing; where the solution stops earlier, that point. The key that
+    // stopped it (the loop polls keys and keeps to the step budget).
+    int TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3& out);
+    // Integrates the record (drawing on this engine's canvas) and gives its last point; with
+    // `useRecordEnd` clear it runs to `time` and leaves the record as it was. The parameters are
+    // restored. The key code.
+    int ComputeTrajectoryEnd(int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd);
+
+    // ---- start records ----
+    // A fresh trajectory record of item n at the head of its list: Kind the item's type, the
+    // selectors, Method = code, the letter with its current value, End = t0 +- duration (a
+    // negative duration: no limit, e^42), pen (trajectory colour, width, solid).
+    InitialPoint& NewTrajectoryRecord(int n, const Vec3& p, Real t0, int direction, int selX, int selY, int selZ,
+                                      int code, int letter, int width, Real duration);
+    InitialPoint& NewSlopeRecord(int n, const Vec3& p, Real h, int colour, int method, int width);
+    InitialPoint& NewSequenceRecord(int n, const Vec3& p, int colour, int width, Real lastTerm);
+    // The n-th order record: the start-value list as text 0 and its compiled list as tree 0.
+    InitialPoint& NewXdotRecord(int n, const std::string& values, ExprTree compiledValues, Real t0, Real h,
+                                int order, int method, int width);
+    // A trajectory forward (direction +1), backward (-1) or both (0, the backward one only when
+    // the forward one neither was stopped nor closed); the parameters are restored. kStopKey
+    // when either run was stopped, else 0.
+    int AddTrajectory(int n, const Vec3& p, Real t0, int direction, int selX, int selY, int selZ, int code,
+                      int letter, int width, Real duration);
+    void SetTrajectoryColour(int n, int colour);
+    void SetTrajectoryPenWidth(int n, int width);
+    // Whether the pixel of p or one around it is drawn: any colour but the background, or
+    // exactly `colour` when given.
+    bool IsPointAlreadyDrawn(const Vec3& p, const TColor* colour);
+    // A point where tree F changes sign, bisected from up to 15 random pairs in the box.
+    bool FindSignChange(ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out);
+
+    // ---- recursions and n-th order equations ----
+    int PlotSequence(int n, InitialPoint& record, std::string* data, int width, int decimals);
+    // One step of the n-th order equation on the engine's derivative table and T: 0, or 1 when
+    // the right side cannot be evaluated.
+    int XdotStep(EvalProgram& rightSide, int method, int order, Real h, std::array<std::array<Real, 11>, 4>& work);
+    // The table from the record's start-value list; every entry starts at 0, and a value that
+    // cannot be evaluated stays 0. kXdotWrongRecord when the record is not an n-th order one.
+    int LoadXdotStartValues(const InitialPoint& record);
+    int PlotXdotSolution(int n, InitialPoint& record, std::string* data, int width, int decimals);
+    int PlotXdotSolutionsOf(int n);
+    // 0 inside the view (edges included), 2 when x lies outside it, 1 when x is inside and y is
+    // not.
+    int ViewRegionOf(const Vec2& p) const;
+
+    // ---- family loops ----
+    int PlotTrajectoryFamily(int n);
+    int PlotSequenceFamily(int n);
+    int PlotXdotFamily(int n);
+
+    // ---- tables ----
+    // Computes the record of item n into the buffer (nothing for other kinds).
+    void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals);
+    // The table of an indefinite integral: x and the integral of tree 1 from tree 0's value to x,
+    // for TableSteps + 1 points from SavedFrom to SavedTo.
+    void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals);
+    // DataLineCode with the window's separator, the coordinates taken back from logarithmic axes.
+    void AppendDataLine(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p);
+
+private:
+    PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
+    // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
+    int PollStep(LoopControl& loop);
+    LineStyle PenOf(const InitialPoint& record);
+    // Each run spends from its own copy of the loop control: every run has the whole budget, so
+    // a second run of a record takes the same steps as the first.
+    LoopControl RunControl() const { return loop_; }
+
+    FormulaEngine& engine_;
+    Inventory& inventory_;
+    SolutionCanvas& canvas_;
+    SolutionSettings settings_;
+    LoopControl loop_;
+    // Whether the last TrajectoryStep was cut to land on its end time.
+    bool stepCut_ = false;
+};
+
+}  // namespace marlith

@@ -1,0 +1,239 @@
+// Frames per second of the parameter animation of a plot window against a hand-written frame
+// loop doing the same work, in one run. The window is 1920 x 1080 and shows an explicit family
+// of 20 members, K = -2.5, -2.25, ..., 2.25, each sampled once per pixel column through its flat
+// evaluation program; A is animated. Two families:
+//
+//   polynomial     y = (1 + A/20)·x²/8 - x/2 + K
+//   trigonometric  y = sin(x(1 + A/20))·2 + K   (its cost is mostly the 80-bit sine's)
+//
+//   animate    AnimateParameters of A for 60 frames (the program's key polling, interrupt test,
+//              frame sequence and block transfer to the window), and the window's repaint at the
+//              end
+//   hand       60 frames of: step A, fill the background, draw the 20 members into an image, copy
+//              the image to the window
+//   slides     the slide show's preparation of 30 slides, per slide
+//
+// Targets: the animation at least 60 frames per second and at most 1.2 times the hand-written
+// frame time. Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
+// interleaved; the table takes the lowest time of each (wall clock: the animation waits for
+// nothing, and what it shows counts).
+#include <benchmark/benchmark.h>
+
+// Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
+#include "document/loop_environment.h"
+#include "document/plot_win.h"
+#include "formula/core/eval_program.h"
+
+#include <QApplication>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
+
+using namespace marlith;
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kMembers = 20;
+constexpr int kFrames = 60;
+constexpr int kSlides = 30;
+constexpr int kAnimated = 1;   // A
+constexpr int kMember = 11;    // K
+const char* const kFamilies[] = {"(1+a/20)*x^2/8-x/2+k", "sin(x*(1+a/20))*2+k"};
+const char* const kFamilyNames[] = {"polynomial", "trigonometric"};
+constexpr int kFamilyCount = 2;
+
+// The family drawn into a device context: each member sampled at every pixel column.
+void DrawFamily(TDC& dc, FormulaEngine& e, EvalProgram& program, const WorldView& v, int width) {
+    std::vector<TPoint> run;
+    run.reserve(std::size_t(width));
+    for (int k = 0; k < kMembers; ++k) {
+        e.SetParam(kMember, -2.5L + 0.25L * k);
+        dc.SelectPen(TPen(TColor(std::uint8_t(40 * (k % 6)), std::uint8_t(20 * (k % 11)), 160), 1));
+        run.clear();
+        for (int i = 0; i < width; ++i) {
+            const Real x = v.corners.xLow + (v.corners.xHigh - v.corners.xLow) * i / (width - 1);
+            Real y = 0;
+            if (!program.RunAt(e, ParamIndexX, x, y)) continue;
+            run.emplace_back(i, RoundToInt((v.corners.yHigh - y) * v.pixelsPerUnitY));
+        }
+        if (run.size() >= 2) dc.Polyline(run);
+    }
+}
+
+class TFamilyPlotWin : public TPlotWin {
+public:
+    TFamilyPlotWin() : TPlotWin(nullptr, "bench.kx2") {
+        elementColours.index[0] = 1;
+        SetDocumentName("bench.kx2");
+        SetAutoDelete(false);
+        for (int f = 0; f < kFamilyCount; ++f) {
+            if (engine.Compile(kFamilies[f]) != 0) std::abort();
+            trees[std::size_t(f)].reset(engine.TakeCompileResult());
+            programs[std::size_t(f)].Build(trees[std::size_t(f)].get());
+        }
+    }
+    EvalProgram& program() { return programs[std::size_t(family)]; }
+    void Paint(TDC& dc, bool, const TRect&) override {
+        if (handFrame) {
+            dc.DrawBitmap(TRect(0, 0, handFrame->Width(), handFrame->Height()), *handFrame,
+                          TRect(0, 0, handFrame->Width(), handFrame->Height()));
+            return;
+        }
+        if (DrawingAreaChanged()) RecomputeView();
+        RefreshFromBitmap(dc);
+    }
+    int DrawScene(TDC& dc) override {
+        ++scenes;
+        DrawFamily(dc, engine, program(), view, areaWidth);
+        return 0;
+    }
+
+    std::array<ExprTree, kFamilyCount> trees;
+    std::array<EvalProgram, kFamilyCount> programs;
+    int family = 0;
+    const TMemoryBitmap* handFrame = nullptr;
+    long scenes = 0;
+};
+
+// The program's own loop environment, ending a run after a number of frames.
+class TCountedFrames : public TLoopEnvironment {
+public:
+    std::int64_t frames = kFrames;
+    std::int64_t StepBudget() override { return frames; }
+};
+
+struct Bench {
+    TFamilyPlotWin w;
+    TCountedFrames loop;
+    TMemoryBitmap hand{kWidth, kHeight};
+
+    Bench() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(kWidth, kHeight));
+        ProcessPendingEvents();
+        w.MeasureDrawingArea();
+        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
+            std::fprintf(stderr, "the drawing area is %d x %d, not %d x %d\n", w.areaWidth, w.areaHeight, kWidth, kHeight);
+            std::exit(1);
+        }
+        w.SetViewCentreWidth(0, 0, 8);
+        w.RecomputeView();
+        w.SetLoopEnvironment(&loop);
+        w.UpdateWindow();
+    }
+};
+
+std::unique_ptr<Bench> theBench;
+
+void BM_AnimateParameters(benchmark::State& state) {
+    Bench& b = *theBench;
+    b.w.family = int(state.range(0));
+    b.loop.frames = kFrames;
+    const long before = b.w.scenes;
+    for (auto _ : state) b.w.AnimateParameters(kAnimated, false);
+    // Each run: its frames and the repaint from a fresh scene.
+    if (b.w.scenes - before != long(state.iterations()) * (kFrames + 1)) state.SkipWithError("frames missing");
+    state.counters["frames"] = kFrames;
+}
+
+void BM_HandWrittenFrames(benchmark::State& state) {
+    Bench& b = *theBench;
+    TFamilyPlotWin& w = b.w;
+    w.family = int(state.range(0));
+    Complex& a = w.engine.Params.values[kAnimated];
+    for (auto _ : state) {
+        for (int f = 0; f < kFrames; ++f) {
+            a.re += 0.2L;
+            if (a.re > 10) a.re = -10;
+            {
+                TDC dc(b.hand);
+                dc.FillRect(TRect(0, 0, kWidth, kHeight), TBrush(w.ElementColour(0)));
+                DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
+            }
+            w.handFrame = &b.hand;
+            w.UpdateWindow();
+        }
+        w.handFrame = nullptr;
+    }
+    state.counters["frames"] = kFrames;
+}
+
+void BM_SlidePreparation(benchmark::State& state) {
+    Bench& b = *theBench;
+    b.w.family = int(state.range(0));
+    b.loop.frames = 1000;
+    b.w.PauseLength = 0;
+    for (auto _ : state) {
+        ScriptKeyChar(b.w, 'S');  // taken at the first slide shown
+        b.w.RunSlideShow(kAnimated, false, kSlides - 1);
+    }
+    state.counters["slides"] = kSlides;
+}
+
+BENCHMARK(BM_AnimateParameters)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandWrittenFrames)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SlidePreparation)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps the lowest wall-clock time of each benchmark, in milliseconds.
+class LowestTimes : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const double t = r.GetAdjustedRealTime();
+            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
+            if (!ms.count(name) || t < ms[name]) ms[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The defaults go first, so that the same flags given on the command line win.
+    static char reps[] = "--benchmark_repetitions=3";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args = {argv[0], reps, interleave};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    QApplication app(argc, argv);
+    theBench = std::make_unique<Bench>();
+
+    LowestTimes rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    std::printf("\nParameter animation of a 1920 x 1080 window, an explicit family of %d members sampled at\n"
+                "every pixel column; lowest wall-clock ms per frame\n",
+                kMembers);
+    for (int f = 0; f < kFamilyCount; ++f) {
+        const std::string arg = "/" + std::to_string(f);
+        const double animate = rep.ms["BM_AnimateParameters" + arg] / kFrames;
+        const double hand = rep.ms["BM_HandWrittenFrames" + arg] / kFrames;
+        const double slide = rep.ms["BM_SlidePreparation" + arg] / kSlides;
+        std::printf("%s family %s (flat program: %s)\n", kFamilyNames[f], kFamilies[f],
+                    theBench->w.programs[std::size_t(f)].IsFlat() ? "yes" : "no");
+        std::printf("  AnimateParameters   %7.3f ms  %6.1f frames/s  (target at least 60)\n", animate, 1000 / animate);
+        std::printf("  hand-written frame  %7.3f ms  %6.1f frames/s\n", hand, 1000 / hand);
+        std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
+        std::printf("  slide preparation   %7.3f ms per slide (%d slides)\n", slide, kSlides);
+    }
+    theBench.reset();
+    benchmark::Shutdown();
+    return 0;
+}

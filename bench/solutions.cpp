@@ -1,0 +1,365 @@
+// Speed and accuracy of the solution engine, each against a hand-written long double loop of the
+// same method on the same compiled formulas (their flat programs), in the same run:
+// - IntegrateTrajectory, steps per second: the Lorenz system (310) in arc-length mode and the Van
+//   der Pol oscillator (210) in time mode, 10^6 steps each, with a key poll per step, on a canvas
+//   that projects every point and draws nothing;
+// - PlotXdotSolution with Runge-Kutta on x''' = -x, 10^6 steps;
+// - PlotSequence of the Henon map, 10^6 terms.
+// Each iteration runs the engine and then the hand-written loop, so both meet the same spells of
+// a shared machine; the counters keep the fastest run of each (steps per microsecond), their
+// ratio (engine time over loop time; target at most 1.5) and whether both ended on the same
+// numbers.
+//
+// Accuracy (Van der Pol, t from 0 to 20): the engine's end point against Boost.Odeint's
+// Dormand-Prince solution at tolerances of 1e-16 (err_engine), Odeint's own Heun step (an
+// explicit_generic_rk with Heun's tableau) on the engine's very time grid against the engine
+// (diff_heun, different code doing the same arithmetic), and Odeint's second-order midpoint
+// method at the engine's mean time step, with as many steps, against the reference
+// (err_midpoint).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/numeric/odeint.hpp>
+
+#include "analysis/core/solution_engine.h"
+#include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
+
+namespace {
+
+using namespace marlith;
+
+constexpr std::int64_t kSteps = 1'000'000;
+
+ExprNode* Compile(FormulaEngine& e, const std::string& text) {
+    if (e.Compile(text) != 0) std::abort();
+    return e.TakeCompileResult();
+}
+
+// Projects every point and counts what would be drawn.
+class CountingCanvas : public SolutionCanvas {
+public:
+    int mode = 3;
+    std::int64_t drawn = 0;
+    std::vector<Real> times;  // when recording: the time of each drawn step
+    bool record = false;
+    void ProjectForDrawing(const Vec3& p, Real t, Vec2& out) override {
+        out = mode == 7 ? Vec2(p.x - 0.5L * p.y, p.z - 0.3L * p.y) : Vec2(p.x, p.y);
+    }
+    bool IsPointVisible(const Vec3& p) override {
+        return std::fabs(p.x) < 1000 && std::fabs(p.y) < 1000 && std::fabs(p.z) < 1000;
+    }
+    void DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int, int) override {
+        ProjectForDrawing(q, t, current);
+        ++drawn;
+        if (record) times.push_back(t);
+    }
+    void DrawWorldSegment(const Vec2&, const Vec2&, const LineStyle&) override { ++drawn; }
+    bool DrawDot(const Vec2&, int, int) override { return ++drawn, true; }
+};
+
+// A window: engine, inventory, settings over a wide view.
+struct Window {
+    FormulaEngine engine;
+    Inventory inventory{3};
+    SolutionSettings settings;
+    CountingCanvas canvas;
+    std::int64_t polls = 0;
+
+    Window(int dimension) {
+        engine.SetupEngine();
+        settings.Dimension = dimension;
+        settings.ProjectionMode = dimension == 3 ? 7 : 3;
+        canvas.mode = settings.ProjectionMode;
+        settings.View.corners = ViewBox2D(-1e9L, 1e9L, -1e9L, 1e9L);
+        settings.View.unitsPerPixelX = settings.View.unitsPerPixelY = 0.01L;
+        settings.ZeroVectorTolerance = 1e-9L;
+        settings.ClosedCurveTolerance = 1e-9L;
+        settings.MinimumPath = 0.05L;
+    }
+    PlotItem& Item(int type, const std::vector<std::string>& texts) {
+        PlotItem& it = inventory.Items[std::size_t(++inventory.LastIndex)];
+        InitPlotItem(it, type, 1, 50);
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            if (!texts[k].empty()) it.Trees[k].reset(Compile(engine, texts[k]));
+        it.StepDivisor = 1;
+        it.Flag52 = 0;
+        it.BoxMin = Vec3(-1000, -1000, -1000);
+        it.BoxMax = Vec3(1000, 1000, 1000);
+        return it;
+    }
+    SolutionEngine Solver(std::int64_t budget) {
+        return SolutionEngine(engine, inventory, canvas, settings, LoopControl([this] { return ++polls, 0; }, budget));
+    }
+    Real& T() { return engine.Params.values[ParamIndexT].re; }
+};
+
+// ---- hand-written loops ----
+
+// n Heun steps of the field (fx, fy, fz) from p, as the engine steps (arc length: dt = h / |v|,
+// else h / (|v| + 1)).
+Vec3 HandHeun(Window& w, EvalProgram* f, int components, Vec3 p, Real h, bool arcLength, std::int64_t n) {
+    FormulaEngine& e = w.engine;
+    auto& v = e.Params.values;
+    Real& T = w.T();
+    T = 0;
+    auto field = [&](const Vec3& q, Vec3& out) {
+        v[ParamIndexX].re = q.x;
+        v[ParamIndexY].re = q.y;
+        if (components == 3) v[ParamIndexZ].re = q.z;
+        Real c[3] = {0, 0, 0};
+        for (int k = 0; k < components; ++k) {
+            f[k].Run(e);
+            c[k] = f[k].Tree()->value.re;
+        }
+        out = Vec3(c[0], c[1], c[2]);
+    };
+    for (std::int64_t i = 0; i < n; ++i) {
+        Vec3 v1, v2;
+        field(p, v1);
+        const Real s1 = std::sqrt(v1.x * v1.x + v1.y * v1.y + v1.z * v1.z);
+        const Real dt = arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+        T = T + dt;
+        field(Vec3(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z), v2);
+        p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
+        p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
+        p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
+    }
+    return p;
+}
+
+// n classical Runge-Kutta steps of x^(order) = f on the derivative table.
+Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n) {
+    auto& E = w.engine.XdotValues;
+    Real& T = w.T();
+    const std::size_t m = std::size_t(order);
+    auto rhs = [&] {
+        f.Run(w.engine);
+        E[m] = f.Tree()->value.re;
+    };
+    std::array<Real, 11> A{}, P{}, Q{}, R{};
+    const Real g = h / 2, sixth = Real(1) / 6;
+    for (std::int64_t i = 0; i < n; ++i) {
+        A = E;
+        for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + g * A[k + 1];
+        T = T + g;
+        rhs();
+        P = E;
+        for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + g * P[k + 1];
+        rhs();
+        Q = E;
+        T = T + g;
+        for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + h * Q[k + 1];
+        rhs();
+        R = E;
+        for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
+        rhs();
+    }
+    return E[0];
+}
+
+// n terms of a plane recursion.
+Vec3 HandRecursion(Window& w, EvalProgram* f, Vec3 p, std::int64_t n) {
+    auto& v = w.engine.Params.values;
+    for (std::int64_t i = 0; i < n; ++i) {
+        v[ParamIndexX].re = p.x;
+        v[ParamIndexY].re = p.y;
+        f[0].Run(w.engine);
+        f[1].Run(w.engine);
+        p = Vec3(f[0].Tree()->value.re, f[1].Tree()->value.re, 0);
+    }
+    return p;
+}
+
+// ---- timing ----
+
+struct Best {
+    double engine = 1e300, hand = 1e300;
+    bool same = true;
+};
+
+template <class Engine, class Hand>
+void Time(benchmark::State& state, Engine engine, Hand hand) {
+    using Clock = std::chrono::steady_clock;
+    Best best;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const auto a = engine();
+        const auto t1 = Clock::now();
+        const auto b = hand();
+        const auto t2 = Clock::now();
+        best.engine = std::min(best.engine, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        best.hand = std::min(best.hand, std::chrono::duration<double, std::micro>(t2 - t1).count());
+        best.same = best.same && a == b;
+    }
+    state.counters["engine_steps_per_us"] = double(kSteps) / best.engine;
+    state.counters["hand_steps_per_us"] = double(kSteps) / best.hand;
+    state.counters["ratio"] = best.engine / best.hand;
+    state.counters["same"] = best.same ? 1 : 0;
+}
+
+// The end point of a trajectory, as one comparable value.
+std::array<Real, 3> Point(const Vec3& p) { return {p.x, p.y, p.z}; }
+
+void Trajectory(benchmark::State& state, bool lorenz) {
+    Window w(lorenz ? 3 : 2);
+    const std::vector<std::string> texts =
+        lorenz ? std::vector<std::string>{"10(y-x)", "x(28-z)-y", "xy-8z/3"} : std::vector<std::string>{"y", "(1-x^2)y-x"};
+    PlotItem& item = w.Item(lorenz ? kItemOdeSystem3D : kItemOdeDxDt, texts);
+    if (!lorenz) item.Trees[2].reset(ExprNumber(0));
+    item.Flag53 = lorenz;
+    w.settings.BaseStep = lorenz ? 0.01L : 0.005L;
+    const Vec3 start = lorenz ? Vec3(1, 1, 1) : Vec3(2, 0, 0);
+    EvalProgram programs[3];
+    for (std::size_t k = 0; k < 3; ++k) programs[k].Build(item.Trees[k].get());
+    Time(
+        state,
+        [&] {
+            auto record = std::make_unique<InitialPoint>();
+            InitInitialPoint(*record, item.Type, 0, 1, 2, 0, 0, 1);
+            record->Start = start;
+            record->End = BigValue;
+            w.engine.Params.values[ParamIndexZ].re = 0;
+            SolutionEngine solver = w.Solver(kSteps);
+            bool closed = false;
+            Real time = 0;
+            solver.IntegrateTrajectory(0, *record, closed, time, nullptr, 10, 5);
+            return Point(solver.LastTrajectoryPoint);
+        },
+        [&] {
+            w.engine.Params.values[ParamIndexZ].re = 0;
+            return Point(HandHeun(w, programs, lorenz ? 3 : 2, start, w.settings.BaseStep, lorenz, kSteps));
+        });
+    state.counters["polls"] = double(w.polls) / double(state.iterations());
+}
+
+void RungeKutta(benchmark::State& state) {
+    Window w(2);
+    PlotItem& item = w.Item(kItemOdeOrderN, {"", "", "-xdot(0)"});
+    EvalProgram rhs(item.Trees[2].get());
+    const Real h = 1e-3L;
+    Time(
+        state,
+        [&] {
+            auto record = std::make_unique<InitialPoint>();
+            InitInitialPoint(*record, kItemOdeOrderN, -1, -1, -1, 2, 3, 1);
+            record->Texts[0] = "1;0;0;";
+            record->Step = h;
+            SolutionEngine solver = w.Solver(kSteps);
+            solver.PlotXdotSolution(0, *record, nullptr, 10, 5);
+            return w.engine.XdotValues[0];
+        },
+        [&] {
+            auto& E = w.engine.XdotValues;
+            E.fill(0);
+            E[0] = 1;
+            w.T() = 0;
+            const std::int16_t count = w.engine.XdotCount;
+            w.engine.XdotCount = 10;
+            rhs.Run(w.engine);
+            E[3] = rhs.Tree()->value.re;
+            const Real x = HandRungeKutta(w, rhs, 3, h, kSteps);
+            w.engine.XdotCount = count;
+            return x;
+        });
+}
+
+void Henon(benchmark::State& state) {
+    Window w(2);
+    w.settings.ClosedCurveTolerance = 0;
+    PlotItem& item = w.Item(kItemRecursion, {"1-1.4x^2+y", "0.3x"});
+    EvalProgram programs[2];
+    for (std::size_t k = 0; k < 2; ++k) programs[k].Build(item.Trees[k].get());
+    const Vec3 start(0.1L, 0.1L, 0);
+    Time(
+        state,
+        [&] {
+            SolutionEngine solver = w.Solver(kSteps);
+            InitialPoint& r = solver.NewSequenceRecord(0, start, 1, 1, Real(kSteps - 1));
+            solver.PlotSequence(0, r, nullptr, 8, 4);
+            Vec3 last(w.engine.Params.values[ParamIndexX].re, w.engine.Params.values[ParamIndexY].re, 0);
+            FreeItemSubCurves(item);
+            return Point(last);
+        },
+        [&] {
+            // The engine evaluates the term after its last one too: as many evaluations here.
+            HandRecursion(w, programs, start, kSteps - 1);
+            return Point(Vec3(w.engine.Params.values[ParamIndexX].re, w.engine.Params.values[ParamIndexY].re, 0));
+        });
+}
+
+// ---- accuracy against Boost.Odeint ----
+
+namespace ode = boost::numeric::odeint;
+using State2 = std::array<long double, 2>;
+
+void VanDerPol(const State2& x, State2& dx, long double) {
+    dx[0] = x[1];
+    dx[1] = (1 - x[0] * x[0]) * x[1] - x[0];
+}
+
+long double Distance(const State2& a, const State2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+
+void Accuracy(benchmark::State& state) {
+    constexpr long double kEnd = 20;
+    Window w(2);
+    PlotItem& item = w.Item(kItemOdeDxDt, {"y", "(1-x^2)y-x", "0"});
+    item.Flag53 = 0;
+    w.settings.BaseStep = 1.0L / state.range(0);
+    w.canvas.record = true;
+    State2 engineEnd{}, reference{2, 0}, heun{2, 0}, midpoint{2, 0};
+    std::vector<Real> grid;
+    for (auto _ : state) {
+        auto record = std::make_unique<InitialPoint>();
+        InitInitialPoint(*record, kItemOdeDxDt, 0, 1, 2, 0, 0, 1);
+        record->Start = Vec3(2, 0, 0);
+        record->End = kEnd;
+        w.canvas.times.clear();
+        SolutionEngine solver = w.Solver(kSolutionStepBudget);
+        bool closed = false;
+        Real time = 0;
+        solver.IntegrateTrajectory(0, *record, closed, time, nullptr, 10, 5);
+        engineEnd = {solver.LastTrajectoryPoint.x, solver.LastTrajectoryPoint.y};
+        grid = w.canvas.times;
+    }
+    ode::integrate_adaptive(ode::make_controlled(1e-16L, 1e-16L, ode::runge_kutta_dopri5<State2, long double>()),
+                            VanDerPol, reference, 0.0L, kEnd, 1e-4L);
+    // Heun's tableau: one stage at c = 1 with a = 1, weights 1/2 and 1/2.
+    const boost::array<long double, 1> a1 = {{1}};
+    const boost::fusion::vector<boost::array<long double, 1>> a(a1);
+    const boost::array<long double, 2> b = {{0.5L, 0.5L}}, c = {{0, 1}};
+    ode::explicit_generic_rk<2, 2, State2, long double> heunStepper(a, b, c);
+    long double t = 0;
+    for (Real next : grid) {
+        heunStepper.do_step(VanDerPol, heun, t, next - t);
+        t = next;
+    }
+    const std::size_t n = grid.size();
+    ode::integrate_n_steps(ode::modified_midpoint<State2, long double>(), VanDerPol, midpoint, 0.0L,
+                           kEnd / static_cast<long double>(n), n);
+    state.counters["steps"] = double(n);
+    state.counters["err_engine"] = double(Distance(engineEnd, reference));
+    state.counters["diff_heun"] = double(Distance(engineEnd, heun));
+    state.counters["err_midpoint"] = double(Distance(midpoint, reference));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Trajectory, lorenz_arc_length, true)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(Trajectory, van_der_pol_time, false)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(RungeKutta)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(Henon)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(Accuracy)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#pragma once
+// The drawing surfaces of the PiCTeX, EPS and SVG exports (drawing_surface.h): each turns the
+// canvas drawing into its format through the running export's writer, by the format's rules.
+//
+// The surfaces draw no pixels, so they measure texts through a TextMeasure the window supplies
+// (a device context with the window's fonts), and they resolve the palette indices of the
+// styles with the window's palette. Device pens and brushes mean nothing to them.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "canvas/core/drawing_surface.h"
+#include "canvas/core/export_eps.h"
+#include "canvas/core/export_pictex.h"
+#include "canvas/core/export_svg.h"
+#include "canvas/core/export_writer.h"
+#include "base/palette.h"
+
+namespace marlith {
+
+// The writers' view of a window's world view and drawing area (the visibility test uses the
+// grid range while its flag is on).
+ExportView ExportViewOf(const WorldView& view, const DrawingArea& area);
+
+// Text measuring for the export surfaces: extents as the device context measures them in a font
+// slot of the window or in a label's own font, and the description of a slot's font.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual TSize SlotExtent(std::string_view text, int slot) = 0;
+    virtual TSize FontExtent(std::string_view text, const LogFont& font) = 0;
+    virtual ExportFont SlotFont(int slot) = 0;
+};
+
+// What the three formats share: the text state and the selected font, the palette, comments,
+// the frame and the background of a frame.
+class ExportSurface : public DrawingSurface {
+public:
+    ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure);
+
+    void Save() override;
+    void Restore() override;
+    void SelectPen(const SurfacePen&) override {}
+    void SelectBrush(const SurfaceBrush&) override {}
+    void SelectFont(int slot) override;
+    void SelectFont(const SurfaceFont& font) override;
+    void SetTextColour(TColor colour) override { state_.colour = colour; }
+    void SetTextBackground(TColor colour) override { state_.background = colour; }
+    void SetOpaqueText(bool opaque) override { state_.opaque = opaque; }
+    void AlignTextTopLeft() override {}
+    TSize TextExtent(std::string_view text) override;
+
+    void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) override;
+    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
+    // Arcs have no exported form: the polar grid's circles stay on the screen.
+    void Arc(const SurfaceArc&) override {}
+    // A text in the selected font at its pixel corner, opaque on the background when asked.
+    void Text(const SurfaceText& text) override;
+    // The edge of the picture, inside its bounding box.
+    void Border(const Vec2 (&corners)[4], const TRect& area, int width) override;
+    void Background(bool outlined, TColor fill, TColor outline) override;
+    void Comment(std::string_view text) override { writer_.Comment(text); }
+    void UseDottedLines(bool) override {}
+
+    // The pen of a style with its palette colour.
+    RgbLineStyle Resolve(const LineStyle& style) const;
+
+protected:
+    // A filled polygon outlined in its own colour, at least one pixel wide: the world points go
+    // to the writer.
+    void FilledPolygon(const Vec2* points, int count, const LineStyle& style);
+
+    ExportWriter& writer_;
+
+private:
+    struct State {
+        bool ownFont = false;
+        int slot = 0;
+        SurfaceFont font;
+        TColor colour{0};
+        TColor background{0xffffff};
+        bool opaque = false;
+    };
+    const Palette& palette_;
+    TextMeasure& measure_;
+    State state_;
+    std::vector<State> saved_;
+};
+
+// PiCTeX: world points throughout; rules and plots for segments, only those wholly in view;
+// TeX typesets the texts; the line pattern is the picture's current one.
+class PictexSurface : public ExportSurface {
+public:
+    PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure);
+
+    // A segment along an axis is first cut to the grid range; then it is written only when both
+    // ends lie in view. The polar grid is not exported.
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint, TPoint, const LineStyle&) override {}
+    // A grid point is a small dot.
+    void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
+                   const LineStyle& style) override;
+    // PiCTeX's arrow from the tip, direction and length (corners from the picture's aspect); a
+    // head given by its corners alone has no PiCTeX form.
+    void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+    // The text at its anchor, on the side given.
+    void Text(const SurfaceText& text) override;
+    void UseDottedLines(bool dotted) override;
+
+    bool TypesetsTexts() const override { return true; }
+    bool KeepsOnlySegmentsInView() const override { return true; }
+    bool RecordsLabelBoxes() const override { return false; }
+    std::string PiSign(char) const override { return "\\pi"; }
+
+private:
+    PictexWriter& pictex_;
+};
+
+// EPS: world points; pixel lines where only pixels are known; no polar grid and no grid marks.
+class EpsSurface : public ExportSurface {
+public:
+    EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure);
+
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
+    void GridMarks(const Vec2*, const TPoint*, int, int, int, int, const LineStyle&) override {}
+    void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+
+    // A label drawn into an EPS frame keeps the box the screen last measured.
+    bool RecordsLabelBoxes() const override { return false; }
+    std::string PiSign(char) const override { return "p"; }
+
+private:
+    EpsWriter& eps_;
+};
+
+// SVG: user coordinates are the drawing area's pixels; world lines are mapped by the writer,
+// filled shapes take the pixel images.
+class SvgSurface : public ExportSurface {
+public:
+    SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure);
+
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
+    void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
+    void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
+                   const LineStyle& style) override;
+    void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+
+    // The pi sign of the labels' code page, which the writer turns into the Unicode pi.
+    std::string PiSign(char) const override { return std::string(1, char(165)); }
+
+private:
+    void FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style);
+    SvgWriter& svg_;
+};
+
+}  // namespace marlith

@@ -1,0 +1,33 @@
+#pragma once
+// Helpers of the screenshot tests of plot windows: letting the window system catch up, and mouse
+// events sent to the widget a window draws on.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QWidget>
+#include <chrono>
+#include <thread>
+
+#include "base/types.h"
+
+namespace marlith::test {
+
+// Runs the event loop for `ms` milliseconds.
+inline void Settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Sends one mouse event to the widget the window draws on.
+inline void Mouse(QWidget* target, QEvent::Type type, TPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF local(p.x, p.y);
+    QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+}  // namespace marlith::test

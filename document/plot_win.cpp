@@ -90,37 +90,6 @@ void TPlotWin::FontChanged(int slot) {
     }
 }
 
-void TPlotWin::RefreshFromBitmap(TDC& dc) {
-    if (gridChanged) InvalidateLayer(kSceneLayer);
-    // The layers follow the drawing area's size; new ones are stale.
-    const TMemoryBitmap* display = Layer(kDisplayLayer);
-    const TMemoryBitmap* scene = Layer(kSceneLayer);
-    if (!display || !scene || display->Width() != areaWidth || display->Height() != areaHeight ||
-        scene->Width() != areaWidth || scene->Height() != areaHeight)
-        RebuildBitmaps(kSceneLayer, dc);
-    if (LayerValid(kSceneLayer) && LayerValid(kDisplayLayer)) {
-        BlitLayer(kDisplayLayer, dc);
-        return;
-    }
-    const TRect area(0, 0, areaWidth, areaHeight);
-    {
-        TDC displayDc(*Layer(kDisplayLayer));
-        if (!LayerValid(kSceneLayer)) {
-            TDC sceneDc(*Layer(kSceneLayer));
-            PaintBackground(sceneDc);
-            sceneDc.SetBkColor(ElementColour(0));
-            DrawScene(sceneDc);
-            layerValid[kSceneLayer] = true;
-            gridChanged = false;  // the scene holds the axes and grid as they are now
-        }
-        displayDc.DrawBitmap(area, *Layer(kSceneLayer), area);
-        DrawOverlays(displayDc);
-        layerValid[kDisplayLayer] = true;
-    }
-    BlitLayer(kDisplayLayer, dc);
-    PaintScreenOverlay(dc);
-}
-
 // ---- inventory ----
 
 bool TPlotWin::ResizeInventory(int maxIndex, bool carryOver) {

@@ -22,11 +22,16 @@
 #include <vector>
 
 #include "document/core/animation.h"
+#include "document/core/export_path.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
+#include "document/core/item_texts.h"
+#include "document/core/projection.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
+#include "document/core/transforms.h"
+#include "document/core/visibility.h"
 #include "document/core/window_state.h"
 #include "document/core/plot_file.h"
 #include "formula/func_win.h"
@@ -34,6 +39,7 @@
 
 namespace marlith {
 
+class DrawingSurface;
 class TDC;
 class TLoopEnvironment;
 class TMemoryBitmap;
@@ -50,7 +56,7 @@ constexpr int kItemLabelFontSlot = 7;
 // Message shown when the inventory is full: "no hay espacio".
 constexpr int kNoRoomMessage = 4;
 
-class TPlotWin : public TFuncWin {
+class TPlotWin : public TFuncWin, public ViewState3D {
 public:
     TPlotWin(TWindow* parent, const std::string& title, bool complexWindow = false);
     ~TPlotWin() override;
@@ -80,7 +86,7 @@ public:
     virtual void RefreshToolReadouts() {}
     // Recomputes the derived items from item n (all for n < 0).
     virtual void RecalcDerived(int n) {}
-    virtual void ReevaluateItems() {}
+    virtual void ReevaluateItems();
     // The overlays of the display copy; non-zero when stopped.
     virtual int DrawOverlays(TDC& dc) { return 0; }
     virtual void BeforeKindRedraw(int type) {}
@@ -91,7 +97,7 @@ public:
     virtual void RedrawView() {}
     virtual void DataRecordsChanged() {}
     // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
-    virtual void ParameterChanged(int letter) {}
+    virtual void ParameterChanged(int letter);
     // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
     virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
                                int decimals) {
@@ -331,11 +337,137 @@ public:
     ShadeList Shades;
     RegionList Regions;
     MapGridSettings MapGrid;
-    std::vector<Vec2> ExportPath;
-    int ExportPathIndex = -1;
-    Vec3 ViewBoxMin{0, 0, 0};
-    Vec3 ViewBoxMax{2, 2, 2};
-    Vec3 Observer{30, 40, 20};
+
+    // ==== painting, scene defaults, transforms, projection, curve primitives and visibility ====
+    // (document/plot_paint.cpp, plot_geometry.cpp, plot_curves.cpp). The 3D view box, observer and
+    // view constants are the ViewState3D base of the window (document/core/projection.h).
+
+    // ---- painting and the scene defaults ----
+    // Cleared when the view or the drawing area changes (RecomputeView finds it), set at the end
+    // of a refresh: a stale view redraws the scene.
+    bool ViewValid = false;
+    // World-unit copies of the pixel tolerances of the solution curves.
+    Real ZeroVectorToleranceWorld = 0;
+    Real ClosedCurveToleranceWorld = 0;
+    Real PlanarityToleranceWorld = 0;
+    bool CanSave() override;
+    void ColourChosen(int element) override;
+    // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep;
+    // a view that changed is stale.
+    void RecomputeView() override;
+    // Surface item n (every item for -1) is hollow when its two colours are the background's.
+    void UpdateHollowFlags(int n);
+    bool NoWebDiagrams() const;
+    int CountItemsOfType(int type) const;
+    bool CanTabulate(int n) const;
+    // The extra real variables (codes 12..20) of the tree become constants of their values.
+    void FreezeExtraVariables(ExprNode* node);
+    static int TypeIndex(int type);
+
+    // ---- coordinate transforms (logarithmic axes, the active mapping) ----
+    AxisValueRange XValueRange;
+    AxisValueRange YValueRange;
+    bool UsesPointTransform = false;
+    // False: the point has no image (the pen lifts).
+    bool TransformPoint(Vec2& p);
+    bool TransformPoint3(Vec3& p);
+    void FromLogCoordinates(Vec2& p) const { marlith::FromLogCoordinates(view.logAxes, p); }
+    void ScaleDirectionToLogAxes(const Vec2& p, Vec2& direction) const {
+        marlith::ScaleDirectionToLogAxes(view.logAxes, p, direction);
+    }
+
+    // ---- 3D view transform and projection ----
+    void NormalizeToViewBox(Vec3& p) const { marlith::NormalizeToViewBox(*this, p); }
+    void DenormalizeFromViewBox(Vec3& p) const { marlith::DenormalizeFromViewBox(*this, p); }
+    void ComputeViewBoxScale() { marlith::ComputeViewBoxScale(*this); }
+    void ComputeViewConstants() { marlith::ComputeViewConstants(*this); }
+    void ComputeViewHorizontalAxis() { marlith::ComputeViewHorizontalAxis(*this); }
+    Vec2 Project3D(const Vec3& p) const { return marlith::Project3D(*this, p); }
+    // The pixel of the projection; x is -1 when it lies outside the drawing area.
+    void ProjectToPixel(const Vec3& p, TPoint& out) const;
+    void ProjectForDrawing(const Vec3& p, Vec2& out, Real t) const {
+        marlith::ProjectForDrawing(*this, ProjectionMode, Dimension, p, t, out);
+    }
+    bool IsProjectedPointInView(const Vec3& p) const;
+    bool IsTooCloseToBox(const Vec3& p) const { return marlith::IsTooCloseToBox(*this, p); }
+    bool IsTooFarFromBox(const Vec3& p) const { return marlith::IsTooFarFromBox(*this, p); }
+
+    // ---- point visibility ----
+    std::uint8_t HiddenParts = 0;      // the hidden-parts option of the 3D window
+    Real HiddenTestOffset = 0.1L;      // recomputed by the 3D window from its scene box
+    bool MeshSurfaceShown = false;     // set by the inventory list while a mesh surface is shown
+    std::int16_t MarkSizePixels = 7;
+    // Plane windows: strictly inside the view; 3D windows: in the box and not hidden.
+    bool IsPointVisible(const Vec3& p);
+    bool IsInsideBox(const Vec3& p) const { return marlith::IsInsideBox(ViewBoxMin, ViewBoxMax, p); }
+    bool IsPointHidden(const Vec3& p);
+    // ArrowHeadSize := the mark size in pixels in world units.
+    void UpdateMarkLength() { ArrowHeadSize = MarkSizePixels * view.unitsPerPixelX; }
+    // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
+    bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
+
+    // ---- curve primitives and the export path (document/plot_curves.cpp) ----
+    // They draw on the surface they are given: the window's current one (TOsbWing::TSurfacePass)
+    // and, for the live steps of a solution being computed, the screen's (`live`, or null).
+    // Device pens and brushes are the caller's; the styles and colour indices are what the
+    // exports write.
+    bool Stroboscope = false;   // solutions are drawn as dots at their steps
+    bool LiveDrawing = false;   // each step of a solution is also drawn on the screen
+    // A dot of `size` pixels (the device's single pixel for 0); false when p lies outside the
+    // drawing area.
+    bool DrawDot(DrawingSurface& s, Vec2 p, std::int16_t colour, int size);
+    // One step of a solution: p projected at the current T into `current`, the step from
+    // `previous` clipped to the view (both may come back moved onto it), then a dot (stroboscope)
+    // or the segment; nothing when the step misses the view.
+    void DrawTrajectorySegment(DrawingSurface& s, DrawingSurface* live, const Vec3& p, Vec2& current,
+                               Vec2& previous, std::int16_t colour, int size);
+    // The same for intrinsic curves, against the arc length S in the time modes.
+    void DrawIntrinsicSegment2D(DrawingSurface& s, const Vec2& p, Vec2& current, Vec2& previous);
+    void DrawIntrinsicSegment3D(DrawingSurface& s, const Vec3& p, Vec2& current, Vec2& previous);
+    // x, y (and z in a 3D window) each against the time from the previous to the current T.
+    void DrawStepAgainstT(DrawingSurface& s, DrawingSurface* live, Real previousT, const Vec3& current,
+                          const Vec3& previous, const LineStyle& style);
+    void DrawIntrinsicStepAgainstS2D(DrawingSurface& s, Real previousS, const Vec2& current, const Vec2& previous,
+                                     const LineStyle& style);
+    void DrawIntrinsicStepAgainstS3D(DrawingSurface& s, Real previousS, const Vec3& current, const Vec3& previous,
+                                     const LineStyle& style);
+    // An arrow from a to b: odd `parts` the shaft, 2 or more the head of length `headSize` at b
+    // when b lies in view (filled with the arrow-fill option); `clip` clips the shaft first.
+    void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
+    // The curve being drawn, gathered for surfaces that take curves whole (document/core/export_path.h).
+    void BeginExportPath(DrawingSurface& s, int n) { exportPath_.Begin(s, n); }
+    bool AddExportPathPoint(Vec2 world, TPoint pixel) { return exportPath_.Add(world, pixel); }
+    void MarkExportPathBreak() { exportPath_.MarkBreak(); }
+    void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
+    int ExportPathLast() const { return exportPath_.Last(); }
+    int ExportPathCapacity() const { return exportPath_.Capacity(); }
+
+    // ---- number texts (document/plot_texts.cpp) ----
+    // A number pair, or a complex number in a complex window, after `open` and before `close`
+    // (0: none) in the window's number format.
+    std::string FormatNumberText(Real a, Real b, char open, char close) const;
+    // One line describing a start record, numbers with `decimals` decimals.
+    std::string DescribeTrajectory(const InitialPoint& record, int decimals) const;
+
+private:
+    TPoint PixelOfWorld(Vec2 p) const;
+    void WorldSegment(DrawingSurface& s, Vec2 a, Vec2 b, const LineStyle& style) const;
+    void DrawClippedStep(DrawingSurface& s, DrawingSurface* live, Vec2& previous, Vec2& current, std::int16_t colour,
+                         int size, bool strobe);
+    void DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real previousT, Real t, const Vec3& current,
+                          const Vec3& previous, int coordinates, const LineStyle& style);
+    ExportPath exportPath_;
+
+public:
+    // ==== end of painting, transforms, projection, curve primitives and visibility ====
+
+    // ==== The equation-entry dialog (document/entry_dialog.h) =================================
+    // One-shot request that the colour picker edit element 6 itself ("col 1"); the 3D window's
+    // picker edits element 9 in its place otherwise, and clears the request when it reads it.
+    bool EditElementSix = false;
+    // The order of the last n-th order equation accepted (given to new ones).
+    std::int16_t DefaultOrder = 2;
+    // ==== end of the equation-entry dialog ===================================================
 
 private:
     struct StrokeState {

@@ -16,6 +16,8 @@
 //   void ArcPixels(const TRect& box, TPoint start, TPoint end);    counter-clockwise arc
 //   void TextAt(int x, int y, std::string_view text);              at the text's reference point
 //   void Frame(const TRect& area, int width);                      the frame, in black
+// and may have
+//   void PixelAt(int x, int y);                                     one pixel in the pen's colour
 // and the state operations of DrawingSurface.
 
 #include <string_view>
@@ -142,6 +144,18 @@ public:
     }
     void Marker(const Vec2&, TPoint pixel, int shape, int halfSize, const LineStyle&) override {
         DrawMarkerPixels(D(), pixel.x, pixel.y, shape, halfSize);
+    }
+    // A filled circle; on the screen a dot of radius 0 is the one pixel, in the pen's colour
+    // (through the device's PixelAt when it has one).
+    void Dot(const Vec2&, TPoint pixel, int radius, const LineStyle&) override {
+        if (radius > 0 || area_.printing) {
+            DrawMarkerPixels(D(), pixel.x, pixel.y, kMarkerFilledCircle, radius);
+        } else if constexpr (requires(Device& d) { d.PixelAt(0, 0); }) {
+            D().PixelAt(pixel.x, pixel.y);
+        } else {
+            D().MoveTo(pixel.x, pixel.y);
+            D().LineTo(pixel.x + 1, pixel.y);
+        }
     }
     void GridMarks(const Vec2*, const TPoint* pixels, int count, int hx, int hy, int lead,
                    const LineStyle&) override {

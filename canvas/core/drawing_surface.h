@@ -42,6 +42,7 @@
 //                                       index, or a pen of a colour of its own)
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
+//   Dot(point, pixel, radius, style)    a dot of a solution or sequence drawn point by point
 //   GridMarks(points, pixels, n, ...)   the crosses of grid points
 //   Arrowhead(head, style)              an arrowhead, by its tip, direction and corners
 //   Arc(arc)                            an arc or a whole circle (the exports leave arcs out)
@@ -61,6 +62,9 @@
 //   RecordsLabelBoxes()        whether a label drawn here refreshes its box, the extent
 //                              that hit tests and PiCTeX's placement use
 //   PiSign(own)                the text of the sign pi in tick labels
+//   TakesCurvesWhole()         a curve drawn step by step while it is computed (a solution)
+//                              comes here whole, as the polylines of the window's export path
+//                              (document/core/export_path.h), not step by step (the exports)
 //
 // How a plot-window drawer uses it
 // --------------------------------
@@ -198,6 +202,11 @@ public:
     virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) = 0;
     virtual void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
     virtual void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
+    // A filled dot of `radius` pixels in the style's colour (on the device: the selected pen and
+    // brush).
+    virtual void Dot(const Vec2& point, TPoint pixel, int radius, const LineStyle& style) {
+        Marker(point, pixel, kMarkerFilledCircle, radius, style);
+    }
     // The crosses of grid points (a row of them, say): arms of `halfX` and `halfY` pixels, the
     // left and upper arms `lead` pixels longer (for wide pens).
     virtual void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
@@ -216,6 +225,7 @@ public:
     virtual bool TypesetsTexts() const { return false; }
     virtual bool KeepsOnlySegmentsInView() const { return false; }
     virtual bool RecordsLabelBoxes() const { return true; }
+    virtual bool TakesCurvesWhole() const { return false; }
     // `own` is the window's pi symbol, which the device draws in the labels' font.
     virtual std::string PiSign(char own) const { return std::string(1, own); }
 };

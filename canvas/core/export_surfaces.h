@@ -64,6 +64,8 @@ public:
     void Background(bool outlined, TColor fill, TColor outline) override;
     void Comment(std::string_view text) override { writer_.Comment(text); }
     void UseDottedLines(bool) override {}
+    // The formats write a curve drawn step by step whole, through the window's export path.
+    bool TakesCurvesWhole() const override { return true; }
 
     // The pen of a style with its palette colour.
     RgbLineStyle Resolve(const LineStyle& style) const;

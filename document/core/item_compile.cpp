@@ -403,7 +403,9 @@ void ItemCompiler::BuildAuxiliaryTrees(int n) {
         }
         if (rev) T[2].reset();
     }
-    if ((it.Type == kItemParametric || (rev && profile == kItemParametric)) && it.Opt60) {
+    // A surface of revolution keeps its profile's polar form apart from its grid flag.
+    const bool polarProfile = rev ? it.ProfilePolar != 0 : it.Opt60 != 0;
+    if ((it.Type == kItemParametric || (rev && profile == kItemParametric)) && polarProfile) {
         ExprNode *x = nullptr, *y = nullptr;
         if (T[0] && T[1]) ExprPolarToCartesian(T[0].get(), T[1].get(), &x, &y);
         T[0].reset(x);
@@ -418,8 +420,8 @@ void ItemCompiler::BuildAuxiliaryTrees(int n) {
     }
     const auto& t = it.Texts;
     if (rev && profile == kItemSegment) {
-        // The segment from (p0, p1) to (p2, p3), its ends in polar form with Opt60.
-        if (it.Opt60) {
+        // The segment from (p0, p1) to (p2, p3), its ends in polar form when the profile is.
+        if (it.ProfilePolar) {
             T[0].reset(CompileToTree("(1-t)(" + t[0] + ")cos(" + t[1] + ")+t(" + t[2] + ")cos(" + t[3] + ")"));
             T[1].reset(CompileToTree("(1-t)(" + t[0] + ")sin(" + t[1] + ")+t(" + t[2] + ")sin(" + t[3] + ")"));
         } else {

@@ -47,6 +47,7 @@ void AllocPlotItemBuffers(PlotItem& item) {
 void ResetItemFlags(PlotItem& item) {
     item.Hollow = 0;
     item.Opt55 = item.Opt56 = item.Opt57 = item.Opt58 = item.Opt59 = item.Opt60 = 0;
+    item.ProfilePolar = 0;
 }
 
 void InitPlotItem(PlotItem& item, int type, int colourIndex, int tableSteps) {
@@ -232,6 +233,7 @@ void CopyPlotItem(PlotItem& d, const PlotItem& s, bool deep) {
     d.Opt58 = s.Opt58;
     d.Opt59 = s.Opt59;
     d.Opt60 = s.Opt60;
+    d.ProfilePolar = s.ProfilePolar;
     d.FieldScale = s.FieldScale;
     d.FamilyFrom = s.FamilyFrom;
     d.FamilyTo = s.FamilyTo;

@@ -160,6 +160,10 @@ struct PlotItem {
     ItemPen Pen;
     // Typed start value of the web diagram of an explicit curve (used when SubKind < 0).
     Real WebSeed = 0;
+    // A surface of revolution (307): its segment or parametric profile is in polar form. Kept
+    // apart from Opt60, which is its grid flag like every surface's (record_codec.h says where
+    // the file form puts it); cleared with the option bytes.
+    std::uint8_t ProfilePolar = 0;
 
     // ---- owned ----
     std::array<std::string, kItemTextCount> Texts;  // at most kItemTextLimit characters each

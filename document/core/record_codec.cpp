@@ -89,11 +89,28 @@ bool ReadRecordList(ByteReader& r, std::size_t recordBytes, Chain<R>& out, ReadO
     return true;
 }
 
+// The polar flag of a surface of revolution's profile in the FieldScale slot (see the header).
+Real RevolutionOffset61(const PlotItem& item) {
+    if ((item.ProfilePolar != 0) == (item.Opt60 != 0)) return item.FieldScale;
+    return item.ProfilePolar ? kProfilePolarMark : kProfileCartesianMark;
+}
+
+void ApplyRevolutionOffset61(PlotItem& item, Real offset61) {
+    if (offset61 == kProfilePolarMark || offset61 == kProfileCartesianMark) {
+        item.ProfilePolar = offset61 == kProfilePolarMark ? 1 : 0;
+        item.FieldScale = kDefaultFieldScale;
+    } else {
+        item.ProfilePolar = item.Opt60;
+        item.FieldScale = offset61;
+    }
+}
+
 }  // namespace
 
 void WritePlotItemRecord(ByteWriter& w, const PlotItem& item, bool groupMember) {
     const bool isExplicit = item.Type == kItemExplicit;
-    const SeedSlots seed = isExplicit ? ExplicitSeedSlots(item) : SeedSlots{item.Values[15], item.FieldScale};
+    SeedSlots seed = isExplicit ? ExplicitSeedSlots(item) : SeedSlots{item.Values[15], item.FieldScale};
+    if (item.Type == kItemRevolution) seed.offset61 = RevolutionOffset61(item);
 
     for (std::int16_t v : {item.Type, item.Derivation, item.Parent, item.Parent2, item.Option8, item.Order,
                            item.StepDivisor, item.FieldDensity, item.FieldType, item.FieldLength, item.Colour2,
@@ -150,8 +167,12 @@ bool ReadPlotItemRecord(ByteReader& r, PlotItem& item, bool& groupMember) {
 
     groupMember = item.Pen.Colour > 999;
     if (groupMember) item.Pen.Colour = std::int16_t(item.Pen.Colour % kGroupColourMark);
+    item.ProfilePolar = 0;
     if (item.Type == kItemExplicit) {
         ApplyExplicitSeedSlots(item, offset61);
+    } else if (item.Type == kItemRevolution) {
+        ApplyRevolutionOffset61(item, offset61);
+        item.WebSeed = 0;
     } else {
         item.FieldScale = offset61;
         item.WebSeed = 0;

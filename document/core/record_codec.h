@@ -15,6 +15,13 @@
 // Read back: offset 61 holding the default means the seed, if any, is in r15: a 201 with a web
 // takes its seed from there and, unless it is a polynomial, has no lower circle. Any other
 // value at offset 61 is the seed and r15 the circle.
+//
+// The profile of a surface of revolution (307). Earlier files keep one byte, Opt60, for both its
+// grid flag and its profile's polar form; the FieldScale slot, which no 307 uses, holds the
+// default. Written now: Opt60 is the grid flag; when the profile's polar form differs from it,
+// offset 61 holds kProfilePolarMark or kProfileCartesianMark, else the item's FieldScale as
+// before. Read back: either mark gives the profile's form; any other value means the form
+// follows Opt60, as in earlier files.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +42,8 @@ constexpr std::size_t kStartValueListLimit = 19999;
 
 // The FieldScale of a new item: 0.2 in double precision, widened.
 inline constexpr Real kDefaultFieldScale = static_cast<Real>(0.2);
+inline constexpr Real kProfilePolarMark = 1;
+inline constexpr Real kProfileCartesianMark = -1;
 
 // ---- item record ----
 // The 547 bytes of the item; the colour index of a member of the item group is stored plus 1000.

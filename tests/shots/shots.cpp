@@ -4,13 +4,20 @@
 //   build/tests/shots/marlith_shots /work/shots document help
 // Shots: document (a document window with its File menu open and recent files), help (a help
 // page at a topic), picture (a graph with text labels and a pasted picture), companions (a plot
-// window's text window, colour window with its RGB dialog, and help page). Without names all
-// are taken. MARLITH_SHOT_SECONDS keeps each window up that many seconds before it is taken.
+// window's text window, colour window with its RGB dialog, and help page), plot (forty sampled
+// curves with their item labels in columns, then the coordinate read-out of a click held near
+// the top edge). Without names all are taken. MARLITH_SHOT_SECONDS keeps each window up that many
+// seconds before it is taken.
+
+// Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
+#include "tests/document/scene_plot_window.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -233,6 +240,51 @@ bool PictureShot() {
     return ok;
 }
 
+// The scene window of the document tests whose left button shows the coordinate read-out.
+class TReadoutWin : public test::TScenePlotWin {
+public:
+    TReadoutWin() : TScenePlotWin("curvas.kx2") {}
+    void EvLButtonDown(unsigned keys, TPoint p) override { ShowCoordinatesAt(keys, p); }
+};
+
+void SendMouse(QWidget* target, QEvent::Type type, TPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+    const QPointF local(p.x, p.y);
+    QMouseEvent e(type, local, target->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+}
+
+// Forty sampled waves in bands with their item labels in columns; then a click held near the top
+// edge shows its coordinates below the click.
+bool PlotShots() {
+    TReadoutWin w;
+    if (!w.Create()) return false;
+    w.axis.axes = w.axis.ticks = w.axis.arrows = w.axis.labels = 1;
+    w.MoveWindow(TRect(30, 30, 30 + 1000, 30 + 620));
+    w.Show();
+    w.SetClientSize(TSize(980, 560));
+    ProcessPendingEvents();
+    w.SetViewCentreWidth(0, 0, 8);
+    bool ok = true;
+    for (int k = 0; k < 40; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g*sin(%g*x+%d/4)%+g", 0.3 + (k % 4) * 0.1, 0.5 + (k % 3) * 0.25, k,
+                      (k - 20) / 4.4);
+        ok = w.AddExplicit(text, std::int16_t(2 + k % 12)) >= 0 && ok;
+    }
+    w.InvalidateLayer(1);
+    ok = Shoot(w, "plot-curves-labels.png") && ok;
+    QWidget* surface = w.Widget()->childAt(490, 280);
+    if (!surface) surface = w.Widget();
+    const TPoint click(620, 12);
+    SendMouse(surface, QEvent::MouseButtonPress, click, Qt::LeftButton, Qt::LeftButton);
+    ok = w.ShowingCoordinates() && Shoot(w, "plot-readout.png") && ok;
+    SendMouse(surface, QEvent::MouseButtonRelease, TPoint(2000, 2000), Qt::LeftButton, Qt::NoButton);
+    Settle(300);
+    ok = !w.ShowingCoordinates() && ok;
+    w.Destroy();
+    return ok;
+}
+
 // A plot window's text window, colour window with its RGB dialog, and help page.
 bool CompanionShots() {
     const TCompanionServices saved = CompanionServices();
@@ -278,9 +330,10 @@ bool CompanionShots() {
 int main(int argc, char** argv) {
     using namespace marlith;
     const std::map<std::string, std::function<bool()>> shots = {
-        {"document", DocumentShot}, {"help", HelpShot}, {"picture", PictureShot}, {"companions", CompanionShots}};
+        {"document", DocumentShot}, {"help", HelpShot},         {"picture", PictureShot},
+        {"companions", CompanionShots}, {"plot", PlotShots}};
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder [document|help|picture|companions ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s folder [document|help|picture|companions|plot ...]\n", argv[0]);
         return 2;
     }
     g_folder = argv[1];

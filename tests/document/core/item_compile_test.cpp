@@ -427,6 +427,24 @@ TEST_F(ItemCompile, SurfacesOfRevolutionMatchTheirClosedForms) {
     }
 }
 
+// The profile's polar form, not the surface's grid flag, decides how a segment profile reads.
+TEST_F(ItemCompile, RevolutionProfilesFollowTheirPolarFlagNotTheGrid) {
+    for (bool polar : {false, true}) {
+        SCOPED_TRACE(polar);
+        PlotItem& it = Add(307);
+        it.SubKind = 205;
+        AllocPlotItemBuffers(it);
+        it.Texts = {"1", "0", "1", "pi/2", "", "", ""};
+        it.Values[1] = 1;  // about the x-axis: at angle 0 a point of the surface is the profile's
+        it.ProfilePolar = polar;
+        it.Opt60 = !polar;
+        Compile(Last());
+        const At end{0, 0, 0, 1, 0};
+        EXPECT_LD_NEAR(Value(it.Trees[0].get(), end), polar ? 0 : 1, 1e-12L);
+        EXPECT_LD_NEAR(Value(it.Trees[1].get(), end), polar ? 1 : Pi / 2, 1e-12L);
+    }
+}
+
 TEST_F(ItemCompile, RevolutionRangesComeFromLettersOrConstants) {
     // y = x turned about the x-axis; the profile runs over [B, 2] and the angle over [0, A].
     PlotItem& it = Add(307, {"", "x"});

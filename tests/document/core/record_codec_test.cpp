@@ -243,6 +243,55 @@ TEST(ItemRecord, EarlierFilesKeepSeedAndCircleInR15) {
     }
 }
 
+// The grid flag and the profile's polar form of a surface of revolution.
+TEST(ItemRecord, RevolutionGridAndPolarProfileKeepTheirOwnValues) {
+    static const struct {
+        const char* name;
+        bool grid, polar;
+        Real fileOffset61;
+    } kCases[] = {
+        {"neither", false, false, kDefaultFieldScale},
+        {"both: one byte as before", true, true, kDefaultFieldScale},
+        {"a polar profile without the grid", false, true, kProfilePolarMark},
+        {"the grid on a Cartesian profile", true, false, kProfileCartesianMark},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotItem item;
+        InitPlotItem(item, kItemRevolution, 1, 50);
+        item.Opt60 = c.grid;
+        item.ProfilePolar = c.polar;
+        const Bytes written = Written(item);
+        EXPECT_EQ(written[60], c.grid ? 1 : 0);  // Opt60
+        Bytes expected = written;
+        PutReal(expected, 61, c.fileOffset61);
+        EXPECT_EQ(expected, written) << FirstDifference(expected, written);
+        ByteReader r(written);
+        PlotItem back;
+        bool group = false;
+        ASSERT_TRUE(ReadPlotItemRecord(r, back, group));
+        EXPECT_EQ(back.Opt60, c.grid ? 1 : 0);
+        EXPECT_EQ(back.ProfilePolar, c.polar ? 1 : 0);
+        EXPECT_REAL_BITS(kDefaultFieldScale, back.FieldScale);
+    }
+}
+
+TEST(ItemRecord, EarlierRevolutionFilesTakeTheProfilesFormFromTheirOneByte) {
+    for (bool flag : {false, true}) {
+        PlotItem item;
+        InitPlotItem(item, kItemRevolution, 1, 50);
+        item.Opt60 = flag;
+        Bytes file = Written(item);
+        PutReal(file, 61, static_cast<Real>(0.2));
+        ByteReader r(file);
+        PlotItem back;
+        bool group = false;
+        ASSERT_TRUE(ReadPlotItemRecord(r, back, group));
+        EXPECT_EQ(back.Opt60, flag ? 1 : 0);
+        EXPECT_EQ(back.ProfilePolar, flag ? 1 : 0);
+    }
+}
+
 // ---- start records ----
 
 InitialPoint DistinctStart(Bytes& record, std::uint8_t linkByte) {

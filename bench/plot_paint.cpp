@@ -1,0 +1,188 @@
+// Painting speed of a plot window: a 1920 x 1080 scene of 50 explicit curves sampled across the
+// view through their flat evaluation programs, with the axes and the items' labels. Three kinds
+// of paint, each against what it cannot avoid doing, in one run:
+//
+//   copy-only      nothing changed: the display copy goes to the screen
+//                  limit: a bare copy of that bitmap
+//   overlay-only   a label moved: the scene is copied into the display copy, the overlays drawn
+//                  on it, and the display copy goes to the screen (and the scene is not drawn)
+//                  limit: that bare copy plus the overlays drawn alone (the measure),
+//                  and, for information, two copies plus the overlays
+//   stale scene    the view changed: the whole scene is drawn, then as overlay-only
+//                  target: under 33 ms (a frame at 30 per second)
+//
+// The screen is a 1920 x 1080 memory bitmap. Every benchmark is repeated (three times unless
+// --benchmark_repetitions says otherwise) with the repetitions interleaved; the table takes the
+// lowest CPU time of each, the figure least disturbed by other work on a shared machine.
+#include <benchmark/benchmark.h>
+
+// Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
+#include "tests/document/scene_plot_window.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+
+using namespace marlith;
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kItems = 50;
+
+// The window and its screen, made once.
+struct Scene {
+    test::TScenePlotWin w{"bench.kx2"};
+    TMemoryBitmap screen{kWidth, kHeight};
+    TMemoryBitmap scratch{kWidth, kHeight};
+
+    Scene() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(kWidth, kHeight));
+        ProcessPendingEvents();
+        w.MeasureDrawingArea();
+        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
+            std::fprintf(stderr, "the drawing area is %d x %d, not %d x %d\n", w.areaWidth, w.areaHeight, kWidth, kHeight);
+            std::exit(1);
+        }
+        w.SetViewCentreWidth(0, 0, 8);
+        w.axis.axes = w.axis.ticks = w.axis.arrows = w.axis.labels = 1;
+        static const char* const kForms[] = {"sin(x*%g)*%g", "%g*x^2/10-%g", "exp(-x^2/%g)*%g",
+                                             "cos(x)+sin(%g*x)/%g", "x^3/(%g*40)-x/%g", "sqrt(abs(x))*%g-%g/2",
+                                             "ln(x^2+1)/%g+%g/5-2"};
+        for (int k = 0; k < kItems; ++k) {
+            char text[96];
+            std::snprintf(text, sizeof text, kForms[k % 7], 1 + k / 7 * 0.35, 0.5 + (k % 5) * 0.4);
+            w.AddExplicit(text, std::int16_t(2 + k % 12));
+        }
+        Refresh();  // everything current
+        const TMemoryBitmap* display = w.Layer(0);
+        if (!display || display->Width() != kWidth || display->Height() != kHeight) {
+            std::fprintf(stderr, "the display copy is not %d x %d\n", kWidth, kHeight);
+            std::exit(1);
+        }
+    }
+    void Refresh() {
+        TDC dc(screen);
+        w.RefreshFromBitmap(dc);
+    }
+};
+
+// Made after the application object and destroyed before it goes (main).
+std::unique_ptr<Scene> theScene;
+Scene& TheScene() { return *theScene; }
+
+void BM_BareCopy(benchmark::State& state) {
+    Scene& s = TheScene();
+    const TRect area(0, 0, kWidth, kHeight);
+    for (auto _ : state) {
+        TDC dc(s.screen);
+        dc.DrawBitmap(area, *s.w.Layer(0), area);
+    }
+}
+
+void BM_OverlaysAlone(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        TDC dc(s.scratch);
+        s.w.DrawOverlays(dc);
+    }
+}
+
+void BM_CopyOnlyPaint(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.Refresh();
+    const int scenes = s.w.scenes, overlays = s.w.overlays;
+    for (auto _ : state) s.Refresh();
+    if (s.w.scenes != scenes || s.w.overlays != overlays) state.SkipWithError("a copy-only paint drew");
+}
+
+void BM_OverlayRefresh(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.Refresh();
+    const int scenes = s.w.scenes;
+    for (auto _ : state) {
+        s.w.InvalidateLayer(0);
+        s.Refresh();
+    }
+    if (s.w.scenes != scenes) state.SkipWithError("an overlay refresh drew the scene");
+}
+
+void BM_StaleSceneRedraw(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        s.w.ViewValid = false;
+        s.Refresh();
+    }
+}
+
+BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlaysAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOnlyPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverlayRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaleSceneRedraw)->Unit(benchmark::kMillisecond);
+
+// Keeps the lowest CPU time of each benchmark, in milliseconds.
+class LowestTimes : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const double t = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1 : 1e-6);
+            const std::string name = r.run_name.function_name;
+            if (!ms.count(name) || t < ms[name]) ms[name] = t;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The defaults go first, so that the same flags given on the command line win.
+    static char reps[] = "--benchmark_repetitions=3";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args = {argv[0], reps, interleave};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int n = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    QApplication app(argc, argv);
+    theScene = std::make_unique<Scene>();
+
+    LowestTimes rep;
+    benchmark::RunSpecifiedBenchmarks(&rep);
+    const double copy = rep.ms["BM_BareCopy"], overlays = rep.ms["BM_OverlaysAlone"];
+    const double copyOnly = rep.ms["BM_CopyOnlyPaint"], overlayOnly = rep.ms["BM_OverlayRefresh"];
+    const double stale = rep.ms["BM_StaleSceneRedraw"];
+    int flat = 0;
+    for (int n = 0; n <= TheScene().w.LastIndex(); ++n)
+        flat += EvalProgram(TheScene().w.Item(n).Trees[1].get()).IsFlat() ? 1 : 0;
+    std::printf("\nPaint of a 1920 x 1080 scene of %d sampled items with labels (lowest CPU ms); %d items have\n"
+                "flat programs\n",
+                kItems, flat);
+    std::printf("  bare copy %.3f, overlays alone %.3f\n", copy, overlays);
+    std::printf("  copy-only paint    %8.3f ms  ratio to the bare copy            %.2f  (target 1.5)\n", copyOnly,
+                copyOnly / copy);
+    std::printf("  overlay-only       %8.3f ms  ratio to copy + overlays          %.2f  (target 1.2)\n", overlayOnly,
+                overlayOnly / (copy + overlays));
+    std::printf("                                  ratio to two copies + overlays    %.2f\n",
+                overlayOnly / (2 * copy + overlays));
+    std::printf("  stale scene        %8.3f ms  ratio to 33 ms                    %.2f  (target below 1)\n", stale,
+                stale / 33);
+    theScene.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,209 @@
+// Painting of a plot window from its two bitmaps, and the scene-related defaults: parameter and
+// colour changes, the world tolerances of a new view, and the small item helpers.
+
+#include "document/plot_win.h"
+
+#include "formula/core/token_codes.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "shell/companions.h"
+
+namespace marlith {
+
+namespace {
+
+// Layers of the drawing surface: the display copy (scene and overlays) and the scene.
+constexpr int kDisplay = 0;
+constexpr int kScene = 1;
+// Display elements whose colour change the scene follows.
+constexpr int kBackgroundElement = 0;
+constexpr int kGridElement = 2;
+constexpr int kWebElement = 4;
+// Grid flags above this show a rectangular or polar grid.
+constexpr int kGridLinesShown = 15;
+// The derivation of an integral curve, whose first tree is evaluated with the items.
+constexpr int kIntegralCurveDerivation = 73;
+
+}  // namespace
+
+void TPlotWin::RefreshFromBitmap(TDC& dc) {
+    if (gridChanged || !ViewValid) InvalidateLayer(kScene);
+    // The layers follow the drawing area's size; new ones are stale.
+    const TMemoryBitmap* display = Layer(kDisplay);
+    const TMemoryBitmap* scene = Layer(kScene);
+    if (!display || !scene || display->Width() != areaWidth || display->Height() != areaHeight ||
+        scene->Width() != areaWidth || scene->Height() != areaHeight)
+        RebuildBitmaps(kScene, dc);
+    if (LayerValid(kScene) && LayerValid(kDisplay)) {
+        BlitLayer(kDisplay, dc);
+        return;
+    }
+    const TRect area(0, 0, areaWidth, areaHeight);
+    {
+        TDC displayDc(*Layer(kDisplay));
+        if (!LayerValid(kScene)) {
+            TDC sceneDc(*Layer(kScene));
+            PaintBackground(sceneDc);
+            sceneDc.SetBkColor(ElementColour(kBackgroundElement));
+            DrawScene(sceneDc);
+            layerValid[kScene] = true;
+            gridChanged = false;  // the scene holds the axes and grid as they are now
+        }
+        displayDc.DrawBitmap(area, *Layer(kScene), area);
+        DrawOverlays(displayDc);
+        layerValid[kDisplay] = true;
+        ViewValid = true;
+    }
+    BlitLayer(kDisplay, dc);
+    PaintScreenOverlay(dc);
+}
+
+void TPlotWin::ReevaluateItems() {
+    for (int n = 0; n <= LastIndex(); ++n) {
+        PlotItem& item = Item(n);
+        if (item.Derivation == kIntegralCurveDerivation && item.Trees[0]) Evaluate(item.Trees[0].get());
+        EvaluateRangeExpressions(n);
+        EvaluateArrowParameter(n);
+    }
+}
+
+void TPlotWin::ParameterChanged(int letter) {
+    if (!IsLetterInUse(letter)) return;
+    ReevaluateItems();
+    RefreshToolReadouts();
+    ResetImplicitCurves(letter);
+    Animating = true;
+    InvalidateLayer(kScene);
+    if (IsCreated()) {
+        Invalidate(false);
+        UpdateWindow();
+    }
+    Animating = false;
+    InvalidateDependents();
+}
+
+bool TPlotWin::CanSave() {
+    if (IsModified()) return true;
+    TWindow* notebook = Notebook();
+    return hasNotebook && notebook && CompanionServices().notebookChanged &&
+           CompanionServices().notebookChanged(*notebook);
+}
+
+void TPlotWin::ColourChosen(int element) {
+    auto sceneChanged = [this] {
+        InvalidateLayer(kScene);
+        Invalidate(false);
+    };
+    switch (element) {
+        case kBackgroundElement:
+            InvalidateLayer(kScene);
+            SetBackgroundColor(ElementColour(kBackgroundElement));
+            if (Dimension == 3) UpdateHollowFlags(-1);
+            Invalidate(false);
+            return;
+        case 1: sceneChanged(); return;
+        case kGridElement:
+            if (axis.gridPoints || axis.gridFlags > kGridLinesShown) {
+                sceneChanged();
+                return;
+            }
+            break;
+        case 3:
+            InvalidateLayer(kDisplay);
+            Invalidate(false);
+            return;
+        case kWebElement:
+            if (!NoWebDiagrams()) {
+                sceneChanged();
+                return;
+            }
+            break;
+        default: break;
+    }
+    TFuncWin::ColourChosen(element);
+}
+
+void TPlotWin::RecomputeView() {
+    const ViewBox2D before = view.corners;
+    const int width = areaWidth, height = areaHeight;
+    TFuncWin::RecomputeView();
+    const ViewBox2D& after = view.corners;
+    if (after.xLow != before.xLow || after.xHigh != before.xHigh || after.yLow != before.yLow ||
+        after.yHigh != before.yHigh || areaWidth != width || areaHeight != height)
+        ViewValid = false;
+    const Real unit = view.unitsPerPixelX;
+    ZeroVectorToleranceWorld = ZeroVectorTolerance * unit;
+    ClosedCurveToleranceWorld = ClosedCurveTolerance * unit;
+    PlanarityToleranceWorld = PlanarityTolerance * unit;
+    if (ProjectionMode < kProjectTX) BaseStep = unit;
+}
+
+void TPlotWin::UpdateHollowFlags(int n) {
+    const int background = elementColours.index[kBackgroundElement];
+    auto update = [&](PlotItem& item) {
+        if (!IsSurfaceItem(item, true)) return;
+        item.Hollow = item.Colour2 == background && item.Colour3 == background ? 1 : 0;
+    };
+    if (n >= 0) {
+        if (n <= LastIndex()) update(Item(n));
+        return;
+    }
+    for (int i = 0; i <= LastIndex(); ++i) update(Item(i));
+}
+
+bool TPlotWin::NoWebDiagrams() const {
+    for (int n = 0; n <= LastIndex(); ++n)
+        if (Item(n).Type == kItemExplicit && Item(n).Opt60) return false;
+    return true;
+}
+
+int TPlotWin::CountItemsOfType(int type) const {
+    int count = 0;
+    for (int n = 0; n <= LastIndex(); ++n)
+        if (Item(n).Type == type) ++count;
+    return count;
+}
+
+bool TPlotWin::CanTabulate(int n) const {
+    if (n < 0 || n > LastIndex()) return false;
+    const PlotItem& item = Item(n);
+    switch (item.Type) {
+        case kItemExplicit:
+        case kItemPolar:
+        case kItemParametric:
+        case kItemIntegral:
+        case kItemOrbital:
+        case kItemIntrinsic:
+        case kItemExplicitSurface:
+        case kItemCylindrical:
+        case kItemSpaceCurve:
+        case kItemSpaceSegment:
+        case kItemIntrinsic3D: return true;
+        case kItemOdeDxDt:
+        case kItemOdeDyDx:
+        case kItemRecursion:
+        case kItemOdeOrderN:
+        case kItemOdeSystem3D:
+        case kItemRecursion3D:
+        case kItemIntersection: return item.SubCurves.get() != nullptr;
+        default: return false;
+    }
+}
+
+void TPlotWin::FreezeExtraVariables(ExprNode* node) {
+    // Left link first, then the node, then the right link (followed in the loop, so a long chain
+    // of right links does not deepen the stack).
+    while (node) {
+        FreezeExtraVariables(node->left);
+        if (node->op >= OpExtraRealFirst && node->op <= OpExtraRealLast) {
+            const Real value = engine.ExtraReals[std::size_t(node->op - OpExtraRealFirst)];
+            ExprInit(node, OpConst, value);  // a leaf: its links were null
+            return;
+        }
+        node = node->right;
+    }
+}
+
+int TPlotWin::TypeIndex(int type) { return (type / 100 - 2) * 25 + type % 100; }
+
+}  // namespace marlith

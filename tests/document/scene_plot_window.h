@@ -1,0 +1,115 @@
+#pragma once
+// A plot window for the tests of painting, labels and the read-out: a TPlot0Win whose scene is
+// the axes and its explicit items sampled across the view through flat evaluation programs, and
+// whose overlays are the tick labels and the item labels. It counts the calls of its scene,
+// overlay and re-evaluation hooks.
+
+#include <string>
+#include <vector>
+
+#include "document/plot0_win.h"
+#include "canvas/core/drawing_surface.h"
+#include "formula/core/eval_program.h"
+#include "platform/gdi/dc.h"
+
+namespace marlith::test {
+
+class TScenePlotWin : public TPlot0Win {
+public:
+    explicit TScenePlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
+        : TPlot0Win(nullptr, title) {
+        Dimension = dimension;
+        // A white background and dark grey axes, ticks and texts, as a graph window sets them.
+        elementColours.index.fill(23);
+        elementColours.index[0] = 1;
+        SetDocumentName(title);
+        SetAutoDelete(false);
+    }
+
+    // Appends an explicit curve y = formula in the palette colour, compiled, with its label (in
+    // use when `labelShown`); the inventory grows when it is full. The index of the item, or -1
+    // when the formula does not compile.
+    int AddExplicit(const std::string& formula, std::int16_t colour, bool labelShown = true) {
+        if (!HasInventoryRoom(false) && !ResizeInventory(MaxIndex() + 10, true)) return -1;
+        Inventory& inv = Items();
+        const int n = ++inv.LastIndex;
+        PlotItem& item = Item(n);
+        InitPlotItem(item, kItemExplicit, colour, 50);
+        item.Texts[1] = formula;
+        CompileItem(n);
+        if (!item.Trees[1]) {
+            --inv.LastIndex;
+            return -1;
+        }
+        item.Shown = 1;
+        item.Pen.Width = DefaultPenWidth;
+        AddItemLabel();
+        equationLabels.back().inUse = labelShown ? 1 : 0;
+        return n;
+    }
+
+    int DrawScene(TDC& dc) override {
+        ++scenes;
+        DrawAxesAndGrid(dc);
+        return DrawSampledItems(dc);
+    }
+    int DrawOverlays(TDC& dc) override {
+        ++overlays;
+        DrawTickLabels(dc);
+        DrawLabels(dc, equationLabels, true, false, 0, -1);
+        return 0;
+    }
+    void ReevaluateItems() override {
+        ++reevaluations;
+        TPlot0Win::ReevaluateItems();
+    }
+
+    // Each shown explicit item sampled at every pixel column through its flat program, on the
+    // window's current surface; the polyline is broken where a sample fails or leaves the
+    // drawing area. Ends after `sampleBudget` samples in all.
+    int DrawSampledItems(TDC& dc) {
+        const int samples = areaWidth;
+        long budget = sampleBudget;
+        TSurfacePass pass(*this, dc);
+        DrawingSurface& s = pass.Surface();
+        std::vector<Vec2> world;
+        std::vector<TPoint> pixels;
+        world.reserve(std::size_t(samples) + 1);
+        pixels.reserve(std::size_t(samples) + 1);
+        for (int n = 0; n <= LastIndex(); ++n) {
+            PlotItem& item = Item(n);
+            if (item.Type != kItemExplicit || !item.Shown || !item.Trees[1]) continue;
+            EvalProgram program(item.Trees[1].get());
+            const LineStyle style{item.Pen.Colour, item.Pen.Width, item.Pen.LineType};
+            s.Save();
+            s.SelectPen(SurfacePen{PaletteColour(item.Pen.Colour), item.Pen.Width, item.Pen.LineType});
+            auto flush = [&] {
+                if (world.size() >= 2) s.Polyline(world.data(), pixels.data(), int(world.size()), style);
+                world.clear();
+                pixels.clear();
+            };
+            for (int i = 0; i <= samples; ++i) {
+                if (budget-- <= 0) break;
+                const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
+                Real y = 0;
+                TPoint px;
+                if (program.RunAt(engine, ParamIndexX, x, y) && WorldToPixel(Vec2(x, y), px)) {
+                    world.emplace_back(x, y);
+                    pixels.push_back(px);
+                } else {
+                    flush();
+                }
+            }
+            flush();
+            s.Restore();
+        }
+        return 0;
+    }
+
+    long sampleBudget = 10000000;
+    int scenes = 0;
+    int overlays = 0;
+    int reevaluations = 0;
+};
+
+}  // namespace marlith::test

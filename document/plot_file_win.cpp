@@ -1,6 +1,8 @@
 #include "document/plot_file_win.h"
 
 #include <algorithm>
+#include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "base/binary_codec.h"
@@ -23,15 +25,6 @@ constexpr int kEquationLabelFontsVersion = 45;
 // The protection flag that keeps the notebook closed.
 constexpr int kNotebookProtected = 4;
 
-// Which remembered new-item setting each of the words 114..140 holds.
-constexpr std::array<NewItemSetting, 14> kNewItemWords{
-    kNewFieldLength,          kNewPointLineType,       kNewRecursionArrows,    kNewRecursionConnected,
-    kNewPolynomialMarkSize,   kNewPolynomialPointsShown, kNewFieldDensity2D,   kNewFieldDensity3D,
-    kNewFamilySteps,          kNewExplicitArrow,       kNewParametricArrow,    kNewSpaceCurveArrow,
-    kNewSegmentArrow,         kNewSpaceSegmentArrow,
-};
-
-std::int16_t Word(std::int32_t v) { return std::int16_t(std::clamp<std::int32_t>(v, -32768, 32767)); }
 
 ViewBox2D ShownViewLimits(const TPlotWin& w) { return w.view.logAxes != 0 ? w.logViewLimits : w.view.corners; }
 
@@ -65,91 +58,129 @@ bool NotebookShown(TPlotWin& w) {
 
 // ---------------------------------------------------------------- the window's settings
 
+namespace {
+
+// One setting copied between its stored form and the window's field, either way.
+struct ToFile {
+    template <class S, class F>
+    void operator()(S& stored, const F& field) const {
+        if constexpr (std::is_same_v<S, Real>)
+            stored = Real(field);
+        else
+            stored = S(std::clamp<long long>(static_cast<long long>(field), std::numeric_limits<S>::min(),
+                                             std::numeric_limits<S>::max()));
+    }
+};
+struct ToWindow {
+    template <class S, class F>
+    void operator()(const S& stored, F& field) const {
+        if constexpr (std::is_same_v<F, Real>)
+            field = stored;
+        else if constexpr (std::is_same_v<S, Real>)
+            field = F(RoundToInt(stored));
+        else if constexpr (std::is_same_v<F, bool>)
+            field = stored != 0;
+        else
+            field = F(stored);
+    }
+};
+
+// Every setting the window holds beside the word, flag byte or real that stores it; `copy`
+// moves each one way or the other. Settings stored in another form are the callers'.
+template <class Copy, class Settings, class Window>
+void BindSettings(Window& w, Settings& s, Copy copy) {
+    auto& words = s.words;
+    auto& f = s.flags;
+    auto& r = s.reals;
+    auto& a = w.axis;
+    auto& rs = w.render;
+    copy(words[kWordDecimals], w.numberFormat.decimals);
+    copy(words[kWordFieldWidth], w.numberFormat.width);
+    copy(words[kWordMouseMode], w.mouseMode);
+    copy(words[kWordLabelFreqX], a.labelFreqX);
+    copy(words[kWordLabelFreqY], a.labelFreqY);
+    copy(words[kWordTickLengthX], a.tickLength);
+    copy(words[kWordGridMarkSize], rs.gridMarkSize);
+    copy(words[kWordAxisWidthPrint], rs.axisWidthPrint);
+    copy(words[kWordAxesMode], a.axesMode);
+    copy(words[kWordGridFlags], a.gridFlags);
+    copy(words[kWordOpaque], rs.opaque);
+    copy(words[kWordScaleFlags], a.scaleFlags);
+    copy(words[kWordSightSteps], w.SightSteps);
+    copy(words[kWordSpinFrames], w.SpinFrames);
+    copy(words[kWordDecimalsX], a.decimalsX);
+    copy(words[kWordDecimalsY], a.decimalsY);
+    copy(words[kWordPictexStyle], w.exportSession.pictexStyle);
+    copy(words[kWordAxisWidthScreen], rs.axisWidthScreen);
+    copy(words[kWordPiChar], rs.piSymbol);
+    copy(words[kWordPolarSectors], a.polarSectors);
+    copy(words[kWordSuffixChar], a.suffixChar);
+    copy(words[kWordLogMode], w.view.logAxes);
+    copy(words[kWordSketchWidth], w.SketchWidth);
+    for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
+        copy(words[std::size_t(kWordNewFieldLength) + k], w.NewItemSettings[kNewItemWords[k]]);
+    copy(words[kWordTitleWithoutExtension], w.titleWithoutExtension);
+
+    copy(f[kFlagViewMode], w.view.viewMode);
+    copy(f[kFlagGridPoints], a.gridPoints);
+    copy(f[kFlagAxes], a.axes);
+    copy(f[kFlagTicks], a.ticks);
+    copy(f[kFlagOriginLetter], a.originLetter);
+    copy(f[kFlagPiX], a.piX);
+    copy(f[kFlagPiY], a.piY);
+    copy(f[kFlagTickLabels], a.labels);
+    copy(f[kFlagArrows], a.arrows);
+    copy(f[kFlagArrowFill], rs.arrowFill);
+
+    copy(r[kRealCentreX], w.view.centreX);
+    copy(r[kRealCentreY], w.view.centreY);
+    copy(r[kRealHalfWidth], w.view.halfWidth);
+    copy(r[kRealAnimationSpeed], w.AnimationSpeed);
+    copy(r[kRealTickIntervalX], a.tickIntervalX);
+    copy(r[kRealTickIntervalY], a.tickIntervalY);
+    copy(r[kRealClosedCurveTolerance], w.ClosedCurveTolerance);
+    copy(r[kRealZeroVectorTolerance], w.ZeroVectorTolerance);
+    copy(r[kRealPlanarityTolerance], w.PlanarityTolerance);
+    copy(r[kRealRotationStep], w.RotationStep);
+    copy(r[kRealZoomFactor], w.view.zoomFactor);
+    copy(r[kRealIntegralSteps], w.IntegralSubdivisions[0]);
+    copy(r[kRealLineIntegralSteps], w.IntegralSubdivisions[1]);
+    copy(r[kRealFluxSteps1], w.IntegralSubdivisions[2]);
+    copy(r[kRealFluxSteps2], w.IntegralSubdivisions[3]);
+    copy(r[kRealRightClickFactor], w.RightClickFactor);
+    copy(r[kRealDartCount], w.DartCount);
+    copy(r[kRealTrajectoryDelay], w.TrajectoryDelay);
+    copy(r[kRealPauseLength], w.PauseLength);
+    copy(r[kRealAspect], w.view.aspect);
+    for (auto [slot, v] : {std::pair{kRealObserver, &w.Observer}, std::pair{kRealViewBoxMin, &w.ViewBoxMin},
+                           std::pair{kRealViewBoxMax, &w.ViewBoxMax}}) {
+        copy(r[std::size_t(slot)], v->x);
+        copy(r[std::size_t(slot) + 1], v->y);
+        copy(r[std::size_t(slot) + 2], v->z);
+    }
+    for (std::size_t k = 0; k < s.sliderUnits.size(); ++k) {
+        copy(s.sliderUnits[k], w.SliderUnits[k]);
+        copy(s.pageSteps[k], w.PageSteps[k]);
+    }
+}
+
+}  // namespace
+
 PlotFileSettings CaptureDocumentSettings(TPlotWin& w, TPlotFileSlots& slots) {
     PlotFileSettings s = w.FileSettings;
-    auto& words = s.words;
+    BindSettings(w, s, ToFile{});
     const AxisSettings& a = w.axis;
-    const RendererSettings& rs = w.render;
-    words[kWordDecimals] = w.numberFormat.decimals;
-    words[kWordFieldWidth] = w.numberFormat.width;
-    words[kWordMouseMode] = w.mouseMode;
-    words[kWordLabelFreqX] = a.labelFreqX;
-    words[kWordLabelFreqY] = a.labelFreqY;
-    words[kWordTickLengthX] = a.tickLength;
-    words[kWordGridMarkSize] = rs.gridMarkSize;
-    words[kWordAxisWidthPrint] = rs.axisWidthPrint;
-    words[kWordAxesMode] = a.axesMode;
-    words[kWordGridFlags] = a.gridFlags;
-    words[kWordOpaque] = rs.opaque;
-    words[kWordScaleFlags] = a.scaleFlags;
-    words[kWordSightSteps] = w.SightSteps;
-    words[kWordSpinFrames] = w.SpinFrames;
-    words[kWordDecimalsX] = a.decimalsX;
-    words[kWordDecimalsY] = a.decimalsY;
-    words[kWordRiemannFlags] = Word(w.GetDisplayFlagMask());
-    words[kWordPictexStyle] = Word(w.exportSession.pictexStyle);
-    words[kWordAxisWidthScreen] = rs.axisWidthScreen;
-    words[kWordPiChar] = rs.piSymbol;
-    words[kWordPolarSectors] = a.polarSectors;
-    words[kWordSuffixChar] = a.suffixChar;
-    words[kWordLogMode] = Word(w.view.logAxes);
-    words[kWordSketchWidth] = w.SketchWidth;
-    for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
-        words[std::size_t(kWordNewFieldLength) + k] = w.NewItemSettings[kNewItemWords[k]];
-    words[kWordTitleWithoutExtension] = w.titleWithoutExtension ? 1 : 0;
-    words[kWordAxisOptions1] = std::int16_t((a.labelsWithAxesX ? 1 : 0) | (a.labelsWithAxesY ? 2 : 0));
-    words[kWordAxisOptions2] = std::int16_t((a.plainIntervalX ? 0 : 1) | (a.plainIntervalY ? 0 : 2));
-
-    auto& f = s.flags;
-    f[kFlagViewMode] = w.view.viewMode;
-    f[kFlagGridPoints] = a.gridPoints;
-    f[kFlagAxes] = a.axes;
-    f[kFlagTicks] = a.ticks;
-    f[kFlagOriginLetter] = a.originLetter;
-    f[kFlagPiX] = a.piX;
-    f[kFlagPiY] = a.piY;
-    f[kFlagTickLabels] = a.labels;
-    f[kFlagArrows] = a.arrows;
-    f[kFlagColourDrawing] = w.drawInBlack ? 0 : 1;
-    f[kFlagArrowFill] = rs.arrowFill;
-    f[kFlagNotebookHidden] = NotebookShown(w) ? 0 : 1;
-
-    auto& r = s.reals;
+    s.words[kWordRiemannFlags] = std::int16_t(w.GetDisplayFlagMask());
+    s.words[kWordAxisOptions1] = std::int16_t((a.labelsWithAxesX ? 1 : 0) | (a.labelsWithAxesY ? 2 : 0));
+    s.words[kWordAxisOptions2] = std::int16_t((a.plainIntervalX ? 0 : 1) | (a.plainIntervalY ? 0 : 2));
+    s.flags[kFlagColourDrawing] = w.drawInBlack ? 0 : 1;
+    s.flags[kFlagNotebookHidden] = NotebookShown(w) ? 0 : 1;
+    // A logarithmic-axes window stores its limits as the user sees them.
     const ViewBox2D limits = ShownViewLimits(w);
-    r[kRealCentreX] = w.view.centreX;
-    r[kRealCentreY] = w.view.centreY;
-    r[kRealHalfWidth] = w.view.halfWidth;
-    r[kRealXMin] = limits.xLow;
-    r[kRealXMax] = limits.xHigh;
-    r[kRealYMin] = limits.yLow;
-    r[kRealYMax] = limits.yHigh;
-    r[kRealAnimationSpeed] = w.AnimationSpeed;
-    r[kRealTickIntervalX] = a.tickIntervalX;
-    r[kRealTickIntervalY] = a.tickIntervalY;
-    r[kRealObserver] = w.Observer.x;
-    r[kRealObserver + 1] = w.Observer.y;
-    r[kRealObserver + 2] = w.Observer.z;
-    r[kRealClosedCurveTolerance] = w.ClosedCurveTolerance;
-    r[kRealZeroVectorTolerance] = w.ZeroVectorTolerance;
-    r[kRealPlanarityTolerance] = w.PlanarityTolerance;
-    r[kRealRotationStep] = w.RotationStep;
-    r[kRealZoomFactor] = w.view.zoomFactor;
-    r[kRealIntegralSteps] = w.IntegralSubdivisions[0];
-    r[kRealLineIntegralSteps] = w.IntegralSubdivisions[1];
-    r[kRealFluxSteps1] = w.IntegralSubdivisions[2];
-    r[kRealFluxSteps2] = w.IntegralSubdivisions[3];
-    r[kRealRightClickFactor] = w.RightClickFactor;
-    r[kRealDartCount] = w.DartCount;
-    r[kRealTrajectoryDelay] = w.TrajectoryDelay;
-    r[kRealPauseLength] = w.PauseLength;
-    r[kRealAspect] = w.view.aspect;
-    for (const auto& [slot, v] : {std::pair{kRealViewBoxMin, w.ViewBoxMin}, std::pair{kRealViewBoxMax, w.ViewBoxMax}}) {
-        r[std::size_t(slot)] = v.x;
-        r[std::size_t(slot) + 1] = v.y;
-        r[std::size_t(slot) + 2] = v.z;
-    }
-    std::copy(w.SliderUnits.begin(), w.SliderUnits.end(), s.sliderUnits.begin());
-    std::copy(w.PageSteps.begin(), w.PageSteps.end(), s.pageSteps.begin());
+    s.reals[kRealXMin] = limits.xLow;
+    s.reals[kRealXMax] = limits.xHigh;
+    s.reals[kRealYMin] = limits.yLow;
+    s.reals[kRealYMax] = limits.yHigh;
     slots.StoreDocumentSettings(s);
     return s;
 }
@@ -158,84 +189,19 @@ namespace {
 
 // The window takes the settings it holds itself; all of them stay in FileSettings.
 void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
-    const auto& words = s.words;
+    BindSettings(w, s, ToWindow{});
     AxisSettings& a = w.axis;
-    RendererSettings& rs = w.render;
-    w.numberFormat.decimals = words[kWordDecimals];
-    w.numberFormat.width = words[kWordFieldWidth];
     w.numberFormat.UpdateTolerance();
-    w.mouseMode = words[kWordMouseMode];
-    a.labelFreqX = words[kWordLabelFreqX];
-    a.labelFreqY = words[kWordLabelFreqY];
-    a.tickLength = words[kWordTickLengthX];
-    rs.gridMarkSize = words[kWordGridMarkSize];
-    rs.axisWidthPrint = words[kWordAxisWidthPrint];
-    a.axesMode = words[kWordAxesMode];
-    a.gridFlags = words[kWordGridFlags];
-    rs.opaque = std::uint8_t(words[kWordOpaque]);
-    a.scaleFlags = words[kWordScaleFlags];
-    w.SightSteps = words[kWordSightSteps];
     w.SightStep = Real(1) / w.SightSteps;
-    w.SpinFrames = words[kWordSpinFrames];
-    a.decimalsX = words[kWordDecimalsX];
-    a.decimalsY = words[kWordDecimalsY];
-    w.SetDisplayFlags(words[kWordRiemannFlags]);
-    w.exportSession.pictexStyle = words[kWordPictexStyle];
-    rs.axisWidthScreen = words[kWordAxisWidthScreen];
-    rs.piSymbol = words[kWordPiChar];
-    a.polarSectors = words[kWordPolarSectors];
-    a.suffixChar = words[kWordSuffixChar];
-    w.view.logAxes = words[kWordLogMode];
-    w.SketchWidth = words[kWordSketchWidth];
-    for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
-        w.NewItemSettings[kNewItemWords[k]] = words[std::size_t(kWordNewFieldLength) + k];
-    w.titleWithoutExtension = words[kWordTitleWithoutExtension] != 0;
-    a.labelsWithAxesX = words[kWordAxisOptions1] & 1 ? 1 : 0;
-    a.labelsWithAxesY = words[kWordAxisOptions1] & 2 ? 1 : 0;
-    a.plainIntervalX = words[kWordAxisOptions2] & 1 ? 0 : 1;
-    a.plainIntervalY = words[kWordAxisOptions2] & 2 ? 0 : 1;
-
-    const auto& f = s.flags;
-    w.view.viewMode = f[kFlagViewMode] != 0 ? kViewCorners : kViewCentre;
-    a.gridPoints = f[kFlagGridPoints];
-    a.axes = f[kFlagAxes];
-    a.ticks = f[kFlagTicks];
-    a.originLetter = f[kFlagOriginLetter];
-    a.piX = f[kFlagPiX];
-    a.piY = f[kFlagPiY];
-    a.labels = f[kFlagTickLabels];
-    a.arrows = f[kFlagArrows];
-    w.drawInBlack = f[kFlagColourDrawing] == 0;
-    rs.arrowFill = f[kFlagArrowFill];
-
-    const auto& r = s.reals;
-    w.view.centreX = r[kRealCentreX];
-    w.view.centreY = r[kRealCentreY];
-    w.view.halfWidth = r[kRealHalfWidth];
-    w.view.corners = ViewBox2D(r[kRealXMin], r[kRealXMax], r[kRealYMin], r[kRealYMax]);
+    w.SetDisplayFlags(s.words[kWordRiemannFlags]);
+    a.labelsWithAxesX = s.words[kWordAxisOptions1] & 1 ? 1 : 0;
+    a.labelsWithAxesY = s.words[kWordAxisOptions1] & 2 ? 1 : 0;
+    a.plainIntervalX = s.words[kWordAxisOptions2] & 1 ? 0 : 1;
+    a.plainIntervalY = s.words[kWordAxisOptions2] & 2 ? 0 : 1;
+    w.view.viewMode = s.flags[kFlagViewMode] != 0 ? kViewCorners : kViewCentre;
+    w.drawInBlack = s.flags[kFlagColourDrawing] == 0;
+    w.view.corners = ViewBox2D(s.reals[kRealXMin], s.reals[kRealXMax], s.reals[kRealYMin], s.reals[kRealYMax]);
     if (w.view.logAxes != 0) w.logViewLimits = w.view.corners;
-    w.AnimationSpeed = r[kRealAnimationSpeed];
-    a.tickIntervalX = r[kRealTickIntervalX];
-    a.tickIntervalY = r[kRealTickIntervalY];
-    w.Observer = Vec3(r[kRealObserver], r[kRealObserver + 1], r[kRealObserver + 2]);
-    w.ClosedCurveTolerance = r[kRealClosedCurveTolerance];
-    w.ZeroVectorTolerance = r[kRealZeroVectorTolerance];
-    w.PlanarityTolerance = r[kRealPlanarityTolerance];
-    w.RotationStep = r[kRealRotationStep];
-    w.view.zoomFactor = r[kRealZoomFactor];
-    w.IntegralSubdivisions[0] = RoundToInt(r[kRealIntegralSteps]);
-    w.IntegralSubdivisions[1] = RoundToInt(r[kRealLineIntegralSteps]);
-    w.IntegralSubdivisions[2] = RoundToInt(r[kRealFluxSteps1]);
-    w.IntegralSubdivisions[3] = RoundToInt(r[kRealFluxSteps2]);
-    w.RightClickFactor = r[kRealRightClickFactor];
-    w.DartCount = RoundToInt(r[kRealDartCount]);
-    w.TrajectoryDelay = RoundToInt(r[kRealTrajectoryDelay]);
-    w.PauseLength = RoundToInt(r[kRealPauseLength]);
-    w.view.aspect = r[kRealAspect];
-    w.ViewBoxMin = Vec3(r[kRealViewBoxMin], r[kRealViewBoxMin + 1], r[kRealViewBoxMin + 2]);
-    w.ViewBoxMax = Vec3(r[kRealViewBoxMax], r[kRealViewBoxMax + 1], r[kRealViewBoxMax + 2]);
-    std::copy(s.sliderUnits.begin(), s.sliderUnits.end(), w.SliderUnits.begin());
-    std::copy(s.pageSteps.begin(), s.pageSteps.end(), w.PageSteps.begin());
     w.FileSettings = s;
 }
 

@@ -115,15 +115,8 @@ PlotFileSettings DefaultPlotFileSettings(bool complexWindow) {
     w[kWordSuffixChar] = 176;
     w[kWordStopOnReversal] = 1;
     w[kWordSketchWidth] = 1;
-    w[kWordNewFieldLength] = kNewItemDefaults[kNewFieldLength];
-    w[kWordNewPointLineType] = kNewItemDefaults[kNewPointLineType];
-    w[kWordNewRecursionArrows] = kNewItemDefaults[kNewRecursionArrows];
-    w[kWordNewRecursionConnected] = kNewItemDefaults[kNewRecursionConnected];
-    w[kWordNewPolynomialMarkSize] = kNewItemDefaults[kNewPolynomialMarkSize];
-    w[kWordNewPolynomialPointsShown] = kNewItemDefaults[kNewPolynomialPointsShown];
-    w[kWordNewFieldDensity2D] = kNewItemDefaults[kNewFieldDensity2D];
-    w[kWordNewFieldDensity3D] = kNewItemDefaults[kNewFieldDensity3D];
-    w[kWordNewFamilySteps] = kNewItemDefaults[kNewFamilySteps];
+    for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
+        w[std::size_t(kWordNewFieldLength) + k] = kNewItemDefaults[kNewItemWords[k]];
     w[kWordTitleWithoutExtension] = 1;
 
     auto& f = s.flags;

@@ -207,6 +207,14 @@ enum SettingsReal : int {
     kRealRangeView = 59,          // 59..61, from version 19
 };
 
+// The remembered new-item setting each of the words 57..70 (byte offsets 114..140) holds.
+inline constexpr std::array<NewItemSetting, kWordNewSpaceSegmentArrow - kWordNewFieldLength + 1> kNewItemWords{
+    kNewFieldLength,        kNewPointLineType,        kNewRecursionArrows,  kNewRecursionConnected,
+    kNewPolynomialMarkSize, kNewPolynomialPointsShown, kNewFieldDensity2D,  kNewFieldDensity3D,
+    kNewFamilySteps,        kNewExplicitArrow,        kNewParametricArrow,  kNewSpaceCurveArrow,
+    kNewSegmentArrow,       kNewSpaceSegmentArrow,
+};
+
 // The window settings of a plot file: 80 words, 50 flag bytes, 80 reals, the slider arrays.
 struct PlotFileSettings {
     std::array<std::int16_t, kSettingsWordCount> words{};

@@ -1,7 +1,8 @@
 #pragma once
 // A plot window that reads and writes plot files the way the plot-window layer that owns them
 // does (document/plot_file_win.h): the whole file parsed before the document is touched, the
-// document written through the document window's atomic save. It counts the slot calls.
+// document written through the document window's atomic save. It counts the slot calls. The
+// same overrides fit any plot window class (TPlotFileWinOf).
 
 #include <memory>
 #include <string>
@@ -12,29 +13,21 @@
 
 namespace marlith::test {
 
-class TFilePlotWin : public TPlotWin, public TPlotFileSlots {
+// The plot-file overrides and slots on any plot window class `Base`.
+template <class Base>
+class TPlotFileWinOf : public Base, public TPlotFileSlots {
 public:
-    explicit TFilePlotWin(int dimension = 2, bool complexWindow = false, const std::string& name = "sinnombre1.kx2")
-        : TPlotWin(nullptr, name, complexWindow) {
-        Dimension = dimension;
-        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
-        programVersion = kProgramVersion;
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName(name);
-        SetAutoDelete(false);
-    }
-
+    using Base::Base;
     using TFileMsgWin::LoadNamed;
 
     int LoadFile() override {
         auto parsed = std::make_unique<TParsedPlotFile>();
-        if (const int code = ParsePlotFile(*this, DocumentName(), *parsed)) {
-            NoteDocumentUntouched();
+        if (const int code = ParsePlotFile(*this, this->DocumentName(), *parsed)) {
+            this->NoteDocumentUntouched();
             return code;
         }
         pending_ = std::move(parsed);
-        const int code = TPlotWin::LoadFile();
+        const int code = Base::LoadFile();
         pending_.reset();
         return code;
     }
@@ -42,11 +35,11 @@ public:
     bool WriteFile() override { return WritePlotFile(*this, *this); }
     void ClearDocument() override {
         ++cleared;
-        for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
-        Items().LastIndex = -1;
-        ClearLabels();
-        ClearEquationLabels();
-        Sketch.clear();
+        for (int n = 0; n <= this->LastIndex(); ++n) FreePlotItem(this->Item(n));
+        this->Items().LastIndex = -1;
+        this->ClearLabels();
+        this->ClearEquationLabels();
+        this->Sketch.clear();
     }
 
     // ---- slots ----
@@ -55,7 +48,7 @@ public:
     }
     void RestorePolynomialPoints(int n) override {
         restoredPolynomials.push_back(n);
-        PlotItem& it = Item(n);
+        PlotItem& it = this->Item(n);
         for (std::size_t k = 0; k < kPolynomialPoints && k < it.Points.size(); ++k)
             it.Points[k] = Vec3(it.Values[2 * k], it.Values[2 * k + 1], 0);
     }
@@ -74,6 +67,20 @@ public:
 
 private:
     std::unique_ptr<TParsedPlotFile> pending_;
+};
+
+class TFilePlotWin : public TPlotFileWinOf<TPlotWin> {
+public:
+    explicit TFilePlotWin(int dimension = 2, bool complexWindow = false, const std::string& name = "sinnombre1.kx2")
+        : TPlotFileWinOf<TPlotWin>(nullptr, name, complexWindow) {
+        Dimension = dimension;
+        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
+        programVersion = kProgramVersion;
+        loadSettings = false;
+        saveSettings = false;
+        SetDocumentName(name);
+        SetAutoDelete(false);
+    }
 };
 
 }  // namespace marlith::test

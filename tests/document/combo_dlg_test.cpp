@@ -12,27 +12,14 @@
 #include "platform/application.h"
 #include "resources/core/resources.h"
 #include "tests/document/plot_window_support.h"
+#include "tests/document/tool_template.h"
 
 namespace marlith {
 namespace {
 
 using test::TSketchPlotWin;
 
-res::DialogTemplate ToolTemplate() {
-    std::vector<std::string> errors;
-    auto t = res::ParseDialog(R"(TOOLTEST DIALOG 0, 0, 200, 80
-CAPTION "herramienta"
-BEGIN
-    COMBOBOX 295, 6, 6, 188, 60, CBS_DROPDOWNLIST
-    COMBOBOX 296, 6, 24, 188, 60, CBS_DROPDOWNLIST
-    DEFPUSHBUTTON "ok", 1, 30, 60, 40, 14
-    PUSHBUTTON "cerrar", 2, 90, 60, 40, 14
-END
-)",
-                              "test", errors);
-    EXPECT_TRUE(t) << (errors.empty() ? "" : errors[0]);
-    return *t;
-}
+using test::ToolTemplate;
 
 const std::int16_t kCurves[] = {201, 202, 203, 409, 1000, -1, 204};
 const std::int16_t kImplicit[] = {204, -1};

@@ -24,9 +24,9 @@
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/command_ids.h"
-#include "resources/core/resources.h"
 #include "shell/companions.h"
 #include "tests/document/shot_support.h"
+#include "tests/document/tool_template.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -34,20 +34,6 @@ namespace {
 
 // The bit of the open-window mask that stands for the trajectory tool.
 constexpr int kTrajectoryToolBit = 1 << 4;
-
-res::DialogTemplate ToolTemplate() {
-    std::vector<std::string> errors;
-    auto t = res::ParseDialog(R"(CURVETOOL DIALOG 0, 0, 200, 60
-CAPTION "curva"
-BEGIN
-    COMBOBOX 295, 6, 6, 188, 60, CBS_DROPDOWNLIST
-    PUSHBUTTON "cerrar", 2, 80, 40, 40, 14
-END
-)",
-                              "test", errors);
-    EXPECT_TRUE(t) << (errors.empty() ? "" : errors[0]);
-    return *t;
-}
 
 const std::int16_t kCurveKinds[] = {kItemExplicit, -1};
 
@@ -67,7 +53,7 @@ public:
 
     void OpenTool(const TRect& where) {
         if (!tool) {
-            tool = std::make_unique<TComboDlg>(this, ToolTemplate(), kCurveKinds);
+            tool = std::make_unique<TComboDlg>(this, test::ToolTemplate(false), kCurveKinds);
             ASSERT_TRUE(tool->CreateModeless());
         }
         tool->MoveWindow(where);

@@ -27,6 +27,7 @@
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
 #include "document/core/item_texts.h"
+#include "document/core/loop_control.h"
 #include "document/core/projection.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
@@ -431,6 +432,27 @@ public:
     void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
     int ExportPathLast() const { return exportPath_.Last(); }
     int ExportPathCapacity() const { return exportPath_.Capacity(); }
+
+    // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
+    // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to
+    // s max, then, unless that was stopped, to s min, on the surface given (null: nothing is
+    // drawn, only the data lines are written, code 10 of (s, x, y) in the plane and 30 of
+    // (s, x, y, z) in space; a plane curve traced both ways gets a dashed line between the two).
+    // A plane curve is drawn with the item's pen, as dots with Opt58, or as x and y against the
+    // arc length in the time modes; a point outside the view breaks it. One key is polled per
+    // step (none while an animation runs; an interrupt reads as S). Results: 0; kStopKey;
+    // kIntrinsicUndefinedStart, kIntrinsicDegenerateStart or kTooManySteps (nothing drawn).
+    int PlotIntrinsic2D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals);
+    int PlotIntrinsic3D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals);
+    // One run from arc length 0 to sEnd.
+    int PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals);
+    int PlotIntrinsicArc3D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals);
+    // The data lines of intrinsic item n into the table's buffer (other kinds: nothing).
+    int PlotIntrinsic(std::string* buffer, int n, int width, int decimals);
+    // Item n drawn on the window's current surface of the device context.
+    int DrawIntrinsicItem(TDC& dc, int n);
+    // The key poll and step budget of a drawing of this window.
+    LoopControl DrawingLoop();
 
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`

@@ -28,6 +28,7 @@
 #include "document/core/item_descriptions.h"
 #include "document/core/item_texts.h"
 #include "document/core/loop_control.h"
+#include "document/core/numeric_integrals.h"
 #include "document/core/projection.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
@@ -453,6 +454,46 @@ public:
     int DrawIntrinsicItem(TDC& dc, int n);
     // The key poll and step budget of a drawing of this window.
     LoopControl DrawingLoop();
+
+    // ---- numeric integrals (document/plot_integrals.cpp; the kernels are in
+    // document/core/numeric_integrals.h) ----
+    // Each shows "presione S para salir" in the title while it runs and the document's title
+    // after it, polls one key per step and returns the kernel's code (kStopKey with the partial
+    // result; the other codes write nothing).
+    // The six sums of f over [IntegralLower, IntegralUpper] in IntegralSubdivisions[0] steps
+    // into IntegralSums, their texts into IntegralResults ("indefinido" for a sum that met an
+    // undefined sample) and Simpson's into IntegralValue.
+    int IntegrateOverInterval(ExprNode* f, int variable);
+    // The same for the arc length of curve n (201, 202, 203, 304).
+    int ComputeArcLength(int n);
+    int IntegrateInVariable(ExprNode* f, int variable, std::int32_t steps, Real a, Real b, Real& out);
+    int DoubleIntegral(ExprNode* f, int inner, int outer, const SimpsonGrid& grid, Real& out);
+    int DoubleIntegralPolar(const ExprNode* f, const SimpsonGrid& grid, Real& out);
+    // Field (210, 310) along curve (203, 304) over the window's line-integral range.
+    int ComputeLineIntegral(int field, int curve, Real& out);
+    // Field (310) through surface (303) over the window's flux grid (T inner, U outer).
+    int FluxIntegral(int field, int surface, Real& out);
+    // The area of surface n (301, 302, 303) over the grid of its own variables.
+    int SurfaceIntegral(int n, const SimpsonGrid& grid, Real& out);
+    // The key poll and step budget of an integral.
+    LoopControl IntegralLoop();
+    SimpsonRange LineIntegralRange() const { return {IntegralSubdivisions[1], LineIntegralFrom, LineIntegralTo}; }
+    SimpsonGrid FluxGrid() const {
+        return {{IntegralSubdivisions[2], FluxFromT, FluxToT}, {IntegralSubdivisions[3], FluxFromU, FluxToU}};
+    }
+    // The limits of the integral dialogs (their counts are IntegralSubdivisions: one-variable,
+    // line, flux t, flux u) and the one-variable result.
+    Real IntegralLower = 0;
+    Real IntegralUpper = 5;
+    Real LineIntegralFrom = 0;
+    Real LineIntegralTo = 5;
+    Real FluxFromT = 0;
+    Real FluxToT = 5;
+    Real FluxFromU = 0;
+    Real FluxToU = 5;
+    IntervalSums IntegralSums;
+    Real IntegralValue = 0;
+    bool IntegralValueDefined = false;
 
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`

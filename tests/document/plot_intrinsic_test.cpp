@@ -12,56 +12,17 @@
 
 #include "document/core/intrinsic_curves.h"
 #include "platform/application.h"
-#include "tests/canvas/shown_window.h"
-#include "tests/document/animation_support.h"
 #include "tests/document/core/curve_recorder.h"
-#include "tests/document/scene_plot_window.h"
+#include "tests/document/item_window.h"
 #include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
 namespace {
 
 using test::CurveRecorder;
-using test::ShownWindow;
-using test::TScenePlotWin;
-using test::TScriptedLoop;
+using Window = test::ItemWindow;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
-
-// A shown window viewing x and y from -5 to 5 (501 x 501 pixels), with scripted keys.
-struct Window {
-    ShownWindow<TScenePlotWin> t;
-    TScenePlotWin& w = t.w;
-    TScriptedLoop keys;
-    explicit Window(int dimension = 2) : t("sinnombre1.kx2", dimension) {
-        w.SetClientSize(TSize(501, 501));
-        ProcessPendingEvents();
-        w.SetViewExtents(0, 0, 5, 5, true);
-        w.SetLoopEnvironment(&keys);
-    }
-    // A plane intrinsic curve from its texts, compiled as the entry dialog leaves it.
-    int Plane(const char* kappa, const char* start, const char* direction, Real sMin, Real sMax, int divisor) {
-        return Add(kItemIntrinsic, {kappa, "", "", "", start, direction}, sMin, sMax, divisor);
-    }
-    int Space(const char* kappa, const char* tau, const char* p, const char* t, const char* n, Real sMin, Real sMax,
-              int divisor) {
-        return Add(kItemIntrinsic3D, {kappa, tau, "", "", p, t, n}, sMin, sMax, divisor);
-    }
-    int Add(int type, std::initializer_list<const char*> texts, Real sMin, Real sMax, int divisor) {
-        Inventory& inv = w.Items();
-        const int n = ++inv.LastIndex;
-        PlotItem& item = w.Item(n);
-        InitPlotItem(item, std::int16_t(type), 4, 50);
-        int k = 0;
-        for (const char* text : texts) item.Texts[std::size_t(k++)] = text;
-        item.RangeFrom.re = sMin;
-        item.RangeTo.re = sMax;
-        item.StepDivisor = std::int16_t(divisor);
-        item.Pen.Width = 1;
-        w.CompileItem(n);
-        return n;
-    }
-};
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;

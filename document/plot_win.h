@@ -100,6 +100,9 @@ public:
     virtual void DataRecordsChanged() {}
     // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
     virtual void ParameterChanged(int letter);
+    // Opens or raises the parameter dialog of `letter` (0 '@', 1..23 A..W); the layer that keeps
+    // the dialogs does it.
+    virtual void OpenParamDialog(int letter) {}
     // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
     virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
                                int decimals) {

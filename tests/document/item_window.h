@@ -12,11 +12,12 @@
 
 namespace marlith::test {
 
-struct ItemWindow {
-    ShownWindow<TScenePlotWin> t;
-    TScenePlotWin& w = t.w;
+template <class W>
+struct ItemWindowOf {
+    ShownWindow<W> t;
+    W& w = t.w;
     TScriptedLoop keys;
-    explicit ItemWindow(int dimension = 2) : t("sinnombre1.kx2", dimension) {
+    explicit ItemWindowOf(int dimension = 2) : t("sinnombre1.kx2", dimension) {
         w.SetClientSize(TSize(501, 501));
         ProcessPendingEvents();
         w.SetViewExtents(0, 0, 5, 5, true);
@@ -46,5 +47,7 @@ struct ItemWindow {
         return n;
     }
 };
+
+using ItemWindow = ItemWindowOf<TScenePlotWin>;
 
 }  // namespace marlith::test

@@ -28,7 +28,7 @@ struct TitleAtPolls : test::TScriptedLoop {
 
 struct Window : test::ItemWindow {
     TitleAtPolls polls;
-    explicit Window(int dimension = 2) : ItemWindow(dimension) { w.SetLoopEnvironment(&polls); }
+    explicit Window(int dimension = 2) : ItemWindowOf(dimension) { w.SetLoopEnvironment(&polls); }
     ExprTree Tree(const char* formula) {
         ExprTree t;
         if (w.Compile(formula) == 0) t.reset(w.TakeCompileResult());

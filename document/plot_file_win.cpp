@@ -143,7 +143,15 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealPlanarityTolerance], w.PlanarityTolerance);
     copy(r[kRealRotationStep], w.RotationStep);
     copy(r[kRealZoomFactor], w.view.zoomFactor);
+    copy(r[kRealIntegralA], w.IntegralLower);
+    copy(r[kRealIntegralB], w.IntegralUpper);
     copy(r[kRealIntegralSteps], w.IntegralSubdivisions[0]);
+    copy(r[kRealLineIntegralA], w.LineIntegralFrom);
+    copy(r[kRealLineIntegralB], w.LineIntegralTo);
+    copy(r[kRealFluxA1], w.FluxFromT);
+    copy(r[kRealFluxB1], w.FluxToT);
+    copy(r[kRealFluxA2], w.FluxFromU);
+    copy(r[kRealFluxB2], w.FluxToU);
     copy(r[kRealLineIntegralSteps], w.IntegralSubdivisions[1]);
     copy(r[kRealFluxSteps1], w.IntegralSubdivisions[2]);
     copy(r[kRealFluxSteps2], w.IntegralSubdivisions[3]);

@@ -6,9 +6,9 @@
 // with the window when it hides itself as closed, and destroyed with it. ShowTable shows the table
 // of one item; command 757 (Misc > Tablas) shows the first item's.
 //
-// The tables of solutions, intrinsic curves and indefinite integrals are computed by the
-// solution curves; the table reaches them through the three fills below, which do nothing here
-// and are filled in by the windows that compute those curves.
+// The tables of solutions and indefinite integrals are computed by the solution curves; the table
+// reaches them through the two fills below, which do nothing here and are filled in by the windows
+// that compute those curves. Intrinsic curves write their own (TPlotWin::PlotIntrinsic).
 
 #include <string>
 
@@ -30,8 +30,6 @@ public:
     // ---- the table fills of the solution curves (nothing here) ----
     // The solution from `record` of item n as data lines (width -1: tab-separated).
     virtual void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {}
-    // The points of intrinsic curve n as data lines.
-    virtual void PlotIntrinsic(std::string& buffer, int n, int width, int decimals) {}
     // The running integral of indefinite-integral item n over its table range.
     virtual void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) {}
 

@@ -194,7 +194,7 @@ void TTableWin::BuildText() {
             break;
         case TableKind::Intrinsic:
             AppendTableHeader(text_, item.Type, f);
-            owner_.PlotIntrinsic(text_, entry_, SolutionWidth(), d);
+            owner_.PlotIntrinsic(&text_, entry_, SolutionWidth(), d);
             break;
         case TableKind::Integral:
             AppendTableHeader(text_, item.Type, f);

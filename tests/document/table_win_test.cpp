@@ -17,8 +17,7 @@ namespace marlith {
 namespace {
 
 // A plot window with the table layer whose solution fills are stand-ins: a solution lists its
-// record's number, method and the width it was given; the intrinsic and integral fills a line
-// naming them.
+// record's number, method and the width it was given; the integral fill a line naming it.
 class TTablePlotWin : public TPlot01Win {
 public:
     explicit TTablePlotWin(int dimension = 2) : TPlot01Win(nullptr, "sinnombre1.kx2") {
@@ -30,9 +29,6 @@ public:
         buffer += "solution " + std::to_string(record.Number) + " of " + std::to_string(n) + " width " +
                   std::to_string(width) + " decimals " + std::to_string(decimals) + "\r\n";
         engine.SetParam(ParamIndexT, 99);  // the table gives the parameters back
-    }
-    void PlotIntrinsic(std::string& buffer, int n, int width, int decimals) override {
-        buffer += "intrinsic " + std::to_string(n) + "\r\n";
     }
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) override {
         buffer += "integral " + std::to_string(n) + "\r\n";
@@ -329,8 +325,10 @@ TEST(TableWindow, WebIntrinsicIntegralAndOrbitalTables) {
 
     const int intrinsic = t.w.Add(225, {"1", "", "", "", "0,0", "1,0"});
     t.w.ShowTable(intrinsic);
-    EXPECT_EQ("         s         x         y\r\nintrinsic " + std::to_string(intrinsic) + "\r\n",
-              t.table().TableText());
+    // The unit circle from (0, 0) heading along x: at s = 0 the start point.
+    EXPECT_EQ("         s         x         y\r\n   0.00000   0.00000   0.00000\r\n",
+              t.table().TableText().substr(0, 64));
+    EXPECT_GT(t.table().TableText().size(), 10 * 32u);
     const int integral = t.w.Add(206, {"", "x"});
     t.w.ShowTable(integral);
     EXPECT_EQ("         x         y\r\nintegral " + std::to_string(integral) + "\r\n", t.table().TableText());

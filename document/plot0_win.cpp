@@ -25,7 +25,12 @@ int LineHeight(const LogFont& font) {
 }  // namespace
 
 TPlot0Win::TPlot0Win(TWindow* parent, const std::string& title, bool complexWindow)
-    : TPlotWin(parent, title, complexWindow) {}
+    : TPlotWin(parent, title, complexWindow) {
+    // The export dialogs offer a frame count and the letters of a series.
+    exportSession.animationCapability = 1;
+    exportSession.creatorText = "Osbrell 2D plotter";
+    exportSession.svgTitleText = "Osbrell 2D plotter";
+}
 
 TPlot0Win::~TPlot0Win() = default;
 

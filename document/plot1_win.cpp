@@ -284,13 +284,14 @@ void TPlot1Win::CmParamDialog(int id) {
 
 void TPlot1Win::ShowSettingsDialog() {
     if (!settingsDialog_ || !settingsDialog_->IsCreated()) return;
+    // Shown first: a dialog that has never been on the screen may not know its size yet.
+    settingsDialog_->Show(TShowCmd::Show);
     if (settingsUnplaced_) {
         const TPoint at = PlaceSettingsDialog();
         const TRect r = settingsDialog_->GetWindowRect();
         settingsDialog_->MoveWindow(TRect(at.x, at.y, at.x + r.Width(), at.y + r.Height()));
         settingsUnplaced_ = false;
     }
-    settingsDialog_->Show(TShowCmd::Show);
     settingsDialog_->ClearClosedFlag();
     settingsDialog_->BringToTop();
     settingsDialog_->LoadValues();

@@ -29,13 +29,8 @@ namespace marlith {
 namespace {
 
 using test::Mouse;
+using test::SaveScreen;
 using test::Settle;
-
-bool SaveScreen(const std::string& dir, const std::string& name) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return false;
-    return screen->grabWindow(0, 0, 0, 1100, 580).save(QString::fromStdString(dir + "/" + name));
-}
 
 // Axes, ticks and the members y = A/3·sin(x + k/3) + k/2, k = -3..3, each sampled per pixel
 // column.

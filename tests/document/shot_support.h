@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QWidget>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "base/types.h"
@@ -21,6 +25,13 @@ inline void Settle(int ms) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// Saves the top-left 1100 x 580 pixels of the screen as dir/name.
+inline bool SaveScreen(const std::string& dir, const std::string& name) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return false;
+    return screen->grabWindow(0, 0, 0, 1100, 580).save(QString::fromStdString(dir + "/" + name));
 }
 
 // Sends one mouse event to the widget the window draws on.

@@ -16,6 +16,8 @@
 #include "resources/core/command_ids.h"
 #include "shell/companions.h"
 #include "shell/text_win.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/document/scene_plot_window.h"
@@ -35,9 +37,11 @@ public:
         return TScenePlotWin::DrawScene(dc);
     }
     TRect GetInventoryDialogRect() override { return inventoryRect; }
+    void InventoryChanged(bool changed) override { inventoryChanges.push_back(changed); }
 
     test::TScriptedLoop loop;
     std::vector<Real> sceneValuesOfA;
+    std::vector<bool> inventoryChanges;
     TRect inventoryRect{0, 0, 0, 0};
 };
 
@@ -230,6 +234,70 @@ TEST_F(Layers, AWebIteratesTheCurveFromItsSeed) {
     w.Item(m).WebSeed = 5;
     w.Item(m).Count34 = 10;
     EXPECT_FALSE(w.IterateWeb(values, m));
+}
+
+// ---- painting, printing, metafiles, the clipboard ----
+
+TEST_F(Layers, PrintMetafileAndBitmapDrawTheSceneAndOverlays) {
+    ASSERT_GE(AddExplicit("sin(x)"), 0);
+    w.Invalidate(false);
+    w.UpdateWindow();
+    const int width = w.areaWidth, height = w.areaHeight;
+    const std::int32_t fontHeight = w.fonts.fonts[0].height;
+
+    w.scenes = w.overlays = 0;
+    TMemoryBitmap page(2 * width, 2 * height);
+    {
+        TDC dc(page);
+        dc.FillRect(TRect(0, 0, 2 * width, 2 * height), TBrush(TColor(255, 255, 255)));
+        EXPECT_TRUE(w.PrintPlot(&dc));
+    }
+    EXPECT_EQ(1, w.scenes);
+    EXPECT_EQ(1, w.overlays);
+    EXPECT_EQ(fontHeight, w.fonts.fonts[0].height);  // the screen's fonts back
+
+    // The clipboard's bitmap is the display copy with the overlays.
+    TMemoryBitmap copy(width, height);
+    {
+        TDC dc(copy);
+        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
+    }
+    EXPECT_EQ(2, w.overlays);
+    EXPECT_EQ(w.Layer(0)->Pixel(width / 2, height / 3), copy.Pixel(width / 2, height / 3));
+
+    // The metafile copy draws at the print scale and gives the drawing area back.
+    w.printScale = 2;
+    w.scenes = w.overlays = 0;
+    w.ProcessCommand(kCmCopyEmf);
+    EXPECT_EQ(1, w.scenes);
+    EXPECT_EQ(1, w.overlays);
+    EXPECT_EQ(width, w.areaWidth);
+    EXPECT_EQ(height, w.areaHeight);
+    EXPECT_FALSE(w.metafileDrawing);
+}
+
+TEST_F(Layers, APaintAfterReadingADocumentRefillsTheLists) {
+    w.InventoryRefreshPending = true;
+    w.ViewMoved = true;
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_EQ(std::vector<bool>{true}, w.inventoryChanges);
+    EXPECT_FALSE(w.InventoryRefreshPending);
+    EXPECT_FALSE(w.ViewMoved);
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_EQ(1u, w.inventoryChanges.size());
+    // Nothing is painted while a print runs.
+    w.printing = true;
+    w.scenes = 0;
+    w.InvalidateLayer(1);
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_EQ(0, w.scenes);
+    w.printing = false;
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_EQ(1, w.scenes);
 }
 
 // ---- frame series ----

@@ -45,9 +45,15 @@ int TPlot0Win::SelectAnimationParameters(const std::string& text) {
     return kind;
 }
 
-bool TPlot0Win::RunFrameSeries(ExportKind kind, const std::function<bool(int)>& write,
-                               const std::function<bool()>& spin) {
-    const int frames = exportSession.State(kind).frameCount;
+bool TPlot0Win::ExportFrames(ExportKind kind) {
+    seriesFrames_ = exportSession.State(kind).frameCount;
+    const bool completed = TPlotWin::ExportFrames(kind);
+    seriesFrames_ = 1;
+    return completed;
+}
+
+bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std::function<bool()>& spin) {
+    const int frames = seriesFrames_;
     // The export command shows "presione S para salir" in the title for a series.
     const bool series = frames > 1;
     if (series) {
@@ -93,26 +99,26 @@ bool TPlot0Win::ExportSvgFrames() {
     TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
     TDC dc(scratch);
     return RunFrameSeries(
-        ExportKind::Svg, [&](int i) { return WriteSvgFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
+        [&](int i) { return WriteSvgFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
 }
 
 bool TPlot0Win::ExportPictexFrames() {
     TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
     TDC dc(scratch);
     return RunFrameSeries(
-        ExportKind::Pictex, [&](int i) { return WritePictexFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
+        [&](int i) { return WritePictexFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
 }
 
 bool TPlot0Win::ExportEpsFrames() {
     TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
     TDC dc(scratch);
     return RunFrameSeries(
-        ExportKind::Eps, [&](int i) { return WriteEpsFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
+        [&](int i) { return WriteEpsFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
 }
 
 bool TPlot0Win::ExportBmpFrames() {
     return RunFrameSeries(
-        ExportKind::Bmp, [&](int i) { return WriteBmpFrame(i); },
+        [&](int i) { return WriteBmpFrame(i); },
         [&] {
             ExportSpinFramesBmp();
             return true;
@@ -121,7 +127,7 @@ bool TPlot0Win::ExportBmpFrames() {
 
 bool TPlot0Win::ExportEmfFrames() {
     return RunFrameSeries(
-        ExportKind::Emf, [&](int i) { return WriteEmfFrame(i); },
+        [&](int i) { return WriteEmfFrame(i); },
         [&] {
             ExportSpinFramesEmf();
             return true;
@@ -135,13 +141,13 @@ void TPlot0Win::DrawFrameContents(TDC& dc) {
 }
 
 void TPlot0Win::DrawPictexFrame(TDC& dc, int) {
-    if (exportSession.State(ExportKind::Pictex).frameCount > 1 && view.halfWidth > 0)
+    if (seriesFrames_ > 1 && view.halfWidth > 0)
         exportSession.SetMultiFrameScale(exportSession.referenceHalfWidth / view.halfWidth);
     DrawFrameContents(dc);
 }
 
 void TPlot0Win::DrawEpsFrame(TDC& dc, int) {
-    if (exportSession.State(ExportKind::Eps).frameCount > 1 && view.halfWidth > 0)
+    if (seriesFrames_ > 1 && view.halfWidth > 0)
         exportSession.SetMultiFrameScale(exportSession.referenceHalfWidth / view.halfWidth);
     WriteExportBackground();
     DrawFrameContents(dc);

@@ -84,6 +84,8 @@ public:
     // values start at the lower bounds): 1; a backslash followed somewhere by VTURN: 2 (a view
     // turn); 0 nothing to animate. '@' and X, Y, Z are never taken.
     int SelectAnimationParameters(const std::string& text) override;
+    // The running export's frame count is the series' (see RunFrameSeries).
+    bool ExportFrames(ExportKind kind) override;
     bool ExportSvgFrames() override;
     bool ExportPictexFrames() override;
     bool ExportEpsFrames() override;
@@ -147,9 +149,11 @@ public:
     DECLARE_RESPONSE_TABLE(TPlot0Win);
 
 private:
-    // The loop the five exports share: `write` writes frame i (false stops), `spin` runs a view
-    // turn instead (export kind 2). Whether the series completed.
-    bool RunFrameSeries(ExportKind kind, const std::function<bool(int)>& write, const std::function<bool()>& spin);
+    // The loop the five exports share over the running export's frames: `write` writes frame i
+    // (false stops), `spin` runs a view turn instead (export kind 2). Whether the series
+    // completed.
+    bool RunFrameSeries(const std::function<bool(int)>& write, const std::function<bool()>& spin);
+    int seriesFrames_ = 1;  // the frame count of the running export
     // The frame's scene and overlays on `dc` (the writer's surface during an export).
     void DrawFrameContents(TDC& dc);
 

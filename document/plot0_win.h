@@ -114,8 +114,6 @@ public:
     void CmLineOfSight();
 
     // ---- fields ----
-    // Set by the entry dialog just before it asks for the colour of display element 6.
-    std::uint8_t ColourFromEntryDialog = 0;
     // Shadings: only their intersection, filled polygons instead of dots, the dot spacing in
     // pixels and the raster operation of the filled ones.
     std::uint8_t ShadeIntersection = 0;

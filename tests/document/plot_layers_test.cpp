@@ -147,6 +147,27 @@ TEST_F(Layers, StroboscopeIntervalIsAPositiveFormulaValue) {
     EXPECT_TRUE(w.Stroboscope);
 }
 
+TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {
+    w.Invalidate(false);
+    w.UpdateWindow();
+    ASSERT_TRUE(w.LayerValid(1));
+    w.ToggleBlackDrawing();
+    EXPECT_TRUE(w.drawInBlack);
+    EXPECT_FALSE(w.LayerValid(1));
+    w.UpdateWindow();
+    // A new raster mode marks the document modified; the scene follows only solid shadings.
+    w.SetModified(false);
+    w.SetShadeRasterMode(893);
+    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_TRUE(w.IsModified());
+    EXPECT_TRUE(w.LayerValid(1));
+    w.SetModified(false);
+    w.SetShadeRasterMode(893);
+    w.SetShadeRasterMode(900);
+    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_FALSE(w.IsModified());
+}
+
 // ---- mouse modes ----
 
 TEST_F(Layers, RightClicksRecentreInTheBoxAndCoordinateModes) {
@@ -642,6 +663,10 @@ TEST(InventoryTextWindow, Command762ShowsTheTextWindowWithItsTitle) {
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ("inventario [capas]", text->GetCaption());
     EXPECT_NE(std::string::npos, text->Buffer().find("-------------------------"));
+    // The formula-language help goes to the help window.
+    w.ProcessCommand(505);
+    ASSERT_NE(nullptr, w.HelpWindow());
+    EXPECT_TRUE(w.HelpWindow()->IsVisible());
 }
 
 }  // namespace

@@ -95,26 +95,18 @@ bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std:
     return completed;
 }
 
-bool TPlot0Win::ExportSvgFrames() {
+bool TPlot0Win::RunVectorSeries(bool (TOsbWing::*write)(TDC&, int)) {
+    // The frame writers of the vector formats draw through a memory device context of the area.
     TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
     TDC dc(scratch);
-    return RunFrameSeries(
-        [&](int i) { return WriteSvgFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
+    return RunFrameSeries([&](int i) { return (this->*write)(dc, i); }, [&] { return ExportSpinFrames(dc); });
 }
 
-bool TPlot0Win::ExportPictexFrames() {
-    TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
-    TDC dc(scratch);
-    return RunFrameSeries(
-        [&](int i) { return WritePictexFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
-}
+bool TPlot0Win::ExportSvgFrames() { return RunVectorSeries(&TOsbWing::WriteSvgFrame); }
 
-bool TPlot0Win::ExportEpsFrames() {
-    TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
-    TDC dc(scratch);
-    return RunFrameSeries(
-        [&](int i) { return WriteEpsFrame(dc, i); }, [&] { return ExportSpinFrames(dc); });
-}
+bool TPlot0Win::ExportPictexFrames() { return RunVectorSeries(&TOsbWing::WritePictexFrame); }
+
+bool TPlot0Win::ExportEpsFrames() { return RunVectorSeries(&TOsbWing::WriteEpsFrame); }
 
 bool TPlot0Win::ExportBmpFrames() {
     return RunFrameSeries(

@@ -151,6 +151,8 @@ private:
     // (false stops), `spin` runs a view turn instead (export kind 2). Whether the series
     // completed.
     bool RunFrameSeries(const std::function<bool(int)>& write, const std::function<bool()>& spin);
+    // The series of a vector format through its frame writer.
+    bool RunVectorSeries(bool (TOsbWing::*write)(TDC&, int));
     int seriesFrames_ = 1;  // the frame count of the running export
     // The frame's scene and overlays on `dc` (the writer's surface during an export).
     void DrawFrameContents(TDC& dc);

@@ -48,6 +48,18 @@ constexpr int kInventoryTitleString = 165;
 constexpr const char* kInventoryRule = "-------------------------";
 constexpr int kInventoryLineLimit = 1999;
 
+res::DialogControl Control(const char* kind, const std::string& text, int id, TRect place) {
+    res::DialogControl c;
+    c.kind = kind;
+    c.text = text;
+    c.id = id;
+    c.x = place.left;
+    c.y = place.top;
+    c.cx = place.Width();
+    c.cy = place.Height();
+    return c;
+}
+
 // The stand-in settings dialog: a caption, its resource name, and "cerrar".
 res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     res::DialogTemplate t;
@@ -56,23 +68,8 @@ res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     t.cy = 50;
     t.caption = "Arreglos";
     t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    res::DialogControl name;
-    name.kind = "LTEXT";
-    name.text = resourceName;
-    name.id = 281;
-    name.x = 10;
-    name.y = 8;
-    name.cx = 140;
-    name.cy = 10;
-    res::DialogControl close;
-    close.kind = "PUSHBUTTON";
-    close.text = "cerrar";
-    close.id = IDCANCEL;
-    close.x = 55;
-    close.y = 28;
-    close.cx = 50;
-    close.cy = 14;
-    t.controls = {name, close};
+    t.controls = {Control("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
+                  Control("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
     return t;
 }
 

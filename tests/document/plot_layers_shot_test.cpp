@@ -47,18 +47,9 @@ TEST(LayersShot, ParameterDialogAnimationAndBoxZoomOnLayerOne) {
     const std::string dir = env;
     // The settings dialog goes beside the window on the real screen, not the tests' fixed one.
     ReleaseScreenSize();
-    QWidget backdrop;
-    backdrop.setStyleSheet("background-color: #707070");
-    backdrop.setGeometry(0, 0, 1280, 1024);
-    backdrop.show();
-    Settle(200);
+    test::ShotBackdrop backdrop;
     TShotWin w;
-    ASSERT_TRUE(w.Create());
-    w.MoveWindow(TRect(10, 10, 10 + 660, 10 + 540));
-    w.Show();
-    w.SetClientSize(TSize(640, 500));
-    w.Widget()->activateWindow();
-    Settle(400);
+    ASSERT_TRUE(test::PlaceShotWindow(w));
     w.engine.Params.values[1].re = 2;
     for (const char* f : {"a*sin(x)", "a/2*cos(2x)+2", "x^2/(a+11)-3"}) ASSERT_GE(w.AddExplicit(f, 0), 0);
     for (int n = 0; n <= w.LastIndex(); ++n) w.Item(n).Pen.Colour = std::int16_t(4 + 3 * n);
@@ -81,14 +72,7 @@ TEST(LayersShot, ParameterDialogAnimationAndBoxZoomOnLayerOne) {
 
     // Mid-animation: "auto rev", the screen taken at the 30th frame, S at the 40th.
     int frames = 0;
-    w.onScene = [&] {
-        ++frames;
-        if (frames == 30) {
-            Settle(50);
-            SaveScreen(dir, "layers-animation-mid.png");
-        }
-        if (frames == 40) ScriptKeyChar(w, 'S');
-    };
+    w.onScene = test::ShootMidAnimation(w, frames, dir, "layers-animation-mid.png");
     d->PressButton(kParamAutoReverse);
     w.onScene = nullptr;
     EXPECT_GE(frames, 40);
@@ -97,12 +81,7 @@ TEST(LayersShot, ParameterDialogAnimationAndBoxZoomOnLayerOne) {
     // The box mode of the Btns menu: a box dragged with the left button becomes the view.
     w.ProcessCommand(121);
     const std::size_t views = w.history.Size();
-    QWidget* surface = w.Widget()->childAt(320, 250);
-    if (!surface) surface = w.Widget();
-    Mouse(surface, QEvent::MouseButtonPress, TPoint(160, 120), Qt::LeftButton, Qt::LeftButton);
-    Mouse(surface, QEvent::MouseMove, TPoint(330, 240), Qt::NoButton, Qt::LeftButton);
-    Mouse(surface, QEvent::MouseMove, TPoint(420, 330), Qt::NoButton, Qt::LeftButton);
-    Settle(300);
+    QWidget* surface = test::DragHeld(w, TPoint(160, 120), TPoint(420, 330));
     EXPECT_TRUE(w.DraggingBox());
     Mouse(surface, QEvent::MouseButtonRelease, TPoint(420, 330), Qt::LeftButton, Qt::NoButton);
     Settle(500);

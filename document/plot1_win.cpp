@@ -113,7 +113,7 @@ DEFINE_RESPONSE_TABLE(TPlot1Win, TPlot01Win)
     EV_COMMAND(kCmInventoryText, CmInventoryText),
     EV_COMMAND(kCmToggleAllPoints, CmToggleAllPoints),
     EV_COMMAND(kCmToggleAllItemLabels, CmToggleAllItemLabels),
-    EV_COMMAND(kCmEraseSketch, CmEraseSketch),
+    EV_COMMAND(kCmEraseSketch, EraseSketch),
     EV_COMMAND_ENABLE(kCmEraseSketch, CeEraseSketch),
     EV_COMMAND(kCmSettings, CmSettings),
     EV_COMMAND_ENABLE(kCmTables, CeTables),
@@ -367,11 +367,6 @@ void TPlot1Win::CmToggleAllPoints() {
     InvalidateLayer(kScene);
     if (IsCreated()) Invalidate(false);
     InventoryChanged(true);
-}
-
-void TPlot1Win::CmEraseSketch() {
-    if (!ClearSketch()) return;
-    InvalidatePlot();
 }
 
 void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!Sketch.empty()); }

@@ -135,7 +135,6 @@ public:
     void CmInventoryText();
     void CmToggleAllPoints();
     void CmToggleAllItemLabels() { ToggleAllItemLabels(); }
-    void CmEraseSketch();
     void CeEraseSketch(TCommandEnabler& ce);
     void CmSettings() { ShowSettingsDialog(); }
     void CeTables(TCommandEnabler& ce);

@@ -33,6 +33,7 @@
 #include "document/core/transforms.h"
 #include "document/core/visibility.h"
 #include "document/core/window_state.h"
+#include "document/core/plot_file.h"
 #include "formula/func_win.h"
 #include "platform/gdi/gdi_objects.h"
 
@@ -283,6 +284,15 @@ public:
 
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
     void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
+
+    // ==== plot files (document/plot_file_win.cpp) ==========================================
+    // The window settings of the last document read that no layer of this window holds, written
+    // back unchanged with the next save.
+    PlotFileSettings FileSettings = DefaultPlotFileSettings(false);
+    // Attaches a result to item n (see AddDataRecord in document/core/plot_file_items.h): true
+    // when refused as a duplicate; otherwise DataRecordsChanged runs.
+    bool AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name);
+    // ==== end of plot files ===================================================================
 
     // ---- window-wide state ----
     int Dimension = 2;

@@ -818,6 +818,16 @@ bool DerivedBuilder::EvaluateItemPoint(int n, Vec3& out, Real s, Real t) {
     }
 }
 
+bool DerivedBuilder::EvaluatePointItem(int n, Vec3& out) {
+    if (!Valid(n)) return false;
+    auto& T = Item(n).Trees;
+    Real x = 0, y = 0, z = 0;
+    if (!Evaluate(T[0].get(), x) || !Evaluate(T[1].get(), y)) return false;
+    if (settings_.dimension == 3 && !Evaluate(T[2].get(), z)) return false;
+    out = Vec3(x, y, z);
+    return true;
+}
+
 CurveTriple DerivedBuilder::EvaluateCurveTriple(int n, Real t) {
     CurveTriple r;
     if (!Valid(n)) return r;

@@ -101,15 +101,21 @@ public:
     // point (s cos t, s sin t, f); others (tree 0, tree 1, tree 2) with T = s, U = t (a missing
     // tree 2 gives z = 0). False when a tree fails.
     bool EvaluateItemPoint(int n, Vec3& out, Real s, Real t);
+    // The point of point item n: trees 0 and 1, and 2 in a 3D window (z = 0 in 2D); false when
+    // one fails.
+    bool EvaluatePointItem(int n, Vec3& out);
     // Tangent, principal normal and speed of curve n at T = t.
     CurveTriple EvaluateCurveTriple(int n, Real t);
+
+    // Appends a record: InitPlotItem of the type, no name, no group. -1 without room.
+    int Append(int type);
+    // Frees the last item n (a new item whose build failed) and restores the last index.
+    void Drop(int n);
+    ItemCompiler& Compiler() { return compiler_; }
 
 private:
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
     bool Valid(int n) const { return n >= 0 && n <= inventory_.LastIndex; }
-    // Appends a record: InitPlotItem of the type, no name, no group. -1 without room.
-    int Append(int type);
-    void Drop(int n);
     bool Evaluate(ExprNode* tree, Real& out);
     void ComposeInto(int n, int op, const PlotItem& f, const PlotItem& g);
 

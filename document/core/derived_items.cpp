@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "formula/core/token_codes.h"
+
 namespace marlith {
 
 bool IsArithmeticKind(int code) {
@@ -57,6 +59,12 @@ int SecondParent(const PlotItem& item) {
 
 bool DerivesFrom(const PlotItem& item, int p) {
     return p >= 0 && (FirstParent(item) == p || SecondParent(item) == p);
+}
+
+bool IsTreeDifferentiable(const ExprNode* tree) {
+    for (const int code : {int(KwCis), int(KwRe), int(KwIm), int(OpArg2)})
+        if (ExprContainsOpLR(tree, code)) return false;
+    return true;
 }
 
 std::vector<int> DerivedRebuildOrder(const Inventory& inv, int n) {

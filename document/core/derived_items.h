@@ -80,6 +80,10 @@ int SecondParent(const PlotItem& item);
 // Whether the item derives directly from item p.
 bool DerivesFrom(const PlotItem& item, int p);
 
+// Whether a derivative of the tree can be formed symbolically: it holds none of CIS, RE, IM and
+// the two-argument ARG (through left and right links, at any depth).
+bool IsTreeDifferentiable(const ExprNode* tree);
+
 // The derived items to rebuild after a change of item n (every item for n < 0), in the order to
 // rebuild them: the walk marks n and then every derived item whose own mark or a parent's mark is
 // set. Item n itself is listed when it is derived (for n < 0 every derived item is).

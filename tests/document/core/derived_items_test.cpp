@@ -489,5 +489,29 @@ TEST_F(Builders, EvaluateItemPointByType) {
     EXPECT_FALSE(b.EvaluateItemPoint(2, p, 1, 7));
 }
 
+TEST_F(Builders, TreesWithComplexPartsAreNotDifferentiable) {
+    // Nested on either side: sin(x) + 2 * F(x).
+    auto tree = [](int code) {
+        ExprNode* inner = code == OpArg2 ? ExprBinary(OpArg2, ExprLeaf(OpLetterX), ExprLeaf(OpLetterY))
+                                         : ExprUnary(code, ExprLeaf(OpLetterX));
+        return ExprTree(ExprBinary(OpAdd, ExprUnary(KwSin, ExprLeaf(OpLetterX)),
+                                   ExprBinary(OpMul, ExprNumber(2), inner)));
+    };
+    for (int code : {int(KwCis), int(KwRe), int(KwIm), int(OpArg2)}) EXPECT_FALSE(IsTreeDifferentiable(tree(code).get())) << code;
+    for (int code : {int(KwAbs), int(KwArg), int(KwCos)}) EXPECT_TRUE(IsTreeDifferentiable(tree(code).get())) << code;
+}
+
+TEST_F(Builders, EvaluatePointItemGivesZeroDepthInThePlane) {
+    Typed(kItemPoint2D, {"1+2", "a", "9"});
+    SetLetter('A', 4);
+    Vec3 p;
+    ASSERT_TRUE(Builder().EvaluatePointItem(0, p));
+    EXPECT_EQ(3, p.x);
+    EXPECT_EQ(4, p.y);
+    EXPECT_EQ(0, p.z);
+    At(0).Trees[0].reset();
+    EXPECT_FALSE(Builder().EvaluatePointItem(0, p));
+}
+
 }  // namespace
 }  // namespace marlith::test

@@ -183,4 +183,62 @@ int AddPointsForIndexRange(TPlot0Win& w, PlotItem& templ, const ItemHooks& hooks
     return result;
 }
 
+// ---- derived items ----
+
+namespace {
+
+// Labels, usage marks and drawing of the items first..last just made; -1 passes through.
+int ShowMade(TPlot0Win& w, int first, const ItemHooks& hooks) {
+    if (first < 0) return -1;
+    for (int k = first; k <= w.LastIndex(); ++k) {
+        w.AddItemLabel();
+        w.MarkItemUsage(k);
+        Show(w, k, hooks);
+    }
+    w.InventoryChanged(true);
+    w.SetModified(true);
+    return first;
+}
+
+bool Room(TPlot0Win& w, int places) {
+    if (w.MaxIndex() - w.LastIndex() >= places) return true;
+    ShowError(DialogOwner(w), kNoRoomMessage);
+    return false;
+}
+
+}  // namespace
+
+int AddAbsoluteValue(TPlot0Win& w, int i, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddAbsoluteValue(i), hooks);
+}
+
+int AddGradientSystem(TPlot0Win& w, int i, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddGradientSystem(i), hooks);
+}
+
+int AddFrenetIndicatrices(TPlot0Win& w, int i, const ItemHooks& hooks) {
+    if (!Room(w, 3)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddFrenetIndicatrices(i), hooks);
+}
+
+int AddCombination(TPlot0Win& w, int op, int f, int g, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    const int n = ShowMade(w, WindowDerivedBuilder(w).AddCombination(op, f, g), hooks);
+    if (n >= 0 && w.Dimension == 3) {
+        w.Item(n).SavedBoxMin = w.Item(n).BoxMin;
+        w.Item(n).SavedBoxMax = w.Item(n).BoxMax;
+    }
+    return n;
+}
+
+int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& centre, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    int message = 0;
+    const int k = WindowDerivedBuilder(w).AddTaylorApproximation(n, degree, centre, message);
+    if (k < 0 && message != 0) ShowError(DialogOwner(w), message);
+    return ShowMade(w, k, hooks);
+}
+
 }  // namespace marlith

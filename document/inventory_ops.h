@@ -47,4 +47,15 @@ int AddPointsFromClipboard(TPlot0Win& window, PlotItem& templ, const ItemHooks& 
 // One point item per integer of the template's index range: 0, 4, or a coordinate's compile code.
 int AddPointsForIndexRange(TPlot0Win& window, PlotItem& templ, const ItemHooks& hooks);
 
+// ---- derived items made by the window's commands and tools ----
+// Each appends through the builders of document/core/derived_builders.h, then labels, marks and
+// shows what it made and reports the inventory changed. Without room: message 4 and -1.
+int AddAbsoluteValue(TPlot0Win& window, int i, const ItemHooks& hooks);
+int AddGradientSystem(TPlot0Win& window, int i, const ItemHooks& hooks);
+// Needs three places.
+int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
+int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
+// Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
+int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
+
 }  // namespace marlith

@@ -148,5 +148,29 @@ TEST(InventoryOps, SegmentEndPointsComeInPairsOrNotAtAll) {
     EXPECT_EQ(3, o.Labels());
 }
 
+TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
+    OpsWindow o;
+    o.w.AddExplicit("sin(x)", 3);
+    o.w.AddExplicit("x", 4);
+    EXPECT_EQ(2, AddCombination(o.w, kDerivedSum, 0, 1, o.hooks));
+    EXPECT_EQ(3, AddTaylorApproximation(o.w, 2, 3, "0", o.hooks));
+    EXPECT_EQ((std::vector<int>{2, 3}), o.drawn);
+    EXPECT_EQ(4, o.Labels());
+    // |f| of a derived kind that cannot be approximated: message 106.
+    ASSERT_EQ(4, AddAbsoluteValue(o.w, 0, o.hooks));
+    TDialogDriver d;
+    d.Expect("OKMBOX").Press(IDOK);
+    EXPECT_EQ(-1, AddTaylorApproximation(o.w, 4, 2, "0", o.hooks));
+    EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 106)}, Messages(d));
+    EXPECT_EQ(4, o.w.LastIndex());
+    // Deleting the first curve takes the sum, its Taylor polynomial and |f| with it; the labels
+    // that stay keep their items' colours.
+    EXPECT_FALSE(DeleteItems(o.w, {0}));
+    ASSERT_EQ(0, o.w.LastIndex());
+    ASSERT_EQ(1, o.Labels());
+    EXPECT_EQ(0, o.w.equationLabels[0].index);
+    EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
+}
+
 }  // namespace
 }  // namespace marlith

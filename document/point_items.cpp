@@ -213,13 +213,8 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n) {
     const bool complexBefore = e.ComplexEval;
     if (e.ComplexWindow && it.Opt55) e.ComplexEval = true;
 
-    int members = 0;
-    Real step = 0;
-    if (it.IsFamily) {
-        members = std::abs(int(it.FamilySteps));
-        e.SetParam(it.FamilyLetter, it.FamilyFrom);
-        if (members >= 1) step = (it.FamilyTo - it.FamilyFrom) / members;
-    }
+    const auto [members, step] = FamilySweepOf(it);
+    if (it.IsFamily) e.SetParam(it.FamilyLetter, it.FamilyFrom);
     const bool list = it.Type == kItemPointList;
     const int values = list ? std::clamp<int>(it.Count36, 0, int(it.Numbers.size())) : 1;
     for (int member = 0; member <= members; ++member) {

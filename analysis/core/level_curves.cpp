@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "document/core/derived_items.h"
 #include "formula/core/formula_engine.h"
 
 namespace marlith {
@@ -86,13 +87,8 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     s.LiveDrawing = it.Opt57 && !s.Printing;
 
     const SearchBox box = BoxOf(it, s);
-    int members = 0;
-    Real step = 0;
-    if (it.IsFamily) {
-        members = std::abs(int(it.FamilySteps));
-        engine.SetParam(it.FamilyLetter, it.FamilyFrom);
-        if (members >= 1) step = (it.FamilyTo - it.FamilyFrom) / members;
-    }
+    const auto [members, step] = FamilySweepOf(it);
+    if (it.IsFamily) engine.SetParam(it.FamilyLetter, it.FamilyFrom);
     std::optional<TColor> ownColour;
     if (s.Dimension == 2 && it.Type == kItemImplicit && window.PaletteColour)
         ownColour = window.PaletteColour(it.Pen.Colour);

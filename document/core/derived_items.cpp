@@ -1,6 +1,7 @@
 #include "document/core/derived_items.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "formula/core/token_codes.h"
@@ -65,6 +66,14 @@ bool IsTreeDifferentiable(const ExprNode* tree) {
     for (const int code : {int(KwCis), int(KwRe), int(KwIm), int(OpArg2)})
         if (ExprContainsOpLR(tree, code)) return false;
     return true;
+}
+
+FamilySweep FamilySweepOf(const PlotItem& item) {
+    FamilySweep f;
+    if (!item.IsFamily) return f;
+    f.members = std::abs(int(item.FamilySteps));
+    if (f.members >= 1) f.step = (item.FamilyTo - item.FamilyFrom) / f.members;
+    return f;
 }
 
 std::vector<int> DerivedRebuildOrder(const Inventory& inv, int n) {

@@ -84,6 +84,14 @@ bool DerivesFrom(const PlotItem& item, int p);
 // the two-argument ARG (through left and right links, at any depth).
 bool IsTreeDifferentiable(const ExprNode* tree);
 
+// The members of an item's family: the count past the first (|FamilySteps|, 0 without a family)
+// and the step of the family letter between them. `Start` puts the letter at its first value.
+struct FamilySweep {
+    int members = 0;
+    Real step = 0;
+};
+FamilySweep FamilySweepOf(const PlotItem& item);
+
 // The derived items to rebuild after a change of item n (every item for n < 0), in the order to
 // rebuild them: the walk marks n and then every derived item whose own mark or a parent's mark is
 // set. Item n itself is listed when it is derived (for n < 0 every derived item is).

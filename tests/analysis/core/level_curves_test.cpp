@@ -9,8 +9,7 @@
 
 #include "analysis/core/level_curves.h"
 #include "base/random.h"
-#include "tests/analysis/core/recording_canvas.h"
-#include "tests/document/core/compiled_items.h"
+#include "tests/analysis/core/solution_fixture.h"
 
 namespace marlith::test {
 namespace {
@@ -38,15 +37,10 @@ public:
     static TColor Colour(int index) { return TColor(0, 0, std::uint8_t(index)); }
 };
 
-class LevelCurves : public CompiledItems {
+class LevelCurves : public SolutionFixture {
 protected:
     LevelCurves() {
-        win.View.unitsPerPixelX = win.View.unitsPerPixelY = 0.02L;
-        win.BaseStep = 0.02L;
-        win.ZeroVectorTolerance = 0.1L * 0.02L;
-        win.ClosedCurveTolerance = 0.7L * 0.02L;
-        win.MinimumPath = 5 * 0.02L;
-        canvas.settings = &win;
+        raster.settings = &win;
         SeedRandom(7);
         window.PollKey = [this] {
             ++polls;
@@ -61,12 +55,12 @@ protected:
         return it;
     }
     int Search(int n) {
-        SolutionEngine solver(engine, inventory, canvas, win, LoopControl([] { return 0; }, kSolutionStepBudget));
+        SolutionEngine solver(engine, inventory, raster, win, LoopControl([] { return 0; }, kSolutionStepBudget));
         return DrawLevelCurves(solver, engine, inventory, n, window);
     }
     std::vector<Vec3> Traced() const {
         std::vector<Vec3> out;
-        for (const auto& c : canvas.Of("T")) out.push_back(c.q);
+        for (const auto& c : raster.Of("T")) out.push_back(c.q);
         return out;
     }
     int Records(int n) {
@@ -75,10 +69,8 @@ protected:
         return count;
     }
 
-    SolutionSettings win;
-    RasterCanvas canvas;
+    RasterCanvas raster;
     LevelSearchWindow window;
-    int polls = 0;
     int stopAtPoll = -1;
 };
 
@@ -101,7 +93,7 @@ TEST_F(LevelCurves, TheUnitCircleIsTracedWithinAPixelAndClosed) {
     EXPECT_EQ(25, polls);  // 25 attempts, one key each
 
     // The next drawing draws the stored piece only.
-    canvas.calls.clear();
+    raster.calls.clear();
     EXPECT_EQ(0, Search(n));
     EXPECT_EQ(1, Records(n));
     EXPECT_EQ(points.size(), Traced().size());

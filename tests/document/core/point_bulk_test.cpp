@@ -22,6 +22,14 @@ protected:
             added.push_back({templ.Texts[0], templ.Texts[1], templ.Texts[2]});
         };
     }
+    // The template over the index letter N from `from` to `to`.
+    void IndexRange(const std::string& x, const std::string& y, int from, int to) {
+        templ.Texts[0] = x;
+        templ.Texts[1] = y;
+        templ.FamilyLetter = 'N' - '@';
+        templ.Count36 = std::int16_t(from);
+        templ.Count38 = std::int16_t(to);
+    }
     std::function<bool()> Full() {
         return [this] { return int(added.size()) >= room; };
     }
@@ -54,11 +62,7 @@ TEST_F(BulkPoints, ANumberLongerThanACoordinateTextEndsThePasteAndKeepsThePoints
 }
 
 TEST_F(BulkPoints, AnIndexRangeReplacesTheFreeLetterInEveryCoordinate) {
-    templ.Texts[0] = "n";
-    templ.Texts[1] = "n^2+sin(n)";
-    templ.FamilyLetter = 'N' - '@';
-    templ.Count36 = 1;
-    templ.Count38 = 5;
+    IndexRange("n", "n^2+sin(n)", 1, 5);
     EXPECT_EQ(0, AddIndexRangePoints(engine, 2, templ, Adder(), Full()));
     ASSERT_EQ(5u, added.size());
     EXPECT_EQ("(1)", added[0][0]);
@@ -82,11 +86,7 @@ TEST_F(BulkPoints, AnIndexRangeReplacesTheFreeLetterInEveryCoordinate) {
 }
 
 TEST_F(BulkPoints, ARangeUpToTheLargestShortEnds) {
-    templ.Texts[0] = "n";
-    templ.Texts[1] = "1";
-    templ.FamilyLetter = 'N' - '@';
-    templ.Count36 = 32765;
-    templ.Count38 = 32767;
+    IndexRange("n", "1", 32765, 32767);
     EXPECT_EQ(0, AddIndexRangePoints(engine, 2, templ, Adder(), Full()));
     EXPECT_EQ(3u, added.size());
 }

@@ -203,6 +203,8 @@ public:
     // ---- item compilation ----
     // The compiler of this window's items (see item_compile.h for the builders).
     ItemCompiler Compiler();
+    // What the compilation of this window's items needs of it.
+    ItemCompileSettings CompileSettings();
     void CompileItem(int n);
     int CompileList(const std::string& text, int count, ExprTree* const* slots);
     void CompileRangeTexts(int n);

@@ -3,7 +3,6 @@
 #include "base/virtual_keys.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
-#include "formula/core/eval_program.h"
 
 namespace marlith {
 
@@ -26,7 +25,12 @@ int LineHeight(const LogFont& font) {
 }  // namespace
 
 TPlot0Win::TPlot0Win(TWindow* parent, const std::string& title, bool complexWindow)
-    : TPlotWin(parent, title, complexWindow) {}
+    : TPlotWin(parent, title, complexWindow) {
+    // The export dialogs offer a frame count and the letters of a series.
+    exportSession.animationCapability = 1;
+    exportSession.creatorText = "Osbrell 2D plotter";
+    exportSession.svgTitleText = "Osbrell 2D plotter";
+}
 
 TPlot0Win::~TPlot0Win() = default;
 
@@ -138,13 +142,15 @@ void TPlot0Win::DrawReadout(TDC& dc) {
 // ---- overrides ----
 
 void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
-    if (DrawingAreaChanged()) {
-        const Vec2 old(view.halfWidth, view.halfHeight);
-        RecomputeView();
-        ViewHistory(0);
-        RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), old);
+    if (printing) return;
+    RefreshAfterResize(dc);
+    // A frame series keeps its status in the title.
+    if (!Animating) SetTitle(false);
+    if (InventoryRefreshPending) {
+        InventoryRefreshPending = false;
+        InventoryChanged(true);
     }
-    RefreshFromBitmap(dc);
+    ViewMoved = false;
     DrawReadout(dc);
     TPlotWin::Paint(dc, erase, rect);  // last: a label's drag outline goes over everything
 }
@@ -187,29 +193,6 @@ void TPlot0Win::EvActivate(bool active) {
 void TPlot0Win::Destroy() {
     if (readout_.active) EndReadout();
     TPlotWin::Destroy();
-}
-
-}  // namespace marlith
-
-namespace marlith {
-
-// ---- the web iteration ----
-
-bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
-    values.clear();
-    if (n < 0 || n > LastIndex()) return false;
-    PlotItem& item = Item(n);
-    const int letter = item.SubKind;
-    Real x = letter > 0 && letter < ParamCount ? engine.Params.values[std::size_t(letter)].re : item.WebSeed;
-    values.push_back(x);
-    ExprNode* f = item.Trees[1].get();
-    if (!f) return false;
-    EvalProgram program(f);
-    for (int k = 0; k < item.Count34; ++k) {
-        if (!program.RunAt(engine, ParamIndexX, x, x)) return false;
-        values.push_back(x);
-    }
-    return true;
 }
 
 }  // namespace marlith

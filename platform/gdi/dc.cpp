@@ -299,6 +299,50 @@ bool TDC::LineTo(TPoint p) {
     return true;
 }
 
+bool TDC::LineThrough(std::span<const TPoint> points) {
+    if (points.empty()) return true;
+    MoveTo(points[0]);
+    if (sink_)
+        for (std::size_t i = 1; i < points.size(); ++i) sink_->OnLineTo(points[i]);
+    if (painter_ && !d_->st.pen.IsNull()) {
+        // One call of the surface draws a batch of segments, each a line of its own (own ends, own
+        // dash phase) as LineTo draws it. The one-pixel line drawer remembers the direction of
+        // the line before within a call and lengthens a line that runs against it, so a batch
+        // ends before a segment that could run against one in it. Wide pens (drawn as outlines)
+        // and styled pens on an opaque background (whose gaps are drawn after all the dashes of
+        // a call) go one segment a call.
+        const TPen& pen = d_->st.pen;
+        const bool together =
+            pen.Width() <= 1 && (pen.Type() == TLineType::Solid || d_->st.bkMode == TBkMode::Transparent);
+        constexpr int kBatch = 64;
+        QLine lines[kBatch];
+        int n = 0;
+        unsigned directions = 0;  // of the batch: bit 0 down, 1 up, 2 right, 3 left
+        auto flush = [&] {
+            if (n > 0) painter_->drawLines(lines, n);
+            n = 0;
+            directions = 0;
+        };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const TPoint a = points[i - 1], b = points[i];
+            if (a == b) continue;
+            const int dx = b.x - a.x, dy = b.y - a.y;
+            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            // A diagonal segment clipped at the edge may count as either.
+            unsigned mine = 0;
+            if (ady >= adx) mine |= dy > 0 ? 1u : 2u;
+            if (adx >= ady) mine |= dx > 0 ? 4u : 8u;
+            const unsigned against = ((mine & 5u) << 1) | ((mine & 10u) >> 1);
+            if (!together || n == kBatch || (directions & against)) flush();
+            lines[n++] = QLine(a.x, a.y, b.x, b.y);
+            directions |= mine;
+        }
+        flush();
+    }
+    d_->st.pos = points.back();
+    return true;
+}
+
 bool TDC::Polyline(std::span<const TPoint> points) {
     if (points.size() < 2) return false;
     if (sink_) sink_->OnPolyline(points);

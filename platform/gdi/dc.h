@@ -111,6 +111,9 @@ public:
     TPoint CurrentPosition() const;
     bool LineTo(TPoint p);
     bool LineTo(int x, int y) { return LineTo(TPoint(x, y)); }
+    // MoveTo the first point, then LineTo each next one: the same pixels, current position and
+    // sink calls as those calls, drawn in a few calls of the surface instead of one a segment.
+    bool LineThrough(std::span<const TPoint> points);
     bool Polyline(std::span<const TPoint> points);
     bool Polygon(std::span<const TPoint> points);
     // Several polygons filled together (alternate fill, so inner figures make holes); counts

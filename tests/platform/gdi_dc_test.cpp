@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <array>
+#include <vector>
 
 #include "platform/gdi/bitmap.h"
 #include "base/codepage.h"
@@ -119,6 +120,70 @@ TEST(GdiDc, XorTwiceRestoresThePixels) {
     dc.FillRect(TRect(0, 0, 10, 10), TBrush(kRed));
     EXPECT_EQ(bmp.Pixel(5, 5), kRed);
     EXPECT_EQ(dc.Rop(), TRop::Xor);
+}
+
+// A run of points drawn in one LineThrough gives the pixels, position and recorded calls of the
+// MoveTo and LineTo calls it stands for, with every pen, raster operation and clip: steep, flat,
+// repeated and off-surface points, on a background the raster operations can show.
+TEST(GdiDc, LineThroughDrawsAsItsLineToCalls) {
+    std::vector<TPoint> pts;
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 37 == 5) pts.push_back(pts.back());  // a step that goes nowhere
+        pts.push_back(TPoint(next(140) - 10, next(100) - 10));
+    }
+    struct PenCase {
+        int width;
+        TLineType type;
+        TRop rop;
+        TBkMode mode;
+        bool clip;
+    };
+    const std::array<PenCase, 11> cases = {{
+        {1, TLineType::Solid, TRop::Copy, TBkMode::Opaque, false},
+        {0, TLineType::Solid, TRop::Xor, TBkMode::Opaque, false},
+        {1, TLineType::Dot, TRop::Copy, TBkMode::Opaque, false},
+        {1, TLineType::DashDot, TRop::Copy, TBkMode::Transparent, true},
+        {1, TLineType::Solid, TRop::Not, TBkMode::Transparent, false},
+        {2, TLineType::Solid, TRop::Copy, TBkMode::Opaque, false},
+        {3, TLineType::Dash, TRop::Copy, TBkMode::Transparent, false},
+        {4, TLineType::Solid, TRop::Xor, TBkMode::Opaque, true},
+        {1, TLineType::None, TRop::Copy, TBkMode::Opaque, false},
+        {1, TLineType::DashDotDot, TRop::Xor, TBkMode::Transparent, false},
+        {2, TLineType::Dot, TRop::Copy, TBkMode::Opaque, true},
+    }};
+    for (const PenCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << int(c.type) << " " << int(c.rop) << " " << c.clip);
+        auto draw = [&](bool together, TRecordingSink& rec) {
+            TMemoryBitmap bmp(120, 80);
+            TDC dc(bmp);
+            dc.FillRect(TRect(0, 0, 60, 80), TBrush(TColor(10, 200, 30)));
+            dc.SetSink(&rec);
+            dc.SelectPen(TPen(kRed, c.width, c.type));
+            dc.SetRop(c.rop);
+            dc.SetBkMode(c.mode);
+            if (c.clip) dc.SetClipRect(TRect(15, 10, 100, 70));
+            if (together) {
+                dc.LineThrough(pts);
+            } else {
+                dc.MoveTo(pts[0]);
+                for (std::size_t i = 1; i < pts.size(); ++i) dc.LineTo(pts[i]);
+            }
+            EXPECT_EQ(dc.CurrentPosition(), pts.back());
+            return bmp;
+        };
+        TRecordingSink one, each;
+        const TMemoryBitmap a = draw(true, one), b = draw(false, each);
+        EXPECT_EQ(one.Lines(), each.Lines());
+        int differ = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) differ += a.Pixel(x, y) != b.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST(GdiDc, RectangleAndEllipseStayInsideTheirBox) {

@@ -90,6 +90,59 @@ TEST(PlotRefresh, RedrawsOnlyWhatAChangeMadeStale) {
     EXPECT_NE(abs.y, moved.y);
 }
 
+// The display copy after a refresh of the overlays is the scene with the overlays drawn on it,
+// pixel for pixel, however the overlays moved since the refresh before, and also when something
+// else drew on the display copy or on the scene in between.
+TEST(PlotRefresh, OverlayRefreshLeavesExactlyTheSceneAndTheNewOverlays) {
+    PaintedWindow p;
+    TScenePlotWin& w = p.w;
+    auto expectSceneWithOverlays = [&](const char* what) {
+        SCOPED_TRACE(what);
+        TMemoryBitmap expected = *w.Layer(1);
+        {
+            TDC dc(expected);
+            w.DrawOverlays(dc);
+        }
+        const TMemoryBitmap& display = *w.Layer(0);
+        int differ = 0;
+        for (int y = 0; y < display.Height(); ++y)
+            for (int x = 0; x < display.Width(); ++x) differ += display.Pixel(x, y) != expected.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    };
+    auto moveLabel = [&](int n, Real dx, Real dy) {
+        w.equationLabels[std::size_t(n)].x += dx;
+        w.equationLabels[std::size_t(n)].y += dy;
+        w.InvalidateLayer(0);
+        p.Repaint();
+    };
+    ASSERT_TRUE(w.LayerValid(0) && w.LayerValid(1));
+    p.Drawn();
+    moveLabel(0, 1.5L, -2);
+    moveLabel(1, -1, 0.5L);
+    EXPECT_EQ(std::make_pair(0, 2), p.Drawn());
+    expectSceneWithOverlays("labels moved");
+    w.equationLabels[0].inUse = 0;
+    moveLabel(1, 2, -1);
+    expectSceneWithOverlays("a label hidden");
+    {
+        TDC dc(*w.Layer(0));  // a mark on the display copy
+        dc.SelectPen(TPen(TColor(255, 0, 0), 3));
+        dc.MoveTo(10, 300);
+        dc.LineTo(400, 20);
+    }
+    moveLabel(1, 0.5L, 0.5L);
+    expectSceneWithOverlays("a mark on the display copy");
+    {
+        TDC dc(*w.Layer(1));  // a curve drawn on the scene as it is computed
+        dc.SelectPen(TPen(TColor(0, 0, 255), 2));
+        dc.MoveTo(20, 20);
+        dc.LineTo(480, 380);
+    }
+    moveLabel(1, 0.5L, 0.5L);
+    expectSceneWithOverlays("a curve drawn on the scene");
+    EXPECT_EQ(0, p.Drawn().first);
+}
+
 TEST(PlotRefresh, ParameterChangesRedrawOnlyForUsedLetters) {
     PaintedWindow p;
     p.Drawn();

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/emf_records.h"
 #include "base/codepage.h"
 #include "platform/gdi/gdi_qt.h"
 
@@ -56,18 +57,6 @@ struct TDC::Impl {
 namespace {
 
 QRect toQRect(const TRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
-
-// The smallest box holding the points (right and bottom inclusive).
-TRect boxOf(std::span<const TPoint> points) {
-    TRect b(points[0].x, points[0].y, points[0].x, points[0].y);
-    for (const TPoint& p : points) {
-        b.left = std::min(b.left, p.x);
-        b.top = std::min(b.top, p.y);
-        b.right = std::max(b.right, p.x);
-        b.bottom = std::max(b.bottom, p.y);
-    }
-    return b;
-}
 
 TRect normalized(const TRect& r) {
     return TRect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -323,7 +312,7 @@ bool TDC::LineThrough(std::span<const TPoint> points) {
     if (sink_)
         for (std::size_t i = 1; i < points.size(); ++i) sink_->OnLineTo(points[i]);
     if (painter_ && !d_->st.pen.IsNull()) {
-        noteStroke(boxOf(points));
+        noteStroke(emf::PointsBox(points));
         // One call of the surface draws a batch of segments, each a line of its own (own ends, own
         // dash phase) as LineTo draws it. The one-pixel line drawer remembers the direction of
         // the line before within a call and lengthens a line that runs against it, so a batch
@@ -366,7 +355,7 @@ bool TDC::Polyline(std::span<const TPoint> points) {
     if (points.size() < 2) return false;
     if (sink_) sink_->OnPolyline(points);
     if (painter_ && !d_->st.pen.IsNull()) {
-        noteStroke(boxOf(points));
+        noteStroke(emf::PointsBox(points));
         QPolygon poly;
         poly.reserve(qsizetype(points.size()));
         for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -379,7 +368,7 @@ bool TDC::Polygon(std::span<const TPoint> points) {
     if (points.size() < 2) return false;
     if (sink_) sink_->OnPolygon(points);
     if (painter_) {
-        noteStroke(boxOf(points));
+        noteStroke(emf::PointsBox(points));
         QPolygon poly;
         poly.reserve(qsizetype(points.size()));
         for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -397,7 +386,7 @@ bool TDC::PolyPolygon(std::span<const TPoint> points, std::span<const int> count
     if (total != points.size() || points.empty()) return false;
     if (sink_) sink_->OnPolyPolygon(points, counts);
     if (painter_) {
-        noteStroke(boxOf(points));
+        noteStroke(emf::PointsBox(points));
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         std::size_t at = 0;

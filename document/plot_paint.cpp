@@ -59,13 +59,16 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
         TDC displayDc(displayBitmap);
         if (!sceneCopied) displayDc.DrawBitmap(area, sceneBitmap, area);
         displayDc.TrackDrawnAreas();
+        overlayTrace_.sceneKey = sceneBitmap.ContentKey();
+        overlayTrace_.displayKey = displayBitmap.ContentKey();
         DrawOverlays(displayDc);
-        overlayTrace_.known = displayDc.DrawnAreasKnown();
+        // Drawing on either bitmap other than through this DC would escape the trace.
+        overlayTrace_.known = displayDc.DrawnAreasKnown() && sceneBitmap.ContentKey() == overlayTrace_.sceneKey &&
+                              displayBitmap.ContentKey() == overlayTrace_.displayKey;
         overlayTrace_.areas = displayDc.DrawnAreas();
         layerValid[kDisplay] = true;
         ViewValid = true;
     }
-    overlayTrace_.sceneKey = sceneBitmap.ContentKey();
     overlayTrace_.displayKey = displayBitmap.ContentKey();
     BlitLayer(kDisplay, dc);
     PaintScreenOverlay(dc);

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -56,20 +55,22 @@ bool TMemoryBitmap::CopyAreasFrom(const TMemoryBitmap& source, std::span<const T
     if (IsEmpty() || source.Size() != Size()) return false;
     const QImage& from = *source.image_;
     QImage& to = *image_;
-    // Overlapping rectangles (texts in rows, say) are copied once.
-    QRegion region;
-    for (const TRect& r : areas) region += QRect(r.left, r.top, r.Width(), r.Height()).intersected(to.rect());
     if (from.format() != to.format() || to.depth() % 8 != 0) {
         QPainter p(&to);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& q : region) p.drawImage(q.topLeft(), from, q);
+        for (const TRect& r : areas) {
+            const QRect q = QRect(r.left, r.top, r.Width(), r.Height()).intersected(to.rect());
+            if (!q.isEmpty()) p.drawImage(q.topLeft(), from, q);
+        }
         return true;
     }
     const std::size_t bytesPerPixel = std::size_t(to.depth() / 8);
     uchar* const toBits = to.bits();
     const uchar* const fromBits = from.constBits();
     const std::size_t toLine = std::size_t(to.bytesPerLine()), fromLine = std::size_t(from.bytesPerLine());
-    for (const QRect& q : region) {
+    for (const TRect& r : areas) {
+        const QRect q = QRect(r.left, r.top, r.Width(), r.Height()).intersected(to.rect());
+        if (q.isEmpty()) continue;
         const std::size_t offset = std::size_t(q.left()) * bytesPerPixel;
         const std::size_t length = std::size_t(q.width()) * bytesPerPixel;
         for (int y = q.top(); y <= q.bottom(); ++y)

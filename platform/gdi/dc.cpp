@@ -690,6 +690,19 @@ void TDC::noteArea(const TRect& r0) {
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     if (r.right <= r.left || r.bottom <= r.top) return;
+    // An area that overlaps or nearly touches the one before joins it when their common box
+    // is no larger than the two apart (rows of text, the pieces of a curve): fewer, larger
+    // areas, and overlaps restored once.
+    if (!d_->areas.empty()) {
+        TRect& last = d_->areas.back();
+        const TRect box(std::min(last.left, r.left), std::min(last.top, r.top), std::max(last.right, r.right),
+                        std::max(last.bottom, r.bottom));
+        const auto area = [](const TRect& a) { return std::int64_t(a.Width()) * std::int64_t(a.Height()); };
+        if (area(box) <= area(last) + area(r)) {
+            last = box;
+            return;
+        }
+    }
     if (d_->areas.size() >= kMaxDrawnAreas) {
         noteWhole();
         return;

@@ -14,6 +14,7 @@
 #include "formula/core/params.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 #include "shell/core/messages.h"
 #include "shell/messages.h"
 
@@ -309,7 +310,7 @@ int OnScene(TPlotWin& w, TDC& dc, Body body) {
 // the screen, and the document is changed.
 template <class Body>
 int DrawIntoScene(TPlotWin& w, Body body) {
-    return w.RunAsLoop([&] {
+    auto draw = [&] {
         ShowStatusInTitle(w, kStatusPressS);
         // The bitmaps are brought up to date first: the paints during the run only copy them.
         {
@@ -345,7 +346,11 @@ int DrawIntoScene(TPlotWin& w, Body body) {
         w.SetModified(true);
         w.SetTitle(false);
         return key;
-    });
+    };
+    // Inside another window's run (a time or phase window given its parent's new record) the
+    // drawing takes neither the focus nor the mouse capture, which would stop that run.
+    if (InLongLoop()) return draw();
+    return w.RunAsLoop(draw);
 }
 
 }  // namespace

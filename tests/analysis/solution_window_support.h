@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "analysis/solution_window.h"
 #include "document/plot0_win.h"
@@ -86,7 +87,11 @@ public:
         ++fields;
         return 0;
     }
-    void StartTrajectory(int, InitialPoint&) override { ++starts; }
+    // Each new trajectory record also goes to the follower, as a time window gets its parent's.
+    void StartTrajectory(int n, InitialPoint& record) override {
+        ++starts;
+        if (follower) followerKeys.push_back(DrawTrajectoryRecord(*follower, n, record));
+    }
     bool CanClose() override { return true; }
 
     // The device colour of the trajectory pen.
@@ -103,6 +108,8 @@ public:
     }
 
     TSolutionLoop loop;
+    TPlotWin* follower = nullptr;
+    std::vector<int> followerKeys;
     int scenes = 0;
     int overlays = 0;
     int fields = 0;

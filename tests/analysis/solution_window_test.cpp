@@ -103,6 +103,26 @@ TEST(SolutionWindow, NewTrajectoryGoesIntoTheSceneAndMatchesTheNextFullRedraw) {
     EXPECT_EQ(1, f.Records(n));
 }
 
+TEST(SolutionWindow, AFollowingWindowDrawsEachNewRecordWithoutStoppingTheRun) {
+    Window f, g;
+    TSolutionPlotWin& w = f.w;
+    TSolutionPlotWin& follower = g.w;
+    follower.UseInventoryOf(w);
+    w.follower = &follower;
+    const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
+    f.Paint();
+    g.Paint();
+    // Both ways for a time of 1 each: two records, each drawn in the follower as it ends.
+    EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(2, 0, 0), 0, 0, 1, 1));
+    ASSERT_EQ(2, f.Records(n));
+    EXPECT_EQ((std::vector<int>{0, 0}), w.followerKeys);
+    const Real a = 0.5L;
+    for (Real angle : {a, -a})
+        EXPECT_TRUE(follower.LayerShows(kScene, Vec2(2 * std::cos(angle), 2 * std::sin(angle)),
+                                        follower.TrajectoryPenColour()))
+            << double(angle);
+}
+
 // How a run is stopped at its third poll.
 enum class Stop { Key, RightClick, Close };
 

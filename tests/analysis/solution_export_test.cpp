@@ -7,51 +7,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "canvas/osb_wing.h"
-#include "platform/dialog.h"
-#include "platform/dialog_driver.h"
-#include "platform/gdi/bitmap.h"
 #include "tests/analysis/solution_window_support.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/frame_export_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
 // A solution window whose vector frames hold its scene.
-class TSolutionExportWin : public test::TSolutionPlotWin {
+class TSolutionExportWin : public test::TOneFrameExport<test::TSolutionPlotWin> {
 public:
-    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
-    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
-    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawScene(dc); }
-    void DrawEpsFrame(TDC& dc, int) override {
-        WriteExportBackground();
-        DrawScene(dc);
-    }
-    void DrawSvgFrame(TDC& dc, int) override {
-        WriteExportBackground();
-        DrawScene(dc);
-    }
-
-private:
-    bool OneFrame(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-            case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-            case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-            default: return WriteSvgFrame(dc, 0);
-        }
-    }
+    void FrameContents(TDC& dc) override { DrawScene(dc); }
 };
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using test::CountOf;
 
 TEST(SolutionExport, ALongTrajectoryIsJoinedCurvesAndASequenceItsDots) {
     test::ShownWindow<TSolutionExportWin> t;
@@ -70,12 +43,11 @@ TEST(SolutionExport, ALongTrajectoryIsJoinedCurvesAndASequenceItsDots) {
         const char* extension;
         const char* options;  // the options dialog of the format, if any
         const char* curve;    // what opens one curve (the axes are off)
-        std::size_t others;   // curves besides the trajectory's (the frame's background)
         const char* dot;      // what writes one dot of the sequence
     } kFormats[] = {
-        {kCmExportPictex, ".tex", "PICTEX", "\\plot", 0, "\\bullet"},
-        {kCmExportEps, ".eps", nullptr, " moveto", 1, "% begin circle fill"},
-        {kCmExportSvg, ".svg", "SVG", "<path", 0, "<ellipse"},
+        {kCmExportPictex, ".tex", "PICTEX", "\\plot", "\\bullet"},
+        {kCmExportEps, ".eps", nullptr, " moveto", "% begin circle fill"},
+        {kCmExportSvg, ".svg", "SVG", "<path", "<ellipse"},
     };
     std::size_t paths = 0;
     const char* keep = std::getenv("MARLITH_SHOT_DIR");
@@ -83,19 +55,15 @@ TEST(SolutionExport, ALongTrajectoryIsJoinedCurvesAndASequenceItsDots) {
         SCOPED_TRACE(f.extension);
         test::TempDir dir;
         const std::string path = dir.file(std::string("vanderpol") + f.extension);
-        TDialogDriver driver;
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        if (f.options) driver.Expect(f.options).Press(IDOK);
-        driver.Expect("OKMBOX").Press(IDOK);
-        w.ProcessCommand(f.command);
-        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        const std::vector<std::string> unexpected = test::ExportFrame(w, f.command, path, f.options);
+        ASSERT_TRUE(unexpected.empty()) << unexpected.front();
         const std::string text = test::ReadText(path);
         ASSERT_FALSE(text.empty());
         // Every format has the trajectory in as many pieces, and the sequence's 11 dots.
-        if (!paths) paths = Count(text, f.curve);
+        if (!paths) paths = CountOf(text, f.curve);
         EXPECT_LE(3u, paths);
-        EXPECT_EQ(paths + f.others, Count(text, f.curve));
-        EXPECT_EQ(11u, Count(text, f.dot));
+        EXPECT_EQ(paths, CountOf(text, f.curve));
+        EXPECT_EQ(11u, CountOf(text, f.dot));
         if (f.command == kCmExportPictex) {
             // Full pieces of 2001 points, each beginning where the one before ended.
             std::size_t at = text.find("\\plot");
@@ -104,7 +72,7 @@ TEST(SolutionExport, ALongTrajectoryIsJoinedCurvesAndASequenceItsDots) {
                 const std::size_t from = text.find('\n', at) + 1, to = text.find("\n/", from);
                 const std::string body = text.substr(from, to - from);
                 if (k + 1 < paths) {
-                    EXPECT_EQ(2000u, Count(body, "\n")) << k;
+                    EXPECT_EQ(2000u, CountOf(body, "\n")) << k;
                 }
                 if (k > 0) {
                     EXPECT_EQ(lastPoint, body.substr(0, body.find('\n'))) << k;

@@ -171,6 +171,29 @@ TEST(SolutionWindow, WatchModePausesThroughTheLoopEnvironmentAfterEveryStep) {
     EXPECT_EQ(4, w.loop.polls);
 }
 
+TEST(SolutionWindow, AWatchedCurveShowsOnTheDisplayCopyWhileItIsComputed) {
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched);
+        Window f;
+        TSolutionPlotWin& w = f.w;
+        const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
+        f.Paint();
+        w.LiveDrawing = watched;
+        w.TrajectoryDelay = 0;
+        // |v| = 2: each step takes the time 0.02 / 3 and turns by as much; at the 30th poll the
+        // curve has passed the angle 0.1.
+        bool shown = false;
+        w.loop.onPoll = [&](int poll) {
+            if (poll == 30) shown = w.LayerShows(kDisplay, Vec2(2 * std::cos(0.1L), 2 * std::sin(0.1L)),
+                                                 w.TrajectoryPenColour());
+        };
+        EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(2, 0, 0), 0, 1, 1, 0.5L));
+        EXPECT_EQ(watched, shown);
+        // Either way the display copy has the whole curve at the end.
+        EXPECT_TRUE(w.LayerShows(kDisplay, Vec2(2 * std::cos(0.4L), 2 * std::sin(0.4L)), w.TrajectoryPenColour()));
+    }
+}
+
 TEST(SolutionWindow, ARunEndsAtTheStepBudgetOfTheLoopEnvironment) {
     Window f;
     TSolutionPlotWin& w = f.w;

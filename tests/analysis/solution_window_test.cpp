@@ -123,6 +123,36 @@ TEST(SolutionWindow, AFollowingWindowDrawsEachNewRecordWithoutStoppingTheRun) {
             << double(angle);
 }
 
+TEST(SolutionWindow, TheEndOfATrajectoryIsComputedOffTheScreen) {
+    Window f;
+    TSolutionPlotWin& w = f.w;
+    const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
+    f.Paint();
+    EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(2, 0, 0), 0, 1, 1, 1));
+    InitialPoint& r = *w.Item(n).SubCurves;
+    const Vec3 end = w.LastTrajectoryPoint;
+    const Real fixedEnd = r.End;
+    const std::vector<std::uint32_t> scene = PixelsOf(*w.Layer(kScene));
+    w.SetParam(ParamIndexT, 9);
+
+    // To the record's own end: the point where its first run ended.
+    Vec3 out;
+    Real time = 0;
+    EXPECT_EQ(0, ComputeTrajectoryEnd(w, n, r, out, time, true));
+    EXPECT_EQ(end.x, out.x);
+    EXPECT_EQ(end.y, out.y);
+    EXPECT_EQ(fixedEnd, time);
+    // To another time: the record keeps its end; nothing is drawn; T is as it was.
+    time = 0.5L;
+    EXPECT_EQ(0, ComputeTrajectoryEnd(w, n, r, out, time, false));
+    EXPECT_LD_NEAR(time, 0.5L, 1e-18L);
+    EXPECT_NEAR(double(out.x), 2 * std::cos(0.5), 1e-4);
+    EXPECT_NEAR(double(out.y), 2 * std::sin(0.5), 1e-4);
+    EXPECT_EQ(fixedEnd, r.End);
+    EXPECT_EQ(scene, PixelsOf(*w.Layer(kScene)));
+    EXPECT_EQ(9, w.GetParam(ParamIndexT));
+}
+
 // How a run is stopped at its third poll.
 enum class Stop { Key, RightClick, Close };
 

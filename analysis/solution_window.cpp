@@ -67,15 +67,9 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
 }
 
 LoopControl SolutionLoopOf(TPlotWin& w) {
-    TPlotWin* window = &w;
-    const std::int64_t budget = std::min<std::int64_t>(kSolutionStepBudget, w.LoopEnvironment().StepBudget());
-    return LoopControl(
-        [window] {
-            int key = window->LoopEnvironment().PollKey(*window);
-            if (window->InterruptRequested()) key = kStopKey;
-            return key;
-        },
-        budget);
+    LoopControl loop = w.DrawingLoop();
+    loop.StepsLeft = std::min<std::int64_t>(kSolutionStepBudget, w.LoopEnvironment().StepBudget());
+    return loop;
 }
 
 // ---- the canvas ------------------------------------------------------------------------------

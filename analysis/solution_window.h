@@ -37,9 +37,8 @@ struct InitialPoint;
 // The window's settings and state as the solution engine reads them. `separator` separates the
 // columns of data lines with a negative width.
 SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator = '\t');
-// The key poll of one run: an interrupt (right click, close request, capture lost) reads as S,
-// otherwise the next key of the window's loop environment; the budget is the environment's step
-// budget, at most the engine's own.
+// The key poll of one run, the window's drawing poll (an interrupt reads as S); the budget is the
+// step budget of the window's loop environment, at most the engine's own.
 LoopControl SolutionLoopOf(TPlotWin& w);
 
 // The solution engine's canvas on a plot window: the window's projection, visibility tests and

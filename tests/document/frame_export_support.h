@@ -4,6 +4,7 @@
 // (and the format's options dialog) answered by the scripted dialog driver.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/osb_wing.h"
@@ -18,7 +19,11 @@ namespace marlith::test {
 template <class Base>
 class TOneFrameExport : public Base {
 public:
-    using Base::Base;
+    // No series of frames: the exports ask no frame count.
+    template <class... A>
+    explicit TOneFrameExport(A&&... args) : Base(std::forward<A>(args)...) {
+        this->exportSession.animationCapability = 0;
+    }
 
     // What every exported frame holds.
     virtual void FrameContents(TDC& dc) = 0;

@@ -17,6 +17,7 @@
 #include <span>
 
 #include "base/types.h"
+#include "base/vectors.h"
 #include "shell/core/plot_base.h"
 #include "shell/core/settings_block.h"
 

@@ -12,6 +12,7 @@
 #include "formula/core/params.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/explicit_curve.h"
+#include "plot2d/scene_items.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/document/item_window.h"
 
@@ -309,6 +310,74 @@ TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
     EXPECT_EQ(0, t.Draw(r, n));
     EXPECT_EQ(0, t.f.keys.polls);
     EXPECT_EQ(11u, r.Points());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// A scene of explicit curves and points drawn in scene order, each item in its frame.
+struct Scene {
+    Fixture t;
+    Recorder r{true};
+    std::vector<int> drawn;  // items in the order they were drawn
+    int Draw() {
+        return DrawSceneItems(t.f.w, [&](int n) {
+            return DrawItemFramed(t.f.w, n, [&]() -> int {
+                drawn.push_back(n);
+                if (t.Item(n).Type != kItemExplicit) return 0;
+                return DrawExplicitOn(t.f.w, r, n, {});
+            });
+        });
+    }
+    int AddPoint() { return t.f.Add(kItemPoint2D, {"1", "1"}); }
+};
+
+TEST(SceneItems, PointsComeLastAndHiddenCurvesAreSkippedWithoutAPoll) {
+    Scene s;
+    const int p = s.AddPoint();
+    const int a = s.t.Add("x", -4, 4, -50);
+    const int hidden = s.t.Add("2x", -4, 4, -50);
+    s.t.Item(hidden).Shown = 0;
+    s.t.Item(p).Shown = 0;  // a hidden point is drawn all the same
+    EXPECT_EQ(0, s.Draw());
+    EXPECT_EQ((std::vector<int>{a, p}), s.drawn);
+    // 11 polls of the curve, one after it; none for the hidden curve and the point.
+    EXPECT_EQ(12, s.t.f.keys.polls);
+}
+
+TEST(SceneItems, SDuringAFamilyEndsTheSceneWithZero) {
+    Scene s;
+    const int family = s.t.Add("a+x/10", -4, 4, -50);
+    PlotItem& item = s.t.Item(family);
+    item.IsFamily = 1;
+    item.FamilyLetter = 1;
+    item.FamilySteps = 4;
+    s.t.Add("x", -4, 4, -50);
+    s.AddPoint();
+    s.t.f.w.SetParam(1, 0.5L);
+    s.t.f.keys.keys.assign(14, 0);
+    s.t.f.keys.keys.push_back(kStopKey);
+    EXPECT_EQ(0, s.Draw());
+    // Stopped in the second member: the later curve and the point are not drawn.
+    EXPECT_EQ((std::vector<int>{family}), s.drawn);
+    EXPECT_EQ(2u, s.r.polylines.size());
+    EXPECT_EQ(4u, s.r.polylines[1].size());
+    // The family letter has its value back.
+    EXPECT_EQ(0.5L, s.t.f.w.GetParam(1));
+}
+
+TEST(SceneItems, AnotherKeyIsTheScenesResultWhenItWasTheLastTaken) {
+    Scene s;
+    s.t.Add("x", -4, 4, -50);
+    s.t.Add("2x", -4, 4, -50);
+    // The last poll of the second curve's frame finds 'X'.
+    s.t.f.keys.keys.assign(11 + 1 + 11, 0);
+    s.t.f.keys.keys.push_back('X');
+    EXPECT_EQ('X', s.Draw());
+    EXPECT_EQ(2u, s.r.polylines.size());
 }
 
 }  // namespace

@@ -16,22 +16,79 @@ constexpr std::int32_t kItemColourCountEntry = 1;
 constexpr std::int32_t kFirstItemColourEntry = 2;
 constexpr std::int32_t kFileKindEntry = 19;
 constexpr std::int32_t kTimeColoursEntry = 20;
+constexpr std::int32_t kDisplayFlagsEntry = 9;
+constexpr std::int32_t kFieldWidthEntry = 17;
+constexpr std::int32_t kHideExtensionsEntry = 13;
 // The pan fraction is stored less this.
 constexpr Real kPanOffset = 0.05L;
 
-std::int32_t Flag(bool on) { return on ? 1 : 0; }
+constexpr std::int32_t kWordMin = std::numeric_limits<std::int16_t>::min();
+constexpr std::int32_t kWordMax = std::numeric_limits<std::int16_t>::max();
 
-// The stored value when it lies in lo..hi, else the fallback.
-std::int16_t InRange(std::int32_t v, std::int32_t lo, std::int32_t hi, std::int16_t fallback) {
-    return v >= lo && v <= hi ? static_cast<std::int16_t>(v) : fallback;
-}
-std::int16_t AtLeast(std::int32_t v, std::int32_t lo, std::int16_t fallback) {
-    return InRange(v, lo, std::numeric_limits<std::int16_t>::max(), fallback);
-}
-// A 16-bit field taken as stored (a value beyond 16 bits is cut to the nearest it can hold).
-std::int16_t Word(std::int32_t v) {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                              std::numeric_limits<std::int16_t>::max()));
+// A 16-bit field: where it is stored, and the value it takes when the stored one lies outside
+// lo..hi (a field taken as stored has the whole 16-bit range and is cut to it).
+struct WordField {
+    int array, index;
+    std::int16_t Plot2Settings::*member;
+    std::int32_t lo, hi;
+    std::int16_t fallback;
+};
+struct FlagField {
+    int array, index;
+    bool Plot2Settings::*member;
+};
+struct RealField {
+    int index;
+    Real Plot2Settings::*member;
+};
+
+using S = Plot2Settings;
+constexpr WordField kWords[] = {
+    {kI2, 0, &S::extraLineWidth, 1, 6, 1},
+    {kI2, 1, &S::printAxisWidth, 1, kWordMax, 2},
+    {kI2, 2, &S::newPointSize, 1, 64, 3},
+    {kI2, 6, &S::decimals, 0, 19, 5},
+    {kI2, 8, &S::minusCode, 33, 255, 150},
+    {kI2, 10, &S::tableRows, 1, 1000, 50},
+    {kI2, 16, &S::tickLength, 1, 100, 10},
+    {kI2, 18, &S::xTickDecimals, kWordMin, kWordMax, 0},
+    {kI2, 19, &S::yTickDecimals, kWordMin, kWordMax, 0},
+    {kI2, 20, &S::gridFlags, 0, kWordMax, 15},
+    {kI3, 0, &S::scaleFlags, 0, 7, 0},
+    {kI3, 1, &S::xLabelFrequency, 1, 20, 1},
+    {kI3, 2, &S::yLabelFrequency, 1, 20, 1},
+    {kI3, 3, &S::sightSubdivisions, 1, 512, 12},
+    {kI3, 8, &S::gridWidthScreen, 1, kWordMax, 1},
+    {kI3, 9, &S::gridWidthPrint, 1, kWordMax, 2},
+    {kI3, 12, &S::axisWidthScreen, 1, kWordMax, 1},
+    {kI3, 14, &S::piCode, 33, 255, 227},
+    {kI4, 1, &S::slopeMarkTenths, 2, 100, 15},
+    {kI4, 2, &S::newPointTwoValued, 0, 1, 1},
+    {kI4, 5, &S::polynomialMarkSize, 1, 10, 2},
+    {kI4, 7, &S::dxdtFieldRows, 2, 100, 20},
+    {kI4, 8, &S::familyMembers, 2, 100, 20},
+    {kI4, 9, &S::xdotOrder, 2, 10, 5},
+    {kI4, 10, &S::explicitArrow, 0, 30, 0},
+    {kI4, 11, &S::parametricArrow, 0, 30, 0},
+    {kI4, 12, &S::segmentArrow, 0, 30, 0},
+};
+constexpr FlagField kFlags[] = {
+    {kI2, 4, &S::xTicksInPi},          {kI2, 5, &S::yTicksInPi},          {kI2, 7, &S::specialMinus},
+    {kI2, 12, &S::axisArrows},         {kI2, 13, &S::axisLabels},         {kI2, 14, &S::gridWithPoints},
+    {kI2, 15, &S::drawInBlack},        {kI3, 10, &S::stopAtReversal},     {kI3, 11, &S::stopBeforeAsymptote},
+    {kI3, 13, &S::showCoordinates},    {kI3, 15, &S::intersectionDegrees}, {kI3, 16, &S::viewByCorners},
+    {kI3, 17, &S::solidArrows},        {kI3, 19, &S::fullResolutionEmf},  {kI3, 20, &S::fillExplicitInequalities},
+    {kI4, 0, &S::originLabel},         {kI4, 3, &S::recursionFlag1},      {kI4, 4, &S::recursionFlag2},
+    {kI4, 6, &S::polynomialPointsShown},
+};
+// L2 entries written as they stand (the pan fraction and the sliders have rules of their own).
+constexpr RealField kReals[] = {{0, &S::animationSpeed}, {1, &S::zoomFactor}, {2, &S::rightButtonZoom}};
+constexpr int kTrajectoryDelayEntry = 3;
+constexpr int kPanEntry = 7, kSliderUnitsEntry = 8, kSliderPageEntry = 9;
+
+std::int16_t Read(const WordField& f, std::int32_t v) {
+    if (f.lo == kWordMin && f.hi == kWordMax) return static_cast<std::int16_t>(std::clamp(v, kWordMin, kWordMax));
+    return v >= f.lo && v <= f.hi ? static_cast<std::int16_t>(v) : f.fallback;
 }
 Real Finite(Real v, Real fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -44,132 +101,51 @@ void PackSettings2D(Plot2Settings& s, std::span<const std::int16_t> firstItemCol
     auto& i1 = a.ints[kI1];
     i1[0] = s.animationDelay;
     i1[kItemColourCountEntry] = kPlot2ItemColourCount;
-    for (int k = 0; k < kPlot2ItemColourCount; ++k) i1[std::size_t(kFirstItemColourEntry + k)] = s.itemColours[std::size_t(k)];
+    for (int k = 0; k < kPlot2ItemColourCount; ++k)
+        i1[std::size_t(kFirstItemColourEntry + k)] = s.itemColours[std::size_t(k)];
     i1[kFileKindEntry] = kFileKind2D;
     i1[kTimeColoursEntry] = s.timeWindowColours;
 
+    for (const WordField& f : kWords) a.ints[std::size_t(f.array)][std::size_t(f.index)] = s.*f.member;
+    for (const FlagField& f : kFlags) a.ints[std::size_t(f.array)][std::size_t(f.index)] = s.*f.member ? 1 : 0;
     auto& i2 = a.ints[kI2];
-    i2[0] = s.extraLineWidth;
-    i2[1] = s.printAxisWidth;
-    i2[2] = s.newPointSize;
-    i2[3] = s.trajectoryDelay;
-    i2[4] = Flag(s.xTicksInPi);
-    i2[5] = Flag(s.yTicksInPi);
-    i2[6] = s.decimals;
-    i2[7] = Flag(s.specialMinus);
-    i2[8] = s.minusCode;
+    i2[kTrajectoryDelayEntry] = s.trajectoryDelay;
     std::int32_t mask = 0;
     for (int k = 0; k < kPlot2DisplayFlagCount; ++k)
         if (s.displayFlags[std::size_t(k)]) mask |= 1 << k;
-    i2[9] = mask;
-    i2[10] = s.tableRows;
-    i2[12] = Flag(s.axisArrows);
-    i2[13] = Flag(s.axisLabels);
-    i2[14] = Flag(s.gridWithPoints);
-    i2[15] = Flag(s.drawInBlack);
-    i2[16] = s.tickLength;
-    i2[17] = s.fieldWidth;
-    i2[18] = s.xTickDecimals;
-    i2[19] = s.yTickDecimals;
-    i2[20] = s.gridFlags;
-
-    auto& i3 = a.ints[kI3];
-    i3[0] = s.scaleFlags;
-    i3[1] = s.xLabelFrequency;
-    i3[2] = s.yLabelFrequency;
-    i3[3] = s.sightSubdivisions;
-    i3[8] = s.gridWidthScreen;
-    i3[9] = s.gridWidthPrint;
-    i3[10] = Flag(s.stopAtReversal);
-    i3[11] = Flag(s.stopBeforeAsymptote);
-    i3[12] = s.axisWidthScreen;
-    i3[13] = Flag(s.showCoordinates);
-    i3[14] = s.piCode;
-    i3[15] = Flag(s.intersectionDegrees);
-    i3[16] = Flag(s.viewByCorners);
-    i3[17] = Flag(s.solidArrows);
-    i3[19] = Flag(s.fullResolutionEmf);
-    i3[20] = Flag(s.fillExplicitInequalities);
+    i2[kDisplayFlagsEntry] = mask;
+    i2[kFieldWidthEntry] = s.fieldWidth;
+    a.ints[kI4][kHideExtensionsEntry] = s.hideExtensions ? 0 : 1;
 
     auto& l2 = a.reals[kL2];
-    l2[0] = s.animationSpeed;
-    l2[1] = s.zoomFactor;
-    l2[2] = s.rightButtonZoom;
-    l2[7] = s.panFraction - kPanOffset;
-    l2[8] = s.sliderUnits;
-    l2[9] = s.sliderPage;
-
-    auto& i4 = a.ints[kI4];
-    i4[0] = Flag(s.originLabel);
-    i4[1] = s.slopeMarkTenths;
-    i4[2] = s.newPointTwoValued;
-    i4[3] = Flag(s.recursionFlag1);
-    i4[4] = Flag(s.recursionFlag2);
-    i4[5] = s.polynomialMarkSize;
-    i4[6] = Flag(s.polynomialPointsShown);
-    i4[7] = s.dxdtFieldRows;
-    i4[8] = s.familyMembers;
-    i4[9] = s.xdotOrder;
-    i4[10] = s.explicitArrow;
-    i4[11] = s.parametricArrow;
-    i4[12] = s.segmentArrow;
-    i4[13] = s.hideExtensions ? 0 : 1;
+    for (const RealField& f : kReals) l2[std::size_t(f.index)] = s.*f.member;
+    l2[kPanEntry] = s.panFraction - kPanOffset;
+    l2[kSliderUnitsEntry] = s.sliderUnits;
+    l2[kSliderPageEntry] = s.sliderPage;
 }
 
 void UnpackSettings2D(bool settingsRead, SettingsArrays& a, Plot2Settings& s) {
     if (!settingsRead) return;
     s.mouseMode = kPlot2MouseModeAfterSettings;
 
+    for (const WordField& f : kWords) s.*f.member = Read(f, a.ints[std::size_t(f.array)][std::size_t(f.index)]);
+    for (const FlagField& f : kFlags) s.*f.member = a.ints[std::size_t(f.array)][std::size_t(f.index)] != 0;
     const auto& i2 = a.ints[kI2];
-    s.extraLineWidth = InRange(i2[0], 1, 6, 1);
-    s.printAxisWidth = AtLeast(i2[1], 1, 2);
-    s.newPointSize = InRange(i2[2], 1, 64, 3);
-    s.trajectoryDelay = i2[3] >= 1 ? i2[3] : 400;
-    s.xTicksInPi = i2[4] != 0;
-    s.yTicksInPi = i2[5] != 0;
-    s.decimals = InRange(i2[6], 0, 19, 5);
-    s.specialMinus = i2[7] != 0;
-    s.minusCode = InRange(i2[8], 33, 255, 150);
-    for (int k = 0; k < kPlot2DisplayFlagCount; ++k) s.displayFlags[std::size_t(k)] = (i2[9] >> k) & 1;
-    s.tableRows = InRange(i2[10], 1, 1000, 50);
-    s.axisArrows = i2[12] != 0;
-    s.axisLabels = i2[13] != 0;
-    s.gridWithPoints = i2[14] != 0;
-    s.drawInBlack = i2[15] != 0;
-    s.tickLength = InRange(i2[16], 1, 100, 10);
+    s.trajectoryDelay = i2[kTrajectoryDelayEntry] >= 1 ? i2[kTrajectoryDelayEntry] : 400;
+    for (int k = 0; k < kPlot2DisplayFlagCount; ++k) s.displayFlags[std::size_t(k)] = (i2[kDisplayFlagsEntry] >> k) & 1;
     // After the decimals' own rule.
     const std::int16_t narrowest = std::int16_t(s.decimals + 2);
-    s.fieldWidth = InRange(i2[17], narrowest, 100, narrowest);
-    s.xTickDecimals = Word(i2[18]);
-    s.yTickDecimals = Word(i2[19]);
-    s.gridFlags = AtLeast(i2[20], 0, 15);
-
-    const auto& i3 = a.ints[kI3];
-    s.scaleFlags = InRange(i3[0], 0, 7, 0);
-    s.xLabelFrequency = InRange(i3[1], 1, 20, 1);
-    s.yLabelFrequency = InRange(i3[2], 1, 20, 1);
-    s.sightSubdivisions = InRange(i3[3], 1, 512, 12);
+    s.fieldWidth = Read({kI2, kFieldWidthEntry, nullptr, narrowest, 100, narrowest}, i2[kFieldWidthEntry]);
     s.sightStep = 1.0L / s.sightSubdivisions;
-    s.gridWidthScreen = AtLeast(i3[8], 1, 1);
-    s.gridWidthPrint = AtLeast(i3[9], 1, 2);
-    s.stopAtReversal = i3[10] != 0;
-    s.stopBeforeAsymptote = i3[11] != 0;
-    s.axisWidthScreen = AtLeast(i3[12], 1, 1);
-    s.showCoordinates = i3[13] != 0;
-    s.piCode = InRange(i3[14], 33, 255, 227);
-    s.intersectionDegrees = i3[15] != 0;
-    s.viewByCorners = i3[16] != 0;
-    s.solidArrows = i3[17] != 0;
-    s.fullResolutionEmf = i3[19] != 0;
-    s.fillExplicitInequalities = i3[20] != 0;
+    s.hideExtensions = a.ints[kI4][kHideExtensionsEntry] == 0;
 
     auto& l2 = a.reals[kL2];
     s.animationSpeed = Finite(l2[0], 1);
     s.zoomFactor = l2[1] >= 1e-16L && std::isfinite(l2[1]) ? l2[1] : 1.01L;
     s.rightButtonZoom = Finite(l2[2], 0.1L);
-    s.panFraction = Finite(l2[7] + kPanOffset, 0.01L);
-    Real& units = l2[8];
-    Real& page = l2[9];
+    s.panFraction = Finite(l2[kPanEntry] + kPanOffset, 0.01L);
+    Real& units = l2[kSliderUnitsEntry];
+    Real& page = l2[kSliderPageEntry];
     // Written so that a value that is not a number fails the test too.
     const bool usable = units >= 2 && units <= 2147483647.0L && page >= 1 && units >= 2 * page;
     if (!usable) {
@@ -180,22 +156,6 @@ void UnpackSettings2D(bool settingsRead, SettingsArrays& a, Plot2Settings& s) {
     s.sliderPage = page;
     s.firstSliderUnits = RoundToInt(units);
     s.firstSliderPage = RoundToInt(page);
-
-    const auto& i4 = a.ints[kI4];
-    s.originLabel = i4[0] != 0;
-    s.slopeMarkTenths = InRange(i4[1], 2, 100, 15);
-    s.newPointTwoValued = InRange(i4[2], 0, 1, 1);
-    s.recursionFlag1 = i4[3] != 0;
-    s.recursionFlag2 = i4[4] != 0;
-    s.polynomialMarkSize = InRange(i4[5], 1, 10, 2);
-    s.polynomialPointsShown = i4[6] != 0;
-    s.dxdtFieldRows = InRange(i4[7], 2, 100, 20);
-    s.familyMembers = InRange(i4[8], 2, 100, 20);
-    s.xdotOrder = InRange(i4[9], 2, 10, 5);
-    s.explicitArrow = InRange(i4[10], 0, 30, 0);
-    s.parametricArrow = InRange(i4[11], 0, 30, 0);
-    s.segmentArrow = InRange(i4[12], 0, 30, 0);
-    s.hideExtensions = i4[13] == 0;
 }
 
 }  // namespace marlith

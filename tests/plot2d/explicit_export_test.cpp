@@ -1,0 +1,107 @@
+// Explicit curves in the vector exports: each unbroken run of the curve is one curve of the
+// format (one PiCTeX point list, one EPS stroke, one SVG path), and latex, ghostscript and
+// rsvg-convert read the files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "canvas/osb_wing.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "plot2d/explicit_curve.h"
+#include "tests/document/item_window.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+// A plot window whose vector frames hold its explicit curves alone.
+class TExplicitExportWin : public test::TScenePlotWin {
+public:
+    using TScenePlotWin::TScenePlotWin;
+    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
+    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
+    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
+    void DrawPictexFrame(TDC& dc, int) override { DrawCurves(dc); }
+    void DrawEpsFrame(TDC& dc, int) override { DrawCurves(dc); }
+    void DrawSvgFrame(TDC& dc, int) override { DrawCurves(dc); }
+
+private:
+    void DrawCurves(TDC& dc) {
+        for (int n = 0; n <= LastIndex(); ++n) DrawExplicit(*this, dc, n);
+    }
+    bool OneFrame(ExportKind kind) {
+        TMemoryBitmap scratch(areaWidth, areaHeight);
+        TDC dc(scratch);
+        switch (kind) {
+        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
+        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
+        default: return WriteSvgFrame(dc, 0);
+        }
+    }
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+bool HaveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
+
+int RunIn(const test::TempDir& dir, const std::string& command) {
+    return std::system(("cd '" + dir.path().string() + "' && " + command + " >/dev/null 2>&1").c_str());
+}
+
+TEST(ExplicitExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
+    test::ItemWindowOf<TExplicitExportWin> f;
+    TExplicitExportWin& w = f.w;
+    // 1/x across the view: two runs; x sin x over [-4, 4]: one.
+    f.Add(kItemExplicit, {"", "1/x"}, -4, 4, 1);
+    f.Add(kItemExplicit, {"", "xsin(x)"}, -4, 4, 1);
+
+    static const struct {
+        int command;
+        const char* extension;
+        const char* options;
+        const char* curve;
+    } kFormats[] = {
+        {kCmExportPictex, ".tex", "PICTEX", "\\plot"},
+        {kCmExportEps, ".eps", nullptr, "stroke"},
+        {kCmExportSvg, ".svg", "SVG", "<path"},
+    };
+    for (const auto& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        test::TempDir dir;
+        const std::string path = dir.file(std::string("curva") + format.extension);
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+        if (format.options) driver.Expect(format.options).Press(IDOK);
+        driver.Expect("OKMBOX").Press(IDOK);
+        w.ProcessCommand(format.command);
+        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        const std::string text = test::ReadText(path);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(3u, Count(text, format.curve)) << text.substr(0, 2000);
+
+        if (format.command == kCmExportPictex && HaveTool("latex")) {
+            std::ofstream(dir.file("drv.tex"))
+                << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{curva}\n\\end{document}\n";
+            EXPECT_EQ(0, RunIn(dir, "latex -interaction=nonstopmode -halt-on-error drv.tex"));
+        }
+        if (format.command == kCmExportEps && HaveTool("gs")) {
+            EXPECT_EQ(0, RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=png16m -r72 "
+                                    "-sOutputFile=curva.png curva.eps"));
+        }
+        if (format.command == kCmExportSvg && HaveTool("rsvg-convert")) {
+            EXPECT_EQ(0, RunIn(dir, "rsvg-convert -o curva.png curva.svg"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace marlith

@@ -206,7 +206,9 @@ int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
     for (int k = 0; k <= members && !stopped; ++k) {
         if (run.key != 0) break;
         stopped = !run.Member(a, b, steps);
-        if (!stopped && family && item.FamilySteps < 0 && options.showMember) options.showMember(item.Count28);
+        // A running animation shows its own frames and makes no pauses.
+        if (!stopped && family && item.FamilySteps < 0 && !w.Animating && options.showMember)
+            options.showMember(item.Count28);
         if (family) e.AddToParam(letter, familyStep);
     }
     if (!stopped) {

@@ -8,9 +8,10 @@
 // becomes one polyline of the window's export path. The 2D window's item dispatch calls these;
 // the end marks serve the polar, parametric and integral-curve drawers too.
 //
-// Keys: one is taken after every sample (none while the window animates); S (an accelerator
-// reads as S) stops the drawing at once, any other key ends the family after the member being
-// drawn. Parameter values are left as the drawing left them (the caller restores them).
+// Keys: one is taken after every sample; S (an accelerator reads as S) stops the drawing at
+// once, any other key ends the family after the member being drawn. While the window animates
+// no key is taken and a watched family makes no pauses.
+// Parameter values are left as the drawing left them (the caller restores them).
 
 #include <functional>
 

@@ -310,6 +310,17 @@ TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
     EXPECT_EQ(0, t.Draw(r, n));
     EXPECT_EQ(0, t.f.keys.polls);
     EXPECT_EQ(11u, r.Points());
+    // Nor are the members of a watched family shown one by one.
+    PlotItem& item = t.Item(n);
+    item.IsFamily = 1;
+    item.FamilySteps = -2;
+    int shows = 0;
+    ExplicitDrawOptions o;
+    o.showMember = [&](int) { ++shows; };
+    Recorder family(true);
+    EXPECT_EQ(0, t.Draw(family, n, o));
+    EXPECT_EQ(3u, family.polylines.size());
+    EXPECT_EQ(0, shows);
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ void DrawEndPoint(TPlotWin& w, DrawingSurface& s, Vec2 p, int code, const LineSt
     if (code < 0 && radius > 1) {
         // The inside of the ring in the background's colour, on every output alike.
         s.SelectPen(SurfacePen{background, 1, LineSolid});
-        s.Marker(p, px, kMarkerFilledCircle, radius - 1, LineStyle{0, 1, LineSolid});
+        const std::int16_t inside = w.elementColours.index[0];
+        s.Marker(p, px, kMarkerFilledCircle, radius - 1, LineStyle{inside, 1, LineSolid});
     }
     s.Restore();
 }

@@ -189,7 +189,8 @@ TEST(ExplicitCurve, EndMarksOfALockedInterval) {
     EXPECT_EQ(2, r.marks[1].radius);
     EXPECT_EQ(1, r.marks[1].point.x);
     EXPECT_EQ(1, r.marks[2].radius);
-    EXPECT_EQ(0, r.marks[2].colour);
+    EXPECT_EQ(t.f.w.elementColours.index[0], r.marks[2].colour);  // the background's colour
+    EXPECT_NE(0, r.marks[2].colour);
     ASSERT_EQ(2u, r.heads.size());
     EXPECT_TRUE(r.heads[0].filled);
     EXPECT_FALSE(r.heads[1].filled);

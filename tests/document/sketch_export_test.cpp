@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
+#include "tests/canvas/one_frame_export.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/plot_window_support.h"
 #include "tests/support/core/test_paths.h"
@@ -18,32 +19,12 @@ namespace marlith {
 namespace {
 
 // A plot window whose vector frames hold the sketch alone.
-class TSketchExportWin : public test::TSketchPlotWin {
-public:
-    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
-    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
-    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawSketch(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { DrawSketch(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { DrawSketch(dc); }
-
-private:
-    bool OneFrame(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-        default: return WriteSvgFrame(dc, 0);
-        }
-    }
+class TSketchExportWin : public test::OneFrameExport<test::TSketchPlotWin> {
+protected:
+    void DrawExportFrame(TDC& dc) override { DrawSketch(dc); }
 };
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using test::CountOf;
 
 TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
     test::ShownWindow<TSketchExportWin> t;
@@ -90,11 +71,11 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
         const std::string text = test::ReadText(path);
         ASSERT_FALSE(text.empty());
         // SVG has no comments.
-        EXPECT_EQ(f.command == kCmExportSvg ? 0u : 1u, Count(text, "% begin rough section"));
-        EXPECT_EQ(3u, Count(text, f.curve));
+        EXPECT_EQ(f.command == kCmExportSvg ? 0u : 1u, CountOf(text, "% begin rough section"));
+        EXPECT_EQ(3u, CountOf(text, f.curve));
         if (f.firstColour) {
-            EXPECT_EQ(2u, Count(text, f.firstColour));
-            EXPECT_EQ(1u, Count(text, f.secondColour));
+            EXPECT_EQ(2u, CountOf(text, f.firstColour));
+            EXPECT_EQ(1u, CountOf(text, f.secondColour));
         }
     }
     EXPECT_EQ(nullptr, w.currentSurface);

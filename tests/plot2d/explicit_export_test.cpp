@@ -13,6 +13,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "plot2d/explicit_curve.h"
+#include "tests/canvas/one_frame_export.h"
 #include "tests/document/item_window.h"
 #include "tests/support/core/test_paths.h"
 
@@ -20,36 +21,17 @@ namespace marlith {
 namespace {
 
 // A plot window whose vector frames hold its explicit curves alone.
-class TExplicitExportWin : public test::TScenePlotWin {
+class TExplicitExportWin : public test::OneFrameExport<test::TScenePlotWin> {
 public:
-    using TScenePlotWin::TScenePlotWin;
-    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
-    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
-    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawCurves(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { DrawCurves(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { DrawCurves(dc); }
+    using OneFrameExport::OneFrameExport;
 
-private:
-    void DrawCurves(TDC& dc) {
+protected:
+    void DrawExportFrame(TDC& dc) override {
         for (int n = 0; n <= LastIndex(); ++n) DrawExplicit(*this, dc, n);
-    }
-    bool OneFrame(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-        default: return WriteSvgFrame(dc, 0);
-        }
     }
 };
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using test::CountOf;
 
 bool HaveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -86,7 +68,7 @@ TEST(ExplicitExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
         ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
         const std::string text = test::ReadText(path);
         ASSERT_FALSE(text.empty());
-        EXPECT_EQ(3u, Count(text, format.curve)) << text.substr(0, 2000);
+        EXPECT_EQ(3u, CountOf(text, format.curve)) << text.substr(0, 2000);
 
         if (format.command == kCmExportPictex && HaveTool("latex")) {
             std::ofstream(dir.file("drv.tex"))

@@ -49,11 +49,11 @@ TEST(ExplicitExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
     static const struct {
         int command;
         const char* extension;
-        const char* options;
+        const char* options;  // the options dialog, or the frame count's prompt, of the format
         const char* curve;
     } kFormats[] = {
         {kCmExportPictex, ".tex", "PICTEX", "\\plot"},
-        {kCmExportEps, ".eps", nullptr, "stroke"},
+        {kCmExportEps, ".eps", "ONEINPUT", "stroke"},
         {kCmExportSvg, ".svg", "SVG", "<path"},
     };
     for (const auto& format : kFormats) {

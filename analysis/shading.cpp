@@ -118,25 +118,38 @@ void FollowShadeLetters(TPlotWin& w) {
     }
 }
 
+namespace {
+
+// What the drawing of one record works with: its trees and interval, the pass and its colour.
+struct RecordDrawing {
+    ShadeTrees t;
+    Real a = 0, b = 0;
+    Pass p;
+    ShadeColour c;
+    RecordDrawing(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool solid)
+        : t(BuildShadeTrees(w, r)), p(w, dc), c(ColourOf(w, r.Colour, solid)) {
+        ShadeInterval(w, r, a, b);
+    }
+};
+
+}  // namespace
+
 int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
-    ShadeTrees t = BuildShadeTrees(w, r);
-    if (!t.Valid()) return 0;
-    Real a, b;
-    ShadeInterval(w, r, a, b);
-    Pass p(w, dc);
-    const ShadeColour c = ColourOf(w, r.Colour, true);
+    RecordDrawing d(w, dc, r, true);
+    if (!d.t.Valid()) return 0;
     LoopControl loop = w.DrawingLoop();
-    return ShadePolygonSweep(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, false, loop);
+    return ShadePolygonSweep(d.p.canvas, d.t.upper.get(), d.t.lower.get(), d.a, d.b, d.c.style, d.c.colour, false,
+                             loop);
 }
 
 int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
     if (ShadesSolid(w)) return DrawShadePolygons(w, dc, r);
-    ShadeTrees t = BuildShadeTrees(w, r);
-    if (!t.Valid()) return 0;
-    Real a, b;
-    ShadeInterval(w, r, a, b);
-    Pass p(w, dc);
-    const ShadeColour c = ColourOf(w, r.Colour, false);
+    RecordDrawing d(w, dc, r, false);
+    if (!d.t.Valid()) return 0;
+    ShadeTrees& t = d.t;
+    Pass& p = d.p;
+    const ShadeColour& c = d.c;
+    Real a = d.a, b = d.b;
     if (p.canvas.surface.ShadesInStrips()) {
         const ViewBox2D& v = w.view.corners;
         a = std::max(a, v.xLow);

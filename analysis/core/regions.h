@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "analysis/core/solution_engine.h"
 #include "document/core/loop_control.h"
 #include "document/core/shading.h"
 #include "formula/core/eval_program.h"
@@ -53,16 +54,7 @@ public:
         }
         return true;
     }
-    void SetPoint(FormulaEngine& e, const Vec3& p) const {
-        auto& v = e.Params.values;
-        if (e.ComplexEval) {
-            v[ParamIndexZ] = Complex(p.x, p.y);
-            return;
-        }
-        v[ParamIndexX].re = p.x;
-        v[ParamIndexY].re = p.y;
-        if (dimension_ == 3) v[ParamIndexZ].re = p.z;
-    }
+    void SetPoint(FormulaEngine& e, const Vec3& p) const { SetPointVariables(e, p, dimension_); }
 
 private:
     struct Member {

@@ -202,7 +202,7 @@ TEST(Shading, BoundsLinkedToLettersFollowTheirParameters) {
     EXPECT_EQ(-3, f.w.Shades[0].Left);
 }
 
-TEST(Shading, EpsWritesEachHatchDotAsACircle) {
+TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
     Window f;
     const int top = f.Explicit("0.1"), bottom = f.Explicit("-0.1");
     EpsSetup setup;
@@ -230,6 +230,23 @@ TEST(Shading, EpsWritesEachHatchDotAsACircle) {
     EXPECT_EQ(std::string::npos, text.find("rectfill"));
     // The device drew nothing.
     EXPECT_EQ(kWhite, scratch.Pixel(1, 1).value & 0xFFFFFF);
+
+    // SVG: an ellipse of radius 1 per dot.
+    const ExportView view = setup.view;
+    test::FrameBody<SvgWriter> svgBody(SvgSetup{f.w.areaWidth, f.w.areaHeight, 1, "t"}, view);
+    SvgSurface svg(svgBody.w, f.w.palette, measure);
+    f.w.currentSurface = &svg;
+    {
+        TDC dc(scratch);
+        EXPECT_EQ(0, DrawShade(f.w, dc, r));
+    }
+    f.w.currentSurface = nullptr;
+    const std::string svgText = svgBody.Written();
+    std::size_t ellipses = 0;
+    for (std::size_t at = svgText.find("<ellipse"); at != std::string::npos; at = svgText.find("<ellipse", at + 1))
+        ++ellipses;
+    EXPECT_EQ(circles, ellipses);
+    EXPECT_NE(std::string::npos, svgText.find("rx=\"1\""));
 }
 
 TEST(Shading, PictexWritesVshadeStripsWithASeededProbe) {

@@ -110,7 +110,23 @@ void TPlotWin::EvTimer(int id) {
     TFuncWin::EvTimer(id);
 }
 
+void TPlotWin::ShowScreenPicture(const TMemoryBitmap& picture) {
+    if (!IsCreated() || !IsVisible()) return;
+    screenPicture_ = &picture;
+    Invalidate(false);
+    UpdateWindow();
+    screenPicture_ = nullptr;
+}
+
 void TPlotWin::EvPaint() {
+    if (screenPicture_) {
+        PaintOn([this](TDC& dc, const TRect&) {
+            const TMemoryBitmap& p = *screenPicture_;
+            dc.DrawBitmap(TRect(originX, originY, originX + p.Width(), originY + p.Height()), p,
+                          TRect(0, 0, p.Width(), p.Height()));
+        });
+        return;
+    }
     if (loop_.active) {
         // While a loop runs the window shows its frames and nothing else.
         PaintOn([this](TDC& dc, const TRect&) {

@@ -264,6 +264,10 @@ public:
     // kept for after the loop. Inside a running loop `body` just runs. Its result.
     int RunAsLoop(const std::function<int()>& body);
 
+    // Puts `picture` (the size of the drawing area) on the screen at once in place of the display
+    // copy; the next repaint shows the display copy again. What is drawn this way is never part
+    // of the scene (the darts of a centroid run).
+    void ShowScreenPicture(const TMemoryBitmap& picture);
     // The frame a running loop shows (null before its first).
     const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
     // The environment of the loops; null installs the program's own.
@@ -612,6 +616,7 @@ private:
     TLoopEnvironment* loopEnvironment_ = nullptr;
     LoopState loop_;
     BandState band_;
+    const TMemoryBitmap* screenPicture_ = nullptr;  // shown by the paint ShowScreenPicture asks for
     bool timerTick_ = false;
 };
 

@@ -76,6 +76,9 @@ public:
     std::string GetString(int id, int index) const;
     int GetSelIndex(int id) const;                            // -1 when nothing is selected
     void SetSelIndex(int id, int index);
+    // Lists of multiple selection: the selected lines in ascending order; one line selected or not.
+    std::vector<int> GetSelIndexes(int id) const;
+    void SetSel(int id, int index, bool on);
     int FindString(int id, const std::string& text) const;    // exact match, -1 when missing
     // Scroll bars.
     void SetScrollRange(int id, int low, int high);

@@ -53,16 +53,18 @@ LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
 
 // ---- evaluation ------------------------------------------------------------------------------
 
-void SolutionEngine::SetXYZ(const Vec3& p) {
-    auto& v = engine_.Params.values;
-    if (engine_.ComplexEval) {
+void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
+    auto& v = engine.Params.values;
+    if (engine.ComplexEval) {
         v[ParamIndexZ] = Complex(p.x, p.y);
         return;
     }
     v[ParamIndexX].re = p.x;
     v[ParamIndexY].re = p.y;
-    if (settings_.Dimension == 3) v[ParamIndexZ].re = p.z;
+    if (dimension == 3) v[ParamIndexZ].re = p.z;
 }
+
+void SolutionEngine::SetXYZ(const Vec3& p) { SetPointVariables(engine_, p, settings_.Dimension); }
 
 bool SolutionEngine::IsOutsideRegion(const Vec3& p, EvalProgram& stop) {
     SetXYZ(p);

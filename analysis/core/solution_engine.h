@@ -75,6 +75,10 @@ constexpr int kXdotWrongRecord = 6;     // not an n-th order record, or an order
 // The highest derivative the table of an n-th order equation holds.
 constexpr int kXdotHighestOrder = 10;
 
+// The point's coordinates into the variables X, Y (and Z in a 3D window) of the engine, or x + iy
+// into Z while it evaluates in complex arithmetic.
+void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension);
+
 class SolutionEngine {
 public:
     SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,
@@ -87,7 +91,7 @@ public:
 
     // ---- evaluation ----
     // X := x, Y := y (real parts) and in 3D Z := z; while the engine evaluates in complex
-    // arithmetic Z := x + iy instead, and X and Y are left alone.
+    // arithmetic Z := x + iy instead, and X and Y are left alone (SetPointVariables).
     void SetXYZ(const Vec3& p);
     // The stop-formula test: true (the curve may go on) when the formula cannot be evaluated at
     // p or its real part is > 0.

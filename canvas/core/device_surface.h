@@ -158,6 +158,17 @@ public:
             D().LineTo(pixel.x + 1, pixel.y);
         }
     }
+    // One pixel on the screen; a filled square on a printer page or in a metafile.
+    void HatchDot(const Vec2&, TPoint pixel, int half, const LineStyle&) override {
+        if (area_.printing || area_.metafile) {
+            D().Rectangle(pixel.x - half, pixel.y - half, pixel.x + half + 1, pixel.y + half + 1);
+        } else if constexpr (requires(Device& d) { d.PixelAt(0, 0); }) {
+            D().PixelAt(pixel.x, pixel.y);
+        } else {
+            D().MoveTo(pixel.x, pixel.y);
+            D().LineTo(pixel.x + 1, pixel.y);
+        }
+    }
     void GridMarks(const Vec2*, const TPoint* pixels, int count, int hx, int hy, int lead,
                    const LineStyle&) override {
         for (int i = 0; i < count; ++i) {

@@ -43,6 +43,8 @@
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
 //   Dot(point, pixel, radius, style)    a dot of a solution or sequence drawn point by point
+//   HatchDot(point, pixel, half, style) a dot of a dot hatch (shadings)
+//   ShadeStrips(code, strips)           vertical shading strips, where a format shades by strips
 //   GridMarks(points, pixels, n, ...)   the crosses of grid points
 //   Arrowhead(head, style)              an arrowhead, by its tip, direction and corners
 //   Arc(arc)                            an arc or a whole circle (the exports leave arcs out)
@@ -62,6 +64,8 @@
 //   RecordsLabelBoxes()        whether a label drawn here refreshes its box, the extent
 //                              that hit tests and PiCTeX's placement use
 //   PiSign(own)                the text of the sign pi in tick labels
+//   ShadesInStrips()           a shading is written as vertical strips between its bounds
+//                              (PiCTeX's vshade), not as dots
 //   TakesCurvesWhole()         a curve drawn step by step while it is computed (a solution)
 //                              comes here whole, as the polylines of the window's export path
 //                              (document/core/export_path.h), not step by step (the exports)
@@ -88,6 +92,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "canvas/core/world_view.h"
 #include "base/geometry.h"
@@ -207,6 +212,16 @@ public:
     virtual void Dot(const Vec2& point, TPoint pixel, int radius, const LineStyle& style) {
         Marker(point, pixel, kMarkerFilledCircle, radius, style);
     }
+    // A dot of a dot hatch in the style's colour: on the screen the one pixel (the device's pen
+    // colour); on a printer page or in a metafile a filled square reaching `half` pixels from the
+    // pixel (the device's pen and brush); the vector formats write a small dot of their own.
+    virtual void HatchDot(const Vec2& point, TPoint pixel, int half, const LineStyle& style) {
+        Dot(point, pixel, half, style);
+    }
+    // Vertical strips of a shading in the shade pattern of palette index `code`: each strip a run
+    // of rows (x, lower bound, upper bound) in world units. Only formats that ShadesInStrips
+    // write them.
+    virtual void ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) {}
     // The crosses of grid points (a row of them, say): arms of `halfX` and `halfY` pixels, the
     // left and upper arms `lead` pixels longer (for wide pens).
     virtual void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
@@ -226,6 +241,7 @@ public:
     virtual bool KeepsOnlySegmentsInView() const { return false; }
     virtual bool RecordsLabelBoxes() const { return true; }
     virtual bool TakesCurvesWhole() const { return false; }
+    virtual bool ShadesInStrips() const { return false; }
     // `own` is the window's pi symbol, which the device draws in the labels' font.
     virtual std::string PiSign(char own) const { return std::string(1, own); }
 };

@@ -578,6 +578,26 @@ bool PictexWriter::PictexVShade(const Vec2* points, int count, bool vertical, in
     return true;
 }
 
+void PictexWriter::PictexShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) {
+    if (!PictexShadeGrid(code)) return;
+    for (const std::vector<Vec3>& strip : strips) {
+        if (strip.empty()) continue;
+        std::string text = "\\vshade";
+        text += kEol;
+        for (std::size_t k = 0; k < strip.size(); ++k) {
+            const Vec2 lower = ExportTransform({strip[k].x, strip[k].y});
+            const Vec2 upper = ExportTransform({strip[k].x, strip[k].z});
+            if (!Finite(lower) || !Finite(upper)) return;
+            text += ExportNumber(std::clamp(lower.x, -limitX_, limitX_), 8, 6) + " " +
+                    ExportNumber(std::clamp(lower.y, -limitY_, limitY_), 8, 6) + " " +
+                    ExportNumber(std::clamp(upper.y, -limitY_, limitY_), 8, 6);
+            if (k + 1 == strip.size()) text += " /";
+            text += kEol;
+        }
+        Write(text);
+    }
+}
+
 void PictexWriter::PictexFrame() {
     Real x0, x1, y0, y1;
     if (frameCount_ > 1) {

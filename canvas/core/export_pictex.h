@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "canvas/core/export_writer.h"
 
@@ -61,6 +62,9 @@ public:
     // offsets from the tip (null when the direction was degenerate).
     void PictexArrowhead(Vec2 direction, Vec2 tip, Real length, bool filled, const Vec2* corners);
     bool PictexVShade(const Vec2* points, int count, bool vertical, int shadingCode);
+    // The shade grid of `code`, then each strip of rows (x, lower, upper; world units) as one
+    // vshade command, every number of width 8 with 6 decimals. Code 1 writes nothing.
+    void PictexShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips);
     void PictexFrame();
 
     // Text of the LaTeX wrapper base + "ANIM.tex": `name` is the base name without directory.

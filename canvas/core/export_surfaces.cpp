@@ -166,6 +166,10 @@ void PictexSurface::Arrowhead(const SurfaceArrowhead& head, const LineStyle&) {
 
 void PictexSurface::Text(const SurfaceText& t) { pictex_.PictexText(t.text, PictexSide(t.side), t.anchor, t.math); }
 
+void PictexSurface::ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) {
+    pictex_.PictexShadeStrips(code, strips);
+}
+
 void PictexSurface::UseDottedLines(bool dotted) { pictex_.PictexLineStyle(1, !dotted); }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,6 +209,15 @@ void SvgSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const Lin
 
 void SvgSurface::PixelSegment(TPoint a, TPoint b, const LineStyle& style) {
     svg_.SvgPixelLine(a.x, a.y, b.x, b.y, Resolve(style));
+}
+
+void EpsSurface::HatchDot(const Vec2& point, TPoint, int, const LineStyle& style) {
+    eps_.EpsFillCircle(point, 0.2L * eps_.View().unitsPerPixelX, Resolve(style).Colour, 0);
+}
+
+void SvgSurface::HatchDot(const Vec2&, TPoint pixel, int, const LineStyle& style) {
+    const TColor colour = Resolve(style).Colour;
+    svg_.SvgEllipse(pixel.x, pixel.y, 1, colour, colour);
 }
 
 void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style) {

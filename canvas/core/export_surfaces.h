@@ -111,8 +111,12 @@ public:
     // The text at its anchor, on the side given.
     void Text(const SurfaceText& text) override;
     void UseDottedLines(bool dotted) override;
+    // Shadings are vshade strips here, never dots.
+    void HatchDot(const Vec2&, TPoint, int, const LineStyle&) override {}
+    void ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) override;
 
     bool TypesetsTexts() const override { return true; }
+    bool ShadesInStrips() const override { return true; }
     bool KeepsOnlySegmentsInView() const override { return true; }
     bool RecordsLabelBoxes() const override { return false; }
     std::string PiSign(char) const override { return "\\pi"; }
@@ -130,6 +134,8 @@ public:
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
     void GridMarks(const Vec2*, const TPoint*, int, int, int, int, const LineStyle&) override {}
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+    // A filled circle at the world point, a fifth of a pixel in radius.
+    void HatchDot(const Vec2& point, TPoint pixel, int half, const LineStyle& style) override;
 
     // A label drawn into an EPS frame keeps the box the screen last measured.
     bool RecordsLabelBoxes() const override { return false; }
@@ -151,6 +157,8 @@ public:
     void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
                    const LineStyle& style) override;
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;
+    // An ellipse of radius 1 at the pixel, filled and stroked in the colour.
+    void HatchDot(const Vec2& point, TPoint pixel, int half, const LineStyle& style) override;
 
     // The pi sign of the labels' code page, which the writer turns into the Unicode pi.
     std::string PiSign(char) const override { return std::string(1, char(165)); }

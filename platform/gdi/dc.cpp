@@ -66,6 +66,7 @@ TRect normalized(const TRect& r) {
 QPainter::CompositionMode modeFor(TRop rop) {
     switch (rop) {
         case TRop::Xor: return QPainter::RasterOp_SourceXorDestination;
+        case TRop::NotXor: return QPainter::RasterOp_NotSourceXorDestination;
         case TRop::Not: return QPainter::RasterOp_NotDestination;
         case TRop::And: return QPainter::RasterOp_SourceAndDestination;
         case TRop::Or: return QPainter::RasterOp_SourceOrDestination;

@@ -48,9 +48,9 @@ class TDrawSink;
 enum class TBkMode : int { Transparent = 1, Opaque = 2 };
 
 // Raster operations. For lines, shapes and text: Copy draws the pen or brush colour, Xor combines
-// it with the pixels by exclusive or (drawing the same thing twice restores them), Not inverts
-// the pixels. For bit-block copies: Copy, Xor (SRCINVERT), And (SRCAND), Or (SRCPAINT).
-enum class TRop : int { Copy, Xor, Not, And, Or };
+// it with the pixels by exclusive or (drawing the same thing twice restores them), NotXor by the
+// inverse of the exclusive or, Not inverts the pixels. For bit-block copies: Copy, Xor (SRCINVERT), And (SRCAND), Or (SRCPAINT).
+enum class TRop : int { Copy, Xor, Not, And, Or, NotXor };
 
 // Text alignment flags (the Windows values); combine one horizontal and one vertical flag.
 constexpr unsigned kTaNoUpdateCp = 0;

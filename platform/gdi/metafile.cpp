@@ -201,6 +201,7 @@ public:
     void OnSetRop(TRop rop) override {
         switch (rop) {
             case TRop::Xor: w_.SetRop2(emf::R2_XORPEN); break;
+            case TRop::NotXor: w_.SetRop2(10); break;  // R2_NOTXORPEN
             case TRop::Not: w_.SetRop2(emf::R2_NOT); break;
             case TRop::And: w_.SetRop2(9); break;   // R2_MASKPEN
             case TRop::Or: w_.SetRop2(15); break;   // R2_MERGEPEN
@@ -748,7 +749,7 @@ private:
             case EMR_SETTEXTALIGN: dc_.SetTextAlign(r.u32(8) & (kTaCenter | kTaBaseline | kTaUpdateCp)); break;
             case EMR_SETROP2: {
                 const std::uint32_t v = r.u32(8);
-                dc_.SetRop(v == R2_XORPEN ? TRop::Xor : v == R2_NOT ? TRop::Not : TRop::Copy);
+                dc_.SetRop(v == R2_XORPEN ? TRop::Xor : v == R2_NOT ? TRop::Not : v == 10 ? TRop::NotXor : TRop::Copy);
                 break;
             }
             case EMR_SETMAPMODE: page_.mapMode = r.u32(8); update(); break;

@@ -1,0 +1,361 @@
+#include "analysis/shading.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "document/loop_environment.h"
+#include "formula/core/token_codes.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kDisplay = 0;
+constexpr int kMainTree = 1;          // an explicit curve's y(x)
+constexpr int kRasterCopy = 891;
+constexpr int kRasterNotXor = 892;
+constexpr int kRasterXor = 893;
+constexpr Real kShortestInterval = 1e-13L;
+
+bool IsItem(const TPlotWin& w, int n) { return n >= 0 && n <= w.LastIndex(); }
+
+const ExprNode* MainTree(const TPlotWin& w, int n) {
+    return IsItem(w, n) ? w.Item(n).Trees[kMainTree].get() : nullptr;
+}
+
+// The shading's colour on the device, and the style the vector formats write it with.
+struct ShadeColour {
+    LineStyle style;
+    TColor colour;
+};
+ShadeColour ColourOf(const TPlotWin& w, std::int16_t index, bool solid) {
+    const std::int16_t effective = w.EffectiveColourIndex(index);
+    ShadeColour c;
+    c.style = LineStyle{effective, 1, LineSolid};
+    c.colour = solid && w.printing && !w.printSpecs.colourPrinter ? w.GreyColour(effective) : w.PaletteColour(effective);
+    return c;
+}
+
+// A drawing pass on the window's current surface.
+struct Pass {
+    TOsbWing::TSurfacePass pass;
+    ShadeCanvas canvas;
+    Pass(TPlotWin& w, TDC& dc)
+        : pass(w, dc),
+          canvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth} {}
+};
+
+void ResetIntegrals(ShadeTrees& t) {
+    ExprResetIntegrals(t.upper.get(), OpLetterX);
+    ExprResetIntegrals(t.lower.get(), OpLetterX);
+}
+
+// The pairs of curves whose crossings break a record's strips.
+std::vector<std::pair<const ExprNode*, const ExprNode*>> StripPairs(const ExprNode* f, const ExprNode* g,
+                                                                     const ExprNode* top, const ExprNode* bottom) {
+    std::vector<std::pair<const ExprNode*, const ExprNode*>> pairs{{f, top}, {f, bottom}};
+    if (g) {
+        pairs.push_back({g, bottom});
+        pairs.push_back({g, top});
+        pairs.push_back({g, f});
+    }
+    return pairs;
+}
+
+TRop RopOf(int option) {
+    switch (option) {
+        case kRasterNotXor: return TRop::NotXor;
+        case kRasterXor: return TRop::Xor;
+        default: return TRop::Copy;
+    }
+}
+
+void MarkModified(TPlotWin& w) { w.SetModified(true); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- options
+
+bool ShadesSolid(const TPlotWin& w) { return w.FileSettings.words[kWordSolidShading] != 0; }
+int ShadeRasterOption(const TPlotWin& w) { return w.FileSettings.words[kWordShadeRaster]; }
+bool ShadesIntersection(const TPlotWin& w) { return w.FileSettings.flags[kFlagShadeIntersection] != 0; }
+bool CentroidMode(const TPlotWin& w) { return w.FileSettings.words[kWordRegionOption] != 0; }
+bool SetCentroidMode(TPlotWin& w, bool on) {
+    if (CentroidMode(w) == on) return false;
+    w.FileSettings.words[kWordRegionOption] = on ? 1 : 0;
+    return true;
+}
+std::int16_t RegionColour(const TPlotWin& w) { return w.elementColours.index[kRegionColourElement]; }
+
+// ---------------------------------------------------------------- shadings
+
+ShadeTrees BuildShadeTrees(TPlotWin& w, const ShadeRecord& r) {
+    const ViewBox2D& v = w.view.corners;
+    ShadeTrees t = BuildBoundaryTrees(MainTree(w, r.Curve), r.Bound >= 0 ? MainTree(w, r.Bound) : nullptr, r.Bound,
+                                      v.yLow, v.yHigh);
+    ResetIntegrals(t);
+    return t;
+}
+
+void ShadeInterval(const TPlotWin& w, const ShadeRecord& r, Real& a, Real& b) {
+    if (r.IntervalOnly) {
+        a = r.Left;
+        b = r.Right;
+    } else {
+        a = w.view.corners.xLow;
+        b = w.view.corners.xHigh;
+    }
+}
+
+void FollowShadeLetters(TPlotWin& w) {
+    for (ShadeRecord& r : w.Shades) {
+        if (!r.IntervalOnly || r.Packed <= 8) continue;
+        if (const int left = ShadeLeftLetter(r)) r.Left = w.GetParam(left);
+        if (const int right = ShadeRightLetter(r)) r.Right = w.GetParam(right);
+    }
+}
+
+namespace {
+
+// What the drawing of one record works with: its trees and interval, the pass and its colour.
+struct RecordDrawing {
+    ShadeTrees t;
+    Real a = 0, b = 0;
+    Pass p;
+    ShadeColour c;
+    RecordDrawing(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool solid)
+        : t(BuildShadeTrees(w, r)), p(w, dc), c(ColourOf(w, r.Colour, solid)) {
+        ShadeInterval(w, r, a, b);
+    }
+};
+
+}  // namespace
+
+int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
+    RecordDrawing d(w, dc, r, true);
+    if (!d.t.Valid()) return 0;
+    LoopControl loop = w.DrawingLoop();
+    return ShadePolygonSweep(d.p.canvas, d.t.upper.get(), d.t.lower.get(), d.a, d.b, d.c.style, d.c.colour, false,
+                             loop);
+}
+
+int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
+    if (ShadesSolid(w)) return DrawShadePolygons(w, dc, r);
+    RecordDrawing d(w, dc, r, false);
+    if (!d.t.Valid()) return 0;
+    ShadeTrees& t = d.t;
+    Pass& p = d.p;
+    const ShadeColour& c = d.c;
+    Real a = d.a, b = d.b;
+    if (p.canvas.surface.ShadesInStrips()) {
+        const ViewBox2D& v = w.view.corners;
+        a = std::max(a, v.xLow);
+        b = std::min(b, v.xHigh);
+        if (!(a < b)) return 0;
+        ExprTree top(ExprNumber(v.yHigh)), bottom(ExprNumber(v.yLow));
+        const ExprNode* g = r.Bound >= 0 ? MainTree(w, r.Bound) : nullptr;
+        const std::vector<Real> breaks = StripBreakpoints(
+            w.engine, a, b, StripPairs(MainTree(w, r.Curve), g, top.get(), bottom.get()), kStripCrossings, 1 << 20);
+        VShadeStrips(p.canvas, t.upper.get(), t.lower.get(), breaks, r.Colour);
+        return 0;
+    }
+    int column = 0, row = 0;
+    HatchPhases(ShadeHatchStyle(r), column, row);
+    ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, column, row, false);
+    return 0;
+}
+
+namespace {
+
+// The trees and interval of the intersection mode; false when there is nothing to draw.
+bool IntersectionOf(TPlotWin& w, ShadeTrees& t, Real& a, Real& b) {
+    if (w.Shades.empty()) return false;
+    const ViewBox2D& v = w.view.corners;
+    a = v.xLow;
+    b = v.xHigh;
+    std::vector<ShadeCurves> curves;
+    for (const ShadeRecord& r : w.Shades) {
+        if (r.IntervalOnly) {
+            a = std::max(a, r.Left);
+            b = std::min(b, r.Right);
+        }
+        curves.push_back({MainTree(w, r.Curve), r.Bound >= 0 ? MainTree(w, r.Bound) : nullptr, r.Bound});
+    }
+    if (!(b - a >= kShortestInterval)) return false;
+    t = BuildIntersectionTrees(curves, v.yLow, v.yHigh);
+    ResetIntegrals(t);
+    return t.Valid();
+}
+
+}  // namespace
+
+int DrawIntersectionShade(TPlotWin& w, TDC& dc) {
+    ShadeTrees t;
+    Real a, b;
+    if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
+    Pass p(w, dc);
+    const ShadeColour c = ColourOf(w, w.Shades.back().Colour, true);
+    LoopControl loop = w.DrawingLoop();
+    return ShadePolygonSweep(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
+}
+
+int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
+    ShadeTrees t;
+    Real a, b;
+    if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
+    Pass p(w, dc);
+    const std::int16_t index = w.Shades.back().Colour;
+    const ShadeColour c = ColourOf(w, index, false);
+    if (p.canvas.surface.ShadesInStrips()) {
+        // Every record's curves against the top and bottom of the view, against each other and
+        // against every later record's curves.
+        const ViewBox2D& v = w.view.corners;
+        ExprTree top(ExprNumber(v.yHigh)), bottom(ExprNumber(v.yLow));
+        std::vector<const ExprNode*> all;
+        for (const ShadeRecord& r : w.Shades) {
+            all.push_back(MainTree(w, r.Curve));
+            if (r.Bound >= 0) all.push_back(MainTree(w, r.Bound));
+        }
+        std::vector<std::pair<const ExprNode*, const ExprNode*>> pairs;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            pairs.push_back({all[i], top.get()});
+            pairs.push_back({all[i], bottom.get()});
+            for (std::size_t j = i + 1; j < all.size(); ++j) pairs.push_back({all[i], all[j]});
+        }
+        const std::vector<Real> breaks =
+            StripBreakpoints(w.engine, a, b, pairs, kIntersectionStripCrossings, kIntersectionStripBreakpoints);
+        VShadeStrips(p.canvas, t.upper.get(), t.lower.get(), breaks, index);
+        return 0;
+    }
+    ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
+    return 0;
+}
+
+int DrawShadings(TPlotWin& w, TDC& dc) {
+    FollowShadeLetters(w);
+    const bool solid = ShadesSolid(w);
+    int code = 0;
+    if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
+    if (ShadesIntersection(w)) {
+        code = solid ? DrawIntersectionShade(w, dc) : DrawIntersectionHatch(w, dc);
+        if (code == kNothingToShade) code = 0;
+    } else {
+        for (const ShadeRecord& r : w.Shades)
+            if ((code = DrawShade(w, dc, r)) != 0) break;
+    }
+    if (solid) dc.SetRop(TRop::Copy);
+    if (code == 0 && !CentroidMode(w)) DrawRegions(w, dc);
+    return code;
+}
+
+void DrawRegions(TPlotWin& w, TDC& dc) {
+    if (w.Regions.empty()) return;
+    Pass p(w, dc);
+    DrawingSurface& s = p.canvas.surface;
+    const DrawingArea& area = p.canvas.area;
+    const WorldView& v = p.canvas.view;
+    w.SaveParams();
+    for (const RegionRecord& g : w.Regions) {
+        if (!g.Shown) continue;
+        RegionProgram region = RegionProgramOf(w, g);
+        const ShadeColour c = ColourOf(w, g.Pen.Colour, false);
+        s.Save();
+        s.SelectPen({c.colour, 1, LineSolid});
+        s.SelectBrush({c.colour, false});
+        for (int row = 0; row < area.height; row += kHatchSpacing)
+            for (int col = 0; col < area.width; col += kHatchSpacing) {
+                const Vec2 world{v.corners.xLow + col * v.unitsPerPixelX, v.corners.yHigh - row * v.unitsPerPixelY};
+                if (region.Contains(w.engine, {world.x, world.y, 0}))
+                    s.HatchDot(world, TPoint(col + area.left, row + area.top), w.extraLineWidth + 1, c.style);
+            }
+        s.Restore();
+    }
+    w.RestoreParams();
+}
+
+// ---------------------------------------------------------------- regions
+
+void AddRegion(TPlotWin& w, int item, int sense) {
+    AddRegionTo(w.Regions, item, sense, RegionColour(w));
+    MarkModified(w);
+}
+
+bool IntersectRegions(TPlotWin& w, const std::vector<int>& positions) {
+    if (!IntersectRegionsIn(w.Regions, positions, RegionColour(w))) return false;
+    MarkModified(w);
+    return true;
+}
+
+void DeleteRegions(TPlotWin& w, const std::vector<int>& positions) {
+    if (DeleteRegionsIn(w.Regions, positions)) MarkModified(w);
+}
+
+void ToggleRegionsShown(TPlotWin& w, const std::vector<int>& positions) {
+    ToggleRegionsIn(w.Regions, positions);
+    MarkModified(w);
+}
+
+RegionProgram RegionProgramOf(TPlotWin& w, const RegionRecord& region) {
+    std::vector<ExprNode*> trees;
+    const int slot = w.Dimension == 3 ? 3 : 2;
+    for (std::int16_t m : region.Members)
+        trees.push_back(IsItem(w, m) ? w.Item(m).Trees[std::size_t(slot)].get() : nullptr);
+    return RegionProgram(trees, region.Senses, w.Dimension);
+}
+
+bool PointInRegion(TPlotWin& w, Real x, Real y, Real z, const RegionRecord& region) {
+    RegionProgram program = RegionProgramOf(w, region);
+    return program.Contains(w.engine, {x, y, z});
+}
+
+// ---------------------------------------------------------------- darts
+
+bool ThrowDarts(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region, bool draw) {
+    if (!region || !region->Shown) return false;
+    Pass p(w, dc);
+    DrawingSurface& s = p.canvas.surface;
+    s.Comment("begin throwing darts");
+    centroid = {0, 0, 0};
+    const ShadeColour c = ColourOf(w, region->Pen.Colour, false);
+    s.Save();
+    s.SelectPen({c.colour, 1, LineSolid});
+    s.SelectBrush({c.colour, false});
+    w.SaveParams();
+    const ViewBox2D& v = w.view.corners;
+    const Vec3 corner{v.xLow, v.yLow, 0};
+    const Vec3 size{v.xHigh - v.xLow, v.yHigh - v.yLow, 1};
+    ShowStatusInTitle(w, kStatusAnyKey);
+    if (w.IsCreated()) w.SetFocus();
+    const int dartSize = w.printing ? 1 : w.DeviceLineWidth(dc, 1);
+    const bool drawn = draw && w.Dimension == 2;
+    RegionProgram program = RegionProgramOf(w, *region);
+    const LoopControl loop([&w] { return w.LoopEnvironment().PollKey(w); }, 0);
+    const DartOutcome out =
+        ThrowDartsInBox(w.engine, program, corner, size, w.DartCount, loop, !w.Animating, [&](const Vec3& dart) {
+            if (!drawn) return;
+            TPoint pixel;
+            if (w.WorldToPixel({dart.x, dart.y}, pixel)) s.Dot({dart.x, dart.y}, pixel, dartSize, c.style);
+        });
+    if (out.hits > 0) centroid = out.centroid;
+    s.Restore();
+    w.RestoreParams();
+    w.SetTitle(false);
+    return !out.stopped && out.hits > 0;
+}
+
+bool ThrowDartsOnWindow(TPlotWin& w, Vec3& centroid, const RegionRecord* region, bool draw) {
+    const TMemoryBitmap* display = w.Layer(kDisplay);
+    TMemoryBitmap screen = display ? *display : TMemoryBitmap(w.areaWidth, w.areaHeight);
+    bool result = false;
+    {
+        TDC dc(screen);
+        result = ThrowDarts(w, dc, centroid, region, draw);
+    }
+    if (draw) w.ShowScreenPicture(screen);
+    return result;
+}
+
+}  // namespace marlith

@@ -29,6 +29,27 @@ TPlot0Win::TPlot0Win(TWindow* parent, const std::string& title, bool complexWind
 
 TPlot0Win::~TPlot0Win() = default;
 
+// ---- display settings ----
+
+void TPlot0Win::RepaintScene() {
+    InvalidateLayer(1);
+    if (IsCreated()) Invalidate(false);
+}
+
+void TPlot0Win::ToggleBlackDrawing() {
+    drawInBlack = !drawInBlack;
+    UpdateMenuChecks(true);
+    RepaintScene();
+}
+
+void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
+    if (mode == ShadeRasterMode) return;
+    ShadeRasterMode = mode;
+    UpdateMenuChecks(true);
+    SetModified();
+    if (SolidShading && !Shades.empty()) RepaintScene();
+}
+
 // ---- item labels ----
 
 void TPlot0Win::AddItemLabel() {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/core/display_options.h"
 #include "document/plot_win.h"
 
 namespace marlith {
@@ -54,6 +55,18 @@ public:
     const std::string& CoordinateText() const { return readout_.text; }
     // Where the text goes: its left edge and bottom, in drawing-area pixels.
     TPoint CoordinatePlace() const { return readout_.place; }
+
+    // ---- display settings (the settings dialog) ----
+    // Black drawing on or off; the scene is drawn again.
+    virtual void ToggleBlackDrawing();
+    // The raster operation of solid shadings (kShadeCopy, kShadeNotXor, kShadeXor).
+    void SetShadeRasterMode(std::int16_t mode);
+    // Shadings are filled polygons instead of dots.
+    std::uint8_t SolidShading = 0;
+    std::int16_t ShadeRasterMode = kShadeCopy;
+    PlotDisplayOptions Display;
+    // The scene is drawn again at the next paint.
+    void RepaintScene();
 
     // ---- overrides ----
     void Paint(TDC& dc, bool erase, const TRect& rect) override;

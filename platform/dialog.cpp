@@ -248,7 +248,10 @@ void TDialog::Private::makeControl(const res::DialogControl& c, int& radioGroup,
         if (c.HasStyle("LBS_EXTENDEDSEL")) l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         else if (c.HasStyle("LBS_MULTIPLESEL")) l->setSelectionMode(QAbstractItemView::MultiSelection);
         ctl.sorted = c.HasStyle("LBS_SORT") || c.HasStyle("LBS_STANDARD");
-        QObject::connect(l, &QListWidget::currentRowChanged, [d, id] { d->EvControlNotify(id, TNotify::SelectionChanged); });
+        if (l->selectionMode() == QAbstractItemView::SingleSelection)
+            QObject::connect(l, &QListWidget::currentRowChanged, [d, id] { d->EvControlNotify(id, TNotify::SelectionChanged); });
+        else
+            QObject::connect(l, &QListWidget::itemSelectionChanged, [d, id] { d->EvControlNotify(id, TNotify::SelectionChanged); });
         QObject::connect(l, &QListWidget::itemDoubleClicked, [d, id] { d->EvControlNotify(id, TNotify::DoubleClicked); });
         w = l;
         ctl.kind = Kind::List;
@@ -699,6 +702,21 @@ void TDialog::SetSelIndex(int id, int index) {
     if (auto* cb = comboOf(c)) {
         QSignalBlocker b(cb);
         cb->setCurrentIndex(index >= 0 && index < cb->count() ? index : -1);
+    }
+}
+
+std::vector<int> TDialog::GetSelIndexes(int id) const {
+    std::vector<int> rows;
+    if (auto* l = listOf(p_->find(id)))
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->isSelected()) rows.push_back(i);
+    return rows;
+}
+
+void TDialog::SetSel(int id, int index, bool on) {
+    if (auto* l = listOf(p_->find(id)); l && index >= 0 && index < l->count()) {
+        QSignalBlocker b(l);
+        l->item(index)->setSelected(on);
     }
 }
 

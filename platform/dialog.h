@@ -77,6 +77,10 @@ public:
     int GetSelIndex(int id) const;                            // -1 when nothing is selected
     void SetSelIndex(int id, int index);
     int FindString(int id, const std::string& text) const;    // exact match, -1 when missing
+    // Lists of several selections: the selected rows in order, and one row selected or not
+    // (without a notification).
+    std::vector<int> GetSelIndexes(int id) const;
+    void SetSel(int id, int index, bool on);
     // Scroll bars.
     void SetScrollRange(int id, int low, int high);
     int GetScrollPos(int id) const;

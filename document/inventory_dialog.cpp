@@ -381,7 +381,7 @@ void TFnListDlg::CmName() {
     }
     if (rows_.size() != 1) return;
     const int n = SelectedItems()[0];
-    std::string& stored = owner_.Items().ItemNames[std::size_t(n)];
+    const std::string stored = owner_.Items().ItemNames[std::size_t(n)];
     std::string name = stored.substr(0, kItemNameLimit);
     const std::string prompt = res::LoadString(kNamePrompt) + ": " + std::to_string(kItemNameLimit);
     busy_ = true;
@@ -389,7 +389,7 @@ void TFnListDlg::CmName() {
     const bool ok = input.Execute() == IDOK;
     busy_ = false;
     if (!ok || name == stored) return;
-    stored = name.substr(0, kItemNameLimit);
+    owner_.Items().SetItemName(n, name);
     owner_.SetModified();
     owner_.RecalcDerived(n);
     FillList(n);

@@ -48,10 +48,35 @@ bool Has(const std::string& s, const char* part) { return s.find(part) != std::s
 }  // namespace
 
 EpsWriter::EpsWriter(const EpsSetup& setup) : ExportWriter(setup.frameCount), setup_(setup) {
-    const int dpi = setup.dotsPerInch > 0 ? setup.dotsPerInch : 96;
+    EpsDashPatterns();
+
+    const Real hw = setup.view.HalfWidth(), hh = setup.view.HalfHeight();
+    refHalfHeight_ = hw != 0 ? setup.referenceHalfWidth * hh / hw : setup.referenceHalfWidth;
+    const bool multi = frameCount_ > 1;
+    const Real halfW = multi ? setup.referenceHalfWidth : hw;
+    const Real halfH = multi ? refHalfHeight_ : hh;
+    ppuX_ = halfW != 0 ? widthPt_ * 0.5L / halfW : 1;
+    ppuY_ = halfH != 0 ? heightPt_ * 0.5L / halfH : 1;
+
+    header_ = std::string("%!PS-Adobe-3.0 EPSF-3.0") + kEol;
+    header_ += "%%BoundingBox: 0 0 " + std::to_string(widthPt_) + " " + std::to_string(heightPt_) + kEol;
+    header_ += "%%Creator: (" + setup.creator + ")" + kEol;
+    header_ += "%%Title: (" + setup.title + ")" + kEol;
+    header_ += "%%CreationDate:(" + setup.date + ")" + kEol;
+    header_ += std::string("%%Pages: 1") + kEol;
+    header_ += std::string("%%Page: 1 1") + kEol;
+    header_ += ExportNumber(0.32L, 4, 2) + " setlinewidth" + kEol;
+    trailer_ = std::string("%%EOF") + kEol;
+    view_ = setup.view;
+}
+
+// Points per pixel from the screen's resolution, the picture size in points and the five dash
+// patterns of the line types.
+void EpsWriter::EpsDashPatterns() {
+    const int dpi = setup_.dotsPerInch > 0 ? setup_.dotsPerInch : 96;
     pointsPerPixel_ = 72.0L / dpi;
-    const Real w = (setup.view.width - 1) * pointsPerPixel_;
-    const Real h = (setup.view.height - 1) * pointsPerPixel_;
+    const Real w = (setup_.view.width - 1) * pointsPerPixel_;
+    const Real h = (setup_.view.height - 1) * pointsPerPixel_;
     auto up = [](Real v) {
         const Real t = std::trunc(v);
         return int(t + (v > t ? 1 : 0));
@@ -75,25 +100,6 @@ EpsWriter::EpsWriter(const EpsSetup& setup) : ExportWriter(setup.frameCount), se
     dash_[2] = pattern({3 * b, b});
     dash_[3] = pattern({g, 2 * g, 3 * g, 2 * g});
     dash_[4] = pattern({d, d, 3 * d, d, d, d});
-
-    const Real hw = setup.view.HalfWidth(), hh = setup.view.HalfHeight();
-    refHalfHeight_ = hw != 0 ? setup.referenceHalfWidth * hh / hw : setup.referenceHalfWidth;
-    const bool multi = frameCount_ > 1;
-    const Real halfW = multi ? setup.referenceHalfWidth : hw;
-    const Real halfH = multi ? refHalfHeight_ : hh;
-    ppuX_ = halfW != 0 ? widthPt_ * 0.5L / halfW : 1;
-    ppuY_ = halfH != 0 ? heightPt_ * 0.5L / halfH : 1;
-
-    header_ = std::string("%!PS-Adobe-3.0 EPSF-3.0") + kEol;
-    header_ += "%%BoundingBox: 0 0 " + std::to_string(widthPt_) + " " + std::to_string(heightPt_) + kEol;
-    header_ += "%%Creator: (" + setup.creator + ")" + kEol;
-    header_ += "%%Title: (" + setup.title + ")" + kEol;
-    header_ += "%%CreationDate:(" + setup.date + ")" + kEol;
-    header_ += std::string("%%Pages: 1") + kEol;
-    header_ += std::string("%%Page: 1 1") + kEol;
-    header_ += ExportNumber(0.32L, 4, 2) + " setlinewidth" + kEol;
-    trailer_ = std::string("%%EOF") + kEol;
-    view_ = setup.view;
 }
 
 Vec2 EpsWriter::EpsPoint(Vec2 p) const {

@@ -92,6 +92,7 @@ public:
     void Background(bool border, TColor fill, TColor outline) override;
 
 private:
+    void EpsDashPatterns();
     std::string Pt(Vec2 world) const;  // transformed, mapped, formatted
     std::string Radius(Real r) const;
     static std::string Width(int w);

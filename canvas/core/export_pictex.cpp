@@ -110,7 +110,11 @@ PictexWriter::PictexWriter(const PictexSetup& setup)
 std::string PictexWriter::PictexHeader(const PictexSetup& s) {
     const int d = std::clamp(s.decimals, 0, 18);
     auto coord = [d](Real v) { return ExportNumber(v, d + 2, d); };
-    auto phantom = [&](Real x, Real y) { return "\\put {\\phantom{.}} at " + coord(x) + " " + coord(y) + kEol; };
+    // An invisible point that fixes a corner of the picture's box; written unchanged, not through
+    // the export transform.
+    auto PictexPhantomPoint = [&](std::string& text, Vec2 p) {
+        text += "\\put {\\phantom{.}} at " + coord(p.x) + " " + coord(p.y) + kEol;
+    };
     std::string h;
     const bool multi = s.frameCount > 1;
     if (!multi) {
@@ -144,16 +148,16 @@ std::string PictexWriter::PictexHeader(const PictexSetup& s) {
     h += "\\setcoordinatesystem units <" + ExportNumber(X, ud + 2, ud) + "cm," + ExportNumber(Y, ud + 2, ud) + "cm>" +
          kEol;
     if (!multi) {
-        h += phantom(s.view.xMin, s.view.yMin);
-        h += phantom(s.view.xMin, s.view.yMax);
-        h += phantom(s.view.xMax, s.view.yMin);
-        h += phantom(s.view.xMax, s.view.yMax);
+        PictexPhantomPoint(h, {s.view.xMin, s.view.yMin});
+        PictexPhantomPoint(h, {s.view.xMin, s.view.yMax});
+        PictexPhantomPoint(h, {s.view.xMax, s.view.yMin});
+        PictexPhantomPoint(h, {s.view.xMax, s.view.yMax});
     } else {
         const Real r = s.referenceHalfWidth;
-        h += phantom(-r, -refHh);
-        h += phantom(r, -refHh);
-        h += phantom(r, refHh);
-        h += phantom(-r, refHh);
+        PictexPhantomPoint(h, {-r, -refHh});
+        PictexPhantomPoint(h, {r, -refHh});
+        PictexPhantomPoint(h, {r, refHh});
+        PictexPhantomPoint(h, {-r, refHh});
     }
     h += std::string("\\setlinear") + kEol;
     h += std::string("\\setshadesymbol <z,z,z,z> ({\\fiverm .})") + kEol;

@@ -35,6 +35,11 @@ std::string SvgWriter::SvgHeader(const SvgSetup& s) {
     return h;
 }
 
+void SvgWriter::SvgRotateGroup(std::string& out, int x, int y, int angle) {
+    out += "<g transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) + ") rotate(" +
+           std::to_string(angle) + ")\">" + kEol;
+}
+
 std::string SvgWriter::SvgEscapeText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -346,8 +351,7 @@ void SvgWriter::SvgTextWithFont(int x, int y, std::string_view text, TSize exten
     std::string e;
     int tx = t.baselineX, ty = t.baselineY;
     if (escapement != 0) {
-        e += "<g transform=\"translate(" + std::to_string(tx) + "," + std::to_string(ty) + ") rotate(" +
-             std::to_string(-escapement / 10) + ")\">" + kEol;
+        SvgRotateGroup(e, tx, ty, -escapement / 10);
         tx = 0;
         ty = 0;
     }

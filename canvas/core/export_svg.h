@@ -26,6 +26,8 @@ public:
     // Windows-1252 text as XML character data: "<", ">", "&", '"' escaped, byte 165 as pi
     // (the program's pi sign), other bytes above 127 as references to their Unicode characters.
     static std::string SvgEscapeText(std::string_view text);
+    // Opens a group that moves the origin to (x, y) and turns by angle degrees (rotated texts).
+    static void SvgRotateGroup(std::string& out, int x, int y, int angle);
     static void SvgIntAttribute(std::string& text, std::string_view name, long long value);
     static void SvgAttribute(std::string& text, std::string_view name, std::string_view value);
     int PatternCounter() const { return patternCounter_; }

@@ -309,7 +309,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
         }
         case KwLn: return chain(ExprIntPower(-1, cp(u)));
         case KwAbs:
-            if (ComplexEval) {
+            if (ComplexEval) {  // DeriveComplexAbs: (Re u Re u' + Im u Im u') / |u|
                 ExprNode* num1 = bin(OpAdd, mul(un(KwRe, cp(u)), un(KwRe, du())), mul(un(KwIm, cp(u)), un(KwIm, du())));
                 return fill(out, bin(OpDiv, num1, un(KwAbs, cp(u))));
             }
@@ -318,7 +318,7 @@ bool FormulaEngine::deriveRule(const ExprNode* n, ExprNode* out) {
         case KwSec: return chain(BuildTrigDerivative(KwTan, un(KwSec, cp(u)), u));
         case KwCsc: return chain(BuildTrigDerivative(KwCot, un(KwCsc, cp(u)), u));
         case KwCot: return chain(BuildTrigDerivative(KwCsc, nullptr, u));
-        case KwArg: {
+        case KwArg: {  // DeriveComplexArg: (Re u Im u' - Im u Re u') / |u|^2
             ExprNode* num1 = bin(OpSub, mul(un(KwRe, cp(u)), un(KwIm, du())), mul(un(KwIm, cp(u)), un(KwRe, du())));
             return fill(out, bin(OpDiv, num1, sq(un(KwAbs, cp(u)))));
         }

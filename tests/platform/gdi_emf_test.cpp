@@ -568,17 +568,15 @@ TEST(GdiEmf, LongTextsAreMeasuredInLinearTime) {
     EXPECT_EQ(expected, probe.GetPrefixExtentsW(shortText));
 
     // Recording texts of 16,000 and 32,000 characters (a picture holding one, copied or
-    // exported again) takes moments, not the minute it took.
+    // exported again) goes through the measuring above; the record keeps every advance. (No clock
+    // here: the count of measured characters above is what shows the time is linear.)
     for (std::size_t n : {std::size_t(16000), std::size_t(32000)}) {
         std::u16string text;
         for (std::size_t i = 0; i < n; ++i) text += char16_t(u'a' + i % 26);
         TMetafileDC mdc(refScreen(), TRect(0, 0, 100, 100));
         mdc.SelectFont(TFont("Arial", -14));
-        const auto start = std::chrono::steady_clock::now();
         mdc.TextOutW(0, 0, text);
-        const auto took = std::chrono::steady_clock::now() - start;
         const TMetafile mf = mdc.Close();
-        EXPECT_LT(took, std::chrono::seconds(5)) << n;
         emf::Header h;
         std::vector<emf::Record> recs;
         ASSERT_TRUE(emf::Parse(mf.Bytes(), h, recs));

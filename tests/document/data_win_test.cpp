@@ -17,14 +17,7 @@ namespace {
 using test::ShownWindow;
 using test::TDialogPlotWin;
 
-std::unique_ptr<DataRecord> Record(const char* name, std::initializer_list<Real> values) {
-    auto r = std::make_unique<DataRecord>();
-    r->Name = name;
-    r->Count = std::int16_t(values.size());
-    std::size_t k = 0;
-    for (Real v : values) r->Values[k++] = v;
-    return r;
-}
+using test::Record;
 
 struct DataWindow : ::testing::Test {
     DataWindow() {

@@ -6,6 +6,8 @@
 // changes.
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +120,16 @@ public:
 private:
     void Note(const char* what, int n) { calls.push_back(std::string(what) + (n >= 0 ? " " + std::to_string(n) : "")); }
 };
+
+// A data record of these values.
+inline std::unique_ptr<DataRecord> Record(const char* name, std::initializer_list<Real> values) {
+    auto r = std::make_unique<DataRecord>();
+    r->Name = name;
+    r->Count = std::int16_t(values.size());
+    std::size_t k = 0;
+    for (Real v : values) r->Values[k++] = v;
+    return r;
+}
 
 // The text of the last message box.
 inline std::string LastMessage(const TDialogDriver& driver) {

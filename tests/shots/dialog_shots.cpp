@@ -1,61 +1,20 @@
 // Screenshots of the inventory dialog, a page of the settings dialog and the data window of a
 // plot window, for a look by eye; not part of the test suite. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shots/marlith_dialog_shots /work/shots
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-#include <QWidget>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "document/data_win.h"
 #include "document/inventory_dialog.h"
 #include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "tests/document/dialogs_support.h"
-#include "tests/support/core/test_paths.h"
+#include "tests/shots/shot_support.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// Saves what the screen shows of the window.
-bool Shoot(TWindow& w, const std::string& path) {
-    w.Widget()->activateWindow();
-    Settle(500);
-    const TRect r = w.GetWindowRect();
-    QPixmap shot;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        shot = screen->grabWindow(0, r.left, r.top, r.Width(), r.Height());
-    if (shot.isNull()) shot = w.Widget()->grab();
-    const bool ok = shot.save(QString::fromStdString(path));
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
-    return ok;
-}
-
-std::unique_ptr<DataRecord> Record(const char* name, std::initializer_list<Real> values) {
-    auto r = std::make_unique<DataRecord>();
-    r->Name = name;
-    r->Count = std::int16_t(values.size());
-    std::size_t k = 0;
-    for (Real v : values) r->Values[k++] = v;
-    return r;
-}
+using shots::ShootWindow;
+using test::Record;
 
 int Run(const std::string& folder) {
     int failed = 0;
@@ -82,7 +41,7 @@ int Run(const std::string& folder) {
     inventory->SetSel(kInventoryList, 0, true);
     inventory->SetSel(kInventoryList, 1, true);
     inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
-    if (!Shoot(*inventory, folder + "/inventory_dialog.png")) ++failed;
+    if (!ShootWindow(*inventory, folder + "/inventory_dialog.png")) ++failed;
 
     for (int dimension : {2, 3}) {
         test::TDialogPlotWin owner("ejemplo.kx3", dimension);
@@ -91,14 +50,14 @@ int Run(const std::string& folder) {
         settings->CreateModeless();
         settings->ShowSettings();
         settings->PressButton(kPageRadioFirst + (dimension == 2 ? kPageWidth : kPageTolerance));
-        if (!Shoot(*settings, folder + (dimension == 2 ? "/settings_2d_widths.png" : "/settings_3d_tolerances.png")))
+        if (!ShootWindow(*settings, folder + (dimension == 2 ? "/settings_2d_widths.png" : "/settings_3d_tolerances.png")))
             ++failed;
         owner.Destroy();
     }
 
     TDataWin* data = nullptr;
     OpenDataWindow(w, data).MoveWindow(TRect(640, 20, 1040, 320));
-    if (!Shoot(*data, folder + "/data_window.png")) ++failed;
+    if (!ShootWindow(*data, folder + "/data_window.png")) ++failed;
     data->Destroy();
     delete data;
     w.Destroy();
@@ -108,15 +67,4 @@ int Run(const std::string& folder) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
-        return 2;
-    }
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    QApplication app(argc, argv);
-    return marlith::Run(argv[1]) ? 1 : 0;
-}
+int main(int argc, char** argv) { return marlith::shots::ShotsMain(argc, argv, marlith::Run); }

@@ -1,51 +1,23 @@
 // Screenshots of the equation-entry dialogs of a few kinds and of the point coordinate dialog,
 // for a look by eye; not part of the test suite. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shots/marlith_entry_shots /work/shots
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
-#include <QWidget>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "document/coordinate_dialog.h"
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "platform/application.h"
 #include "tests/document/plot_window_support.h"
-#include "tests/support/core/test_paths.h"
+#include "tests/shots/shot_support.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 // Shows the dialog where the screen can see it and saves what the screen shows of it.
 bool Shoot(TDialog& dlg, const std::string& path) {
     if (!dlg.CreateModeless()) return false;
-    dlg.Widget()->activateWindow();
-    Settle(500);
-    const TRect r = dlg.GetWindowRect();
-    QPixmap shot;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        shot = screen->grabWindow(0, r.left, r.top, r.Width(), r.Height());
-    if (shot.isNull()) shot = dlg.Widget()->grab();
-    const bool ok = shot.save(QString::fromStdString(path));
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
+    const bool ok = shots::ShootWindow(dlg, path);
     dlg.Destroy();
     return ok;
 }
@@ -105,15 +77,4 @@ int Run(const std::string& folder) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
-        return 2;
-    }
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    QApplication app(argc, argv);
-    return marlith::Run(argv[1]) ? 1 : 0;
-}
+int main(int argc, char** argv) { return marlith::shots::ShotsMain(argc, argv, marlith::Run); }

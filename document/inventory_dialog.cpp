@@ -32,6 +32,8 @@ constexpr int kLevelsString = 338;    // "niveles"
 constexpr int kDeriveString = 339;    // "derivar"
 constexpr int kTableString = 346;     // "tabla"
 constexpr const char* kAbsoluteCaption = "| f(x) |";
+// The window's font of its inventory.
+constexpr int kInventoryFontSlot = 7;
 // Item descriptions in lists and on the clipboard.
 constexpr int kLineLimit = 1999;
 // The protection flag that guards the inventory.
@@ -111,6 +113,7 @@ void TFnListDlg::FillList(int select) {
     std::string hidden = res::LoadString(kHiddenString);
     hidden.resize(std::min(hidden.size(), hidden.find(':')));
     const Inventory& inv = owner_.Items();
+    SetItemFont(kInventoryList, owner_.SlotFont(kInventoryFontSlot));
     ClearList(kInventoryList);
     rowMap_.clear();
     if (threeD_) owner_.MeshSurfaceShown = false;

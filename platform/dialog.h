@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_objects.h"
 #include "platform/window.h"
 
 namespace marlith {
@@ -96,6 +97,9 @@ public:
     void ShowItem(int id, bool on);
     bool IsItemVisible(int id) const;
     void SetItemFocus(int id);
+    // The font of one control's text; the family it shows in.
+    void SetItemFont(int id, const TFont& font);
+    std::string ItemFontFamily(int id) const;
     void SetDefaultButton(int id);
     // Ids of all controls in template order.
     std::vector<int> ControlIds() const;

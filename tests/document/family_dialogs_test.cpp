@@ -142,6 +142,17 @@ TEST_F(FamilyWindow, WebStartsFromALetterOrAConstantAndKeepsTheListPosition) {
     EXPECT_EQ(0, w.Item(n).Opt60);
 }
 
+TEST_F(FamilyWindow, ANewWebDiagramFromAConstantNeverTakesTheAtParameter) {
+    // A new curve's list has no letter selected; its constant start must not read as '@' (0).
+    driver.Expect("WEB").SetText(kWebStart, "2").Press(kDefine);
+    EXPECT_TRUE(OpenWebDialog(w, n));
+    const TShownDialog* shown = driver.LastShown("WEB");
+    EXPECT_EQ(-1, shown->selections.at(kWebLetterList));
+    EXPECT_EQ(1, shown->checks.at(kWebConstant));
+    EXPECT_EQ(-1, w.Item(n).SubKind);
+    EXPECT_EQ(2, w.Item(n).WebSeed);
+}
+
 TEST_F(FamilyWindow, WebArrowsAndStepsAreRangeChecked) {
     const struct {
         const char* steps;

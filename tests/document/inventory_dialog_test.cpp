@@ -69,6 +69,11 @@ TEST(InventoryDialog, LinesShowGroupHiddenMarkNameAndDescription) {
     EXPECT_EQ(e.w.DescribeItem(b), e.Line(1));
     EXPECT_EQ(std::vector<int>{b}, d.SelectedItems());
     EXPECT_EQ("inventario [ejemplo]", d.GetCaption());
+    // The list takes the window's inventory font.
+    e.w.fonts.fonts[7].SetFace("Courier New");
+    d.FillList(0);
+    EXPECT_EQ(e.w.SlotFont(7).FamilyName(), d.ItemFontFamily(kInventoryList));
+    EXPECT_EQ("Liberation Mono", d.ItemFontFamily(kInventoryList));
 }
 
 TEST(InventoryDialog, FamilyGroupsSeveralItemsAndALoneMemberLeavesTheGroup) {

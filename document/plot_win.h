@@ -27,12 +27,15 @@
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
 #include "document/core/item_texts.h"
+#include "document/core/loop_control.h"
+#include "document/core/numeric_integrals.h"
 #include "document/core/projection.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
 #include "document/core/transforms.h"
 #include "document/core/visibility.h"
 #include "document/core/window_state.h"
+#include "document/core/plot_file.h"
 #include "formula/func_win.h"
 #include "platform/gdi/gdi_objects.h"
 
@@ -97,6 +100,9 @@ public:
     virtual void DataRecordsChanged() {}
     // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
     virtual void ParameterChanged(int letter);
+    // Opens or raises the parameter dialog of `letter` (0 '@', 1..23 A..W); the layer that keeps
+    // the dialogs does it.
+    virtual void OpenParamDialog(int letter) {}
     // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
     virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
                                int decimals) {
@@ -157,7 +163,7 @@ public:
     bool WriteSketch();
     bool ReadSketch();
 
-    // ==== Usage map, evaluated labels, item compilation and item descriptions ================
+    // ==== Usage map, evaluated labels, item compilation and item descriptions =========
     // (plot_win_compile.cpp; the work itself is in document/core/usage_map.h, evaluated_labels.h,
     // item_compile.h and item_descriptions.h)
 
@@ -292,6 +298,15 @@ public:
     bool IsStereogramWindow = false;   // a random-dot stereogram window
     // The domain or range window of a mapping pair.
     bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
+=======
+    // ==== plot files (document/plot_file_win.cpp) ==========================================
+    // The window settings of the last document read that no layer of this window holds, written
+    // back unchanged with the next save.
+    PlotFileSettings FileSettings = DefaultPlotFileSettings(false);
+    // Attaches a result to item n (see AddDataRecord in document/core/plot_file_items.h): true
+    // when refused as a duplicate; otherwise DataRecordsChanged runs.
+    bool AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name);
+    // ==== end of plot files ===================================================================
 
     // ---- window-wide state ----
     int Dimension = 2;
@@ -443,6 +458,67 @@ public:
     void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
     int ExportPathLast() const { return exportPath_.Last(); }
     int ExportPathCapacity() const { return exportPath_.Capacity(); }
+
+    // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
+    // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to
+    // s max, then, unless that was stopped, to s min, on the surface given (null: nothing is
+    // drawn, only the data lines are written, code 10 of (s, x, y) in the plane and 30 of
+    // (s, x, y, z) in space; a plane curve traced both ways gets a dashed line between the two).
+    // A plane curve is drawn with the item's pen, as dots with Opt58, or as x and y against the
+    // arc length in the time modes; a point outside the view breaks it. One key is polled per
+    // step (none while an animation runs; an interrupt reads as S). Results: 0; kStopKey;
+    // kIntrinsicUndefinedStart, kIntrinsicDegenerateStart or kTooManySteps (nothing drawn).
+    int PlotIntrinsic2D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals);
+    int PlotIntrinsic3D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals);
+    // One run from arc length 0 to sEnd.
+    int PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals);
+    int PlotIntrinsicArc3D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals);
+    // The data lines of intrinsic item n into the table's buffer (other kinds: nothing).
+    int PlotIntrinsic(std::string* buffer, int n, int width, int decimals);
+    // Item n drawn on the window's current surface of the device context.
+    int DrawIntrinsicItem(TDC& dc, int n);
+    // The key poll and step budget of a drawing of this window.
+    LoopControl DrawingLoop();
+
+    // ---- numeric integrals (document/plot_integrals.cpp; the kernels are in
+    // document/core/numeric_integrals.h) ----
+    // Each shows "presione S para salir" in the title while it runs and the document's title
+    // after it, polls one key per step and returns the kernel's code (kStopKey with the partial
+    // result; the other codes write nothing).
+    // The six sums of f over [IntegralLower, IntegralUpper] in IntegralSubdivisions[0] steps
+    // into IntegralSums, their texts into IntegralResults ("indefinido" for a sum that met an
+    // undefined sample) and Simpson's into IntegralValue.
+    int IntegrateOverInterval(ExprNode* f, int variable);
+    // The same for the arc length of curve n (201, 202, 203, 304).
+    int ComputeArcLength(int n);
+    int IntegrateInVariable(ExprNode* f, int variable, std::int32_t steps, Real a, Real b, Real& out);
+    int DoubleIntegral(ExprNode* f, int inner, int outer, const SimpsonGrid& grid, Real& out);
+    int DoubleIntegralPolar(const ExprNode* f, const SimpsonGrid& grid, Real& out);
+    // Field (210, 310) along curve (203, 304) over the window's line-integral range.
+    int ComputeLineIntegral(int field, int curve, Real& out);
+    // Field (310) through surface (303) over the window's flux grid (T inner, U outer).
+    int FluxIntegral(int field, int surface, Real& out);
+    // The area of surface n (301, 302, 303) over the grid of its own variables.
+    int SurfaceIntegral(int n, const SimpsonGrid& grid, Real& out);
+    // The key poll and step budget of an integral.
+    LoopControl IntegralLoop();
+    SimpsonRange LineIntegralRange() const { return {IntegralSubdivisions[1], LineIntegralFrom, LineIntegralTo}; }
+    SimpsonGrid FluxGrid() const {
+        return {{IntegralSubdivisions[2], FluxFromT, FluxToT}, {IntegralSubdivisions[3], FluxFromU, FluxToU}};
+    }
+    // The limits of the integral dialogs (their counts are IntegralSubdivisions: one-variable,
+    // line, flux t, flux u) and the one-variable result.
+    Real IntegralLower = 0;
+    Real IntegralUpper = 5;
+    Real LineIntegralFrom = 0;
+    Real LineIntegralTo = 5;
+    Real FluxFromT = 0;
+    Real FluxToT = 5;
+    Real FluxFromU = 0;
+    Real FluxToU = 5;
+    IntervalSums IntegralSums;
+    Real IntegralValue = 0;
+    bool IntegralValueDefined = false;
 
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`

@@ -29,6 +29,7 @@
 
 #include "analysis/core/solution_canvas.h"
 #include "base/vectors.h"
+#include "document/core/data_lines.h"
 #include "document/core/inventory.h"
 #include "document/core/loop_control.h"
 #include "formula/core/eval_program.h"
@@ -62,26 +63,6 @@ struct TrajectoryField {
     std::array<bool, 3> IsConstant{};
     std::array<Real, 3> Constant{};
 };
-
-// Data-line layout codes.
-enum DataLineLayout : int {
-    kLinePlaneTime = 10,     // t x y
-    kLinePlane = 11,         // x y (or t x y of the later lines of an n-th order solution)
-    kLinePlaneTerm = 12,     // term x y
-    kLineSpaceTime = 30,     // t x y z
-    kLineSpaceTerm = 32,     // term x y z
-    kLineIntersection = 37,  // x y z
-};
-// A data buffer holds less than this many characters; lines that would not fit are dropped.
-constexpr std::size_t kDataBufferCapacity = 1'000'000;
-
-// Appends one data line: the leading value (none when null; an integer for the term codes 12
-// and 32), then two coordinates (codes below 30) or three, each with `decimals` decimals, right-
-// aligned in `width` characters when width > 0 (a wider value widens its column, never cut), or
-// each preceded by the separator when width < 0; "\r\n" ends the line. Nothing is appended when
-// the buffer would reach its capacity.
-void DataLineCode(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p,
-                  char separator);
 
 // Steps where a sign change is bisected at most (each halves the interval).
 constexpr int kSignChangeBisections = 400;

@@ -95,8 +95,6 @@ ExprNode* RangeEnd(int letter, Real constant) {
 }
 
 // A stepped-mesh code: 1..3 or 11..13.
-bool ValidStepCode(int k) { return k > 0 && k % 10 >= 1 && k % 10 <= 3 && k / 10 <= 1; }
-
 // The axis a x + b y = c of a surface of revolution (Values r0..r2), normalised; an axis
 // without a direction is taken as it stands.
 struct Axis {
@@ -133,6 +131,8 @@ bool Is(const PlotItem& it, std::initializer_list<int> types) {
 }
 
 }  // namespace
+
+bool ValidStepCode(int k) { return k > 0 && k % 10 >= 1 && k % 10 <= 3 && k / 10 <= 1; }
 
 ItemCompiler::ItemCompiler(FormulaEngine& engine, Inventory& inventory, UsageBytes& usage,
                            ItemCompileSettings settings)

@@ -49,6 +49,9 @@ constexpr int kDerivedEvolute = 83;
 // Below this the tube's curve counts as straight and the plane's normal as missing a component.
 constexpr Real kStraightCurveLimit = 1e-16L;
 
+// A mesh-refinement code of a surface of revolution (ToolState): k mod 10 in 1..3, k div 10 in
+// 0..1. Compilation then keeps MeshT as 2 (k div 10) + 2n - 1 of the n entered.
+bool ValidStepCode(int k);
 // What the compilation needs of its window.
 struct ItemCompileSettings {
     int dimension = 2;                  // the window's: selects the range text (6 in 2D, 4 in 3D)

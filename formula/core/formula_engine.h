@@ -51,6 +51,12 @@ class EvalProgram;
 constexpr std::size_t UserFunctionRecordSize = 272;
 constexpr std::size_t OldUserFunctionRecordSize = 77;
 
+// The plot-file section of the user functions: a 16-bit count, then the records (the 77-byte form
+// in files of version 50 and below). Writing fails, writing nothing, beyond 32767 functions;
+// reading fails (the list unchanged) on a damaged section. An arity outside 1..3 reads as 1.
+bool WriteUserFunctionList(ByteWriter& w, const std::vector<UserFunction>& functions);
+bool ReadUserFunctionList(ByteReader& r, int version, std::vector<UserFunction>& functions);
+
 class FormulaEngine : public FormulaArithmetic {
 public:
     explicit FormulaEngine(bool complexWindow = false);

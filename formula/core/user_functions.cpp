@@ -44,19 +44,19 @@ int FormulaEngine::StoreUserFunction(const std::string& name, const std::string&
     return 1000;
 }
 
-void FormulaEngine::WriteUserFunctions(ByteWriter& w) const {
-    w.i16(static_cast<std::int16_t>(std::min<std::size_t>(UserFunctions.size(), 32767)));
-    std::size_t written = 0;
-    for (const UserFunction& f : UserFunctions) {
-        if (written++ == 32767) break;
+bool WriteUserFunctionList(ByteWriter& w, const std::vector<UserFunction>& functions) {
+    if (functions.size() > 32767) return false;
+    w.i16(static_cast<std::int16_t>(functions.size()));
+    for (const UserFunction& f : functions) {
         w.fixedText(f.formula, 256);
         w.fixedText(f.name, 10);
         w.i16(f.arity);
         w.i32(0);  // the link of the record in memory; means nothing in a file
     }
+    return true;
 }
 
-bool FormulaEngine::ReadUserFunctions(ByteReader& r, int version) {
+bool ReadUserFunctionList(ByteReader& r, int version, std::vector<UserFunction>& functions) {
     const std::int16_t count = r.i16();
     if (!r.ok() || count < 0) return false;
     const bool old = version <= 50;
@@ -78,7 +78,18 @@ bool FormulaEngine::ReadUserFunctions(ByteReader& r, int version) {
         if (f.arity < 1 || f.arity > 3) f.arity = 1;
         read.push_back(f);
     }
-    UserFunctions.swap(read);
+    functions.swap(read);
+    return true;
+}
+
+void FormulaEngine::WriteUserFunctions(ByteWriter& w) const {
+    if (WriteUserFunctionList(w, UserFunctions)) return;
+    // More than a count can say: the first 32767.
+    WriteUserFunctionList(w, std::vector<UserFunction>(UserFunctions.begin(), UserFunctions.begin() + 32767));
+}
+
+bool FormulaEngine::ReadUserFunctions(ByteReader& r, int version) {
+    if (!ReadUserFunctionList(r, version, UserFunctions)) return false;
     BuildReservedNames();
     return true;
 }

@@ -29,6 +29,9 @@ END_RESPONSE_TABLE;
 TDlg::TDlg(TWindow* parent, const std::string& templateName, TPoint* rememberedPos)
     : TDialog(parent, templateName), remembered_(rememberedPos) {}
 
+TDlg::TDlg(TWindow* parent, const res::DialogTemplate& dialogTemplate, TPoint* rememberedPos)
+    : TDialog(parent, dialogTemplate), remembered_(rememberedPos) {}
+
 void TDlg::SetupWindow() {
     TDialog::SetupWindow();
     TPoint at;

@@ -28,6 +28,8 @@ public:
     // `rememberedPos`, owned by the caller, keeps the dialog's screen position across openings;
     // null or a negative coordinate means none yet.
     TDlg(TWindow* parent, const std::string& templateName, TPoint* rememberedPos = nullptr);
+    // The same on a template built in code (tests, generated dialogs).
+    TDlg(TWindow* parent, const res::DialogTemplate& dialogTemplate, TPoint* rememberedPos = nullptr);
 
     void SetupWindow() override;
     void Destroy() override;

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "analysis/core/intrinsic_curves.h"
+#include "document/core/intrinsic_curves.h"
 #include "base/geometry.h"
 #include "formula/core/eval_program.h"
 #include "tests/document/core/compiled_items.h"

@@ -1,4 +1,4 @@
-#include "analysis/core/intrinsic_curves.h"
+#include "document/core/intrinsic_curves.h"
 
 #include <cmath>
 

@@ -1,0 +1,255 @@
+// Drawing and tabulating intrinsic curves: the runs of document/core/intrinsic_curves.h handed
+// point by point to the curve primitives on the window's surface, to the export path and to the
+// table's data lines.
+
+#include "document/plot_win.h"
+
+#include "canvas/core/drawing_surface.h"
+#include "document/core/data_lines.h"
+#include "document/core/intrinsic_curves.h"
+#include "document/loop_environment.h"
+#include "platform/gdi/dc.h"
+
+namespace marlith {
+
+namespace {
+
+// Points of one piece of an exported curve; a longer curve goes on in the next piece.
+constexpr int kIntrinsicPathPoints = 2000;
+// Room the separator line of a table needs besides itself.
+constexpr std::size_t kSeparatorRoom = 200;
+constexpr char kColumnSeparator = '\t';
+
+// What both runs share: the window, where they draw, the item's style and the data lines.
+class IntrinsicRun : public IntrinsicPathSink {
+public:
+    IntrinsicRun(TPlotWin& w, DrawingSurface* s, const PlotItem& item, std::string* buffer, int width, int decimals)
+        : w_(w), s_(s), item_(item), buffer_(buffer), width_(width), decimals_(decimals) {
+        const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(item.Pen.Colour);
+        style_ = LineStyle{colour, item.Pen.Width, item.Pen.LineType};
+        againstS_ = w.ProjectionMode == w.Dimension + 9;
+    }
+
+    // Selects the item's pen and opens the export path with the comment of the run.
+    void Begin(const char* comment) {
+        if (!s_) return;
+        s_->Save();
+        const TPen device = w_.CreateColourPen(style_.ColourIndex, style_.Width, std::int16_t(style_.LineType));
+        s_->SelectPen({device.Color(), device.Width(), style_.LineType});
+        w_.BeginExportPath(*s_, kIntrinsicPathPoints);
+        s_->Comment(comment);
+    }
+    void End() {
+        if (!s_) return;
+        w_.EndExportPath(style_);
+        s_->Restore();
+    }
+
+protected:
+    void DataLine(int code, Real s, Vec3 p) {
+        if (!buffer_) return;
+        Vec2 xy(p.x, p.y);
+        w_.FromLogCoordinates(xy);
+        DataLineCode(*buffer_, code, width_, decimals_, &s, Vec3(xy.x, xy.y, p.z), kColumnSeparator);
+    }
+    // A point of the curve joins the exported path; a full path is written and goes on from its
+    // last point.
+    void AddToPath(const Vec2& image) {
+        TPoint px;
+        w_.WorldToPixel(image, px);
+        if (!w_.AddExportPathPoint(image, px)) {
+            w_.EndExportPath(style_);
+            w_.BeginExportPath(*s_, kIntrinsicPathPoints);
+            if (joined_) w_.AddExportPathPoint(lastImage_, lastPixel_);
+            w_.AddExportPathPoint(image, px);
+        }
+        joined_ = true;
+        lastImage_ = image;
+        lastPixel_ = px;
+    }
+    void Break() {
+        drawn_ = false;
+        joined_ = false;
+        if (s_) w_.MarkExportPathBreak();
+    }
+
+    TPlotWin& w_;
+    DrawingSurface* s_;
+    const PlotItem& item_;
+    std::string* buffer_;
+    int width_, decimals_;
+    LineStyle style_;
+    bool againstS_ = false;
+    bool drawn_ = false;
+    Vec2 previousImage_;
+    Real previousS_ = 0;
+
+private:
+    bool joined_ = false;
+    Vec2 lastImage_;
+    TPoint lastPixel_;
+};
+
+class PlaneRun : public IntrinsicRun {
+public:
+    using IntrinsicRun::IntrinsicRun;
+
+    void StartPoint(Real s, const Vec3& p) override {
+        Vec2 q(p.x, p.y);
+        if (w_.IsInView(q) && w_.TransformPlanePoint(q)) DataLine(kLinePlaneTime, s, Vec3(q.x, q.y, 0));
+    }
+
+    void StepPoint(Real s, const Vec3& p) override {
+        const Vec2 P(p.x, p.y);
+        Vec2 q = P;
+        if (!w_.IsInView(P) || !w_.TransformPlanePoint(q)) {
+            Break();
+            return;
+        }
+        const Vec2 image = Image(s, q);
+        if (s_) {
+            if (item_.Opt58)
+                w_.DrawDot(*s_, q, style_.ColourIndex, 0);
+            else if (againstS_) {
+                if (drawn_) w_.DrawIntrinsicStepAgainstS2D(*s_, previousS_, P, previousP_, style_);
+            } else {
+                if (drawn_) {
+                    Vec2 current, previous = previousImage_;
+                    w_.DrawIntrinsicSegment2D(*s_, q, current, previous);
+                }
+                AddToPath(image);
+            }
+        }
+        DataLine(kLinePlaneTime, s, Vec3(q.x, q.y, 0));
+        previousImage_ = image;
+        previousS_ = s;
+        previousP_ = P;
+        drawn_ = true;
+    }
+
+private:
+    // Where the window shows the point: itself, or a coordinate against the arc length.
+    Vec2 Image(Real s, const Vec2& q) const {
+        switch (w_.ProjectionMode) {
+            case kProjectTX: return {s, q.x};
+            case kProjectTY: return {s, q.y};
+            default: return q;
+        }
+    }
+
+    Vec2 previousP_;
+};
+
+class SpaceRun : public IntrinsicRun {
+public:
+    using IntrinsicRun::IntrinsicRun;
+
+    void StartPoint(Real s, const Vec3& v) override {
+        if (w_.IsPointVisible(v)) DataLine(kLineSpaceTime, s, v);
+    }
+
+    void StepPoint(Real s, const Vec3& v) override {
+        Vec2 image;
+        w_.ProjectForDrawing(v, image, 0);
+        if (w_.IsPointVisible(v) && w_.IsInView(image)) {
+            if (s_) {
+                if (drawn_ && againstS_)
+                    w_.DrawIntrinsicStepAgainstS3D(*s_, previousS_, v, previousV_, style_);
+                else if (drawn_) {
+                    Vec2 current, previous = previousImage_;
+                    w_.DrawIntrinsicSegment3D(*s_, v, current, previous);
+                }
+                if (!againstS_) AddToPath(image);
+            }
+            drawn_ = true;
+            DataLine(kLineSpaceTime, s, v);
+        } else {
+            Break();
+        }
+        previousImage_ = image;
+        previousS_ = s;
+        previousV_ = v;
+    }
+
+private:
+    Vec3 previousV_;
+};
+
+const char* IndicatrixComment(const PlotItem& item) {
+    if (item.Derivation != kDerivedFrenetIndicatrix) return "begin Intrinsic arc";
+    switch (item.Count36) {
+        case 1: return "begin Indicatrix T";
+        case 2: return "begin Indicatrix N";
+        default: return "begin Indicatrix B";
+    }
+}
+
+}  // namespace
+
+LoopControl TPlotWin::DrawingLoop() {
+    return LoopControl(
+        [this] {
+            if (Animating) return 0;
+            return InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
+        },
+        kIntrinsicStepBudget);
+}
+
+int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {
+    const PlotItem& item = Item(n);
+    PlaneRun run(*this, s, item, buffer, width, decimals);
+    LoopControl loop = DrawingLoop();
+    run.Begin("begin Intrinsic arc");
+    const int code = TraceIntrinsicArc2D(engine, loop, item, sEnd, run);
+    run.End();
+    return code;
+}
+
+int TPlotWin::PlotIntrinsicArc3D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {
+    const PlotItem& item = Item(n);
+    SpaceRun run(*this, s, item, buffer, width, decimals);
+    LoopControl loop = DrawingLoop();
+    run.Begin(IndicatrixComment(item));
+    const int code = TraceIntrinsicArc3D(engine, loop, item, sEnd, run);
+    run.End();
+    return code;
+}
+
+int TPlotWin::PlotIntrinsic2D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals) {
+    const Real sMin = Item(n).RangeFrom.re, sMax = Item(n).RangeTo.re;
+    int result = 0;
+    if (sMax > 0) result = PlotIntrinsicArc2D(s, n, sMax, buffer, width, decimals);
+    if (buffer && sMin < 0 && sMax > 0 && result == 0 &&
+        buffer->size() + kSeparatorRoom < kDataBufferCapacity)
+        *buffer += std::string(std::size_t((Dimension + 1) * width + 1), '-') + "\r\n";
+    if (result == 0 && sMin < 0) result = PlotIntrinsicArc2D(s, n, sMin, buffer, width, decimals);
+    return result;
+}
+
+int TPlotWin::PlotIntrinsic3D(DrawingSurface* s, int n, std::string* buffer, int width, int decimals) {
+    const Real sMin = Item(n).RangeFrom.re, sMax = Item(n).RangeTo.re;
+    int result = 0;
+    if (sMax > 0) result = PlotIntrinsicArc3D(s, n, sMax, buffer, width, decimals);
+    if (result == 0 && sMin < 0) result = PlotIntrinsicArc3D(s, n, sMin, buffer, width, decimals);
+    return result;
+}
+
+int TPlotWin::PlotIntrinsic(std::string* buffer, int n, int width, int decimals) {
+    if (!buffer) return 0;
+    switch (Item(n).Type) {
+        case kItemIntrinsic: return PlotIntrinsic2D(nullptr, n, buffer, width, decimals);
+        case kItemIntrinsic3D: return PlotIntrinsic3D(nullptr, n, buffer, width, decimals);
+        default: return 0;
+    }
+}
+
+int TPlotWin::DrawIntrinsicItem(TDC& dc, int n) {
+    TSurfacePass pass(*this, dc);
+    switch (Item(n).Type) {
+        case kItemIntrinsic: return PlotIntrinsic2D(&pass.Surface(), n, nullptr, 0, 0);
+        case kItemIntrinsic3D: return PlotIntrinsic3D(&pass.Surface(), n, nullptr, 0, 0);
+        default: return 0;
+    }
+}
+
+}  // namespace marlith

@@ -163,7 +163,7 @@ public:
     bool WriteSketch();
     bool ReadSketch();
 
-    // ==== Usage map, evaluated labels, item compilation and item descriptions =========
+    // ==== Usage map, evaluated labels, item compilation and item descriptions ================
     // (plot_win_compile.cpp; the work itself is in document/core/usage_map.h, evaluated_labels.h,
     // item_compile.h and item_descriptions.h)
 
@@ -298,7 +298,7 @@ public:
     bool IsStereogramWindow = false;   // a random-dot stereogram window
     // The domain or range window of a mapping pair.
     bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
-=======
+
     // ==== plot files (document/plot_file_win.cpp) ==========================================
     // The window settings of the last document read that no layer of this window holds, written
     // back unchanged with the next save.

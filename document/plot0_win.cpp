@@ -25,7 +25,12 @@ int LineHeight(const LogFont& font) {
 }  // namespace
 
 TPlot0Win::TPlot0Win(TWindow* parent, const std::string& title, bool complexWindow)
-    : TPlotWin(parent, title, complexWindow) {}
+    : TPlotWin(parent, title, complexWindow) {
+    // The export dialogs offer a frame count and the letters of a series.
+    exportSession.animationCapability = 1;
+    exportSession.creatorText = "Osbrell 2D plotter";
+    exportSession.svgTitleText = "Osbrell 2D plotter";
+}
 
 TPlot0Win::~TPlot0Win() = default;
 
@@ -34,20 +39,6 @@ TPlot0Win::~TPlot0Win() = default;
 void TPlot0Win::RepaintScene() {
     InvalidateLayer(1);
     if (IsCreated()) Invalidate(false);
-}
-
-void TPlot0Win::ToggleBlackDrawing() {
-    drawInBlack = !drawInBlack;
-    UpdateMenuChecks(true);
-    RepaintScene();
-}
-
-void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
-    if (mode == ShadeRasterMode) return;
-    ShadeRasterMode = mode;
-    UpdateMenuChecks(true);
-    SetModified();
-    if (SolidShading && !Shades.empty()) RepaintScene();
 }
 
 // ---- item labels ----
@@ -158,13 +149,15 @@ void TPlot0Win::DrawReadout(TDC& dc) {
 // ---- overrides ----
 
 void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
-    if (DrawingAreaChanged()) {
-        const Vec2 old(view.halfWidth, view.halfHeight);
-        RecomputeView();
-        ViewHistory(0);
-        RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), old);
+    if (printing) return;
+    RefreshAfterResize(dc);
+    // A frame series keeps its status in the title.
+    if (!Animating) SetTitle(false);
+    if (InventoryRefreshPending) {
+        InventoryRefreshPending = false;
+        InventoryChanged(true);
     }
-    RefreshFromBitmap(dc);
+    ViewMoved = false;
     DrawReadout(dc);
     TPlotWin::Paint(dc, erase, rect);  // last: a label's drag outline goes over everything
 }

@@ -56,20 +56,92 @@ public:
     // Where the text goes: its left edge and bottom, in drawing-area pixels.
     TPoint CoordinatePlace() const { return readout_.place; }
 
-    // ---- display settings (the settings dialog) ----
-    // Black drawing on or off; the scene is drawn again.
+    // ---- virtual operations introduced here, in slot order (RefreshItemLabel above) ----
+    // The drawing area changed: the view, its history and the frame labels follow, the bitmaps
+    // are rebuilt; then the window is painted from its bitmaps and the menu checks refreshed.
+    virtual void RefreshAfterResize(TDC& dc);
+    // "Ta&maño Punto ...": false on Cancel or a refused value.
+    virtual bool AskPointSize();
+    // A frame series of a view turn (export kind 2); empty here, the 3D window writes one.
+    virtual bool ExportSpinFrames(TDC& dc) { return false; }
+    virtual void ExportSpinFramesBmp() {}
+    virtual void ExportSpinFramesEmf() {}
+    // The settings dialog's "gráfico negro".
     virtual void ToggleBlackDrawing();
-    // The raster operation of solid shadings (kShadeCopy, kShadeNotXor, kShadeXor).
+
+    // ---- tools ----
+    // The first item whose type is one of the seven (repeat a type to ask for fewer) and whose
+    // ToolState is not negative; -1 when there is none.
+    int FindItemOfKinds(int t1, int t2, int t3, int t4, int t5, int t6, int t7) const;
+    // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind >= 0) or
+    // the stored seed, then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False
+    // when a step cannot be evaluated.
+    bool IterateWeb(std::vector<Real>& values, int n);
+    // The settings dialog's raster operation of solid shadings (891 copy, 892 not-xor, 893 xor).
     void SetShadeRasterMode(std::int16_t mode);
-    // Shadings are filled polygons instead of dots.
+
+    // ---- frame series of the exports ----
+    // The letters A..W of the text used by some item are stepped through the series (their
+    // values start at the lower bounds): 1; a backslash followed somewhere by VTURN: 2 (a view
+    // turn); 0 nothing to animate. '@' and X, Y, Z are never taken.
+    int SelectAnimationParameters(const std::string& text) override;
+    // The running export's frame count is the series' (see RunFrameSeries).
+    bool ExportFrames(ExportKind kind) override;
+    bool ExportSvgFrames() override;
+    bool ExportPictexFrames() override;
+    bool ExportEpsFrames() override;
+    bool ExportBmpFrames() override;
+    bool ExportEmfFrames() override;
+    void DrawPictexFrame(TDC& dc, int frame) override;
+    void DrawEpsFrame(TDC& dc, int frame) override;
+    void DrawSvgFrame(TDC& dc, int frame) override;
+    void DrawBmpFrame() override;
+
+    // ---- printing, metafiles, the clipboard ----
+    bool PrintPlot(TDC* printerDC) override;
+    void DrawToMetafile(TDC& dc) override;
+    bool DrawPlotToBitmap(TDC* memoryDC) override;
+    void RecomputeDrawingArea() override;
+    void UpdateMenuChecks(bool redrawMenuBar) override;
+
+    // ---- commands ----
+    void CmMouseMode(int id) { SetMouseMode(std::int16_t(id)); }
+    void CmSimultaneousLetters();
+    void CmInventorySize();
+    void CmFormulaHelp();
+    void CmStroboscope();
+    void CmStroboscopeInterval();
+    void CmPointSize();
+    void CmLineOfSight();
+
+    // ---- fields ----
+    // Shadings: only their intersection, filled polygons instead of dots, the dot spacing in
+    // pixels and the raster operation of the filled ones.
+    std::uint8_t ShadeIntersection = 0;
     std::uint8_t SolidShading = 0;
-    std::int16_t ShadeRasterMode = kShadeCopy;
+    std::int16_t HatchSpacing = 3;
+    std::int16_t ShadeRasterMode = 891;
+    // Display settings that only the settings dialog edits (document/settings_dialog.h).
     PlotDisplayOptions Display;
     // The scene is drawn again at the next paint.
     void RepaintScene();
+    // The table steps of new items.
+    std::int16_t DefaultTableSteps = 50;
+    // The letters ('@' 0, A..Z 1..26) stepped through a frame series.
+    std::array<std::uint8_t, ParamCount> ExportLetters{};
+    // The size of point marks and stroboscope dots.
+    std::int16_t PointSize = 3;
+    // "&Evalúar paramétros": tools copy items with the current parameter values.
+    bool EvaluateParameters = false;
+    // Metafiles get the window's background painted under the plot.
+    bool OpaqueBackground = false;
+    // Set by the plot-file reader: the next paint tells the inventory lists to refill.
+    bool InventoryRefreshPending = false;
 
     // ---- overrides ----
     void Paint(TDC& dc, bool erase, const TRect& rect) override;
+    void EvLButtonDown(unsigned keys, TPoint p) override;
+    void EvRButtonDown(unsigned keys, TPoint p) override;
     void EvMouseMove(unsigned keys, TPoint p) override;
     void EvLButtonUp(unsigned keys, TPoint p) override;
     bool EvKeyDown(const TKeyPress& key) override;
@@ -77,7 +149,19 @@ public:
     void EvActivate(bool active) override;
     void Destroy() override;
 
+    DECLARE_RESPONSE_TABLE(TPlot0Win);
+
 private:
+    // The loop the five exports share over the running export's frames: `write` writes frame i
+    // (false stops), `spin` runs a view turn instead (export kind 2). Whether the series
+    // completed.
+    bool RunFrameSeries(const std::function<bool(int)>& write, const std::function<bool()>& spin);
+    // The series of a vector format through its frame writer.
+    bool RunVectorSeries(bool (TOsbWing::*write)(TDC&, int));
+    int seriesFrames_ = 1;  // the frame count of the running export
+    // The frame's scene and overlays on `dc` (the writer's surface during an export).
+    void DrawFrameContents(TDC& dc);
+
     struct ReadoutState {
         bool active = false;
         bool captured = false;

@@ -203,6 +203,8 @@ public:
     // ---- item compilation ----
     // The compiler of this window's items (see item_compile.h for the builders).
     ItemCompiler Compiler();
+    // What the compilation of this window's items needs of it.
+    ItemCompileSettings CompileSettings();
     void CompileItem(int n);
     int CompileList(const std::string& text, int count, ExprTree* const* slots);
     void CompileRangeTexts(int n);
@@ -283,6 +285,9 @@ public:
     // height); Esc, the loss of the capture or of the focus abandon it.
     void RubberBandBox(TPoint p);
     bool DraggingBox() const { return band_.active; }
+    // The view recentred at the pixel with `factor` times the half width (recorded in the view
+    // history); the view counts as moved by the user.
+    void RecentreAtPixel(TPoint p, Real factor);
 
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
     void InitMapGridDefaults() { MapGrid = MapGridSettings(); }

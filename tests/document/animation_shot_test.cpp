@@ -29,13 +29,8 @@ namespace marlith {
 namespace {
 
 using test::Mouse;
+using test::SaveScreen;
 using test::Settle;
-
-bool SaveScreen(const std::string& dir, const std::string& name) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return false;
-    return screen->grabWindow(0, 0, 0, 1100, 580).save(QString::fromStdString(dir + "/" + name));
-}
 
 // Axes, ticks and the members y = A/3·sin(x + k/3) + k/2, k = -3..3, each sampled per pixel
 // column.
@@ -97,19 +92,9 @@ TEST(AnimationShot, ParameterDialogAnimationAndBoxZoom) {
     const char* env = std::getenv("MARLITH_SHOT_DIR");
     if (!env) GTEST_SKIP() << "MARLITH_SHOT_DIR is not set";
     const std::string dir = env;
-    // A grey backdrop over the whole screen: without a window manager nothing paints the root.
-    QWidget backdrop;
-    backdrop.setStyleSheet("background-color: #707070");
-    backdrop.setGeometry(0, 0, 1280, 1024);
-    backdrop.show();
-    Settle(200);
+    test::ShotBackdrop backdrop;
     TFamilyShotWin w;
-    ASSERT_TRUE(w.Create());
-    w.MoveWindow(TRect(10, 10, 10 + 660, 10 + 540));
-    w.Show();
-    w.SetClientSize(TSize(640, 500));
-    w.Widget()->activateWindow();
-    Settle(400);
+    ASSERT_TRUE(test::PlaceShotWindow(w));
     w.SetViewCentreWidth(0, 0, 7);
     w.Invalidate(false);
     Settle(300);
@@ -126,14 +111,7 @@ TEST(AnimationShot, ParameterDialogAnimationAndBoxZoom) {
 
     // Mid-animation: "auto cicl", the screen taken at the 30th frame, S at the 40th.
     int frames = 0;
-    w.onScene = [&] {
-        ++frames;
-        if (frames == 30) {
-            Settle(50);
-            SaveScreen(dir, "param-animation-mid.png");
-        }
-        if (frames == 40) ScriptKeyChar(w, 'S');
-    };
+    w.onScene = test::ShootMidAnimation(w, frames, dir, "param-animation-mid.png");
     d->PressButton(kParamAutoCyclic);
     w.onScene = nullptr;
     EXPECT_GE(frames, 40);
@@ -142,12 +120,7 @@ TEST(AnimationShot, ParameterDialogAnimationAndBoxZoom) {
     // A zoom box dragged across the middle, taken while held and after the release.
     d->PressButton(IDCANCEL);
     const std::size_t views = w.history.Size();
-    QWidget* surface = w.Widget()->childAt(320, 250);
-    if (!surface) surface = w.Widget();
-    Mouse(surface, QEvent::MouseButtonPress, TPoint(200, 130), Qt::LeftButton, Qt::LeftButton);
-    Mouse(surface, QEvent::MouseMove, TPoint(330, 240), Qt::NoButton, Qt::LeftButton);
-    Mouse(surface, QEvent::MouseMove, TPoint(460, 350), Qt::NoButton, Qt::LeftButton);
-    Settle(300);
+    QWidget* surface = test::DragHeld(w, TPoint(200, 130), TPoint(460, 350));
     EXPECT_TRUE(w.DraggingBox());
     EXPECT_TRUE(SaveScreen(dir, "zoom-box-dragged.png"));
     Mouse(surface, QEvent::MouseButtonRelease, TPoint(460, 350), Qt::LeftButton, Qt::NoButton);

@@ -1,23 +1,23 @@
 #pragma once
-// A plot window for the tests of painting, labels and the read-out: a TPlot0Win whose scene is
-// the axes and its explicit items sampled across the view through flat evaluation programs, and
-// whose overlays are the tick labels and the item labels. It counts the calls of its scene,
-// overlay and re-evaluation hooks.
+// A plot window for the tests of painting, labels, the read-out and the window layers: a
+// TPlot1Win whose scene is the axes and its explicit items sampled across the view through flat
+// evaluation programs (DrawItem draws one of them), and whose overlays are the tick labels and
+// the item labels. It counts the calls of its scene, overlay and re-evaluation hooks.
 
 #include <string>
 #include <vector>
 
-#include "document/plot0_win.h"
+#include "document/plot1_win.h"
 #include "canvas/core/drawing_surface.h"
 #include "formula/core/eval_program.h"
 #include "platform/gdi/dc.h"
 
 namespace marlith::test {
 
-class TScenePlotWin : public TPlot0Win {
+class TScenePlotWin : public TPlot1Win {
 public:
     explicit TScenePlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
-        : TPlot0Win(nullptr, title) {
+        : TPlot1Win(nullptr, title) {
         Dimension = dimension;
         // A white background and dark grey axes, ticks and texts, as a graph window sets them.
         elementColours.index.fill(23);
@@ -61,55 +61,65 @@ public:
     }
     void ReevaluateItems() override {
         ++reevaluations;
-        TPlot0Win::ReevaluateItems();
+        TPlot1Win::ReevaluateItems();
+    }
+
+    int DrawItem(TDC& dc, int n) override {
+        ++itemsDrawn;
+        TSurfacePass pass(*this, dc);
+        long budget = sampleBudget;
+        SampleItem(pass.Surface(), n, budget);
+        return 0;
     }
 
     // Each shown explicit item sampled at every pixel column through its flat program, on the
     // window's current surface; the polyline is broken where a sample fails or leaves the
     // drawing area. Ends after `sampleBudget` samples in all.
     int DrawSampledItems(TDC& dc) {
-        const int samples = areaWidth;
         long budget = sampleBudget;
         TSurfacePass pass(*this, dc);
-        DrawingSurface& s = pass.Surface();
+        for (int n = 0; n <= LastIndex(); ++n) SampleItem(pass.Surface(), n, budget);
+        return 0;
+    }
+
+    void SampleItem(DrawingSurface& s, int n, long& budget) {
+        const int samples = areaWidth;
+        PlotItem& item = Item(n);
+        if (item.Type != kItemExplicit || !item.Shown || !item.Trees[1]) return;
         std::vector<Vec2> world;
         std::vector<TPoint> pixels;
         world.reserve(std::size_t(samples) + 1);
         pixels.reserve(std::size_t(samples) + 1);
-        for (int n = 0; n <= LastIndex(); ++n) {
-            PlotItem& item = Item(n);
-            if (item.Type != kItemExplicit || !item.Shown || !item.Trees[1]) continue;
-            EvalProgram program(item.Trees[1].get());
-            const LineStyle style{item.Pen.Colour, item.Pen.Width, item.Pen.LineType};
-            s.Save();
-            s.SelectPen(SurfacePen{PaletteColour(item.Pen.Colour), item.Pen.Width, item.Pen.LineType});
-            auto flush = [&] {
-                if (world.size() >= 2) s.Polyline(world.data(), pixels.data(), int(world.size()), style);
-                world.clear();
-                pixels.clear();
-            };
-            for (int i = 0; i <= samples; ++i) {
-                if (budget-- <= 0) break;
-                const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
-                Real y = 0;
-                TPoint px;
-                if (program.RunAt(engine, ParamIndexX, x, y) && WorldToPixel(Vec2(x, y), px)) {
-                    world.emplace_back(x, y);
-                    pixels.push_back(px);
-                } else {
-                    flush();
-                }
+        EvalProgram program(item.Trees[1].get());
+        const LineStyle style{item.Pen.Colour, item.Pen.Width, item.Pen.LineType};
+        s.Save();
+        s.SelectPen(SurfacePen{PaletteColour(item.Pen.Colour), item.Pen.Width, item.Pen.LineType});
+        auto flush = [&] {
+            if (world.size() >= 2) s.Polyline(world.data(), pixels.data(), int(world.size()), style);
+            world.clear();
+            pixels.clear();
+        };
+        for (int i = 0; i <= samples; ++i) {
+            if (budget-- <= 0) break;
+            const Real x = view.corners.xLow + (view.corners.xHigh - view.corners.xLow) * i / samples;
+            Real y = 0;
+            TPoint px;
+            if (program.RunAt(engine, ParamIndexX, x, y) && WorldToPixel(Vec2(x, y), px)) {
+                world.emplace_back(x, y);
+                pixels.push_back(px);
+            } else {
+                flush();
             }
-            flush();
-            s.Restore();
         }
-        return 0;
+        flush();
+        s.Restore();
     }
 
     long sampleBudget = 10000000;
     int scenes = 0;
     int overlays = 0;
     int reevaluations = 0;
+    int itemsDrawn = 0;
 };
 
 }  // namespace marlith::test

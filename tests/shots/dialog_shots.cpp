@@ -13,7 +13,7 @@
 namespace marlith {
 namespace {
 
-using shots::ShootWindow;
+using test::ShootWindow;
 using test::Record;
 
 int Run(const std::string& folder) {
@@ -67,4 +67,4 @@ int Run(const std::string& folder) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) { return marlith::shots::ShotsMain(argc, argv, marlith::Run); }
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

@@ -1,23 +1,45 @@
 // Screenshots of the equation-entry dialogs of a few kinds and of the point coordinate dialog,
 // for a look by eye; not part of the test suite. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shots/marlith_entry_shots /work/shots
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "document/coordinate_dialog.h"
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "platform/application.h"
+#include "tests/shots/shot_program.h"
 #include "tests/document/plot_window_support.h"
-#include "tests/shots/shot_support.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
+void Settle(int ms) { test::SettleShots(ms); }
+
 // Shows the dialog where the screen can see it and saves what the screen shows of it.
 bool Shoot(TDialog& dlg, const std::string& path) {
     if (!dlg.CreateModeless()) return false;
-    const bool ok = shots::ShootWindow(dlg, path);
+    dlg.Widget()->activateWindow();
+    Settle(500);
+    const TRect r = dlg.GetWindowRect();
+    QPixmap shot;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        shot = screen->grabWindow(0, r.left, r.top, r.Width(), r.Height());
+    if (shot.isNull()) shot = dlg.Widget()->grab();
+    const bool ok = shot.save(QString::fromStdString(path));
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", path.c_str());
     dlg.Destroy();
     return ok;
 }
@@ -77,4 +99,4 @@ int Run(const std::string& folder) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) { return marlith::shots::ShotsMain(argc, argv, marlith::Run); }
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

@@ -1,0 +1,409 @@
+// Plot-window layer 1: adding items, the parameter dialogs, the settings dialog, drawing one new
+// item, the aftermath of deletions and the commands of the layer.
+
+#include "document/plot1_win.h"
+
+#include <algorithm>
+
+#include "document/core/entry_fields.h"
+#include "document/entry_dialog.h"
+#include "document/param_dialogs.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/screen.h"
+#include "resources/core/resources.h"
+#include "shell/messages.h"
+#include "shell/text_win.h"
+
+namespace marlith {
+
+namespace {
+
+// Layers of the drawing surface: the display copy and the scene.
+constexpr int kDisplay = 0;
+constexpr int kScene = 1;
+
+// Commands of the layer.
+constexpr int kCmParamAt = 600;
+constexpr int kCmParamAllLetters = 624;
+constexpr int kCmEvaluateParameters = 831;
+constexpr int kCmInventoryText = 762;
+constexpr int kCmToggleAllPoints = 820;
+constexpr int kCmToggleAllItemLabels = 821;
+constexpr int kCmEraseSketch = 52;
+constexpr int kCmSettings = 896;
+constexpr int kCmTables = 757;
+
+// The point items of the plane and of space.
+constexpr int kPlanePoint = 209;
+constexpr int kSpacePoint = 309;
+
+// The settings dialog's first place: this far from the window, or at this coordinate when it
+// does not fit on the screen.
+constexpr int kSettingsGap = 10;
+constexpr int kSettingsFallback = 50;
+
+// The inventory text: "inventario" (cut at its first blank) names the text window.
+constexpr int kInventoryTitleString = 165;
+constexpr const char* kInventoryRule = "-------------------------";
+constexpr int kInventoryLineLimit = 1999;
+
+res::DialogControl Control(const char* kind, const std::string& text, int id, TRect place) {
+    res::DialogControl c;
+    c.kind = kind;
+    c.text = text;
+    c.id = id;
+    c.x = place.left;
+    c.y = place.top;
+    c.cx = place.Width();
+    c.cy = place.Height();
+    return c;
+}
+
+// The stand-in settings dialog: a caption, its resource name, and "cerrar".
+res::DialogTemplate StandInTemplate(const std::string& resourceName) {
+    res::DialogTemplate t;
+    t.name = resourceName;
+    t.cx = 160;
+    t.cy = 50;
+    t.caption = "Arreglos";
+    t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
+    t.controls = {Control("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
+                  Control("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
+    return t;
+}
+
+std::string FunctionArguments(int arity) {
+    switch (arity) {
+        case 1: return "(X) = ";
+        case 2: return "(X,Y) = ";
+        default: return "(X,Y,Z) = ";
+    }
+}
+
+}  // namespace
+
+// ---- the stand-in settings dialog ----
+
+TSettingsStandIn::TSettingsStandIn(TPlot1Win& owner, const std::string& resourceName)
+    : TDialog(&owner, StandInTemplate(resourceName)) {}
+
+void TSettingsStandIn::HideAsClosed() {
+    Show(TShowCmd::Hide);
+    closed_ = true;
+}
+
+// ---- the window ----
+
+DEFINE_RESPONSE_TABLE(TPlot1Win, TPlot01Win)
+    EV_COMMAND_AND_ID(600, CmParamDialog), EV_COMMAND_AND_ID(601, CmParamDialog),
+    EV_COMMAND_AND_ID(602, CmParamDialog), EV_COMMAND_AND_ID(603, CmParamDialog),
+    EV_COMMAND_AND_ID(604, CmParamDialog), EV_COMMAND_AND_ID(605, CmParamDialog),
+    EV_COMMAND_AND_ID(606, CmParamDialog), EV_COMMAND_AND_ID(607, CmParamDialog),
+    EV_COMMAND_AND_ID(608, CmParamDialog), EV_COMMAND_AND_ID(609, CmParamDialog),
+    EV_COMMAND_AND_ID(610, CmParamDialog), EV_COMMAND_AND_ID(611, CmParamDialog),
+    EV_COMMAND_AND_ID(612, CmParamDialog), EV_COMMAND_AND_ID(613, CmParamDialog),
+    EV_COMMAND_AND_ID(614, CmParamDialog), EV_COMMAND_AND_ID(615, CmParamDialog),
+    EV_COMMAND_AND_ID(616, CmParamDialog), EV_COMMAND_AND_ID(617, CmParamDialog),
+    EV_COMMAND_AND_ID(618, CmParamDialog), EV_COMMAND_AND_ID(619, CmParamDialog),
+    EV_COMMAND_AND_ID(620, CmParamDialog), EV_COMMAND_AND_ID(621, CmParamDialog),
+    EV_COMMAND_AND_ID(622, CmParamDialog), EV_COMMAND_AND_ID(623, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAllLetters, CmParamDialog),
+    EV_COMMAND(kCmEvaluateParameters, CmToggleEvaluateParameters),
+    EV_COMMAND(kCmInventoryText, CmInventoryText),
+    EV_COMMAND(kCmToggleAllPoints, CmToggleAllPoints),
+    EV_COMMAND(kCmToggleAllItemLabels, CmToggleAllItemLabels),
+    EV_COMMAND(kCmEraseSketch, EraseSketch),
+    EV_COMMAND_ENABLE(kCmEraseSketch, CeEraseSketch),
+    EV_COMMAND(kCmSettings, CmSettings),
+    EV_COMMAND_ENABLE(kCmTables, CeTables),
+END_RESPONSE_TABLE;
+
+TPlot1Win::TPlot1Win(TWindow* parent, const std::string& title, bool complexWindow)
+    : TPlot01Win(parent, title, complexWindow) {}
+
+TPlot1Win::~TPlot1Win() = default;
+
+bool TPlot1Win::SwapItems(int, int) { return false; }
+
+// ---- items ----
+
+bool TPlot1Win::AddItem(int type, Real lower, Real upper, const std::string& text0, const std::string& text1,
+                        const std::string& text2, const std::string& text3, const std::string& text4) {
+    // Every caller should have made sure of room; a full inventory is still never written past.
+    if (!HasInventoryRoom(true)) return false;
+    Inventory& inv = Items();
+    const int n = ++inv.LastIndex;
+    const std::int16_t colour = FixedItemColour >= 0 ? FixedItemColour : DefaultItemColour(ColourCounter % 10);
+    PlotItem& item = Item(n);
+    InitPlotItem(item, type, colour, DefaultTableSteps);
+    const std::string* texts[] = {&text0, &text1, &text2, &text3, &text4};
+    for (std::size_t k = 0; k < 5; ++k)
+        if (!texts[k]->empty()) item.Texts[k] = texts[k]->substr(0, kItemTextLimit);
+    item.RangeFrom.re = lower;
+    item.RangeTo.re = upper;
+    inv.SetItemName(n, "");
+    inv.ItemGroup[std::size_t(n)] = 0;
+    item.Pen.Width = DefaultPenWidth;
+    return true;
+}
+
+int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::string& text0, const std::string& text1,
+                              const std::string& text2, const std::string& text3, const std::string& text4) {
+    if (!AddItem(type, lower, upper, text0, text1, text2, text3, text4)) return -1;
+    const int n = LastIndex();
+    SetItemEditing(false);
+    std::int32_t flags = 0;
+    int result = IDCANCEL;
+    {
+        const int dialogType = IsPolynomialItem(n) ? 213 : type;
+        TPoint* place = nullptr;
+        const int slot = EntryTypeIndex(dialogType);
+        if (slot >= 0 && std::size_t(slot) < DialogPositions.size()) place = &DialogPositions[std::size_t(slot)];
+        TEditExmpDlg dialog(this, IsPolynomialItem(n) ? "EQUA213" : ItemEntryDialog(type), n, place, &flags);
+        result = dialog.Execute();
+    }
+    SetItemEditing(true);
+    if (result != IDOK) {
+        FreePlotItem(Item(n));
+        Items().SetItemName(n, "");
+        --Items().LastIndex;
+        return -1;
+    }
+    ++ColourCounter;
+    SaveItemRange(n);
+    CompileItem(n);
+    AddItemLabel();
+    DrawNewItem(n);
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+    return n;
+}
+
+void TPlot1Win::DrawNewItem(int n) {
+    const TMemoryBitmap* scene = Layer(kScene);
+    const TMemoryBitmap* display = Layer(kDisplay);
+    if (!scene || !display || !LayerValid(kScene) || scene->Width() != areaWidth || scene->Height() != areaHeight ||
+        display->Width() != areaWidth || display->Height() != areaHeight) {
+        // No scene to draw on yet: the next paint draws everything, the new item included.
+        RepaintPlot();
+        return;
+    }
+    if (IsCreated()) SetFocus();
+    ShowStatusInTitle(*this, kStatusPressS);
+    const TRect area(0, 0, areaWidth, areaHeight);
+    {
+        TDC sceneDc(*Layer(kScene));
+        sceneDc.SetBkColor(ElementColour(0));
+        if ((n & kDrawAxesAndBoxFlag) == 0)
+            DrawItem(sceneDc, n);
+        else if (Dimension == 3)
+            DrawAxesAndBox(sceneDc);
+    }
+    {
+        TDC displayDc(*Layer(kDisplay));
+        displayDc.DrawBitmap(area, *Layer(kScene), area);
+        DrawOverlays(displayDc);
+        layerValid[kDisplay] = true;
+    }
+    if (IsCreated()) {
+        Invalidate(false);
+        UpdateWindow();
+    }
+    SetModified();
+    SetTitle(false);
+}
+
+void TPlot1Win::ItemsDeleted() {
+    CloseStaleDialogs(false);
+    InventoryChanged(false);
+    SetModified();
+    UpdateMenuChecks(false);
+    InvalidateLayer(kScene);
+    {
+        // The scene is redrawn now, not at some later paint.
+        TMemoryBitmap scratch(1, 1);
+        TDC dc(scratch);
+        RefreshFromBitmap(dc);
+    }
+    if (IsCreated()) {
+        Invalidate(false);
+        UpdateWindow();
+    }
+    RebuildUsageMap();
+}
+
+void TPlot1Win::RepaintPlot() {
+    SetModified();
+    InvalidateLayer(kScene);
+    if (IsCreated()) Invalidate(false);
+}
+
+void TPlot1Win::ToggleAllItemLabels() {
+    if (equationLabels.empty()) return;
+    const std::uint8_t shown = equationLabels.front().inUse ? 0 : 1;
+    for (TextLabel& label : equationLabels) label.inUse = shown;
+    InvalidatePlot();
+}
+
+// ---- parameter dialogs ----
+
+TSlideDlg* TPlot1Win::ParamDialog(int i) const {
+    return i >= 0 && i < kParamDialogSlots ? paramDialogs_[std::size_t(i)] : nullptr;
+}
+
+void TPlot1Win::OpenParamDialog(int i) {
+    if (i < 0 || i > kAllLettersDialog) return;
+    const char* resource = i == kAllLettersDialog ? "PARAMS" : i <= 0 ? "TPARAM" : "SPARAM";
+    TSlideDlg*& slot = paramDialogs_[std::size_t(i)];
+    if (!slot) {
+        slot = new TSlideDlg(*this, resource, i);  // a child window: it goes with the window at the latest
+        slot->CreateModeless();
+    }
+    slot->Show(TShowCmd::Show);
+    slot->SyncSliderToValue();
+    slot->BringToTop();
+    slot->ClearClosedFlag();
+    if (i == kAllLettersDialog) {
+        for (int letter = 1; letter < kAllLettersDialog; ++letter)
+            if (TSlideDlg* d = paramDialogs_[std::size_t(letter)]; d && d->IsCreated()) d->HideAsClosed();
+    } else if (i >= 1) {
+        if (TSlideDlg* all = paramDialogs_[kAllLettersDialog]; all && all->IsCreated()) all->HideAsClosed();
+    }
+}
+
+void TPlot1Win::CmParamDialog(int id) {
+    OpenParamDialog(id - kCmParamAt);
+    SetModified();
+}
+
+// ---- the settings dialog ----
+
+void TPlot1Win::ShowSettingsDialog() {
+    if (!settingsDialog_ || !settingsDialog_->IsCreated()) return;
+    // Shown first: a dialog that has never been on the screen may not know its size yet.
+    settingsDialog_->Show(TShowCmd::Show);
+    if (settingsUnplaced_) {
+        const TPoint at = PlaceSettingsDialog();
+        const TRect r = settingsDialog_->GetWindowRect();
+        settingsDialog_->MoveWindow(TRect(at.x, at.y, at.x + r.Width(), at.y + r.Height()));
+        settingsUnplaced_ = false;
+    }
+    settingsDialog_->ClearClosedFlag();
+    settingsDialog_->BringToTop();
+    settingsDialog_->LoadValues();
+}
+
+void TPlot1Win::RefreshSettings() {
+    if (settingsDialog_ && settingsDialog_->IsCreated()) settingsDialog_->LoadValues();
+}
+
+TPoint TPlot1Win::PlaceSettingsDialog() {
+    TSize size;
+    if (settingsDialog_ && settingsDialog_->IsCreated()) {
+        const TRect d = settingsDialog_->GetWindowRect();
+        size = TSize(d.Width(), d.Height());
+    }
+    const TRect r = GetWindowRect();
+    const int h = GetInventoryDialogRect().Height();
+    const TSize screen = ScreenSize();
+    int x = r.right + kSettingsGap;
+    int y = r.top + h + kSettingsGap;
+    if (screen.cx < x + size.cx) x = r.left - size.cx - kSettingsGap;
+    if (x < 1) x = kSettingsFallback;
+    if (screen.cy < y + size.cy + kSettingsGap) y = kSettingsFallback;
+    return TPoint(x, y);
+}
+
+// ---- the inventory as text ----
+
+std::string TPlot1Win::InventoryText(std::size_t limit) {
+    std::string text;
+    auto addLine = [&text](const std::string& line) {
+        text += line;
+        text += "\r\n";
+    };
+    for (int n = 0; n <= LastIndex(); ++n)
+        if (IsListedItem(n)) addLine(DescribeItem(n, kInventoryLineLimit));
+    addLine(kInventoryRule);
+    for (const UserFunction& f : engine.UserFunctions) addLine(f.name + FunctionArguments(f.arity) + f.formula);
+    if (text.size() > limit) {
+        // Cut after the last whole line the text window holds.
+        const std::size_t end = text.rfind("\r\n", limit >= 2 ? limit - 2 : 0);
+        text.resize(end == std::string::npos || end + 2 > limit ? 0 : end + 2);
+    }
+    return text;
+}
+
+void TPlot1Win::CmInventoryText() {
+    auto* window = dynamic_cast<TPreTextWin*>(TextWindow());
+    if (!window) return;
+    window->SetBufferText(InventoryText(kTextLimit));
+    if (CompanionServices().showCompanion)
+        CompanionServices().showCompanion(*window);
+    else
+        window->Show(TShowCmd::Show);
+    std::string name = res::LoadString(kInventoryTitleString);
+    name = name.substr(0, name.find(' '));
+    window->SetCaption(name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]");
+}
+
+// ---- commands ----
+
+void TPlot1Win::CmToggleEvaluateParameters() {
+    EvaluateParameters = !EvaluateParameters;
+    UpdateMenuChecks(false);
+}
+
+void TPlot1Win::CmToggleAllPoints() {
+    int first = -1;
+    for (int n = 0; n <= LastIndex(); ++n) {
+        PlotItem& item = Item(n);
+        if (item.Type != kPlanePoint && item.Type != kSpacePoint) continue;
+        if (first < 0) first = item.Shown ? 0 : 1;
+        item.Shown = std::uint8_t(first);
+    }
+    if (first < 0) return;
+    InvalidateLayer(kScene);
+    if (IsCreated()) Invalidate(false);
+    InventoryChanged(true);
+}
+
+void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!Sketch.empty()); }
+
+void TPlot1Win::CeTables(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
+
+// ---- overrides ----
+
+void TPlot1Win::SetupWindow() {
+    TPlot01Win::SetupWindow();
+    std::string resource = SettingsResource.substr(0, kSettingsResourceLimit);
+    settingsDialog_ = new TSettingsStandIn(*this, resource);  // a child window
+    settingsDialog_->CreateModeless();
+    settingsDialog_->HideAsClosed();
+}
+
+void TPlot1Win::HideAsClosed() {
+    for (TSlideDlg* d : paramDialogs_)
+        if (d && d->IsCreated()) d->HideAsClosed();
+    if (settingsDialog_ && settingsDialog_->IsCreated()) settingsDialog_->HideAsClosed();
+    TPlot01Win::HideAsClosed();
+}
+
+void TPlot1Win::Destroy() {
+    for (TSlideDlg*& d : paramDialogs_) {
+        delete d;
+        d = nullptr;
+    }
+    delete settingsDialog_;
+    settingsDialog_ = nullptr;
+    TPlot01Win::Destroy();
+}
+
+void TPlot1Win::AdjustNumberFormat() {
+    TPlot01Win::AdjustNumberFormat();
+    for (TSlideDlg* d : paramDialogs_)
+        if (d) d->SetBarDecimals(numberFormat.decimals);
+}
+
+}  // namespace marlith

@@ -29,10 +29,7 @@ bool DeleteItems(TPlot0Win& w, const std::vector<int>& list) {
 
 bool SwapItems(TPlot0Win& w, int a, int b) {
     InventoryLinks links = WindowLinks(w);
-    if (!SwapInventoryItems(w.Items(), a, b, links)) return false;
-    w.InventoryChanged(true);
-    w.SetModified(true);
-    return true;
+    return SwapInventoryItems(w.Items(), a, b, links);
 }
 
 void RecalcDerivedItems(TPlot0Win& w, int n, const std::function<bool(int)>& trajectoryItems) {

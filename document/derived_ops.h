@@ -18,7 +18,8 @@ DerivedBuilder WindowDerivedBuilder(TPlotWin& window);
 // that items were deleted. Whether the active mapping item went with them.
 bool DeleteItems(TPlot0Win& window, const std::vector<int>& list);
 // Swaps two items; false (nothing changed) when a derived item would come before a parent: the
-// caller shows message 119. On success the inventory changed and the document is modified.
+// caller shows message 119. On success the caller tells the window that its inventory changed
+// and marks the document modified.
 bool SwapItems(TPlot0Win& window, int a, int b);
 // Rebuilds the derived items after a change of item n (all for n < 0) and refreshes their labels
 // and the usage map. `trajectoryItems` rebuilds the kinds made from trajectories (may be empty).

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,11 @@ public:
     bool InterruptRequested();
     // A loop runs (its frames are what the window shows).
     bool RunningLoop() const { return loop_.active; }
+    // Runs `body` as the window's loop, as the animations run theirs: the focus and the mouse
+    // capture taken, input held back, the paints showing the display copy only, a close request
+    // kept for after the loop. Inside a running loop `body` just runs. Its result.
+    int RunAsLoop(const std::function<int()>& body);
+
     // The frame a running loop shows (null before its first).
     const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
     // The environment of the loops; null installs the program's own.
@@ -464,6 +470,15 @@ public:
     int ExportPathLast() const { return exportPath_.Last(); }
     int ExportPathCapacity() const { return exportPath_.Capacity(); }
 
+    // ---- solution curves (drawn by analysis/solution_window.h) ----
+    // The start of the trajectory being integrated, its final point afterwards.
+    Vec3 LastTrajectoryPoint;
+    // Trajectories stop where the field turns by more than a right angle within one step.
+    bool StopOnReversal = true;
+    // Set by the level plotter's cursor tracer: at most a tenth of a second per trajectory.
+    bool QuickTrace = false;
+    bool IsLevelPlotter = false;
+
     // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
     // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to
     // s max, then, unless that was stopped, to s min, on the surface given (null: nothing is
@@ -540,6 +555,16 @@ private:
     void DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real previousT, Real t, const Vec3& current,
                           const Vec3& previous, int coordinates, const LineStyle& style);
     ExportPath exportPath_;
+    // What the last refresh drew over the scene on the display copy, and the two bitmaps' content
+    // keys as it left them: while neither bitmap changed since, a refresh of the overlays
+    // restores only those parts of the scene instead of copying it whole.
+    struct OverlayTrace {
+        bool known = false;
+        std::vector<TRect> areas;
+        std::uint64_t sceneKey = 0;
+        std::uint64_t displayKey = 0;
+    };
+    OverlayTrace overlayTrace_;
 
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====

@@ -34,6 +34,13 @@ TPlot0Win::TPlot0Win(TWindow* parent, const std::string& title, bool complexWind
 
 TPlot0Win::~TPlot0Win() = default;
 
+// ---- display settings ----
+
+void TPlot0Win::RepaintScene() {
+    InvalidateLayer(1);
+    if (IsCreated()) Invalidate(false);
+}
+
 // ---- item labels ----
 
 void TPlot0Win::AddItemLabel() {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/core/display_options.h"
 #include "document/plot_win.h"
 
 namespace marlith {
@@ -120,6 +121,10 @@ public:
     std::uint8_t SolidShading = 0;
     std::int16_t HatchSpacing = 3;
     std::int16_t ShadeRasterMode = 891;
+    // Display settings that only the settings dialog edits (document/settings_dialog.h).
+    PlotDisplayOptions Display;
+    // The scene is drawn again at the next paint.
+    void RepaintScene();
     // The table steps of new items.
     std::int16_t DefaultTableSteps = 50;
     // The letters ('@' 0, A..Z 1..26) stepped through a frame series.

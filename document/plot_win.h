@@ -302,6 +302,18 @@ public:
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
     void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
 
+    // ---- the kind of window (set at construction by the windows of that kind) ----
+    bool IsTimeWindow = false;
+    bool IsPhaseWindow = false;
+    bool IsDomainWindow = false;       // the domain window of a mapping pair
+    bool IsRangeWindow = false;        // the range window of a mapping pair
+    bool IsLogAxesWindow = false;
+    bool IsGuessWindow = false;
+    bool IsLevelWindow = false;        // a level-curve window
+    bool IsStereogramWindow = false;   // a random-dot stereogram window
+    // The domain or range window of a mapping pair.
+    bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
+
     // ==== plot files (document/plot_file_win.cpp) ==========================================
     // The window settings of the last document read that no layer of this window holds, written
     // back unchanged with the next save.

@@ -17,6 +17,7 @@
 #include <map>
 
 #include "platform/dialog_driver.h"
+#include "platform/gdi/gdi_qt.h"
 #include "platform/qt_text.h"
 #include "platform/window_private.h"
 #include "resources/core/resources.h"
@@ -714,8 +715,7 @@ std::vector<int> TDialog::GetSelIndexes(int id) const {
 }
 
 void TDialog::SetSel(int id, int index, bool on) {
-    if (auto* l = listOf(p_->find(id))) {
-        if (index < 0 || index >= l->count()) return;
+    if (auto* l = listOf(p_->find(id)); l && index >= 0 && index < l->count()) {
         QSignalBlocker b(l);
         l->item(index)->setSelected(on);
     }
@@ -782,6 +782,15 @@ void TDialog::ShowItem(int id, bool on) {
 bool TDialog::IsItemVisible(int id) const {
     const Control* c = p_->find(id);
     return c && !c->widget->isHidden();
+}
+
+void TDialog::SetItemFont(int id, const TFont& font) {
+    if (Control* c = p_->find(id)) c->widget->setFont(ToQFont(font));
+}
+
+std::string TDialog::ItemFontFamily(int id) const {
+    const Control* c = p_->find(id);
+    return c ? FromQt(c->widget->font().family()) : std::string();
 }
 
 void TDialog::SetItemFocus(int id) {

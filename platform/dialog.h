@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_objects.h"
 #include "platform/window.h"
 
 namespace marlith {
@@ -76,7 +77,8 @@ public:
     std::string GetString(int id, int index) const;
     int GetSelIndex(int id) const;                            // -1 when nothing is selected
     void SetSelIndex(int id, int index);
-    // Lists of multiple selection: the selected lines in ascending order; one line selected or not.
+    // Lists of several selections: the selected rows in ascending order, and one row selected or
+    // not (without a notification).
     std::vector<int> GetSelIndexes(int id) const;
     void SetSel(int id, int index, bool on);
     int FindString(int id, const std::string& text) const;    // exact match, -1 when missing
@@ -95,6 +97,9 @@ public:
     void ShowItem(int id, bool on);
     bool IsItemVisible(int id) const;
     void SetItemFocus(int id);
+    // The font of one control's text; the family it shows in.
+    void SetItemFont(int id, const TFont& font);
+    std::string ItemFontFamily(int id) const;
     void SetDefaultButton(int id);
     // Ids of all controls in template order.
     std::vector<int> ControlIds() const;

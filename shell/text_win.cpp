@@ -342,8 +342,8 @@ void TPreTextWin::ShowHelp(const std::string& page, const std::string& topic) {
 // ---------------------------------------------------------------- TTextWin
 
 TTextWin::TTextWin(TWindow* parent, const std::string& title, const std::string& fileName,
-                   const std::string& initialText, int fontSlot)
-    : TPreTextWin(parent, title, fileName, initialText, fontSlot) {}
+                   const std::string& initialText, int fontSlot, const char* menuName)
+    : TPreTextWin(parent, title, fileName, initialText, fontSlot, menuName) {}
 
 void TTextWin::SetupWindow() {
     TPreTextWin::SetupWindow();

@@ -128,7 +128,7 @@ protected:
 class TTextWin : public TPreTextWin {
 public:
     TTextWin(TWindow* parent, const std::string& title, const std::string& fileName,
-             const std::string& initialText, int fontSlot);
+             const std::string& initialText, int fontSlot, const char* menuName = "TEXTMENU");
     void SetupWindow() override;
     void ShowHelp(const std::string& page, const std::string& topic) override;
     TPreTextWin* HelpWindow() const { return help_; }

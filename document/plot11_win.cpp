@@ -26,7 +26,6 @@ constexpr int kScene = 1;
 constexpr int kUntitledString = 29;       // "sinnombre"
 constexpr int kTimeWindowString = 162;    // "ventana tiempo"
 constexpr int kPhaseWindowString = 330;   // "plano"
-constexpr int kInventoryString = 165;     // "inventario ..."
 
 // The inventory dialog's first place: this far right of the window, its width this share of the
 // window's, or at this coordinate when it would leave the screen on the left.
@@ -52,18 +51,6 @@ const std::int16_t kSequenceKinds[] = {212, 312, -1};
 const std::int16_t kXdotKinds[] = {220, -1};
 const std::int16_t kImplicitKinds[] = {204, -1};
 
-res::DialogControl Control(const char* kind, const std::string& text, int id, TRect place) {
-    res::DialogControl c;
-    c.kind = kind;
-    c.text = text;
-    c.id = id;
-    c.x = place.left;
-    c.y = place.top;
-    c.cx = place.Width();
-    c.cy = place.Height();
-    return c;
-}
-
 // The stand-in inventory dialog: its list and "cerrar".
 res::DialogTemplate InventoryStandInTemplate() {
     res::DialogTemplate t;
@@ -72,8 +59,8 @@ res::DialogTemplate InventoryStandInTemplate() {
     t.cy = 120;
     t.caption = "inventario";
     t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {Control("LISTBOX", "", 293, TRect(6, 6, 174, 94)),
-                  Control("PUSHBUTTON", "cerrar", IDCANCEL, TRect(65, 100, 115, 114))};
+    t.controls = {StandInControl("LISTBOX", "", 293, TRect(6, 6, 174, 94)),
+                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(65, 100, 115, 114))};
     return t;
 }
 
@@ -85,11 +72,7 @@ public:
         HideAsClosed();
         owner_.SetModified();
     }
-    void RefreshTitle() override {
-        std::string name = res::LoadString(kInventoryString);
-        name = name.substr(0, name.find(' '));
-        SetCaption(name + " [" + FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension) + "]");
-    }
+    void RefreshTitle() override { SetCaption(owner_.InventoryTitle()); }
 
 private:
     TPlot11Win& owner_;
@@ -304,34 +287,21 @@ void TPlot11Win::CeDistance(TCommandEnabler& ce) {
 
 // ---- time and phase windows ----
 
-void TPlot11Win::ShowFollower(TTrajectoryFollower* f) {
-    f->TakeDrawingSettings(ClosedCurveTolerance, drawInBlack);
-    f->InvalidateScene();
-    f->ClearClosedFlag();
-    f->FollowerWindow().Show(TShowCmd::Show);
-    f->FollowerWindow().BringToTop();
-}
-
-void TPlot11Win::OpenTimeWindow(int n) {
-    if (n < 0 || n >= kTimeWindowCount) return;
-    TTrajectoryFollower*& slot = TimeWindows[std::size_t(n)];
+void TPlot11Win::OpenFollower(bool phase, int n) {
+    if (n < 0 || n >= (phase ? kPhaseWindowCount : kTimeWindowCount)) return;
+    TTrajectoryFollower*& slot = phase ? PhaseWindows[std::size_t(n)] : TimeWindows[std::size_t(n)];
     if (!slot) {
-        slot = CreateTimeWindow(n, res::LoadString(kTimeWindowString), !defaultValues);
+        // The window reads its own settings file unless the program runs on default values.
+        slot = phase ? CreatePhaseWindow(n, res::LoadString(kPhaseWindowString), !defaultValues)
+                     : CreateTimeWindow(n, res::LoadString(kTimeWindowString), !defaultValues);
         if (!slot) return;
         if (!slot->FollowerWindow().IsCreated()) slot->FollowerWindow().Create();
     }
-    ShowFollower(slot);
-}
-
-void TPlot11Win::OpenPhaseWindow(int n) {
-    if (n < 0 || n >= kPhaseWindowCount) return;
-    TTrajectoryFollower*& slot = PhaseWindows[std::size_t(n)];
-    if (!slot) {
-        slot = CreatePhaseWindow(n, res::LoadString(kPhaseWindowString), !defaultValues);
-        if (!slot) return;
-        if (!slot->FollowerWindow().IsCreated()) slot->FollowerWindow().Create();
-    }
-    ShowFollower(slot);
+    slot->TakeDrawingSettings(ClosedCurveTolerance, drawInBlack);
+    slot->InvalidateScene();
+    slot->ClearClosedFlag();
+    slot->FollowerWindow().Show(TShowCmd::Show);
+    slot->FollowerWindow().BringToTop();
 }
 
 template <class F>

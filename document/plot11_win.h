@@ -167,8 +167,8 @@ public:
     // The inventory dialog shown (beside the window the first time), unless the password that
     // guards the inventory is refused.
     void ShowInventory();
-    void OpenTimeWindow(int n);
-    void OpenPhaseWindow(int n);
+    void OpenTimeWindow(int n) { OpenFollower(false, n); }
+    void OpenPhaseWindow(int n) { OpenFollower(true, n); }
     // Reopens what the open-window mask names, in the order of its bits.
     void ReopenToolWindows(int mask);
     // The first position of the inventory dialog for the window's screen rectangle `window`
@@ -256,7 +256,8 @@ private:
     const std::int16_t* ToolKinds(ToolDialogKind kind) const;
     // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
     bool HasItemOfKinds(const std::int16_t* kinds) const;
-    void ShowFollower(TTrajectoryFollower* f);
+    // Time window n, or phase window n with `phase`: made on first use, then shown.
+    void OpenFollower(bool phase, int n);
     template <class F>
     void ForEachOpenFollower(F f);
 

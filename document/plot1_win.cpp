@@ -48,18 +48,6 @@ constexpr int kInventoryTitleString = 165;
 constexpr const char* kInventoryRule = "-------------------------";
 constexpr int kInventoryLineLimit = 1999;
 
-res::DialogControl Control(const char* kind, const std::string& text, int id, TRect place) {
-    res::DialogControl c;
-    c.kind = kind;
-    c.text = text;
-    c.id = id;
-    c.x = place.left;
-    c.y = place.top;
-    c.cx = place.Width();
-    c.cy = place.Height();
-    return c;
-}
-
 // The stand-in settings dialog: a caption, its resource name, and "cerrar".
 res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     res::DialogTemplate t;
@@ -68,8 +56,8 @@ res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     t.cy = 50;
     t.caption = "Arreglos";
     t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {Control("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
-                  Control("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
+    t.controls = {StandInControl("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
+                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
     return t;
 }
 
@@ -82,6 +70,18 @@ std::string FunctionArguments(int arity) {
 }
 
 }  // namespace
+
+res::DialogControl StandInControl(const char* kind, const std::string& text, int id, TRect place) {
+    res::DialogControl c;
+    c.kind = kind;
+    c.text = text;
+    c.id = id;
+    c.x = place.left;
+    c.y = place.top;
+    c.cx = place.Width();
+    c.cy = place.Height();
+    return c;
+}
 
 // ---- the stand-in settings dialog ----
 
@@ -335,6 +335,12 @@ std::string TPlot1Win::InventoryText(std::size_t limit) {
     return text;
 }
 
+std::string TPlot1Win::InventoryTitle() {
+    std::string name = res::LoadString(kInventoryTitleString);
+    name = name.substr(0, name.find(' '));
+    return name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]";
+}
+
 void TPlot1Win::CmInventoryText() {
     auto* window = dynamic_cast<TPreTextWin*>(TextWindow());
     if (!window) return;
@@ -343,9 +349,7 @@ void TPlot1Win::CmInventoryText() {
         CompanionServices().showCompanion(*window);
     else
         window->Show(TShowCmd::Show);
-    std::string name = res::LoadString(kInventoryTitleString);
-    name = name.substr(0, name.find(' '));
-    window->SetCaption(name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]");
+    window->SetCaption(InventoryTitle());
 }
 
 // ---- commands ----

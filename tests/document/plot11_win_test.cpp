@@ -119,6 +119,15 @@ bool Enabled(TWindow& w, int id) {
     return ce.Enabled();
 }
 
+// "Guardar como" to `path` through the file dialog.
+void SaveAs(TDialogDriver& driver, TLayer11Win& w, const std::string& path) {
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    EXPECT_EQ(path, w.DocumentName());
+}
+
 class Layer11 : public ::testing::Test {
 protected:
     TDialogDriver driver;
@@ -384,10 +393,7 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
         a.OpenParamDialog(3);
         a.ProcessCommand(kCmTrajectoryTool);
         a.ProcessCommand(633);
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        ASSERT_TRUE(a.ProcessCommand(kCmFileSaveAs));
-        EXPECT_TRUE(driver.AllUsed());
-        EXPECT_TRUE(driver.Unexpected().empty());
+        SaveAs(driver, a, path);
     }
 
     TDialogDriver driver;
@@ -429,8 +435,7 @@ TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
         a.Add(201);
         a.ShowInventory();
         a.OpenParamDialog(1);
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        ASSERT_TRUE(a.ProcessCommand(kCmFileSaveAs));
+        SaveAs(driver, a, path);
     }
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");

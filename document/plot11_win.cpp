@@ -7,8 +7,6 @@
 
 #include "document/integral_dialogs.h"
 #include "document/param_dialogs.h"
-#include "platform/gdi/bitmap.h"
-#include "platform/gdi/dc.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/protection.h"
@@ -473,17 +471,7 @@ void TPlot11Win::UserFunctionsChanged() {
         if (Item(n).Derivation < 1 && Item(n).ToolState >= 0) CompileItem(n);
     RecalcDerived(-1);
     SetModified();
-    InvalidateLayer(kScene);
-    {
-        // The scene is redrawn now, not at some later paint.
-        TMemoryBitmap scratch(1, 1);
-        TDC dc(scratch);
-        RefreshFromBitmap(dc);
-    }
-    if (IsCreated()) {
-        Invalidate(false);
-        UpdateWindow();
-    }
+    RedrawSceneNow();
 }
 
 void TPlot11Win::DataRecordsChanged() {

@@ -219,6 +219,11 @@ void TPlot1Win::ItemsDeleted() {
     InventoryChanged(false);
     SetModified();
     UpdateMenuChecks(false);
+    RedrawSceneNow();
+    RebuildUsageMap();
+}
+
+void TPlot1Win::RedrawSceneNow() {
     InvalidateLayer(kScene);
     {
         // The scene is redrawn now, not at some later paint.
@@ -230,7 +235,6 @@ void TPlot1Win::ItemsDeleted() {
         Invalidate(false);
         UpdateWindow();
     }
-    RebuildUsageMap();
 }
 
 void TPlot1Win::RepaintPlot() {

@@ -83,6 +83,8 @@ public:
     // After items were deleted: stale tool dialogs closed, lists refilled, the scene redrawn at
     // once and the usage map rebuilt.
     virtual void ItemsDeleted();
+    // The scene redrawn now, not at some later paint, and shown.
+    void RedrawSceneNow();
     // The document is modified and the scene redrawn at the next paint.
     virtual void RepaintPlot();
     virtual void EditEntry(int n) {}

@@ -264,6 +264,22 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
     }
 }
 
+TEST_F(Layer11, ChangedUserFunctionsRecompileTheUsersItemsAndTheDerivedOnes) {
+    const int plain = w.Add(201, "x^2");
+    const int hidden = w.Add(201, "x^3");
+    const int derived = w.Add(201, "x");
+    w.Item(hidden).ToolState = -1;
+    w.Item(derived).Derivation = 1;
+    for (int n : {plain, hidden, derived}) w.Item(n).Trees[1].reset();
+    w.ClearModified();
+    w.UserFunctionsChanged();
+    EXPECT_TRUE(w.Item(plain).Trees[1]);
+    EXPECT_FALSE(w.Item(hidden).Trees[1]) << "an item hidden from tools is left alone";
+    EXPECT_FALSE(w.Item(derived).Trees[1]) << "derived items are recomputed, not compiled";
+    EXPECT_EQ((std::vector<bool>{false}), w.recalcDuringLoad);
+    EXPECT_TRUE(w.IsModified());
+}
+
 // ---- the inventory dialog ----
 
 TEST(Layer11Inventory, FirstPlaceIsRightOfTheWindowElseLeftElseFifty) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <numbers>
 
+#include "bench/paired_runs.h"
 #include "base/random.h"
 #include "base/text_helpers.h"
 #include "document/core/numeric_integrals.h"
@@ -27,6 +28,7 @@
 namespace {
 
 using namespace marlith;
+using bench::Pair;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
 
@@ -97,29 +99,6 @@ Real HandDouble(FormulaEngine& e, EvalProgram& f, int inner, int outer, const Si
 }
 
 // ---- the pairs ----
-
-// Runs ours and hand once per iteration; reports the lowest time of each in milliseconds, their
-// ratio, and whether they agreed on every iteration.
-void Pair(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& hand,
-          const std::function<bool()>& agree) {
-    using Clock = std::chrono::steady_clock;
-    double bestOurs = 1e300, bestHand = 1e300;
-    bool same = true;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        ours();
-        const auto t1 = Clock::now();
-        hand();
-        const auto t2 = Clock::now();
-        bestOurs = std::min(bestOurs, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        bestHand = std::min(bestHand, std::chrono::duration<double, std::milli>(t2 - t1).count());
-        same = same && agree();
-    }
-    state.counters["ours_ms"] = bestOurs;
-    state.counters["hand_ms"] = bestHand;
-    state.counters["ratio"] = bestOurs / bestHand;
-    state.counters["same"] = same ? 1 : 0;
-}
 
 void Sums(benchmark::State& state, const char* text, bool arcLength) {
     FormulaEngine e;

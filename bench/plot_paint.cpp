@@ -4,10 +4,11 @@
 //
 //   copy-only      nothing changed: the display copy goes to the screen
 //                  limit: a bare copy of that bitmap
-//   overlay-only   a label moved: the scene is copied into the display copy, the overlays drawn
+//   overlay-only   a label moved: the display copy becomes the scene again (where the last
+//                  overlays were drawn, the scene's pixels are put back), the overlays are drawn
 //                  on it, and the display copy goes to the screen (and the scene is not drawn)
 //                  limit: that bare copy plus the overlays drawn alone (the measure),
-//                  and, for information, two copies plus the overlays
+//                  and, for information, two copies plus the overlays (copying the scene whole)
 //   stale scene    the view changed: the whole scene is drawn, then as overlay-only
 //                  target: under 33 ms (a frame at 30 per second)
 //

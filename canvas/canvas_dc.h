@@ -69,6 +69,7 @@ public:
     // The pixel primitives (device_surface.h).
     void MoveTo(int x, int y) { dc_.MoveTo(x, y); }
     void LineTo(int x, int y) { dc_.LineTo(x, y); }
+    void LineThrough(const TPoint* points, int count) { dc_.LineThrough(std::span(points, std::size_t(count))); }
     void PixelAt(int x, int y) { dc_.SetPixel(x, y, dc_.Pen().Color()); }
     void Rectangle(int l, int t, int r, int b) { dc_.Rectangle(l, t, r, b); }
     void Ellipse(int l, int t, int r, int b) { dc_.Ellipse(l, t, r, b); }

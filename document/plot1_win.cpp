@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/core/entry_fields.h"
+#include "document/derived_ops.h"
 #include "document/entry_dialog.h"
 #include "document/param_dialogs.h"
 #include "platform/gdi/bitmap.h"
@@ -124,7 +125,7 @@ TPlot1Win::TPlot1Win(TWindow* parent, const std::string& title, bool complexWind
 
 TPlot1Win::~TPlot1Win() = default;
 
-bool TPlot1Win::SwapItems(int, int) { return false; }
+bool TPlot1Win::SwapItems(int a, int b) { return marlith::SwapItems(*this, a, b); }
 
 // ---- items ----
 

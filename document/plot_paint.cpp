@@ -39,21 +39,37 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
         return;
     }
     const TRect area(0, 0, areaWidth, areaHeight);
+    TMemoryBitmap& sceneBitmap = *Layer(kScene);
+    TMemoryBitmap& displayBitmap = *Layer(kDisplay);
+    bool sceneCopied = false;
+    if (!LayerValid(kScene)) {
+        TDC sceneDc(sceneBitmap);
+        PaintBackground(sceneDc);
+        sceneDc.SetBkColor(ElementColour(kBackgroundElement));
+        DrawScene(sceneDc);
+        layerValid[kScene] = true;
+        gridChanged = false;  // the scene holds the axes and grid as they are now
+    } else if (overlayTrace_.known && sceneBitmap.ContentKey() == overlayTrace_.sceneKey &&
+               displayBitmap.ContentKey() == overlayTrace_.displayKey) {
+        // The display copy is the scene with the last overlays drawn over it: putting back the
+        // scene where they were makes it a copy of the scene.
+        sceneCopied = displayBitmap.CopyAreasFrom(sceneBitmap, overlayTrace_.areas);
+    }
     {
-        TDC displayDc(*Layer(kDisplay));
-        if (!LayerValid(kScene)) {
-            TDC sceneDc(*Layer(kScene));
-            PaintBackground(sceneDc);
-            sceneDc.SetBkColor(ElementColour(kBackgroundElement));
-            DrawScene(sceneDc);
-            layerValid[kScene] = true;
-            gridChanged = false;  // the scene holds the axes and grid as they are now
-        }
-        displayDc.DrawBitmap(area, *Layer(kScene), area);
+        TDC displayDc(displayBitmap);
+        if (!sceneCopied) displayDc.DrawBitmap(area, sceneBitmap, area);
+        displayDc.TrackDrawnAreas();
+        overlayTrace_.sceneKey = sceneBitmap.ContentKey();
+        overlayTrace_.displayKey = displayBitmap.ContentKey();
         DrawOverlays(displayDc);
+        // Drawing on either bitmap other than through this DC would escape the trace.
+        overlayTrace_.known = displayDc.DrawnAreasKnown() && sceneBitmap.ContentKey() == overlayTrace_.sceneKey &&
+                              displayBitmap.ContentKey() == overlayTrace_.displayKey;
+        overlayTrace_.areas = displayDc.DrawnAreas();
         layerValid[kDisplay] = true;
         ViewValid = true;
     }
+    overlayTrace_.displayKey = displayBitmap.ContentKey();
     BlitLayer(kDisplay, dc);
     PaintScreenOverlay(dc);
 }

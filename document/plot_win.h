@@ -203,6 +203,8 @@ public:
     // ---- item compilation ----
     // The compiler of this window's items (see item_compile.h for the builders).
     ItemCompiler Compiler();
+    // What the compilation of this window's items needs of it.
+    ItemCompileSettings CompileSettings();
     void CompileItem(int n);
     int CompileList(const std::string& text, int count, ExprTree* const* slots);
     void CompileRangeTexts(int n);
@@ -526,6 +528,16 @@ private:
     void DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real previousT, Real t, const Vec3& current,
                           const Vec3& previous, int coordinates, const LineStyle& style);
     ExportPath exportPath_;
+    // What the last refresh drew over the scene on the display copy, and the two bitmaps' content
+    // keys as it left them: while neither bitmap changed since, a refresh of the overlays
+    // restores only those parts of the scene instead of copying it whole.
+    struct OverlayTrace {
+        bool known = false;
+        std::vector<TRect> areas;
+        std::uint64_t sceneKey = 0;
+        std::uint64_t displayKey = 0;
+    };
+    OverlayTrace overlayTrace_;
 
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====

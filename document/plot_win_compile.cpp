@@ -92,7 +92,9 @@ void TPlotWin::FillAnchorList(TDialog& dialog, int listId, LabelAnchor current) 
 
 // ---- item compilation ----
 
-ItemCompiler TPlotWin::Compiler() {
+ItemCompiler TPlotWin::Compiler() { return ItemCompiler(engine, Items(), UsageMap, CompileSettings()); }
+
+ItemCompileSettings TPlotWin::CompileSettings() {
     ItemCompileSettings s;
     s.dimension = Dimension;
     s.skipDerivatives = SkipDerivatives;
@@ -108,7 +110,7 @@ ItemCompiler TPlotWin::Compiler() {
             SetCaption(title);
         }
     };
-    return ItemCompiler(engine, Items(), UsageMap, std::move(s));
+    return s;
 }
 
 void TPlotWin::CompileItem(int n) { Compiler().CompileItem(n); }

@@ -224,6 +224,18 @@ void TMenu::RemoveItemAt(const std::vector<int>& path, int position) {
     else if (a->parent() == c) a->deleteLater();
 }
 
+void TMenu::EnableItemAt(const std::vector<int>& path, int position, bool enabled) {
+    QWidget* c = d_->container(path);
+    if (!c || position < 0 || position >= c->actions().size()) return;
+    c->actions()[position]->setEnabled(enabled);
+}
+
+bool TMenu::IsEnabledAt(const std::vector<int>& path, int position) const {
+    QWidget* c = d_->container(path);
+    if (!c || position < 0 || position >= c->actions().size()) return false;
+    return c->actions()[position]->isEnabled();
+}
+
 void TMenu::RunEnablers() {
     if (!d_->bar) return;
     QList<QAction*> all;

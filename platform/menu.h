@@ -49,6 +49,9 @@ public:
     // Insert an empty popup titled `text` before `position` (-1 appends).
     void InsertPopup(const std::vector<int>& path, int position, const std::string& text);
     void RemoveItemAt(const std::vector<int>& path, int position);
+    // Greys or enables the item at `position` (a popup of the bar too: its whole menu).
+    void EnableItemAt(const std::vector<int>& path, int position, bool enabled);
+    bool IsEnabledAt(const std::vector<int>& path, int position) const;
 
     // Runs the owner's enablers for every item (what opening the menus does).
     void RunEnablers();

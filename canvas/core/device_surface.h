@@ -18,6 +18,7 @@
 //   void Frame(const TRect& area, int width);                      the frame, in black
 // and may have
 //   void PixelAt(int x, int y);                                     one pixel in the pen's colour
+//   void LineThrough(const TPoint*, int count);    MoveTo the first point, LineTo each next one
 // and the state operations of DrawingSurface.
 
 #include <string_view>
@@ -206,6 +207,10 @@ private:
     Device& D() { return static_cast<Device&>(*this); }
     void PolylineThrough(const TPoint* pixels, int count) {
         if (count < 2) return;
+        if constexpr (requires(Device& d) { d.LineThrough(pixels, count); }) {
+            D().LineThrough(pixels, count);
+            return;
+        }
         D().MoveTo(pixels[0].x, pixels[0].y);
         for (int i = 1; i < count; ++i) D().LineTo(pixels[i].x, pixels[i].y);
     }

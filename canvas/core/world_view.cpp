@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/text_helpers.h"
+
 namespace marlith {
 
 namespace {
 
 // Nearest integer of 0 <= a <= 2147483647, an exact half downwards. The integer part comes from
 // the FPU's own rounding to nearest, stepped down where that went up: a cast would switch the
-// FPU's rounding mode for every pixel.
+// FPU's rounding mode for every pixel (and the library's llrint is a call).
 inline int RoundNonNegative(Real a) {
-    long long i = std::llrint(a);
+    std::int64_t i = NearestInt64(a);
     if (Real(i) > a) --i;
     if (a - Real(i) > 0.5L) ++i;
     return int(i);
@@ -130,7 +132,7 @@ Real OffsetY(const WorldView& v, Real y) { return (v.corners.yHigh - y) * v.pixe
 
 // Maps an offset p within an extent n to a device coordinate; off-area values are one pixel
 // outside the area on either side, shifted by the area's origin like the inside values.
-bool MapOffset(Real p, int n, int origin, int& out) {
+inline bool MapOffset(Real p, int n, int origin, int& out) {
     if (p > n) {
         out = origin + n + 1;
         return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #include "base/file_io.h"
 #include "platform/gdi/dc.h"
@@ -47,6 +48,36 @@ TMemoryBitmap& TMemoryBitmap::operator=(TMemoryBitmap&& other) noexcept {
 bool TMemoryBitmap::IsEmpty() const { return image_->isNull(); }
 int TMemoryBitmap::Width() const { return image_->width(); }
 int TMemoryBitmap::Height() const { return image_->height(); }
+
+std::uint64_t TMemoryBitmap::ContentKey() const { return std::uint64_t(image_->cacheKey()); }
+
+bool TMemoryBitmap::CopyAreasFrom(const TMemoryBitmap& source, std::span<const TRect> areas) {
+    if (IsEmpty() || source.Size() != Size()) return false;
+    const QImage& from = *source.image_;
+    QImage& to = *image_;
+    if (from.format() != to.format() || to.depth() % 8 != 0) {
+        QPainter p(&to);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const TRect& r : areas) {
+            const QRect q = QRect(r.left, r.top, r.Width(), r.Height()).intersected(to.rect());
+            if (!q.isEmpty()) p.drawImage(q.topLeft(), from, q);
+        }
+        return true;
+    }
+    const std::size_t bytesPerPixel = std::size_t(to.depth() / 8);
+    uchar* const toBits = to.bits();
+    const uchar* const fromBits = from.constBits();
+    const std::size_t toLine = std::size_t(to.bytesPerLine()), fromLine = std::size_t(from.bytesPerLine());
+    for (const TRect& r : areas) {
+        const QRect q = QRect(r.left, r.top, r.Width(), r.Height()).intersected(to.rect());
+        if (q.isEmpty()) continue;
+        const std::size_t offset = std::size_t(q.left()) * bytesPerPixel;
+        const std::size_t length = std::size_t(q.width()) * bytesPerPixel;
+        for (int y = q.top(); y <= q.bottom(); ++y)
+            std::memcpy(toBits + std::size_t(y) * toLine + offset, fromBits + std::size_t(y) * fromLine + offset, length);
+    }
+    return true;
+}
 
 void TMemoryBitmap::Fill(TColor c) {
     if (!IsEmpty()) image_->fill(ToQColor(c));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ public:
     int Width() const;
     int Height() const;
     TSize Size() const { return TSize(Width(), Height()); }
+
+    // A number that changes whenever the pixels may have changed (a DC opened on the bitmap, a
+    // pixel set, pixels copied in, a new size), so that a caller can tell that a bitmap is still
+    // as it left it.
+    std::uint64_t ContentKey() const;
+    // Copies the pixels inside the rectangles (parts outside either bitmap left out) from a
+    // bitmap of the same size; false, copying nothing, when the sizes differ.
+    bool CopyAreasFrom(const TMemoryBitmap& source, std::span<const TRect> areas);
 
     void Fill(TColor c);
     TColor Pixel(int x, int y) const;  // kClrInvalid (0xFFFFFFFF) outside

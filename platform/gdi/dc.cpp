@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/emf_records.h"
 #include "base/codepage.h"
 #include "platform/gdi/gdi_qt.h"
 
@@ -47,6 +48,10 @@ struct TDC::Impl {
     TSize refSize;
     int dpi = 96;
     bool rasterOps = false;
+    // Drawn areas (TrackDrawnAreas).
+    bool trackAreas = false;
+    bool areasWhole = false;
+    std::vector<TRect> areas;
 };
 
 namespace {
@@ -294,8 +299,55 @@ bool TDC::LineTo(TPoint p) {
     if (sink_) sink_->OnLineTo(p);
     TPoint from = d_->st.pos;
     d_->st.pos = p;
-    if (painter_ && !d_->st.pen.IsNull() && !(from == p))
+    if (painter_ && !d_->st.pen.IsNull() && !(from == p)) {
+        noteStroke(TRect(from.x, from.y, p.x, p.y));
         painter_->drawLine(QPoint(from.x, from.y), QPoint(p.x, p.y));
+    }
+    return true;
+}
+
+bool TDC::LineThrough(std::span<const TPoint> points) {
+    if (points.empty()) return true;
+    MoveTo(points[0]);
+    if (sink_)
+        for (std::size_t i = 1; i < points.size(); ++i) sink_->OnLineTo(points[i]);
+    if (painter_ && !d_->st.pen.IsNull()) {
+        noteStroke(emf::PointsBox(points));
+        // One call of the surface draws a batch of segments, each a line of its own (own ends, own
+        // dash phase) as LineTo draws it. The one-pixel line drawer remembers the direction of
+        // the line before within a call and lengthens a line that runs against it, so a batch
+        // ends before a segment that could run against one in it. Wide pens (drawn as outlines)
+        // and styled pens on an opaque background (whose gaps are drawn after all the dashes of
+        // a call) go one segment a call.
+        const TPen& pen = d_->st.pen;
+        const bool together =
+            pen.Width() <= 1 && (pen.Type() == TLineType::Solid || d_->st.bkMode == TBkMode::Transparent);
+        constexpr int kBatch = 64;
+        QLine lines[kBatch];
+        int n = 0;
+        unsigned directions = 0;  // of the batch: bit 0 down, 1 up, 2 right, 3 left
+        auto flush = [&] {
+            if (n > 0) painter_->drawLines(lines, n);
+            n = 0;
+            directions = 0;
+        };
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            const TPoint a = points[i - 1], b = points[i];
+            if (a == b) continue;
+            const int dx = b.x - a.x, dy = b.y - a.y;
+            const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+            // A diagonal segment clipped at the edge may count as either.
+            unsigned mine = 0;
+            if (ady >= adx) mine |= dy > 0 ? 1u : 2u;
+            if (adx >= ady) mine |= dx > 0 ? 4u : 8u;
+            const unsigned against = ((mine & 5u) << 1) | ((mine & 10u) >> 1);
+            if (!together || n == kBatch || (directions & against)) flush();
+            lines[n++] = QLine(a.x, a.y, b.x, b.y);
+            directions |= mine;
+        }
+        flush();
+    }
+    d_->st.pos = points.back();
     return true;
 }
 
@@ -303,6 +355,7 @@ bool TDC::Polyline(std::span<const TPoint> points) {
     if (points.size() < 2) return false;
     if (sink_) sink_->OnPolyline(points);
     if (painter_ && !d_->st.pen.IsNull()) {
+        noteStroke(emf::PointsBox(points));
         QPolygon poly;
         poly.reserve(qsizetype(points.size()));
         for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -315,6 +368,7 @@ bool TDC::Polygon(std::span<const TPoint> points) {
     if (points.size() < 2) return false;
     if (sink_) sink_->OnPolygon(points);
     if (painter_) {
+        noteStroke(emf::PointsBox(points));
         QPolygon poly;
         poly.reserve(qsizetype(points.size()));
         for (const TPoint& p : points) poly << QPoint(p.x, p.y);
@@ -332,6 +386,7 @@ bool TDC::PolyPolygon(std::span<const TPoint> points, std::span<const int> count
     if (total != points.size() || points.empty()) return false;
     if (sink_) sink_->OnPolyPolygon(points, counts);
     if (painter_) {
+        noteStroke(emf::PointsBox(points));
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
         std::size_t at = 0;
@@ -352,6 +407,7 @@ bool TDC::Rectangle(const TRect& r0) {
     TRect r = normalized(r0);
     if (sink_) sink_->OnRectangle(r);
     if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return true;
+    noteStroke(r);
     const TPen& pen = d_->st.pen;
     if (!pen.IsNull() && pen.Width() <= 1 && (r.Width() <= 2 || r.Height() <= 2)) {
         // Too small for an interior: the outline covers it all.
@@ -372,6 +428,7 @@ bool TDC::Ellipse(const TRect& r0) {
     TRect r = normalized(r0);
     if (sink_) sink_->OnEllipse(r);
     if (!painter_ || r.Width() <= 0 || r.Height() <= 0) return true;
+    noteStroke(r);
     if (r.Width() <= 2 || r.Height() <= 2) {
         TDrawSink* s = sink_;
         sink_ = nullptr;
@@ -387,6 +444,7 @@ bool TDC::Arc(const TRect& box0, TPoint start, TPoint end) {
     TRect box = normalized(box0);
     if (sink_) sink_->OnArc(box, start, end);
     if (!painter_ || box.Width() <= 1 || box.Height() <= 1 || d_->st.pen.IsNull()) return true;
+    noteStroke(box);
     QRectF qb(box.left, box.top, box.Width() - 1, box.Height() - 1);
     double a0 = rayAngle(qb, start), a1 = rayAngle(qb, end);
     double span = a1 - a0;
@@ -399,6 +457,7 @@ bool TDC::Pie(const TRect& box0, TPoint start, TPoint end) {
     TRect box = normalized(box0);
     if (sink_) sink_->OnPie(box, start, end);
     if (!painter_ || box.Width() <= 1 || box.Height() <= 1) return true;
+    noteStroke(box);
     QRectF qb(box.left, box.top, box.Width() - 1, box.Height() - 1);
     double a0 = rayAngle(qb, start), a1 = rayAngle(qb, end);
     double span = a1 - a0;
@@ -411,6 +470,7 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
     TRect r = normalized(r0);
     if (sink_) sink_->OnFillRect(r, brush);
     if (!painter_ || brush.IsNull() || r.Width() <= 0 || r.Height() <= 0) return true;
+    noteArea(r);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (brush.Style() == TBrush::TStyle::Solid) {
         painter_->fillRect(toQRect(r), ToQColor(brush.Color()));
@@ -429,6 +489,7 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
 TColor TDC::SetPixel(int x, int y, TColor c) {
     if (sink_) sink_->OnSetPixel(TPoint(x, y), c);
     if (painter_) {
+        noteArea(TRect(x, y, x + 1, y + 1));
         painter_->setCompositionMode(QPainter::CompositionMode_Source);
         painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
         applyRop();
@@ -475,11 +536,27 @@ bool TDC::drawText(int x, int y, const std::u16string& text) {
         case kTaBaseline: break;
         default: base = fm.ascent(); break;
     }
+    const int esc = d_->st.font.LogFont().escapement % 3600;
+    if (d_->trackAreas) {
+        if (esc != 0) {
+            noteWhole();
+        } else {
+            // The advance box (the opaque background), widened by the farthest any glyph of
+            // the font reaches beyond its advance, half a line above and below for marks
+            // beyond the ascent and descent, and two pixels for the smoothed edges.
+            const double h = fm.ascent() + fm.descent();
+            const double left = ref.x + x0 + std::min(0.0, fm.minLeftBearing()) - 2;
+            const double right = ref.x + x0 + adv - std::min(0.0, fm.minRightBearing()) + 2;
+            const double top = ref.y + base - fm.ascent() - h / 2 - 2;
+            const double bottom = ref.y + base + fm.descent() + h / 2 + 2;
+            noteArea(TRect(int(std::floor(left)), int(std::floor(top)), int(std::ceil(right)) + 1,
+                           int(std::ceil(bottom)) + 1));
+        }
+    }
     painter_->save();
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setBackgroundMode(Qt::TransparentMode);
     painter_->translate(ref.x, ref.y);
-    const int esc = d_->st.font.LogFont().escapement % 3600;
     if (esc != 0) painter_->rotate(-esc / 10.0);
     if (d_->st.bkMode == TBkMode::Opaque)
         painter_->fillRect(QRectF(x0, base - fm.ascent(), adv, fm.ascent() + fm.descent()), ToQColor(d_->st.bkColor));
@@ -578,6 +655,70 @@ TRect TDC::ClipBox() const {
     return TRect(0, 0, HorzRes(), VertRes());
 }
 
+// --- Drawn areas ------------------------------------------------------------------------------
+
+namespace {
+// More rectangles than this count as the whole surface (restoring them would be no cheaper).
+constexpr std::size_t kMaxDrawnAreas = 4096;
+}  // namespace
+
+void TDC::TrackDrawnAreas() {
+    d_->trackAreas = true;
+    d_->areas.clear();
+    // A borrowed painter may come with a transformation that the rectangles would not follow.
+    d_->areasWhole = painter_ && painter_->worldMatrixEnabled() && !painter_->worldTransform().isIdentity();
+}
+
+bool TDC::DrawnAreasKnown() const { return !d_->areasWhole; }
+
+const std::vector<TRect>& TDC::DrawnAreas() const { return d_->areas; }
+
+void TDC::noteWhole() {
+    if (!d_->trackAreas) return;
+    d_->areasWhole = true;
+    d_->areas.clear();
+}
+
+void TDC::noteArea(const TRect& r0) {
+    if (!d_->trackAreas || d_->areasWhole || !painter_) return;
+    TRect r = normalized(r0);
+    const TRect bounds = ClipBox();
+    r.left = std::max(r.left, bounds.left);
+    r.top = std::max(r.top, bounds.top);
+    r.right = std::min(r.right, std::min(bounds.right, HorzRes()));
+    r.bottom = std::min(r.bottom, std::min(bounds.bottom, VertRes()));
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    // An area that overlaps or nearly touches the one before joins it when their common box
+    // is no larger than the two apart (rows of text, the pieces of a curve): fewer, larger
+    // areas, and overlaps restored once.
+    if (!d_->areas.empty()) {
+        TRect& last = d_->areas.back();
+        const TRect box(std::min(last.left, r.left), std::min(last.top, r.top), std::max(last.right, r.right),
+                        std::max(last.bottom, r.bottom));
+        const auto area = [](const TRect& a) { return std::int64_t(a.Width()) * std::int64_t(a.Height()); };
+        if (area(box) <= area(last) + area(r)) {
+            last = box;
+            return;
+        }
+    }
+    if (d_->areas.size() >= kMaxDrawnAreas) {
+        noteWhole();
+        return;
+    }
+    d_->areas.push_back(r);
+}
+
+void TDC::noteStroke(TRect box) {
+    if (!d_->trackAreas) return;
+    // Half the pen on either side of the line, round ends and joins, and a pixel for rounding,
+    // with room to spare.
+    const int m = std::max(1, d_->st.pen.Width()) + 2;
+    box = normalized(box);
+    noteArea(TRect(box.left - m, box.top - m, box.right + m + 1, box.bottom + m + 1));
+}
+
 // --- Bit-block copies ------------------------------------------------------------------------
 
 bool TDC::blit(const TRect& dst, const QImage& src, const TRect& srcRect, TRop rop) {
@@ -594,6 +735,7 @@ bool TDC::blit(const TRect& dst, const QImage& src, const TRect& srcRect, TRop r
         sink_->OnImage(dst, part.width(), part.height(), px.data());
     }
     if (!painter_) return true;
+    noteArea(dst);
     TRop use = rop;
     if (use != TRop::Copy && !d_->rasterOps) use = TRop::Copy;
     painter_->save();

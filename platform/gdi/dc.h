@@ -111,6 +111,9 @@ public:
     TPoint CurrentPosition() const;
     bool LineTo(TPoint p);
     bool LineTo(int x, int y) { return LineTo(TPoint(x, y)); }
+    // MoveTo the first point, then LineTo each next one: the same pixels, current position and
+    // sink calls as those calls, drawn in a few calls of the surface instead of one a segment.
+    bool LineThrough(std::span<const TPoint> points);
     bool Polyline(std::span<const TPoint> points);
     bool Polygon(std::span<const TPoint> points);
     // Several polygons filled together (alternate fill, so inner figures make holes); counts
@@ -157,6 +160,15 @@ public:
     bool StretchBlt(const TRect& dst, const TDC& src, const TRect& srcRect, TRop rop = TRop::Copy);
     bool DrawBitmap(const TRect& dst, const TMemoryBitmap& bitmap, const TRect& srcRect, TRop rop = TRop::Copy);
 
+    // --- Drawn areas. After TrackDrawnAreas every drawing operation adds rectangles (device
+    // pixels, within the surface) that cover all the pixels it may change, and possibly more, so
+    // that a caller can later undo the drawing by restoring only those parts. An operation whose
+    // extent cannot be told (a turned text, a painter borrowed with a transformation) marks the
+    // whole surface: DrawnAreasKnown turns false.
+    void TrackDrawnAreas();
+    bool DrawnAreasKnown() const;
+    const std::vector<TRect>& DrawnAreas() const;
+
     // --- State stack: SaveDC returns the new depth (1, 2, ...); RestoreDC(-1) pops one level,
     // RestoreDC(n) goes back to the state saved at depth n. False for an impossible level.
     int SaveDC();
@@ -196,6 +208,11 @@ private:
     void applyRop(bool forText = false);
     bool drawText(int x, int y, const std::u16string& text);
     bool blit(const TRect& dst, const QImage& src, const TRect& srcRect, TRop rop);
+    // Adds an area to the drawn areas while they are tracked (the pen's width around lines and
+    // outlines is added by noteStroke).
+    void noteArea(const TRect& r);
+    void noteStroke(TRect box);
+    void noteWhole();
 
     QPainter* painter_ = nullptr;
     TDrawSink* sink_ = nullptr;

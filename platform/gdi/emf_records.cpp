@@ -15,18 +15,18 @@ bool fits16(TPoint p) {
            p.y >= std::numeric_limits<std::int16_t>::min() && p.y <= std::numeric_limits<std::int16_t>::max();
 }
 
-TRect pointsBox(std::span<const TPoint> pts) {
-    TRect r(pts[0].x, pts[0].y, pts[0].x, pts[0].y);
-    for (const TPoint& p : pts) {
+}  // namespace
+
+TRect PointsBox(std::span<const TPoint> points) {
+    TRect r(points[0].x, points[0].y, points[0].x, points[0].y);
+    for (const TPoint& p : points) {
         r.left = std::min(r.left, p.x);
         r.top = std::min(r.top, p.y);
         r.right = std::max(r.right, p.x);
         r.bottom = std::max(r.bottom, p.y);
     }
-    return r;  // inclusive
+    return r;
 }
-
-}  // namespace
 
 // --- Writer ----------------------------------------------------------------------------------
 
@@ -187,7 +187,7 @@ void Writer::poly(std::uint32_t type16, std::uint32_t type32, std::span<const TP
     if (pts.empty()) return;
     const bool small = std::all_of(pts.begin(), pts.end(), fits16);
     begin(small ? type16 : type32);
-    TRect box = pointsBox(pts);
+    TRect box = PointsBox(pts);
     rect(box);
     u32(std::uint32_t(pts.size()));
     for (const TPoint& p : pts) {
@@ -209,7 +209,7 @@ void Writer::PolyPolygon(std::span<const TPoint> pts, std::span<const int> count
     if (pts.empty() || counts.empty()) return;
     const bool small = std::all_of(pts.begin(), pts.end(), fits16);
     begin(small ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON);
-    rect(pointsBox(pts));
+    rect(PointsBox(pts));
     u32(std::uint32_t(counts.size()));
     u32(std::uint32_t(pts.size()));
     for (int c : counts) u32(std::uint32_t(c));

@@ -85,6 +85,9 @@ enum : std::uint32_t {
 
 constexpr std::uint32_t kSignature = 0x464D4520;  // " EMF"
 constexpr std::uint32_t kStockObject = 0x80000000u;
+// The smallest box holding the points (right and bottom inclusive); the points are not empty.
+TRect PointsBox(std::span<const TPoint> points);
+
 // Stock objects (kStockObject | n).
 enum : std::uint32_t {
     WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4, NULL_BRUSH = 5,

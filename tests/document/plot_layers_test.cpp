@@ -449,6 +449,25 @@ TEST_F(Layers, AddItemFillsTheRecordFromTheWindow) {
     EXPECT_EQ(5, w.Item(1).Pen.Colour);
 }
 
+// The inventory dialog swaps two items through the window: records and names change places,
+// and a swap that would put a derived item before its parent changes nothing.
+TEST_F(Layers, SwapItemsExchangesItemsUnlessADerivedItemWouldPrecedeItsParent) {
+    ASSERT_TRUE(w.AddItem(201, -1, 1, "", "x"));
+    ASSERT_TRUE(w.AddItem(201, -1, 1, "", "x^2"));
+    ASSERT_TRUE(w.AddItem(201, -1, 1, "", "x^3"));
+    w.Items().SetItemName(0, "uno");
+    w.Item(2).Derivation = 1;  // derived from item 1
+    w.Item(2).Parent = 1;
+    w.Item(2).Parent2 = -1;
+    EXPECT_FALSE(w.SwapItems(1, 2));
+    EXPECT_EQ("x^2", w.Item(1).Texts[1]);
+    ASSERT_TRUE(w.SwapItems(0, 1));
+    EXPECT_EQ("x^2", w.Item(0).Texts[1]);
+    EXPECT_EQ("x", w.Item(1).Texts[1]);
+    EXPECT_EQ("uno", w.Items().ItemNames[1]);
+    EXPECT_EQ(0, w.Item(2).Parent);  // the derived item follows its parent
+}
+
 TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     ASSERT_GE(AddExplicit("x"), 0);
     w.Items().SetItemName(1, "");

@@ -90,6 +90,97 @@ TEST(PlotRefresh, RedrawsOnlyWhatAChangeMadeStale) {
     EXPECT_NE(abs.y, moved.y);
 }
 
+int DifferingPixels(const TMemoryBitmap& a, const TMemoryBitmap& b) {
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) differ += a.Pixel(x, y) != b.Pixel(x, y);
+    return differ;
+}
+
+// The display copy after a refresh of the overlays is the scene with the overlays drawn on it,
+// pixel for pixel, however the overlays moved since the refresh before, and also when something
+// else drew on the display copy or on the scene in between.
+TEST(PlotRefresh, OverlayRefreshLeavesExactlyTheSceneAndTheNewOverlays) {
+    PaintedWindow p;
+    TScenePlotWin& w = p.w;
+    auto expectSceneWithOverlays = [&](const char* what) {
+        SCOPED_TRACE(what);
+        TMemoryBitmap expected = *w.Layer(1);
+        {
+            TDC dc(expected);
+            w.DrawOverlays(dc);
+        }
+        EXPECT_EQ(DifferingPixels(*w.Layer(0), expected), 0);
+    };
+    auto moveLabel = [&](int n, Real dx, Real dy) {
+        w.equationLabels[std::size_t(n)].x += dx;
+        w.equationLabels[std::size_t(n)].y += dy;
+        w.InvalidateLayer(0);
+        p.Repaint();
+    };
+    ASSERT_TRUE(w.LayerValid(0) && w.LayerValid(1));
+    p.Drawn();
+    moveLabel(0, 1.5L, -2);
+    moveLabel(1, -1, 0.5L);
+    EXPECT_EQ(std::make_pair(0, 2), p.Drawn());
+    expectSceneWithOverlays("labels moved");
+    w.equationLabels[0].inUse = 0;
+    moveLabel(1, 2, -1);
+    expectSceneWithOverlays("a label hidden");
+    {
+        TDC dc(*w.Layer(0));  // a mark on the display copy
+        dc.SelectPen(TPen(TColor(255, 0, 0), 3));
+        dc.MoveTo(10, 300);
+        dc.LineTo(400, 20);
+    }
+    moveLabel(1, 0.5L, 0.5L);
+    expectSceneWithOverlays("a mark on the display copy");
+    {
+        TDC dc(*w.Layer(1));  // a curve drawn on the scene as it is computed
+        dc.SelectPen(TPen(TColor(0, 0, 255), 2));
+        dc.MoveTo(20, 20);
+        dc.LineTo(480, 380);
+    }
+    moveLabel(1, 0.5L, 0.5L);
+    expectSceneWithOverlays("a curve drawn on the scene");
+    EXPECT_EQ(0, p.Drawn().first);
+}
+
+// Overlays that also set pixels of the display copy themselves, around the DC they are given:
+// what they set there is not left behind when they set others the next time.
+class TSideMarkWin : public TScenePlotWin {
+public:
+    int DrawOverlays(TDC& dc) override {
+        const int r = TScenePlotWin::DrawOverlays(dc);
+        const TRect m = Mark();
+        for (int y = m.top; y < m.bottom; ++y)
+            for (int x = m.left; x < m.right; ++x) Layer(0)->SetPixel(x, y, TColor(200, 0, 0));
+        return r;
+    }
+    TRect Mark() const { return TRect(markX, 10, markX + 20, 30); }
+    int markX = 10;
+};
+
+TEST(PlotRefresh, OverlaysDrawnAroundTheirDcAreNotLeftBehind) {
+    ShownWindow<TSideMarkWin> t;
+    TSideMarkWin& w = t.w;
+    w.AddExplicit("x/2", 3);
+    for (const int x : {10, 200, 300}) {
+        w.markX = x;
+        w.InvalidateLayer(0);
+        w.Invalidate(false);
+        w.UpdateWindow();
+        ProcessPendingEvents();
+    }
+    TMemoryBitmap expected = *w.Layer(1);
+    {
+        TDC dc(expected);
+        w.TScenePlotWin::DrawOverlays(dc);
+        dc.FillRect(w.Mark(), TBrush(TColor(200, 0, 0)));
+    }
+    EXPECT_EQ(DifferingPixels(*w.Layer(0), expected), 0);
+}
+
 TEST(PlotRefresh, ParameterChangesRedrawOnlyForUsedLetters) {
     PaintedWindow p;
     p.Drawn();

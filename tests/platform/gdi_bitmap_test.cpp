@@ -144,5 +144,47 @@ TEST(GdiBitmap, CopiesAreIndependentAndCompatibleBitmapsTakeTheDCResolution) {
     EXPECT_EQ(TMemoryBitmap(0, 5).IsEmpty(), true);
 }
 
+// The content key stays while a bitmap is only read (also as the source of a copy) and changes
+// with every way of drawing into it; copying areas takes exactly their pixels.
+TEST(GdiBitmap, ContentKeyFollowsChangesAndAreasCopyTheirPixels) {
+    TMemoryBitmap a(40, 30), b(40, 30);
+    b.Fill(TColor(0, 0, 255));
+    std::uint64_t key = a.ContentKey();
+    auto changed = [&] {
+        const std::uint64_t k = a.ContentKey();
+        const bool c = k != key;
+        key = k;
+        return c;
+    };
+    EXPECT_EQ(a.Pixel(3, 3), TColor(255, 255, 255));
+    {
+        TDC other(b);
+        other.DrawBitmap(TRect(0, 0, 40, 30), a, TRect(0, 0, 40, 30));
+    }
+    const TMemoryBitmap shared = a;
+    EXPECT_FALSE(changed());
+    {
+        TDC dc(a);
+        dc.LineTo(5, 5);
+    }
+    EXPECT_TRUE(changed());
+    a.SetPixel(1, 1, TColor(1, 2, 3));
+    EXPECT_TRUE(changed());
+    a.Fill(TColor(255, 255, 255));
+    EXPECT_TRUE(changed());
+    b.Fill(TColor(0, 0, 255));
+    const std::array<TRect, 3> areas = {TRect(2, 3, 6, 5), TRect(4, 4, 9, 8), TRect(35, 25, 60, 60)};
+    ASSERT_TRUE(a.CopyAreasFrom(b, areas));
+    EXPECT_TRUE(changed());
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inside = false;
+            for (const TRect& r : areas) inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            ASSERT_EQ(a.Pixel(x, y), inside ? TColor(0, 0, 255) : TColor(255, 255, 255)) << x << "," << y;
+        }
+    EXPECT_FALSE(a.CopyAreasFrom(TMemoryBitmap(41, 30), areas));
+    EXPECT_FALSE(changed());
+}
+
 }  // namespace
 }  // namespace marlith

@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <array>
+#include <functional>
+#include <vector>
 
 #include "platform/gdi/bitmap.h"
 #include "base/codepage.h"
@@ -119,6 +121,170 @@ TEST(GdiDc, XorTwiceRestoresThePixels) {
     dc.FillRect(TRect(0, 0, 10, 10), TBrush(kRed));
     EXPECT_EQ(bmp.Pixel(5, 5), kRed);
     EXPECT_EQ(dc.Rop(), TRop::Xor);
+}
+
+// A run of points drawn in one LineThrough gives the pixels, position and recorded calls of the
+// MoveTo and LineTo calls it stands for, with every pen, raster operation and clip: steep, flat,
+// repeated and off-surface points, on a background the raster operations can show.
+TEST(GdiDc, LineThroughDrawsAsItsLineToCalls) {
+    std::vector<TPoint> pts;
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    for (int i = 0; i < 300; ++i) {
+        if (i % 37 == 5) pts.push_back(pts.back());  // a step that goes nowhere
+        pts.push_back(TPoint(next(140) - 10, next(100) - 10));
+    }
+    struct PenCase {
+        int width;
+        TLineType type;
+        TRop rop;
+        TBkMode mode;
+        bool clip;
+    };
+    const std::array<PenCase, 11> cases = {{
+        {1, TLineType::Solid, TRop::Copy, TBkMode::Opaque, false},
+        {0, TLineType::Solid, TRop::Xor, TBkMode::Opaque, false},
+        {1, TLineType::Dot, TRop::Copy, TBkMode::Opaque, false},
+        {1, TLineType::DashDot, TRop::Copy, TBkMode::Transparent, true},
+        {1, TLineType::Solid, TRop::Not, TBkMode::Transparent, false},
+        {2, TLineType::Solid, TRop::Copy, TBkMode::Opaque, false},
+        {3, TLineType::Dash, TRop::Copy, TBkMode::Transparent, false},
+        {4, TLineType::Solid, TRop::Xor, TBkMode::Opaque, true},
+        {1, TLineType::None, TRop::Copy, TBkMode::Opaque, false},
+        {1, TLineType::DashDotDot, TRop::Xor, TBkMode::Transparent, false},
+        {2, TLineType::Dot, TRop::Copy, TBkMode::Opaque, true},
+    }};
+    for (const PenCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " " << int(c.type) << " " << int(c.rop) << " " << c.clip);
+        auto draw = [&](bool together, TRecordingSink& rec) {
+            TMemoryBitmap bmp(120, 80);
+            TDC dc(bmp);
+            dc.FillRect(TRect(0, 0, 60, 80), TBrush(TColor(10, 200, 30)));
+            dc.SetSink(&rec);
+            dc.SelectPen(TPen(kRed, c.width, c.type));
+            dc.SetRop(c.rop);
+            dc.SetBkMode(c.mode);
+            if (c.clip) dc.SetClipRect(TRect(15, 10, 100, 70));
+            if (together) {
+                dc.LineThrough(pts);
+            } else {
+                dc.MoveTo(pts[0]);
+                for (std::size_t i = 1; i < pts.size(); ++i) dc.LineTo(pts[i]);
+            }
+            EXPECT_EQ(dc.CurrentPosition(), pts.back());
+            return bmp;
+        };
+        TRecordingSink one, each;
+        const TMemoryBitmap a = draw(true, one), b = draw(false, each);
+        EXPECT_EQ(one.Lines(), each.Lines());
+        int differ = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) differ += a.Pixel(x, y) != b.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// While drawn areas are tracked, every pixel a drawing changes lies inside them: lines of wide
+// pens, shapes, fills, pixels, texts of every alignment (italic, opaque, accented), copies of
+// bitmaps, within a clip; a turned text counts as the whole surface.
+TEST(GdiDc, DrawnAreasCoverEveryChangedPixel) {
+    TMemoryBitmap picture(30, 20);
+    picture.Fill(TColor(0, 90, 0));
+    const std::array<TPoint, 4> quad = {TPoint(30, 12), TPoint(90, 30), TPoint(70, 90), TPoint(12, 60)};
+    const std::array<int, 2> counts = {2, 2};
+    const std::vector<std::pair<const char*, std::function<void(TDC&)>>> drawings = {
+        {"lines", [](TDC& dc) {
+             dc.SelectPen(TPen(kRed, 7));
+             dc.MoveTo(10, 10);
+             dc.LineTo(150, 100);
+             dc.LineTo(20, 110);
+         }},
+        {"run", [&](TDC& dc) { dc.LineThrough(quad); }},
+        {"polyline", [&](TDC& dc) {
+             dc.SelectPen(TPen(kRed, 4, TLineType::Dash));
+             dc.Polyline(quad);
+         }},
+        {"polygons", [&](TDC& dc) {
+             dc.SelectBrush(TBrush(kRed));
+             dc.Polygon(quad);
+             dc.PolyPolygon(quad, counts);
+         }},
+        {"shapes", [](TDC& dc) {
+             dc.SelectPen(TPen(kBlack, 5));
+             dc.Rectangle(20, 20, 60, 50);
+             dc.Ellipse(80, 20, 150, 90);
+             dc.Arc(TRect(10, 60, 70, 110), TPoint(70, 60), TPoint(10, 60));
+             dc.Pie(TRect(100, 80, 150, 115), TPoint(150, 80), TPoint(100, 115));
+         }},
+        {"fills", [](TDC& dc) {
+             dc.FillRect(TRect(5, 5, 25, 25), TBrush(kRed));
+             dc.SetPixel(170, 100, kRed);
+         }},
+        {"texts", [](TDC& dc) {
+             dc.SelectFont(TFont("Times New Roman", 28, kFwBold, true));
+             dc.SetTextAlign(kTaRight | kTaBaseline);
+             dc.TextOut(150, 40, "f\xC1j\xC9");  // Windows-1252 accents
+             dc.SetTextAlign(kTaCenter | kTaBottom);
+             dc.TextOut(90, 115, "Qgy_j");
+             dc.SetTextAlign(kTaLeft | kTaTop);
+             dc.SetBkColor(TColor(0, 0, 200));
+             dc.TextOutW(-5, 60, u"\u00c5\u00e7\u00ee");
+         }},
+        {"copies", [&](TDC& dc) {
+             dc.DrawBitmap(TRect(150, 5, 180, 25), picture, TRect(0, 0, 30, 20));
+             TDC source(picture);
+             dc.StretchBlt(TRect(5, 80, 65, 120), source, TRect(0, 0, 30, 20));
+         }},
+        {"clipped", [](TDC& dc) {
+             dc.SetClipRect(TRect(40, 40, 80, 80));
+             dc.SelectBrush(TBrush(kRed));
+             dc.Ellipse(0, 0, 180, 120);
+         }},
+    };
+    for (const auto& [name, draw] : drawings) {
+        SCOPED_TRACE(name);
+        TMemoryBitmap bmp(180, 120);
+        const TMemoryBitmap before = bmp;
+        std::vector<TRect> areas;
+        {
+            TDC dc(bmp);
+            dc.TrackDrawnAreas();
+            draw(dc);
+            EXPECT_TRUE(dc.DrawnAreasKnown());
+            areas = dc.DrawnAreas();
+        }
+        int changed = 0, outside = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 180; ++x) {
+                if (bmp.Pixel(x, y) == before.Pixel(x, y)) continue;
+                ++changed;
+                bool inside = false;
+                for (const TRect& r : areas) inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+                outside += inside ? 0 : 1;
+            }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(outside, 0);
+        for (const TRect& r : areas) {
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 180 && r.bottom <= 120 && r.left < r.right &&
+                        r.top < r.bottom);
+        }
+    }
+    TMemoryBitmap bmp(60, 60);
+    TDC dc(bmp);
+    dc.MoveTo(1, 1);
+    dc.LineTo(9, 9);  // before tracking: not counted
+    dc.TrackDrawnAreas();
+    EXPECT_TRUE(dc.DrawnAreas().empty());
+    dc.LineTo(20, 9);
+    EXPECT_EQ(dc.DrawnAreas().size(), 1u);
+    TLogFont turned = dc.Font().LogFont();
+    turned.escapement = 900;
+    dc.SelectFont(TFont(turned));
+    dc.TextOut(30, 50, "up");
+    EXPECT_FALSE(dc.DrawnAreasKnown());
 }
 
 TEST(GdiDc, RectangleAndEllipseStayInsideTheirBox) {

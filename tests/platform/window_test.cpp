@@ -80,6 +80,13 @@ TEST(FrameMenu, LoadedFromResourceWithEnablersRunOnOpen) {
     EXPECT_EQ(m.ItemIdAt({0}, 1), 777);
     EXPECT_TRUE(m.RemoveItemById(777));
     EXPECT_FALSE(m.HasItem(777));
+    // A popup of the bar greyed and enabled as a whole, by its place.
+    EXPECT_TRUE(m.IsEnabledAt({}, 0));
+    m.EnableItemAt({}, 0, false);
+    EXPECT_FALSE(m.IsEnabledAt({}, 0));
+    m.EnableItemAt({}, 0, true);
+    EXPECT_TRUE(m.IsEnabledAt({}, 0));
+    EXPECT_FALSE(m.IsEnabledAt({}, 9));
     f.Destroy();
 }
 

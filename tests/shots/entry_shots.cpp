@@ -19,20 +19,14 @@
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "platform/application.h"
+#include "tests/shots/shot_program.h"
 #include "tests/document/plot_window_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+void Settle(int ms) { test::SettleShots(ms); }
 
 // Shows the dialog where the screen can see it and saves what the screen shows of it.
 bool Shoot(TDialog& dlg, const std::string& path) {
@@ -105,15 +99,4 @@ int Run(const std::string& folder) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
-        return 2;
-    }
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    QApplication app(argc, argv);
-    return marlith::Run(argv[1]) ? 1 : 0;
-}
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

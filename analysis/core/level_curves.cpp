@@ -1,0 +1,135 @@
+#include "analysis/core/level_curves.h"
+
+#include <cmath>
+#include <optional>
+
+#include "document/core/derived_items.h"
+#include "formula/core/formula_engine.h"
+
+namespace marlith {
+
+namespace {
+
+// The mapping-exclusion mark of an item's Count34: such an item is not drawn through a point
+// transform.
+constexpr int kExcludedFromTransform = 29999;
+
+// The search box (lower corner and span) and the component selectors of the traced field.
+struct SearchBox {
+    Vec3 corner;
+    Vec3 span;
+    int sel[3] = {13, 4, -1};
+};
+
+SearchBox BoxOf(const PlotItem& it, const SolutionSettings& s) {
+    SearchBox b;
+    b.corner = it.BoxMin;
+    b.span = Vec3(it.BoxMax.x - it.BoxMin.x, it.BoxMax.y - it.BoxMin.y, it.BoxMax.z - it.BoxMin.z);
+    auto selectors = [&](int x, int y, int z) {
+        b.sel[0] = x;
+        b.sel[1] = y;
+        b.sel[2] = z;
+    };
+    if (it.Type != kItemIntersection) {
+        switch (s.ProjectionMode) {
+            case 5:
+                selectors(6, -1, 12);
+                b.corner.y = s.SectionValue;
+                b.span.y = 0;
+                break;
+            case 6:
+                selectors(-1, 14, 5);
+                b.corner.x = s.SectionValue;
+                b.span.x = 0;
+                break;
+            default:
+                selectors(13, 4, -1);
+                b.corner.z = s.SectionValue;
+                b.span.z = 0;
+                break;
+        }
+    } else if (it.Derivation >= 152) {
+        selectors(13, 4, -1);
+        b.corner = Vec3(it.RangeFrom.re, it.RangeFrom.im, 0);
+        b.span = Vec3(it.RangeTo.re - it.RangeFrom.re, it.RangeTo.im - it.RangeFrom.im, 0);
+    } else {
+        selectors(4, 5, 6);
+    }
+    if (s.Dimension == 2) {
+        const WorldView& v = s.View;
+        b.corner = Vec3(v.centreX - v.halfWidth, v.centreY - v.halfHeight, 0);
+        b.span = Vec3(2 * v.halfWidth, 2 * v.halfHeight, 0);
+    }
+    return b;
+}
+
+Real& Component(Vec3& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
+
+}  // namespace
+
+int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& inventory, int n,
+                    const LevelSearchWindow& window) {
+    if (n < 0 || n > inventory.LastIndex) return 0;
+    SolutionSettings& s = solver.Settings();
+    PlotItem& it = inventory.Items[std::size_t(n)];
+    if (s.UsesPointTransform && it.Count34 > kExcludedFromTransform) return 0;
+
+    const int drawn = solver.PlotTrajectoriesOf(n);
+    if (drawn > 0 || s.IsRangeWindow()) return drawn;
+    if (!it.Opt56) return 0;
+
+    const std::int16_t savedColour = s.TrajectoryColour;
+    const std::int16_t savedWindowColour = window.DrawingColour ? *window.DrawingColour : std::int16_t(0);
+    if (it.Type == kItemImplicit || it.Type == kItemIntersection) {
+        s.TrajectoryColour = it.Pen.Colour;
+        if (window.DrawingColour) *window.DrawingColour = it.Pen.Colour;
+    }
+    s.LiveDrawing = it.Opt57 && !s.Printing;
+
+    const SearchBox box = BoxOf(it, s);
+    const auto [members, step] = FamilySweepOf(it);
+    if (it.IsFamily) engine.SetParam(it.FamilyLetter, it.FamilyFrom);
+    std::optional<TColor> ownColour;
+    if (s.Dimension == 2 && it.Type == kItemImplicit && window.PaletteColour)
+        ownColour = window.PaletteColour(it.Pen.Colour);
+
+    const int d = s.Dimension == 3 ? 3 : 2;
+    ExprTree F = s.XIsLog() || s.YIsLog() ? solver.CloneForLogAxes(it.Trees[std::size_t(d)].get(), 0)
+                                          : ExprTree(ExprClone(it.Trees[std::size_t(d)].get()));
+    const bool longSearch = it.Opt55 != 0;
+    std::int64_t attemptsLeft = longSearch ? window.LongSearchBudget : kLevelSearchAttempts;
+    int key = 0;
+    for (int member = 0; member <= members && key != kStopKey; ++member) {
+        if (!longSearch) attemptsLeft = kLevelSearchAttempts;
+        for (; attemptsLeft > 0 && F; --attemptsLeft) {
+            Vec3 p;
+            if (solver.FindSignChange(F.get(), box.corner, box.span, p) &&
+                !solver.IsPointAlreadyDrawn(p, ownColour ? &*ownColour : nullptr)) {
+                bool stands = true;
+                if (d == 3) {
+                    solver.SetXYZ(p);
+                    ExprNode* f = it.Trees[3].get();
+                    stands = f && engine.Evaluate(f) && std::fabs(f->value.re) <= kLevelStartTolerance;
+                    if (stands && it.Type == kItemIntersection && it.Count34 >= 0 && it.Count34 <= 2) {
+                        ExprNode* extra = it.Trees[std::size_t(it.Count34 + 2)].get();
+                        if (extra && engine.Evaluate(extra)) Component(p, it.Count34) = extra->value.re;
+                    }
+                }
+                if (stands)
+                    key = solver.AddTrajectory(n, p, 0, 0, box.sel[0], box.sel[1], box.sel[2], s.SectionAxis,
+                                               it.FamilyLetter, it.Pen.Width, -1);
+            }
+            if (!s.Animating && key != kStopKey && window.PollKey) key = window.PollKey();
+            if (key == kStopKey) break;
+        }
+        if (it.IsFamily) engine.AddToParam(it.FamilyLetter, step);
+    }
+
+    s.LiveDrawing = false;
+    it.Opt56 = 0;
+    s.TrajectoryColour = savedColour;
+    if (window.DrawingColour) *window.DrawingColour = savedWindowColour;
+    return key;
+}
+
+}  // namespace marlith

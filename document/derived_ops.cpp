@@ -1,0 +1,42 @@
+#include "document/derived_ops.h"
+
+namespace marlith {
+
+namespace {
+
+InventoryLinks WindowLinks(TPlot0Win& w) {
+    InventoryLinks links;
+    links.shades = &w.Shades;
+    links.regions = &w.Regions;
+    links.anchoredLabels = {&w.textLabels, &w.evaluatedLabels};
+    links.itemLabels = &w.equationLabels;
+    links.labelColours = &w.itemColours;
+    links.paletteColour = [&w](int index) { return w.PaletteColour(index).value; };
+    links.activeMapItem = &w.ActiveMapItem;
+    return links;
+}
+
+}  // namespace
+
+DerivedBuilder WindowDerivedBuilder(TPlotWin& w) {
+    return DerivedBuilder(w.engine, w.Items(), w.UsageMap, w.CompileSettings());
+}
+
+bool DeleteItems(TPlot0Win& w, const std::vector<int>& list) {
+    InventoryLinks links = WindowLinks(w);
+    return DeleteInventoryItems(w.Items(), list, links).activeMapDeleted;
+}
+
+bool SwapItems(TPlot0Win& w, int a, int b) {
+    InventoryLinks links = WindowLinks(w);
+    return SwapInventoryItems(w.Items(), a, b, links);
+}
+
+void RecalcDerivedItems(TPlot0Win& w, int n, const std::function<bool(int)>& trajectoryItems) {
+    DerivedBuilder builder = WindowDerivedBuilder(w);
+    builder.RebuildTrajectoryItem = trajectoryItems;
+    for (int k : builder.RecalcDerived(n)) w.RefreshItemLabel(k);
+    w.RebuildUsageMap();
+}
+
+}  // namespace marlith

@@ -1,0 +1,61 @@
+#pragma once
+// The operations on single items that the inventory dialog, the point tools and the trajectory
+// tools call: editing an item through its entry dialog and bringing the window up to date,
+// duplicating an item (plainly, or with a parameter frozen), appending a copy of a template, and
+// point items in bulk from the clipboard or an index range.
+//
+// What the layers above the table layer do (drawing a new item into the scene, the 3D window's
+// recomputation, the polynomial editor, the mapping windows' selection) reaches these operations
+// through ItemHooks; a hook left empty is skipped.
+
+#include <functional>
+
+#include "document/plot0_win.h"
+
+namespace marlith {
+
+struct ItemHooks {
+    // Draws item n straight into the scene (2D).
+    std::function<void(int)> drawNewItem;
+    // The 3D window's recomputation of item n, redrawing when asked.
+    std::function<void(int, bool)> itemEdited;
+    // Enters the polynomial editor for item n.
+    std::function<void(int)> enterPolynomialEdit;
+    // The mapping windows: item n is the one shown.
+    std::function<void(int)> selectMapItem;
+    // The rebuild of items made from trajectories (the solution engine's).
+    std::function<bool(int)> trajectoryItems;
+    // The window's point size (new points, segment end points).
+    int pointSize = 3;
+};
+
+// Runs item n's entry dialog and brings the window up to date: true when the item changed (or a
+// polynomial edit began); false on Cancel or when nothing changed on an existing item.
+bool EditItem(TPlot0Win& window, int n, bool isNew, const ItemHooks& hooks);
+// Appends a copy of item a and opens its dialog; the copy goes again on Cancel. Whether it stays.
+bool DuplicateEntry(TPlot0Win& window, int a, const ItemHooks& hooks);
+// Appends a copy of item a with parameter `letter` (1..26) frozen at its current value; no
+// dialog. The new index, or -1.
+int DuplicateWithParams(TPlot0Win& window, int a, int letter, const ItemHooks& hooks);
+// Appends a deep copy of the template, compiled, labelled and shown. The new index, or -1.
+int AddItemCopy(TPlot0Win& window, const PlotItem& templ, const ItemHooks& hooks);
+// One point item per group of numbers of `text` (the clipboard's): 0, 4 when the inventory
+// became full, 17 at a number too long for a coordinate.
+int AddPointsFromText(TPlot0Win& window, PlotItem& templ, const std::string& text, const ItemHooks& hooks);
+// The clipboard's text through AddPointsFromText; nothing when the clipboard holds no text.
+int AddPointsFromClipboard(TPlot0Win& window, PlotItem& templ, const ItemHooks& hooks);
+// One point item per integer of the template's index range: 0, 4, or a coordinate's compile code.
+int AddPointsForIndexRange(TPlot0Win& window, PlotItem& templ, const ItemHooks& hooks);
+
+// ---- derived items made by the window's commands and tools ----
+// Each appends through the builders of document/core/derived_builders.h, then labels, marks and
+// shows what it made and reports the inventory changed. Without room: message 4 and -1.
+int AddAbsoluteValue(TPlot0Win& window, int i, const ItemHooks& hooks);
+int AddGradientSystem(TPlot0Win& window, int i, const ItemHooks& hooks);
+// Needs three places.
+int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
+int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
+// Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
+int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
+
+}  // namespace marlith

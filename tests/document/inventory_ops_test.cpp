@@ -1,0 +1,176 @@
+// Item operations of a plot window: editing through the entry dialog, duplicating, copies of a
+// template, points from the clipboard and from an index range, and the segment end points.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/core/derived_items.h"
+#include "document/derived_ops.h"
+#include "document/inventory_ops.h"
+#include "platform/application.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
+#include "resources/core/resources.h"
+#include "shell/font_win.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/scene_plot_window.h"
+
+namespace marlith {
+namespace {
+
+using test::ShownWindow;
+using test::TScenePlotWin;
+
+struct OpsWindow {
+    ShownWindow<TScenePlotWin> t;
+    TScenePlotWin& w = t.w;
+    std::vector<int> drawn;
+    ItemHooks hooks;
+    OpsWindow() {
+        hooks.drawNewItem = [this](int n) { drawn.push_back(n); };
+        hooks.pointSize = 4;
+    }
+    int Labels() const { return int(w.equationLabels.size()); }
+};
+
+std::vector<std::string> Messages(const TDialogDriver& d) {
+    std::vector<std::string> out;
+    for (const TShownDialog& s : d.Shown())
+        if (s.name == "OKMBOX") out.push_back(s.texts.at(231));
+    return out;
+}
+
+TEST(InventoryOps, EditingAFormulaRedrawsTheSceneAndRebuildsDependants) {
+    OpsWindow o;
+    o.w.AddExplicit("x-2", 3);
+    DerivedBuilder b = WindowDerivedBuilder(o.w);
+    ASSERT_EQ(1, b.AddAbsoluteValue(0));
+    o.w.AddItemLabel();
+    o.w.UpdateWindow();
+    ProcessPendingEvents();
+    TDialogDriver d;
+    d.Expect("EQUA201").SetText(212, "x-3").Press(IDOK);
+    EXPECT_TRUE(EditItem(o.w, 0, false, o.hooks));
+    EXPECT_TRUE(o.drawn.empty());
+    EXPECT_FALSE(o.w.LayerValid(1));
+    EXPECT_TRUE(o.w.IsModified());
+    // |f| follows: |0 - 3| = 3.
+    ASSERT_TRUE(o.w.engine.Evaluate(o.w.Item(1).Trees[1].get()));
+    o.w.SetParam(24, 0);
+    ASSERT_TRUE(o.w.engine.Evaluate(o.w.Item(1).Trees[1].get()));
+    EXPECT_EQ(3, o.w.Item(1).Trees[1]->value.re);
+
+    // An unchanged OK on an existing item changes nothing.
+    d.Expect("EQUA201").Press(IDOK);
+    EXPECT_FALSE(EditItem(o.w, 0, false, o.hooks));
+}
+
+TEST(InventoryOps, ADuplicateWhoseDialogIsCancelledLeavesTheInventoryAsItWas) {
+    OpsWindow o;
+    o.w.AddExplicit("sin(x)", 3);
+    const int labels = o.Labels();
+    TDialogDriver d;
+    d.Expect("EQUA201").Press(IDCANCEL);
+    EXPECT_FALSE(DuplicateEntry(o.w, 0, o.hooks));
+    EXPECT_EQ(0, o.w.LastIndex());
+    EXPECT_EQ(labels, o.Labels());
+    EXPECT_EQ(0, o.w.Item(1).Type);
+
+    d.Expect("EQUA201").Press(IDOK);
+    EXPECT_TRUE(DuplicateEntry(o.w, 0, o.hooks));
+    EXPECT_EQ(1, o.w.LastIndex());
+    EXPECT_EQ(std::vector<int>{1}, o.drawn);
+}
+
+TEST(InventoryOps, AFrozenCopyKeepsItsShapeWhenTheLetterMoves) {
+    OpsWindow o;
+    o.w.AddExplicit("a*x", 3);
+    o.w.SetParam(1, 2);
+    TDialogDriver d;  // no dialog opens
+    ASSERT_EQ(1, DuplicateWithParams(o.w, 0, 1, o.hooks));
+    EXPECT_EQ(kDerivedFrozenCopy, o.w.Item(1).Derivation);
+    o.w.SetParam(1, 5);
+    o.w.SetParam(24, 3);
+    ASSERT_TRUE(o.w.engine.Evaluate(o.w.Item(1).Trees[1].get()));
+    EXPECT_EQ(6, o.w.Item(1).Trees[1]->value.re);
+    EXPECT_TRUE(d.Shown().empty());
+}
+
+TEST(InventoryOps, PointsFromTheClipboardAndFromAnIndexRange) {
+    OpsWindow o;
+    PlotItem templ;
+    InitPlotItem(templ, kItemPoint2D, 5, 50);
+    PutClipboardText(o.w, "1, 2\r\n-3.5 4\r\n7\r\n");
+    EXPECT_EQ(0, AddPointsFromClipboard(o.w, templ, o.hooks));
+    ASSERT_EQ(1, o.w.LastIndex());
+    EXPECT_EQ("-3.5", o.w.Item(1).Texts[0]);
+    ASSERT_TRUE(o.w.Item(1).Trees[1]);
+    EXPECT_EQ((std::vector<int>{0, 1}), o.drawn);
+    EXPECT_EQ(2, o.Labels());
+
+    templ.Texts[0] = "n";
+    templ.Texts[1] = "n^2";
+    templ.FamilyLetter = 'N' - '@';
+    templ.Count36 = 1;
+    templ.Count38 = 5;
+    EXPECT_EQ(0, AddPointsForIndexRange(o.w, templ, o.hooks));
+    ASSERT_EQ(6, o.w.LastIndex());
+    EXPECT_EQ("(5)^2", o.w.Item(6).Texts[1]);
+    ASSERT_TRUE(o.w.engine.Evaluate(o.w.Item(6).Trees[1].get()));
+    EXPECT_EQ(25, o.w.Item(6).Trees[1]->value.re);
+}
+
+TEST(InventoryOps, SegmentEndPointsComeInPairsOrNotAtAll) {
+    OpsWindow o;
+    ASSERT_TRUE(o.w.ResizeInventory(1, true));
+    const int s = ++o.w.Items().LastIndex;
+    InitPlotItem(o.w.Item(s), kItemSegment, 3, 50);
+    for (int k = 0; k < 4; ++k) o.w.Item(s).Texts[std::size_t(k)] = std::to_string(k + 1);
+    o.w.CompileItem(s);
+    o.w.AddItemLabel();
+    TDialogDriver d;
+    d.Expect("EQUA205").SetCheck(271, 1).SetCheck(275, 1).Press(IDOK);
+    d.Expect("OKMBOX").Press(IDOK);
+    EXPECT_TRUE(EditItem(o.w, s, false, o.hooks));
+    EXPECT_EQ(0, o.w.LastIndex());
+    EXPECT_EQ(1, o.w.Item(s).Opt59);
+    EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 4)}, Messages(d));
+
+    ASSERT_TRUE(o.w.ResizeInventory(5, true));
+    d.Expect("EQUA205").SetCheck(271, 1).SetCheck(275, 1).Press(IDOK);
+    EXPECT_TRUE(EditItem(o.w, s, false, o.hooks));
+    ASSERT_EQ(2, o.w.LastIndex());
+    EXPECT_EQ(0, o.w.Item(s).Opt59);
+    EXPECT_EQ(kDerivedSegmentEnd, o.w.Item(2).Derivation);
+    EXPECT_EQ(4, o.w.Item(2).Pen.Width);
+    EXPECT_EQ(3, o.Labels());
+}
+
+TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
+    OpsWindow o;
+    o.w.AddExplicit("sin(x)", 3);
+    o.w.AddExplicit("x", 4);
+    EXPECT_EQ(2, AddCombination(o.w, kDerivedSum, 0, 1, o.hooks));
+    EXPECT_EQ(3, AddTaylorApproximation(o.w, 2, 3, "0", o.hooks));
+    EXPECT_EQ((std::vector<int>{2, 3}), o.drawn);
+    EXPECT_EQ(4, o.Labels());
+    // |f| of a derived kind that cannot be approximated: message 106.
+    ASSERT_EQ(4, AddAbsoluteValue(o.w, 0, o.hooks));
+    TDialogDriver d;
+    d.Expect("OKMBOX").Press(IDOK);
+    EXPECT_EQ(-1, AddTaylorApproximation(o.w, 4, 2, "0", o.hooks));
+    EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 106)}, Messages(d));
+    EXPECT_EQ(4, o.w.LastIndex());
+    // Deleting the first curve takes the sum, its Taylor polynomial and |f| with it; the labels
+    // that stay keep their items' colours.
+    EXPECT_FALSE(DeleteItems(o.w, {0}));
+    ASSERT_EQ(0, o.w.LastIndex());
+    ASSERT_EQ(1, o.Labels());
+    EXPECT_EQ(0, o.w.equationLabels[0].index);
+    EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -90,6 +90,12 @@ bool TPlotWin::InterruptRequested() {
     return loop_.active && loop_.captured && !HasCapture();
 }
 
+int TPlotWin::RunAsLoop(const std::function<int()>& body) {
+    if (loop_.active) return body();
+    TLoopRun run(*this);
+    return body();
+}
+
 bool TPlotWin::TakeTimerTick(int id) {
     if (id != kRealTimeTimerId || !timerTick_) return false;
     timerTick_ = false;

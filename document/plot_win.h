@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,11 @@ public:
     bool InterruptRequested();
     // A loop runs (its frames are what the window shows).
     bool RunningLoop() const { return loop_.active; }
+    // Runs `body` as the window's loop, as the animations run theirs: the focus and the mouse
+    // capture taken, input held back, the paints showing the display copy only, a close request
+    // kept for after the loop. Inside a running loop `body` just runs. Its result.
+    int RunAsLoop(const std::function<int()>& body);
+
     // The frame a running loop shows (null before its first).
     const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
     // The environment of the loops; null installs the program's own.
@@ -451,6 +457,15 @@ public:
     void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
     int ExportPathLast() const { return exportPath_.Last(); }
     int ExportPathCapacity() const { return exportPath_.Capacity(); }
+
+    // ---- solution curves (drawn by analysis/solution_window.h) ----
+    // The start of the trajectory being integrated, its final point afterwards.
+    Vec3 LastTrajectoryPoint;
+    // Trajectories stop where the field turns by more than a right angle within one step.
+    bool StopOnReversal = true;
+    // Set by the level plotter's cursor tracer: at most a tenth of a second per trajectory.
+    bool QuickTrace = false;
+    bool IsLevelPlotter = false;
 
     // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
     // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to

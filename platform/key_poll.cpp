@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <map>
 
@@ -26,7 +27,11 @@ struct PollState {
     std::vector<std::function<void()>> deferred;
     bool posted = false;
     QPointer<QObject> filter;  // the input filter, owned by the application object
+    std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
 };
+
+// How often PollKey processes the window system's events at most.
+constexpr std::chrono::microseconds kEventInterval{1000};
 
 PollState& state() {
     static PollState s;
@@ -118,10 +123,17 @@ void NoteCloseRequest(TWindow* w) { state().stops[topLevel(w)].closeRequest = tr
 int PollKey(TWindow& window) {
     auto& s = state();
     InstallInputFilter();
-    ++s.polling;
-    QApplication::processEvents(QEventLoop::AllEvents);
-    --s.polling;
-    postDeferred();
+    // The window system is asked at most once in kEventInterval: a loop that polls after every
+    // short step would otherwise spend more time asking than stepping. Keys it has queued are
+    // taken at every call.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.lastAsked >= kEventInterval) {
+        s.lastAsked = now;
+        ++s.polling;
+        QApplication::processEvents(QEventLoop::AllEvents);
+        --s.polling;
+        postDeferred();
+    }
     TWindow* top = topLevel(&window);
     for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
         if (it->window != top && it->window != &window) continue;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/palette.h"
 #include "canvas/osb_wing.h"
@@ -11,6 +12,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/frame_export_support.h"
 #include "tests/document/plot_window_support.h"
 #include "tests/support/core/test_paths.h"
 
@@ -18,32 +20,12 @@ namespace marlith {
 namespace {
 
 // A plot window whose vector frames hold the sketch alone.
-class TSketchExportWin : public test::TSketchPlotWin {
+class TSketchExportWin : public test::TOneFrameExport<test::TSketchPlotWin> {
 public:
-    bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
-    bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
-    bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawSketch(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { DrawSketch(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { DrawSketch(dc); }
-
-private:
-    bool OneFrame(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-        default: return WriteSvgFrame(dc, 0);
-        }
-    }
+    void FrameContents(TDC& dc) override { DrawSketch(dc); }
 };
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using test::CountOf;
 
 TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
     test::ShownWindow<TSketchExportWin> t;
@@ -81,20 +63,16 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
         SCOPED_TRACE(f.extension);
         test::TempDir dir;
         const std::string path = dir.file(std::string("dibujo") + f.extension);
-        TDialogDriver driver;
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        if (f.options) driver.Expect(f.options).Press(IDOK);
-        driver.Expect("OKMBOX").Press(IDOK);
-        w.ProcessCommand(f.command);
-        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        const std::vector<std::string> unexpected = test::ExportFrame(w, f.command, path, f.options);
+        ASSERT_TRUE(unexpected.empty()) << unexpected.front();
         const std::string text = test::ReadText(path);
         ASSERT_FALSE(text.empty());
         // SVG has no comments.
-        EXPECT_EQ(f.command == kCmExportSvg ? 0u : 1u, Count(text, "% begin rough section"));
-        EXPECT_EQ(3u, Count(text, f.curve));
+        EXPECT_EQ(f.command == kCmExportSvg ? 0u : 1u, CountOf(text, "% begin rough section"));
+        EXPECT_EQ(3u, CountOf(text, f.curve));
         if (f.firstColour) {
-            EXPECT_EQ(2u, Count(text, f.firstColour));
-            EXPECT_EQ(1u, Count(text, f.secondColour));
+            EXPECT_EQ(2u, CountOf(text, f.firstColour));
+            EXPECT_EQ(1u, CountOf(text, f.secondColour));
         }
     }
     EXPECT_EQ(nullptr, w.currentSurface);

@@ -1,0 +1,455 @@
+// The solution engine run on a plot window: its canvas on the window's drawing surface, the
+// scene drawings, the new curves drawn into the scene bitmap, the queries and the table fills.
+
+#include "analysis/solution_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "canvas/canvas_dc.h"
+#include "canvas/core/drawing_surface.h"
+#include "document/loop_environment.h"
+#include "document/plot_win.h"
+#include "formula/core/params.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
+#include "shell/core/messages.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+// Layers of the plot window's drawing surface: the display copy and the scene.
+constexpr int kDisplayLayer = 0;
+constexpr int kSceneLayer = 1;
+// The display element whose colour new solutions take.
+constexpr int kTrajectoryElement = 8;
+// The watch-mode pause is `delay` x 100 sine evaluations: a twentieth of BusyDelay(delay).
+constexpr int kWatchPauseDivisor = 20;
+
+}  // namespace
+
+SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
+    SolutionSettings st;
+    st.Dimension = w.Dimension;
+    st.ProjectionMode = w.ProjectionMode;
+    st.LogMode = w.view.logAxes;
+    st.UsesPointTransform = w.UsesPointTransform;
+    // Time windows project against the time (modes 9 and above).
+    st.IsTimeWindow = w.ProjectionMode >= kProjectTX;
+    st.IsLevelPlotter = w.IsLevelPlotter;
+    st.IsComplexWindow = w.engine.ComplexWindow;
+    st.View = w.view;
+    st.SectionAxis = w.SectionAxis;
+    st.SectionValue = w.SectionValue;
+    st.SectionTolerance = w.SectionTolerance;
+    st.SectionFilterOff = w.SectionFilterOff;
+    st.BaseStep = w.BaseStep;
+    st.ZeroVectorTolerance = w.ZeroVectorToleranceWorld;
+    st.ClosedCurveTolerance = w.ClosedCurveToleranceWorld;
+    st.MinimumPath = w.PlanarityToleranceWorld;
+    st.Stroboscope = w.Stroboscope;
+    st.StroboscopeInterval = w.StroboscopeInterval;
+    st.StopOnReversal = w.StopOnReversal;
+    st.LiveDrawing = w.LiveDrawing;
+    st.TrajectoryDelay = w.TrajectoryDelay;
+    st.QuickTrace = w.QuickTrace;
+    st.DrawInBlack = w.drawInBlack;
+    st.Printing = w.printing;
+    st.Animating = w.Animating;
+    st.ArrowHeadSize = w.ArrowHeadSize;
+    st.TrajectoryColour = w.elementColours.index[kTrajectoryElement];
+    st.ColumnSeparator = separator;
+    return st;
+}
+
+LoopControl SolutionLoopOf(TPlotWin& w) {
+    LoopControl loop = w.DrawingLoop();
+    loop.StepsLeft = std::min<std::int64_t>(kSolutionStepBudget, w.LoopEnvironment().StepBudget());
+    return loop;
+}
+
+// ---- the canvas ------------------------------------------------------------------------------
+
+// The display copy as a surface for one watched step, with the curve's pen; it is shown at the
+// window's next paint, which the step's key poll lets through.
+class TWindowSolutionCanvas::Live {
+public:
+    explicit Live(TWindowSolutionCanvas& c) : c_(c) {
+        if (!c.live_ || !c.w_.LiveDrawing || !c.surface_) return;
+        TMemoryBitmap* display = c.w_.Layer(kDisplayLayer);
+        if (!display || display->IsEmpty()) return;
+        dc_.emplace(*display);
+        state_ = c.w_.State();
+        tools_ = c.w_.Tools();
+        surface_.emplace(*dc_, tools_, state_.view, state_.area);
+        if (c.penSelected_) {
+            surface_->SelectPen(c.pen_);
+            surface_->SelectBrush(SurfaceBrush{c.pen_.colour, false});
+        }
+    }
+    ~Live() {
+        if (!surface_) return;
+        surface_.reset();
+        dc_.reset();
+        c_.w_.Invalidate(false);
+    }
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+    DrawingSurface* Surface() { return surface_ ? &*surface_ : nullptr; }
+
+private:
+    TWindowSolutionCanvas& c_;
+    std::optional<TDC> dc_;
+    CanvasState state_;
+    CanvasTools tools_;
+    std::optional<TDeviceSurface> surface_;
+};
+
+TWindowSolutionCanvas::TWindowSolutionCanvas(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live)
+    : w_(w), surface_(surface), dc_(dc), live_(live) {}
+
+TWindowSolutionCanvas::~TWindowSolutionCanvas() {
+    if (penSelected_ && surface_) surface_->Restore();
+}
+
+template <class Draw>
+void TWindowSolutionCanvas::OnBoth(Draw draw) {
+    if (!surface_) return;
+    Live live(*this);
+    draw(*surface_, live.Surface());
+}
+
+void TWindowSolutionCanvas::ProjectForDrawing(const Vec3& p, Real t, Vec2& out) { w_.ProjectForDrawing(p, out, t); }
+
+bool TWindowSolutionCanvas::IsPointVisible(const Vec3& p) { return w_.IsPointVisible(p); }
+
+bool TWindowSolutionCanvas::IsPointHidden(const Vec3& p) { return w_.IsPointHidden(p); }
+
+bool TWindowSolutionCanvas::TransformPoint(Vec2& p) { return w_.TransformPoint(p); }
+
+bool TWindowSolutionCanvas::TransformPoint3(Vec3& p) { return w_.TransformPoint3(p); }
+
+void TWindowSolutionCanvas::FromLogCoordinates(Vec2& p) { w_.FromLogCoordinates(p); }
+
+bool TWindowSolutionCanvas::PixelOf(const Vec2& s, TPoint& pixel) { return w_.WorldToPixel(s, pixel); }
+
+TColor TWindowSolutionCanvas::PixelAt(TPoint pixel) { return dc_ ? dc_->GetPixel(pixel.x, pixel.y) : TColor(); }
+
+TColor TWindowSolutionCanvas::BackgroundColour() { return w_.ElementColour(0); }
+
+int TWindowSolutionCanvas::EffectiveColourIndex(int colour) { return w_.EffectiveColourIndex(colour); }
+
+void TWindowSolutionCanvas::SelectPen(const LineStyle& style) {
+    if (!surface_) return;
+    const TPen device = w_.CreateColourPen(style.ColourIndex, style.Width, style.LineType);
+    pen_ = SurfacePen{device.Color(), device.Width(), style.LineType};
+    if (!penSelected_) surface_->Save();
+    penSelected_ = true;
+    surface_->SelectPen(pen_);
+    // Dots are filled in the curve's colour.
+    surface_->SelectBrush(SurfaceBrush{device.Color(), false});
+}
+
+void TWindowSolutionCanvas::RestorePen() {
+    if (!penSelected_ || !surface_) return;
+    surface_->Restore();
+    penSelected_ = false;
+}
+
+int TWindowSolutionCanvas::StroboscopeDotSize() {
+    if (!w_.printing && dc_) w_.UpdateLineWidth(*dc_);
+    return w_.deviceLineWidth;
+}
+
+int TWindowSolutionCanvas::DeviceLineWidth(int width) {
+    if (w_.printing || !dc_) return width;
+    return w_.DeviceLineWidth(*dc_, width);
+}
+
+void TWindowSolutionCanvas::SelectCurvePen(const Vec2& s, const LineStyle& style) {
+    if (!surface_) return;
+    TPoint pixel;
+    w_.WorldToPixel(s, pixel);
+    if (!w_.AddExportPathPoint(s, pixel)) {
+        // The path is full: it is written, and the curve goes on in a new one from its last point.
+        w_.EndExportPath(style);
+        w_.BeginExportPath(*surface_, pathPoints_);
+        if (pathHasPoint_) {
+            TPoint lastPixel;
+            w_.WorldToPixel(pathLast_, lastPixel);
+            w_.AddExportPathPoint(pathLast_, lastPixel);
+        }
+        w_.AddExportPathPoint(s, pixel);
+    }
+    pathLast_ = s;
+    pathHasPoint_ = true;
+}
+
+void TWindowSolutionCanvas::DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int colour,
+                                                  int size) {
+    if (!surface_) {
+        w_.ProjectForDrawing(q, current, t);
+        return;
+    }
+    OnBoth([&](DrawingSurface& s, DrawingSurface* live) {
+        w_.DrawTrajectorySegment(s, live, q, current, previous, std::int16_t(colour), size);
+    });
+}
+
+void TWindowSolutionCanvas::DrawStepAgainstT(Real previousT, Real t, const Vec3& current, const Vec3& previous,
+                                             const LineStyle& style) {
+    OnBoth([&](DrawingSurface& s, DrawingSurface* live) {
+        w_.DrawStepAgainstT(s, live, previousT, current, previous, style);
+    });
+}
+
+bool TWindowSolutionCanvas::DrawDot(const Vec2& s, int colour, int size) {
+    if (!surface_) {
+        TPoint pixel;
+        return w_.WorldToPixel(s, pixel);
+    }
+    bool drawn = false;
+    OnBoth([&](DrawingSurface& surface, DrawingSurface* live) {
+        drawn = w_.DrawDot(surface, s, std::int16_t(colour), size);
+        if (live) w_.DrawDot(*live, s, std::int16_t(colour), size);
+    });
+    return drawn;
+}
+
+void TWindowSolutionCanvas::DrawArrow(const Vec2& a, const Vec2& b, Real headSize, const LineStyle& style, bool clip,
+                                      int parts) {
+    OnBoth([&](DrawingSurface& s, DrawingSurface* live) {
+        w_.DrawArrow(s, a, b, headSize, style, clip, parts);
+        if (live) w_.DrawArrow(*live, a, b, headSize, style, clip, parts);
+    });
+}
+
+void TWindowSolutionCanvas::DrawWorldSegment(const Vec2& a, const Vec2& b, const LineStyle& style) {
+    OnBoth([&](DrawingSurface& s, DrawingSurface* live) {
+        TPoint pa, pb;
+        w_.WorldToPixel(a, pa);
+        w_.WorldToPixel(b, pb);
+        s.Segment(a, b, pa, pb, style);
+        if (live) live->Segment(a, b, pa, pb, style);
+    });
+}
+
+void TWindowSolutionCanvas::BeginExportPath(int points) {
+    if (!surface_) return;
+    pathPoints_ = points;
+    pathHasPoint_ = false;
+    w_.BeginExportPath(*surface_, points);
+}
+
+void TWindowSolutionCanvas::MarkExportPathBreak() {
+    if (!surface_) return;
+    w_.MarkExportPathBreak();
+    pathHasPoint_ = false;
+}
+
+void TWindowSolutionCanvas::EndExportPath(const LineStyle& style) {
+    if (!surface_) return;
+    w_.EndExportPath(style);
+    pathHasPoint_ = false;
+}
+
+void TWindowSolutionCanvas::ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,
+                                                   const ItemPen& pen) {
+    w_.ForwardTrajectoryPoint(previousT, t, previous, current, pen);
+}
+
+void TWindowSolutionCanvas::StartTrajectory(int item, InitialPoint& record) { w_.StartTrajectory(item, record); }
+
+void TWindowSolutionCanvas::WatchPause(int delay) {
+    TLoopEnvironment& env = w_.LoopEnvironment();
+    env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
+}
+
+int TWindowSolutionCanvas::DrawDirectionField(int item) { return dc_ ? w_.DrawDirectionField(*dc_, item) : 0; }
+
+int TWindowSolutionCanvas::DrawSlopeSolution(int item, InitialPoint& record, std::string* data, int width,
+                                             int decimals) {
+    return dc_ ? w_.DrawTrajectory(*dc_, item, record, data, width, decimals) : 0;
+}
+
+// ---- runs ------------------------------------------------------------------------------------
+
+namespace {
+
+// Runs `body` on a solution engine of the window drawing on `surface` (none: nothing is drawn);
+// the window's last trajectory point goes through the run.
+template <class Body>
+int WithEngine(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live, Body body, char separator = '\t') {
+    TWindowSolutionCanvas canvas(w, surface, dc, live);
+    SolutionEngine engine(w.engine, w.Items(), canvas, SolutionSettingsOf(w, separator), SolutionLoopOf(w));
+    engine.LastTrajectoryPoint = w.LastTrajectoryPoint;
+    const int result = body(engine);
+    w.LastTrajectoryPoint = engine.LastTrajectoryPoint;
+    return result;
+}
+
+// A drawing of the scene on the device context it is given (or the running export's surface).
+template <class Body>
+int OnScene(TPlotWin& w, TDC& dc, Body body) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return WithEngine(w, &pass.Surface(), &dc, false, body);
+}
+
+// A new curve drawn into the scene bitmap as the window's loop: then the scene becomes the
+// display copy with its overlays (only the tick labels when the run was stopped) and goes to
+// the screen, and the document is changed.
+template <class Body>
+int DrawIntoScene(TPlotWin& w, Body body) {
+    auto draw = [&] {
+        ShowStatusInTitle(w, kStatusPressS);
+        // The bitmaps are brought up to date first: the paints during the run only copy them.
+        {
+            TMemoryBitmap scratch(1, 1);
+            TDC dc(scratch);
+            w.RefreshFromBitmap(dc);
+        }
+        TMemoryBitmap* scene = w.Layer(kSceneLayer);
+        TMemoryBitmap* display = w.Layer(kDisplayLayer);
+        int key = 0;
+        if (!scene || !display || scene->IsEmpty() || display->IsEmpty()) {
+            // No drawing area: the curve is computed (its record fixed) and drawn at the next paint.
+            key = WithEngine(w, nullptr, nullptr, false, body);
+            w.InvalidateLayer(kSceneLayer);
+        } else {
+            {
+                TDC sceneDc(*scene);
+                TOsbWing::TSurfacePass pass(w, sceneDc);
+                key = WithEngine(w, &pass.Surface(), &sceneDc, true, body);
+            }
+            const TRect area(0, 0, scene->Width(), scene->Height());
+            TDC displayDc(*display);
+            displayDc.DrawBitmap(area, *scene, area);
+            if (key == 0)
+                key = w.DrawOverlays(displayDc);
+            else
+                w.DrawTickLabels(displayDc);
+        }
+        if (w.IsCreated()) {
+            w.Invalidate(false);
+            w.UpdateWindow();
+        }
+        w.SetModified(true);
+        w.SetTitle(false);
+        return key;
+    };
+    // Inside another window's run (a time or phase window given its parent's new record) the
+    // drawing takes neither the focus nor the mouse capture, which would stop that run.
+    if (InLongLoop()) return draw();
+    return w.RunAsLoop(draw);
+}
+
+}  // namespace
+
+int PlotTrajectoriesOf(TPlotWin& w, TDC& dc, int n) {
+    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotTrajectoriesOf(n); });
+}
+
+int PlotTrajectoryFamily(TPlotWin& w, TDC& dc, int n) {
+    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotTrajectoryFamily(n); });
+}
+
+int PlotSequenceFamily(TPlotWin& w, TDC& dc, int n) {
+    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotSequenceFamily(n); });
+}
+
+int PlotXdotFamily(TPlotWin& w, TDC& dc, int n) {
+    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotXdotFamily(n); });
+}
+
+int DrawNewTrajectory(TPlotWin& w, int n, const Vec3& p, Real t0, int direction, int width, Real duration) {
+    return DrawIntoScene(w, [&](SolutionEngine& e) {
+        return e.AddTrajectory(n, p, t0, direction, 0, 1, 2, 0, 0, width, duration);
+    });
+}
+
+int DrawNewSequence(TPlotWin& w, int n, const Vec3& p, int width, Real lastTerm) {
+    return DrawIntoScene(w, [&](SolutionEngine& e) {
+        InitialPoint& record = e.NewSequenceRecord(n, p, e.Settings().TrajectoryColour, width, lastTerm);
+        return e.PlotSequence(n, record, nullptr, 8, 4);
+    });
+}
+
+int DrawTrajectoryRecord(TPlotWin& w, int n, InitialPoint& record) {
+    return DrawIntoScene(w, [&](SolutionEngine& e) {
+        bool closed = false;
+        Real time = 0;
+        return e.IntegrateTrajectory(n, record, closed, time, nullptr, 10, 5);
+    });
+}
+
+int CmRunXdot(TPlotWin& w, int n, const std::string& values, Real t0, Real h, int order, int method, int width) {
+    return DrawIntoScene(w, [&](SolutionEngine& e) {
+        InitialPoint& record = e.NewXdotRecord(n, values, w.CompileValueList(values), t0, h, order, method, width);
+        w.MarkItemUsage(n);
+        return e.PlotXdotSolution(n, record, nullptr, 10, 5);
+    });
+}
+
+int TrajectoryPointAt(TPlotWin& w, int n, InitialPoint& record, Real t, Vec3& out) {
+    return WithEngine(w, nullptr, nullptr, false,
+                      [&](SolutionEngine& e) { return e.TrajectoryPointAt(n, record, t, out); });
+}
+
+int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd) {
+    return WithEngine(w, nullptr, nullptr, false,
+                      [&](SolutionEngine& e) { return e.ComputeTrajectoryEnd(n, record, out, time, useRecordEnd); });
+}
+
+bool IsPointAlreadyDrawn(TPlotWin& w, TDC& dc, const Vec3& p, const TColor* colour) {
+    return WithEngine(w, nullptr, &dc, false, [&](SolutionEngine& e) { return int(e.IsPointAlreadyDrawn(p, colour)); });
+}
+
+bool FindSignChange(TPlotWin& w, ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out) {
+    return WithEngine(w, nullptr, nullptr, false,
+                      [&](SolutionEngine& e) { return int(e.FindSignChange(F, corner, size, out)); });
+}
+
+void SetTrajectoryColour(TPlotWin& w, int n, int colour) {
+    WithEngine(w, nullptr, nullptr, false, [&](SolutionEngine& e) {
+        e.SetTrajectoryColour(n, colour);
+        return 0;
+    });
+}
+
+void SetTrajectoryPenWidth(TPlotWin& w, int n, int width) {
+    WithEngine(w, nullptr, nullptr, false, [&](SolutionEngine& e) {
+        e.SetTrajectoryPenWidth(n, width);
+        return 0;
+    });
+}
+
+void SolveEntry(TPlotWin& w, std::string& buffer, int n, InitialPoint& record, int width, int decimals,
+                char separator) {
+    ParamGuard params(w.engine.Params);
+    // A dy/dx solution is tabulated by the window's own drawer, which takes a device context.
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    WithEngine(
+        w, nullptr, &dc, false,
+        [&](SolutionEngine& e) {
+            e.SolveEntry(buffer, n, record, width, decimals);
+            return 0;
+        },
+        separator);
+}
+
+void TabulateIndefiniteIntegral(TPlotWin& w, std::string& buffer, int n, int width, int decimals, char separator) {
+    WithEngine(
+        w, nullptr, nullptr, false,
+        [&](SolutionEngine& e) {
+            e.TabulateIndefiniteIntegral(buffer, n, width, decimals);
+            return 0;
+        },
+        separator);
+}
+
+}  // namespace marlith

@@ -1,0 +1,247 @@
+// Explicit curves on the drawing surface: see explicit_curve.h.
+
+#include "plot2d/explicit_curve.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/text_helpers.h"
+#include "canvas/core/canvas_geometry.h"
+#include "canvas/core/drawing_surface.h"
+#include "document/loop_environment.h"
+#include "document/plot_win.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+#include "platform/gdi/dc.h"
+#include "plot2d/core/explicit_sampling.h"
+
+namespace marlith {
+
+namespace {
+
+// Slots of an explicit item: its function of X and the derivative f'.
+constexpr std::size_t kCurveTree = 1;
+constexpr std::size_t kSlopeTree = 5;
+// Values of an explicit item: the arrow and circle codes at the two ends.
+constexpr std::size_t kLowerArrow = 3;
+constexpr std::size_t kUpperArrow = 4;
+constexpr std::size_t kLowerCircle = 15;
+constexpr std::size_t kUpperCircle = 16;
+// Room the export path keeps beyond the samples.
+constexpr int kPathReserve = 10;
+// The letters a family may step (the parameter table's letters).
+constexpr int kLastFamilyLetter = 26;
+
+constexpr Real kEpsilon = 1e-16L;
+
+int MarkCode(Real v) { return std::isfinite(v) ? RoundToInt(v) : 0; }
+
+// One end of a drawn member: its point and slope, kept from the last member that evaluated there.
+struct CurveEnd {
+    Vec2 point;
+    Real slope = 0;
+};
+
+class ExplicitRun {
+public:
+    ExplicitRun(TPlotWin& w, DrawingSurface& s, PlotItem& item, const ExplicitDrawOptions& o, const LineStyle& style)
+        : w_(w), s_(s), item_(item), options_(o), style_(style), loop_(w.DrawingLoop()),
+          curve_(item.Trees[kCurveTree].get()) {}
+
+    // Member over [a, b] in n steps; false when it was stopped by S.
+    bool Member(Real a, Real b, std::int32_t n) {
+        ExprResetIntegrals(item_.Trees[kCurveTree].get(), OpLetterX);
+        w_.BeginExportPath(s_, int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)));
+        bool penDown = false;
+        bool previousInArea = false;
+        Vec2 previous;
+        TPoint previousPixel;
+        bool stopped = false;
+        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
+            FormulaEngine& e = w_.engine;
+            e.JumpSeen = false;
+            Real y = 0;
+            const bool defined = curve_.RunAt(e, ParamIndexX, x, y);
+            // A jump is a change of piece since the previous sample; the first sample has none
+            // (the engine's memory then holds some earlier evaluation's piece).
+            const bool good = defined && (!e.JumpSeen || i == 0);
+            const bool atEnd = i == 0 || i == n;
+            if (defined && atEnd) {
+                CurveEnd& end = i == 0 ? lower : upper;
+                end.point = Vec2(x, y);
+                if (good) {
+                    Real slope = 0;
+                    ExprNode* slopeTree = item_.Trees[kSlopeTree].get();
+                    const bool has = slopeTree && w_.engine.EvaluateAt(slopeTree, ParamIndexX, x, slope);
+                    if (has && !options_.noDerivatives) end.slope = slope;
+                }
+            }
+            Vec2 p(x, y);
+            if (!good || !w_.TransformPoint(p) || !w_.IsInView(p)) {
+                penDown = false;
+                w_.MarkExportPathBreak();
+            } else {
+                TPoint px;
+                const bool inArea = w_.WorldToPixel(p, px);
+                if (item_.Opt58) {
+                    w_.DrawDot(s_, p, style_.ColourIndex, 0);
+                } else if (penDown && previousInArea && !s_.TakesCurvesWhole()) {
+                    s_.Segment(previous, p, previousPixel, px, style_);
+                }
+                previous = p;
+                previousPixel = px;
+                previousInArea = inArea;
+                penDown = true;
+                if (!item_.Opt58) w_.AddExportPathPoint(p, px);
+            }
+            const int k = loop_.Poll();
+            if (k != 0) key = k;
+            stopped = k == kStopKey;
+            return !stopped;
+        });
+        w_.EndExportPath(style_);
+        return !stopped;
+    }
+
+    CurveEnd lower, upper;
+    int key = 0;
+
+private:
+    TPlotWin& w_;
+    DrawingSurface& s_;
+    PlotItem& item_;
+    const ExplicitDrawOptions& options_;
+    LineStyle style_;
+    LoopControl loop_;
+    EvalProgram curve_;
+};
+
+int DeviceWidth(const ExplicitDrawOptions& o, int r) { return o.deviceWidth ? o.deviceWidth(r) : r; }
+
+}  // namespace
+
+void DrawEndPoint(TPlotWin& w, DrawingSurface& s, Vec2 p, int code, const LineStyle& pen, int radius) {
+    if (code == 0) return;
+    TPoint px;
+    if (!w.WorldToPixel(p, px)) return;
+    const TColor colour = w.CreateColourPen(pen.ColourIndex, pen.Width, std::int16_t(pen.LineType)).Color();
+    const TColor background = w.ElementColour(0);
+    s.Save();
+    s.SelectBrush(SurfaceBrush{code > 0 ? colour : background, false});
+    s.Marker(p, px, kMarkerFilledCircle, radius, pen);
+    if (code < 0 && radius > 1) {
+        // The inside of the ring in the background's colour, on every output alike.
+        s.SelectPen(SurfacePen{background, 1, LineSolid});
+        const std::int16_t inside = w.elementColours.index[0];
+        s.Marker(p, px, kMarkerFilledCircle, radius - 1, LineStyle{inside, 1, LineSolid});
+    }
+    s.Restore();
+}
+
+void DrawEndArrow(TPlotWin& w, DrawingSurface& s, Vec2 tip, int code, Vec2 direction, const LineStyle& pen, int size) {
+    if (code == 0) return;
+    const DrawingArea area = w.Area();
+    Real length = std::sqrt(3.0L) * size * w.view.unitsPerPixelX;
+    if (area.metafile) length *= area.printScale;
+    Vec2 left, right;
+    if (!ArrowheadPoints(direction, length, w.view.aspect, left, right)) return;
+    Vec2 d = direction;
+    if (!Vec2SetLength(d, w.view.unitsPerPixelX)) return;
+    SurfaceArrowhead head;
+    head.tip = tip;
+    head.direction = d;
+    head.length = length;
+    head.left = {tip.x + left.x, tip.y + left.y};
+    head.right = {tip.x + right.x, tip.y + right.y};
+    head.filled = code > 0;
+    w.WorldToPixel(head.left, head.pixels[0]);
+    w.WorldToPixel(tip, head.pixels[1]);
+    w.WorldToPixel(head.right, head.pixels[2]);
+    const TColor colour = w.CreateColourPen(pen.ColourIndex, pen.Width, std::int16_t(pen.LineType)).Color();
+    s.Save();
+    s.SelectBrush(SurfaceBrush{code > 0 ? colour : w.ElementColour(0), false});
+    s.Arrowhead(head, pen);
+    s.Restore();
+}
+
+int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
+    PlotItem& item = w.Item(n);
+    if (!item.Trees[kCurveTree]) return 0;
+    Real a = item.RangeFrom.re, b = item.RangeTo.re;
+    const bool locked = item.RangeLocked && !item.Opt59 && !options.rangeWindow;
+    bool lowerMarks = false, upperMarks = false;
+    const ViewBox2D& corners = w.view.corners;
+    if (locked) {
+        if (b < corners.xLow + kEpsilon || a > corners.xHigh - kEpsilon) return 0;
+        lowerMarks = !(a < corners.xLow);
+        if (!lowerMarks) a = corners.xLow;
+        upperMarks = !(b > corners.xHigh);
+        if (!upperMarks) b = corners.xHigh;
+    }
+    // A density of 0 (a damaged file can hold one) draws nothing.
+    const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, item.RangeLocked != 0, a, b,
+                                                 w.view.halfWidth);
+    if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+
+    const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(item.Pen.Colour);
+    const LineStyle style{colour, item.Pen.Width, item.Pen.LineType};
+    FormulaEngine& e = w.engine;
+    s.Save();
+    const TPen device = w.CreateColourPen(colour, item.Pen.Width, item.Pen.LineType);
+    s.SelectPen({device.Color(), device.Width(), style.LineType});
+    s.SelectBrush(SurfaceBrush{device.Color(), false});
+    e.WatchJumps = item.Hollow == 0;
+
+    ExplicitRun run(w, s, item, options, style);
+    int members = 0;
+    const int letter = item.FamilyLetter;
+    const bool family = item.IsFamily && letter >= 0 && letter <= kLastFamilyLetter;
+    Real familyStep = 0;
+    if (family) {
+        members = std::abs(int(item.FamilySteps));
+        e.SetParam(letter, item.FamilyFrom);
+        if (members > 0) familyStep = (item.FamilyTo - item.FamilyFrom) / members;
+    }
+    bool stopped = false;
+    for (int k = 0; k <= members && !stopped; ++k) {
+        if (run.key != 0) break;
+        stopped = !run.Member(a, b, steps);
+        // A running animation shows its own frames and makes no pauses.
+        if (!stopped && family && item.FamilySteps < 0 && !w.Animating && options.showMember)
+            options.showMember(item.Count28);
+        if (family) e.AddToParam(letter, familyStep);
+    }
+    if (!stopped) {
+        if (lowerMarks) {
+            const int circle = MarkCode(item.Values[kLowerCircle]);
+            const int arrow = MarkCode(item.Values[kLowerArrow]);
+            DrawEndPoint(w, s, run.lower.point, circle, style, DeviceWidth(options, std::abs(circle)));
+            DrawEndArrow(w, s, run.lower.point, arrow, Vec2(-1, -run.lower.slope), style,
+                         DeviceWidth(options, std::abs(arrow)));
+        }
+        if (upperMarks) {
+            const int circle = MarkCode(item.Values[kUpperCircle]);
+            const int arrow = MarkCode(item.Values[kUpperArrow]);
+            DrawEndPoint(w, s, run.upper.point, circle, style, DeviceWidth(options, std::abs(circle)));
+            DrawEndArrow(w, s, run.upper.point, arrow, Vec2(1, run.upper.slope), style,
+                         DeviceWidth(options, std::abs(arrow)));
+        }
+    }
+    s.Restore();
+    e.WatchJumps = true;
+    return run.key;
+}
+
+int DrawExplicit(TPlotWin& w, TDC& dc, int n) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    ExplicitDrawOptions options;
+    options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
+    options.showMember = [&](int delay) {
+        TLoopEnvironment& env = w.LoopEnvironment();
+        env.Sleep(env.BusyDelayDuration(delay));
+    };
+    return DrawExplicitOn(w, pass.Surface(), n, options);
+}
+
+}  // namespace marlith

@@ -1,0 +1,119 @@
+#pragma once
+// A plot window whose scene is the axes and its solution items (trajectories, sequences and
+// n-th order solutions through their family loops), with a scripted loop environment whose
+// polls can also raise a right click or a close request, for the tests of the solution curves
+// drawn on a window.
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "analysis/solution_window.h"
+#include "document/plot0_win.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "tests/document/animation_support.h"
+
+namespace marlith::test {
+
+// The key script of TScriptedLoop; `onPoll` runs after each poll with the poll's number (1 is
+// the first).
+class TSolutionLoop : public TScriptedLoop {
+public:
+    TSolutionLoop() { budget = kSolutionStepBudget; }
+    std::function<void(int)> onPoll;
+    int PollKey(TPlotWin& w) override {
+        const int key = TScriptedLoop::PollKey(w);
+        if (onPoll) onPoll(polls);
+        return key;
+    }
+};
+
+class TSolutionPlotWin : public TPlot0Win {
+public:
+    // Palette index of the trajectory colour (display element 8).
+    static constexpr std::int16_t kTrajectoryColour = 12;
+
+    explicit TSolutionPlotWin(const std::string& title = "sinnombre1.kx2") : TPlot0Win(nullptr, title) {
+        elementColours.index.fill(23);
+        elementColours.index[0] = 1;
+        elementColours.index[8] = kTrajectoryColour;
+        SetDocumentName(title);
+        SetAutoDelete(false);
+        SetLoopEnvironment(&loop);
+    }
+
+    // Appends an item of the type with texts 0.. (empty ones skipped), compiled: step divisor 1,
+    // no edge stop, time stepping. Its index.
+    int AddSolutionItem(int type, std::initializer_list<std::string> texts) {
+        if (!HasInventoryRoom(false)) ResizeInventory(MaxIndex() + 10, true);
+        const int n = ++Items().LastIndex;
+        PlotItem& item = Item(n);
+        InitPlotItem(item, type, 4, 50);
+        int k = 0;
+        for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
+        item.HasCondition = !item.Texts[3].empty();
+        item.StepDivisor = 1;
+        item.Flag52 = item.Flag53 = 0;
+        item.Shown = 1;
+        CompileItem(n);
+        return n;
+    }
+
+    int DrawScene(TDC& dc) override {
+        ++scenes;
+        DrawAxesAndGrid(dc);
+        for (int n = 0; n <= LastIndex(); ++n) {
+            int key = 0;
+            switch (Item(n).Type) {
+                case kItemOdeDxDt:
+                case kItemOdeSystem3D: key = PlotTrajectoryFamily(*this, dc, n); break;
+                case kItemRecursion:
+                case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
+                case kItemOdeOrderN: key = PlotXdotFamily(*this, dc, n); break;
+                default: break;
+            }
+            if (key) return key;
+        }
+        return 0;
+    }
+    int DrawOverlays(TDC& dc) override {
+        ++overlays;
+        DrawTickLabels(dc);
+        return 0;
+    }
+    int DrawDirectionField(TDC&, int) override {
+        ++fields;
+        return 0;
+    }
+    // Each new trajectory record also goes to the follower, as a time window gets its parent's.
+    void StartTrajectory(int n, InitialPoint& record) override {
+        ++starts;
+        if (follower) followerKeys.push_back(DrawTrajectoryRecord(*follower, n, record));
+    }
+    bool CanClose() override { return true; }
+
+    // The device colour of the trajectory pen.
+    TColor TrajectoryPenColour() { return CreateColourPen(kTrajectoryColour, 1, 0).Color(); }
+    // Whether the layer shows `colour` at the pixel of p or one next to it.
+    bool LayerShows(int layer, Vec2 p, TColor colour) {
+        TPoint px;
+        if (!WorldToPixel(p, px)) return false;
+        const TMemoryBitmap* b = Layer(layer);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (b->Pixel(px.x + dx, px.y + dy) == colour) return true;
+        return false;
+    }
+
+    TSolutionLoop loop;
+    TPlotWin* follower = nullptr;
+    std::vector<int> followerKeys;
+    int scenes = 0;
+    int overlays = 0;
+    int fields = 0;
+    int starts = 0;
+};
+
+}  // namespace marlith::test

@@ -1,0 +1,396 @@
+// Explicit curves drawn by a plot window: the samples against the tree evaluator's values, the
+// step counts on the window, the breaks of the curve, the end marks of a locked interval,
+// families and the keys that stop them, dots, and a density of 0.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formula/core/params.h"
+#include "plot2d/core/explicit_sampling.h"
+#include "plot2d/explicit_curve.h"
+#include "plot2d/scene_items.h"
+#include "tests/canvas/core/recording_surface.h"
+#include "tests/document/item_window.h"
+
+namespace marlith {
+namespace {
+
+using Window = test::ItemWindow;
+
+// Keeps what it is given exactly: the polylines of the export path (taking curves whole) or
+// the segments drawn step by step, the dots, the end circles and arrowheads.
+class Recorder : public test::RecordingSurface {
+public:
+    explicit Recorder(bool whole) : whole_(whole) {}
+    struct Mark {
+        Vec2 point;
+        int radius;
+        int colour;
+    };
+    std::vector<std::vector<Vec2>> polylines;
+    std::vector<std::pair<Vec2, Vec2>> segments;
+    std::vector<TPoint> dots;
+    std::vector<Mark> marks;
+    std::vector<SurfaceArrowhead> heads;
+    std::vector<SurfaceBrush> brushes;
+
+    bool TakesCurvesWhole() const override { return whole_; }
+    void Polyline(const Vec2* p, const TPoint*, int n, const LineStyle&) override { polylines.emplace_back(p, p + n); }
+    void Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle&, SegmentRole) override {
+        segments.emplace_back(a, b);
+    }
+    void Dot(const Vec2&, TPoint pixel, int, const LineStyle&) override { dots.push_back(pixel); }
+    void Marker(const Vec2& p, TPoint, int, int r, const LineStyle& s) override { marks.push_back({p, r, s.ColourIndex}); }
+    void Arrowhead(const SurfaceArrowhead& h, const LineStyle&) override { heads.push_back(h); }
+    void SelectBrush(const SurfaceBrush& b) override { brushes.push_back(b); }
+
+    std::size_t Points() const {
+        std::size_t n = 0;
+        for (const auto& p : polylines) n += p.size();
+        return n;
+    }
+
+private:
+    bool whole_;
+};
+
+bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+struct Fixture {
+    Window f;
+    int Add(const char* formula, Real a = -5, Real b = 5, int density = 1) {
+        const int n = f.Add(kItemExplicit, {"", formula}, a, b, density);
+        EXPECT_TRUE(f.w.Item(n).Trees[1]) << formula;
+        return n;
+    }
+    PlotItem& Item(int n) { return f.w.Item(n); }
+    int Draw(Recorder& r, int n, ExplicitDrawOptions o = {}) { return DrawExplicitOn(f.w, r, n, o); }
+};
+
+TEST(ExplicitCurve, SamplesEqualTheTreeEvaluatorsValuesBitForBit) {
+    Fixture t;
+    const int n = t.Add("xsin(x)", -4, 4);
+    Recorder r(true);
+    ASSERT_EQ(0, t.Draw(r, n));
+    ASSERT_EQ(1u, r.polylines.size());
+    // 501 pixels, density 1: 502 steps, 503 samples, all in view.
+    const std::int32_t steps = ExplicitStepCount(1, 501, false, -4, 4, 5);
+    ASSERT_EQ(502, steps);
+    ASSERT_EQ(503u, r.polylines[0].size());
+    std::size_t i = 0;
+    ForEachExplicitSample(-4, 4, steps, [&](std::int32_t, Real x) {
+        const Vec2& p = r.polylines[0][i++];
+        Real y = 0;
+        EXPECT_TRUE(t.f.w.engine.EvaluateAt(t.Item(n).Trees[1].get(), ParamIndexX, x, y));
+        EXPECT_TRUE(SameBits(x, p.x)) << i;
+        EXPECT_TRUE(SameBits(y, p.y)) << i;
+        return true;
+    });
+    EXPECT_TRUE(SameBits(4, r.polylines[0].back().x));
+
+    // On the device the same points come step by step, one segment per step.
+    Recorder device(false);
+    ASSERT_EQ(0, t.Draw(device, n));
+    EXPECT_TRUE(device.polylines.empty());
+    ASSERT_EQ(502u, device.segments.size());
+    for (std::size_t k = 0; k < device.segments.size(); ++k) {
+        EXPECT_TRUE(SameBits(r.polylines[0][k].x, device.segments[k].first.x));
+        EXPECT_TRUE(SameBits(r.polylines[0][k + 1].y, device.segments[k].second.y));
+    }
+}
+
+TEST(ExplicitCurve, StepCountsOfTheWindow) {
+    struct Case {
+        const char* what;
+        int density;
+        bool locked;
+        Real a, b;
+        std::size_t samples;
+    } cases[] = {
+        {"density 1", 1, false, -4, 4, 503},
+        {"density 2", 2, false, -4, 4, 1005},
+        {"density -3", -3, false, -4, 4, 168},   // 502 / 3 = 167 steps
+        {"locked [0, 1]", 1, true, 0, 1, 51},    // 1 x 0.5 x 502 / 5 = 50.2
+        {"locked [0, 1] density 2", 2, true, 0, 1, 101},  // 100.4
+        {"locked tiny", 1, true, 0, 1e-6L, 2},   // at least one step
+    };
+    for (const Case& c : cases) {
+        Fixture t;
+        const int n = t.Add("x/10", c.a, c.b, c.density);
+        t.Item(n).RangeLocked = c.locked;
+        Recorder r(true);
+        ASSERT_EQ(0, t.Draw(r, n)) << c.what;
+        EXPECT_EQ(c.samples, r.Points()) << c.what;
+    }
+}
+
+TEST(ExplicitCurve, ADensityOfZeroDrawsNothing) {
+    Fixture t;
+    const int n = t.Add("x", -4, 4, 0);
+    for (bool locked : {false, true}) {
+        t.Item(n).RangeLocked = locked;
+        Recorder r(true);
+        t.f.keys.polls = 0;
+        EXPECT_EQ(0, t.Draw(r, n));
+        EXPECT_TRUE(r.polylines.empty());
+        EXPECT_TRUE(r.marks.empty());
+        EXPECT_EQ(0, t.f.keys.polls);
+    }
+}
+
+TEST(ExplicitCurve, BreaksWhereTheCurveLeavesTheViewOrJumps) {
+    struct Case {
+        const char* what;
+        const char* formula;
+        bool jumpsAllowed;
+        std::size_t runs;
+    } cases[] = {
+        {"1/x across 0", "1/x", false, 2},
+        // Each change of piece is a jump, the one at x = 0 too, where the pieces meet.
+        {"a join of three pieces", "joinx(x+1|0,1-xx|2,-1)", false, 3},
+        {"the same, jumps allowed", "joinx(x+1|0,1-xx|2,-1)", true, 1},
+        {"a join whose second piece lies right of the view", "joinx(x/2|9,-1)", false, 1},
+    };
+    for (const Case& c : cases) {
+        Fixture t;
+        const int n = t.Add(c.formula, -4, 4);
+        t.Item(n).Hollow = c.jumpsAllowed;
+        Recorder r(true);
+        ASSERT_EQ(0, t.Draw(r, n));
+        EXPECT_EQ(c.runs, r.polylines.size()) << c.what;
+        // Every sample in view is drawn, the first one included.
+        EXPECT_EQ(-4, r.polylines.front().front().x) << c.what;
+        // No run of 1/x joins a point above the view to one below it.
+        for (const auto& run : r.polylines)
+            for (std::size_t k = 1; k < run.size(); ++k)
+                EXPECT_LT(std::fabs(double(run[k].y - run[k - 1].y)), 2.5) << c.what << " at x = " << double(run[k].x);
+        EXPECT_TRUE(t.f.w.engine.WatchJumps) << c.what;
+    }
+}
+
+TEST(ExplicitCurve, EndMarksOfALockedInterval) {
+    Fixture t;
+    const int n = t.Add("xx", 0, 1);
+    PlotItem& item = t.Item(n);
+    item.RangeLocked = 1;
+    item.Values[15] = 3;   // a disc at x = 0
+    item.Values[16] = -2;  // a ring at x = 1
+    item.Values[3] = 5;    // a filled arrowhead at x = 0
+    item.Values[4] = -4;   // an open one at x = 1
+    Recorder r(true);
+    ASSERT_EQ(0, t.Draw(r, n));
+    ASSERT_EQ(3u, r.marks.size());  // the disc, then the ring and its inside
+    EXPECT_EQ(3, r.marks[0].radius);
+    EXPECT_EQ(0, r.marks[0].point.x);
+    EXPECT_EQ(2, r.marks[1].radius);
+    EXPECT_EQ(1, r.marks[1].point.x);
+    EXPECT_EQ(1, r.marks[2].radius);
+    EXPECT_EQ(t.f.w.elementColours.index[0], r.marks[2].colour);  // the background's colour
+    EXPECT_NE(0, r.marks[2].colour);
+    ASSERT_EQ(2u, r.heads.size());
+    EXPECT_TRUE(r.heads[0].filled);
+    EXPECT_FALSE(r.heads[1].filled);
+    // Outward along the curve: (-1, -f'(0)) = (-1, 0) and (1, f'(1)) = (1, 2), a pixel long.
+    const Real pixel = t.f.w.view.unitsPerPixelX;
+    EXPECT_NEAR(-double(pixel), double(r.heads[0].direction.x), 1e-15);
+    EXPECT_NEAR(0, double(r.heads[0].direction.y), 1e-15);
+    EXPECT_NEAR(double(pixel / std::sqrt(5.0L)), double(r.heads[1].direction.x), 1e-15);
+    EXPECT_NEAR(double(2 * pixel / std::sqrt(5.0L)), double(r.heads[1].direction.y), 1e-15);
+    EXPECT_NEAR(double(std::sqrt(3.0L) * 5 * pixel), double(r.heads[0].length), 1e-15);
+
+    // Without slope trees the arrows lie along the x axis.
+    Recorder flat(true);
+    ExplicitDrawOptions o;
+    o.noDerivatives = true;
+    ASSERT_EQ(0, t.Draw(flat, n, o));
+    ASSERT_EQ(2u, flat.heads.size());
+    EXPECT_EQ(0, flat.heads[1].direction.y);
+
+    // A lower end left of the view is cut there and loses its marks.
+    item.RangeFrom.re = -7;
+    Recorder cut(true);
+    ASSERT_EQ(0, t.Draw(cut, n));
+    ASSERT_EQ(2u, cut.marks.size());
+    EXPECT_EQ(1, cut.marks[0].point.x);
+    ASSERT_EQ(1u, cut.heads.size());
+
+    // An interval wholly right of the view draws nothing.
+    item.RangeFrom.re = 6;
+    item.RangeTo.re = 7;
+    Recorder none(true);
+    EXPECT_EQ(0, t.Draw(none, n));
+    EXPECT_TRUE(none.polylines.empty() && none.marks.empty() && none.heads.empty());
+
+    // Without a locked interval no marks are drawn.
+    item.RangeLocked = 0;
+    item.RangeFrom.re = 0;
+    item.RangeTo.re = 1;
+    Recorder free(true);
+    EXPECT_EQ(0, t.Draw(free, n));
+    EXPECT_TRUE(free.marks.empty() && free.heads.empty());
+}
+
+TEST(ExplicitCurve, DotsOnlyDrawsOneDotPerSample) {
+    Fixture t;
+    const int n = t.Add("x/2", -4, 4, -10);
+    t.Item(n).Opt58 = 1;
+    Recorder r(true);
+    ASSERT_EQ(0, t.Draw(r, n));
+    EXPECT_EQ(51u, r.dots.size());  // 502 / 10 = 50 steps
+    EXPECT_TRUE(r.polylines.empty());
+}
+
+TEST(ExplicitCurve, AFamilyStepsItsLetterOverItsMembers) {
+    Fixture t;
+    const int n = t.Add("a", -4, 4, -50);
+    PlotItem& item = t.Item(n);
+    item.IsFamily = 1;
+    item.FamilyLetter = 1;  // A
+    item.FamilyFrom = 0;
+    item.FamilyTo = 1;
+    item.FamilySteps = 4;
+    Recorder r(true);
+    ASSERT_EQ(0, t.Draw(r, n));
+    ASSERT_EQ(5u, r.polylines.size());
+    for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(Real(k) * 0.25L, r.polylines[k].front().y);
+
+    // A negative count shows each member after it is drawn, with the item's pause.
+    item.FamilySteps = -4;
+    item.Count28 = 7;
+    std::vector<int> shown;
+    ExplicitDrawOptions o;
+    o.showMember = [&](int delay) { shown.push_back(delay); };
+    Recorder watched(true);
+    ASSERT_EQ(0, t.Draw(watched, n, o));
+    EXPECT_EQ(std::vector<int>(5, 7), shown);
+}
+
+TEST(ExplicitCurve, KeysDuringAFamily) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        int result;
+        std::size_t members;  // runs drawn, the last one perhaps in part
+        std::size_t shown;
+    } cases[] = {
+        {"S in the second member", std::vector<int>(15, 0), kStopKey, 2, 1},
+        {"another key ends the family after its member", {0, 0, 'X'}, 'X', 1, 1},
+    };
+    for (Case c : cases) {
+        if (c.result == kStopKey) c.keys.push_back(kStopKey);
+        Fixture t;
+        const int n = t.Add("a+x/10", -4, 4, -50);  // 11 samples a member
+        PlotItem& item = t.Item(n);
+        item.IsFamily = 1;
+        item.FamilyLetter = 1;
+        item.FamilySteps = -4;
+        item.RangeLocked = 0;
+        item.Values[15] = 3;
+        t.f.keys.keys.assign(c.keys.begin(), c.keys.end());
+        int shows = 0;
+        ExplicitDrawOptions o;
+        o.showMember = [&](int) { ++shows; };
+        Recorder r(true);
+        EXPECT_EQ(c.result, t.Draw(r, n, o)) << c.what;
+        EXPECT_EQ(c.members, r.polylines.size()) << c.what;
+        EXPECT_EQ(c.shown, std::size_t(shows)) << c.what;
+        EXPECT_TRUE(r.marks.empty()) << c.what;
+    }
+}
+
+TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
+    Fixture t;
+    const int n = t.Add("x", -4, 4, -50);
+    t.f.keys.afterLast = kStopKey;
+    t.f.w.Animating = true;
+    Recorder r(true);
+    EXPECT_EQ(0, t.Draw(r, n));
+    EXPECT_EQ(0, t.f.keys.polls);
+    EXPECT_EQ(11u, r.Points());
+    // Nor are the members of a watched family shown one by one.
+    PlotItem& item = t.Item(n);
+    item.IsFamily = 1;
+    item.FamilySteps = -2;
+    int shows = 0;
+    ExplicitDrawOptions o;
+    o.showMember = [&](int) { ++shows; };
+    Recorder family(true);
+    EXPECT_EQ(0, t.Draw(family, n, o));
+    EXPECT_EQ(3u, family.polylines.size());
+    EXPECT_EQ(0, shows);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// A scene of explicit curves and points drawn in scene order, each item in its frame.
+struct Scene {
+    Fixture t;
+    Recorder r{true};
+    std::vector<int> drawn;  // items in the order they were drawn
+    int Draw() {
+        return DrawSceneItems(t.f.w, [&](int n) {
+            return DrawItemFramed(t.f.w, n, [&]() -> int {
+                drawn.push_back(n);
+                if (t.Item(n).Type != kItemExplicit) return 0;
+                return DrawExplicitOn(t.f.w, r, n, {});
+            });
+        });
+    }
+    int AddPoint() { return t.f.Add(kItemPoint2D, {"1", "1"}); }
+};
+
+TEST(SceneItems, PointsComeLastAndHiddenCurvesAreSkippedWithoutAPoll) {
+    Scene s;
+    const int p = s.AddPoint();
+    const int a = s.t.Add("x", -4, 4, -50);
+    const int hidden = s.t.Add("2x", -4, 4, -50);
+    s.t.Item(hidden).Shown = 0;
+    s.t.Item(p).Shown = 0;  // a hidden point is drawn all the same
+    EXPECT_EQ(0, s.Draw());
+    EXPECT_EQ((std::vector<int>{a, p}), s.drawn);
+    // 11 polls of the curve, one after it; none for the hidden curve and the point.
+    EXPECT_EQ(12, s.t.f.keys.polls);
+}
+
+TEST(SceneItems, SDuringAFamilyEndsTheSceneWithZero) {
+    Scene s;
+    const int family = s.t.Add("a+x/10", -4, 4, -50);
+    PlotItem& item = s.t.Item(family);
+    item.IsFamily = 1;
+    item.FamilyLetter = 1;
+    item.FamilySteps = 4;
+    s.t.Add("x", -4, 4, -50);
+    s.AddPoint();
+    s.t.f.w.SetParam(1, 0.5L);
+    s.t.f.keys.keys.assign(14, 0);
+    s.t.f.keys.keys.push_back(kStopKey);
+    EXPECT_EQ(0, s.Draw());
+    // Stopped in the second member: the later curve and the point are not drawn.
+    EXPECT_EQ((std::vector<int>{family}), s.drawn);
+    EXPECT_EQ(2u, s.r.polylines.size());
+    EXPECT_EQ(4u, s.r.polylines[1].size());
+    // The family letter has its value back.
+    EXPECT_EQ(0.5L, s.t.f.w.GetParam(1));
+}
+
+TEST(SceneItems, AnotherKeyIsTheScenesResultWhenItWasTheLastTaken) {
+    Scene s;
+    s.t.Add("x", -4, 4, -50);
+    s.t.Add("2x", -4, 4, -50);
+    // The last poll of the second curve's frame finds 'X'.
+    s.t.f.keys.keys.assign(11 + 1 + 11, 0);
+    s.t.f.keys.keys.push_back('X');
+    EXPECT_EQ('X', s.Draw());
+    EXPECT_EQ(2u, s.r.polylines.size());
+}
+
+}  // namespace
+}  // namespace marlith

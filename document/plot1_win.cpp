@@ -49,18 +49,6 @@ constexpr int kInventoryTitleString = 165;
 constexpr const char* kInventoryRule = "-------------------------";
 constexpr int kInventoryLineLimit = 1999;
 
-res::DialogControl Control(const char* kind, const std::string& text, int id, TRect place) {
-    res::DialogControl c;
-    c.kind = kind;
-    c.text = text;
-    c.id = id;
-    c.x = place.left;
-    c.y = place.top;
-    c.cx = place.Width();
-    c.cy = place.Height();
-    return c;
-}
-
 // The stand-in settings dialog: a caption, its resource name, and "cerrar".
 res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     res::DialogTemplate t;
@@ -69,8 +57,8 @@ res::DialogTemplate StandInTemplate(const std::string& resourceName) {
     t.cy = 50;
     t.caption = "Arreglos";
     t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {Control("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
-                  Control("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
+    t.controls = {StandInControl("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
+                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
     return t;
 }
 
@@ -83,6 +71,18 @@ std::string FunctionArguments(int arity) {
 }
 
 }  // namespace
+
+res::DialogControl StandInControl(const char* kind, const std::string& text, int id, TRect place) {
+    res::DialogControl c;
+    c.kind = kind;
+    c.text = text;
+    c.id = id;
+    c.x = place.left;
+    c.y = place.top;
+    c.cx = place.Width();
+    c.cy = place.Height();
+    return c;
+}
 
 // ---- the stand-in settings dialog ----
 
@@ -220,6 +220,11 @@ void TPlot1Win::ItemsDeleted() {
     InventoryChanged(false);
     SetModified();
     UpdateMenuChecks(false);
+    RedrawSceneNow();
+    RebuildUsageMap();
+}
+
+void TPlot1Win::RedrawSceneNow() {
     InvalidateLayer(kScene);
     {
         // The scene is redrawn now, not at some later paint.
@@ -231,7 +236,6 @@ void TPlot1Win::ItemsDeleted() {
         Invalidate(false);
         UpdateWindow();
     }
-    RebuildUsageMap();
 }
 
 void TPlot1Win::RepaintPlot() {
@@ -336,6 +340,12 @@ std::string TPlot1Win::InventoryText(std::size_t limit) {
     return text;
 }
 
+std::string TPlot1Win::InventoryTitle() {
+    std::string name = res::LoadString(kInventoryTitleString);
+    name = name.substr(0, name.find(' '));
+    return name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]";
+}
+
 void TPlot1Win::CmInventoryText() {
     auto* window = dynamic_cast<TPreTextWin*>(TextWindow());
     if (!window) return;
@@ -344,9 +354,7 @@ void TPlot1Win::CmInventoryText() {
         CompanionServices().showCompanion(*window);
     else
         window->Show(TShowCmd::Show);
-    std::string name = res::LoadString(kInventoryTitleString);
-    name = name.substr(0, name.find(' '));
-    window->SetCaption(name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]");
+    window->SetCaption(InventoryTitle());
 }
 
 // ---- commands ----

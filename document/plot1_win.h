@@ -21,6 +21,7 @@
 
 #include "document/plot01_win.h"
 #include "platform/dialog.h"
+#include "resources/core/resources.h"
 
 namespace marlith {
 
@@ -32,6 +33,8 @@ constexpr int kParamDialogSlots = 27;
 constexpr int kAllLettersDialog = 24;
 // Characters of the settings dialog's resource name.
 constexpr std::size_t kSettingsResourceLimit = 20;
+// One control of a dialog template built in code (the stand-in dialogs of the plot windows).
+res::DialogControl StandInControl(const char* kind, const std::string& text, int id, TRect place);
 // Flag on an item index given to DrawNewItem: draw the axes and box of a 3D window instead.
 constexpr int kDrawAxesAndBoxFlag = 0x8000;
 
@@ -80,6 +83,8 @@ public:
     // After items were deleted: stale tool dialogs closed, lists refilled, the scene redrawn at
     // once and the usage map rebuilt.
     virtual void ItemsDeleted();
+    // The scene redrawn now, not at some later paint, and shown.
+    void RedrawSceneNow();
     // The document is modified and the scene redrawn at the next paint.
     virtual void RepaintPlot();
     virtual void EditEntry(int n) {}
@@ -128,6 +133,8 @@ public:
     // text window holds at most `limit` characters: the text is cut after the last whole line
     // that fits.
     std::string InventoryText(std::size_t limit);
+    // "inventario [document]", the title of the inventory's windows.
+    std::string InventoryTitle();
 
     // ---- commands ----
     void CmParamDialog(int id);

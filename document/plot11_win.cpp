@@ -1,0 +1,511 @@
+// Plot-window layer 11: the inventory dialog, the tool dialogs of either dimension, the data,
+// time and phase windows, plot files, a new document and the layer's commands.
+
+#include "document/plot11_win.h"
+
+#include <algorithm>
+
+#include "document/integral_dialogs.h"
+#include "document/param_dialogs.h"
+#include "platform/screen.h"
+#include "resources/core/resources.h"
+#include "shell/core/protection.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+// Layers of the drawing surface: the display copy and the scene.
+constexpr int kDisplay = 0;
+constexpr int kScene = 1;
+
+// Strings.
+constexpr int kUntitledString = 29;       // "sinnombre"
+constexpr int kTimeWindowString = 162;    // "ventana tiempo"
+constexpr int kPhaseWindowString = 330;   // "plano"
+
+// The inventory dialog's first place: this far right of the window, its width this share of the
+// window's, or at this coordinate when it would leave the screen on the left.
+constexpr int kInventoryGap = 10;
+constexpr int kInventoryWidthNumerator = 15;
+constexpr int kInventoryWidthDenominator = 26;
+constexpr int kInventoryFallback = 50;
+// The row map of the inventory dialog keeps this many rows beyond the inventory.
+constexpr int kRowMapSlack = 10;
+
+// Item types the tools work on, each list ended by -1.
+const std::int16_t kCurveKinds[] = {201, 202, 203, 304, -1};
+const std::int16_t kNoKinds[] = {-1};
+const std::int16_t kCombination2D[] = {201, 202, 203, 210, 211, 212, 401, 402, -1};
+const std::int16_t kCombination3D[] = {301, 302, 303, 304, 310, 312, 315, 316, -1};
+// What keeps the combination dialog (and enables its command).
+const std::int16_t kCombinationItems2D[] = {201, 202, 203, 210, 211, 212, -1};
+const std::int16_t kCombinationItems3D[] = {301, 302, 303, 304, 315, 316, 310, 312, -1};
+const std::int16_t kPoints2D[] = {209, -1};
+const std::int16_t kPoints3D[] = {309, -1};
+const std::int16_t kTrajectoryKinds[] = {210, 310, -1};
+const std::int16_t kSequenceKinds[] = {212, 312, -1};
+const std::int16_t kXdotKinds[] = {220, -1};
+const std::int16_t kImplicitKinds[] = {204, -1};
+
+// The stand-in inventory dialog: its list and "cerrar".
+res::DialogTemplate InventoryStandInTemplate() {
+    res::DialogTemplate t;
+    t.name = "INVENT";
+    t.cx = 180;
+    t.cy = 120;
+    t.caption = "inventario";
+    t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
+    t.controls = {StandInControl("LISTBOX", "", 293, TRect(6, 6, 174, 94)),
+                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(65, 100, 115, 114))};
+    return t;
+}
+
+// Until the inventory dialog proper is built: "cerrar" hides it as closed.
+class TInventoryStandIn : public TInventoryDlgBase {
+public:
+    explicit TInventoryStandIn(TPlot11Win& owner) : TInventoryDlgBase(&owner, InventoryStandInTemplate()), owner_(owner) {}
+    void CmCancel() override {
+        HideAsClosed();
+        owner_.SetModified();
+    }
+    void RefreshTitle() override { SetCaption(owner_.InventoryTitle()); }
+
+private:
+    TPlot11Win& owner_;
+};
+
+bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TPlot11Win, TPlot1Win)
+    EV_COMMAND(kCmShowInventory, CmShowInventory),
+    EV_COMMAND_ENABLE(kCmShowInventory, CeHasItem),
+    EV_COMMAND_AND_ID(kCmPointList, CmToolDialog),
+    EV_COMMAND_ENABLE(kCmPointList, CeCurveTool),
+    EV_COMMAND_AND_ID(kCmManyPoints, CmToolDialog),
+    EV_COMMAND_AND_ID(kCmArcLength, CmToolDialog),
+    EV_COMMAND_ENABLE(kCmArcLength, CeCurveTool),
+    EV_COMMAND_AND_ID(kCmCombination, CmToolDialog),
+    EV_COMMAND_ENABLE(kCmCombination, CeCombination),
+    EV_COMMAND(kCmLineIntegral, CmLineIntegral),
+    EV_COMMAND_ENABLE(kCmLineIntegral, CeLineIntegral),
+    EV_COMMAND(kCmDataWindow, CmDataWindow),
+    EV_COMMAND_ENABLE(kCmDataWindow, CeHasItem),
+    EV_COMMAND_AND_ID(kCmDistance, CmToolDialog),
+    EV_COMMAND_ENABLE(kCmDistance, CeDistance),
+    EV_COMMAND(kCmTrajectoryTool, CmTrajectoryTool),
+    EV_COMMAND(kCmIvp11Dialog, CmIvp11Dialog),
+    EV_COMMAND(kCmSequenceTool, CmSequenceTool),
+    EV_COMMAND(kCmIvp20Dialog, CmIvp20Dialog),
+    EV_COMMAND_AND_ID(630, CmTimeWindow), EV_COMMAND_AND_ID(631, CmTimeWindow),
+    EV_COMMAND_AND_ID(632, CmTimeWindow), EV_COMMAND_AND_ID(633, CmTimeWindow),
+    EV_COMMAND_AND_ID(634, CmPhaseWindow), EV_COMMAND_AND_ID(635, CmPhaseWindow),
+    EV_COMMAND_AND_ID(636, CmPhaseWindow),
+END_RESPONSE_TABLE;
+
+TPlot11Win::TPlot11Win(TWindow* parent, const std::string& title, bool complexWindow)
+    : TPlot1Win(parent, title, complexWindow) {}
+
+TPlot11Win::~TPlot11Win() = default;
+
+// ---- factories ----
+
+TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return new TInventoryStandIn(*this); }
+
+TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t*) {
+    if (kind == ToolDialogKind::ArcLength) return new TArcLenDlg(this);
+    return nullptr;
+}
+
+// ---- the editing mark ----
+
+bool TPlot11Win::CheckNotEditing() {
+    if (!InventoryDialog || !InventoryDialog->editing) return true;
+    ShowError(this, kMsgItemEditing);
+    return false;
+}
+
+void TPlot11Win::SetItemEditing(bool finished) {
+    if (InventoryDialog) InventoryDialog->editing = !finished;
+}
+
+// ---- the inventory dialog ----
+
+TPoint TPlot11Win::PlaceInventoryDialog(const TRect& window, int screenWidth) {
+    int x = window.right + kInventoryGap;
+    const int width = (window.right - window.left) * kInventoryWidthNumerator / kInventoryWidthDenominator;
+    if (screenWidth < width + x) x = window.left - width - kInventoryGap;
+    if (x <= 0) x = kInventoryFallback;
+    return TPoint(x, window.top);
+}
+
+void TPlot11Win::ShowInventory() {
+    if (!InventoryDialog || !InventoryDialog->IsCreated()) return;
+    if (!CheckPassword(kProtectInventory)) return;
+    const TRect r = GetWindowRect();
+    const int screenWidth = ScreenSize().cx;
+    SetTitle(false);
+    // Whether the inventory is shown is saved with the document.
+    if (InventoryDialog->IsClosedFlag() || !InventoryDialog->IsVisible()) SetModified();
+    InventoryDialog->Show(TShowCmd::Show);
+    if (InventoryUnplaced) {
+        const TPoint at = PlaceInventoryDialog(r, screenWidth);
+        const TRect d = InventoryDialog->GetWindowRect();
+        InventoryDialog->MoveWindow(TRect(at.x, at.y, at.x + d.Width(), at.y + d.Height()));
+    }
+    InventoryDialog->ClearClosedFlag();
+    InventoryDialog->BringToTop();
+    InventoryUnplaced = false;
+}
+
+void TPlot11Win::CmShowInventory() {
+    if (InventoryDialog) InventoryDialog->RefreshTitle();
+    ShowInventory();
+}
+
+TRect TPlot11Win::GetInventoryDialogRect() {
+    if (InventoryAttached && InventoryDialog && InventoryDialog->IsCreated()) return InventoryDialog->GetWindowRect();
+    return TPlot1Win::GetInventoryDialogRect();
+}
+
+bool TPlot11Win::ResizeInventory(int maxIndex, bool carryOver) {
+    if (!TPlot1Win::ResizeInventory(maxIndex, carryOver)) return false;
+    if (carryOver && InventoryDialog && InventoryDialog->IsCreated()) {
+        InventoryDialog->ResizeRowMap(MaxIndex() + 1 + kRowMapSlack);
+        InventoryDialog->FillList(-1);
+    }
+    return true;
+}
+
+// ---- tool dialogs ----
+
+bool TPlot11Win::HasItemOfKinds(const std::int16_t* kinds) const {
+    for (int n = 0; n <= LastIndex(); ++n) {
+        const PlotItem& item = Item(n);
+        if (item.ToolState < 0) continue;
+        for (const std::int16_t* k = kinds; *k >= 0; ++k)
+            if (item.Type == *k) return true;
+    }
+    return false;
+}
+
+const std::int16_t* TPlot11Win::ToolKinds(ToolDialogKind kind) const {
+    switch (kind) {
+        case ToolDialogKind::PointList:
+        case ToolDialogKind::ArcLength: return kCurveKinds;
+        case ToolDialogKind::ManyPoints: return kNoKinds;
+        case ToolDialogKind::Combination: return Dimension == 3 ? kCombination3D : kCombination2D;
+        case ToolDialogKind::Distance: return Dimension == 3 ? kPoints3D : kPoints2D;
+    }
+    return kNoKinds;
+}
+
+void TPlot11Win::CmToolDialog(int id) {
+    ToolDialogKind kind = ToolDialogKind::PointList;
+    TDlg** slot = &PointListDialog;
+    switch (id) {
+        case kCmManyPoints: kind = ToolDialogKind::ManyPoints, slot = &ManyPointsDialog; break;
+        case kCmArcLength: kind = ToolDialogKind::ArcLength, slot = &ArcLengthDialog; break;
+        case kCmCombination: kind = ToolDialogKind::Combination, slot = &CombinationDialog; break;
+        case kCmDistance: kind = ToolDialogKind::Distance, slot = &DistanceDialog; break;
+        default: break;
+    }
+    if (!*slot) {
+        *slot = CreateToolDialog(kind, ToolKinds(kind));
+        if (!*slot) return;
+        if (!(*slot)->CreateModeless()) {
+            DropDialog(*slot);
+            return;
+        }
+    }
+    (*slot)->Show(TShowCmd::Show);
+    (*slot)->ClearClosedFlag();
+    (*slot)->BringToTop();
+}
+
+void TPlot11Win::CmDataWindow() {
+    if (!DataView) {
+        DataView = CreateDataWindow();
+        if (!DataView) return;
+        if (!DataView->DataWindow().IsCreated()) DataView->DataWindow().Create();
+    }
+    DataView->DataWindow().Show(TShowCmd::Show);
+    DataView->ClearClosedFlag();
+    DataView->DataWindow().BringToTop();
+}
+
+void TPlot11Win::DropDialog(TDlg*& dialog) {
+    delete dialog;  // its window goes with it
+    dialog = nullptr;
+}
+
+void TPlot11Win::CloseStaleDialogs(bool force) {
+    TPlot1Win::CloseStaleDialogs(force);
+    const struct {
+        TDlg*& dialog;
+        const std::int16_t* kinds;
+    } stale[] = {
+        {TrajectoryTool, kTrajectoryKinds},
+        {SequenceTool, kSequenceKinds},
+        {XdotTool, kXdotKinds},
+        {ImplicitShadeDialog, kImplicitKinds},
+        {ArcLengthDialog, kCurveKinds},
+        {CombinationDialog, Dimension == 3 ? kCombinationItems3D : kCombinationItems2D},
+    };
+    for (const auto& s : stale)
+        if (s.dialog && (force || !HasItemOfKinds(s.kinds))) DropDialog(s.dialog);
+}
+
+// ---- enablers ----
+
+void TPlot11Win::CeHasItem(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
+
+void TPlot11Win::CeCurveTool(TCommandEnabler& ce) { ce.Enable(HasItemOfKinds(kCurveKinds)); }
+
+void TPlot11Win::CeCombination(TCommandEnabler& ce) {
+    ce.Enable(HasItemOfKinds(Dimension == 3 ? kCombinationItems3D : kCombinationItems2D));
+}
+
+void TPlot11Win::CeLineIntegral(TCommandEnabler& ce) {
+    const std::int16_t field[] = {std::int16_t(Dimension * 100 + 10), -1};
+    const std::int16_t curve[] = {std::int16_t(Dimension * 101 + 1), -1};
+    ce.Enable(HasItemOfKinds(field) && HasItemOfKinds(curve));
+}
+
+void TPlot11Win::CeDistance(TCommandEnabler& ce) {
+    const int type = Dimension * 100 + 9;
+    int points = 0;
+    for (int n = 0; n <= LastIndex() && points < 2; ++n)
+        if (Item(n).Type == type && Item(n).ToolState >= 0) ++points;
+    ce.Enable(points >= 2);
+}
+
+// ---- time and phase windows ----
+
+void TPlot11Win::OpenFollower(bool phase, int n) {
+    if (n < 0 || n >= (phase ? kPhaseWindowCount : kTimeWindowCount)) return;
+    TTrajectoryFollower*& slot = phase ? PhaseWindows[std::size_t(n)] : TimeWindows[std::size_t(n)];
+    if (!slot) {
+        // The window reads its own settings file unless the program runs on default values.
+        slot = phase ? CreatePhaseWindow(n, res::LoadString(kPhaseWindowString), !defaultValues)
+                     : CreateTimeWindow(n, res::LoadString(kTimeWindowString), !defaultValues);
+        if (!slot) return;
+        if (!slot->FollowerWindow().IsCreated()) slot->FollowerWindow().Create();
+    }
+    slot->TakeDrawingSettings(ClosedCurveTolerance, drawInBlack);
+    slot->InvalidateScene();
+    slot->ClearClosedFlag();
+    slot->FollowerWindow().Show(TShowCmd::Show);
+    slot->FollowerWindow().BringToTop();
+}
+
+template <class F>
+void TPlot11Win::ForEachOpenFollower(F f) {
+    // While the view moves the followers keep what they have.
+    if (ViewMoved) return;
+    for (TTrajectoryFollower* w : TimeWindows)
+        if (w && !w->IsClosedFlag()) f(*w, false);
+    for (TTrajectoryFollower* w : PhaseWindows)
+        if (w && !w->IsClosedFlag()) f(*w, true);
+}
+
+void TPlot11Win::ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,
+                                        const ItemPen& pen) {
+    ForEachOpenFollower(
+        [&](TTrajectoryFollower& w, bool) { w.FollowSegment(previousT, t, previous, current, pen); });
+}
+
+void TPlot11Win::StartTrajectory(int item, InitialPoint& record) {
+    ForEachOpenFollower([&](TTrajectoryFollower& w, bool) { w.DrawTrajectoryRecord(item, record); });
+}
+
+void TPlot11Win::InvalidateDependents() {
+    ForEachOpenFollower([](TTrajectoryFollower& w, bool) { w.Repaint(); });
+}
+
+void TPlot11Win::RecomputeView() {
+    TPlot1Win::RecomputeView();
+    const FollowerTolerances t{ZeroVectorToleranceWorld, ClosedCurveToleranceWorld, PlanarityToleranceWorld, BaseStep};
+    for (TTrajectoryFollower* w : TimeWindows)
+        if (w) w->TakeTolerances(t);
+    for (TTrajectoryFollower* w : PhaseWindows)
+        if (w) w->TakeTolerances(t);
+}
+
+// ---- the open-window mask ----
+
+int TPlot11Win::GetToolDialogMask() {
+    int mask = 0;
+    for (int k = 0; k < kTimeWindowCount; ++k)
+        if (TTrajectoryFollower* w = TimeWindows[std::size_t(k)]; w && !w->IsClosedFlag()) mask |= kMaskFirstTimeWindow << k;
+    for (int k = 0; k < kPhaseWindowCount; ++k)
+        if (TTrajectoryFollower* w = PhaseWindows[std::size_t(k)]; w && !w->IsClosedFlag())
+            mask |= kMaskFirstPhaseWindow << k;
+    if (Shown(TrajectoryTool)) mask |= kMaskTrajectoryTool;
+    if (Shown(SequenceTool)) mask |= kMaskSequenceTool;
+    if (Shown(XdotTool)) mask |= kMaskIvp20Dialog;
+    return mask;
+}
+
+void TPlot11Win::ReopenToolWindows(int mask) {
+    for (int k = 0; k < kTimeWindowCount; ++k)
+        if (mask & (kMaskFirstTimeWindow << k)) OpenTimeWindow(k);
+    if (mask & kMaskTrajectoryTool) OpenTrajectoryTool();
+    if (mask & kMaskIvp11Dialog) OpenIvp11Dialog();
+    if (mask & kMaskSequenceTool) OpenSequenceTool();
+    for (int k = 0; k < kPhaseWindowCount; ++k)
+        if (mask & (kMaskFirstPhaseWindow << k)) OpenPhaseWindow(k);
+    if (mask & kMaskIvp20Dialog) OpenIvp20Dialog();
+}
+
+// ---- plot files ----
+
+int TPlot11Win::LoadFile() {
+    auto parsed = std::make_unique<TParsedPlotFile>();
+    if (const int code = ParsePlotFile(*this, DocumentName(), *parsed)) {
+        NoteDocumentUntouched();
+        return code;
+    }
+    pendingFile_ = std::move(parsed);
+    const int code = TPlot1Win::LoadFile();
+    pendingFile_.reset();
+    return code;
+}
+
+int TPlot11Win::ReadFile() { return ReadPlotFile(*this, *this, std::move(pendingFile_)); }
+
+bool TPlot11Win::WriteFile() {
+    if (!WritePlotFile(*this, *this)) return false;
+    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->RefreshTitle();
+    return true;
+}
+
+void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
+    auto& w = s.words;
+    auto& f = s.flags;
+    w[kWordOpenWindows] = std::int16_t(GetToolDialogMask());
+    GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
+    w[kWordSolidShading] = SolidShading;
+    w[kWordShadeRaster] = ShadeRasterMode;
+    w[kWordTableSteps] = DefaultTableSteps;
+    w[kWordMapView] = MapViewOption;
+    w[kWordLevelOption1] = LevelOptions[0];
+    w[kWordLevelOption2] = LevelOptions[1];
+    for (int k = 0; k < 3; ++k) s.reals[std::size_t(kRealRangeView + k)] = RangeView[std::size_t(k)];
+    f[kFlagInventoryShown] = Shown(InventoryDialog) ? 1 : 0;
+    for (int k = kFlagParamDialogFirst; k <= kFlagParamDialogLast; ++k) {
+        const TSlideDlg* d = ParamDialog(k - kFlagParamDialogFirst);
+        f[std::size_t(k)] = Shown(d) ? 0 : 1;
+    }
+    f[kFlagNoParamEvaluation] = EvaluateParameters ? 0 : 1;
+    f[kFlagShadeIntersection] = ShadeIntersection;
+}
+
+void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
+    const auto& w = s.words;
+    SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
+    ShadeRasterMode = w[kWordShadeRaster];
+    DefaultTableSteps = w[kWordTableSteps];
+    MapViewOption = w[kWordMapView];
+    LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
+    for (int k = 0; k < 3; ++k) RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
+    ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
+    EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
+    NewestOdeItems = doc.newestOdeItems;
+    InventoryRefreshPending = true;
+}
+
+void TPlot11Win::RecalcDerivedAfterLoad() {
+    RecomputingAfterLoad = true;
+    RecalcDerived(-1);
+    RecomputingAfterLoad = false;
+}
+
+void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
+    if (InventoryDialog && InventoryDialog->IsCreated()) {
+        if (printing || (protection.Flags() & kProtectInventory) != 0) InventoryDialog->HideAsClosed();
+        InventoryDialog->FillList(-1);
+        InventoryDialog->RefreshTitle();
+        // A guarded inventory stays hidden rather than asking for the password while loading.
+        if (!printing && s.flags[kFlagInventoryShown] != 0 && (protection.Flags() & kProtectInventory) == 0)
+            ShowInventory();
+    }
+    for (int k = 0; k < kParamDialogSlots; ++k)
+        if (TSlideDlg* d = ParamDialog(k); d && d->IsCreated()) d->Refresh();
+    if (!printing)
+        for (int k = kFlagParamDialogFirst; k <= kFlagParamDialogLast; ++k)
+            if (s.flags[std::size_t(k)] == 0) OpenParamDialog(k - kFlagParamDialogFirst);
+    UpdateMenuChecks(false);
+    ReopenToolWindows(s.words[kWordOpenWindows]);
+    RestoreRiemDialog(s.words[kWordRiemDialog1], s.words[kWordRiemDialog2], s.words[kWordRiemDialog3]);
+    RefreshSettings();
+}
+
+// ---- documents ----
+
+void TPlot11Win::NewDocument() {
+    if (!CheckNotEditing()) return;
+    ClearDocument();
+    SetDocumentName(res::LoadString(kUntitledString) + (Dimension == 3 ? ".kx3" : ".kx2"));
+    ViewMoved = false;
+    UpdateMenuChecks(false);
+    InvalidateLayer(kScene);
+    if (IsCreated()) Invalidate(false);
+    SetTitle(false);
+    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->Show(TShowCmd::Hide);
+    InventoryUnplaced = true;
+}
+
+void TPlot11Win::ClearModified() {
+    for (TDlg* tool : {TrajectoryTool, SequenceTool, XdotTool})
+        if (auto* titled = dynamic_cast<TDocumentTitled*>(tool)) titled->RefreshDocumentTitle();
+    TPlot1Win::ClearModified();
+}
+
+void TPlot11Win::UserFunctionsChanged() {
+    engine.BuildReservedNames();
+    for (int n = 0; n <= LastIndex(); ++n)
+        if (Item(n).Derivation < 1 && Item(n).ToolState >= 0) CompileItem(n);
+    RecalcDerived(-1);
+    SetModified();
+    RedrawSceneNow();
+}
+
+void TPlot11Win::DataRecordsChanged() {
+    if (DataView) DataView->ShowEntryData();
+}
+
+// ---- set-up and destruction ----
+
+void TPlot11Win::SetupWindow() {
+    TPlot1Win::SetupWindow();
+    InventoryDialog = CreateInventoryDialog();  // a child window
+    if (InventoryDialog) {
+        InventoryDialog->CreateModeless();
+        InventoryDialog->Show(TShowCmd::Hide);
+    }
+}
+
+void TPlot11Win::Destroy() {
+    delete DataView;  // the data window itself
+    DataView = nullptr;
+    for (TDlg** d : {&PointListDialog, &ManyPointsDialog, &DistanceDialog, &ArcLengthDialog, &CombinationDialog,
+                     &TrajectoryTool, &SequenceTool, &XdotTool, &ImplicitShadeDialog, &LineIntegralDialog,
+                     &FluxDialog})
+        DropDialog(*d);
+    for (auto* windows : {TimeWindows.data(), PhaseWindows.data()}) {
+        const int count = windows == TimeWindows.data() ? kTimeWindowCount : kPhaseWindowCount;
+        for (int k = 0; k < count; ++k) {
+            delete windows[k];  // the window itself
+            windows[k] = nullptr;
+        }
+    }
+    delete InventoryDialog;
+    InventoryDialog = nullptr;
+    TPlot1Win::Destroy();
+}
+
+}  // namespace marlith

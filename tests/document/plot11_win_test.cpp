@@ -1,0 +1,468 @@
+// Plot-window layer 11: the commands and enablers of the tool dialogs, the editing mark, a new
+// document, the inventory dialog's placement, the time and phase windows that follow the
+// trajectories, the open-window mask, and a document saved and opened that brings its dialogs
+// and tool windows back.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/combo_dlg.h"
+#include "document/param_dialogs.h"
+#include "document/plot11_win.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/screen.h"
+#include "resources/core/resources.h"
+#include "resources/core/command_ids.h"
+#include "shell/core/protection.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/tool_template.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+const std::int16_t kTrajectoryKinds[] = {210, -1};
+
+// A window that follows the trajectories and records what it was given.
+class TFollowerWin : public TWindow, public TTrajectoryFollower {
+public:
+    explicit TFollowerWin(const std::string& title) : TWindow(nullptr, title) {}
+    TWindow& FollowerWindow() override { return *this; }
+    bool IsClosedFlag() const override { return closed; }
+    void ClearClosedFlag() override { closed = false; }
+    void TakeDrawingSettings(Real tolerance, bool black) override {
+        closedCurveTolerance = tolerance;
+        blackDrawing = black;
+    }
+    void TakeTolerances(const FollowerTolerances& t) override { tolerances = t; }
+    void InvalidateScene() override { ++sceneInvalidations; }
+    void DrawTrajectoryRecord(int item, InitialPoint&) override { records.push_back(item); }
+    void FollowSegment(Real, Real t, const Vec3&, const Vec3&, const ItemPen&) override { segmentTimes.push_back(t); }
+    void Repaint() override { ++repaints; }
+
+    bool closed = true;
+    Real closedCurveTolerance = 0;
+    bool blackDrawing = false;
+    FollowerTolerances tolerances;
+    int sceneInvalidations = 0;
+    std::vector<int> records;
+    std::vector<Real> segmentTimes;
+    int repaints = 0;
+};
+
+class TLayer11Win : public TPlot11Win {
+public:
+    explicit TLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
+        Dimension = dimension;
+        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
+        programVersion = kProgramVersion;
+        loadSettings = false;
+        saveSettings = false;
+        SetDocumentName(name);
+        SetAutoDelete(false);
+    }
+
+    void ClearDocument() override {
+        ++cleared;
+        for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
+        Items().LastIndex = -1;
+        ClearLabels();
+        ClearEquationLabels();
+    }
+    // An item of `type` with its texts compiled; its index.
+    int Add(int type, const std::string& text1 = "x") {
+        EXPECT_TRUE(AddItem(type, -5, 5, "", text1));
+        CompileItem(LastIndex());
+        return LastIndex();
+    }
+
+    void OpenTrajectoryTool() override {
+        log.push_back("trajectory");
+        if (!TrajectoryTool) {
+            TrajectoryTool = new TComboDlg(this, test::ToolTemplate(false), kTrajectoryKinds);
+            TrajectoryTool->CreateModeless();
+        }
+        TrajectoryTool->Show(TShowCmd::Show);
+        TrajectoryTool->ClearClosedFlag();
+    }
+    void OpenIvp11Dialog() override { log.push_back("dy/dx"); }
+    void OpenSequenceTool() override { log.push_back("sequence"); }
+    void OpenIvp20Dialog() override { log.push_back("xdot"); }
+    TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool) override {
+        log.push_back("time " + std::to_string(n));
+        titles.push_back(title);
+        return new TFollowerWin(title);
+    }
+    TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool) override {
+        log.push_back("phase " + std::to_string(n));
+        titles.push_back(title);
+        return new TFollowerWin(title);
+    }
+    void RecalcDerived(int n) override { recalcDuringLoad.push_back(RecomputingAfterLoad); }
+
+    TFollowerWin* Time(int n) { return static_cast<TFollowerWin*>(TimeWindows[std::size_t(n)]); }
+    TFollowerWin* Phase(int n) { return static_cast<TFollowerWin*>(PhaseWindows[std::size_t(n)]); }
+
+    int cleared = 0;
+    std::vector<std::string> log;
+    std::vector<std::string> titles;
+    std::vector<bool> recalcDuringLoad;
+};
+
+bool Enabled(TWindow& w, int id) {
+    TCommandEnabler ce(id);
+    w.EnableCommand(ce);
+    return ce.Enabled();
+}
+
+// "Guardar como" to `path` through the file dialog.
+void SaveAs(TDialogDriver& driver, TLayer11Win& w, const std::string& path) {
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    EXPECT_EQ(path, w.DocumentName());
+}
+
+class Layer11 : public ::testing::Test {
+protected:
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown;
+    TLayer11Win& w = shown.w;
+};
+
+// ---- commands and enablers ----
+
+TEST_F(Layer11, EnablersFollowTheItemsThatAreNotHiddenFromTools) {
+    struct Case {
+        std::vector<int> types;
+        int command;
+        bool enabled;
+    } cases[] = {
+        {{}, kCmShowInventory, false},
+        {{201}, kCmShowInventory, true},
+        {{}, kCmDataWindow, false},
+        {{202}, kCmDataWindow, true},
+        {{209}, kCmDistance, false},
+        {{209, 209}, kCmDistance, true},
+        {{209, 201}, kCmDistance, false},
+        {{210}, kCmLineIntegral, false},
+        {{210, 203}, kCmLineIntegral, true},
+        {{203}, kCmLineIntegral, false},
+        {{204}, kCmPointList, false},
+        {{203}, kCmPointList, true},
+        {{209}, kCmArcLength, false},
+        {{202}, kCmArcLength, true},
+        {{204}, kCmCombination, false},
+        {{212}, kCmCombination, true},
+        {{401}, kCmCombination, false},
+    };
+    for (const Case& c : cases) {
+        w.ClearDocument();
+        for (int type : c.types) w.Add(type);
+        EXPECT_EQ(c.enabled, Enabled(w, c.command)) << "command " << c.command << " with " << c.types.size() << " items";
+    }
+    // An item hidden from tools does not count.
+    w.ClearDocument();
+    w.Add(209);
+    w.Item(w.Add(209)).ToolState = -1;
+    EXPECT_FALSE(Enabled(w, kCmDistance));
+}
+
+TEST(Layer11ThreeD, TheCombinationAndLineIntegralOfASpaceWindow) {
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown("sinnombre1.kx3", 3);
+    TLayer11Win& w = shown.w;
+    w.Add(310);
+    EXPECT_TRUE(Enabled(w, kCmCombination)) << "a 3D differential equation keeps the combination";
+    EXPECT_FALSE(Enabled(w, kCmLineIntegral));
+    w.Add(304);
+    EXPECT_TRUE(Enabled(w, kCmLineIntegral));
+    w.ClearDocument();
+    w.Add(201);
+    EXPECT_FALSE(Enabled(w, kCmCombination)) << "a plane type does not count in space";
+}
+
+TEST_F(Layer11, AToolCommandCreatesItsDialogOnceAndShowsIt) {
+    w.Add(201);
+    ASSERT_TRUE(w.ProcessCommand(kCmArcLength));
+    TDlg* first = w.ArcLengthDialog;
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(first->IsVisible());
+    first->HideAsClosed();
+    w.ProcessCommand(kCmArcLength);
+    EXPECT_EQ(first, w.ArcLengthDialog);
+    EXPECT_TRUE(first->IsVisible());
+    EXPECT_FALSE(first->IsClosedFlag());
+    // Dialogs that no layer makes yet leave nothing behind.
+    w.ProcessCommand(kCmPointList);
+    w.ProcessCommand(kCmDataWindow);
+    EXPECT_EQ(nullptr, w.PointListDialog);
+    EXPECT_EQ(nullptr, w.DataView);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST_F(Layer11, StaleDialogsCloseWhenTheirItemsAreGoneOrWhenForced) {
+    w.Add(201);
+    w.Add(210);
+    w.ProcessCommand(kCmArcLength);
+    w.ProcessCommand(kCmTrajectoryTool);
+    ASSERT_NE(nullptr, w.ArcLengthDialog);
+    ASSERT_NE(nullptr, w.TrajectoryTool);
+    w.Item(0).ToolState = -1;  // hidden from tools: as good as gone
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.ArcLengthDialog);
+    EXPECT_NE(nullptr, w.TrajectoryTool) << "its dx/dt equation remains";
+    w.CloseStaleDialogs(true);
+    EXPECT_EQ(nullptr, w.TrajectoryTool);
+}
+
+// ---- the editing mark and a new document ----
+
+TEST_F(Layer11, WhileAnEntryDialogIsOpenItemsMustNotChange) {
+    EXPECT_TRUE(w.CheckNotEditing());
+    w.SetItemEditing(false);
+    driver.Expect("OKMBOX").Press(IDOK);
+    EXPECT_FALSE(w.CheckNotEditing());
+    ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+    EXPECT_EQ(res::LoadString(511), driver.LastShown("OKMBOX")->texts.at(231));
+
+    // A new document is refused too, with the same message.
+    w.Add(201);
+    driver.Expect("OKMBOX").Press(IDOK);
+    w.NewDocument();
+    EXPECT_EQ(0, w.cleared);
+    EXPECT_EQ(0, w.LastIndex());
+    EXPECT_EQ("sinnombre1.kx2", w.DocumentName());
+
+    w.SetItemEditing(true);
+    EXPECT_TRUE(w.CheckNotEditing());
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
+    for (auto [dimension, expected] : {std::pair{2, "sinnombre.kx2"}, std::pair{3, "sinnombre.kx3"}}) {
+        TDialogDriver driver;
+        test::ShownWindow<TLayer11Win> shown("curvas.kx2", dimension);
+        TLayer11Win& w = shown.w;
+        w.Add(dimension == 3 ? 301 : 201);
+        w.ShowInventory();
+        ASSERT_TRUE(w.InventoryDialog->IsVisible());
+        w.ViewMoved = true;
+        w.NewDocument();
+        EXPECT_EQ(expected, w.DocumentName());
+        EXPECT_EQ(1, w.cleared);
+        EXPECT_EQ(-1, w.LastIndex());
+        EXPECT_FALSE(w.ViewMoved);
+        EXPECT_FALSE(w.InventoryDialog->IsVisible());
+        EXPECT_TRUE(w.InventoryUnplaced);
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+}
+
+TEST_F(Layer11, ChangedUserFunctionsRecompileTheUsersItemsAndTheDerivedOnes) {
+    const int plain = w.Add(201, "x^2");
+    const int hidden = w.Add(201, "x^3");
+    const int derived = w.Add(201, "x");
+    w.Item(hidden).ToolState = -1;
+    w.Item(derived).Derivation = 1;
+    for (int n : {plain, hidden, derived}) w.Item(n).Trees[1].reset();
+    w.ClearModified();
+    w.UserFunctionsChanged();
+    EXPECT_TRUE(w.Item(plain).Trees[1]);
+    EXPECT_FALSE(w.Item(hidden).Trees[1]) << "an item hidden from tools is left alone";
+    EXPECT_FALSE(w.Item(derived).Trees[1]) << "derived items are recomputed, not compiled";
+    EXPECT_EQ((std::vector<bool>{false}), w.recalcDuringLoad);
+    EXPECT_TRUE(w.IsModified());
+}
+
+// ---- the inventory dialog ----
+
+TEST(Layer11Inventory, FirstPlaceIsRightOfTheWindowElseLeftElseFifty) {
+    struct Case {
+        TRect window;
+        int screenWidth;
+        int x;
+    } cases[] = {
+        {TRect(100, 20, 620, 500), 1280, 630},   // room on the right
+        {TRect(400, 30, 920, 500), 1000, 90},    // width 300: 930 + 300 > 1000, so 400 - 300 - 10
+        {TRect(100, 20, 620, 500), 900, 50},     // left of the screen edge
+        {TRect(310, 20, 830, 500), 1000, 50},    // exactly at the edge: x = 0
+    };
+    for (const Case& c : cases) {
+        const TPoint p = TPlot11Win::PlaceInventoryDialog(c.window, c.screenWidth);
+        EXPECT_EQ(c.x, p.x) << c.window.left << " " << c.screenWidth;
+        EXPECT_EQ(c.window.top, p.y);
+    }
+}
+
+TEST_F(Layer11, TheInventoryIsPlacedOnceAndAgainAfterANewDocument) {
+    FixScreenSize(TSize(1280, 1024));
+    w.MoveWindow(TRect(40, 30, 540, 430));
+    ProcessPendingEvents();
+    w.Add(201);
+    w.ClearModified();
+    w.ProcessCommand(kCmShowInventory);
+    TInventoryDlgBase* d = w.InventoryDialog;
+    ASSERT_TRUE(d->IsVisible());
+    EXPECT_TRUE(w.IsModified()) << "whether the inventory is shown is saved";
+    // The frame may add a pixel or two to what the dialog was moved to.
+    const TPoint expected = TPlot11Win::PlaceInventoryDialog(w.GetWindowRect(), 1280);
+    const int placed = d->GetWindowRect().left;
+    EXPECT_NEAR(expected.x, placed, 2);
+    EXPECT_NE(std::string::npos, d->GetCaption().find("[sinnombre1"));
+    d->MoveWindow(TRect(700, 300, 700 + d->GetWindowRect().Width(), 300 + d->GetWindowRect().Height()));
+    const int moved = d->GetWindowRect().left;
+    w.ShowInventory();
+    EXPECT_EQ(moved, d->GetWindowRect().left) << "a second showing does not move it";
+    w.NewDocument();
+    w.ShowInventory();
+    EXPECT_EQ(placed, d->GetWindowRect().left);
+    ReleaseScreenSize();
+}
+
+TEST_F(Layer11, AGuardedInventoryStaysHiddenWhenThePasswordIsRefused) {
+    w.protection.SetPassword("clave");
+    w.protection.ApplyLoadedFlags(kProtectInventory);
+    driver.Expect("ASKPW").Press(IDCANCEL);
+    w.ShowInventory();
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_FALSE(w.InventoryDialog->IsVisible());
+}
+
+// ---- time and phase windows ----
+
+TEST_F(Layer11, TrajectoriesReachTheOpenFollowersUnlessTheViewMoved) {
+    w.ClosedCurveTolerance = 1.5L;
+    w.ProcessCommand(631);
+    w.ProcessCommand(636);
+    ASSERT_NE(nullptr, w.Time(1));
+    ASSERT_NE(nullptr, w.Phase(2));
+    EXPECT_EQ((std::vector<std::string>{res::LoadString(162), res::LoadString(330)}), w.titles);
+    EXPECT_FALSE(w.titles[0].empty());
+    EXPECT_EQ(1.5L, w.Time(1)->closedCurveTolerance);
+    EXPECT_TRUE(w.Time(1)->FollowerWindow().IsVisible());
+    EXPECT_FALSE(w.Time(1)->IsClosedFlag());
+
+    w.RecomputeView();
+    EXPECT_EQ(w.ZeroVectorToleranceWorld, w.Phase(2)->tolerances.zeroVector);
+    EXPECT_EQ(w.ClosedCurveToleranceWorld, w.Phase(2)->tolerances.closedDistance);
+    EXPECT_EQ(w.PlanarityToleranceWorld, w.Phase(2)->tolerances.closedMinimumPath);
+    EXPECT_EQ(w.BaseStep, w.Phase(2)->tolerances.step);
+
+    InitialPoint record;
+    w.StartTrajectory(4, record);
+    w.ForwardTrajectoryPoint(0, 0.25L, Vec3(0, 0, 0), Vec3(1, 1, 0), ItemPen{});
+    w.Phase(2)->closed = true;
+    w.StartTrajectory(5, record);
+    w.ViewMoved = true;
+    w.StartTrajectory(6, record);
+    w.InvalidateDependents();
+    EXPECT_EQ((std::vector<int>{4, 5}), w.Time(1)->records);
+    EXPECT_EQ((std::vector<int>{4}), w.Phase(2)->records);
+    EXPECT_EQ((std::vector<Real>{0.25L}), w.Phase(2)->segmentTimes);
+    EXPECT_EQ(0, w.Time(1)->repaints);
+}
+
+TEST_F(Layer11, TheMaskNamesTheShownWindowsAndReopensThemInBitOrder) {
+    EXPECT_EQ(0, w.GetToolDialogMask());
+    w.ProcessCommand(631);
+    w.ProcessCommand(634);
+    w.ProcessCommand(kCmTrajectoryTool);
+    EXPECT_EQ(2 | 16 | 128, w.GetToolDialogMask());
+    w.Phase(0)->closed = true;
+    w.TrajectoryTool->HideAsClosed();
+    EXPECT_EQ(2, w.GetToolDialogMask());
+
+    w.log.clear();
+    w.ReopenToolWindows(0x7ff);
+    EXPECT_EQ((std::vector<std::string>{"time 0", "time 2", "time 3", "trajectory", "dy/dx", "sequence", "phase 1",
+                                        "phase 2", "xdot"}),
+              w.log)
+        << "windows that exist are shown again without a new one";
+    EXPECT_FALSE(w.Phase(0)->IsClosedFlag());
+}
+
+// ---- plot files ----
+
+TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
+    test::TempDir dir;
+    const std::string path = dir.file("capa.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
+        TLayer11Win& a = shownA.w;
+        a.Add(201, "sin(x)");
+        a.Add(210, "y");
+        a.DefaultTableSteps = 70;
+        a.SolidShading = 1;
+        a.ShadeRasterMode = 892;
+        a.ShadeIntersection = 1;
+        a.EvaluateParameters = true;
+        a.MapViewOption = 2;
+        a.RangeView = {1, 2, 3};
+        a.ShowInventory();
+        a.OpenParamDialog(3);
+        a.ProcessCommand(kCmTrajectoryTool);
+        a.ProcessCommand(633);
+        SaveAs(driver, a, path);
+    }
+
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
+    TLayer11Win& b = shownB.w;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(b.ProcessCommand(kCmFileOpen));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty()) << "no error message";
+    ASSERT_EQ(1, b.LastIndex());
+    EXPECT_EQ(70, b.DefaultTableSteps);
+    EXPECT_EQ(1, b.SolidShading);
+    EXPECT_EQ(892, b.ShadeRasterMode);
+    EXPECT_EQ(1, b.ShadeIntersection);
+    EXPECT_TRUE(b.EvaluateParameters);
+    EXPECT_EQ(2, b.MapViewOption);
+    EXPECT_EQ(3, b.RangeView[2]);
+    EXPECT_EQ(1, b.NewestOdeItems[0]) << "the dx/dt item";
+    EXPECT_TRUE(b.InventoryRefreshPending);
+    EXPECT_EQ((std::vector<bool>{true}), b.recalcDuringLoad);
+    EXPECT_FALSE(b.RecomputingAfterLoad);
+    EXPECT_TRUE(b.InventoryDialog->IsVisible());
+    ASSERT_NE(nullptr, b.ParamDialog(3));
+    EXPECT_TRUE(b.ParamDialog(3)->IsVisible());
+    EXPECT_EQ(nullptr, b.ParamDialog(4));
+    EXPECT_EQ((std::vector<std::string>{"time 3", "trajectory"}), b.log) << "through the open-window mask";
+    ASSERT_NE(nullptr, b.TrajectoryTool);
+    EXPECT_TRUE(b.TrajectoryTool->IsVisible());
+    EXPECT_FALSE(b.IsModified());
+}
+
+TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
+    test::TempDir dir;
+    const std::string path = dir.file("imprimir.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
+        TLayer11Win& a = shownA.w;
+        a.Add(201);
+        a.ShowInventory();
+        a.OpenParamDialog(1);
+        SaveAs(driver, a, path);
+    }
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
+    TLayer11Win& b = shownB.w;
+    b.multiPrint = true;
+    b.SetDocumentName(path);
+    ASSERT_EQ(0, b.LoadFile());
+    EXPECT_EQ(0, b.LastIndex());
+    EXPECT_FALSE(b.InventoryDialog->IsVisible());
+    EXPECT_EQ(nullptr, b.ParamDialog(1));
+}
+
+}  // namespace
+}  // namespace marlith

@@ -19,6 +19,8 @@
 // nothing, and what it shows counts).
 #include <benchmark/benchmark.h>
 
+#include "bench/lowest_times.h"
+
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
@@ -185,38 +187,15 @@ BENCHMARK(BM_AnimateParameters)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark
 BENCHMARK(BM_HandWrittenFrames)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SlidePreparation)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the lowest wall-clock time of each benchmark, in milliseconds.
-class LowestTimes : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = r.GetAdjustedRealTime();
-            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            if (!ms.count(name) || t < ms[name]) ms[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The defaults go first, so that the same flags given on the command line win.
-    static char reps[] = "--benchmark_repetitions=3";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args = {argv[0], reps, interleave};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theBench = std::make_unique<Bench>();
 
-    LowestTimes rep;
+    bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nParameter animation of a 1920 x 1080 window, an explicit family of %d members sampled at\n"
                 "every pixel column; lowest wall-clock ms per frame\n",

@@ -14,6 +14,8 @@
 // interleaved; the tables take the lowest CPU time of each.
 #include <benchmark/benchmark.h>
 
+#include "bench/lowest_times.h"
+
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "tests/document/scene_plot_window.h"
 
@@ -163,38 +165,16 @@ BENCHMARK(BM_HandEvalMap)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_HandEvalMapDraw)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideSceneWithAxes)->Unit(benchmark::kMillisecond);
 
-// Keeps the lowest CPU time of each benchmark and argument, in milliseconds.
-class LowestTimes : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1 : 1e-6);
-            const std::string name = r.run_name.function_name + "/" + r.run_name.args;
-            if (!ms.count(name) || t < ms[name]) ms[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static char reps[] = "--benchmark_repetitions=3";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args = {argv[0], reps, interleave};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theView = std::make_unique<Scene>(1000, 1000);
     theWide = std::make_unique<Scene>(1920, 1080);
 
-    LowestTimes rep;
+    bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\n\"xsin(x)\" across 1000 pixels (lowest CPU ms per redraw; ratios to the hand-written loops)\n");
     std::printf("%8s %8s %10s %10s %10s %10s %10s %10s %12s %12s %14s\n", "density", "samples", "ours", "polling",
@@ -208,7 +188,7 @@ int main(int argc, char** argv) {
         std::printf("%8d %8d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %14.1f\n", d, samples, ours,
                     polling, eval, hand, map, draw, ours / draw, eval / hand, (polling - ours) * 1e6 / samples);
     }
-    const double wide = rep.ms["BM_WideSceneWithAxes/"];
+    const double wide = rep.ms["BM_WideSceneWithAxes"];
     std::printf("1920-pixel scene with axes, animating: %.3f ms, ratio to 16.7 ms %.2f\n", wide, wide / 16.7);
     theView.reset();
     theWide.reset();

@@ -17,6 +17,8 @@
 // lowest CPU time of each, the figure least disturbed by other work on a shared machine.
 #include <benchmark/benchmark.h>
 
+#include "bench/lowest_times.h"
+
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "tests/document/scene_plot_window.h"
 
@@ -132,38 +134,15 @@ BENCHMARK(BM_CopyOnlyPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaleSceneRedraw)->Unit(benchmark::kMillisecond);
 
-// Keeps the lowest CPU time of each benchmark, in milliseconds.
-class LowestTimes : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1 : 1e-6);
-            const std::string name = r.run_name.function_name;
-            if (!ms.count(name) || t < ms[name]) ms[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // The defaults go first, so that the same flags given on the command line win.
-    static char reps[] = "--benchmark_repetitions=3";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args = {argv[0], reps, interleave};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int n = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theScene = std::make_unique<Scene>();
 
-    LowestTimes rep;
+    bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     const double copy = rep.ms["BM_BareCopy"], overlays = rep.ms["BM_OverlaysAlone"];
     const double copyOnly = rep.ms["BM_CopyOnlyPaint"], overlayOnly = rep.ms["BM_OverlayRefresh"];

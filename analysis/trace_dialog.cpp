@@ -399,8 +399,10 @@ void TTraceDlg::ShowVelocityAndFrame() {
         } else if (s.explicitItem) {
             text += std::fabs(s.velocity.x) < kTiny ? ut : f(s.velocity.y / s.velocity.x);
         } else {
+            // The direction is the velocity scaled to unit length (the space curves' velocity
+            // is often the unit tangent already: dividing it by the speed again would shorten it).
             if (!direction) text += vector(s.velocity);
-            else text += s.speed < kTinySpeed ? ut : vector(Scaled(s.velocity, 1 / s.speed));
+            else text += s.speed < kTinySpeed ? ut : vector(Unit(s.velocity));
             text += "\r\n" + speedLabel + ": " + f(s.speed);
         }
         text += "\r\n" + curvatureLabel + ": " + (s.curvatureDefined ? f(s.curvature) : ut);

@@ -36,9 +36,6 @@ constexpr Real kTinySpeed = 1e-13L;
 constexpr Real kIntegralDensity = 40;
 constexpr int kDegreeCount = 10;
 
-const std::int16_t kPlaneCurves[] = {kItemExplicit, kItemPolar, kItemParametric, kItemIntegral, kItemIntrinsic, -1};
-const std::int16_t kSpaceCurves[] = {kItemSpaceCurve, kItemIntrinsic3D, -1};
-
 bool IsExplicitType(int type) { return type == kItemExplicit || type == kItemIntegral; }
 
 Real Manhattan(const Vec3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
@@ -55,6 +52,9 @@ Vec3 Unit(Vec3 v) {
 
 }  // namespace
 
+const std::int16_t kCurveTraceKinds2D[] = {kItemExplicit, kItemPolar, kItemParametric, kItemIntegral, kItemIntrinsic, -1};
+const std::int16_t kCurveTraceKinds3D[] = {kItemSpaceCurve, kItemIntrinsic3D, -1};
+
 DEFINE_RESPONSE_TABLE(TTraceDlg, TComboDlg)
     EV_COMMAND(kTraceAverageCheck, CmToggleVectors),
     EV_COMMAND(kTraceInstantCheck, CmToggleVectors),
@@ -65,8 +65,9 @@ DEFINE_RESPONSE_TABLE(TTraceDlg, TComboDlg)
     EV_COMMAND(kCmTraceBasePoint, CmBasePoint),
 END_RESPONSE_TABLE;
 
-TTraceDlg::TTraceDlg(TPlot1Win& owner)
-    : TComboDlg(&owner, owner.Dimension == 3 ? "TRACE3" : "TRACE", owner.Dimension == 3 ? kSpaceCurves : kPlaneCurves),
+TTraceDlg::TTraceDlg(TPlot111Win& owner, const std::int16_t* kinds)
+    : TComboDlg(&owner, owner.Dimension == 3 ? "TRACE3" : "TRACE",
+                kinds ? kinds : owner.Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D),
       window_(owner),
       space_(owner.Dimension == 3) {
     listPolynomials = true;
@@ -101,7 +102,7 @@ Real TTraceDlg::Upper() const {
     return n < 0 ? 1 : window_.Item(n).RangeTo.re;
 }
 
-int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.SliderUnits[kTraceSliderEntry]); }
+int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.SliderUnits[kSliderEntryCurveTrace]); }
 
 Real TTraceDlg::ParamFromSlider() const {
     const Real lower = Lower();
@@ -132,7 +133,7 @@ void TTraceDlg::SetupWindow() {
     state_.degree = 1;
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kTraceSliderEntry]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, units / 2);
     SliderMoved();
     EnableButtons();
@@ -423,7 +424,7 @@ void TTraceDlg::SliderFromText() {
         f = (u - lower) / (upper - lower);
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kTraceSliderEntry]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, RoundToInt(units * f));
 }
 
@@ -536,7 +537,9 @@ void TTraceDlg::CmTangent() {
 
 // ---- the factory ----
 
-TTraceDialogView* CreateCurveTraceDialog(TPlot1Win& window) { return new TTraceDlg(window); }
+TTraceDialogView* MakeCurveTraceDialog(TPlot111Win& window, const std::int16_t* kinds) {
+    return new TTraceDlg(window, kinds);
+}
 
 void FollowCurveTrace(TTraceDialogView* view) {
     auto* d = dynamic_cast<TTraceDlg*>(view);

@@ -18,7 +18,7 @@
 
 #include "base/vectors.h"
 #include "document/combo_dlg.h"
-#include "document/plot1_win.h"
+#include "document/plot111_win.h"
 #include "document/trace_views.h"
 
 namespace marlith {
@@ -38,8 +38,9 @@ constexpr int kTraceAverageCheck = 271;
 constexpr int kTraceInstantCheck = 272;
 constexpr int kTraceThickCheck = 273;
 constexpr int kTraceFrenetCheck = 274;
-// The window's slider settings entry (SliderUnits, PageSteps) of the trace dialog.
-constexpr int kTraceSliderEntry = 27;
+// The curves the trace dialog lists in a plane and in a space window, each ended by -1.
+extern const std::int16_t kCurveTraceKinds2D[];
+extern const std::int16_t kCurveTraceKinds3D[];
 
 // What the trace dialog computed at the current parameter, read by the painters.
 struct TraceState {
@@ -70,8 +71,9 @@ struct TraceState {
 
 class TTraceDlg : public TComboDlg, public TTraceDialogView {
 public:
-    // The window's dimension chooses TRACE or TRACE3 and the curves listed.
-    explicit TTraceDlg(TPlot1Win& owner);
+    // The window's dimension chooses TRACE or TRACE3; `kinds` (ended by -1) the curves listed,
+    // those of the window's dimension when null.
+    explicit TTraceDlg(TPlot111Win& owner, const std::int16_t* kinds = nullptr);
     ~TTraceDlg() override;
 
     // ---- the window's view of the dialog ----
@@ -146,7 +148,7 @@ private:
     void EvaluateSecondDerivative();
     bool Eval(ExprNode* tree, Real& out);
 
-    TPlot1Win& window_;
+    TPlot111Win& window_;
     const bool space_;
     TraceState state_;
     // The undefined text "indefinido".
@@ -156,9 +158,9 @@ private:
     ExprTree ySecond_;
 };
 
-// The curve trace dialog of a 2D or 3D window (TRACE or TRACE3 by its dimension), for layer
-// 111's factory; the window owns it.
-TTraceDialogView* CreateCurveTraceDialog(TPlot1Win& window);
+// The curve trace dialog of a 2D or 3D window (TRACE or TRACE3 by its dimension) over `kinds`,
+// for layer 111's factory (CreateCurveTraceDialog); the window owns it.
+TTraceDialogView* MakeCurveTraceDialog(TPlot111Win& window, const std::int16_t* kinds);
 // The trace dialog follows its curve again after the window's parameters or items changed (when
 // it exists and is not closed).
 void FollowCurveTrace(TTraceDialogView* view);

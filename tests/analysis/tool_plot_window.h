@@ -1,5 +1,5 @@
 #pragma once
-// A plot window of layer 11 whose tool dialogs are the point tools and whose trace dialog is the
+// A plot window of layer 111 whose tool dialogs are the point tools and whose trace dialog is the
 // curve trace dialog, as the 2D and 3D windows make them: its scene is the axes, its explicit and
 // parametric curves sampled across their ranges and its point items; its overlays are the traced
 // point with its secant or tangent vector.
@@ -9,7 +9,7 @@
 #include "analysis/point_tools.h"
 #include "analysis/trace_dialog.h"
 #include "canvas/core/drawing_surface.h"
-#include "document/plot11_win.h"
+#include "document/plot111_win.h"
 #include "document/point_items.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
@@ -18,9 +18,9 @@
 
 namespace marlith::test {
 
-class TToolPlotWin : public TPlot11Win {
+class TToolPlotWin : public TPlot111Win {
 public:
-    explicit TToolPlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2) : TPlot11Win(nullptr, title) {
+    explicit TToolPlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2) : TPlot111Win(nullptr, title) {
         Dimension = dimension;
         elementColours.index.fill(23);
         elementColours.index[0] = 1;
@@ -29,32 +29,31 @@ public:
         SetDocumentName(title);
         SetAutoDelete(false);
     }
-    ~TToolPlotWin() override { delete trace; }
-
     TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) override {
         if (TDlg* d = CreatePointToolDialog(*this, kind, kinds)) return d;
-        return TPlot11Win::CreateToolDialog(kind, kinds);
+        return TPlot111Win::CreateToolDialog(kind, kinds);
     }
 
-    // The trace dialog, made and shown as the windows' trace command does.
+    TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override {
+        return MakeCurveTraceDialog(*this, kinds);
+    }
+    void OpenTrace3D() override {
+        OpenCurveTrace(Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D, Dimension == 3);
+    }
+    // The trace dialog opened by the window's trace command.
     TTraceDlg& OpenTrace() {
-        if (!trace) {
-            trace = CreateCurveTraceDialog(*this);
-            trace->TraceDialog().CreateModeless();
-        }
-        trace->TraceDialog().Show(TShowCmd::Show);
-        trace->ClearClosedFlag();
-        return static_cast<TTraceDlg&>(trace->TraceDialog());
+        CmCurveTrace();
+        return dynamic_cast<TTraceDlg&>(CurveTraceDialog->TraceDialog());
     }
 
     // The tool dialogs' lists follow the inventory, the trace dialog's too unless it made the
     // change itself.
     void InventoryChanged(bool changed) override {
-        TPlot11Win::InventoryChanged(changed);
+        TPlot111Win::InventoryChanged(changed);
         if (!changed) return;
         for (TDlg* d : {PointListDialog, DistanceDialog})
             if (auto* c = dynamic_cast<TComboDlg*>(d)) c->RefreshEntries();
-        if (auto* d = dynamic_cast<TTraceDlg*>(trace); d && !AddedByTool) d->RefreshEntries();
+        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr); d && !AddedByTool) d->RefreshEntries();
         AddedByTool = false;
     }
 
@@ -100,7 +99,7 @@ public:
 
     // The traced point, and its velocity or secant from it.
     int DrawOverlays(TDC& dc) override {
-        auto* d = dynamic_cast<TTraceDlg*>(trace);
+        auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr);
         if (!d || d->IsClosedFlag() || !d->State().pointDefined) return 0;
         const TraceState& s = d->State();
         TSurfacePass pass(*this, dc);
@@ -123,7 +122,6 @@ public:
         return 0;
     }
 
-    TTraceDialogView* trace = nullptr;
 };
 
 using ToolWindow = ItemWindowOf<TToolPlotWin>;

@@ -311,17 +311,40 @@ TEST(TraceDialog, SliderReRangedFromTheText) {
     Trace f;
     f.Parametric("t", "t^2", 0, 1);
     TTraceDlg& d = f.w.OpenTrace();
-    f.w.SliderUnits[kTraceSliderEntry] = 200;
+    // The user's slider units changed: the shown trace dialog takes them.
+    ASSERT_TRUE(f.w.SetBarUnits(200, 10));
     d.SetItemText(kTraceParamEdit, "0.25");
-    d.ResetSliderRange();
+    f.w.SliderUnitsChanged();
+    EXPECT_EQ(200, f.w.SliderUnits[kSliderEntryCurveTrace]);
     EXPECT_EQ(50, d.GetScrollPos(kTraceSlider));
+    EXPECT_EQ(20, d.GetScrollPage(kTraceSlider));
     d.SetItemText(kTraceParamEdit, "1+");
     d.ResetSliderRange();
     EXPECT_EQ(100, d.GetScrollPos(kTraceSlider));
     // Units that a damaged file left at 0 do not divide by zero.
-    f.w.SliderUnits[kTraceSliderEntry] = 0;
+    f.w.SliderUnits[kSliderEntryCurveTrace] = 0;
     d.MoveScrollThumb(kTraceSlider, 10);
     EXPECT_TRUE(std::isfinite(double(d.State().t)));
+}
+
+TEST(TraceDialog, FollowsItsCurveWhenTheWindowRefreshesItsReadouts) {
+    Trace f;
+    f.Add(kItemExplicit, {"", "a*x"}, -5, 5);
+    f.w.SetParam(1, 1);
+    TTraceDlg& d = f.w.OpenTrace();
+    Trace::Enter(d, "2");
+    EXPECT_EQ("y = " + f.F(2) + "\r\n", d.GetItemText(kTraceCoordinates));
+    f.w.SetParam(1, 3);
+    FollowCurveTrace(f.w.CurveTraceDialog);
+    EXPECT_EQ("y = " + f.F(6) + "\r\n", d.GetItemText(kTraceCoordinates));
+    // A closed dialog is left alone.
+    d.CmCancel();
+    f.w.SetParam(1, 4);
+    FollowCurveTrace(f.w.CurveTraceDialog);
+    EXPECT_EQ("y = " + f.F(6) + "\r\n", d.GetItemText(kTraceCoordinates));
+    // Opened again, it is the same dialog.
+    EXPECT_EQ(&d, &f.w.OpenTrace());
+    EXPECT_FALSE(d.IsClosedFlag());
 }
 
 }  // namespace

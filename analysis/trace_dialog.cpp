@@ -486,52 +486,34 @@ void TTraceDlg::EnableButtons() {
     EnableItem(kCmTraceTangent, on);
 }
 
-int TTraceDlg::ReadLinkedValue(std::string& text, Real& u, int& letter) {
-    text = GetItemText(kTraceParamEdit).substr(0, kParamTextChars);
-    letter = 0;
-    return window_.EvalTextWithLetter(text, u, letter);
-}
-
-void TTraceDlg::FollowLinkedLetter(std::string& text, Real u, int letter) {
-    if (letter <= 0) return;
-    text.assign(1, char('A' + letter - 1));
-    window_.engine.Params.values[std::size_t(letter)].re = u;
-    window_.OpenParamDialog(letter);
-}
-
-void TTraceDlg::CmMarkPoint() {
+void TTraceDlg::AddAtTypedValue(bool mark) {
     const int n = Curve();
     if (n < 0 || !CanAddItems()) return;
-    std::string text;
+    // A number, or a number linked to a parameter letter ("2@A").
+    std::string text = GetItemText(kTraceParamEdit).substr(0, kParamTextChars);
     Real u = 0;
     int letter = 0;
-    if (const int code = ReadLinkedValue(text, u, letter)) {
+    if (const int code = window_.EvalTextWithLetter(text, u, letter)) {
         ShowError(this, code);
         return;
     }
-    if (!EvaluateAt(u)) return;
+    // A point is marked only where the curve is defined; the Taylor command shows the point last
+    // evaluated.
+    if (mark && !EvaluateAt(u)) return;
     PlaceSlider(u);
     ShowCoordinates(true);
-    FollowLinkedLetter(text, u, letter);
-    window_.AddedByTool = true;
-    AddMarkedPoint(window_, n, text, ToolItemHooks(window_));
-    EnableButtons();
-}
-
-void TTraceDlg::CmTangent() {
-    const int n = Curve();
-    if (n < 0 || !CanAddItems()) return;
-    std::string text;
-    Real u = 0;
-    int letter = 0;
-    if (const int code = ReadLinkedValue(text, u, letter)) {
-        ShowError(this, code);
-        return;
+    if (letter > 0) {
+        // The new item follows the letter, which takes the value.
+        text.assign(1, char('A' + letter - 1));
+        window_.engine.Params.values[std::size_t(letter)].re = u;
+        window_.OpenParamDialog(letter);
     }
-    PlaceSlider(u);
-    ShowCoordinates(true);
-    FollowLinkedLetter(text, u, letter);
-    AddTaylorApproximation(window_, n, state_.degree, text, ToolItemHooks(window_));
+    if (mark) {
+        window_.AddedByTool = true;
+        AddMarkedPoint(window_, n, text, ToolItemHooks(window_));
+    } else {
+        AddTaylorApproximation(window_, n, state_.degree, text, ToolItemHooks(window_));
+    }
     EnableButtons();
 }
 

@@ -109,10 +109,11 @@ public:
     // ---- commands ----
     void CmBasePoint();
     void CmToggleVectors();
-    void CmMarkPoint();
+    // A point of the curve at the typed value.
+    void CmMarkPoint() { AddAtTypedValue(true); }
     // The Taylor polynomial of the chosen degree (a tangent line for curves in t) at the typed
     // value.
-    void CmTangent();
+    void CmTangent() { AddAtTypedValue(false); }
     // "marcar punto" and the Taylor command: not for an intrinsic curve, and only with room.
     bool CanAddItems() const;
 
@@ -134,11 +135,10 @@ private:
     int SliderUnits() const;
     void PlaceSlider(Real u);
     void EnableButtons();
-    // Reads the value edit as a number, optionally linked to a parameter letter ("2@A"): 0 and
-    // the value, or a message code. A linked value sets the letter, opens its dialog, and the
-    // text becomes the letter alone.
-    int ReadLinkedValue(std::string& text, Real& u, int& letter);
-    void FollowLinkedLetter(std::string& text, Real u, int letter);
+    // The marked point (`mark`) or the Taylor polynomial at the value typed, a number or a number
+    // linked to a parameter letter ("2@A"): the letter then takes the value, its dialog opens and
+    // the new item follows the letter. A value that does not read gives its message.
+    void AddAtTypedValue(bool mark);
     // The secant from the base point; scaled by 1/(t - base t) for a curve in t when the average
     // velocity is shown; its length.
     void MeasureSecant(bool zeroTest, bool scale);

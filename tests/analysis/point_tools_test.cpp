@@ -23,8 +23,6 @@ namespace {
 
 struct Tools : test::ToolWindow {
     explicit Tools(int dimension = 2) : test::ToolWindow(dimension) {}
-    TDialogDriver driver;
-    std::size_t seen = 0;
 
     // The dialog a command of the window opens (made on first use by the window's factory).
     template <class D>
@@ -36,15 +34,6 @@ struct Tools : test::ToolWindow {
         auto* tool = dynamic_cast<D*>(d);
         EXPECT_TRUE(tool);
         return *tool;
-    }
-    // The messages shown since the last call.
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        const std::vector<TShownDialog>& shown = driver.Shown();
-        for (std::size_t k = seen; k < shown.size(); ++k)
-            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
-        seen = shown.size();
-        return texts;
     }
     static std::vector<std::string> Message(int code) { return {res::LoadString(400 + code)}; }
     // The value of tree k of item n with letter `letter` at v.

@@ -5,6 +5,7 @@
 // point with its secant or tangent vector.
 
 #include <string>
+#include <vector>
 
 #include "analysis/point_tools.h"
 #include "analysis/trace_dialog.h"
@@ -13,6 +14,7 @@
 #include "document/point_items.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
+#include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"
 #include "tests/document/item_window.h"
 
@@ -124,6 +126,22 @@ public:
 
 };
 
-using ToolWindow = ItemWindowOf<TToolPlotWin>;
+// The window with a scripted dialog driver: the texts of the messages shown.
+struct ToolWindowWithMessages : ItemWindowOf<TToolPlotWin> {
+    explicit ToolWindowWithMessages(int dimension = 2) : ItemWindowOf<TToolPlotWin>(dimension) {}
+    TDialogDriver driver;
+    std::size_t seen = 0;
+    // The messages shown since the last call.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        const std::vector<TShownDialog>& shown = driver.Shown();
+        for (std::size_t k = seen; k < shown.size(); ++k)
+            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
+        seen = shown.size();
+        return texts;
+    }
+};
+
+using ToolWindow = ToolWindowWithMessages;
 
 }  // namespace marlith::test

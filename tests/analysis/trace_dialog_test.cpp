@@ -24,17 +24,7 @@ const std::string kUndefined = "indefinido";
 
 struct Trace : test::ToolWindow {
     explicit Trace(int dimension = 2) : test::ToolWindow(dimension) {}
-    TDialogDriver driver;
-    std::size_t seen = 0;
 
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        const std::vector<TShownDialog>& shown = driver.Shown();
-        for (std::size_t k = seen; k < shown.size(); ++k)
-            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
-        seen = shown.size();
-        return texts;
-    }
     // A parametric curve over [lower, upper] (its range text as the entry dialog leaves it).
     int Parametric(const char* x, const char* y, int lower, int upper) {
         const std::string range = std::to_string(lower) + ";" + std::to_string(upper);

@@ -10,30 +10,16 @@
 #include "analysis/trace_dialog.h"
 #include "platform/application.h"
 #include "tests/analysis/tool_plot_window.h"
-#include "tests/support/core/test_paths.h"
+#include "tests/shots/shot_program.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 namespace marlith {
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 int Add(TPlot11Win& w, int type, std::initializer_list<const char*> texts, Real lower, Real upper, int colour) {
     const int n = ++w.Items().LastIndex;
@@ -61,7 +47,7 @@ int Run(int seconds, const std::string& scene) {
     w.Create();
     w.SetClientSize(TSize(640, 640));
     w.Show();
-    Settle(200);
+    test::SettleShots(200);
     w.SetViewExtents(0, 0, 4, 4, true);
     w.PointSize = 4;
 
@@ -108,7 +94,7 @@ int Run(int seconds, const std::string& scene) {
     }
     w.ViewValid = false;
     w.Invalidate();
-    Settle(seconds * 1000);
+    test::SettleShots(seconds * 1000);
     w.Destroy();
     return 0;
 }
@@ -117,10 +103,7 @@ int Run(int seconds, const std::string& scene) {
 }  // namespace marlith
 
 int main(int argc, char** argv) {
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    QApplication app(argc, argv);
-    return marlith::Run(argc > 1 ? std::atoi(argv[1]) : 6, argc > 2 ? argv[2] : "trace");
+    return marlith::test::RunInOwnFolders(argc, argv, [&] {
+        return marlith::Run(argc > 1 ? std::atoi(argv[1]) : 6, argc > 2 ? argv[2] : "trace");
+    });
 }

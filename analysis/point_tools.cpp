@@ -154,7 +154,8 @@ void TPtListDlg::CmDraw() {
         ShowError(this, kOutOfLimitsMessage);
         return;
     }
-    if (ItemIndex() < 0 || ItemIndex() > window_.LastIndex()) return;
+    // The list may have emptied since (its curves deleted).
+    if (LastPosition() < 0 || ItemIndex() < 0 || ItemIndex() > window_.LastIndex()) return;
     window_.AddedByTool = true;
     AddPointListEntry(window_, ItemIndex(), values, size);
 }
@@ -179,7 +180,10 @@ TDistDlg::TDistDlg(TPlot1Win& owner, const std::int16_t* kinds) : T2ComboDlg(&ow
 void TDistDlg::ShowDistance() {
     TPlotWin& w = *Owner();
     Vec3 a, b;
-    const bool ok = PointItemCoordinates(w, ItemIndex(), a) && PointItemCoordinates(w, SecondItemIndex(), b);
+    // Both lists hold a point (a list emptied by deletions keeps its last index).
+    const bool listed = LastPosition() >= 0 && SecondList().lastPosition >= 0;
+    const bool ok =
+        listed && PointItemCoordinates(w, ItemIndex(), a) && PointItemCoordinates(w, SecondItemIndex(), b);
     SetItemText(kDistanceText, ok ? w.FormatValue(Vec3Distance(a, b)) : std::string("?"));
 }
 

@@ -177,6 +177,35 @@ TEST(Distance, BetweenPlainPolarAndMarkedPoints) {
     EXPECT_EQ(f.w.FormatValue(4), d.GetItemText(kDistanceText));
 }
 
+TEST(Distance, NothingToMeasureOnceThePointsAreGone) {
+    Tools f;
+    const int a = f.Add(kItemPoint2D, {"0", "0"});
+    const int b = f.Add(kItemPoint2D, {"3", "4"});
+    f.Add(kItemExplicit, {"", "x"}, -5, 5);
+    f.Add(kItemExplicit, {"", "x"}, -5, 5);
+    auto& d = f.Open<TDistDlg>(kCmDistance);
+    d.PressButton(kCmDrawPoints);
+    EXPECT_EQ(f.w.FormatValue(5), d.GetItemText(kDistanceText));
+    // The curves move to the points' places; the emptied lists must not measure them.
+    DeleteItems(f.w, {a, b});
+    f.w.InventoryChanged(true);
+    d.PressButton(kCmDrawPoints);
+    EXPECT_EQ("?", d.GetItemText(kDistanceText));
+}
+
+TEST(PointList, NothingIsAddedOnceItsCurvesAreGone) {
+    Tools f;
+    const int curve = f.Add(kItemExplicit, {"", "x"}, -5, 5);
+    f.Add(kItemPoint2D, {"1", "2"});
+    auto& d = f.Open<TPtListDlg>(kCmPointList);
+    DeleteItems(f.w, {curve});
+    f.w.InventoryChanged(true);
+    d.SetItemText(kPointListValuesEdit, "1 2");
+    d.PressButton(kCmDrawPoints);
+    ASSERT_EQ(0, f.w.LastIndex());
+    EXPECT_EQ(kItemPoint2D, f.w.Item(0).Type);
+}
+
 TEST(ManyPoints, IndexRangeAndTheChecksOfItsValues) {
     const struct {
         const char* size;

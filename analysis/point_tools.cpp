@@ -156,7 +156,6 @@ void TPtListDlg::CmDraw() {
     }
     // The list may have emptied since (its curves deleted).
     if (LastPosition() < 0 || ItemIndex() < 0 || ItemIndex() > window_.LastIndex()) return;
-    window_.AddedByTool = true;
     AddPointListEntry(window_, ItemIndex(), values, size);
 }
 
@@ -298,7 +297,6 @@ int TManyPtDlg::ReadTemplate() {
 void TManyPtDlg::CmDraw() {
     int code = ReadTemplate();
     if (code == 0) {
-        window_.AddedByTool = true;
         const ItemHooks hooks = ToolItemHooks(window_);
         code = GetCheck(kManyPasteRadio) == 1 ? AddPointsFromClipboard(window_, template_, hooks)
                                               : AddPointsForIndexRange(window_, template_, hooks);

@@ -262,9 +262,12 @@ TEST(TraceDialog, MarkedPointLinkedToAParameter) {
     Trace f;
     const int curve = f.Parametric("t", "t^2", 0, 4);
     TTraceDlg& d = f.w.OpenTrace();
+    Trace::Check(d, kTraceAverageCheck, true);
     d.SetItemText(kTraceParamEdit, "2@A");
     d.PressButton(kCmTraceMarkPoint);
     EXPECT_TRUE(f.Messages().empty());
+    // The window was told the dialog made the change: its list and vectors were left alone.
+    EXPECT_EQ(1, d.GetCheck(kTraceAverageCheck));
     EXPECT_EQ(2, f.w.GetParam(1));
     EXPECT_TRUE(f.w.ParamDialog(1));
     EXPECT_EQ(50, d.GetScrollPos(kTraceSlider));

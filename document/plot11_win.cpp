@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "document/data_win.h"
 #include "document/integral_dialogs.h"
+#include "document/inventory_dialog.h"
 #include "document/param_dialogs.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
@@ -49,33 +51,6 @@ const std::int16_t kSequenceKinds[] = {212, 312, -1};
 const std::int16_t kXdotKinds[] = {220, -1};
 const std::int16_t kImplicitKinds[] = {204, -1};
 
-// The stand-in inventory dialog: its list and "cerrar".
-res::DialogTemplate InventoryStandInTemplate() {
-    res::DialogTemplate t;
-    t.name = "INVENT";
-    t.cx = 180;
-    t.cy = 120;
-    t.caption = "inventario";
-    t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {StandInControl("LISTBOX", "", 293, TRect(6, 6, 174, 94)),
-                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(65, 100, 115, 114))};
-    return t;
-}
-
-// Until the inventory dialog proper is built: "cerrar" hides it as closed.
-class TInventoryStandIn : public TInventoryDlgBase {
-public:
-    explicit TInventoryStandIn(TPlot11Win& owner) : TInventoryDlgBase(&owner, InventoryStandInTemplate()), owner_(owner) {}
-    void CmCancel() override {
-        HideAsClosed();
-        owner_.SetModified();
-    }
-    void RefreshTitle() override { SetCaption(owner_.InventoryTitle()); }
-
-private:
-    TPlot11Win& owner_;
-};
-
 bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
 
 }  // namespace
@@ -113,7 +88,9 @@ TPlot11Win::~TPlot11Win() = default;
 
 // ---- factories ----
 
-TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return new TInventoryStandIn(*this); }
+TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return MakeInventoryDialog(*this); }
+
+TItemDataView* TPlot11Win::CreateDataWindow() { return new TDataWin(*this); }
 
 TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t*) {
     if (kind == ToolDialogKind::ArcLength) return new TArcLenDlg(this);

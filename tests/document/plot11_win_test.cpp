@@ -200,9 +200,7 @@ TEST_F(Layer11, AToolCommandCreatesItsDialogOnceAndShowsIt) {
     EXPECT_FALSE(first->IsClosedFlag());
     // Dialogs that no layer makes yet leave nothing behind.
     w.ProcessCommand(kCmPointList);
-    w.ProcessCommand(kCmDataWindow);
     EXPECT_EQ(nullptr, w.PointListDialog);
-    EXPECT_EQ(nullptr, w.DataView);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

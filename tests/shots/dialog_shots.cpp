@@ -36,8 +36,8 @@ int Run(const std::string& folder) {
     auto* inventory = new TFnListDlg(w, w);
     inventory->CreateModeless();
     w.inventory = inventory;
-    bool unplaced = true;
-    inventory->ShowBesideOwner(unplaced);
+    inventory->Show(TShowCmd::Show);
+    inventory->MoveWindow(TRect(640, 20, 640 + inventory->GetWindowRect().Width(), 20 + inventory->GetWindowRect().Height()));
     inventory->SetSel(kInventoryList, 0, true);
     inventory->SetSel(kInventoryList, 1, true);
     inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
@@ -55,8 +55,10 @@ int Run(const std::string& folder) {
         owner.Destroy();
     }
 
-    TDataWin* data = nullptr;
-    OpenDataWindow(w, data).MoveWindow(TRect(640, 20, 1040, 320));
+    auto* data = new TDataWin(w);
+    data->Create();
+    data->Show(TShowCmd::Show);
+    data->MoveWindow(TRect(640, 20, 1040, 320));
     if (!ShootWindow(*data, folder + "/data_window.png")) ++failed;
     data->Destroy();
     delete data;

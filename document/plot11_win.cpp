@@ -367,6 +367,11 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
     w[kWordSolidShading] = SolidShading;
     w[kWordShadeRaster] = ShadeRasterMode;
+    w[kWordBoxWidthScreen] = Display.boxWidthScreen;
+    w[kWordBoxWidthPrint] = Display.boxWidthPrint;
+    w[kWordFlatness] = Display.flatness;
+    w[kWordLabelOption] = Display.labelOption;
+    f[kFlagBoxDotted] = Display.boxDotted;
     w[kWordTableSteps] = DefaultTableSteps;
     w[kWordMapView] = MapViewOption;
     w[kWordLevelOption1] = LevelOptions[0];
@@ -385,6 +390,11 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     const auto& w = s.words;
     SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
     ShadeRasterMode = w[kWordShadeRaster];
+    Display.boxWidthScreen = w[kWordBoxWidthScreen];
+    Display.boxWidthPrint = w[kWordBoxWidthPrint];
+    Display.SetFlatness(w[kWordFlatness]);
+    Display.labelOption = w[kWordLabelOption] != 0 ? 1 : 0;
+    Display.boxDotted = s.flags[kFlagBoxDotted] != 0 ? 1 : 0;
     DefaultTableSteps = w[kWordTableSteps];
     MapViewOption = w[kWordMapView];
     LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "document/combo_dlg.h"
+#include "base/file_io.h"
 #include "document/param_dialogs.h"
 #include "document/plot11_win.h"
+#include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/screen.h"
@@ -19,6 +21,8 @@
 #include "resources/core/command_ids.h"
 #include "shell/core/protection.h"
 #include "tests/canvas/shown_window.h"
+#include "shell/core/settings_block.h"
+#include "tests/document/core/plot_file_fixtures.h"
 #include "tests/document/tool_template.h"
 #include "tests/support/core/test_paths.h"
 
@@ -460,6 +464,104 @@ TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
     EXPECT_EQ(0, b.LastIndex());
     EXPECT_FALSE(b.InventoryDialog->IsVisible());
     EXPECT_EQ(nullptr, b.ParamDialog(1));
+}
+
+// The display settings that the settings dialog edits and the plot file stores, each with a
+// value other than its default, and where the window holds it.
+struct StoredSetting {
+    const char* name;
+    std::function<void(TPlot11Win&)> set;
+    std::function<long long(TPlot11Win&)> get;
+    long long expected;
+};
+
+const std::vector<StoredSetting>& StoredDisplaySettings() {
+    static const std::vector<StoredSetting> settings = {
+        {"box width on screen", [](TPlot11Win& w) { w.Display.boxWidthScreen = 6; },
+         [](TPlot11Win& w) { return w.Display.boxWidthScreen; }, 6},
+        {"box width in print", [](TPlot11Win& w) { w.Display.boxWidthPrint = 8; },
+         [](TPlot11Win& w) { return w.Display.boxWidthPrint; }, 8},
+        {"flatness", [](TPlot11Win& w) { w.Display.SetFlatness(250); },
+         [](TPlot11Win& w) { return w.Display.flatness; }, 250},
+        {"flatness in world units", nullptr,
+         [](TPlot11Win& w) { return std::llround(w.Display.flatnessTolerance * 1000); }, 250},
+        {"label option", [](TPlot11Win& w) { w.Display.labelOption = 1; },
+         [](TPlot11Win& w) { return w.Display.labelOption; }, 1},
+        {"dotted box", [](TPlot11Win& w) { w.Display.boxDotted = 1; },
+         [](TPlot11Win& w) { return w.Display.boxDotted; }, 1},
+        {"abrupt angles off", [](TPlot11Win& w) { w.StopOnReversal = false; },
+         [](TPlot11Win& w) { return w.StopOnReversal ? 1 : 0; }, 0},
+        {"solid shading", [](TPlot11Win& w) { w.SolidShading = 1; },
+         [](TPlot11Win& w) { return w.SolidShading; }, 1},
+        {"raster mode", [](TPlot11Win& w) { w.ShadeRasterMode = kShadeXor; },
+         [](TPlot11Win& w) { return w.ShadeRasterMode; }, kShadeXor},
+    };
+    return settings;
+}
+
+TEST(Layer11Files, TheSettingsDialogsValuesTravelWithTheDocument) {
+    test::TempDir dir;
+    const std::string path = dir.file("arreglos.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
+        TLayer11Win& a = shownA.w;
+        a.Add(201, "x");
+        for (const StoredSetting& s : StoredDisplaySettings())
+            if (s.set) s.set(a);
+        SaveAs(driver, a, path);
+    }
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
+    TLayer11Win& b = shownB.w;
+    b.ShowSettingsDialog();
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(b.ProcessCommand(kCmFileOpen));
+    EXPECT_TRUE(driver.Unexpected().empty());
+    for (const StoredSetting& s : StoredDisplaySettings()) EXPECT_EQ(s.expected, s.get(b)) << s.name;
+    // The settings dialog shows what was read.
+    TSettDlg* d = b.SettingsDialog();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, d->GetCheck(280)) << "label option";
+    EXPECT_EQ(0, d->GetCheck(278)) << "abrupt angles";
+    EXPECT_EQ(1, d->GetCheck(275)) << "solid shading";
+}
+
+TEST(Layer11Files, OlderFilesGiveTheDisplaySettingsAsStoredAndCorrected) {
+    // A file of version 12 laid out by hand, its words and flags changed where they are stored.
+    test::Bytes bytes = test::HandLaidPlotFile(12);
+    ByteWriter header;
+    WriteSettingsBlock(header, SettingsBlock{});
+    const std::size_t words = header.data().size();
+    const std::size_t flags = words + 160;
+    const auto put = [&](std::size_t at, std::int16_t v) {
+        bytes[at] = std::uint8_t(v & 0xFF);
+        bytes[at + 1] = std::uint8_t((v >> 8) & 0xFF);
+    };
+    ASSERT_EQ(test::HandWord(20), std::int16_t(bytes[words + 20] | bytes[words + 21] << 8)) << "where the words are";
+    put(words + 20, 40);      // flatness
+    put(words + 52, -4);      // box width on screen: below 0 reads 0
+    put(words + 54, 0);       // box width in print: below 1 reads 1
+    put(words + 98, 0);       // abrupt angles off
+    put(words + 148, 256);    // label option: any nonzero is on
+    bytes[flags + 18] = 5;    // dotted box: any nonzero is on
+    test::TempDir dir;
+    const std::string path = dir.file("antiguo.kx2");
+    ASSERT_TRUE(WriteFileAtomically(path, bytes.data(), bytes.size()));
+
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown("sinnombre1.kx2");
+    TLayer11Win& w = shown.w;
+    w.SetDocumentName(path);
+    ASSERT_EQ(0, w.LoadFile());
+    EXPECT_EQ(40, w.Display.flatness);
+    EXPECT_EQ(0.04L, w.Display.flatnessTolerance);
+    EXPECT_EQ(0, w.Display.boxWidthScreen);
+    EXPECT_EQ(1, w.Display.boxWidthPrint);
+    EXPECT_FALSE(w.StopOnReversal);
+    EXPECT_EQ(1, w.Display.labelOption);
+    EXPECT_EQ(1, w.Display.boxDotted);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

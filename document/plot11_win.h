@@ -246,8 +246,9 @@ public:
     bool RecomputingAfterLoad = false;
     // The inventory dialog is placed beside the window at its next showing.
     bool InventoryUnplaced = true;
-    // The inventory dialog stands beside the window and moves with it.
-    bool InventoryAttached = false;
+    // The inventory dialog belongs beside the window: the settings dialog is first placed below
+    // it (GetInventoryDialogRect). A window that keeps no inventory beside it clears this.
+    bool InventoryAttached = true;
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 

@@ -327,6 +327,27 @@ TEST_F(Layer11, TheInventoryIsPlacedOnceAndAgainAfterANewDocument) {
     ReleaseScreenSize();
 }
 
+TEST_F(Layer11, TheSettingsDialogFirstOpensBelowTheInventoryBesideTheWindow) {
+    FixScreenSize(TSize(1280, 1024));
+    w.MoveWindow(TRect(40, 30, 540, 430));
+    ProcessPendingEvents();
+    w.Add(201);
+    w.ProcessCommand(kCmShowInventory);
+    const TRect inventory = w.InventoryDialog->GetWindowRect();
+    w.ProcessCommand(896);
+    TSettDlg* s = w.SettingsDialog();
+    ASSERT_NE(nullptr, s);
+    EXPECT_TRUE(s->IsVisible());
+    EXPECT_FALSE(s->Loading());
+    EXPECT_EQ("arreglos [sinnombre1]", s->GetCaption());
+    const TRect settings = s->GetWindowRect();
+    // (the window system may shift a moved window by its frame)
+    EXPECT_NEAR(w.GetWindowRect().top + inventory.Height() + 10, settings.top, 40);
+    EXPECT_GE(settings.top, inventory.bottom) << "the two do not overlap";
+    EXPECT_NEAR(inventory.left, settings.left, 4);
+    ReleaseScreenSize();
+}
+
 TEST_F(Layer11, AGuardedInventoryStaysHiddenWhenThePasswordIsRefused) {
     w.protection.SetPassword("clave");
     w.protection.ApplyLoadedFlags(kProtectInventory);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "tests/canvas/shown_window.h"
 #include "shell/core/settings_block.h"
 #include "tests/document/core/plot_file_fixtures.h"
+#include "tests/document/dialogs_support.h"
 #include "tests/document/tool_template.h"
 #include "tests/support/core/test_paths.h"
 
@@ -58,24 +60,14 @@ public:
     int repaints = 0;
 };
 
-class TLayer11Win : public TPlot11Win {
+class TLayer11Win : public test::TWiredPlotWin {
 public:
-    explicit TLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
-        Dimension = dimension;
-        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
-        programVersion = kProgramVersion;
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName(name);
-        SetAutoDelete(false);
-    }
+    explicit TLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2)
+        : test::TWiredPlotWin(name, dimension) {}
 
     void ClearDocument() override {
         ++cleared;
-        for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
-        Items().LastIndex = -1;
-        ClearLabels();
-        ClearEquationLabels();
+        test::TWiredPlotWin::ClearDocument();
     }
     // An item of `type` with its texts compiled; its index.
     int Add(int type, const std::string& text1 = "x") {
@@ -130,6 +122,14 @@ void SaveAs(TDialogDriver& driver, TLayer11Win& w, const std::string& path) {
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_TRUE(driver.Unexpected().empty());
     EXPECT_EQ(path, w.DocumentName());
+}
+
+// A new document filled by `fill` and saved as `path`.
+void SaveNewDocument(const std::string& path, const std::function<void(TLayer11Win&)>& fill) {
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown("sinnombre1.kx2");
+    fill(shown.w);
+    SaveAs(driver, shown.w, path);
 }
 
 class Layer11 : public ::testing::Test {
@@ -415,10 +415,7 @@ TEST_F(Layer11, TheMaskNamesTheShownWindowsAndReopensThemInBitOrder) {
 TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     test::TempDir dir;
     const std::string path = dir.file("capa.kx2");
-    {
-        TDialogDriver driver;
-        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
-        TLayer11Win& a = shownA.w;
+    SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201, "sin(x)");
         a.Add(210, "y");
         a.DefaultTableSteps = 70;
@@ -432,8 +429,7 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
         a.OpenParamDialog(3);
         a.ProcessCommand(kCmTrajectoryTool);
         a.ProcessCommand(633);
-        SaveAs(driver, a, path);
-    }
+    });
 
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
@@ -467,15 +463,11 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
 TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
     test::TempDir dir;
     const std::string path = dir.file("imprimir.kx2");
-    {
-        TDialogDriver driver;
-        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
-        TLayer11Win& a = shownA.w;
+    SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201);
         a.ShowInventory();
         a.OpenParamDialog(1);
-        SaveAs(driver, a, path);
-    }
+    });
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
     TLayer11Win& b = shownB.w;
@@ -523,15 +515,11 @@ const std::vector<StoredSetting>& StoredDisplaySettings() {
 TEST(Layer11Files, TheSettingsDialogsValuesTravelWithTheDocument) {
     test::TempDir dir;
     const std::string path = dir.file("arreglos.kx2");
-    {
-        TDialogDriver driver;
-        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
-        TLayer11Win& a = shownA.w;
+    SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201, "x");
         for (const StoredSetting& s : StoredDisplaySettings())
             if (s.set) s.set(a);
-        SaveAs(driver, a, path);
-    }
+    });
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
     TLayer11Win& b = shownB.w;

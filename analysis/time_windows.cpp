@@ -118,8 +118,27 @@ void TFollowerPlotWin::Repaint() { InvalidateScene(); }
 
 void TFollowerPlotWin::DrawTrajectoryRecord(int item, InitialPoint& record) {
     if (item < 0 || item > LastIndex()) return;
-    TakeParentParameters();
-    marlith::DrawTrajectoryRecord(*this, item, record);
+    if (busy_ > 0) {
+        recordMissed_ = true;
+        return;
+    }
+    {
+        Busy busy(*this);
+        TakeParentParameters();
+        marlith::DrawTrajectoryRecord(*this, item, record);
+    }
+    RedrawMissedRecords();
+}
+
+void TFollowerPlotWin::RefreshFromBitmap(TDC& dc) {
+    TPlot1Win::RefreshFromBitmap(dc);
+    RedrawMissedRecords();
+}
+
+void TFollowerPlotWin::RedrawMissedRecords() {
+    if (busy_ > 0 || !recordMissed_) return;
+    recordMissed_ = false;
+    InvalidateScene();
 }
 
 void TFollowerPlotWin::TakeParentParameters() {
@@ -133,6 +152,7 @@ void TFollowerPlotWin::TakeParentParameters() {
 }
 
 int TFollowerPlotWin::DrawScene(TDC& dc) {
+    Busy busy(*this);
     TakeParentParameters();
     DrawAxesAndGrid(dc);
     if (LastIndex() < 0) return 0;

@@ -20,6 +20,10 @@
 // values and bounds, so a window drawing a record in the middle of its parent's run never
 // disturbs the parent's T, X, Y and Z.
 //
+// Re-entry: the window's drawings poll keys, and the parent's paint can run inside such a poll and
+// hand the window a record; the window then draws no record into the scene it is drawing, and
+// redraws the scene afterwards instead.
+//
 // "&Cerrar" (357), and the window system's close, only hide the window (HideAsClosed); the parent
 // deletes it when it goes itself.
 
@@ -58,6 +62,9 @@ public:
     // The axes and grid, then every shown item of a type the window draws, until the user stops
     // with S (the key comes back); "presione S para salir" in the title meanwhile.
     int DrawScene(TDC& dc) override;
+    // A record that reached the window while it was drawing (the parent's paint can run inside
+    // the key polls of the window's own drawing) is left to a full redraw, which follows.
+    void RefreshFromBitmap(TDC& dc) override;
 
     // ---- overrides ----
     void SetupWindow() override;
@@ -92,7 +99,23 @@ protected:
     void TakeParentParameters();
 
 private:
+    // While it lives the window draws its scene or a record.
+    class Busy {
+    public:
+        explicit Busy(TFollowerPlotWin& w) : w_(w) { ++w_.busy_; }
+        ~Busy() { --w_.busy_; }
+        Busy(const Busy&) = delete;
+        Busy& operator=(const Busy&) = delete;
+
+    private:
+        TFollowerPlotWin& w_;
+    };
+    // A record that came while the window was busy: the scene is redrawn once it is not.
+    void RedrawMissedRecords();
+
     WindowPlace place_;
+    int busy_ = 0;
+    bool recordMissed_ = false;
 };
 
 class TTimeWin : public TFollowerPlotWin {

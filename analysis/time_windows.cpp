@@ -268,8 +268,19 @@ void TPhasWin::SetupWindow() {
     ViewBoxMax = ParentPlot->ViewBoxMax;
     ViewBoxCentre = ParentPlot->ViewBoxCentre;
     ComputeViewBoxScale();
-    const CentreView v = PhaseWindowView(plane_, ViewBoxMin, ViewBoxMax, ViewBoxCentre);
-    SetView(v.centre.x, v.centre.y, v.halfExtents.x, v.halfExtents.y, false);
+    // The view follows the shape of the drawing area, which is known at the first paint.
+    viewPending_ = true;
+}
+
+void TPhasWin::RefreshAfterResize(TDC& dc) {
+    if (viewPending_) {
+        viewPending_ = false;
+        MeasureDrawingArea();
+        forceRedraw = true;
+        const CentreView v = PhaseWindowView(plane_, ViewBoxMin, ViewBoxMax, ViewBoxCentre);
+        SetView(v.centre.x, v.centre.y, v.halfExtents.x, v.halfExtents.y, false);
+    }
+    TFollowerPlotWin::RefreshAfterResize(dc);
 }
 
 int TPhasWin::DrawFollowedItem(TDC& dc, int n) {

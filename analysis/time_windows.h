@@ -146,7 +146,10 @@ public:
     // Phase window of plane `plane` (0 xy, 1 zx, 2 yz) of the space window `parent`.
     TPhasWin(TPlot11Win& parent, const std::string& title, int plane, bool readSettings = true);
 
+    // The parent's view box; the view that shows it takes the shape of the drawing area at the
+    // first paint.
     void SetupWindow() override;
+    void RefreshAfterResize(TDC& dc) override;
     // One live step of the parent's solution from p0 to p1, the raw points.
     void DrawTrajectorySegment(const Vec3& p0, const Vec3& p1, const ItemPen& pen);
     void FollowSegment(Real, Real, const Vec3& previous, const Vec3& current, const ItemPen& pen) override {
@@ -162,6 +165,7 @@ protected:
 
 private:
     int plane_;
+    bool viewPending_ = false;
 };
 
 // What the 2D and 3D windows return from their CreateTimeWindow and CreatePhaseWindow.

@@ -143,6 +143,10 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
             EXPECT_GE(f.view.corners.xHigh, high.x + mx - 1e-9L);
             EXPECT_LE(f.view.corners.yLow, low.y - my + 1e-9L);
             EXPECT_GE(f.view.corners.yHigh, high.y + my - 1e-9L);
+            // ... and no more on one of the axes.
+            EXPECT_TRUE(std::fabs(double(f.view.corners.xLow - (low.x - mx))) < 1e-9 ||
+                        std::fabs(double(f.view.corners.yLow - (low.y - my))) < 1e-9)
+                << double(f.view.corners.xLow) << " " << double(f.view.corners.yLow);
         }
     }
 }

@@ -61,6 +61,10 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
     FileData().filter = res::LoadString(kPlot2DFileFilterString);
     FileData().defaultExt = kFileExtension;
     axis.axes = 1;
+    // A time window integrates with its parent's step from the start (a phase window computes
+    // its own from its view at set-up).
+    TakeTolerances({parent.ZeroVectorToleranceWorld, parent.ClosedCurveToleranceWorld, parent.PlanarityToleranceWorld,
+                    parent.BaseStep});
     PlaceWindow(place.left, place.top, place.width, place.height, false);
     // The parent deletes the window when it goes itself.
     SetAutoDelete(false);

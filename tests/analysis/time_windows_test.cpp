@@ -125,6 +125,7 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_EQ(2 * 1050 / 7 + 20 * (k + 1), f.placement.y);
         EXPECT_EQ(time ? 4 * 1400 / 7 : 4 * (2 * 1050 / 3) / 5, f.placement.width);
         if (time) {
+            EXPECT_EQ(p.w.BaseStep, f.BaseStep) << "the parent's step";
             EXPECT_EQ(kViewCorners, f.view.viewMode);
             EXPECT_EQ(-11.5L, f.view.corners.xLow);
             EXPECT_EQ(11.5L, f.view.corners.xHigh);

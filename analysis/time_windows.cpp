@@ -88,8 +88,6 @@ void TFollowerPlotWin::SetupWindow() {
     SetTitle(false);
 }
 
-void TFollowerPlotWin::Destroy() { TPlot1Win::Destroy(); }
-
 bool TFollowerPlotWin::CloseWindow(int) {
     if (IsCreated()) HideAsClosed();
     return false;

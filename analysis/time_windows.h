@@ -68,7 +68,6 @@ public:
 
     // ---- overrides ----
     void SetupWindow() override;
-    void Destroy() override;
     bool CanClose() override { return true; }
     bool CloseWindow(int result = 0) override;
     // The caption is the window's title text itself.

@@ -51,39 +51,17 @@ public:
         ClearEquationLabels();
     }
 
-    // Appends a solution item of the type with texts 0.. (empty ones skipped), compiled: step
-    // divisor 1, no edge stop, time stepping, a box that holds everything. Its index.
+    // Appends a solution item as AppendSolutionItem does, with a box that holds everything.
     int AddSolutionItem(int type, std::initializer_list<std::string> texts) {
-        if (!HasInventoryRoom(false)) ResizeInventory(MaxIndex() + 10, true);
-        const int n = ++Items().LastIndex;
-        PlotItem& item = Item(n);
-        InitPlotItem(item, type, 4, 50);
-        int k = 0;
-        for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
-        item.HasCondition = !item.Texts[3].empty();
-        item.StepDivisor = 1;
-        item.Flag52 = item.Flag53 = 0;
-        item.Shown = 1;
-        item.BoxMin = Vec3(-100, -100, -100);
-        item.BoxMax = Vec3(100, 100, 100);
-        CompileItem(n);
+        const int n = AppendSolutionItem(*this, type, texts);
+        Item(n).BoxMin = Vec3(-100, -100, -100);
+        Item(n).BoxMax = Vec3(100, 100, 100);
         return n;
     }
 
     int DrawScene(TDC& dc) override {
         DrawAxesAndGrid(dc);
-        for (int n = 0; n <= LastIndex(); ++n) {
-            int key = 0;
-            switch (Item(n).Type) {
-                case kItemOdeDxDt:
-                case kItemOdeSystem3D: key = PlotTrajectoryFamily(*this, dc, n); break;
-                case kItemRecursion:
-                case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
-                default: break;
-            }
-            if (key) return key;
-        }
-        return 0;
+        return DrawSolutionItems(*this, dc);
     }
     int DrawOverlays(TDC& dc) override {
         DrawTickLabels(dc);

@@ -19,6 +19,7 @@
 #include "resources/core/resources.h"
 #include "tests/analysis/time_window_support.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/frame_export_support.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -359,6 +360,43 @@ TEST(FollowerWindows, ALiveStepOfATimeWindowDrawsItsCoordinatesAgainstTime) {
     all.InvalidateLayer(kDisplay);
     PaintNow(all);
     EXPECT_FALSE(LayerShows(all, kDisplay, Vec2(1.5L, 1), colour));
+}
+
+// ---- exports ----
+
+// The x(t) window exports its own picture under its own creator text, with no frame series.
+TEST(FollowerWindows, ATimeWindowExportsItsCurvesUnderItsOwnName) {
+    Parent p(2);
+    TFollowedPlotWin& w = p.w;
+    const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
+    ASSERT_EQ(0, DrawNewTrajectory(w, n, Vec3(2, 0, 0), 0, 1, 1, 6));
+    TFollowerPlotWin& tx = p.Open(630);
+    struct Format {
+        int command;
+        const char* extension;
+        const char* options;
+        const char* creator;
+        const char* curve;
+    };
+    const Format formats[] = {{kCmExportEps, ".eps", nullptr, "%%Creator: (Osbrell Time plotter)", "lineto"},
+                              {kCmExportSvg, ".svg", "SVG", "<title>Osbrell Time plotter</title>", "<path"}};
+    for (const Format& f : formats) {
+        SCOPED_TRACE(f.extension);
+        test::TempDir dir;
+        std::size_t curves[2] = {0, 0};
+        for (int shown : {1, 0}) {
+            w.Item(n).Shown = std::uint8_t(shown);
+            const std::string path = dir.file("tiempo" + std::to_string(shown) + f.extension);
+            const std::vector<std::string> unexpected = test::ExportFrame(tx, f.command, path, f.options);
+            ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+            const std::string text = test::ReadText(path);
+            EXPECT_NE(std::string::npos, text.find(f.creator));
+            curves[shown] = test::CountOf(text, f.curve);
+        }
+        EXPECT_GT(curves[1], curves[0]) << "the solution's curve is in the file";
+        w.Item(n).Shown = 1;
+    }
+    EXPECT_EQ(nullptr, tx.currentSurface);
 }
 
 // ---- closing ----

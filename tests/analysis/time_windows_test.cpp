@@ -229,6 +229,27 @@ TEST(FollowerWindows, ANewRecordOfTheParentIsDrawnAgainstTimeAndAgainByTheNextRe
     for (int x = 0; x < 501; ++x) ASSERT_EQ(drawn[std::size_t(x)], tx.Layer(kScene)->Pixel(x, 200)) << x;
 }
 
+// An intrinsic curve of the parent (curvature 1 from (1, 0) heading up: the unit circle) is drawn
+// against its arc length s.
+TEST(FollowerWindows, TimeWindowsDrawIntrinsicCurvesAgainstTheArcLength) {
+    Parent p(2);
+    TFollowedPlotWin& w = p.w;
+    const int n = w.AddSolutionItem(kItemIntrinsic, {"1", "", "", "", "1,0", "0,1"});
+    w.Item(n).RangeFrom.re = 0;
+    w.Item(n).RangeTo.re = 3;
+    w.Item(n).StepDivisor = 10;
+    TFollowerPlotWin& tx = p.Open(630);
+    TFollowerPlotWin& both = p.Open(632);
+    const TColor pen = PenColour(tx, w.Item(n).Pen.Colour);
+    for (Real s : {0.5L, 1.5L, 2.5L}) {
+        SCOPED_TRACE(double(s));
+        EXPECT_TRUE(LayerShows(tx, kScene, Vec2(s, std::cos(s)), pen));
+        EXPECT_FALSE(LayerShows(tx, kScene, Vec2(s, std::sin(s)), pen));
+        EXPECT_TRUE(LayerShows(both, kScene, Vec2(s, std::cos(s)), pen));
+        EXPECT_TRUE(LayerShows(both, kScene, Vec2(s, std::sin(s)), pen));
+    }
+}
+
 TEST(FollowerWindows, HiddenItemsAreSkippedAndNewItemsAppearAtTheNextRedraw) {
     Parent p(2);
     TFollowedPlotWin& w = p.w;

@@ -58,7 +58,7 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
     programVersionText = "marlith v." + std::to_string(programVersion);
     printDialogMode = 2;
     SetDocumentName(titleText);
-    FileData().filter = res::LoadString(kPlot2DFileFilterString);
+    FileData().filter = res::LoadString(kFollowerFileFilterString);
     FileData().defaultExt = kFileExtension;
     axis.axes = 1;
     // A time window integrates with its parent's step from the start (a phase window computes

@@ -38,7 +38,7 @@ namespace marlith {
 constexpr int kTimeWindowTitleString = 162;    // "ventana tiempo"
 constexpr int kWindowSuffixString = 163;       // "-ventana"
 constexpr int kTimeWindowHelpTopic = 264;      // "ventana de tiempo"
-constexpr int kPlot2DFileFilterString = 267;   // "Archivos Plot2D (*.KX2)|*.kx2"
+constexpr int kFollowerFileFilterString = 267;  // "Archivos Plot2D (*.KX2)|*.kx2", the 2D window's
 // Their own commands: window help, and the view dialog under the id of their menu.
 constexpr int kCmWindowHelp = 354;
 constexpr int kCmFollowerView = 703;

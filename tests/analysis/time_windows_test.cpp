@@ -250,6 +250,25 @@ TEST(FollowerWindows, TimeWindowsDrawIntrinsicCurvesAgainstTheArcLength) {
     }
 }
 
+// A recursion of the parent (a quarter turn from (2, 0): y takes 0, 2, 0, -2, ...) is drawn
+// against its term number.
+TEST(FollowerWindows, TimeWindowsDrawSequencesAgainstTheTermNumber) {
+    Parent p(2);
+    TFollowedPlotWin& w = p.w;
+    const int n = w.AddSolutionItem(kItemRecursion, {"-y", "x"});
+    ASSERT_EQ(0, DrawNewSequence(w, n, Vec3(2, 0, 0), 2, 3));
+    TFollowerPlotWin& ty = p.Open(631);
+    TFollowerPlotWin& both = p.Open(632);
+    const TColor pen = PenColour(ty, TFollowedPlotWin::kTrajectoryColour);
+    for (Vec2 term : {Vec2(1, 2), Vec2(3, -2)}) {
+        SCOPED_TRACE(double(term.x));
+        EXPECT_TRUE(LayerShows(ty, kScene, term, pen));
+        EXPECT_FALSE(LayerShows(ty, kScene, Vec2(term.x, -term.y), pen));
+        EXPECT_TRUE(LayerShows(both, kScene, term, pen));
+    }
+    EXPECT_TRUE(LayerShows(both, kScene, Vec2(2, -2), pen)) << "x of term 2";
+}
+
 TEST(FollowerWindows, HiddenItemsAreSkippedAndNewItemsAppearAtTheNextRedraw) {
     Parent p(2);
     TFollowedPlotWin& w = p.w;

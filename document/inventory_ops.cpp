@@ -5,6 +5,7 @@
 #include "document/core/point_bulk.h"
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
+#include "document/plot1_win.h"
 #include "platform/dialog.h"
 #include "shell/font_win.h"
 #include "shell/messages.h"
@@ -51,24 +52,39 @@ void Show(TPlot0Win& w, int n, const ItemHooks& hooks) {
 
 }  // namespace
 
-bool EditItem(TPlot0Win& w, int n, bool isNew, const ItemHooks& hooks) {
+ItemHooks WindowItemHooks(TPlot1Win& w) {
+    ItemHooks h;
+    h.drawNewItem = [&w](int n) { w.DrawNewItem(n); };
+    h.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
+    h.enterPolynomialEdit = [&w](int n) { w.EnterPolynomialEdit(n); };
+    h.selectMapItem = [&w](int n) { w.SelectMapItems(0, {n}); };
+    h.pointSize = w.PointSize;
+    return h;
+}
+
+bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
     if (n < 0 || n > w.LastIndex()) return false;
     if (w.IsPolynomialItem(n)) {
-        // Its curve is the template over the nine coefficients the editor fits.
+        // Its curve is the template over the nine coefficients the editor fits; the editor ends
+        // the editing.
         w.Item(n).Trees[1].reset();
         w.Compiler().BuildAuxiliaryTrees(n);
+        w.SetItemEditing(false);
         if (hooks.enterPolynomialEdit) hooks.enterPolynomialEdit(n);
+        if (w.IsCreated()) w.SetFocus();
         return true;
     }
     const int type = w.Item(n).Type;
     const std::uint8_t hollow = w.Item(n).Hollow;
     std::int32_t flags = 0;
     int result = 0;
+    w.SetItemEditing(false);
     {
         TEditExmpDlg dialog(&w, ItemEntryDialog(type), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))],
                             &flags);
         result = dialog.Execute();
     }
+    w.SetItemEditing(true);
     if (result != IDOK || (flags == 0 && !isNew)) return false;
     w.SetModified(true);
     PlotItem& it = w.Item(n);
@@ -131,7 +147,7 @@ bool EditItem(TPlot0Win& w, int n, bool isNew, const ItemHooks& hooks) {
     return true;
 }
 
-bool DuplicateEntry(TPlot0Win& w, int a, const ItemHooks& hooks) {
+bool DuplicateEntry(TPlot1Win& w, int a, const ItemHooks& hooks) {
     if (a < 0 || a > w.LastIndex()) return false;
     const int n = AppendCopy(w, a);
     if (n < 0) return false;

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "document/combine_dlg.h"
 #include "document/integral_dialogs.h"
 #include "document/param_dialogs.h"
+#include "document/point_items.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/protection.h"
@@ -115,9 +117,16 @@ TPlot11Win::~TPlot11Win() = default;
 
 TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return new TInventoryStandIn(*this); }
 
-TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t*) {
+TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {
     if (kind == ToolDialogKind::ArcLength) return new TArcLenDlg(this);
+    if (kind == ToolDialogKind::Combination) return new TCombineDlg(this, kinds);
     return nullptr;
+}
+
+int TPlot11Win::DrawPointItemByIndex(TDC& dc, int n) {
+    return DrawPointItem(*this, dc, n,
+                         [this](TDC& d, int item, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+                                TPoint at) { DrawPointProjections(d, item, solid, dotted, wide, at); });
 }
 
 // ---- the editing mark ----

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
 #include "document/inventory_ops.h"
+#include "document/plot11_win.h"
+#include "document/point_items.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -170,6 +173,75 @@ TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
     ASSERT_EQ(1, o.Labels());
     EXPECT_EQ(0, o.w.equationLabels[0].index);
     EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
+}
+
+// A window of the layer that keeps the editing mark (in its inventory dialog).
+class TEditingWin : public TPlot11Win {
+public:
+    TEditingWin() : TPlot11Win(nullptr, "marcas.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetDocumentName("marcas.kx2");
+        SetAutoDelete(false);
+    }
+    void EnterPolynomialEdit(int n) override { polynomialEdits.push_back(n); }
+    bool Editing() const { return InventoryDialog && InventoryDialog->editing; }
+    std::vector<int> polynomialEdits;
+};
+
+TEST(InventoryOps, EveryEntryDialogMarksTheWindowAsEditingWhileItIsOpen) {
+    struct Case {
+        const char* what;
+        const char* dialog;
+        int button;
+        std::function<void(TEditingWin&)> run;
+    };
+    const Case cases[] = {
+        {"edit, ok", "EQUA201", IDOK, [](TEditingWin& w) { EditItem(w, 0, false, WindowItemHooks(w)); }},
+        {"edit, cancel", "EQUA201", IDCANCEL, [](TEditingWin& w) { EditItem(w, 0, false, WindowItemHooks(w)); }},
+        {"duplicate, ok", "EQUA201", IDOK, [](TEditingWin& w) { DuplicateEntry(w, 0, WindowItemHooks(w)); }},
+        {"duplicate, cancel", "EQUA201", IDCANCEL, [](TEditingWin& w) { DuplicateEntry(w, 0, WindowItemHooks(w)); }},
+        {"new point, ok", "EQUA309", IDOK, [](TEditingWin& w) { AddPointItem(w, kPointCartesian, 3); }},
+        {"new point, cancel", "EQUA309", IDCANCEL, [](TEditingWin& w) { AddPointItem(w, kPointPolar, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownWindow<TEditingWin> shown;
+        TEditingWin& w = shown.w;
+        ASSERT_TRUE(w.AddItem(kItemExplicit, -5, 5, "", "x"));
+        w.CompileItem(0);
+        ASSERT_FALSE(w.Editing());
+        bool during = false;
+        bool refused = false;
+        TDialogDriver d;
+        d.Expect(c.dialog)
+            .Do([&](TDialog&) {
+                during = w.Editing();
+                refused = !w.CheckNotEditing();  // what a new-item command sees meanwhile
+            })
+            .Press(c.button);
+        d.Expect("OKMBOX").Press(IDOK);
+        c.run(w);
+        EXPECT_TRUE(during);
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(w.Editing());
+        EXPECT_TRUE(w.CheckNotEditing());
+    }
+}
+
+TEST(InventoryOps, APolynomialIsEditedWithTheMouseAndStaysMarkedUntilItsEditorEnds) {
+    ShownWindow<TEditingWin> shown;
+    TEditingWin& w = shown.w;
+    ASSERT_TRUE(w.AddItem(kItemExplicit, -5, 5, "", "x"));
+    w.Item(0).Opt59 = 1;
+    w.CompileItem(0);
+    TDialogDriver d;  // no dialog opens
+    EXPECT_TRUE(EditItem(w, 0, false, WindowItemHooks(w)));
+    EXPECT_EQ(std::vector<int>{0}, w.polynomialEdits);
+    EXPECT_TRUE(w.Editing());
+    EXPECT_TRUE(d.Shown().empty());
+    w.SetItemEditing(true);
+    EXPECT_FALSE(w.Editing());
 }
 
 }  // namespace

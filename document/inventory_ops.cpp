@@ -213,6 +213,21 @@ int ShowMade(TPlot0Win& w, int first, const ItemHooks& hooks) {
     }
     w.InventoryChanged(true);
     w.SetModified(true);
+    if (w.IsCreated()) w.SetFocus();
+    return first;
+}
+
+// The items first..last take the window's next colour and pen width, as typed items do, and the
+// colour counter advances.
+int InNextColour(TPlot0Win& w, int first) {
+    if (first < 0) return -1;
+    const std::int16_t colour =
+        w.FixedItemColour >= 0 ? w.FixedItemColour : w.DefaultItemColour(w.ColourCounter % 10);
+    for (int k = first; k <= w.LastIndex(); ++k) {
+        w.Item(k).Pen.Colour = colour;
+        w.Item(k).Pen.Width = w.DefaultPenWidth;
+    }
+    ++w.ColourCounter;
     return first;
 }
 
@@ -255,6 +270,27 @@ int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& c
     const int k = WindowDerivedBuilder(w).AddTaylorApproximation(n, degree, centre, message);
     if (k < 0 && message != 0) ShowError(DialogOwner(w), message);
     return ShowMade(w, k, hooks);
+}
+
+int AddCurveTaylorApproximation(TPlot0Win& w, int n, const std::string& centre, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddCurveTaylorApproximation(n, centre), hooks);
+}
+
+int AddTangentPlane(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    const int colour = w.DefaultItemColour(w.ColourCounter % 10);
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentPlane(n, text, point, colour)), hooks);
+}
+
+int AddTangentLines(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentLines(n, text, point)), hooks);
+}
+
+int AddMarkedPoint(TPlot0Win& w, int n, const std::string& text, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddMarkedPoint(n, text, hooks.pointSize), hooks);
 }
 
 }  // namespace marlith

@@ -70,5 +70,15 @@ int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
 // Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
 int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
+// The tangent line of curve n at the parameter value of `centre`; -1 when it does not compile or
+// depends on T.
+int AddCurveTaylorApproximation(TPlot0Win& window, int n, const std::string& centre, const ItemHooks& hooks);
+// The tangent plane, or the two tangent lines, of surface n at the parameter text "a;b" (`point`
+// holds the default parameter values), in the window's next colour, which then advances. The
+// index of the plane or the first line.
+int AddTangentPlane(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
+int AddTangentLines(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
+// A point of curve n at the parameter value of `text`, of the hooks' point size.
+int AddMarkedPoint(TPlot0Win& window, int n, const std::string& text, const ItemHooks& hooks);
 
 }  // namespace marlith

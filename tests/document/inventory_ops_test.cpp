@@ -175,6 +175,60 @@ TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
     EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
 }
 
+TEST(InventoryOps, TheTraceAndSectionToolsItemsAreLabelledShownOrRefused) {
+    // A marked point of a curve, of the window's point size.
+    {
+        OpsWindow o;
+        o.w.AddExplicit("sin(x)", 3);
+        const int p = AddMarkedPoint(o.w, 0, "1", o.hooks);
+        ASSERT_EQ(1, p);
+        EXPECT_EQ(kItemPoint2D, o.w.Item(p).Type);
+        EXPECT_EQ(4, o.w.Item(p).Pen.Width);
+        EXPECT_EQ(std::vector<int>{p}, o.drawn);
+        EXPECT_EQ(2, o.Labels());
+    }
+    // A curve tangent at a centre that depends on T is refused; at 0 it is made.
+    {
+        OpsWindow o;
+        ASSERT_TRUE(o.w.AddItem(kItemParametric, 0, 6.3L, "cos(t)", "sin(t)"));
+        o.w.CompileItem(0);
+        EXPECT_EQ(-1, AddCurveTaylorApproximation(o.w, 0, "t+1", o.hooks));
+        EXPECT_EQ(0, o.w.LastIndex());
+        EXPECT_TRUE(o.drawn.empty());
+        EXPECT_EQ(1, AddCurveTaylorApproximation(o.w, 0, "0", o.hooks));
+        EXPECT_EQ(std::vector<int>{1}, o.drawn);
+    }
+    // The tangent lines and plane of a surface take the window's next colour, which advances.
+    {
+        ShownWindow<TScenePlotWin> t("espacio.kx3", 3);
+        TScenePlotWin& w = t.w;
+        std::vector<std::pair<int, bool>> edited;
+        ItemHooks hooks;
+        hooks.itemEdited = [&](int n, bool redraw) { edited.push_back({n, redraw}); };
+        ASSERT_TRUE(w.AddItem(kItemExplicitSurface, -2, 2, "", "", "x^2+y^2"));
+        w.CompileItem(0);
+        w.ColourCounter = 3;
+        const std::int16_t third = w.DefaultItemColour(3);
+        ASSERT_EQ(1, AddTangentLines(w, 0, "1;2", Vec3(0, 0, 0), hooks));
+        ASSERT_EQ(2, w.LastIndex());
+        for (int k : {1, 2}) EXPECT_EQ(third, w.Item(k).Pen.Colour);
+        EXPECT_EQ(4, w.ColourCounter);
+        const int plane = AddTangentPlane(w, 0, "1;2", Vec3(0, 0, 0), hooks);
+        ASSERT_EQ(3, plane);
+        EXPECT_EQ(w.DefaultItemColour(4), w.Item(plane).Pen.Colour);
+        EXPECT_EQ(w.DefaultItemColour(4), w.Item(plane).Count34);
+        EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}), edited);
+        // A full inventory: message 4, nothing made and the colour stays.
+        ASSERT_TRUE(w.ResizeInventory(3, true));
+        TDialogDriver d;
+        d.Expect("OKMBOX").Press(IDOK);
+        EXPECT_EQ(-1, AddTangentPlane(w, 0, "0;0", Vec3(0, 0, 0), hooks));
+        EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 4)}, Messages(d));
+        EXPECT_EQ(3, w.LastIndex());
+        EXPECT_EQ(5, w.ColourCounter);
+    }
+}
+
 // A window of the layer that keeps the editing mark (in its inventory dialog).
 class TEditingWin : public TPlot11Win {
 public:

@@ -10,24 +10,18 @@
 
 #include "document/combine_dlg.h"
 #include "document/core/derived_items.h"
-#include "document/plot11_win.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/layer11_window.h"
 
 namespace marlith {
 namespace {
 
-class TCombineWin : public TPlot11Win {
+class TCombineWin : public test::TTestLayer11Win {
 public:
-    explicit TCombineWin(int dimension = 2) : TPlot11Win(nullptr, "combinar.kx2") {
-        Dimension = dimension;
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName("combinar.kx2");
-        SetAutoDelete(false);
-    }
+    explicit TCombineWin(int dimension = 2) : TTestLayer11Win("combinar.kx2", dimension) {}
     // An item of `type` with texts 0..2, compiled and labelled; its index.
     int Add(int type, const std::string& t0, const std::string& t1, const std::string& t2 = "", Real lower = -5,
             Real upper = 5) {

@@ -10,7 +10,6 @@
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
 #include "document/inventory_ops.h"
-#include "document/plot11_win.h"
 #include "document/point_items.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -18,6 +17,7 @@
 #include "resources/core/resources.h"
 #include "shell/font_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
 
 namespace marlith {
@@ -230,14 +230,9 @@ TEST(InventoryOps, TheTraceAndSectionToolsItemsAreLabelledShownOrRefused) {
 }
 
 // A window of the layer that keeps the editing mark (in its inventory dialog).
-class TEditingWin : public TPlot11Win {
+class TEditingWin : public test::TTestLayer11Win {
 public:
-    TEditingWin() : TPlot11Win(nullptr, "marcas.kx2") {
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName("marcas.kx2");
-        SetAutoDelete(false);
-    }
+    TEditingWin() : TTestLayer11Win("marcas.kx2") {}
     void EnterPolynomialEdit(int n) override { polynomialEdits.push_back(n); }
     bool Editing() const { return InventoryDialog && InventoryDialog->editing; }
     std::vector<int> polynomialEdits;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "document/plot11_win.h"
 #include "document/point_items.h"
 #include "formula/core/token_codes.h"
 #include "platform/application.h"
@@ -15,6 +14,7 @@
 #include "platform/gdi/dc.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
 
 namespace marlith {
@@ -158,15 +158,9 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
 
 // A window of the layer that draws point items with their projections; it records the calls of
 // DrawPointProjections, the paints and the pauses.
-class TProjectionWin : public TPlot11Win {
+class TProjectionWin : public test::TTestLayer11Win {
 public:
-    TProjectionWin() : TPlot11Win(nullptr, "puntos.kx2") {
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName("puntos.kx2");
-        SetAutoDelete(false);
-        SetLoopEnvironment(&loop);
-    }
+    TProjectionWin() : TTestLayer11Win("puntos.kx2") { SetLoopEnvironment(&loop); }
     struct Call {
         int n;
         ItemPen solid, dotted, wide;
@@ -178,7 +172,7 @@ public:
     }
     void EvPaint() override {
         ++paints;
-        TPlot11Win::EvPaint();
+        TTestLayer11Win::EvPaint();
     }
     int Point(const std::string& x, const std::string& y) {
         const int n = ++Items().LastIndex;

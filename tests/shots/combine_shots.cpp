@@ -1,34 +1,23 @@
 // A plot window with sin(x) on [-5, 5] and x on [0, 10] and the combination dialog open on them
 // after "f + g": the sum drawn on [0, 5] only. For a look by eye; not part of the test suite. Run
-// under a display, the screenshot taken while it waits (the argument: seconds), as in
-//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_combine_shots 6 & sleep 4;
-//   import -window root shot.png; wait"
+// under a display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shots/marlith_combine_shots /work/shots
+// Shot: combine-dialog.png (the screen).
+// The formula engine's headers come before Qt's, whose keyword macros would reach them.
 #include "document/combine_dlg.h"
 #include "platform/application.h"
 #include "plot2d/explicit_curve.h"
 #include "tests/document/scene_plot_window.h"
-#include "tests/support/core/test_paths.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
+#include "tests/shots/shot_program.h"
 
 namespace marlith {
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 // Explicit curves drawn over their own intervals.
 class TCurvesWin : public test::TScenePlotWin {
@@ -45,13 +34,13 @@ public:
 
 const std::int16_t kPlaneKinds[] = {201, 202, 203, 210, 211, 212, 401, 402, -1};
 
-int Run(int seconds) {
+int Run(const std::string& folder) {
     TCurvesWin w("combinar.kx2");
     w.axis.axes = 1;
     w.Create();
     w.SetClientSize(TSize(640, 500));
     w.Show();
-    Settle(200);
+    test::SettleShots(200);
     w.SetViewExtents(2, 1, 7, 5, false);
     const int f = w.AddExplicit("sin(x)", 4);
     w.Item(f).RangeFrom.re = -5;
@@ -65,7 +54,7 @@ int Run(int seconds) {
     w.Item(g).Texts[6] = "0;10";
     w.ViewValid = false;
     w.Invalidate();
-    Settle(200);
+    test::SettleShots(200);
     auto* d = new TCombineDlg(&w, kPlaneKinds);
     d->CreateModeless();
     d->SetSelIndex(kFirstEntryCombo, d->FirstListPosition(f));
@@ -76,19 +65,14 @@ int Run(int seconds) {
     d->Show(TShowCmd::Show);
     d->MoveWindow(TRect(700, 40, 700 + d->GetWindowRect().Width(), 40 + d->GetWindowRect().Height()));
     d->Widget()->activateWindow();
-    Settle(seconds * 1000);
+    test::SettleShots(1500);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const bool ok = screen && screen->grabWindow(0).save(QString::fromStdString(folder + "/combine-dialog.png"));
     w.Destroy();
-    return 0;
+    return ok ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) {
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    std::filesystem::permissions(runtime.path(), std::filesystem::perms::owner_all);
-    QApplication app(argc, argv);
-    return marlith::Run(argc > 1 ? std::atoi(argv[1]) : 6);
-}
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

@@ -249,6 +249,22 @@ int AddGradientSystem(TPlot0Win& w, int i, const ItemHooks& hooks) {
     return ShowMade(w, WindowDerivedBuilder(w).AddGradientSystem(i), hooks);
 }
 
+int AddCurveTaylorApproximation(TPlot0Win& w, int n, const std::string& centre, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddCurveTaylorApproximation(n, centre), hooks);
+}
+
+int AddTangentPlane(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    const int colour = w.DefaultItemColour(w.ColourCounter % 10);
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentPlane(n, text, point, colour)), hooks);
+}
+
+int AddTangentLines(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentLines(n, text, point)), hooks);
+}
+
 int AddFrenetIndicatrices(TPlot0Win& w, int i, const ItemHooks& hooks) {
     if (!Room(w, 3)) return -1;
     return ShowMade(w, WindowDerivedBuilder(w).AddFrenetIndicatrices(i), hooks);
@@ -270,27 +286,6 @@ int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& c
     const int k = WindowDerivedBuilder(w).AddTaylorApproximation(n, degree, centre, message);
     if (k < 0 && message != 0) ShowError(DialogOwner(w), message);
     return ShowMade(w, k, hooks);
-}
-
-int AddCurveTaylorApproximation(TPlot0Win& w, int n, const std::string& centre, const ItemHooks& hooks) {
-    if (!Room(w, 1)) return -1;
-    return ShowMade(w, WindowDerivedBuilder(w).AddCurveTaylorApproximation(n, centre), hooks);
-}
-
-int AddTangentPlane(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
-    if (!Room(w, 1)) return -1;
-    const int colour = w.DefaultItemColour(w.ColourCounter % 10);
-    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentPlane(n, text, point, colour)), hooks);
-}
-
-int AddTangentLines(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
-    if (!Room(w, 1)) return -1;
-    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentLines(n, text, point)), hooks);
-}
-
-int AddMarkedPoint(TPlot0Win& w, int n, const std::string& text, const ItemHooks& hooks) {
-    if (!Room(w, 1)) return -1;
-    return ShowMade(w, WindowDerivedBuilder(w).AddMarkedPoint(n, text, hooks.pointSize), hooks);
 }
 
 }  // namespace marlith

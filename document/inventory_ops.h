@@ -65,11 +65,6 @@ int AddPointsForIndexRange(TPlot0Win& window, PlotItem& templ, const ItemHooks& 
 // shows what it made and reports the inventory changed. Without room: message 4 and -1.
 int AddAbsoluteValue(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddGradientSystem(TPlot0Win& window, int i, const ItemHooks& hooks);
-// Needs three places.
-int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
-int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
-// Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
-int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
 // The tangent line of curve n at the parameter value of `centre`; -1 when it does not compile or
 // depends on T.
 int AddCurveTaylorApproximation(TPlot0Win& window, int n, const std::string& centre, const ItemHooks& hooks);
@@ -78,7 +73,10 @@ int AddCurveTaylorApproximation(TPlot0Win& window, int n, const std::string& cen
 // index of the plane or the first line.
 int AddTangentPlane(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
 int AddTangentLines(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
-// A point of curve n at the parameter value of `text`, of the hooks' point size.
-int AddMarkedPoint(TPlot0Win& window, int n, const std::string& text, const ItemHooks& hooks);
+// Needs three places.
+int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
+int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
+// Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
+int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
 
 }  // namespace marlith

@@ -175,18 +175,7 @@ TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
     EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
 }
 
-TEST(InventoryOps, TheTraceAndSectionToolsItemsAreLabelledShownOrRefused) {
-    // A marked point of a curve, of the window's point size.
-    {
-        OpsWindow o;
-        o.w.AddExplicit("sin(x)", 3);
-        const int p = AddMarkedPoint(o.w, 0, "1", o.hooks);
-        ASSERT_EQ(1, p);
-        EXPECT_EQ(kItemPoint2D, o.w.Item(p).Type);
-        EXPECT_EQ(4, o.w.Item(p).Pen.Width);
-        EXPECT_EQ(std::vector<int>{p}, o.drawn);
-        EXPECT_EQ(2, o.Labels());
-    }
+TEST(InventoryOps, TangentsOfCurvesAndSurfacesAreLabelledShownOrRefused) {
     // A curve tangent at a centre that depends on T is refused; at 0 it is made.
     {
         OpsWindow o;

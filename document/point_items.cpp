@@ -1,5 +1,6 @@
 #include "document/point_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -225,8 +226,10 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     const TColor fill = it.Pen.LineType >= 1 ? w.ElementColour(0) : pen;
     const int size = std::max<int>(1, it.Pen.Width);
     const LineStyle style{colour, 1, LineSolid};
-    // The pens of the coordinate projections: solid, dotted and wide, in the point's colour.
-    const ItemPen solidPen{colour, 1, LineSolid};
+    // The pens of the coordinate projections: solid (scaled up in a metafile), dotted and wide,
+    // in the point's colour.
+    const auto thin = std::int16_t(w.metafileDrawing ? std::max(1L, std::lround(w.printScale)) : 1L);
+    const ItemPen solidPen{colour, thin, LineSolid};
     const ItemPen dottedPen{colour, 1, LineDotted};
     const ItemPen widePen{colour, 2, LineSolid};
     const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.UsesPointTransform;

@@ -1,6 +1,6 @@
 #pragma once
 // A plot window whose scene is the axes and its solution items (trajectories, sequences and
-// n-th order solutions through their family loops), with a scripted loop environment whose
+// n-th order solutions through their family loops, implicit curves traced), with a scripted loop environment whose
 // polls can also raise a right click or a close request, for the tests of the solution curves
 // drawn on a window.
 
@@ -72,6 +72,7 @@ public:
                 case kItemRecursion:
                 case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
                 case kItemOdeOrderN: key = PlotXdotFamily(*this, dc, n); break;
+                case kItemImplicit: key = DrawLevelCurves(*this, dc, n); break;
                 default: break;
             }
             if (key) return key;

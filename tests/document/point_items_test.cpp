@@ -208,6 +208,7 @@ TEST(PointItems, ProjectionsAreAskedForWithThePointsPensAndPixel) {
         {"no drop lines", 1, 0, false, true, false},
         {"a window that transforms points", 1, 1, true, true, false},
         {"a hidden point", 1, 1, false, false, false},
+        {"in a metafile", 1, 1, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -218,7 +219,11 @@ TEST(PointItems, ProjectionsAreAskedForWithThePointsPensAndPixel) {
         w.Item(n).SubKind = c.subKind;
         w.Item(n).Shown = c.shown ? 1 : 0;
         w.UsesPointTransform = c.transformed;
+        const bool metafile = std::string(c.what) == "in a metafile";
+        w.metafileDrawing = metafile;
+        w.printScale = 3;
         w.Draw(n);
+        w.metafileDrawing = false;
         ASSERT_EQ(c.expected ? 1u : 0u, w.calls.size());
         if (!c.expected) continue;
         const TProjectionWin::Call& call = w.calls[0];
@@ -228,7 +233,7 @@ TEST(PointItems, ProjectionsAreAskedForWithThePointsPensAndPixel) {
         EXPECT_EQ(pixel.x, call.at.x);
         EXPECT_EQ(pixel.y, call.at.y);
         const std::int16_t colour = w.EffectiveColourIndex(6);
-        EXPECT_EQ((ItemPen{colour, 1, LineSolid}), call.solid);
+        EXPECT_EQ((ItemPen{colour, std::int16_t(metafile ? 3 : 1), LineSolid}), call.solid);
         EXPECT_EQ((ItemPen{colour, 1, LineDotted}), call.dotted);
         EXPECT_EQ((ItemPen{colour, 2, LineSolid}), call.wide);
     }

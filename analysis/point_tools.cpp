@@ -51,14 +51,6 @@ bool FitsShort(int v) {
 
 // ---------------------------------------------------------------- shared operations
 
-ItemHooks ToolItemHooks(TPlot1Win& w) {
-    ItemHooks hooks;
-    hooks.drawNewItem = [&w](int n) { w.DrawNewItem(n); };
-    hooks.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
-    hooks.pointSize = w.PointSize;
-    return hooks;
-}
-
 int AddPointListEntry(TPlot1Win& w, int curve, const std::string& values, int pointSize) {
     if (curve < 0 || curve > w.LastIndex()) return -1;
     DerivedBuilder builder = WindowDerivedBuilder(w);
@@ -297,7 +289,7 @@ int TManyPtDlg::ReadTemplate() {
 void TManyPtDlg::CmDraw() {
     int code = ReadTemplate();
     if (code == 0) {
-        const ItemHooks hooks = ToolItemHooks(window_);
+        const ItemHooks hooks = WindowItemHooks(window_);
         code = GetCheck(kManyPasteRadio) == 1 ? AddPointsFromClipboard(window_, template_, hooks)
                                               : AddPointsForIndexRange(window_, template_, hooks);
     }

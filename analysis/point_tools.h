@@ -42,10 +42,6 @@ constexpr int kManyFirstLabel = 281;     // 281..283
 constexpr int kManyComponentsCheck = 271;
 constexpr int kManyIndexLetterCombo = 295;
 
-// The window's hooks for items the tools add: drawn at once in the plane, recomputed and drawn
-// in space, the window's point size.
-ItemHooks ToolItemHooks(TPlot1Win& window);
-
 // Appends the points of curve `curve` at the listed values (a derived item of kind 99, the
 // window's current drawing colour, `pointSize` its pen width), labels and draws it and reports
 // the inventory changed. The new index, or -1 without room.

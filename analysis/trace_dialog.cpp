@@ -510,9 +510,9 @@ void TTraceDlg::AddAtTypedValue(bool mark) {
     }
     if (mark) {
         window_.AddedByTool = true;
-        AddMarkedPoint(window_, n, text, ToolItemHooks(window_));
+        AddMarkedPoint(window_, n, text, WindowItemHooks(window_));
     } else {
-        AddTaylorApproximation(window_, n, state_.degree, text, ToolItemHooks(window_));
+        AddTaylorApproximation(window_, n, state_.degree, text, WindowItemHooks(window_));
     }
     EnableButtons();
 }

@@ -146,7 +146,7 @@ TEST(Distance, BetweenPlainPolarAndMarkedPoints) {
     f.w.Item(polar).Opt58 = 1;
     const int undefined = f.Add(kItemPoint2D, {"sqrt(-1)", "0"});
     const int curve = f.Add(kItemExplicit, {"", "x^2"}, -5, 5);
-    const int marked = AddMarkedPoint(f.w, curve, "2", ToolItemHooks(f.w));
+    const int marked = AddMarkedPoint(f.w, curve, "2", WindowItemHooks(f.w));
     ASSERT_GE(marked, 0);
     auto& d = f.Open<TDistDlg>(kCmDistance);
     const struct {

@@ -241,4 +241,10 @@ int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& c
     return ShowMade(w, k, hooks);
 }
 
+int AddBuiltItems(TPlot0Win& w, int places, const std::function<int(DerivedBuilder&)>& build, const ItemHooks& hooks) {
+    if (!Room(w, places)) return -1;
+    DerivedBuilder builder = WindowDerivedBuilder(w);
+    return ShowMade(w, build(builder), hooks);
+}
+
 }  // namespace marlith

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "document/core/derived_builders.h"
 #include "document/plot0_win.h"
 
 namespace marlith {
@@ -57,5 +58,9 @@ int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
 // Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
 int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
+// Items appended by `build` on the window's builder (its first new index, or -1), with room for
+// `places` checked first. The first new index, or -1.
+int AddBuiltItems(TPlot0Win& window, int places, const std::function<int(DerivedBuilder&)>& build,
+                  const ItemHooks& hooks);
 
 }  // namespace marlith

@@ -1,0 +1,139 @@
+#pragma once
+// A plot window of layer 11 whose tool slots open the initial-value dialogs, which keeps a
+// trajectory trace dialog and refreshes it when its trajectories change (as layer 111 does), and
+// whose scene draws its solution items; shown at 501 x 501 pixels viewing -5..5 both ways, keys
+// from a script. The messages shown since the last look are read from the dialog driver.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "analysis/ivp_dialogs.h"
+#include "analysis/solution_window.h"
+#include "analysis/trajectory_trace_dialog.h"
+#include "document/plot11_win.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "resources/core/resources.h"
+#include "tests/analysis/solution_window_support.h"
+#include "tests/canvas/shown_window.h"
+
+namespace marlith::test {
+
+class TIvpPlotWin : public TPlot11Win {
+public:
+    explicit TIvpPlotWin(const std::string& name = "sinnombre1.kx2", int dimension = 2, bool complexWindow = false)
+        : TPlot11Win(nullptr, name, complexWindow) {
+        Dimension = dimension;
+        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
+        programVersion = kProgramVersion;
+        loadSettings = false;
+        saveSettings = false;
+        elementColours.index.fill(23);
+        elementColours.index[0] = 1;
+        elementColours.index[8] = 12;
+        SetDocumentName(name);
+        SetAutoDelete(false);
+        SetLoopEnvironment(&loop);
+    }
+
+    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
+    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
+    void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
+    void TrajectoriesChanged() override {
+        ++trajectoryChanges;
+        if (trace && !trace->IsClosedFlag()) trace->RefreshTrajectories();
+    }
+    void InventoryChanged(bool changed) override {
+        if (trace) trace->RefreshEntries();
+    }
+    bool CanClose() override { return true; }
+
+    // The trajectory trace dialog, made on first use and shown (as command 882 does).
+    TTraceTrajDlg& OpenTrace() {
+        if (!trace) {
+            static const std::int16_t plane[] = {kItemOdeDxDt, -1};
+            static const std::int16_t space[] = {kItemOdeSystem3D, -1};
+            trace = static_cast<TTraceTrajDlg*>(MakeTrajectoryTraceDialog(*this, Dimension == 3 ? space : plane));
+            trace->CreateModeless();  // a child window: it goes with the window
+        }
+        trace->Show(TShowCmd::Show);
+        trace->ClearClosedFlag();
+        return *trace;
+    }
+
+    // An item of the type from texts 0.. (empty ones skipped), compiled: step divisor 1, no
+    // edge stop, time stepping. Its index.
+    int AddSolutionItem(int type, std::initializer_list<std::string> texts, int order = 0) {
+        if (!HasInventoryRoom(false)) ResizeInventory(MaxIndex() + 10, true);
+        const int n = ++Items().LastIndex;
+        PlotItem& item = Item(n);
+        InitPlotItem(item, std::int16_t(type), 4, 50);
+        int k = 0;
+        for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
+        item.HasCondition = !item.Texts[3].empty();
+        item.StepDivisor = 1;
+        item.Flag52 = item.Flag53 = 0;
+        item.Shown = 1;
+        if (order > 0) item.Order = std::int16_t(order);
+        CompileItem(n);
+        return n;
+    }
+
+    int DrawScene(TDC& dc) override {
+        DrawAxesAndGrid(dc);
+        for (int n = 0; n <= LastIndex(); ++n) {
+            int key = 0;
+            switch (Item(n).Type) {
+                case kItemOdeDxDt:
+                case kItemOdeSystem3D: key = PlotTrajectoryFamily(*this, dc, n); break;
+                case kItemRecursion:
+                case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
+                case kItemOdeOrderN: key = PlotXdotFamily(*this, dc, n); break;
+                default: break;
+            }
+            if (key) return key;
+        }
+        return 0;
+    }
+
+    int Records(int n) { return CountInitialPoints(Item(n).SubCurves.get()); }
+    InitialPoint& Record(int n, int row) {
+        InitialPoint* r = Item(n).SubCurves.get();
+        for (int k = 0; k < row; ++k) r = r->Next;
+        return *r;
+    }
+
+    TSolutionLoop loop;
+    TTraceTrajDlg* trace = nullptr;
+    int trajectoryChanges = 0;
+};
+
+// A shown window of that kind with the dialog driver and the messages it showed.
+struct IvpWindow {
+    TDialogDriver driver;
+    ShownWindow<TIvpPlotWin> t;
+    TIvpPlotWin& w = t.w;
+    std::size_t seen = 0;
+
+    explicit IvpWindow(int dimension = 2, bool complexWindow = false)
+        : t("sinnombre1.kx2", dimension, complexWindow) {
+        w.SetClientSize(TSize(501, 501));
+        ProcessPendingEvents();
+        w.SetViewExtents(0, 0, 5, 5, true);
+        // A run that nothing else stops ends after this many steps.
+        w.loop.budget = 20000;
+    }
+    // The texts of the messages shown since the last call.
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        const std::vector<TShownDialog>& shown = driver.Shown();
+        for (std::size_t k = seen; k < shown.size(); ++k)
+            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
+        seen = shown.size();
+        return texts;
+    }
+    static std::string MessageText(int code) { return res::LoadString(400 + code); }
+};
+
+}  // namespace marlith::test

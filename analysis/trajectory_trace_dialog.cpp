@@ -50,7 +50,7 @@ TTraceTrajDlg::TTraceTrajDlg(TPlot11Win* owner, const std::int16_t* kinds)
 }
 
 int TTraceTrajDlg::Units() const {
-    return EffectiveUnits(plot_->SliderUnits[std::size_t(kTrajectoryTraceSlider)]);
+    return EffectiveUnits(plot_->SliderUnits[std::size_t(kSliderEntryTrajectoryTrace)]);
 }
 
 int TTraceTrajDlg::ListedItem() const {
@@ -68,7 +68,7 @@ void TTraceTrajDlg::SetupWindow() {
     SetCheck(kTraceThickCheck, plot_->ThickVectors ? 1 : 0);
     const int units = Units();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kTrajectoryTraceSlider)]));
+    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTraceSlider, units / 2);
     for (int id : {kCmTraceVector, kCmTraceLine, kTraceLengthCheck, kTraceLength}) ShowItem(id, false);
     SliderMoved();
@@ -153,7 +153,7 @@ void TTraceTrajDlg::SliderFromText() {
         fraction = (t - TimeLow) / (TimeHigh - TimeLow);
     const int units = Units();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kTrajectoryTraceSlider)]));
+    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTraceSlider, RoundToInt(units * fraction));
 }
 

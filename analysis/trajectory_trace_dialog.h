@@ -19,7 +19,7 @@
 
 #include "base/vectors.h"
 #include "document/combo_dlg.h"
-#include "document/plot11_win.h"
+#include "document/plot111_win.h"
 #include "document/trace_views.h"
 
 namespace marlith {
@@ -36,8 +36,6 @@ constexpr int kTraceLength = 212;
 constexpr int kCmTraceVector = 717;
 constexpr int kCmTraceLine = 711;
 constexpr int kCmTracePoint = 712;
-// The window's slider settings entry of this dialog.
-constexpr int kTrajectoryTraceSlider = 28;
 
 class TTraceTrajDlg : public TComboDlg, public TTraceDialogView {
 public:

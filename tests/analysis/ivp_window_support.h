@@ -1,8 +1,10 @@
 #pragma once
-// A plot window of layer 11 whose tool slots open the initial-value dialogs, which keeps a
-// trajectory trace dialog and refreshes it when its trajectories change (as layer 111 does), and
-// whose scene draws its solution items; shown at 501 x 501 pixels viewing -5..5 both ways, keys
+// A plot window of layer 111 whose tool slots open the initial-value dialogs and whose factory
+// makes the trajectory trace dialog (as the 2D and 3D windows do), and whose scene draws its
+// solution items; shown at 501 x 501 pixels viewing -5..5 both ways, keys
 // from a script. The messages shown since the last look are read from the dialog driver.
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
@@ -11,7 +13,7 @@
 #include "analysis/ivp_dialogs.h"
 #include "analysis/solution_window.h"
 #include "analysis/trajectory_trace_dialog.h"
-#include "document/plot11_win.h"
+#include "document/plot111_win.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
@@ -20,10 +22,10 @@
 
 namespace marlith::test {
 
-class TIvpPlotWin : public TPlot11Win {
+class TIvpPlotWin : public TPlot111Win {
 public:
     explicit TIvpPlotWin(const std::string& name = "sinnombre1.kx2", int dimension = 2, bool complexWindow = false)
-        : TPlot11Win(nullptr, name, complexWindow) {
+        : TPlot111Win(nullptr, name, complexWindow) {
         Dimension = dimension;
         fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
         programVersion = kProgramVersion;
@@ -40,26 +42,25 @@ public:
     void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
     void OpenSequenceTool() override { OpenSequenceDialog(*this); }
     void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
+    TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
+        return MakeTrajectoryTraceDialog(*this, kinds);
+    }
     void TrajectoriesChanged() override {
         ++trajectoryChanges;
-        if (trace && !trace->IsClosedFlag()) trace->RefreshTrajectories();
+        TPlot111Win::TrajectoriesChanged();
     }
     void InventoryChanged(bool changed) override {
-        if (trace) trace->RefreshEntries();
+        if (auto* trace = Trace()) trace->RefreshEntries();
     }
     bool CanClose() override { return true; }
 
-    // The trajectory trace dialog, made on first use and shown (as command 882 does).
+    // The trajectory trace dialog, opened by its command.
     TTraceTrajDlg& OpenTrace() {
-        if (!trace) {
-            static const std::int16_t plane[] = {kItemOdeDxDt, -1};
-            static const std::int16_t space[] = {kItemOdeSystem3D, -1};
-            trace = static_cast<TTraceTrajDlg*>(MakeTrajectoryTraceDialog(*this, Dimension == 3 ? space : plane));
-            trace->CreateModeless();  // a child window: it goes with the window
-        }
-        trace->Show(TShowCmd::Show);
-        trace->ClearClosedFlag();
-        return *trace;
+        EXPECT_TRUE(ProcessCommand(kCmTrajectoryTrace));
+        return *Trace();
+    }
+    TTraceTrajDlg* Trace() {
+        return TrajectoryTraceDialog ? static_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
     }
 
     // An item of the type from texts 0.. (empty ones skipped), compiled: step divisor 1, no
@@ -105,7 +106,6 @@ public:
     }
 
     TSolutionLoop loop;
-    TTraceTrajDlg* trace = nullptr;
     int trajectoryChanges = 0;
 };
 

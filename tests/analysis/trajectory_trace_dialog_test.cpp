@@ -185,8 +185,8 @@ TEST(TrajectoryTrace, TheArrowIsScaledToLengthOneUnlessTheFieldAlmostVanishes) {
 TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     Circle f;
     TIvpPlotWin& w = f.w;
-    w.SliderUnits[kTrajectoryTraceSlider] = 400;
-    w.PageSteps[kTrajectoryTraceSlider] = 8;
+    w.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
+    w.PageSteps[kSliderEntryTrajectoryTrace] = 8;
     TTraceTrajDlg& d = w.OpenTrace();
     EXPECT_EQ(200, d.GetScrollPos(kTraceSlider));
     EXPECT_EQ(8, d.GetScrollPage(kTraceSlider));
@@ -197,11 +197,13 @@ TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     d.EvControlNotify(kTraceThickCheck, TNotify::Clicked);
     EXPECT_TRUE(w.ThickVectors);
 
-    // The window's units changed (layer 111 copies entry 0 into entry 28): the slider keeps
-    // the typed time.
-    w.SliderUnits[kTrajectoryTraceSlider] = 12;
-    d.ResetSliderRange();
+    // The window's units changed: the slider keeps the typed time.
+    w.SliderUnits[kSliderEntryUser] = 12;
+    w.PageSteps[kSliderEntryUser] = 4;
+    w.SliderUnitsChanged();
     EXPECT_EQ(3, d.GetScrollPos(kTraceSlider)) << "t = 1 of 0..4 on 12 units";
+    EXPECT_EQ(4, d.GetScrollPage(kTraceSlider));
+    EXPECT_EQ(1, d.TimeFromSlider());
 }
 
 TEST(TrajectoryTrace, ASpaceWindowShowsThreeCoordinates) {

@@ -63,40 +63,10 @@ public:
         return TrajectoryTraceDialog ? static_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
     }
 
-    // An item of the type from texts 0.. (empty ones skipped), compiled: step divisor 1, no
-    // edge stop, time stepping. Its index.
     int AddSolutionItem(int type, std::initializer_list<std::string> texts, int order = 0) {
-        if (!HasInventoryRoom(false)) ResizeInventory(MaxIndex() + 10, true);
-        const int n = ++Items().LastIndex;
-        PlotItem& item = Item(n);
-        InitPlotItem(item, std::int16_t(type), 4, 50);
-        int k = 0;
-        for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
-        item.HasCondition = !item.Texts[3].empty();
-        item.StepDivisor = 1;
-        item.Flag52 = item.Flag53 = 0;
-        item.Shown = 1;
-        if (order > 0) item.Order = std::int16_t(order);
-        CompileItem(n);
-        return n;
+        return test::AddSolutionItem(*this, type, texts, order);
     }
-
-    int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
-        for (int n = 0; n <= LastIndex(); ++n) {
-            int key = 0;
-            switch (Item(n).Type) {
-                case kItemOdeDxDt:
-                case kItemOdeSystem3D: key = PlotTrajectoryFamily(*this, dc, n); break;
-                case kItemRecursion:
-                case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
-                case kItemOdeOrderN: key = PlotXdotFamily(*this, dc, n); break;
-                default: break;
-            }
-            if (key) return key;
-        }
-        return 0;
-    }
+    int DrawScene(TDC& dc) override { return DrawSolutionScene(*this, dc); }
 
     int Records(int n) { return CountInitialPoints(Item(n).SubCurves.get()); }
     InitialPoint& Record(int n, int row) {

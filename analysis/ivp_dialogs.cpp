@@ -83,6 +83,14 @@ int TIvp0Dlg::ListedItem() const {
     return n;
 }
 
+InitialPoint* TIvp0Dlg::SelectedRecord() const {
+    const int n = ListedItem();
+    InitialPoint* r = n >= 0 ? plot_->Item(n).SubCurves.get() : nullptr;
+    while (r && r != selected_) r = r->Next;
+    selected_ = r;
+    return r;
+}
+
 int TIvp0Dlg::GetMethod() const {
     if (layout_ == Layout::StartPoint) return -1;
     if (GetCheck(kIvpFirstRadio)) return 0;
@@ -144,8 +152,9 @@ void TIvp0Dlg::FillTrajectoryList() {
 }
 
 void TIvp0Dlg::SplitStartValues() {
-    if (!selected_ || !selected_->Texts[0]) return;
-    const std::string& list = *selected_->Texts[0];
+    const InitialPoint* r = SelectedRecord();
+    if (!r || !r->Texts[0]) return;
+    const std::string& list = *r->Texts[0];
     std::size_t from = 0;
     for (int k = 0; k < kIvpStartValueCount; ++k) {
         const std::size_t semicolon = list.find(';', from);
@@ -158,11 +167,11 @@ void TIvp0Dlg::SplitStartValues() {
 void TIvp0Dlg::ShowStepSettings() {
     Real h = kDefaultXdotStep, t0 = RememberedT0;
     long long steps = kDefaultTableSteps;
-    if (selected_) {
-        h = selected_->Step;
-        t0 = selected_->T0;
-        steps = RoundToInt(selected_->End);
-        const int method = selected_->Method;
+    if (const InitialPoint* r = SelectedRecord()) {
+        h = r->Step;
+        t0 = r->T0;
+        steps = RoundToInt(r->End);
+        const int method = r->Method;
         for (int k = 0; k < 3; ++k) SetCheck(kIvpFirstRadio + k, k == (method >= 0 && method <= 2 ? method : 2));
     }
     SetItemText(kIvpStep, plot_->FormatValue(h));
@@ -198,7 +207,8 @@ void TIvp0Dlg::EvControlNotify(int id, TNotify code) {
 }
 
 void TIvp0Dlg::EnableRecordCommands() {
-    for (int id : kRecordCommands) EnableItem(id, selected_ != nullptr);
+    const bool selected = SelectedRecord() != nullptr;
+    for (int id : kRecordCommands) EnableItem(id, selected);
 }
 
 void TIvp0Dlg::RecordSelected() {
@@ -223,16 +233,17 @@ void TIvp0Dlg::CmColour() {
 
 void TIvp0Dlg::CmTable() {
     const int n = ListedItem();
-    if (n < 0 || !selected_) return;
+    InitialPoint* record = SelectedRecord();
+    if (n < 0 || !record) return;
     if (layout_ != Layout::StartPoint) {
         const int steps = IntOf(*this, kIvpLimit);
         if (steps < 1) {
             ShowError(this, kMsgPositive);
             return;
         }
-        selected_->End = steps;
+        record->End = steps;
     }
-    plot_->ShowTable(n, selected_);
+    plot_->ShowTable(n, record);
 }
 
 void TIvp0Dlg::RecordsChanged() {
@@ -299,16 +310,17 @@ void TIvpDlg::SetupWindow() {
 void TIvpDlg::ShowSelection() {
     Vec3 p = RememberedPoint;
     Real t0 = RememberedT0;
-    if (selected_) {
-        if (selected_->Kind >= kFormulaStartKind)
-            WithSolutionEngine(*plot_, [this](SolutionEngine& e) {
-                e.EvaluateStartTrees(*selected_);
+    InitialPoint* record = SelectedRecord();
+    if (record) {
+        if (record->Kind >= kFormulaStartKind)
+            WithSolutionEngine(*plot_, [record](SolutionEngine& e) {
+                e.EvaluateStartTrees(*record);
                 return 0;
             });
-        p = selected_->Start;
-        t0 = selected_->T0;
-        plot_->elementColours.index[kCurrentColourElement] = selected_->Pen.Colour;
-        SetItemText(kIvpPenWidth, IntText(selected_->Pen.Width));
+        p = record->Start;
+        t0 = record->T0;
+        plot_->elementColours.index[kCurrentColourElement] = record->Pen.Colour;
+        SetItemText(kIvpPenWidth, IntText(record->Pen.Width));
     } else if (const int n = ListedItem(); n >= 0) {
         plot_->elementColours.index[kCurrentColourElement] = plot_->Item(n).Pen.Colour;
     }
@@ -317,7 +329,7 @@ void TIvpDlg::ShowSelection() {
     RememberedT0 = t0;
     if (plot_->view.LogX()) p.x = std::pow(Real(10), p.x);
     if (plot_->view.LogY()) p.y = std::pow(Real(10), p.y);
-    if (!selected_ || selected_->Kind < kFormulaStartKind) {
+    if (!record || record->Kind < kFormulaStartKind) {
         SetItemText(kIvpStartX, plot_->FormatValue(p.x));
         SetItemText(kIvpStartY, plot_->FormatValue(p.y));
         SetItemText(kIvpStartZ, plot_->FormatValue(p.z));
@@ -325,7 +337,7 @@ void TIvpDlg::ShowSelection() {
     } else {
         const int ids[] = {kIvpStartX, kIvpStartY, kIvpStartZ, kIvpStartT};
         for (int k = 0; k < kStartTextCount; ++k)
-            SetItemText(ids[k], selected_->Texts[std::size_t(k)].value_or(std::string()));
+            SetItemText(ids[k], record->Texts[std::size_t(k)].value_or(std::string()));
     }
     SetItemText(kIvpDelay, IntText(plot_->TrajectoryDelay));
     if (plot_->IsCreated()) plot_->Invalidate(false);
@@ -390,7 +402,7 @@ void TIvp10Dlg::EntrySelected() {
 
 void TIvp10Dlg::EnableRecordCommands() {
     TIvpDlg::EnableRecordCommands();
-    EnableItem(kCmIvpEndPoint, selected_ != nullptr);
+    EnableItem(kCmIvpEndPoint, SelectedRecord() != nullptr);
 }
 
 int TIvp10Dlg::GetDirection() const {
@@ -436,10 +448,11 @@ void TIvp10Dlg::Run(bool watch) {
 
 void TIvp10Dlg::CmEndPoint() {
     const int n = ListedItem();
-    if (n < 0 || !selected_) return;
+    InitialPoint* record = SelectedRecord();
+    if (n < 0 || !record) return;
     Vec3 end;
-    Real time = selected_->End;
-    if (ComputeTrajectoryEnd(*plot_, n, *selected_, end, time, true) > 0) return;
+    Real time = record->End;
+    if (ComputeTrajectoryEnd(*plot_, n, *record, end, time, true) > 0) return;
     RememberedPoint = end;
     RememberedT0 = time;
     if (plot_->view.LogX()) end.x = std::pow(Real(10), end.x);
@@ -462,7 +475,8 @@ int TIvp12Dlg::GetTerms() const {
 
 void TIvp12Dlg::ShowSelection() {
     TIvpDlg::ShowSelection();
-    SetItemText(kIvpTerms, IntText(selected_ ? RoundToInt(selected_->End) + 1LL : kDefaultTerms));
+    const InitialPoint* record = SelectedRecord();
+    SetItemText(kIvpTerms, IntText(record ? RoundToInt(record->End) + 1LL : kDefaultTerms));
 }
 
 void TIvp12Dlg::Run(bool watch) {

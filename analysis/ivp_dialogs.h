@@ -118,7 +118,9 @@ public:
 
     // The item whose records are listed, or -1 when none is.
     int ListedItem() const;
-    InitialPoint* SelectedRecord() const { return selected_; }
+    // The selected record, while it is still one of the listed item's records (a record freed
+    // behind the dialog's back is dropped from the selection, never used).
+    InitialPoint* SelectedRecord() const;
     TPlot11Win& Plot() const { return *plot_; }
 
     // The point last typed or used (the 2D window marks it while a record is selected).
@@ -142,7 +144,7 @@ protected:
     TPlot11Win* plot_;
     std::int16_t* currentItem_;
     Layout layout_;
-    InitialPoint* selected_ = nullptr;
+    mutable InitialPoint* selected_ = nullptr;
     std::array<std::string, kIvpStartValueCount> startValues_;
 };
 

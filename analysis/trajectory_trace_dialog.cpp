@@ -60,6 +60,14 @@ int TTraceTrajDlg::ListedItem() const {
     return n;
 }
 
+InitialPoint* TTraceTrajDlg::CurrentRecord() {
+    const int n = ListedItem();
+    InitialPoint* r = n >= 0 ? plot_->Item(n).SubCurves.get() : nullptr;
+    while (r && r != TracedRecord) r = r->Next;
+    TracedRecord = r;
+    return r;
+}
+
 void TTraceTrajDlg::SetupWindow() {
     TComboDlg::SetupWindow();
     if (ListedItem() < 0) ShowNoRecord();
@@ -183,9 +191,10 @@ void TTraceTrajDlg::SliderMoved() {
 
 bool TTraceTrajDlg::EvaluateAt(Real t) {
     const int n = ListedItem();
-    if (!TracedRecord || n < 0) return false;
+    InitialPoint* record = CurrentRecord();
+    if (!record) return false;
     ParamGuard params(plot_->engine.Params);
-    TrajectoryPointAt(*plot_, n, *TracedRecord, t, TracedPoint);
+    TrajectoryPointAt(*plot_, n, *record, t, TracedPoint);
     TracedTime = t;
     MarkerPoint = Vec2(TracedPoint.x, TracedPoint.y);
     if (plot_->view.logAxes > 0) plot_->FromLogCoordinates(MarkerPoint);
@@ -251,8 +260,8 @@ void TTraceTrajDlg::CmOk() {
     ShowPoint();
 }
 
-bool TTraceTrajDlg::CanMakePoint() const {
-    return TracedRecord && ListedItem() >= 0 && plot_->LastIndex() < plot_->MaxIndex();
+bool TTraceTrajDlg::CanMakePoint() {
+    return CurrentRecord() && plot_->LastIndex() < plot_->MaxIndex();
 }
 
 void TTraceTrajDlg::EnablePointCommand() { EnableItem(kCmTracePoint, CanMakePoint()); }
@@ -281,7 +290,9 @@ void TTraceTrajDlg::MakeDerivedCurve(int kind) {
     ShowPoint();
     if (kind != kDerivedTrajectoryPoint) return;
     const int parent = ListedItem();
-    const InitialPoint& record = *TracedRecord;
+    const InitialPoint* traced = CurrentRecord();
+    if (!traced) return;
+    const InitialPoint& record = *traced;
     plot_->AddedByTool = true;
     ItemHooks hooks;
     hooks.drawNewItem = [this](int k) { plot_->DrawNewItem(k); };

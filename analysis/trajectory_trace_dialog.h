@@ -65,7 +65,7 @@ public:
     // "punto": a point item at the typed time.
     void CmMakeCurve78();
     // Whether "punto" can act: a record is selected and the inventory has room.
-    bool CanMakePoint() const;
+    bool CanMakePoint();
     // The slider's range and position from the typed time (the middle of the span when the text
     // is no time inside it).
     void SliderFromText();
@@ -81,6 +81,9 @@ public:
 
     // The item whose records are listed, or -1.
     int ListedItem() const;
+    // TracedRecord while it is still one of the listed item's records; a record freed behind
+    // the dialog's back is dropped, never used.
+    InitialPoint* CurrentRecord();
 
     // ---- what the overlay painters read ----
     Vec3 TracedPoint;          // in log coordinates in a logarithmic-axes window

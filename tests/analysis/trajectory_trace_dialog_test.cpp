@@ -249,6 +249,23 @@ TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
     w.TrajectoriesChanged();
     EXPECT_EQ(&w.Record(f.n, 0), d.TracedRecord);
     EXPECT_TRUE(d.IsItemVisible(kTraceSlider));
+    ivp.RefreshEntries();
+    ASSERT_NE(nullptr, ivp.SelectedRecord());
+
+    // Records freed without the dialogs hearing of it: nothing uses them.
+    const Real traced = d.TracedTime;
+    FreeItemSubCurves(w.Item(f.n));
+    d.MoveScrollThumb(kTraceSlider, 30);
+    d.SetItemText(kTraceTime, "1");
+    d.PressButton(kCmTracePoint);
+    EXPECT_EQ(traced, d.TracedTime);
+    EXPECT_EQ(nullptr, d.TracedRecord);
+    EXPECT_EQ(f.n, w.LastIndex());
+    ivp.PressButton(kCmIvpEndPoint);
+    ivp.PressButton(kCmIvpTable);
+    EXPECT_EQ(nullptr, ivp.SelectedRecord());
+    AddRecord(w, f.n, Vec3(1, 0, 0), 0, 1, 2);
+    w.TrajectoriesChanged();
 
     // The item itself deleted: the list is empty and no record is kept.
     DeleteItems(w, {f.n});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/core/initial_point.h"
+#include "document/table_win.h"
 #include "formula/core/params.h"
 #include "tests/analysis/ivp_window_support.h"
 #include "tests/support/core/long_double_expect.h"
@@ -88,6 +89,12 @@ TEST(IvpDialogs, BothWaysWithADurationLimitEndAtTheLimitAndWithoutOneAtTheStepBu
     EXPECT_EQ(2, d.GetCount(kIvpRecordList));
     EXPECT_EQ(&w.Record(n, 0), d.SelectedRecord()) << "the newest record is selected";
     EXPECT_TRUE(d.IsItemEnabled(kCmIvpEndPoint));
+    // "tabla": the table of the selected record.
+    d.PressButton(kCmIvpTable);
+    ASSERT_NE(nullptr, w.TableWindow());
+    EXPECT_TRUE(w.TableWindow()->IsVisible());
+    EXPECT_EQ(n, w.TableWindow()->EntryIndex());
+    EXPECT_EQ(&w.Record(n, 0), w.TableWindow()->StartRecord());
     // On the circle of radius 2 the end point of the selected record is 2 (cos, sin) of its span.
     d.PressButton(kCmIvpEndPoint);
     const Real span = w.Record(n, 0).End - 1;

@@ -63,10 +63,16 @@ public:
         return TrajectoryTraceDialog ? static_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
     }
 
+    // See AppendSolutionItem; `order` for an n-th order equation.
     int AddSolutionItem(int type, std::initializer_list<std::string> texts, int order = 0) {
-        return test::AddSolutionItem(*this, type, texts, order);
+        const int n = AppendSolutionItem(*this, type, texts);
+        if (order > 0) Item(n).Order = std::int16_t(order);
+        return n;
     }
-    int DrawScene(TDC& dc) override { return DrawSolutionScene(*this, dc); }
+    int DrawScene(TDC& dc) override {
+        DrawAxesAndGrid(dc);
+        return DrawSolutionItems(*this, dc);
+    }
 
     int Records(int n) { return CountInitialPoints(Item(n).SubCurves.get()); }
     InitialPoint& Record(int n, int row) {

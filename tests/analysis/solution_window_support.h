@@ -30,29 +30,26 @@ public:
     }
 };
 
-// Appends to the window an item of the type with texts 0.. (empty ones skipped), compiled: step
-// divisor 1, no edge stop, time stepping, the order of an n-th order equation when given. Its
-// index.
-inline int AddSolutionItem(TPlotWin& w, int type, std::initializer_list<std::string> texts, int order = 0) {
+// Appends an item of the type to the window's inventory with texts 0.. (empty ones skipped),
+// compiled: step divisor 1, no edge stop, time stepping. Its index.
+inline int AppendSolutionItem(TPlotWin& w, int type, std::initializer_list<std::string> texts) {
     if (!w.HasInventoryRoom(false)) w.ResizeInventory(w.MaxIndex() + 10, true);
     const int n = ++w.Items().LastIndex;
     PlotItem& item = w.Item(n);
-    InitPlotItem(item, std::int16_t(type), 4, 50);
+    InitPlotItem(item, type, 4, 50);
     int k = 0;
     for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
     item.HasCondition = !item.Texts[3].empty();
     item.StepDivisor = 1;
     item.Flag52 = item.Flag53 = 0;
     item.Shown = 1;
-    if (order > 0) item.Order = std::int16_t(order);
     w.CompileItem(n);
     return n;
 }
 
-// The axes and every solution item (trajectories, sequences and n-th order solutions through
-// their family loops); the key that stopped the drawing.
-inline int DrawSolutionScene(TPlotWin& w, TDC& dc) {
-    w.DrawAxesAndGrid(dc);
+// The window's trajectories, sequences and n-th order solutions through their family loops; the
+// key that stopped them.
+inline int DrawSolutionItems(TPlotWin& w, TDC& dc) {
     for (int n = 0; n <= w.LastIndex(); ++n) {
         int key = 0;
         switch (w.Item(n).Type) {
@@ -82,14 +79,14 @@ public:
         SetLoopEnvironment(&loop);
     }
 
-    // See AddSolutionItem below.
     int AddSolutionItem(int type, std::initializer_list<std::string> texts) {
-        return test::AddSolutionItem(*this, type, texts);
+        return AppendSolutionItem(*this, type, texts);
     }
 
     int DrawScene(TDC& dc) override {
         ++scenes;
-        return DrawSolutionScene(*this, dc);
+        DrawAxesAndGrid(dc);
+        return DrawSolutionItems(*this, dc);
     }
     int DrawOverlays(TDC& dc) override {
         ++overlays;

@@ -31,12 +31,15 @@ TIvp10Dlg& Trajectories(TIvpPlotWin& w) {
     return static_cast<TIvp10Dlg&>(*w.TrajectoryTool);
 }
 
-// Start point, time and the direction radios of IVP10.
-void Type(TIvp10Dlg& d, const std::string& x, const std::string& y, const std::string& t, int direction) {
+// Start point, time, the direction radios of IVP10 and the duration limit (none when empty).
+void Type(TIvp10Dlg& d, const std::string& x, const std::string& y, const std::string& t, int direction,
+          const std::string& limit = "") {
     d.SetItemText(kIvpStartX, x);
     d.SetItemText(kIvpStartY, y);
     d.SetItemText(kIvpStartT, t);
     for (int k = 0; k < 3; ++k) d.SetCheck(kIvpFirstRadio + k, k == direction);
+    d.SetCheck(kIvpLimitCheck, limit.empty() ? 0 : 1);
+    d.SetItemText(kIvpLimit, limit);
 }
 
 TEST(IvpDialogs, OpeningTitleMouseModeAndClosing) {
@@ -76,9 +79,7 @@ TEST(IvpDialogs, BothWaysWithADurationLimitEndAtTheLimitAndWithoutOneAtTheStepBu
     TIvpPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
     TIvp10Dlg& d = Trajectories(w);
-    Type(d, "2", "0", "1", 2);
-    d.SetCheck(kIvpLimitCheck, 1);
-    d.SetItemText(kIvpLimit, "5");
+    Type(d, "2", "0", "1", 2, "5");
     d.PressButton(kCmIvpDraw);
     EXPECT_TRUE(f.Messages().empty());
     ASSERT_EQ(2, w.Records(n));
@@ -110,7 +111,6 @@ TEST(IvpDialogs, BothWaysWithADurationLimitEndAtTheLimitAndWithoutOneAtTheStepBu
     d.CbnSelEntry();
     ASSERT_EQ(m, d.ListedItem());
     Type(d, "0", "0", "0", 0);
-    d.SetCheck(kIvpLimitCheck, 0);
     w.loop.polls = 0;
     d.PressButton(kCmIvpDraw);
     ASSERT_EQ(1, w.Records(m));
@@ -140,10 +140,8 @@ TEST(IvpDialogs, InputErrorsShowTheirMessageAndMakeNothing) {
         TIvpPlotWin& w = f.w;
         const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
         TIvp10Dlg& d = Trajectories(w);
-        Type(d, c.x, c.y, "0", 0);
+        Type(d, c.x, c.y, "0", 0, c.limit);
         d.SetItemText(kIvpDelay, c.delay);
-        d.SetCheck(kIvpLimitCheck, c.limit.empty() ? 0 : 1);
-        d.SetItemText(kIvpLimit, c.limit);
         w.TrajectoryDelay = 7;
         d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
         const std::vector<std::string> messages = f.Messages();
@@ -167,9 +165,7 @@ TEST(IvpDialogs, WatchingTakesTheDelayAndDrawsLive) {
     TIvpPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
     TIvp10Dlg& d = Trajectories(w);
-    Type(d, "1", "0", "0", 0);
-    d.SetCheck(kIvpLimitCheck, 1);
-    d.SetItemText(kIvpLimit, "0.5");
+    Type(d, "1", "0", "0", 0, "0.5");
     d.SetItemText(kIvpDelay, "3");
     bool liveDuringRun = false;
     w.loop.onPoll = [&](int) { liveDuringRun = liveDuringRun || w.LiveDrawing; };
@@ -200,9 +196,7 @@ TEST(IvpDialogs, InAComplexPlaneTheStartIsOneComplexNumber) {
     EXPECT_EQ("z =", d.GetItemText(kIvpLabelX));
     EXPECT_FALSE(d.IsItemVisible(kIvpStartY));
     EXPECT_FALSE(d.IsItemVisible(kIvpLabelY));
-    Type(d, "1+2i", "", "0", 0);
-    d.SetCheck(kIvpLimitCheck, 1);
-    d.SetItemText(kIvpLimit, "1");
+    Type(d, "1+2i", "", "0", 0, "1");
     d.PressButton(kCmIvpDraw);
     EXPECT_TRUE(f.Messages().empty());
     ASSERT_EQ(1, w.Records(n));
@@ -216,9 +210,7 @@ TEST(IvpDialogs, AStartKeptAsTextFollowsItsParameter) {
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
     TIvp10Dlg& d = Trajectories(w);
     w.SetParam(1, 1);  // A
-    Type(d, "A", "A/2", "0", 2);
-    d.SetCheck(kIvpLimitCheck, 1);
-    d.SetItemText(kIvpLimit, "1");
+    Type(d, "A", "A/2", "0", 2, "1");
     d.SetCheck(kIvpTextCheck, 1);
     d.PressButton(kCmIvpDraw);
     ASSERT_EQ(2, w.Records(n));
@@ -239,7 +231,7 @@ TEST(IvpDialogs, AStartKeptAsTextFollowsItsParameter) {
     EXPECT_EQ("A/2", d.GetItemText(kIvpStartY));
     // Without the check box a record keeps numbers.
     d.SetCheck(kIvpTextCheck, 0);
-    Type(d, "A", "0", "0", 0);
+    Type(d, "A", "0", "0", 0, "1");
     d.PressButton(kCmIvpDraw);
     EXPECT_EQ(kItemOdeDxDt, w.Record(n, 0).Kind);
     EXPECT_FALSE(w.Record(n, 0).HasTexts());
@@ -251,10 +243,8 @@ TEST(IvpDialogs, RecordsDeletedOneByOneOrAllAfterTheQuestion) {
     TIvpPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
     TIvp10Dlg& d = Trajectories(w);
-    d.SetCheck(kIvpLimitCheck, 1);
-    d.SetItemText(kIvpLimit, "1");
     for (const char* x : {"1", "2", "3"}) {
-        Type(d, x, "0", "0", 0);
+        Type(d, x, "0", "0", 0, "1");
         d.PressButton(kCmIvpDraw);
     }
     ASSERT_EQ(3, w.Records(n));

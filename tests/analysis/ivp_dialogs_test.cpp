@@ -204,6 +204,22 @@ TEST(IvpDialogs, InAComplexPlaneTheStartIsOneComplexNumber) {
     EXPECT_EQ(2, w.Record(n, 0).Start.y);
 }
 
+TEST(IvpDialogs, InASpaceWindowTheStartHasAZ) {
+    IvpWindow f(3);
+    TIvpPlotWin& w = f.w;
+    const int n = w.AddSolutionItem(kItemOdeSystem3D, {"-y", "x", "0"});
+    TIvp10Dlg& d = Trajectories(w);
+    EXPECT_TRUE(d.IsItemVisible(kIvpStartZ));
+    EXPECT_TRUE(d.IsItemVisible(kIvpLabelZ));
+    Type(d, "1", "0", "0", 0, "1");
+    d.SetItemText(kIvpStartZ, "0.5");
+    d.PressButton(kCmIvpDraw);
+    EXPECT_TRUE(f.Messages().empty());
+    ASSERT_EQ(1, w.Records(n));
+    EXPECT_EQ(0.5L, w.Record(n, 0).Start.z);
+    EXPECT_EQ(kItemOdeSystem3D, w.Record(n, 0).Kind);
+}
+
 TEST(IvpDialogs, AStartKeptAsTextFollowsItsParameter) {
     IvpWindow f;
     TIvpPlotWin& w = f.w;

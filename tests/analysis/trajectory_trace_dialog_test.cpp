@@ -224,6 +224,30 @@ TEST(TrajectoryTrace, ASpaceWindowShowsThreeCoordinates) {
               d.GetItemText(kTraceReadout));
 }
 
+TEST(TrajectoryTrace, OnALogarithmicAxisTheReadoutShowsValuesAndTheVelocityBeforeScaling) {
+    IvpWindow f;
+    TIvpPlotWin& w = f.w;
+    w.view.logAxes = 1;
+    // x' = x from x = 1 (log x = 0): x = e^t.
+    const int n = w.AddSolutionItem(kItemOdeDxDt, {"x", "1"});
+    AddRecord(w, n, Vec3(0, 0, 0), 0, 1, 2);
+    TTraceTrajDlg& d = w.OpenTrace();
+    ASSERT_EQ(1, d.TracedTime);
+    const Real e = std::exp(1.0L);
+    EXPECT_NEAR(double(1 / std::log(10.0L)), double(d.TracedPoint.x), 1e-3) << "log coordinates";
+    EXPECT_NEAR(double(e), double(d.MarkerPoint.x), 3e-3) << "a value";
+    EXPECT_NEAR(double(d.MarkerPoint.x), double(d.RawVelocity.x), 1e-15);
+    EXPECT_EQ(1, d.RawVelocity.y);
+    Vec2 direction = d.RawVelocity;
+    w.ScaleDirectionToLogAxes(d.MarkerPoint, direction);
+    EXPECT_EQ(direction.x, d.TracedVelocity.x) << "the arrow's direction is on the logarithmic axis";
+    EXPECT_EQ(direction.y, d.TracedVelocity.y);
+    const std::string sep = " " + w.listSeparator + " ";
+    EXPECT_EQ("( " + w.FormatValue(d.MarkerPoint.x) + sep + w.FormatValue(d.MarkerPoint.y) + " )\r\n[ " +
+                  w.FormatValue(d.RawVelocity.x) + sep + w.FormatValue(1) + " ]",
+              d.GetItemText(kTraceReadout));
+}
+
 TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
     Circle f;
     TIvpPlotWin& w = f.w;

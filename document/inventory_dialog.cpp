@@ -273,6 +273,7 @@ void TFnListDlg::CmEdit() {
     const int row = rows_[0];
     const int n = SelectedItems()[0];
     const int type = owner_.Item(n).Type;
+    const bool polynomial = type != kIntersection && type != kNBody && owner_.IsPolynomialItem(n);
     editing = true;
     if (type == kIntersection)
         commands_.OpenIntersectionList(n);
@@ -280,7 +281,8 @@ void TFnListDlg::CmEdit() {
         commands_.EditEntry(n);
     else
         commands_.EditItem(n, false);
-    editing = false;
+    // A polynomial is edited with the mouse: its editor clears the mark when it ends.
+    if (!polynomial) editing = false;
     SetSelIndex(kInventoryList, -1);
     SetSel(kInventoryList, row, true);
     ReadSelection(true);
@@ -434,13 +436,7 @@ namespace {
 // The inventory operations as a plot window of layer 1 and up carries them out.
 class TWindowInventoryCommands : public TInventoryCommands {
 public:
-    explicit TWindowInventoryCommands(TPlot1Win& w) : w_(w) {
-        hooks_.drawNewItem = [&w](int n) { w.DrawNewItem(n); };
-        hooks_.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
-        hooks_.enterPolynomialEdit = [&w](int n) { w.EnterPolynomialEdit(n); };
-        hooks_.selectMapItem = [&w](int n) { w.SelectMapItems(0, {n}); };
-        hooks_.pointSize = w.PointSize;
-    }
+    explicit TWindowInventoryCommands(TPlot1Win& w) : w_(w), hooks_(WindowItemHooks(w)) {}
 
     bool EditItem(int n, bool isNew) override { return marlith::EditItem(w_, n, isNew, Hooks()); }
     void EditEntry(int n) override { w_.EditEntry(n); }

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 
+#include "document/combine_dlg.h"
 #include "document/data_win.h"
 #include "document/integral_dialogs.h"
 #include "document/inventory_dialog.h"
 #include "document/param_dialogs.h"
+#include "document/point_items.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/protection.h"
@@ -92,9 +94,16 @@ TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return MakeInventoryDia
 
 TItemDataView* TPlot11Win::CreateDataWindow() { return new TDataWin(*this); }
 
-TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t*) {
+TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {
     if (kind == ToolDialogKind::ArcLength) return new TArcLenDlg(this);
+    if (kind == ToolDialogKind::Combination) return new TCombineDlg(this, kinds);
     return nullptr;
+}
+
+int TPlot11Win::DrawPointItemByIndex(TDC& dc, int n) {
+    return DrawPointItem(*this, dc, n,
+                         [this](TDC& d, int item, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+                                TPoint at) { DrawPointProjections(d, item, solid, dotted, wide, at); });
 }
 
 // ---- the editing mark ----

@@ -164,6 +164,9 @@ public:
     }
 
     // ---- operations ----
+    // Point item n drawn with its coordinate projections (DrawPointProjections); the key that
+    // stopped it (document/point_items.h).
+    int DrawPointItemByIndex(TDC& dc, int n);
     // False, after message 111, while an item's entry dialog is open.
     bool CheckNotEditing();
     // The inventory dialog shown (beside the window the first time), unless the password that

@@ -444,6 +444,25 @@ TEST_F(WiredInventory, NoButtonChangesItemsWhileAnEntryDialogIsOpenElsewhere) {
     EXPECT_TRUE(driver.AllUsed());
 }
 
+TEST_F(WiredInventory, APolynomialEditedFromTheListStaysMarkedUntilItsMouseEditorEnds) {
+    w.Item(0).Opt59 = 1;  // the first curve is a polynomial through points
+    w.CompileItem(0);
+    TFnListDlg& d = Open();
+    Select(d, {0});
+    d.PressButton(kInventoryEdit);  // no entry dialog: the mouse editor takes over
+    EXPECT_TRUE(d.Busy());
+    driver.Expect("OKMBOX").Press(IDOK);
+    EXPECT_FALSE(w.CheckNotEditing());
+    w.SetItemEditing(true);  // the editor ends
+    EXPECT_FALSE(d.Busy());
+    // Any other item's entry dialog clears the mark when it closes.
+    driver.Expect("EQUA201").Press(IDCANCEL);
+    Select(d, {1});
+    d.PressButton(kInventoryEdit);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_TRUE(driver.AllUsed());
+}
+
 TEST_F(WiredInventory, WhileTheFamilyDialogRunsTheWindowRefusesNewItems) {
     TFnListDlg& d = Open();
     bool refusedInside = false;

@@ -28,8 +28,6 @@ constexpr std::size_t kTimeTextLimit = 255;
 constexpr std::size_t kLengthTextLimit = 30;
 constexpr int kRecordLineLimit = 1999;
 constexpr Real kSmallestSpeed = 1e-13L;
-// The size of the point items "punto" makes.
-constexpr int kTracePointSize = 3;
 
 std::string Cut(std::string text, std::size_t limit) {
     if (text.size() > limit) text.resize(limit);
@@ -294,14 +292,12 @@ void TTraceTrajDlg::MakeDerivedCurve(int kind) {
     if (!traced) return;
     const InitialPoint& record = *traced;
     plot_->AddedByTool = true;
-    ItemHooks hooks;
-    hooks.drawNewItem = [this](int k) { plot_->DrawNewItem(k); };
-    hooks.itemEdited = [this](int k, bool redraw) { plot_->ItemEdited(k, redraw); };
+    const ItemHooks hooks = WindowItemHooks(*plot_);
     AddBuiltItems(*plot_, 1, [&](DerivedBuilder& builder) {
         ParamGuard params(plot_->engine.Params);
         return WithSolutionEngine(*plot_, [&](SolutionEngine& engine) {
             TrajectoryItems items(engine, plot_->engine, builder, plot_->Items());
-            return items.AddTrajectoryPointItem(parent, record, t, kTracePointSize);
+            return items.AddTrajectoryPointItem(parent, record, t, hooks.pointSize);
         });
     }, hooks);
     EnablePointCommand();

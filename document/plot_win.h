@@ -311,6 +311,11 @@ public:
     bool IsGuessWindow = false;
     bool IsLevelWindow = false;        // a level-curve window
     bool IsStereogramWindow = false;   // a random-dot stereogram window
+    // Set by a tool dialog just before it adds an item: the next refresh of the inventory lists
+    // leaves most tool dialogs as they are (and clears it).
+    bool AddedByTool = false;
+    // The trace dialogs' vectors are drawn with a pen of width 2.
+    bool ThickVectors = false;
     // The domain or range window of a mapping pair.
     bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
 
@@ -352,11 +357,6 @@ public:
     Real RightClickFactor = 0.1L;
     std::int32_t DartCount = 10000;
     std::int32_t TrajectoryDelay = 400;
-    // The trace dialogs' velocity arrows are drawn with pen width 2.
-    bool ThickVectors = false;
-    // Set by a tool dialog just before it adds an item: the next inventory refresh of the 2D and
-    // 3D windows leaves most tool dialogs as they are, and clears it.
-    bool AddedByTool = false;
     std::int32_t PauseLength = 150;
     std::array<std::int32_t, kSliderCount> SliderUnits{};
     std::array<std::int32_t, kSliderCount> PageSteps{};

@@ -164,6 +164,10 @@ struct PlotItem {
     // apart from Opt60, which is its grid flag like every surface's (record_codec.h says where
     // the file form puts it); cleared with the option bytes.
     std::uint8_t ProfilePolar = 0;
+    // The item is not drawn in the range window of a mapping pair. Kept apart from Count34 (the
+    // web steps of an explicit curve, the field colour of a differential equation), which the
+    // file form marks with +30000 instead (record_codec.h).
+    std::uint8_t MapExcluded = 0;
 
     // ---- owned ----
     std::array<std::string, kItemTextCount> Texts;  // at most kItemTextLimit characters each

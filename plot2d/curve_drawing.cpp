@@ -8,7 +8,6 @@
 #include "canvas/core/drawing_surface.h"
 #include "canvas/osb_wing.h"
 #include "document/loop_environment.h"
-#include "document/core/export_path.h"
 #include "document/plot_win.h"
 
 namespace marlith {
@@ -45,7 +44,7 @@ CurveTrace::CurveTrace(TPlotWin& w, DrawingSurface& s, const LineStyle& style, b
 
 void CurveTrace::Begin(std::int64_t points) {
     penDown_ = false;
-    w_.BeginExportPath(s_, int(std::clamp<std::int64_t>(points, 2, kMaxExportPathPoints)));
+    w_.BeginExportPath(s_, int(std::clamp<std::int64_t>(points, 2, kCurveTraceChunk)));
 }
 
 void CurveTrace::Break() {
@@ -65,11 +64,17 @@ bool CurveTrace::Add(Vec2 p, bool good, bool transform) {
     } else if (penDown_ && previousInArea_ && !s_.TakesCurvesWhole()) {
         s_.Segment(previous_, p, previousPixel_, px, style_);
     }
+    if (!dots_ && !w_.AddExportPathPoint(p, px)) {
+        // A full path is written and the curve goes on in a new one from its last point.
+        w_.EndExportPath(style_);
+        w_.BeginExportPath(s_, kCurveTraceChunk);
+        if (penDown_) w_.AddExportPathPoint(previous_, previousPixel_);
+        w_.AddExportPathPoint(p, px);
+    }
     previous_ = p;
     previousPixel_ = px;
     previousInArea_ = inArea;
     penDown_ = true;
-    if (!dots_) w_.AddExportPathPoint(p, px);
     return true;
 }
 

@@ -30,11 +30,15 @@ void SelectStylePen(TPlotWin& w, DrawingSurface& s, const LineStyle& style);
 // A world segment from a to b on the surface (pixel images computed), as it stands.
 void DrawWorldSegment(TPlotWin& w, DrawingSurface& s, Vec2 a, Vec2 b, const LineStyle& style);
 
+// The most points an export path of a curve holds at once: a longer curve is written in pieces,
+// each beginning at the last point of the one before.
+constexpr int kCurveTraceChunk = 1 << 16;
+
 // The polyline of one curve. Begin starts the export path; each Add takes one sample.
 class CurveTrace {
 public:
     CurveTrace(TPlotWin& w, DrawingSurface& s, const LineStyle& style, bool dots);
-    // Starts the export path for `points` points.
+    // Starts the export path for `points` points (at most kCurveTraceChunk at a time).
     void Begin(std::int64_t points);
     // One sample: `good` false, a point the window's transform refuses (with `transform`) or a
     // point out of view breaks the curve. True when the point was drawn.

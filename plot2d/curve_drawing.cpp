@@ -87,6 +87,8 @@ int PollDrawingKey(TPlotWin& w) { return w.DrawingLoop().Poll(); }
 
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member) {
     const PlotItem& item = w.Item(n);
+    // The range window of a mapping pair leaves out the items excluded from it.
+    if (options.rangeWindow && item.MapExcluded) return 0;
     const int letter = item.FamilyLetter;
     const bool family = item.IsFamily && letter >= 0 && letter <= kLastFamilyLetter;
     int members = 0;

@@ -262,6 +262,19 @@ TEST(WebDiagram, StepsChevronsAndFailures) {
         DrawWebDiagram(t.W(), r, n);
         EXPECT_EQ(c.segments, r.segments.size()) << c.what;
     }
+    // An item excluded from the range window of a mapping pair keeps its own steps.
+    Web t;
+    const int n = t.Curve("x/2+1", 0, 3, false);
+    t.Item(n).MapExcluded = 1;
+    Recorder r(false);
+    DrawWebDiagram(t.W(), r, n);
+    EXPECT_EQ(6u, r.segments.size());
+    // ... and the range window does not draw it.
+    ExplicitDrawOptions range;
+    range.rangeWindow = true;
+    Recorder none(true);
+    EXPECT_EQ(0, DrawExplicitOn(t.w, none, n, range));
+    EXPECT_TRUE(none.polylines.empty());
 }
 
 TEST(WebDiagram, StepsThatStartOutsideTheAreaAreSkipped) {

@@ -22,6 +22,7 @@
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
+#include "tests/document/item_window.h"
 #include "tests/document/scene_plot_window.h"
 
 #include <QApplication>
@@ -85,17 +86,10 @@ constexpr int kSolutions = 10;
 int thePolar = -1, theParametric = -1, theField = -1;
 
 int AddItem(test::TScenePlotWin& w, int type, std::initializer_list<const char*> texts, Real a, Real b) {
-    Inventory& inv = w.Items();
-    const int n = ++inv.LastIndex;
+    const int n = test::AppendItem(w, type, texts, a, b, 1);
     PlotItem& item = w.Item(n);
-    InitPlotItem(item, std::int16_t(type), 4, 50);
-    int k = 0;
-    for (const char* text : texts) item.Texts[std::size_t(k++)] = text;
-    w.CompileItem(n);
-    item.RangeFrom.re = a;
+    item.RangeFrom.re = a;  // the compilation took a curve's range from its (empty) range text
     item.RangeTo.re = b;
-    item.StepDivisor = 1;
-    item.Pen.Width = 1;
     item.Shown = 0;  // drawn only by its own benchmark
     if (type == kItemPolar || type == kItemParametric) {
         item.IsFamily = 1;

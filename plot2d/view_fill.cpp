@@ -93,6 +93,13 @@ bool PrepareViewMove(TPlotWin& w, bool autoRedrawImplicit) {
     return true;
 }
 
+bool RecentreAt(TPlotWin& w, bool autoRedrawImplicit, TPoint pixel, Real factor) {
+    if (!PrepareViewMove(w, autoRedrawImplicit)) return false;
+    const Vec2 centre = w.PixelToWorld(pixel);
+    w.SetViewCentreWidth(centre.x, centre.y, factor * w.view.halfWidth);
+    return true;
+}
+
 bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
     if (w.LastIndex() < 0) return false;
     const Real e42 = std::exp(42.0L);

@@ -6,6 +6,9 @@
 // "Redibujar implícitos" is on, every view change drops it so that they are searched again in
 // the new view. Explicit and integral curves without a locked interval follow the view's x range.
 
+#include "base/types.h"
+#include "base/vectors.h"
+
 namespace marlith {
 
 class TPlotWin;
@@ -19,6 +22,11 @@ void FollowViewRange(TPlotWin& w);
 // Before a pan, zoom or recentring: false in a logarithmic-axes window (which moves its view its
 // own way); otherwise true, the implicit curves made stale first when `autoRedrawImplicit`.
 bool PrepareViewMove(TPlotWin& w, bool autoRedrawImplicit);
+
+// The right button in the recentring mouse modes: the view centred at the world point of the
+// pixel, `factor` times as wide as before (aspect ratio 1). False, nothing changed, in a
+// logarithmic-axes window.
+bool RecentreAt(TPlotWin& w, bool autoRedrawImplicit, TPoint pixel, Real factor);
 
 // "Llenar ventana": the box of every visible explicit, polar and parametric curve (sampled at
 // 0.2 |density| samples a pixel column over its range), segment end and point, widened by 3 %

@@ -405,9 +405,17 @@ TEST(ViewChanges, UnlockedGraphsFollowTheViewAndImplicitCurvesAreSearchedAgain) 
     EXPECT_TRUE(PrepareViewMove(t.w, true));
     EXPECT_FALSE(t.Item(implicit).SubCurves);
     EXPECT_EQ(1, t.Item(implicit).Opt56);
+    // The right button: centred at the pixel, a tenth as wide.
+    TPoint pixel;
+    ASSERT_TRUE(t.w.WorldToPixel(Vec2(11, 1), pixel));
+    ASSERT_TRUE(RecentreAt(t.w, false, pixel, 0.1L));
+    EXPECT_NEAR(11, double(t.w.view.centreX), 0.01);
+    EXPECT_NEAR(1, double(t.w.view.centreY), 0.01);
+    EXPECT_NEAR(0.2, double(t.w.view.halfWidth), 1e-12);
     // A logarithmic-axes window moves its view its own way.
     t.w.view.logAxes = 3;
     EXPECT_FALSE(PrepareViewMove(t.w, true));
+    EXPECT_FALSE(RecentreAt(t.w, false, pixel, 0.1L));
 }
 
 }  // namespace

@@ -4,15 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <numbers>
 #include <string>
 
 #include "canvas/osb_wing.h"
-#include "platform/dialog.h"
-#include "platform/dialog_driver.h"
-#include "platform/gdi/bitmap.h"
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/integral_curve.h"
@@ -20,9 +15,8 @@
 #include "plot2d/roulette.h"
 #include "plot2d/segment_line.h"
 #include "plot2d/web_diagram.h"
-#include "tests/canvas/one_frame_export.h"
 #include "tests/document/item_window.h"
-#include "tests/support/core/test_paths.h"
+#include "tests/plot2d/export_readers.h"
 
 namespace marlith {
 namespace {
@@ -53,12 +47,6 @@ protected:
         }
     }
 };
-
-bool HaveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
-
-int RunIn(const test::TempDir& dir, const std::string& command) {
-    return std::system(("cd '" + dir.path().string() + "' && " + command + " >/dev/null 2>&1").c_str());
-}
 
 struct Document {
     test::ItemWindowOf<TItemExportWin> f;
@@ -112,50 +100,19 @@ struct Document {
 };
 
 TEST(ItemExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
-    static const struct {
-        int command;
-        const char* extension;
-        const char* options;
-        const char* curve;
-    } kFormats[] = {
-        {kCmExportPictex, ".tex", "PICTEX", "\\plot"},
-        {kCmExportEps, ".eps", "ONEINPUT", "stroke"},
-        {kCmExportSvg, ".svg", "SVG", "<path"},
-    };
     for (bool everything : {false, true}) {
         Document d;
         d.Curves();
         if (everything) d.Rest();
-        for (const auto& format : kFormats) {
+        for (const test::VectorFormat& format : test::kVectorFormats) {
             SCOPED_TRACE(std::string(format.extension) + (everything ? " with everything" : " curves"));
             test::TempDir dir;
-            const std::string path = dir.file(std::string("items") + format.extension);
-            TDialogDriver driver;
-            driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-            driver.Expect(format.options).Press(IDOK);
-            driver.Expect("OKMBOX").Press(IDOK);
-            d.f.w.ProcessCommand(format.command);
-            ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
-            const std::string text = test::ReadText(path);
+            const std::string text = test::ExportTo(d.f.w, format, dir, "items");
             ASSERT_FALSE(text.empty());
             if (!everything) {
                 EXPECT_EQ(7u, test::CountOf(text, format.curve)) << text.substr(0, 3000);
             }
-            if (format.command == kCmExportPictex && HaveTool("latex")) {
-                std::ofstream(dir.file("drv.tex"))
-                    << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{items}\n\\end{document}\n";
-                EXPECT_EQ(0, RunIn(dir, "latex -interaction=nonstopmode -halt-on-error drv.tex"));
-            }
-            if (format.command == kCmExportEps && HaveTool("gs")) {
-                EXPECT_EQ(0, RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=png16m -r72 "
-                                        "-sOutputFile=items.png items.eps"));
-            }
-            if (format.command == kCmExportSvg && HaveTool("rsvg-convert")) {
-                EXPECT_EQ(0, RunIn(dir, "rsvg-convert -o items.png items.svg"));
-                if (HaveTool("xmllint")) {
-                    EXPECT_EQ(0, RunIn(dir, "xmllint --noout items.svg"));
-                }
-            }
+            test::ExpectReadersTake(format, dir, "items");
         }
     }
 }

@@ -131,6 +131,10 @@ int DrawLevelCurves(TPlotWin& w, TDC& dc, int n);
 int DrawNewTrajectory(TPlotWin& w, int n, const Vec3& p, Real t0, int direction, int width, Real duration);
 // A sequence of recursion item n from p, terms 0..lastTerm, in the window's trajectory colour.
 int DrawNewSequence(TPlotWin& w, int n, const Vec3& p, int width, Real lastTerm);
+// A new solution of dy/dx item n from p with step h (its method and pen width given) in the
+// window's trajectory colour: a start record at the head of the item's list, drawn through the
+// window's trajectory slot into the scene. The key that stopped it (or the overlays' code).
+int DrawNewSlopeSolution(TPlotWin& w, int n, const Vec3& p, Real h, int method, int width);
 // A stored record of item n drawn into this window (a time or phase window gets its parent's
 // new records this way).
 int DrawTrajectoryRecord(TPlotWin& w, int n, InitialPoint& record);

@@ -59,9 +59,6 @@ constexpr int kCmIvpTable = 757;
 constexpr int kCmIvpDelete = 52;
 constexpr int kCmIvpDeleteAll = 54;
 constexpr int kCmIvpEndPoint = 724;
-// Mouse modes: clicks start solutions while a dialog is open; read-out and recentring after.
-constexpr std::int16_t kMouseModeTrajectories = 122;
-constexpr std::int16_t kMouseModeCoordinates = 125;
 // Start-value texts of an n-th order equation.
 constexpr int kIvpStartValueCount = 10;
 

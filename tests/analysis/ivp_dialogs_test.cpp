@@ -74,6 +74,19 @@ TEST(IvpDialogs, OpeningTitleMouseModeAndClosing) {
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
 }
 
+TEST(IvpDialogs, ADialogClosedWithItsLastEquationGivesClicksBackToTheReadOut) {
+    IvpWindow f;
+    TIvpPlotWin& w = f.w;
+    w.SetMouseMode(kMouseModeCoordinates);
+    const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
+    Trajectories(w);
+    ASSERT_EQ(kMouseModeTrajectories, w.mouseMode);
+    w.Item(n).ToolState = -1;  // the equation is gone for the tools
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.TrajectoryTool);
+    EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
+}
+
 TEST(IvpDialogs, BothWaysWithADurationLimitEndAtTheLimitAndWithoutOneAtTheStepBudget) {
     IvpWindow f;
     TIvpPlotWin& w = f.w;

@@ -142,7 +142,7 @@ bool ClipSegmentToItemZSlab(const PlotItem& item, Vec3& a, Vec3& b, Vec3& d) {
 }
 
 HiddenPointTests::HiddenPointTests(FormulaEngine& engine, const Inventory& items, const ViewState3D& view)
-    : engine_(engine), items_(items), view_(view) {}
+    : engine_(engine), items_(&items), view_(view) {}
 
 HiddenPointTests::~HiddenPointTests() = default;
 
@@ -168,7 +168,7 @@ HiddenPointTests::ItemCache& HiddenPointTests::CacheOf(int n) {
 EvalProgram& HiddenPointTests::ProgramOf(int n, int slot) {
     ItemCache& c = CacheOf(n);
     auto& p = c.programs[std::size_t(slot)];
-    if (!p) p = std::make_unique<EvalProgram>(items_.Items[std::size_t(n)].Trees[std::size_t(slot)].get());
+    if (!p) p = std::make_unique<EvalProgram>(items_->Items[std::size_t(n)].Trees[std::size_t(slot)].get());
     return *p;
 }
 
@@ -210,7 +210,7 @@ int HiddenPointTests::ImplicitSign(int n, const Vec3& p) {
 int HiddenPointTests::CylindricalSign(int n, const Vec3& p, int k) {
     EvalProgram& f = ProgramOf(n, kSlotZ);
     if (!f.Tree()) return 0;
-    const PlotItem& item = items_.Items[std::size_t(n)];
+    const PlotItem& item = items_->Items[std::size_t(n)];
     Real t = AngleOf(p.x, p.y);
     const Real from = item.RangeFrom.im + TwoPi * k;
     if (t < from) t += TwoPi * std::ceil((from - t) / TwoPi);
@@ -222,7 +222,7 @@ int HiddenPointTests::CylindricalSign(int n, const Vec3& p, int k) {
 }
 
 bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
-    const PlotItem& item = items_.Items[std::size_t(n)];
+    const PlotItem& item = items_->Items[std::size_t(n)];
     const int steps = Settings.SightSteps;
     if (steps < 1) return false;
     Vec3 d;
@@ -249,18 +249,18 @@ bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
     Vec3 a, b;
-    if (!ClipSightLine(items_.Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
     return SignWalk(n, a, b, 1, kExplicitSign);
 }
 
 bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
     Vec3 a, b;
-    if (!ClipSightLine(items_.Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
     return SignWalk(n, a, b, 1, kImplicitSign);
 }
 
 bool HiddenPointTests::HiddenByCylindrical(int n, const Vec3& q) {
-    const PlotItem& item = items_.Items[std::size_t(n)];
+    const PlotItem& item = items_->Items[std::size_t(n)];
     Vec3 a, b;
     if (!ClipSightLineToDisc(item, view_.Observer, q, a, b)) return false;
     return SignWalk(n, a, b, std::max<int>(0, item.SubKind) + 1, kCylindricalSign);
@@ -270,7 +270,7 @@ const std::vector<Real>& HiddenPointTests::PatchPlanesOf(int n) {
     ItemCache& c = CacheOf(n);
     if (c.planesMade) return c.patches;
     c.planesMade = true;
-    const PlotItem& item = items_.Items[std::size_t(n)];
+    const PlotItem& item = items_->Items[std::size_t(n)];
     const int nu = item.MeshT, nv = item.MeshU;
     if (nu < 1 || nv < 1 || item.Points.size() < MeshPointCount(item)) return c.patches;
     c.patches.assign(std::size_t(nu) * std::size_t(nv) * kPatchStride, 0);
@@ -343,7 +343,7 @@ bool HiddenPointTests::HiddenByParametric(int n, const Vec3& q) {
 }
 
 bool HiddenPointTests::HiddenByPlane(int n, const Vec3& q) {
-    const PlotItem& item = items_.Items[std::size_t(n)];
+    const PlotItem& item = items_->Items[std::size_t(n)];
     const int nu = item.MeshT, nv = item.MeshU;
     if (nu < 1 || nv < 1 || item.Points.size() < MeshPointCount(item)) return false;
     const std::size_t row = std::size_t(nv) + 1;

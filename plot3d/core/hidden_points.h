@@ -79,6 +79,10 @@ public:
 
     HiddenPointSettings Settings;
 
+    // The inventory the item indices refer to (a window hands its own before each test, as the
+    // inventory it shows can change).
+    void SetItems(const Inventory& items) { items_ = &items; }
+
     // Keep programs and patch planes until EndScene (the items must not change in between).
     void BeginScene();
     void EndScene();
@@ -109,7 +113,7 @@ private:
     bool SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind);
 
     FormulaEngine& engine_;
-    const Inventory& items_;
+    const Inventory* items_;
     const ViewState3D& view_;
     bool inScene_ = false;
     std::vector<std::unique_ptr<ItemCache>> cache_;

@@ -356,6 +356,31 @@ TEST_F(Scene3D, CurveArrowOnlyWhereVisibleAndIntrinsicCurvesKeepTheParameters) {
     EXPECT_EQ(0u, lid.Count("polyline"));
 }
 
+// A redraw of an intrinsic curve family leaves the family letter as it was.
+TEST_F(Scene3D, IntrinsicCurveFamilyKeepsTheParameters) {
+    ASSERT_TRUE(w.AddItem(kItemIntrinsic3D, 0, 4 * Pi, "1.0", "q*sin(s)"));
+    const int n = w.LastIndex();
+    PlotItem& it = w.Item(n);
+    it.Texts[4] = "0,0,0";
+    it.Texts[5] = "1,0,0";
+    it.Texts[6] = "0,1,0";
+    it.StepDivisor = 50;
+    w.CompileItem(n);
+    it.RangeFrom = Complex(0, 0);
+    it.RangeTo = Complex(4 * Pi, 0);
+    it.IsFamily = 1;
+    it.FamilyLetter = 17;  // Q
+    it.FamilySteps = 2;
+    it.FamilyFrom = 1;
+    it.FamilyTo = 2;
+    w.UpdateItemGeometry(n);
+    w.engine.SetParam(17, 5);
+    RunRecorder r;
+    EXPECT_EQ(0, w.Record(r, [&](TScene3D& s) { return s.DrawIntrinsicCurve(n); }));
+    EXPECT_GE(r.Count("polyline"), 3u);  // each member at least one path
+    EXPECT_EQ(5, w.engine.Params.values[17].re);
+}
+
 // ---- exports ----
 
 TEST_F(Scene3D, DefaultSurfaceAsMeshLinesExportsToEpsAndSvg) {

@@ -8,9 +8,7 @@
 #include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "canvas/canvas_dc.h"
-#include "document/core/entry_fields.h"
 #include "document/core/usage_map.h"
-#include "document/entry_dialog.h"
 #include "document/point_items.h"
 #include "formula/core/constants.h"
 #include "platform/dialog.h"
@@ -226,7 +224,11 @@ TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(paren
     SettingsResource = "SETT3D";
 }
 
-void TPlotRWin::SetupWindow() { TPlotQWin::SetupWindow(); }
+void TPlotRWin::PickElementColour(int element) {
+    if (element == 6 && !EditElementSix) element = 9;
+    EditElementSix = false;
+    TPlotQWin::PickElementColour(element);
+}
 
 int TPlotRWin::TracedItemIndex() {
     return TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible() ? NewestOdeItems[0] : -1;
@@ -349,6 +351,7 @@ void TPlotRWin::DocumentLoaded() {
             ComputeItemBox(engine, it);
     }
     if (loadedVersion_ > 11) {
+        WidenFlatSceneBox(*this);
         ViewBoxCentre = Vec3Midpoint(ViewBoxMin, ViewBoxMax);
         RecomputeView();
         HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
@@ -535,23 +538,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
     }
     if (!ok) return -1;
     const int n = LastIndex();
-    SetItemEditing(false);
-    std::int32_t flags = 0;
-    int result = IDCANCEL;
-    {
-        TPoint* place = nullptr;
-        const int slot = EntryTypeIndex(type);
-        if (slot >= 0 && std::size_t(slot) < DialogPositions.size()) place = &DialogPositions[std::size_t(slot)];
-        TEditExmpDlg dialog(this, ItemEntryDialog(type), n, place, &flags);
-        result = dialog.Execute();
-    }
-    SetItemEditing(true);
-    if (result != IDOK) {
-        FreePlotItem(Item(n));
-        Items().SetItemName(n, "");
-        --Items().LastIndex;
-        return -1;
-    }
+    if (!RunNewItemDialog(n, type)) return -1;
     ++ColourCounter;
     SaveItemRange(n);
     CompileItem(n);
@@ -646,7 +633,8 @@ void TPlotRWin::CmMeridian() {
 
 // ---- enablers ----
 
-void TPlotRWin::CeNewItem(TCommandEnabler& ce) { ce.Enable(LastIndex() < MaxIndex() - 1); }
+// Room as everywhere: the last index below the highest index the inventory holds.
+void TPlotRWin::CeNewItem(TCommandEnabler& ce) { ce.Enable(HasInventoryRoom(false)); }
 void TPlotRWin::CeHasItems(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 void TPlotRWin::CeIntegrateXY(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({301})); }
 void TPlotRWin::CeIntegratePolar(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({302})); }

@@ -113,7 +113,8 @@ public:
     bool IsListedItem(int n) override;
     void RefitAfterChange() override;
     void ClearDocument() override;
-    void SetupWindow() override;
+    // Element 6 is edited as element 9 unless EditElementSix asks for element 6 itself (once).
+    void PickElementColour(int element) override;
     void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
     // After a plot file was read: every item sampled or boxed again; files after version 11 keep
     // their stored scene box, older ones get it from the items.

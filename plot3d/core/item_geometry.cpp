@@ -54,7 +54,8 @@ bool IsMeshedSurface(const PlotItem& item) { return IsSurfaceItem(item, true); }
 
 std::size_t MeshPointCount(const PlotItem& item) {
     if (item.MeshT < 1 || item.MeshU < 1) return 0;
-    return std::size_t(item.MeshT + 1) * std::size_t(item.MeshU + 1);
+    const std::size_t n = std::size_t(item.MeshT + 1) * std::size_t(item.MeshU + 1);
+    return n <= kMaxGridPoints ? n : 0;
 }
 
 bool IsGridPointValid(const PlotItem& item, std::size_t index) {

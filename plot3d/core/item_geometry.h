@@ -25,13 +25,17 @@ inline constexpr std::uint8_t kPatchSide = 1;
 inline constexpr std::uint8_t kGridPointFailed = 2;
 // The item-box check's factor: an axis longer than this times the sum of the other two is cut.
 inline constexpr Real kItemBoxCheckFactor = 3;
+// The most grid points a surface is sampled into (the entry dialog allows 6000; a grid read from
+// a damaged file may ask for far more).
+inline constexpr std::size_t kMaxGridPoints = 1'000'000;
 // Steps an intrinsic curve's box may take (both directions together).
 inline constexpr std::int64_t kIntrinsicBoxStepBudget = 10'000'000;
 
 // Surfaces sampled into a mesh: 301, 302, 303, 306, 315, 316, and 307 unless made from an
 // implicit curve.
 bool IsMeshedSurface(const PlotItem& item);
-// The grid points of a surface's counts (0 when a count is below 1).
+// The grid points of a surface's counts (0 when a count is below 1 or the grid would exceed
+// kMaxGridPoints).
 std::size_t MeshPointCount(const PlotItem& item);
 bool IsGridPointValid(const PlotItem& item, std::size_t index);
 

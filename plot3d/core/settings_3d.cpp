@@ -129,18 +129,9 @@ void UnpackSettings3D(bool settingsRead, bool secondSet, SettingsArrays& a, Plot
     TakeReal(l2[3], s.animationSpeed);
     TakeReal(l2[4], s.stepAngle);
     TakeReal(l2[5], s.stereogramDepth);
-    Real& units = l2[8];
-    Real& page = l2[9];
-    // Written so that a value that is not a number fails the test too.
-    const bool usable = units >= 2 && units <= 2147483647.0L && page >= 1 && units >= 2 * page;
-    if (!usable) {
-        units = 100;
-        page = 10;
-    }
-    s.sliderUnits = units;
-    s.sliderPage = page;
-    s.firstSliderUnits = RoundToInt(units);
-    s.firstSliderPage = RoundToInt(page);
+    TakeSliderUnits(l2[8], l2[9], s.firstSliderUnits, s.firstSliderPage);
+    s.sliderUnits = l2[8];
+    s.sliderPage = l2[9];
 }
 
 }  // namespace marlith

@@ -52,11 +52,10 @@ bool ComputeSceneBox(ViewState3D& v, const Inventory& items, const SceneAxes& ax
     }
     if (Vec3ManhattanDistance(lo, oldMin) < kSceneBoxMinExtent && Vec3ManhattanDistance(hi, oldMax) < kSceneBoxMinExtent)
         return false;
-    if (hi.x < lo.x + kSceneBoxMinExtent) hi.x = lo.x + 1;
-    if (hi.y < lo.y + kSceneBoxMinExtent) hi.y = lo.y + 1;
-    if (hi.z < lo.z + kSceneBoxMinExtent) hi.z = lo.z + 1;
     v.ViewBoxMin = lo;
     v.ViewBoxMax = hi;
+    WidenFlatSceneBox(v);
+    hi = v.ViewBoxMax;
     v.ViewBoxCentre = Vec3Midpoint(lo, hi);
     sightStepLength = kSightStepFactor * (std::fabs(hi.x - lo.x) + std::fabs(hi.y - lo.y));
     ClampObserverDistance(v);
@@ -64,6 +63,15 @@ bool ComputeSceneBox(ViewState3D& v, const Inventory& items, const SceneAxes& ax
     v.CubicObserver = v.Observer;
     NormalizeToViewBox(v, v.CubicObserver);
     return true;
+}
+
+void WidenFlatSceneBox(ViewState3D& v) {
+    const Vec3& lo = v.ViewBoxMin;
+    Vec3& hi = v.ViewBoxMax;
+    // Written so that a maximum that is not a number is replaced too.
+    if (!(hi.x >= lo.x + kSceneBoxMinExtent)) hi.x = lo.x + 1;
+    if (!(hi.y >= lo.y + kSceneBoxMinExtent)) hi.y = lo.y + 1;
+    if (!(hi.z >= lo.z + kSceneBoxMinExtent)) hi.z = lo.z + 1;
 }
 
 BoxFit ComputeBoxFit(ViewState3D& v, const Vec3& lo, const Vec3& hi) {

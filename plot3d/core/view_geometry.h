@@ -55,6 +55,10 @@ bool ClampObserverDistance(ViewState3D& v);
 // observer follow, and true.
 bool ComputeSceneBox(ViewState3D& v, const Inventory& items, const SceneAxes& axes, Real& sightStepLength);
 
+// Every axis of the view box thinner than kSceneBoxMinExtent gets one unit (maximum = minimum +
+// 1): for the box ComputeSceneBox finds and for one read from a file alike.
+void WidenFlatSceneBox(ViewState3D& v);
+
 // The 2D view in which the projected box fills the window with a margin: the projection of
 // the eight corners of [lo, hi] (view constants computed first), half extents 0.55 x (extent
 // + 0.01), centred on the projected extremes.

@@ -201,8 +201,11 @@ TEST(Plot3Win, MenuAndEnablers) {
     EXPECT_TRUE(menu.IsEnabled(kCmIntegrateXY));
     EXPECT_FALSE(menu.IsEnabled(kCmIntegratePolar));
     EXPECT_TRUE(menu.IsEnabled(kCmFillWindow3D));
-    // Room: the last index below the capacity - 1.
+    // Room: the last index below the highest index the inventory holds.
     w.Items().LastIndex = std::int16_t(w.MaxIndex() - 1);
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kCmExplicitSurface));
+    w.Items().LastIndex = w.MaxIndex();
     menu.RunEnablers();
     EXPECT_FALSE(menu.IsEnabled(kCmExplicitSurface));
     w.Items().LastIndex = 0;
@@ -221,6 +224,26 @@ TEST(Plot3Win, PointsAndTheFirstItemSwitchesTheAxesOn) {
         w.ProcessCommand(kCmPointCartesian);
     }
     EXPECT_EQ(1, w.LastIndex());
+}
+
+// A new document frees the items and switches the axes off; the observer and the box stay.
+TEST(Plot3Win, NewDocumentKeepsTheView) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    {
+        TDialogDriver d;
+        d.Expect("EQUA309").Press(IDOK);
+        w.ProcessCommand(kCmPointCartesian);
+    }
+    EXPECT_TRUE(w.AxesShown());  // the first item of an empty window
+    w.Observer = Vec3(50, 10, 5);
+    const Vec3 box = w.ViewBoxMax;
+    w.NewDocument();
+    EXPECT_EQ(-1, w.LastIndex());
+    EXPECT_FALSE(w.AxesShown());
+    EXPECT_EQ(w.Observer.x, 50);
+    EXPECT_EQ(w.ViewBoxMax.x, box.x);
+    EXPECT_EQ(w.DocumentName().substr(w.DocumentName().size() - 4), ".kx3");
 }
 
 TEST(Plot3Win, LauncherMakesTheWindow) {

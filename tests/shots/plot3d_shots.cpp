@@ -13,7 +13,8 @@
 namespace marlith {
 namespace {
 
-int Run(int seconds) {
+int Run(const std::string& secondsText) {
+    const int seconds = std::atoi(secondsText.c_str());
     TPlot3Win w(nullptr, "superficie.kx3");
     w.loadSettings = false;
     w.saveSettings = false;
@@ -36,10 +37,4 @@ int Run(int seconds) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) {
-    marlith::test::TempDir config, runtime;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-    QApplication app(argc, argv);
-    return marlith::Run(argc > 1 ? std::atoi(argv[1]) : 5);
-}
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

@@ -181,6 +181,12 @@ TEST_F(ItemGeometry, CylindricalSurfacesAndLargeGrids) {
     SampleSurfaceMesh(engine, big);
     EXPECT_EQ(MeshPointCount(big), 101u * 101u);
     EXPECT_EQ(big.Points[101 * 101 - 1].z, 1);
+    // A grid beyond any the entry dialog allows (a damaged file) is not sampled.
+    PlotItem& huge = Surface(kItemExplicitSurface, {"", "", "x"}, 0, 1, 0, 1, 2000, 2000);
+    huge.BoxMin = Vec3(7, 7, 7);
+    SampleSurfaceMesh(engine, huge);
+    EXPECT_EQ(huge.BoxMin.x, 7);
+    EXPECT_LE(huge.Points.size(), kMeshPoints);
     // Counts below 1 sample nothing.
     PlotItem& empty = Surface(kItemExplicitSurface, {"", "", "x"}, 0, 1, 0, 1, 0, 5);
     empty.BoxMin = Vec3(7, 7, 7);

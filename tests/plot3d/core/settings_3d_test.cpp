@@ -9,34 +9,17 @@
 
 #include "base/binary_codec.h"
 #include "plot3d/core/settings_3d.h"
+#include "tests/shell/core/settings_arrays_fixture.h"
 
 namespace marlith {
 namespace {
 
-// Offsets after the block at the head of the file.
-constexpr std::size_t kI1 = 0, kI2 = 84, kI3 = 168, kL2 = 462, kI4 = 945, kArraysBytes = 1890;
-
-struct Fixture {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kArraysBytes, 0);
-    void I32(std::size_t array, int index, std::int32_t v) {
-        const std::uint32_t u = static_cast<std::uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes[array + std::size_t(index) * 4 + std::size_t(b)] = std::uint8_t(u >> (8 * b));
-    }
-    void Ext(std::size_t array, int index, long double v) {
-        unsigned char raw[sizeof(long double)] = {};
-        std::memcpy(raw, &v, 10);
-        std::memcpy(&bytes[array + std::size_t(index) * 10], raw, 10);
-    }
-};
-
-std::vector<std::uint8_t> FileOf(const SettingsArrays& a, int layout = kSettingsLayout) {
-    ByteWriter w;
-    SettingsBlock block;
-    block.fileKind = kFileKind3D;
-    block.layout = layout;
-    WriteSettingsFile(w, block, a);
-    return w.data();
-}
+using test::kI1;
+using test::kI2;
+using test::kI3;
+using test::kI4;
+using test::kL2;
+using Fixture = test::SettingsArraysFixture;
 
 Plot3Settings Changed() {
     Plot3Settings s;
@@ -87,7 +70,7 @@ TEST(Settings3D, ArraysByteForByte) {
     SettingsArrays a;
     const std::int16_t first[] = {7, 8};
     PackSettings3D(s, first, a);
-    const std::vector<std::uint8_t> file = FileOf(a);
+    const std::vector<std::uint8_t> file = test::SettingsFileOf(a, kFileKind3D);
     ASSERT_EQ(kSettingsFileBytes, file.size());
     Fixture f;
     f.I32(kI1, 0, 250);

@@ -151,6 +151,17 @@ TEST(ViewGeometry, UnchangedSceneBoxTouchesNothing) {
     EXPECT_EQ(sight, 0);
 }
 
+// A box read from a file is widened as a computed one is.
+TEST(ViewGeometry, FlatStoredBoxIsWidened) {
+    ViewState3D v;
+    v.ViewBoxMin = Vec3(1, 2, 3);
+    v.ViewBoxMax = Vec3(1, 5, 3 + 1e-14L);
+    WidenFlatSceneBox(v);
+    EXPECT_EQ(v.ViewBoxMax.x, 2);
+    EXPECT_EQ(v.ViewBoxMax.y, 5);
+    EXPECT_EQ(v.ViewBoxMax.z, 4);
+}
+
 struct ObserverCase {
     const char* name;
     Vec3 boxMin, boxMax, observer;

@@ -13,6 +13,7 @@
 #include "formula/core/params.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "document/loop_environment.h"
 #include "platform/key_poll.h"
 #include "plot3d/core/hidden_points.h"
 #include "plot3d/plot3_win.h"
@@ -288,6 +289,35 @@ TEST_F(Scene3D, StopAtTheSecondItemLeavesTheRestButDrawsAxesAndBox) {
     RunRecorder all;
     EXPECT_EQ(0, w.Record(all, [](TScene3D& s) { return s.DrawScene(); }));
     EXPECT_EQ(2u * (4 + 37), all.Count("% begin one slice"));
+}
+
+// An accelerator key pressed while the scene draws: the poll defers its command and reads as S.
+class AcceleratorDuringScene : public TLoopEnvironment {
+public:
+    int PollKey(TPlotWin&) override {
+        if (++polls != 2) return 0;
+        RunFromMainLoop([this] { commandRan = true; });
+        // Whatever runs deferred work inside the drawing must not reach the command.
+        RunDeferredWork();
+        return kStopKey;
+    }
+    int polls = 0;
+    bool commandRan = false;
+};
+
+TEST_F(Scene3D, AcceleratorStopsTheSceneAndItsCommandRunsAfterIt) {
+    const int n = w.Explicit("xx-yy", -1, 1, -1, 1);
+    w.Item(n).MeshU = 3;
+    w.Observe({30, 40, 20});
+    AcceleratorDuringScene env;
+    w.SetLoopEnvironment(&env);
+    RunRecorder r;
+    EXPECT_EQ(kStopKey, w.Record(r, [](TScene3D& s) { return s.DrawScene(); }));
+    EXPECT_EQ(2u, r.Count("% begin one slice"));
+    EXPECT_FALSE(env.commandRan);
+    RunDeferredWork();
+    EXPECT_TRUE(env.commandRan);
+    w.SetLoopEnvironment(nullptr);
 }
 
 TEST_F(Scene3D, EmptySceneDrawsAxesAndBoxAndLeavesTheAxesOptionOff) {

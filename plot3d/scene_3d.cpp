@@ -45,13 +45,6 @@ constexpr int kArrowParameterValue = 9;
 // The sub-kind of a surface made from an implicit plane curve.
 constexpr std::int16_t kImplicitProfile = 204;
 
-// The saved parameter values come back however a drawing ends.
-struct SavedParams {
-    explicit SavedParams(FormulaEngine& e) : engine(e) { engine.SaveParams(); }
-    ~SavedParams() { engine.RestoreParams(); }
-    FormulaEngine& engine;
-};
-
 // The point of a surface at (first, second) parameter values through flat programs.
 class SurfacePoints {
 public:
@@ -257,7 +250,7 @@ int TScene3D::DrawItem(int n) {
     const PlotItem& item = w_.Item(n);
     const int type = item.Type;
     if (type == kItemPoint3D || type == kItemPointList) {
-        SavedParams saved(w_.engine);
+        ParamGuard saved(w_.engine.Params);
         return DrawPointItem(w_, dc_, n);
     }
     if (!item.Shown) return 0;
@@ -289,7 +282,7 @@ int TScene3D::DrawItem(int n) {
 
 int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
     PlotItem& item = w_.Item(n);
-    const SavedParams saved(w_.engine);
+    const ParamGuard saved(w_.engine.Params);
     const LineStyle style = ItemStyle(item);
     s_.Save();
     SelectStyle(style);
@@ -332,27 +325,34 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v) {
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;
     const Real h = (hi - lo) / samples;
     SurfacePoints points(w_.engine, item);
-    const bool whole = s_.TakesCurvesWhole();
-    w_.BeginExportPath(s_, std::min(samples, kPathPoints));
-    s_.Comment("begin one slice");
-    bool down = false;
-    Vec2 previous(0, 0);
+    BeginRun(samples, "begin one slice");
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
         const bool ok = first ? points.At(t, v, p) : points.At(v, t, p);
-        const Vec2 q = ok ? w_.Project3D(p) : Vec2(0, 0);
-        if (ok && w_.IsInView(q) && w_.IsPointVisible(p)) {
-            if (down && !whole) Segment(previous, q, style);
-            down = true;
-            w_.AddExportPathPoint(q, Pixel(q));
-        } else {
-            down = false;
-            w_.MarkExportPathBreak();
-        }
-        previous = q;
+        RunSample(ok, p, style);
     }
     w_.EndExportPath(style);
+}
+
+void TScene3D::BeginRun(int samples, const char* comment) {
+    w_.BeginExportPath(s_, std::min(samples, kPathPoints));
+    s_.Comment(comment);
+    run_ = Run{};
+}
+
+void TScene3D::RunSample(bool ok, const Vec3& p, const LineStyle& style) {
+    const Vec2 q = ok ? w_.Project3D(p) : Vec2(0, 0);
+    if (ok && w_.IsInView(q) && w_.IsPointVisible(p)) {
+        // A surface that takes curves whole gets the runs from the export path.
+        if (run_.down && !s_.TakesCurvesWhole()) Segment(run_.previous, q, style);
+        run_.down = true;
+        w_.AddExportPathPoint(q, Pixel(q));
+    } else {
+        run_.down = false;
+        w_.MarkExportPathBreak();
+    }
+    run_.previous = q;
 }
 
 // ---- curves, segments and arrowheads ----
@@ -388,7 +388,7 @@ int TScene3D::FamilyLoop(const PlotItem& item, Member member) {
 
 int TScene3D::DrawCurveItem(int n) {
     const PlotItem& item = w_.Item(n);
-    const SavedParams saved(w_.engine);
+    const ParamGuard saved(w_.engine.Params);
     s_.Save();
     SelectStyle(ItemStyle(item));
     const int key = FamilyLoop(item, [&] { return DrawCurve(n); });
@@ -424,11 +424,7 @@ int TScene3D::DrawCurve(int n) {
     const Real h = (hi - lo) / samples;
     CurvePoints points(w_.engine, item);
     DerivedBuilder builder = WindowDerivedBuilder(w_);
-    const bool whole = s_.TakesCurvesWhole();
-    w_.BeginExportPath(s_, std::min(samples, kPathPoints));
-    s_.Comment("begin curve");
-    bool down = false;
-    Vec2 previous(0, 0);
+    BeginRun(samples, "begin curve");
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
@@ -440,16 +436,7 @@ int TScene3D::DrawCurve(int n) {
             if (style3 == 2) p = triple.normal;
             if (style3 == 3) p = Vec3Cross(triple.tangent, triple.normal);
         }
-        const Vec2 q = ok ? w_.Project3D(p) : Vec2(0, 0);
-        if (ok && w_.IsInView(q) && w_.IsPointVisible(p)) {
-            if (down && !whole) Segment(previous, q, style);
-            down = true;
-            w_.AddExportPathPoint(q, Pixel(q));
-        } else {
-            down = false;
-            w_.MarkExportPathBreak();
-        }
-        previous = q;
+        RunSample(ok, p, style);
     }
     w_.EndExportPath(style);
     if (style3 == 0 && item.Opt58) {
@@ -630,7 +617,7 @@ void TScene3D::DrawBoxLabels() {
 
 int TScene3D::DrawIntrinsicCurve(int n) {
     // The parameters come back after the drawing, so that a redraw leaves the document as it was.
-    const SavedParams saved(w_.engine);
+    const ParamGuard saved(w_.engine.Params);
     return FamilyLoop(w_.Item(n), [&] { return w_.PlotIntrinsic3D(&s_, n, nullptr, 10, 5); });
 }
 

@@ -185,26 +185,23 @@ int HiddenPointTests::SignOf(Real d) const {
     return d > 0 ? 1 : -1;
 }
 
-int HiddenPointTests::ExplicitSign(int n, const Vec3& p) {
-    EvalProgram& f = ProgramOf(n, kSlotZ);
-    if (!f.Tree()) return 0;
+bool HiddenPointTests::RunAtPoint(int n, int slot, const Vec3& p, Real& out) {
+    EvalProgram& f = ProgramOf(n, slot);
+    if (!f.Tree()) return false;
     auto& v = engine_.Params.values;
     v[ParamIndexX] = Complex(p.x);
     v[ParamIndexY] = Complex(p.y);
+    return f.RunAt(engine_, ParamIndexZ, p.z, out);
+}
+
+int HiddenPointTests::ExplicitSign(int n, const Vec3& p) {
     Real z = 0;
-    if (!f.RunAt(engine_, ParamIndexZ, p.z, z)) return 0;
-    return SignOf(p.z - z);
+    return RunAtPoint(n, kSlotZ, p, z) ? SignOf(p.z - z) : 0;
 }
 
 int HiddenPointTests::ImplicitSign(int n, const Vec3& p) {
-    EvalProgram& f = ProgramOf(n, kSlotImplicit);
-    if (!f.Tree()) return 0;
-    auto& v = engine_.Params.values;
-    v[ParamIndexX] = Complex(p.x);
-    v[ParamIndexY] = Complex(p.y);
     Real d = 0;
-    if (!f.RunAt(engine_, ParamIndexZ, p.z, d)) return 0;
-    return SignOf(d);
+    return RunAtPoint(n, kSlotImplicit, p, d) ? SignOf(d) : 0;
 }
 
 int HiddenPointTests::CylindricalSign(int n, const Vec3& p, int k) {

@@ -110,6 +110,8 @@ private:
     EvalProgram& ProgramOf(int n, int slot);
     const std::vector<Real>& PatchPlanesOf(int n);
     int SignOf(Real d) const;
+    // The item's tree in `slot` with X, Y and Z set to p.
+    bool RunAtPoint(int n, int slot, const Vec3& p, Real& out);
     bool SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind);
 
     FormulaEngine& engine_;

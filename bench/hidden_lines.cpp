@@ -26,6 +26,7 @@
 #include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_svg.h"
 #include "formula/core/constants.h"
+#include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot3d/core/hidden_points.h"
@@ -75,11 +76,18 @@ struct Bench {
         dir = fs::temp_directory_path() / ("marlith_hidden_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         w.Create();
+        w.Show();
         w.SetClientSize(TSize(640, 480));
+        ProcessPendingEvents();
         w.RecomputeView();
         gnuplot = std::system("gnuplot -e 'exit' > /dev/null 2>&1") == 0;
     }
     ~Bench() {
+        // MARLITH_SHOT_DIR keeps the last pictures of both for a look by eye.
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            for (const char* f : {"ours.svg", "gnuplot.svg"})
+                if (fs::exists(dir / f)) fs::copy_file(dir / f, fs::path(keep) / (std::string("hidden_lines_") + f),
+                                                       fs::copy_options::overwrite_existing);
         w.Destroy();
         fs::remove_all(dir);
     }

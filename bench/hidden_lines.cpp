@@ -5,7 +5,9 @@
 //   - steps/N: one copy at N = 6, 12, 24 sight-line steps (ours only: gnuplot has no such knob,
 //     its column is the one-surface run);
 //   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
-//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples.
+//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples;
+//   - GnuplotStart: gnuplot's start alone (an empty run), the part of its times that is not
+//     drawing.
 // Each iteration runs ours, then gnuplot (a process started on a script file, as a user runs
 // it); the lowest times and their ratio are reported. Without gnuplot the peer columns are 0.
 //
@@ -179,11 +181,19 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere) {
 }
 
 void BM_Sinc(benchmark::State& state) { Run(state, 1, 12, 0); }
+// gnuplot started on an empty script: how much of its time is its start.
+void BM_GnuplotStart(benchmark::State& state) {
+    Bench& b = Shared();
+    bench::Pair(
+        state, [] {}, [&] { std::system("gnuplot -e 'exit' > /dev/null 2>&1"); }, [] { return true; });
+    if (!b.gnuplot) state.counters["hand_ms"] = state.counters["ratio"] = 0;
+}
 void BM_Surfaces(benchmark::State& state) { Run(state, int(state.range(0)), 12, 0); }
 void BM_Steps(benchmark::State& state) { Run(state, 1, int(state.range(0)), 0); }
 void BM_Sphere(benchmark::State& state) { Run(state, 1, 12, int(state.range(0))); }
 
 BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuplotStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -31,9 +31,7 @@
 #include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
-#include "plot3d/core/hidden_points.h"
 #include "plot3d/plot3_win.h"
-#include "plot3d/scene_3d.h"
 
 namespace marlith {
 namespace {
@@ -49,28 +47,15 @@ public:
     ExportFont SlotFont(int) override { return ExportFont{}; }
 };
 
-// The 3D window with its hidden-point tests.
+// The 3D window, "avoid parametrics" on.
 class TBenchWin : public TPlot3Win {
 public:
     TBenchWin() : TPlot3Win(nullptr, "bench.kx3") {
         loadSettings = false;
         saveSettings = false;
         SetAutoDelete(false);
-        HiddenParts = 1;
+        Settings3.hideByParametrics = true;
     }
-    bool HiddenByExplicit(int n, const Vec3& q) override { return Tests().HiddenByExplicit(n, q); }
-    bool HiddenByImplicit(int n, const Vec3& q) override { return Tests().HiddenByImplicit(n, q); }
-    bool HiddenByCylindrical(int n, const Vec3& q) override { return Tests().HiddenByCylindrical(n, q); }
-    bool HiddenByParametric(int n, const Vec3& q) override { return Tests().HiddenByParametric(n, q); }
-    bool HiddenByPlane(int n, const Vec3& q) override { return Tests().HiddenByPlane(n, q); }
-    HiddenPointTests& Tests() {
-        hidden.SetItems(Items());
-        hidden.Settings.SightSteps = SightSteps;
-        hidden.Settings.HideByParametrics = true;
-        return hidden;
-    }
-    HiddenPointTests hidden{engine, Items(), *this};
-    Scene3DOptions options;
 };
 
 struct Bench {
@@ -129,12 +114,7 @@ struct Bench {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
         w.currentSurface = &surface;
-        w.hidden.BeginScene();
-        {
-            TScene3D scene(w, dc, w.options);
-            scene.DrawScene();
-        }
-        w.hidden.EndScene();
+        w.DrawScene(dc);
         w.currentSurface = nullptr;
         std::ofstream(dir / "ours.svg") << writer.FinishFrame();
     }

@@ -14,8 +14,9 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "document/loop_environment.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
 #include "platform/key_poll.h"
-#include "plot3d/core/hidden_points.h"
 #include "plot3d/plot3_win.h"
 #include "plot3d/scene_3d.h"
 #include "tests/canvas/core/export_test_support.h"
@@ -54,25 +55,7 @@ public:
         saveSettings = false;
         SetAutoDelete(false);
     }
-    bool HiddenByExplicit(int n, const Vec3& q) override { return Tests().HiddenByExplicit(n, q); }
-    bool HiddenByImplicit(int n, const Vec3& q) override { return Tests().HiddenByImplicit(n, q); }
-    bool HiddenByCylindrical(int n, const Vec3& q) override { return Tests().HiddenByCylindrical(n, q); }
-    bool HiddenByParametric(int n, const Vec3& q) override { return Tests().HiddenByParametric(n, q); }
-    bool HiddenByPlane(int n, const Vec3& q) override { return Tests().HiddenByPlane(n, q); }
-    int DrawScene(TDC& dc) override {
-        ComputeViewConstants();
-        TScene3D scene(*this, dc, options);
-        return scene.DrawScene();
-    }
     void FrameContents(TDC& dc) override { DrawScene(dc); }
-
-    HiddenPointTests& Tests() {
-        hidden.SetItems(Items());
-        hidden.Settings.SightSteps = SightSteps;
-        hidden.Settings.PlaneTolerance = Display.flatnessTolerance;
-        hidden.Settings.HideByParametrics = Settings3.hideByParametrics;
-        return hidden;
-    }
 
     // An explicit surface z = f over [x0, x1] x [y0, y1], compiled and sampled; slow (mesh
     // lines) unless told otherwise.
@@ -103,23 +86,19 @@ public:
         ComputeViewConstants();
         int result = 0;
         {
-            TScene3D scene(*this, dc, options);
+            TScene3D scene(*this, dc, SceneOptions);
             result = draw(scene);
         }
         currentSurface = nullptr;
         return result;
     }
 
-    Scene3DOptions options;
-    HiddenPointTests hidden{engine, Items(), *this};
 };
 
 class Scene3D : public ::testing::Test {
 public:
-    Scene3D() { HiddenParts = 1; }
     test::ShownWindow<TScene3Win> shown;
     TScene3Win& w = shown.w;
-    std::uint8_t& HiddenParts = w.HiddenParts;
 };
 
 // ---- pure helpers ----
@@ -350,11 +329,11 @@ TEST_F(Scene3D, SegmentBehindASurfaceIsCutOnlyWhereHidden) {
     EXPECT_EQ(2u, r.Count("segment"));
     EXPECT_EQ(2u, r.Count("arrowhead"));
     // Without hidden segments it is drawn directly, whole.
-    w.options.HideSegments = 0;
+    w.SceneOptions.HideSegments = 0;
     RunRecorder direct;
     w.Record(direct, [&](TScene3D& s) { return s.DrawCurveItem(seg); });
     EXPECT_EQ(1u, direct.Count("segment"));
-    w.options.HideSegments = 1;
+    w.SceneOptions.HideSegments = 1;
     // Without a graph in the window: one step, not tested against the (now painted) sheet.
     w.Item(sheet).Type = kItemParametricSurface;
     RunRecorder one;
@@ -409,6 +388,34 @@ TEST_F(Scene3D, IntrinsicCurveFamilyKeepsTheParameters) {
     EXPECT_EQ(0, w.Record(r, [&](TScene3D& s) { return s.DrawIntrinsicCurve(n); }));
     EXPECT_GE(r.Count("polyline"), 3u);  // each member at least one path
     EXPECT_EQ(5, w.engine.Params.values[17].re);
+}
+
+// ---- the intrinsic-curve command ----
+
+TEST_F(Scene3D, IntrinsicCommandTakesItsExampleFromTheWindowsGenerator) {
+    w.RandomNumber = [] { return 1045; };  // 45: the third example
+    {
+        TDialogDriver d;
+        d.Expect("EQUA325").Press(IDCANCEL);
+        w.ProcessCommand(kCmIntrinsicCurve);
+    }
+    EXPECT_EQ(-1, w.LastIndex());
+    {
+        TDialogDriver d;
+        d.Expect("EQUA325").Press(IDOK);
+        w.ProcessCommand(kCmIntrinsicCurve);
+    }
+    ASSERT_EQ(0, w.LastIndex());
+    const PlotItem& it = w.Item(0);
+    EXPECT_EQ(kItemIntrinsic3D, it.Type);
+    EXPECT_EQ("1.0", it.Texts[0]);
+    EXPECT_EQ("q*sin(s)", it.Texts[1]);
+    EXPECT_EQ("0,0,0", it.Texts[4]);
+    EXPECT_EQ("1,0,0", it.Texts[5]);
+    EXPECT_EQ("0,1,0", it.Texts[6]);
+    EXPECT_EQ(50, it.StepDivisor);
+    EXPECT_NEAR(double(14 * Pi), double(it.RangeTo.re), 1e-5);  // as the dialog shows it
+    EXPECT_EQ(14.0942863951L, w.engine.Params.values[17].re);
 }
 
 // ---- exports ----

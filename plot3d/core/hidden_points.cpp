@@ -156,10 +156,22 @@ void HiddenPointTests::EndScene() {
     inScene_ = false;
 }
 
+// Outside a scene what one test makes is dropped when the outermost test call ends.
+class HiddenPointTests::CallScope {
+public:
+    explicit CallScope(HiddenPointTests& t) : t_(t) { ++t_.depth_; }
+    ~CallScope() {
+        if (--t_.depth_ == 0 && !t_.inScene_) t_.cache_.clear();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    HiddenPointTests& t_;
+};
+
 HiddenPointTests::ItemCache& HiddenPointTests::CacheOf(int n) {
-    // Outside a scene nothing is kept: slot 0 serves one test at a time.
-    const std::size_t k = inScene_ ? std::size_t(n) : 0;
-    if (!inScene_) cache_.clear();
+    const std::size_t k = std::size_t(n);
     if (cache_.size() <= k) cache_.resize(k + 1);
     if (!cache_[k]) cache_[k] = std::make_unique<ItemCache>();
     return *cache_[k];
@@ -195,16 +207,19 @@ bool HiddenPointTests::RunAtPoint(int n, int slot, const Vec3& p, Real& out) {
 }
 
 int HiddenPointTests::ExplicitSign(int n, const Vec3& p) {
+    const CallScope scope(*this);
     Real z = 0;
     return RunAtPoint(n, kSlotZ, p, z) ? SignOf(p.z - z) : 0;
 }
 
 int HiddenPointTests::ImplicitSign(int n, const Vec3& p) {
+    const CallScope scope(*this);
     Real d = 0;
     return RunAtPoint(n, kSlotImplicit, p, d) ? SignOf(d) : 0;
 }
 
 int HiddenPointTests::CylindricalSign(int n, const Vec3& p, int k) {
+    const CallScope scope(*this);
     EvalProgram& f = ProgramOf(n, kSlotZ);
     if (!f.Tree()) return 0;
     const PlotItem& item = items_->Items[std::size_t(n)];
@@ -245,18 +260,21 @@ bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
 }
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
+    const CallScope scope(*this);
     Vec3 a, b;
     if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
     return SignWalk(n, a, b, 1, kExplicitSign);
 }
 
 bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
+    const CallScope scope(*this);
     Vec3 a, b;
     if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
     return SignWalk(n, a, b, 1, kImplicitSign);
 }
 
 bool HiddenPointTests::HiddenByCylindrical(int n, const Vec3& q) {
+    const CallScope scope(*this);
     const PlotItem& item = items_->Items[std::size_t(n)];
     Vec3 a, b;
     if (!ClipSightLineToDisc(item, view_.Observer, q, a, b)) return false;
@@ -313,6 +331,7 @@ const std::vector<Real>& HiddenPointTests::PatchPlanesOf(int n) {
 }
 
 bool HiddenPointTests::HiddenByParametric(int n, const Vec3& q) {
+    const CallScope scope(*this);
     if (!Settings.HideByParametrics) return false;
     const std::vector<Real>& patches = PatchPlanesOf(n);
     if (patches.empty()) return false;

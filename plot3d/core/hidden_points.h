@@ -106,6 +106,7 @@ public:
 
 private:
     struct ItemCache;
+    class CallScope;
     ItemCache& CacheOf(int n);
     EvalProgram& ProgramOf(int n, int slot);
     const std::vector<Real>& PatchPlanesOf(int n);
@@ -118,6 +119,7 @@ private:
     const Inventory* items_;
     const ViewState3D& view_;
     bool inScene_ = false;
+    int depth_ = 0;
     std::vector<std::unique_ptr<ItemCache>> cache_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,24 @@ TEST_F(Scene3D, AcceleratorStopsTheSceneAndItsCommandRunsAfterIt) {
     w.SetLoopEnvironment(nullptr);
 }
 
+// Items other than points are drawn only when shown (a point's own drawer decides for it).
+TEST_F(Scene3D, ItemsAreDrawnOnlyWhenShown) {
+    ASSERT_EQ(0, w.AddPointItem(1, 1, 1));
+    ASSERT_TRUE(w.AddItem(kItemSpaceSegment, 0, 1, "0", "0", "0", "1"));
+    w.Item(1).Texts[5] = "1";
+    w.Item(1).Texts[6] = "1";
+    w.CompileItem(1);
+    w.UpdateItemGeometry(1);
+    w.Observe({30, 40, 20});
+    for (std::uint8_t shown : {0, 1}) {
+        w.Item(0).Shown = w.Item(1).Shown = shown;
+        RunRecorder r;
+        w.Record(r, [](TScene3D& s) { return s.DrawItem(0) + s.DrawItem(1); });
+        EXPECT_EQ(shown, r.Count("marker"));
+        EXPECT_EQ(shown, r.Count("segment"));
+    }
+}
+
 TEST_F(Scene3D, EmptySceneDrawsAxesAndBoxAndLeavesTheAxesOptionOff) {
     w.axis.axes = 0;
     RunRecorder r;
@@ -461,6 +480,9 @@ TEST_F(Scene3D, DefaultSurfaceAsMeshLinesExportsToEpsAndSvg) {
         if (f.command == kCmExportEps) {
             EXPECT_EQ("", test::ReadText(dir.file("read.log")));
         }
+        // MARLITH_SHOT_DIR keeps the rendering for a look by eye.
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            test::RunIn(dir, std::string("cp scene.png '") + keep + "/hidden3d-scene" + f.extension + ".png'");
     }
 }
 

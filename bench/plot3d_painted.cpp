@@ -160,11 +160,17 @@ int main(int argc, char** argv) {
     std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot)\n", kFormula);
     std::printf("%8s %10s %10s %10s %12s %10s %8s\n", "patches", "sample", "paint", "svg", "text->file", "gnuplot",
                 "ratio");
+    // The reporter's key of a benchmark: its name and arguments as the library prints them.
+    const auto ms = [&rep](const std::string& name, int n) {
+        const std::string prefix = name + "/" + std::to_string(n);
+        for (const auto& [key, t] : rep.ms)
+            if (key.rfind(prefix, 0) == 0 || key.find(prefix) != std::string::npos) return t;
+        return 0.0;
+    };
     for (int n : {50, 100, 200}) {
-        const std::string a = "/" + std::to_string(n);
-        const double g = rep.ms["BM_Gnuplot" + a + "/real_time"], t = rep.ms["BM_TextToFile" + a + "/real_time"];
-        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %8.2f\n", n, n, rep.ms["BM_Sample" + a + "/real_time"],
-                    rep.ms["BM_Paint" + a + "/real_time"], rep.ms["BM_Svg" + a + "/real_time"], t, g, g > 0 ? t / g : 0);
+        const double g = ms("BM_Gnuplot", n), t = ms("BM_TextToFile", n);
+        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %8.2f\n", n, n, ms("BM_Sample", n),
+                    ms("BM_Paint", n), ms("BM_Svg", n), t, g, g > 0 ? t / g : 0);
     }
     benchmark::Shutdown();
     return 0;

@@ -482,7 +482,8 @@ TEST_F(Scene3D, DefaultSurfaceAsMeshLinesExportsToEpsAndSvg) {
         }
         // MARLITH_SHOT_DIR keeps the rendering for a look by eye.
         if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
-            test::RunIn(dir, std::string("cp scene.png '") + keep + "/hidden3d-scene" + f.extension + ".png'");
+            test::RunIn(dir, std::string("cp scene.png '") + keep + "/hidden3d-scene" + f.extension + ".png'; cp scene" +
+                                 f.extension + " '" + keep + "/'");
     }
 }
 

@@ -536,5 +536,27 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     EXPECT_EQ(0, f.keys.polls);
 }
 
+TEST(Darts, ThrownOnTheWindowTheyNeverReachTheScene) {
+    Window f;
+    f.w.SetViewExtents(0, 0, 2, 2, true);
+    const int circle = f.Implicit("x^2+y^2=1");
+    AddRegion(f.w, circle, 1);
+    f.w.UpdateWindow();
+    const TMemoryBitmap* display = f.w.Layer(0);
+    ASSERT_TRUE(display);
+    const TMemoryBitmap before = *display;
+    f.w.DartCount = 2000;
+    SeedRandom(9);
+    Vec3 centroid;
+    for (bool draw : {true, false}) {
+        EXPECT_TRUE(ThrowDartsOnWindow(f.w, centroid, &f.w.Regions[0], draw)) << draw;
+        EXPECT_NEAR(0, double(centroid.x), 0.05) << draw;
+        ASSERT_EQ(display, f.w.Layer(0));
+        for (int y = 0; y < before.Height(); ++y)
+            for (int x = 0; x < before.Width(); ++x)
+                ASSERT_EQ(before.Pixel(x, y).value, display->Pixel(x, y).value) << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace marlith

@@ -333,6 +333,25 @@ TEST(TraceDialog, MarkedPointLinkedToAParameter) {
     EXPECT_EQ("x = " + kUndefined + "\r\ny = " + kUndefined + "\r\n", d.GetItemText(kTraceCoordinates));
 }
 
+TEST(TraceDialog, AFullInventoryGreysTheMarkAndTaylorCommands) {
+    Trace f;
+    f.Add(kItemExplicit, {"", "x^2"}, -5, 5);
+    f.Add(kItemExplicit, {"", "x"}, -5, 5);
+    TTraceDlg& d = f.w.OpenTrace();
+    EXPECT_TRUE(d.IsItemEnabled(kCmTraceMarkPoint));
+    EXPECT_TRUE(d.IsItemEnabled(kCmTraceTangent));
+    // Room for the two curves only.
+    ASSERT_TRUE(f.w.ResizeInventory(1, true));
+    f.w.InventoryChanged(true);
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceMarkPoint));
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceTangent));
+    // A command that still arrives adds nothing.
+    d.SetItemText(kTraceParamEdit, "1");
+    d.PressButton(kCmTraceMarkPoint);
+    d.PressButton(kCmTraceTangent);
+    EXPECT_EQ(1, f.w.LastIndex());
+}
+
 TEST(TraceDialog, LogarithmicAxesHideTheVectors) {
     Trace f;
     f.w.view.logAxes = 3;

@@ -14,7 +14,7 @@
 #include "analysis/shading.h"
 #include "base/random.h"
 #include "canvas/osb_wing.h"
-#include "formula/core/tokens.h"
+#include "tests/analysis/implicit_curve_support.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/frame_export_support.h"
 #include "tests/document/scene_plot_window.h"
@@ -39,19 +39,6 @@ public:
     }
 };
 
-int Implicit(TPlotWin& w, const std::string& equation) {
-    std::string function;
-    EXPECT_TRUE(EquationToExpression(function, equation));
-    Inventory& inv = w.Items();
-    const int n = ++inv.LastIndex;
-    PlotItem& item = w.Item(n);
-    InitPlotItem(item, kItemImplicit, 7, 50);
-    item.Texts[2] = function;
-    item.Texts[4] = equation;
-    w.CompileItem(n);
-    return n;
-}
-
 using test::CountOf;
 
 TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
@@ -68,7 +55,7 @@ TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
     r.Left = -2;
     r.Right = 2;
     w.Shades = {r};
-    const int circle = Implicit(w, "x^2+y^2=1"), diagonal = Implicit(w, "y=x");
+    const int circle = test::AddImplicitCurve(w, "x^2+y^2=1"), diagonal = test::AddImplicitCurve(w, "y=x");
     RegionRecord region;
     region.Members = {std::int16_t(circle), std::int16_t(diagonal)};
     region.Senses = {1, 0};

@@ -1,3 +1,7 @@
+#include "plot2d/plot2_win.h"
 #include "shell/program_entry.h"
 
-int main(int argc, char* argv[]) { return marlith::OwlMain(argc, argv); }
+int main(int argc, char* argv[]) {
+    marlith::RegisterPlot2DWindows();
+    return marlith::OwlMain(argc, argv);
+}

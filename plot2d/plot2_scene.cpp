@@ -49,6 +49,14 @@ int TPlotCWin::DrawScene(TDC& dc) {
     return key;
 }
 
+int TPlotCWin::DrawOverlays(TDC& dc) {
+    DrawTickLabels(dc);
+    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
+    DrawPictures(dc);
+    DrawSketch(dc);
+    return 0;
+}
+
 int TPlotCWin::DrawItem(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
     const int type = Item(n).Type;

@@ -81,6 +81,10 @@ TPlotCWin::TPlotCWin(TWindow* parent, const std::string& fileName, bool complexW
     : TPlotBWin(parent, fileName, complexWindow) {
     printDialogMode = kPrintGraph;
     SettingsResource = "SETT2D";
+    // Until a settings file says otherwise, the window has the record's defaults.
+    const std::int16_t mode = mouseMode;
+    TakeSettings2D();
+    mouseMode = mode;
 }
 
 TPlotCWin::~TPlotCWin() = default;
@@ -106,8 +110,7 @@ void TPlotCWin::ClearDocument() {
     Items().LastIndex = -1;
     NewestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
-    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, false);
-    RecomputeView();
+    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, true);
     SetModified(false);
     SetNamed(false);
     PolynomialCounter = 0;

@@ -95,6 +95,9 @@ public:
 
     // ---- scene ----
     int DrawScene(TDC& dc) override;
+    // What lies over the scene: tick labels, text labels, evaluated texts and item labels,
+    // pictures and the sketch (the marks of the tool dialogs join them with the tools).
+    int DrawOverlays(TDC& dc) override;
     // One item through the item dispatch (plot2d/item_drawers.h).
     int DrawItem(TDC& dc, int n) override;
     // The reference points of the reflected, rotated and translated items.

@@ -1,5 +1,6 @@
 #include "plot2d/plot2_win.h"
 
+#include "shell/messages.h"
 #include "shell/slots.h"
 
 namespace marlith {
@@ -20,6 +21,8 @@ TPlot2Win::TPlot2Win(TWindow* parent, const std::string& fileName) : TPlotEWin(p
 void TPlot2Win::SetupWindow() {
     TPlotEWin::SetupWindow();
     if (LoadStartupFile() != 0) {
+        // A named file that could not be read: the reader's message, then an empty document.
+        if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
         ClearDocument();
         UnpackSettings();
         mouseMode = StartMouseMode2D(mouseMode);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -25,6 +26,7 @@
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -118,6 +120,73 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     w->Destroy();
     delete w;
     ProgramWindowSlots().Clear();
+}
+
+// A 2D window opened by the frame for `path`; null when none opened.
+TPlot2Win* OpenThroughFrame(TPlotFrame& frame, const std::string& path) {
+    ProgramWindowSlots().Clear();
+    frame.windowSlots.fill(nullptr);
+    RunFrameWindowCommand(frame, 402, path);
+    return dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+}
+
+void Close(TPlot2Win* w) {
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+TEST(Window2DFrame, AKx2FileOpensInA2DWindowAndABadOneLeavesAUsableEmptyWindow) {
+    RegisterPlot2DWindows();
+    test::TempDir dir;
+    const std::string good = dir.file("curvas.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest2DWin> shown;
+        AddItemOf(shown.w, kItemExplicit, "", "xsin(x)");
+        AddItemOf(shown.w, kItemPoint2D, "1", "2");
+        driver.Expect("FILESAVE").SetText(kFileNameField, good).Press(IDOK);
+        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    TPlotFrame frame(nullptr, "Marlith");
+    {
+        TDialogDriver driver;
+        TPlot2Win* w = OpenThroughFrame(frame, good);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(good, w->DocumentName());
+        ASSERT_EQ(1, w->LastIndex());
+        EXPECT_EQ("xsin(x)", w->Item(0).Texts[1]);
+        EXPECT_EQ(kItemPoint2D, w->Item(1).Type);
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+    std::ofstream(dir.file("roto.kx2"), std::ios::binary) << std::string(40, '\x7f');
+    const std::string bytes = test::ReadText(good);
+    std::ofstream(dir.file("corto.kx2"), std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    const struct {
+        const char* name;
+        int message;
+    } bad[] = {{"falta.kx2", 11}, {"roto.kx2", 11}, {"corto.kx2", 11}};
+    for (const auto& [name, message] : bad) {
+        SCOPED_TRACE(name);
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        TPlot2Win* w = OpenThroughFrame(frame, dir.file(name));
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(-1, w->LastIndex());
+        EXPECT_TRUE(w->IsVisible());
+        // The window is usable: a new curve goes in.
+        driver.Expect("EQUA201").Press(IDOK);
+        w->ProcessCommand(kCmNewExplicit);
+        EXPECT_EQ(0, w->LastIndex());
+        ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+        EXPECT_EQ(res::LoadString(400 + message), driver.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_TRUE(driver.AllUsed());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
 }
 
 TEST_F(Window2D, F1AndOkDrawXSinXIntoTheScene) {

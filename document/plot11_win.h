@@ -162,6 +162,8 @@ public:
     }
 
     // ---- operations ----
+    // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
+    bool HasItemOfKinds(const std::int16_t* kinds) const;
     // False, after message 111, while an item's entry dialog is open.
     bool CheckNotEditing();
     // The inventory dialog shown (beside the window the first time), unless the password that
@@ -254,8 +256,6 @@ private:
     static void DropDialog(TDlg*& dialog);
     // The item types a tool dialog of `kind` works on, ended by -1.
     const std::int16_t* ToolKinds(ToolDialogKind kind) const;
-    // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
-    bool HasItemOfKinds(const std::int16_t* kinds) const;
     // Time window n, or phase window n with `phase`: made on first use, then shown.
     void OpenFollower(bool phase, int n);
     template <class F>

@@ -200,16 +200,6 @@ void TPlotCWin::CmNewItem(int id) {
 
 // ---- enablers ----
 
-bool TPlotCWin::HasItemOf(const std::int16_t* kinds) const {
-    for (int n = 0; n <= LastIndex(); ++n) {
-        const PlotItem& item = Item(n);
-        if (item.ToolState < 0) continue;
-        for (const std::int16_t* k = kinds; *k >= 0; ++k)
-            if (item.Type == *k) return true;
-    }
-    return false;
-}
-
 const std::int16_t* TPlotCWin::ToolKindsOf(int command) {
     switch (command) {
         case 713: case 721: case 722: case 786: case 812: return kExplicitOnly;
@@ -240,9 +230,9 @@ void TPlotCWin::CeTrajectoryMouseMode(TCommandEnabler& ce) { ce.Enable(ActiveIvp
 
 void TPlotCWin::CeToolKinds(TCommandEnabler& ce) {
     const std::int16_t* kinds = ToolKindsOf(ce.GetId());
-    ce.Enable(kinds && HasItemOf(kinds));
+    ce.Enable(kinds && HasItemOfKinds(kinds));
 }
 
-void TPlotCWin::CeZeros(TCommandEnabler& ce) { ce.Enable(HasItemOf(kExplicitOnly) && !view.LogY()); }
+void TPlotCWin::CeZeros(TCommandEnabler& ce) { ce.Enable(HasItemOfKinds(kExplicitOnly) && !view.LogY()); }
 
 }  // namespace marlith

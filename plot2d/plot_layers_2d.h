@@ -128,8 +128,6 @@ public:
     void CeZeros(TCommandEnabler& ce);
     // The item kinds (ended by -1) a tool command needs, or null for another command.
     static const std::int16_t* ToolKindsOf(int command);
-    // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
-    bool HasItemOf(const std::int16_t* kinds) const;
 
     // ---- overrides ----
     void ClearDocument() override;

@@ -15,6 +15,7 @@
 #include "plot2d/explicit_curve.h"
 #include "tests/canvas/one_frame_export.h"
 #include "tests/document/item_window.h"
+#include "tests/plot2d/export_readers.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -33,11 +34,8 @@ protected:
 
 using test::CountOf;
 
-bool HaveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
-
-int RunIn(const test::TempDir& dir, const std::string& command) {
-    return std::system(("cd '" + dir.path().string() + "' && " + command + " >/dev/null 2>&1").c_str());
-}
+using test::HaveTool;
+using test::RunIn;
 
 TEST(ExplicitExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
     test::ItemWindowOf<TExplicitExportWin> f;
@@ -60,13 +58,7 @@ TEST(ExplicitExport, EachRunIsOneCurveOfTheFormatAndTheReadersTakeTheFiles) {
         SCOPED_TRACE(format.extension);
         test::TempDir dir;
         const std::string path = dir.file(std::string("curva") + format.extension);
-        TDialogDriver driver;
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        if (format.options) driver.Expect(format.options).Press(IDOK);
-        driver.Expect("OKMBOX").Press(IDOK);
-        w.ProcessCommand(format.command);
-        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
-        const std::string text = test::ReadText(path);
+        const std::string text = test::ExportThroughMenu(w, format.command, format.options, path);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(3u, CountOf(text, format.curve)) << text.substr(0, 2000);
 

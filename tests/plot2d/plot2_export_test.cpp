@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/dialog_driver.h"
 #include "plot2d/plot2_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/plot2d/export_readers.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -25,12 +25,6 @@ public:
         SetAutoDelete(false);
     }
 };
-
-bool HaveTool(const char* name) { return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0; }
-
-int RunIn(const test::TempDir& dir, const std::string& command) {
-    return std::system(("cd '" + dir.path().string() + "' && " + command + " >/dev/null 2>&1").c_str());
-}
 
 std::size_t CountOf(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -66,23 +60,17 @@ TEST(Export2D, TheMenusExportsWriteFilesThatTheReadersTake) {
         SCOPED_TRACE(format.extension);
         test::TempDir dir;
         const std::string path = dir.file(std::string("curva") + format.extension);
-        TDialogDriver driver;
-        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-        if (format.options) driver.Expect(format.options).Press(IDOK);
-        driver.Expect("OKMBOX").Press(IDOK);
-        w.ProcessCommand(format.command);
-        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
-        const std::string text = test::ReadText(path);
+        const std::string text = test::ExportThroughMenu(w, format.command, format.options, path);
         ASSERT_GT(text.size(), 100u);
         if (format.curve) {
             EXPECT_LE(format.curves, CountOf(text, format.curve)) << text.substr(0, 2000);
         }
         const std::string tool = std::string(format.check).substr(0, std::string(format.check).find(' '));
-        if (!HaveTool(tool.c_str())) continue;
+        if (!test::HaveTool(tool)) continue;
         if (format.command == kCmExportPictex)
             std::ofstream(dir.file("drv.tex"))
                 << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{curva}\n\\end{document}\n";
-        EXPECT_EQ(0, RunIn(dir, format.check)) << format.check;
+        EXPECT_EQ(0, test::RunIn(dir, format.check)) << format.check;
         if (format.command == kCmExportEps || format.command == kCmExportSvg) {
             EXPECT_TRUE(std::ifstream(dir.file("curva.png")).good());
         }

@@ -30,6 +30,41 @@ public:
     }
 };
 
+// Appends an item of the type to the window's inventory with texts 0.. (empty ones skipped),
+// compiled: step divisor 1, no edge stop, time stepping. Its index.
+inline int AppendSolutionItem(TPlotWin& w, int type, std::initializer_list<std::string> texts) {
+    if (!w.HasInventoryRoom(false)) w.ResizeInventory(w.MaxIndex() + 10, true);
+    const int n = ++w.Items().LastIndex;
+    PlotItem& item = w.Item(n);
+    InitPlotItem(item, type, 4, 50);
+    int k = 0;
+    for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
+    item.HasCondition = !item.Texts[3].empty();
+    item.StepDivisor = 1;
+    item.Flag52 = item.Flag53 = 0;
+    item.Shown = 1;
+    w.CompileItem(n);
+    return n;
+}
+
+// The window's trajectories, sequences and n-th order solutions through their family loops; the
+// key that stopped them.
+inline int DrawSolutionItems(TPlotWin& w, TDC& dc) {
+    for (int n = 0; n <= w.LastIndex(); ++n) {
+        int key = 0;
+        switch (w.Item(n).Type) {
+            case kItemOdeDxDt:
+            case kItemOdeSystem3D: key = PlotTrajectoryFamily(w, dc, n); break;
+            case kItemRecursion:
+            case kItemRecursion3D: key = PlotSequenceFamily(w, dc, n); break;
+            case kItemOdeOrderN: key = PlotXdotFamily(w, dc, n); break;
+            default: break;
+        }
+        if (key) return key;
+    }
+    return 0;
+}
+
 class TSolutionPlotWin : public TPlot0Win {
 public:
     // Palette index of the trajectory colour (display element 8).
@@ -44,39 +79,14 @@ public:
         SetLoopEnvironment(&loop);
     }
 
-    // Appends an item of the type with texts 0.. (empty ones skipped), compiled: step divisor 1,
-    // no edge stop, time stepping. Its index.
     int AddSolutionItem(int type, std::initializer_list<std::string> texts) {
-        if (!HasInventoryRoom(false)) ResizeInventory(MaxIndex() + 10, true);
-        const int n = ++Items().LastIndex;
-        PlotItem& item = Item(n);
-        InitPlotItem(item, type, 4, 50);
-        int k = 0;
-        for (const std::string& t : texts) item.Texts[std::size_t(k++)] = t;
-        item.HasCondition = !item.Texts[3].empty();
-        item.StepDivisor = 1;
-        item.Flag52 = item.Flag53 = 0;
-        item.Shown = 1;
-        CompileItem(n);
-        return n;
+        return AppendSolutionItem(*this, type, texts);
     }
 
     int DrawScene(TDC& dc) override {
         ++scenes;
         DrawAxesAndGrid(dc);
-        for (int n = 0; n <= LastIndex(); ++n) {
-            int key = 0;
-            switch (Item(n).Type) {
-                case kItemOdeDxDt:
-                case kItemOdeSystem3D: key = PlotTrajectoryFamily(*this, dc, n); break;
-                case kItemRecursion:
-                case kItemRecursion3D: key = PlotSequenceFamily(*this, dc, n); break;
-                case kItemOdeOrderN: key = PlotXdotFamily(*this, dc, n); break;
-                default: break;
-            }
-            if (key) return key;
-        }
-        return 0;
+        return DrawSolutionItems(*this, dc);
     }
     int DrawOverlays(TDC& dc) override {
         ++overlays;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "analysis/solution_window.h"
+#include "analysis/time_windows.h"
 #include "document/combo_dlg.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -147,6 +148,14 @@ void TPlotCWin::UpdateMenuChecks(bool redrawMenuBar) {
 void TPlotCWin::OpenTrace3D() {
     static const std::int16_t kTraceKinds[] = {201, 202, 203, 206, 225, -1};
     OpenCurveTrace(kTraceKinds, false);
+}
+
+TTrajectoryFollower* TPlotCWin::CreateTimeWindow(int n, const std::string& title, bool readSettings) {
+    return MakeTimeWindow(*this, n, title, readSettings);
+}
+
+TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& title, bool readSettings) {
+    return MakePhaseWindow(*this, n, title, readSettings);
 }
 
 void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {

@@ -137,6 +137,9 @@ public:
     void UnpackSettings() override;
     void CloseStaleDialogs(bool force) override;
     void OpenTrace3D() override;
+    // The time windows x(t), y(t), xy(t) and the phase windows of the 2D window.
+    TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) override;
+    TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool readSettings) override;
     void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) override;
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) override;
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/time_windows.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
 #include "formula/core/params.h"
@@ -359,6 +360,25 @@ TEST_F(Window2D, ToolCommandsFollowTheKindsOfTheItems) {
     w.view.logAxes = 0;
     w.Item(n).ToolState = -1;
     EXPECT_FALSE(Enabled(w, 721));
+}
+
+// ---- windows of the analysis tools ----
+
+TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
+    // x(t), y(t) and xy(t); the plane has no time window of z and no phase windows.
+    for (int id = kCmFirstTimeWindow; id < kCmFirstTimeWindow + kTimeWindowCount; ++id) {
+        w.ProcessCommand(id);
+        auto* time = dynamic_cast<TTimeWin*>(w.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]);
+        if (id - kCmFirstTimeWindow <= 2) {
+            ASSERT_NE(nullptr, time) << id;
+            EXPECT_TRUE(time->IsVisible());
+        } else {
+            EXPECT_EQ(nullptr, time) << id;
+        }
+    }
+    for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
+    EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
+    EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
 }
 
 // ---- a new document ----

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solution_window.h"
 #include "analysis/time_windows.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
@@ -379,6 +380,22 @@ TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
     for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
     EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
     EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
+}
+
+TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
+    const int n = AddItemOf(w, kItemOdeDxDt, "1", "0");
+    auto record = std::make_unique<InitialPoint>();
+    InitInitialPoint(*record, kItemOdeDxDt, 0, 1, 2, 0, 0, 1);
+    record->Start = Vec3(0, 0.5L, 0);
+    record->End = 0.5L;
+    InitialPoint& r = *record;
+    PushInitialPoint(w.Item(n).SubCurves, std::move(record));
+    w.BaseStep = 0.25L;
+    std::string throughWindow, direct;
+    static_cast<TPlot01Win&>(w).SolveEntry(throughWindow, n, r, 8, 3);
+    SolveEntry(w, direct, n, r, 8, 3);
+    EXPECT_FALSE(direct.empty());
+    EXPECT_EQ(direct, throughWindow);
 }
 
 // ---- a new document ----

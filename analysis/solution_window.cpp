@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 
+#include "analysis/core/level_curves.h"
 #include "canvas/canvas_dc.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/loop_environment.h"
@@ -363,6 +364,19 @@ int PlotSequenceFamily(TPlotWin& w, TDC& dc, int n) {
 
 int PlotXdotFamily(TPlotWin& w, TDC& dc, int n) {
     return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotXdotFamily(n); });
+}
+
+int DrawLevelCurves(TPlotWin& w, TDC& dc, int n) {
+    if (n < 0 || n > w.LastIndex()) return 0;
+    const bool watched = w.Item(n).Opt57 && !w.printing;
+    TOsbWing::TSurfacePass pass(w, dc);
+    return WithEngine(w, &pass.Surface(), &dc, watched, [&w, n](SolutionEngine& e) {
+        LevelSearchWindow search;
+        search.PollKey = [&w] { return w.LoopEnvironment().PollKey(w); };
+        search.PaletteColour = [&w](int index) { return w.PaletteColour(index); };
+        search.DrawingColour = &w.elementColours.index[kTrajectoryElement];
+        return DrawLevelCurves(e, w.engine, w.Items(), n, search);
+    });
 }
 
 int DrawNewTrajectory(TPlotWin& w, int n, const Vec3& p, Real t0, int direction, int width, Real duration) {

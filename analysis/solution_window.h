@@ -117,6 +117,10 @@ int PlotTrajectoriesOf(TPlotWin& w, TDC& dc, int n);
 int PlotTrajectoryFamily(TPlotWin& w, TDC& dc, int n);
 int PlotSequenceFamily(TPlotWin& w, TDC& dc, int n);
 int PlotXdotFamily(TPlotWin& w, TDC& dc, int n);
+// An implicit curve, a level plotter's level curves or an intersection curve (item n): its traced
+// pieces, then, when the item asks for it, the search for new ones (analysis/core/level_curves.h),
+// watched on the screen when the item says so; the key that stopped it.
+int DrawLevelCurves(TPlotWin& w, TDC& dc, int n);
 
 // ---- new curves ----
 

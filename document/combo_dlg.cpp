@@ -29,6 +29,12 @@ int EntryList::PositionOf(int inventoryIndex) const {
     return -1;
 }
 
+void FillListWithLetters(TDialog& d, int id, const std::string& letters) {
+    d.ClearList(id);
+    for (char c : letters) d.AddString(id, std::string(1, c));
+    if (!letters.empty()) d.SetSelIndex(id, 0);
+}
+
 // ---------------------------------------------------------------- TComboDlg
 
 TComboDlg::TComboDlg(TPlotWin* owner, const std::string& resourceName, const std::int16_t* kinds)

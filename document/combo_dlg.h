@@ -65,6 +65,10 @@ struct EntryList {
     int PositionOf(int inventoryIndex) const;
 };
 
+// Empties list or combo box `id` of the dialog, lists each character of `letters` ("XYZT") as an
+// entry of its own and selects the first.
+void FillListWithLetters(TDialog& dialog, int id, const std::string& letters);
+
 class TComboDlg : public TDlg {
 public:
     // `kinds`: the accepted ItemType values, ended by a negative value.

@@ -28,7 +28,9 @@ END_RESPONSE_TABLE;
 TDataWin::TDataWin(TPlotWin& owner)
     : TTextWin(&owner, res::LoadString(kTitleString), res::LoadString(kFileString), "", owner.textWindowFontSlot,
                "DATAMENU"),
-      owner_(owner) {}
+      owner_(owner) {
+    SetAutoDelete(false);
+}
 
 void TDataWin::SetupWindow() {
     TTextWin::SetupWindow();
@@ -69,21 +71,6 @@ void TDataWin::CmEraseData() {
     if (entry_ <= owner_.LastIndex()) FreeItemDataRecords(owner_.Item(entry_));
     owner_.SetModified();
     ShowEntryData();
-}
-
-TDataWin& OpenDataWindow(TPlotWin& owner, TDataWin*& slot) {
-    if (!slot) {
-        slot = new TDataWin(owner);
-        slot->SetAutoDelete(false);
-        slot->Create();
-    }
-    slot->Show(TShowCmd::Show);
-    slot->ClearClosed();
-    return *slot;
-}
-
-void RefreshDataWindow(TDataWin* window) {
-    if (window) window->ShowEntryData();
 }
 
 }  // namespace marlith

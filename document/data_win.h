@@ -2,10 +2,13 @@
 // The data window of a plot window: a text window that lists the data records (the named results
 // that tools attach to an item) of one item of the inventory, one per line, and lets the user
 // step through the items ("Siguiente ejemplo") and erase an item's data ("Borrar datos...").
-// The plot window creates it on first use and shows it again after any item's data changed.
+// The plot window's layer 11 creates it on first use (command 866, TPlot11Win::CmDataWindow),
+// through the TItemDataView it implements, and has it show its entry again after any item's data
+// changed.
 
 #include <cstdint>
 
+#include "document/plot11_win.h"
 #include "shell/text_win.h"
 
 namespace marlith {
@@ -16,13 +19,16 @@ class TPlotWin;
 constexpr int kCmNextEntry = 745;
 constexpr int kCmEraseData = 52;
 
-class TDataWin : public TTextWin {
+class TDataWin : public TTextWin, public TItemDataView {
 public:
+    // Kept by the plot window, which deletes it.
     explicit TDataWin(TPlotWin& owner);
 
     void SetupWindow() override;
     // The title and the text for the current entry, shown from the top.
-    void ShowEntryData();
+    void ShowEntryData() override;
+    TWindow& DataWindow() override { return *this; }
+    void ClearClosedFlag() override { ClearClosed(); }
     void CmNextEntry();
     void CmEraseData();
 
@@ -36,11 +42,5 @@ private:
     std::int16_t entry_ = 0;
     std::int16_t lines_ = 0;
 };
-
-// The window's data command: the data window in `slot`, created on first use, shown and no
-// longer counted as closed.
-TDataWin& OpenDataWindow(TPlotWin& owner, TDataWin*& slot);
-// After the data of any item changed: the data window, when there is one, shows its entry again.
-void RefreshDataWindow(TDataWin* window);
 
 }  // namespace marlith

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
+#include "document/core/usage_map.h"
+#include "document/derived_ops.h"
+#include "document/family_dialogs.h"
+#include "document/inventory_ops.h"
+#include "document/param_dialogs.h"
 #include "document/plot0_win.h"
 #include "formula/core/expr_node.h"
-#include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/font_win.h"
 #include "shell/messages.h"
@@ -36,8 +40,6 @@ constexpr const char* kAbsoluteCaption = "| f(x) |";
 constexpr int kInventoryFontSlot = 7;
 // Item descriptions in lists and on the clipboard.
 constexpr int kLineLimit = 1999;
-// The protection flag that guards the inventory.
-constexpr int kInventoryGuard = 2;
 // Item types.
 constexpr int kExplicit = 201;
 constexpr int kImplicitCurve = 204;
@@ -64,7 +66,7 @@ bool IsPlotType(int type) { return type >= 201 && type <= 399; }
 
 }  // namespace
 
-DEFINE_RESPONSE_TABLE(TFnListDlg, TDlg)
+DEFINE_RESPONSE_TABLE(TFnListDlg, TInventoryDlgBase)
     EV_COMMAND(kInventoryEdit, CmEdit),
     EV_COMMAND(kInventoryDelete, CmDelete),
     EV_COMMAND(kInventoryDuplicate, CmDuplicate),
@@ -80,7 +82,7 @@ DEFINE_RESPONSE_TABLE(TFnListDlg, TDlg)
 END_RESPONSE_TABLE;
 
 TFnListDlg::TFnListDlg(TPlot0Win& owner, TInventoryCommands& commands)
-    : TDlg(&owner, "INVENT"),
+    : TInventoryDlgBase(&owner, "INVENT"),
       owner_(owner),
       commands_(commands),
       mapping_(owner.IsMappingWindow()),
@@ -89,7 +91,7 @@ TFnListDlg::TFnListDlg(TPlot0Win& owner, TInventoryCommands& commands)
       absoluteMode_(owner.IsLogAxesWindow) {}
 
 void TFnListDlg::SetupWindow() {
-    TDlg::SetupWindow();
+    TInventoryDlgBase::SetupWindow();
     RefreshTitle();
     FillList(0);
     singleCurve_ = false;
@@ -139,25 +141,7 @@ void TFnListDlg::FillList(int select) {
     ReadSelection(false);
 }
 
-void TFnListDlg::ShowBesideOwner(bool& unplaced) {
-    if (!owner_.CheckPassword(kInventoryGuard)) return;
-    const TRect r = owner_.GetWindowRect();
-    const int screenWidth = ScreenSize().cx;
-    RefreshTitle();
-    if (IsClosedFlag()) owner_.SetModified();  // whether the inventory shows is saved with it
-    if (unplaced) {
-        const TRect own = GetWindowRect();
-        const int width = (r.right - r.left) * 15 / 26;
-        int x = r.right + 10;
-        if (screenWidth < width + x) x = r.left - width - 10;
-        if (x <= 0) x = 50;
-        MoveWindow(TRect(x, r.top, x + own.Width(), r.top + own.Height()));
-    }
-    Show(TShowCmd::Show);
-    ClearClosedFlag();
-    BringToTop();
-    unplaced = false;
-}
+void TFnListDlg::ResizeRowMap(int rows) { rowMap_.reserve(std::size_t(std::max(rows, 0))); }
 
 // ---- selection ----
 
@@ -279,7 +263,7 @@ void TFnListDlg::EnableButtons() {
 // ---- buttons ----
 
 bool TFnListDlg::Ready() {
-    if (!busy_ && owner_.mouseMode != kMouseModeDefinitionPoints) return true;
+    if (!editing && owner_.mouseMode != kMouseModeDefinitionPoints) return true;
     ShowError(this, kBeingEdited);
     return false;
 }
@@ -289,14 +273,16 @@ void TFnListDlg::CmEdit() {
     const int row = rows_[0];
     const int n = SelectedItems()[0];
     const int type = owner_.Item(n).Type;
-    busy_ = true;
+    const bool polynomial = type != kIntersection && type != kNBody && owner_.IsPolynomialItem(n);
+    editing = true;
     if (type == kIntersection)
         commands_.OpenIntersectionList(n);
     else if (type == kNBody)
         commands_.EditEntry(n);
     else
         commands_.EditItem(n, false);
-    busy_ = false;
+    // A polynomial is edited with the mouse: its editor clears the mark when it ends.
+    if (!polynomial) editing = false;
     SetSelIndex(kInventoryList, -1);
     SetSel(kInventoryList, row, true);
     ReadSelection(true);
@@ -343,9 +329,9 @@ void TFnListDlg::CmFamily() {
     if (!Ready() || rows_.empty()) return;
     const std::vector<int> items = SelectedItems();
     if (items.size() == 1) {
-        busy_ = true;
+        editing = true;
         commands_.OpenFamilyDialog(items[0]);
-        busy_ = false;
+        editing = false;
         return;
     }
     std::vector<std::uint8_t>& group = owner_.Items().ItemGroup;
@@ -387,10 +373,10 @@ void TFnListDlg::CmName() {
     const std::string stored = owner_.Items().ItemNames[std::size_t(n)];
     std::string name = stored.substr(0, kItemNameLimit);
     const std::string prompt = res::LoadString(kNamePrompt) + ": " + std::to_string(kItemNameLimit);
-    busy_ = true;
+    editing = true;
     TInpDlg input(this, res::LoadString(kNameCaption), prompt, name, int(kItemNameLimit) + 2);
     const bool ok = input.Execute() == IDOK;
-    busy_ = false;
+    editing = false;
     if (!ok || name == stored) return;
     owner_.Items().SetItemName(n, name);
     owner_.SetModified();
@@ -437,10 +423,74 @@ void TFnListDlg::CmBox() {
         const bool single = items.size() == 1 && owner_.Item(items[0]).Type > 400;
         commands_.SelectMapItems(single ? 0 : int(items.size()), items);
     } else if (!log_ && !items.empty()) {
-        busy_ = true;
+        editing = true;
         commands_.OpenWebDialog(items[0]);
-        busy_ = false;
+        editing = false;
     }
 }
+
+// ---- the dialog over the window's own operations ----
+
+namespace {
+
+// The inventory operations as a plot window of layer 1 and up carries them out.
+class TWindowInventoryCommands : public TInventoryCommands {
+public:
+    explicit TWindowInventoryCommands(TPlot1Win& w) : w_(w), hooks_(WindowItemHooks(w)) {}
+
+    bool EditItem(int n, bool isNew) override { return marlith::EditItem(w_, n, isNew, Hooks()); }
+    void EditEntry(int n) override { w_.EditEntry(n); }
+    void OpenIntersectionList(int n) override { w_.OpenIntersectionList(n); }
+    void DeleteItems(const std::vector<int>& items) override { marlith::DeleteItems(w_, items); }
+    void ItemsDeleted() override { w_.ItemsDeleted(); }
+    bool SwapItems(int a, int b) override { return w_.SwapItems(a, b); }
+    void DuplicateEntry(int n) override { marlith::DuplicateEntry(w_, n, Hooks()); }
+    void DuplicateWithParams(int n) override {
+        if (const TSlideDlg* d = AllLettersDialog()) marlith::DuplicateWithParams(w_, n, d->Letter(), Hooks());
+    }
+    // With parameters evaluated and the all-letters dialog up, a copy of an item that uses its
+    // letter keeps the letter's present value.
+    bool FreezesParameterOnCopy(int n) override {
+        const TSlideDlg* d = AllLettersDialog();
+        if (!w_.EvaluateParameters || !d || n < 0 || n > w_.LastIndex()) return false;
+        UsageBytes used(kUsageMapBytes, 0);
+        MarkItemUsage(w_.engine, w_.Items(), n, used);
+        return IsLetterUsed(used, d->Letter());
+    }
+    void ShowTable(int n) override { w_.ShowTable(n); }
+    void AddDerivative(int n) override { w_.AddDerivative(n); }
+    void AddGradientSystem(int n) override { marlith::AddGradientSystem(w_, n, Hooks()); }
+    void AddFrenetIndicatrices(int n) override { marlith::AddFrenetIndicatrices(w_, n, Hooks()); }
+    void AddAbsoluteValue(int n) override { marlith::AddAbsoluteValue(w_, n, Hooks()); }
+    void OpenLevelDialog(int n) override { w_.OpenLevelDialog(n); }
+    void EditItemBox(int n) override { w_.EditItemBox(n); }
+    void SelectMapItems(int count, const std::vector<int>& items) override { w_.SelectMapItems(count, items); }
+    void OpenFamilyDialog(int n) override { marlith::OpenFamilyDialog(w_, n); }
+    void OpenWebDialog(int n) override { marlith::OpenWebDialog(w_, n); }
+    void RepaintPlot() override { w_.RepaintPlot(); }
+
+private:
+    const ItemHooks& Hooks() {
+        hooks_.pointSize = w_.PointSize;
+        return hooks_;
+    }
+    const TSlideDlg* AllLettersDialog() const {
+        const TSlideDlg* d = w_.ParamDialog(kAllLettersDialog);
+        return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag() ? d : nullptr;
+    }
+
+    TPlot1Win& w_;
+    ItemHooks hooks_;
+};
+
+// The commands come first so that they exist before the dialog that refers to them.
+class TWindowInventoryDlg : private TWindowInventoryCommands, public TFnListDlg {
+public:
+    explicit TWindowInventoryDlg(TPlot1Win& w) : TWindowInventoryCommands(w), TFnListDlg(w, *this) {}
+};
+
+}  // namespace
+
+TInventoryDlgBase* MakeInventoryDialog(TPlot1Win& window) { return new TWindowInventoryDlg(window); }
 
 }  // namespace marlith

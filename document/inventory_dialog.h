@@ -8,13 +8,14 @@
 // active mapping items, absolute value). "cerrar" and Esc only hide it.
 //
 // The item operations belong to the window layers above TPlot0Win; the dialog reaches them
-// through TInventoryCommands, which those layers implement.
+// through TInventoryCommands. The plot window's layer 11 makes the dialog (MakeInventoryDialog)
+// over the commands of TPlot1Win and shows, places and refreshes it (TPlot11Win::ShowInventory).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "shell/dialogs/generic_dialogs.h"
+#include "document/plot11_win.h"
 
 namespace marlith {
 
@@ -76,7 +77,7 @@ public:
     virtual void RepaintPlot() {}
 };
 
-class TFnListDlg : public TDlg {
+class TFnListDlg : public TInventoryDlgBase {
 public:
     TFnListDlg(TPlot0Win& owner, TInventoryCommands& commands);
 
@@ -91,17 +92,18 @@ public:
     void EvControlNotify(int id, TNotify code) override;
 
     // "inventario [name]".
-    void RefreshTitle();
+    void RefreshTitle() override;
     // Rebuilds the list; selects the row of item `select`, row 0 when it is not listed, none for
     // a negative index.
-    void FillList(int select);
-    // The window's inventory command: password, placement beside the window while `unplaced`
-    // (then cleared), shown at the top.
-    void ShowBesideOwner(bool& unplaced);
+    void FillList(int select) override;
+    // The rows are kept in a vector that grows with the list.
+    void ResizeRowMap(int rows) override;
 
     // ---- the state of the buttons ----
     bool AbsoluteValueMode() const { return absoluteMode_; }
-    bool Busy() const { return busy_; }
+    // The editing mark: set while a command started here, or an item's entry dialog opened
+    // elsewhere, runs.
+    bool Busy() const { return editing; }
     // The items of the current selection, in list order.
     std::vector<int> SelectedItems() const;
     // The inventory index shown in each row.
@@ -138,7 +140,6 @@ private:
 
     TPlot0Win& owner_;
     TInventoryCommands& commands_;
-    bool busy_ = false;
     bool mapping_;
     bool threeD_;
     bool log_;
@@ -147,5 +148,9 @@ private:
     std::vector<int> rowMap_;
     std::vector<int> rows_;  // the selected rows
 };
+
+// The inventory dialog of a plot window whose item operations are the window's own (EditItem,
+// DeleteItems, the derived items, the family and web dialogs, ...).
+TInventoryDlgBase* MakeInventoryDialog(TPlot1Win& window);
 
 }  // namespace marlith

@@ -5,6 +5,7 @@
 #include "document/core/point_bulk.h"
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
+#include "document/plot1_win.h"
 #include "platform/dialog.h"
 #include "shell/font_win.h"
 #include "shell/messages.h"
@@ -51,24 +52,39 @@ void Show(TPlot0Win& w, int n, const ItemHooks& hooks) {
 
 }  // namespace
 
-bool EditItem(TPlot0Win& w, int n, bool isNew, const ItemHooks& hooks) {
+ItemHooks WindowItemHooks(TPlot1Win& w) {
+    ItemHooks h;
+    h.drawNewItem = [&w](int n) { w.DrawNewItem(n); };
+    h.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
+    h.enterPolynomialEdit = [&w](int n) { w.EnterPolynomialEdit(n); };
+    h.selectMapItem = [&w](int n) { w.SelectMapItems(0, {n}); };
+    h.pointSize = w.PointSize;
+    return h;
+}
+
+bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
     if (n < 0 || n > w.LastIndex()) return false;
     if (w.IsPolynomialItem(n)) {
-        // Its curve is the template over the nine coefficients the editor fits.
+        // Its curve is the template over the nine coefficients the editor fits; the editor ends
+        // the editing.
         w.Item(n).Trees[1].reset();
         w.Compiler().BuildAuxiliaryTrees(n);
+        w.SetItemEditing(false);
         if (hooks.enterPolynomialEdit) hooks.enterPolynomialEdit(n);
+        if (w.IsCreated()) w.SetFocus();
         return true;
     }
     const int type = w.Item(n).Type;
     const std::uint8_t hollow = w.Item(n).Hollow;
     std::int32_t flags = 0;
     int result = 0;
+    w.SetItemEditing(false);
     {
         TEditExmpDlg dialog(&w, ItemEntryDialog(type), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))],
                             &flags);
         result = dialog.Execute();
     }
+    w.SetItemEditing(true);
     if (result != IDOK || (flags == 0 && !isNew)) return false;
     w.SetModified(true);
     PlotItem& it = w.Item(n);
@@ -131,7 +147,7 @@ bool EditItem(TPlot0Win& w, int n, bool isNew, const ItemHooks& hooks) {
     return true;
 }
 
-bool DuplicateEntry(TPlot0Win& w, int a, const ItemHooks& hooks) {
+bool DuplicateEntry(TPlot1Win& w, int a, const ItemHooks& hooks) {
     if (a < 0 || a > w.LastIndex()) return false;
     const int n = AppendCopy(w, a);
     if (n < 0) return false;
@@ -197,6 +213,21 @@ int ShowMade(TPlot0Win& w, int first, const ItemHooks& hooks) {
     }
     w.InventoryChanged(true);
     w.SetModified(true);
+    if (w.IsCreated()) w.SetFocus();
+    return first;
+}
+
+// The items first..last take the window's next colour and pen width, as typed items do, and the
+// colour counter advances.
+int InNextColour(TPlot0Win& w, int first) {
+    if (first < 0) return -1;
+    const std::int16_t colour =
+        w.FixedItemColour >= 0 ? w.FixedItemColour : w.DefaultItemColour(w.ColourCounter % 10);
+    for (int k = first; k <= w.LastIndex(); ++k) {
+        w.Item(k).Pen.Colour = colour;
+        w.Item(k).Pen.Width = w.DefaultPenWidth;
+    }
+    ++w.ColourCounter;
     return first;
 }
 
@@ -216,6 +247,22 @@ int AddAbsoluteValue(TPlot0Win& w, int i, const ItemHooks& hooks) {
 int AddGradientSystem(TPlot0Win& w, int i, const ItemHooks& hooks) {
     if (!Room(w, 1)) return -1;
     return ShowMade(w, WindowDerivedBuilder(w).AddGradientSystem(i), hooks);
+}
+
+int AddCurveTaylorApproximation(TPlot0Win& w, int n, const std::string& centre, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, WindowDerivedBuilder(w).AddCurveTaylorApproximation(n, centre), hooks);
+}
+
+int AddTangentPlane(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    const int colour = w.DefaultItemColour(w.ColourCounter % 10);
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentPlane(n, text, point, colour)), hooks);
+}
+
+int AddTangentLines(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentLines(n, text, point)), hooks);
 }
 
 int AddFrenetIndicatrices(TPlot0Win& w, int i, const ItemHooks& hooks) {

@@ -6,13 +6,19 @@
 //
 // What the layers above the table layer do (drawing a new item into the scene, the 3D window's
 // recomputation, the polynomial editor, the mapping windows' selection) reaches these operations
-// through ItemHooks; a hook left empty is skipped.
+// through ItemHooks; a hook left empty is skipped. WindowItemHooks makes them of the window's own
+// operations.
+//
+// Every operation that opens an item's entry dialog marks the window as editing an item while
+// the dialog is open (SetItemEditing), so that nothing changes the items meanwhile.
 
 #include <functional>
 
 #include "document/plot0_win.h"
 
 namespace marlith {
+
+class TPlot1Win;
 
 struct ItemHooks {
     // Draws item n straight into the scene (2D).
@@ -29,11 +35,18 @@ struct ItemHooks {
     int pointSize = 3;
 };
 
+// The hooks of the window's operations: DrawNewItem, ItemEdited, EnterPolynomialEdit,
+// SelectMapItems with the one item, and its point size. The rebuild of trajectory items is the
+// solution curves' and is left to the windows that have them.
+ItemHooks WindowItemHooks(TPlot1Win& window);
+
 // Runs item n's entry dialog and brings the window up to date: true when the item changed (or a
-// polynomial edit began); false on Cancel or when nothing changed on an existing item.
-bool EditItem(TPlot0Win& window, int n, bool isNew, const ItemHooks& hooks);
+// polynomial edit began); false on Cancel or when nothing changed on an existing item. A
+// polynomial is edited with the mouse instead: the window stays marked as editing until its
+// polynomial editor ends.
+bool EditItem(TPlot1Win& window, int n, bool isNew, const ItemHooks& hooks);
 // Appends a copy of item a and opens its dialog; the copy goes again on Cancel. Whether it stays.
-bool DuplicateEntry(TPlot0Win& window, int a, const ItemHooks& hooks);
+bool DuplicateEntry(TPlot1Win& window, int a, const ItemHooks& hooks);
 // Appends a copy of item a with parameter `letter` (1..26) frozen at its current value; no
 // dialog. The new index, or -1.
 int DuplicateWithParams(TPlot0Win& window, int a, int letter, const ItemHooks& hooks);
@@ -52,6 +65,14 @@ int AddPointsForIndexRange(TPlot0Win& window, PlotItem& templ, const ItemHooks& 
 // shows what it made and reports the inventory changed. Without room: message 4 and -1.
 int AddAbsoluteValue(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddGradientSystem(TPlot0Win& window, int i, const ItemHooks& hooks);
+// The tangent line of curve n at the parameter value of `centre`; -1 when it does not compile or
+// depends on T.
+int AddCurveTaylorApproximation(TPlot0Win& window, int n, const std::string& centre, const ItemHooks& hooks);
+// The tangent plane, or the two tangent lines, of surface n at the parameter text "a;b" (`point`
+// holds the default parameter values), in the window's next colour, which then advances. The
+// index of the plane or the first line.
+int AddTangentPlane(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
+int AddTangentLines(TPlot0Win& window, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks);
 // Needs three places.
 int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);

@@ -5,8 +5,12 @@
 
 #include <algorithm>
 
+#include "document/combine_dlg.h"
+#include "document/data_win.h"
 #include "document/integral_dialogs.h"
+#include "document/inventory_dialog.h"
 #include "document/param_dialogs.h"
+#include "document/point_items.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "shell/core/protection.h"
@@ -49,33 +53,6 @@ const std::int16_t kSequenceKinds[] = {212, 312, -1};
 const std::int16_t kXdotKinds[] = {220, -1};
 const std::int16_t kImplicitKinds[] = {204, -1};
 
-// The stand-in inventory dialog: its list and "cerrar".
-res::DialogTemplate InventoryStandInTemplate() {
-    res::DialogTemplate t;
-    t.name = "INVENT";
-    t.cx = 180;
-    t.cy = 120;
-    t.caption = "inventario";
-    t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {StandInControl("LISTBOX", "", 293, TRect(6, 6, 174, 94)),
-                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(65, 100, 115, 114))};
-    return t;
-}
-
-// Until the inventory dialog proper is built: "cerrar" hides it as closed.
-class TInventoryStandIn : public TInventoryDlgBase {
-public:
-    explicit TInventoryStandIn(TPlot11Win& owner) : TInventoryDlgBase(&owner, InventoryStandInTemplate()), owner_(owner) {}
-    void CmCancel() override {
-        HideAsClosed();
-        owner_.SetModified();
-    }
-    void RefreshTitle() override { SetCaption(owner_.InventoryTitle()); }
-
-private:
-    TPlot11Win& owner_;
-};
-
 bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
 
 }  // namespace
@@ -113,11 +90,20 @@ TPlot11Win::~TPlot11Win() = default;
 
 // ---- factories ----
 
-TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return new TInventoryStandIn(*this); }
+TInventoryDlgBase* TPlot11Win::CreateInventoryDialog() { return MakeInventoryDialog(*this); }
 
-TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t*) {
+TItemDataView* TPlot11Win::CreateDataWindow() { return new TDataWin(*this); }
+
+TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {
     if (kind == ToolDialogKind::ArcLength) return new TArcLenDlg(this);
+    if (kind == ToolDialogKind::Combination) return new TCombineDlg(this, kinds);
     return nullptr;
+}
+
+int TPlot11Win::DrawPointItemByIndex(TDC& dc, int n) {
+    return DrawPointItem(*this, dc, n,
+                         [this](TDC& d, int item, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+                                TPoint at) { DrawPointProjections(d, item, solid, dotted, wide, at); });
 }
 
 // ---- the editing mark ----
@@ -390,6 +376,11 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
     w[kWordSolidShading] = SolidShading;
     w[kWordShadeRaster] = ShadeRasterMode;
+    w[kWordBoxWidthScreen] = Display.boxWidthScreen;
+    w[kWordBoxWidthPrint] = Display.boxWidthPrint;
+    w[kWordFlatness] = Display.flatness;
+    w[kWordLabelOption] = Display.labelOption;
+    f[kFlagBoxDotted] = Display.boxDotted;
     w[kWordTableSteps] = DefaultTableSteps;
     w[kWordMapView] = MapViewOption;
     w[kWordLevelOption1] = LevelOptions[0];
@@ -408,6 +399,11 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     const auto& w = s.words;
     SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
     ShadeRasterMode = w[kWordShadeRaster];
+    Display.boxWidthScreen = w[kWordBoxWidthScreen];
+    Display.boxWidthPrint = w[kWordBoxWidthPrint];
+    Display.SetFlatness(w[kWordFlatness]);
+    Display.labelOption = w[kWordLabelOption] != 0 ? 1 : 0;
+    Display.boxDotted = s.flags[kFlagBoxDotted] != 0 ? 1 : 0;
     DefaultTableSteps = w[kWordTableSteps];
     MapViewOption = w[kWordMapView];
     LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};

@@ -60,8 +60,8 @@ constexpr int kMaskSequenceTool = 1 << 6;
 constexpr int kMaskFirstPhaseWindow = 1 << 7;  // bits 7..9
 constexpr int kMaskIvp20Dialog = 1 << 10;
 
-// The inventory dialog as this layer drives it; the dialog proper derives from it. Until then a
-// plain list dialog with "cerrar" stands in (see CreateInventoryDialog).
+// The inventory dialog as this layer drives it; the dialog proper (TFnListDlg,
+// document/inventory_dialog.h) derives from it.
 class TInventoryDlgBase : public TDlg {
 public:
     TInventoryDlgBase(TWindow* parent, const std::string& templateName) : TDlg(parent, templateName) {}
@@ -74,7 +74,8 @@ public:
     // Room for `rows` rows in the map from rows to items.
     virtual void ResizeRowMap(int rows) {}
 
-    // Set while an item's entry dialog is open: the items must not change.
+    // Set while an item's entry dialog, or a command started in the dialog, runs: the items must
+    // not change.
     bool editing = false;
 };
 
@@ -149,11 +150,12 @@ public:
     virtual void GetRiemDialogState(std::int16_t& a, std::int16_t& b, std::int16_t& c) {}
 
     // ---- factories of the dialogs and windows of later layers (null: not available) ----
-    // The inventory dialog; a stand-in list dialog here.
+    // The inventory dialog (TFnListDlg over this window's item operations).
     virtual TInventoryDlgBase* CreateInventoryDialog();
     // A tool dialog over the item types `kinds` (ended by -1); the arc-length dialog here.
     virtual TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds);
-    virtual TItemDataView* CreateDataWindow() { return nullptr; }
+    // The data window (TDataWin).
+    virtual TItemDataView* CreateDataWindow();
     // Time window n (0 x(t), 1 y(t), 2 z(t), 3 all) or phase window n (0 xy, 1 zx, 2 yz) titled
     // `title`; `readSettings` unless the window was opened with the default values.
     virtual TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) { return nullptr; }
@@ -164,6 +166,9 @@ public:
     // ---- operations ----
     // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
     bool HasItemOfKinds(const std::int16_t* kinds) const;
+    // Point item n drawn with its coordinate projections (DrawPointProjections); the key that
+    // stopped it (document/point_items.h).
+    int DrawPointItemByIndex(TDC& dc, int n);
     // False, after message 111, while an item's entry dialog is open.
     bool CheckNotEditing();
     // The inventory dialog shown (beside the window the first time), unless the password that
@@ -246,8 +251,9 @@ public:
     bool RecomputingAfterLoad = false;
     // The inventory dialog is placed beside the window at its next showing.
     bool InventoryUnplaced = true;
-    // The inventory dialog stands beside the window and moves with it.
-    bool InventoryAttached = false;
+    // The inventory dialog belongs beside the window: the settings dialog is first placed below
+    // it (GetInventoryDialogRect). A window that keeps no inventory beside it clears this.
+    bool InventoryAttached = true;
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 

@@ -9,6 +9,8 @@
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
 #include "document/param_dialogs.h"
+#include "document/settings_dialog.h"
+#include "document/table_win.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/screen.h"
@@ -49,19 +51,6 @@ constexpr int kInventoryTitleString = 165;
 constexpr const char* kInventoryRule = "-------------------------";
 constexpr int kInventoryLineLimit = 1999;
 
-// The stand-in settings dialog: a caption, its resource name, and "cerrar".
-res::DialogTemplate StandInTemplate(const std::string& resourceName) {
-    res::DialogTemplate t;
-    t.name = resourceName;
-    t.cx = 160;
-    t.cy = 50;
-    t.caption = "Arreglos";
-    t.styles = {"WS_POPUP", "WS_CAPTION", "WS_SYSMENU"};
-    t.controls = {StandInControl("LTEXT", resourceName, 281, TRect(10, 8, 150, 18)),
-                  StandInControl("PUSHBUTTON", "cerrar", IDCANCEL, TRect(55, 28, 105, 42))};
-    return t;
-}
-
 std::string FunctionArguments(int arity) {
     switch (arity) {
         case 1: return "(X) = ";
@@ -71,28 +60,6 @@ std::string FunctionArguments(int arity) {
 }
 
 }  // namespace
-
-res::DialogControl StandInControl(const char* kind, const std::string& text, int id, TRect place) {
-    res::DialogControl c;
-    c.kind = kind;
-    c.text = text;
-    c.id = id;
-    c.x = place.left;
-    c.y = place.top;
-    c.cx = place.Width();
-    c.cy = place.Height();
-    return c;
-}
-
-// ---- the stand-in settings dialog ----
-
-TSettingsStandIn::TSettingsStandIn(TPlot1Win& owner, const std::string& resourceName)
-    : TDialog(&owner, StandInTemplate(resourceName)) {}
-
-void TSettingsStandIn::HideAsClosed() {
-    Show(TShowCmd::Hide);
-    closed_ = true;
-}
 
 // ---- the window ----
 
@@ -287,16 +254,14 @@ void TPlot1Win::CmParamDialog(int id) {
 void TPlot1Win::ShowSettingsDialog() {
     if (!settingsDialog_ || !settingsDialog_->IsCreated()) return;
     // Shown first: a dialog that has never been on the screen may not know its size yet.
-    settingsDialog_->Show(TShowCmd::Show);
+    settingsDialog_->ShowSettings();
     if (settingsUnplaced_) {
         const TPoint at = PlaceSettingsDialog();
         const TRect r = settingsDialog_->GetWindowRect();
         settingsDialog_->MoveWindow(TRect(at.x, at.y, at.x + r.Width(), at.y + r.Height()));
         settingsUnplaced_ = false;
     }
-    settingsDialog_->ClearClosedFlag();
     settingsDialog_->BringToTop();
-    settingsDialog_->LoadValues();
 }
 
 void TPlot1Win::RefreshSettings() {
@@ -387,7 +352,12 @@ void TPlot1Win::CeTables(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 void TPlot1Win::SetupWindow() {
     TPlot01Win::SetupWindow();
     std::string resource = SettingsResource.substr(0, kSettingsResourceLimit);
-    settingsDialog_ = new TSettingsStandIn(*this, resource);  // a child window
+    settingsDialog_ = new TSettDlg(*this, resource);  // a child window
+    // The font of the tables is the table window's, edited through its own font command.
+    settingsDialog_->TableFontBusy = [this] { return TableWindow() && TableWindow()->fontDialogOpen; };
+    settingsDialog_->TableFontCommand = [this] {
+        if (TableWindow()) TableWindow()->CmDefaultFont();
+    };
     settingsDialog_->CreateModeless();
     settingsDialog_->HideAsClosed();
 }

@@ -7,8 +7,8 @@
 //   inventory as it was);
 // - the modeless parameter dialogs of '@' (TPARAM), A..W (SPARAM) and all letters (PARAMS):
 //   the all-letters dialog and the single-letter dialogs of A..W hide each other, '@' stays;
-// - the settings dialog, created hidden at set-up and placed beside the window the first time
-//   it is shown (a stand-in until the settings dialog proper replaces it);
+// - the settings dialog (TSettDlg, document/settings_dialog.h), created hidden at set-up and
+//   placed beside the window the first time it is shown;
 // - the commands of the Anim menu (600..624, 831), the inventory as text (762), show or hide
 //   all points (820) or all item labels (821), erase the sketch (52), "Arreglos" (896) and the
 //   enabler of "Ta&blas" (757);
@@ -26,6 +26,7 @@
 namespace marlith {
 
 class TPlot1Win;
+class TSettDlg;
 class TSlideDlg;
 
 // Slots of the parameter dialogs: 0 '@', 1..23 A..W, 24 all letters (25 and 26 stay empty).
@@ -33,28 +34,8 @@ constexpr int kParamDialogSlots = 27;
 constexpr int kAllLettersDialog = 24;
 // Characters of the settings dialog's resource name.
 constexpr std::size_t kSettingsResourceLimit = 20;
-// One control of a dialog template built in code (the stand-in dialogs of the plot windows).
-res::DialogControl StandInControl(const char* kind, const std::string& text, int id, TRect place);
 // Flag on an item index given to DrawNewItem: draw the axes and box of a 3D window instead.
 constexpr int kDrawAxesAndBoxFlag = 0x8000;
-
-// The settings dialog ("Arreglos") of a plot window until the dialog proper is built: a
-// modeless dialog that shows its resource name and hides itself on "cerrar" and Esc.
-class TSettingsStandIn : public TDialog {
-public:
-    TSettingsStandIn(TPlot1Win& owner, const std::string& resourceName);
-
-    // Hides the dialog and sets the closed flag; the dialog stays alive.
-    void HideAsClosed();
-    bool IsClosedFlag() const { return closed_; }
-    void ClearClosedFlag() { closed_ = false; }
-    // Loads the window's values into the dialog.
-    virtual void LoadValues() {}
-    void CmCancel() override { HideAsClosed(); }
-
-private:
-    bool closed_ = false;
-};
 
 class TPlot1Win : public TPlot01Win {
 public:
@@ -125,7 +106,7 @@ public:
     // The first position of the settings dialog: beside the window on the right, else on the
     // left, below the inventory dialog when it is attached; screen pixels.
     TPoint PlaceSettingsDialog();
-    TSettingsStandIn* SettingsDialog() const { return settingsDialog_; }
+    TSettDlg* SettingsDialog() const { return settingsDialog_; }
     bool SettingsDialogUnplaced() const { return settingsUnplaced_; }
 
     // ---- the inventory as text ----
@@ -159,7 +140,7 @@ public:
 
 private:
     std::array<TSlideDlg*, kParamDialogSlots> paramDialogs_{};
-    TSettingsStandIn* settingsDialog_ = nullptr;
+    TSettDlg* settingsDialog_ = nullptr;
     bool settingsUnplaced_ = true;
 };
 

@@ -117,6 +117,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordSuffixChar], a.suffixChar);
     copy(words[kWordLogMode], w.view.logAxes);
     copy(words[kWordSketchWidth], w.SketchWidth);
+    copy(words[kWordStopOnReversal], w.StopOnReversal);
     for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
         copy(words[std::size_t(kWordNewFieldLength) + k], w.NewItemSettings[kNewItemWords[k]]);
     copy(words[kWordTitleWithoutExtension], w.titleWithoutExtension);

@@ -1,5 +1,6 @@
 #include "document/point_items.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "document/loop_environment.h"
+#include "document/plot1_win.h"
 #include "formula/core/params.h"
+#include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 
 namespace marlith {
@@ -135,9 +138,21 @@ void SampleCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, R
     s.Restore();
 }
 
+// Puts what `dc` holds of the drawing area on the screen (the next repaint shows the window's
+// own picture again).
+void ShowDrawing(TPlot0Win& w, TDC& dc) {
+    if (!w.IsCreated() || w.areaWidth < 1 || w.areaHeight < 1) return;
+    TMemoryBitmap picture(w.areaWidth, w.areaHeight);
+    {
+        TDC pictureDc(picture);
+        pictureDc.BitBlt(TRect(0, 0, w.areaWidth, w.areaHeight), dc, TPoint(0, 0));
+    }
+    w.ShowScreenPicture(picture);
+}
+
 }  // namespace
 
-int AddPointItem(TPlot0Win& w, int mode, int pointSize) {
+int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     if (!w.HasInventoryRoom(true)) return -1;
     Inventory& inv = w.Items();
     const int type = w.Dimension == 3 ? kItemPoint3D : kItemPoint2D;
@@ -160,11 +175,13 @@ int AddPointItem(TPlot0Win& w, int mode, int pointSize) {
 
     std::int32_t flags = 0;
     int result = 0;
+    w.SetItemEditing(false);
     {
         TEditExmpDlg dialog(&w, ItemEntryDialog(type), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))],
                             &flags);
         result = dialog.Execute();
     }
+    w.SetItemEditing(true);
     if (result != IDOK) {
         FreePlotItem(w.Item(n));
         w.Item(n) = PlotItem{};
@@ -177,11 +194,16 @@ int AddPointItem(TPlot0Win& w, int mode, int pointSize) {
     w.CompileItem(n);
     w.engine.ComplexEval = complexBefore;
     w.AddItemLabel();
+    if (w.Dimension == 3)
+        w.ItemEdited(n, true);
+    else
+        w.DrawNewItem(n);
     w.InventoryChanged(true);
+    if (w.IsCreated()) w.SetFocus();
     return n;
 }
 
-int DrawPointItem(TPlot0Win& w, TDC& dc, int n) {
+int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& projections) {
     if (n < 0 || n > w.LastIndex()) return 0;
     PlotItem& it = w.Item(n);
     FormulaEngine& e = w.engine;
@@ -204,11 +226,21 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n) {
     const TColor fill = it.Pen.LineType >= 1 ? w.ElementColour(0) : pen;
     const int size = std::max<int>(1, it.Pen.Width);
     const LineStyle style{colour, 1, LineSolid};
+    // The pens of the coordinate projections: solid (scaled up in a metafile), dotted and wide,
+    // in the point's colour.
+    const auto thin = std::int16_t(w.metafileDrawing ? std::max(1L, std::lround(w.printScale)) : 1L);
+    const ItemPen solidPen{colour, thin, LineSolid};
+    const ItemPen dottedPen{colour, 1, LineDotted};
+    const ItemPen widePen{colour, 2, LineSolid};
+    const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.UsesPointTransform;
     TOsbWing::TSurfacePass pass(w, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    s.SelectPen(SurfacePen{pen, 1, LineSolid});
-    s.SelectBrush(SurfaceBrush{fill, false});
+    auto selectTools = [&] {
+        s.SelectPen(SurfacePen{pen, 1, LineSolid});
+        s.SelectBrush(SurfaceBrush{fill, false});
+    };
+    selectTools();
 
     const bool complexBefore = e.ComplexEval;
     if (e.ComplexWindow && it.Opt55) e.ComplexEval = true;
@@ -234,13 +266,20 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n) {
             if (w.Dimension == 2 && !w.IsInView(q)) continue;
             it.RangeFrom = Complex(q.x, q.y);
             TPoint pixel;
-            if (it.Shown && w.WorldToPixel(q, pixel)) s.Marker(q, pixel, kMarkerFilledCircle, size, style);
+            if (!it.Shown || !w.WorldToPixel(q, pixel)) continue;
+            if (projected) {
+                projections(dc, n, solidPen, dottedPen, widePen, pixel);
+                selectTools();
+            }
+            s.Marker(q, pixel, kMarkerFilledCircle, size, style);
         }
         if (it.IsFamily) {
             e.AddToParam(it.FamilyLetter, step);
-            // An animated family shows each member a while.
-            if (it.FamilySteps < 0 && it.Shown && !w.Animating)
+            // An animated family shows each member on the screen a while.
+            if (it.FamilySteps < 0 && it.Shown && !w.Animating) {
+                ShowDrawing(w, dc);
                 w.LoopEnvironment().Sleep(w.LoopEnvironment().BusyDelayDuration(it.Count28));
+            }
         }
     }
     e.ComplexEval = complexBefore;

@@ -23,8 +23,6 @@ constexpr Real kSmallestTolerance = 1e-13L;
 // Character codes of the minus sign and pi, arrow lengths in pixels.
 constexpr int kLowestCode = 32, kHighestCode = 255;
 constexpr int kShortestArrow = 2, kLongestArrow = 100;
-// The world flatness of one step of the setting.
-constexpr Real kFlatnessUnit = 0.001L;
 // Widths 1..9, extra thickness 0..9, decimals 1..16.
 constexpr int kWidestLine = 9;
 constexpr int kMostDecimals = 16;
@@ -157,7 +155,7 @@ void TSettDlg::LoadValues() {
     SetCheck(275, flags_.space3D ? d.arrowLength : owner_.SolidShading);
     SetCheck(276, flags_.space3D ? d.boxDotted : r.minusOn);
     SetCheck(277, owner_.drawInBlack);
-    SetCheck(278, d.abruptAngles);
+    SetCheck(278, owner_.StopOnReversal);
     SetCheck(279, d.infiniteSlopes);
     SetCheck(280, d.labelOption);
     if (flags_.space3D) {
@@ -328,7 +326,7 @@ void TSettDlg::CheckClicked(int id) {
             owner_.ToggleBlackDrawing();
             on = owner_.drawInBlack;
             break;
-        case 278: on = Toggle(d.abruptAngles); break;
+        case 278: on = owner_.StopOnReversal = !owner_.StopOnReversal; break;
         case 279:
             if (flags_.plain2D || flags_.domain)
                 on = Toggle(d.infiniteSlopes);
@@ -411,8 +409,7 @@ void TSettDlg::CmFlatness() {
         ShowError(this, kPositiveValue);
         return;
     }
-    owner_.Display.flatness = std::int16_t(std::min(n, 32767));
-    owner_.Display.flatnessTolerance = Real(owner_.Display.flatness) * kFlatnessUnit;
+    owner_.Display.SetFlatness(std::int16_t(std::min(n, 32767)));
     Repaint();
 }
 

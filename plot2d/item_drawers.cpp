@@ -5,8 +5,7 @@
 #include "plot2d/item_drawers.h"
 
 #include "analysis/solution_window.h"
-#include "document/plot0_win.h"
-#include "document/point_items.h"
+#include "document/plot11_win.h"
 #include "plot2d/explicit_curve.h"
 
 namespace marlith {
@@ -14,8 +13,8 @@ namespace marlith {
 namespace {
 
 int DrawPoints(TPlotWin& w, TDC& dc, int n) {
-    auto* window = dynamic_cast<TPlot0Win*>(&w);
-    return window ? DrawPointItem(*window, dc, n) : 0;
+    auto* window = dynamic_cast<TPlot11Win*>(&w);
+    return window ? window->DrawPointItemByIndex(dc, n) : 0;
 }
 
 }  // namespace

@@ -14,14 +14,15 @@ enum : std::int16_t { kShadeCopy = 891, kShadeNotXor = 892, kShadeXor = 893 };
 struct PlotDisplayOptions {
     // Line widths of the 3D box (and of the boxes of the other windows that draw one), 1..9.
     std::int16_t boxWidthScreen = 1;
-    std::int16_t boxWidthPrint = 2;
+    std::int16_t boxWidthPrint = 3;
     // The graph goes to the clipboard with its background; metafile copies and exports at the
     // highest resolution.
     std::uint8_t copyWithBackground = 0;
     std::uint8_t highestEmfResolution = 0;
-    // Solution curves: abrupt angles and infinite slopes are looked for.
-    std::uint8_t abruptAngles = 0;
-    std::uint8_t infiniteSlopes = 0;
+    // dy/dx trajectories stop before a vertical asymptote, where the slope changes sign with a
+    // magnitude above 5 ("pendientes infinitas"; the stop at abrupt angles is the window's
+    // StopOnReversal).
+    std::uint8_t infiniteSlopes = 1;
     // Text labels are drawn in their second mode.
     std::uint8_t labelOption = 0;
     // 3D windows: the box is dotted; arrow heads take the mark size in pixels.
@@ -30,6 +31,10 @@ struct PlotDisplayOptions {
     // 3D windows: the flatness setting n and its world tolerance n * 0.001.
     std::int16_t flatness = 100;
     Real flatnessTolerance = 0.1L;
+    void SetFlatness(std::int16_t n) {
+        flatness = n;
+        flatnessTolerance = Real(n) * 0.001L;
+    }
 };
 
 }  // namespace marlith

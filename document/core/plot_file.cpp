@@ -190,7 +190,7 @@ void CorrectFileSettings(PlotFileSettings& s, int version, const PlotFileSetting
 
     // Corrections.
     for (int k : {kWordHiddenSegments, kWordOpaque, kWordSolidShading, kWordStopOnReversal, kWordRegionOption,
-                  kWordNewRecursionArrows, kWordNewRecursionConnected, kWordNewPolynomialPointsShown})
+                  kWordNewRecursionArrows, kWordNewRecursionConnected, kWordNewPolynomialPointsShown, kWordLabelOption})
         w[std::size_t(k)] = Boolean(w[std::size_t(k)]);
     if (w[kWordSightSteps] < 1) w[kWordSightSteps] = 12;  // its reciprocal is the sight step
     if (w[kWordBoxWidthScreen] < 0) w[kWordBoxWidthScreen] = 0;

@@ -1,8 +1,8 @@
 #pragma once
 // A plot window whose scene is the axes and its solution items (trajectories, sequences and
-// n-th order solutions through their family loops), with a scripted loop environment whose
-// polls can also raise a right click or a close request, for the tests of the solution curves
-// drawn on a window.
+// n-th order solutions through their family loops, implicit curves traced), with a scripted loop
+// environment whose polls can also raise a right click or a close request, for the tests of the
+// solution curves drawn on a window.
 
 #include <functional>
 #include <initializer_list>
@@ -47,8 +47,8 @@ inline int AppendSolutionItem(TPlotWin& w, int type, std::initializer_list<std::
     return n;
 }
 
-// The window's trajectories, sequences and n-th order solutions through their family loops; the
-// key that stopped them.
+// The window's trajectories, sequences and n-th order solutions through their family loops, and
+// its implicit curves traced; the key that stopped them.
 inline int DrawSolutionItems(TPlotWin& w, TDC& dc) {
     for (int n = 0; n <= w.LastIndex(); ++n) {
         int key = 0;
@@ -58,6 +58,7 @@ inline int DrawSolutionItems(TPlotWin& w, TDC& dc) {
             case kItemRecursion:
             case kItemRecursion3D: key = PlotSequenceFamily(w, dc, n); break;
             case kItemOdeOrderN: key = PlotXdotFamily(w, dc, n); break;
+            case kItemImplicit: key = DrawLevelCurves(w, dc, n); break;
             default: break;
         }
         if (key) return key;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/random.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/core/initial_point.h"
 #include "formula/core/params.h"
@@ -183,6 +184,45 @@ TEST(SolutionWindow, SRightClickAndCloseRequestStopARunAfterItsStep) {
         RunDeferredWork();
         EXPECT_EQ(how != Stop::Close, w.IsCreated());
     }
+}
+
+TEST(SolutionWindow, AnImplicitCurveIsSearchedWhenAskedAndThenDrawnFromItsPieces) {
+    SeedRandom(7);
+    Window f;
+    TSolutionPlotWin& w = f.w;
+    const int n = ++w.Items().LastIndex;
+    InitPlotItem(w.Item(n), kItemImplicit, 9, 50);
+    w.Item(n).Texts[2] = "x^2+y^2-4";
+    w.Item(n).Shown = 1;
+    w.CompileItem(n);
+    w.Item(n).Opt56 = 1;
+    w.InvalidateLayer(kScene);
+    f.Paint();
+    // The circle is found, traced in the item's colour and the search request is done.
+    const int pieces = f.Records(n);
+    EXPECT_GE(pieces, 1);
+    EXPECT_EQ(0, w.Item(n).Opt56);
+    const TColor colour = w.CreateColourPen(9, 1, 0).Color();
+    for (Vec2 p : {Vec2(2, 0), Vec2(0, 2), Vec2(-2, 0), Vec2(0, -2)})
+        EXPECT_TRUE(w.LayerShows(kScene, p, colour)) << double(p.x) << ", " << double(p.y);
+    // The window's drawing colour is its own again.
+    EXPECT_EQ(TSolutionPlotWin::kTrajectoryColour, w.elementColours.index[8]);
+    // A redraw draws the pieces the item has and searches no more: without them nothing shows.
+    FreeItemSubCurves(w.Item(n));
+    w.InvalidateLayer(kScene);
+    f.Paint();
+    EXPECT_EQ(0, f.Records(n));
+    EXPECT_FALSE(w.LayerShows(kScene, Vec2(2, 0), colour));
+    // The long search goes on until S.
+    w.Item(n).Opt56 = 1;
+    w.Item(n).Opt55 = 1;
+    w.loop.polls = 0;
+    w.loop.keys = {0, 0, 'S'};
+    TMemoryBitmap bitmap(501, 501);
+    TDC dc(bitmap);
+    EXPECT_EQ(kStopKey, DrawLevelCurves(w, dc, n));
+    EXPECT_EQ(3, w.loop.polls);
+    EXPECT_EQ(0, w.Item(n).Opt56);
 }
 
 TEST(SolutionWindow, WatchModePausesThroughTheLoopEnvironmentAfterEveryStep) {

@@ -87,6 +87,21 @@ void Pick(TComboDlg& d, int id, int position) {
     d.EvControlNotify(id, TNotify::SelectionChanged);
 }
 
+TEST(ToolDialogs, LettersAreListedOneAnEntryAndTheFirstIsSelected) {
+    Window win;
+    TOneDlg d(&win.w);
+    ASSERT_TRUE(d.CreateModeless());
+    FillListWithLetters(d, kFirstEntryCombo, "XYZT");
+    ASSERT_EQ(4, d.GetCount(kFirstEntryCombo));
+    EXPECT_EQ("T", d.GetString(kFirstEntryCombo, 3));
+    EXPECT_EQ(0, d.GetSelIndex(kFirstEntryCombo));
+    FillListWithLetters(d, kFirstEntryCombo, "AB");
+    EXPECT_EQ(2, d.GetCount(kFirstEntryCombo));
+    EXPECT_EQ("A", d.GetString(kFirstEntryCombo, 0));
+    FillListWithLetters(d, kFirstEntryCombo, "");
+    EXPECT_EQ(0, d.GetCount(kFirstEntryCombo));
+}
+
 TEST(ToolDialogs, TheKindTableStopsAtTheFirstNegativeValueAndIgnoresLargeOnes) {
     EntryKindSet set;
     set.Fill(kCurves);

@@ -1,5 +1,6 @@
-// The data window: the lines of an item's data records, the text when there are none, stepping
-// to the next item and erasing an item's data.
+// The data window of a plot window (command 866): the lines of an item's data records, the text
+// when there are none, stepping to the next item and erasing an item's data, and the window's
+// refresh after data changed.
 
 #include <gtest/gtest.h>
 
@@ -15,30 +16,29 @@ namespace marlith {
 namespace {
 
 using test::ShownWindow;
-using test::TDialogPlotWin;
+using test::TWiredPlotWin;
 
 using test::Record;
 
 struct DataWindow : ::testing::Test {
     DataWindow() {
-        w.Add(201, {"", "x^2"});
-        w.Add(202, {"", "", "1+cos(t)"});
-        w.Add(201, {"", "sin(x)"});
+        w.Add(201, "x^2");
+        w.Add(202, "1+cos(t)");
+        w.Add(201, "sin(x)");
         PlotItem& it = w.Item(0);
         it.DataRecords.reset(Record("A", {2}).release());
         it.DataRecords->Next = Record("B", {1, 2.5L, -3}).release();
     }
-    ~DataWindow() override {
-        if (data) {
-            data->Destroy();
-            delete data;
-        }
+    // The window's command 866.
+    TDataWin& Open() {
+        EXPECT_TRUE(w.ProcessCommand(kCmDataWindow));
+        auto* data = dynamic_cast<TDataWin*>(w.DataView);
+        EXPECT_NE(nullptr, data);
+        return *data;
     }
-    TDataWin& Open() { return OpenDataWindow(w, data); }
 
-    ShownWindow<TDialogPlotWin> shown;
-    TDialogPlotWin& w = shown.w;
-    TDataWin* data = nullptr;
+    ShownWindow<TWiredPlotWin> shown;
+    TWiredPlotWin& w = shown.w;
     TDialogDriver driver;
 };
 
@@ -90,23 +90,27 @@ TEST_F(DataWindow, EraseAsksFirst) {
 }
 
 TEST_F(DataWindow, ShowsNewDataAndSurvivesFewerItems) {
+    // Without a data window a change of data has nothing to refresh.
+    w.DataRecordsChanged();
     TDataWin& d = Open();
     d.CmNextEntry();
     d.CmNextEntry();
     w.Item(2).DataRecords.reset(Record("raiz", {3.14159L}).release());
-    RefreshDataWindow(data);
+    w.DataRecordsChanged();
     EXPECT_EQ("raiz = 3.14159\r\n", d.Buffer());
     // The items went: the window goes back to the first.
     w.Items().LastIndex = 0;
-    RefreshDataWindow(data);
+    w.DataRecordsChanged();
     EXPECT_EQ(0, d.EntryIndex());
     EXPECT_EQ(2, d.LineCount());
     w.Items().LastIndex = 2;
-    // Shown again by the window's command after "Cerrar".
-    d.Show(TShowCmd::Hide);
-    EXPECT_EQ(&d, &OpenDataWindow(w, data));
+    // Shown again by the window's command after "Cerrar", the same window.
+    d.CloseWindow();
+    EXPECT_FALSE(d.IsVisible());
+    EXPECT_TRUE(d.IsClosed());
+    EXPECT_EQ(&d, &Open());
     EXPECT_TRUE(d.IsVisible());
-    RefreshDataWindow(nullptr);
+    EXPECT_FALSE(d.IsClosed());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "document/family_dialogs.h"
 #include "document/inventory_dialog.h"
 #include "document/plot0_win.h"
+#include "document/plot11_win.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"
@@ -119,6 +120,45 @@ public:
 
 private:
     void Note(const char* what, int n) { calls.push_back(std::string(what) + (n >= 0 ? " " + std::to_string(n) : "")); }
+};
+
+// A plot window of layer 11 whose inventory dialog, settings dialog and data window are the
+// real ones over the window's own item operations; it lists its items as the 2D and 3D windows
+// do and refills the inventory dialog when its inventory changes.
+class TWiredPlotWin : public TPlot11Win {
+public:
+    explicit TWiredPlotWin(const std::string& name = "ejemplo.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
+        Dimension = dimension;
+        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
+        programVersion = kProgramVersion;
+        loadSettings = false;
+        saveSettings = false;
+        SettingsResource = dimension == 3 ? "SETT3D" : "SETT2D";
+        SetDocumentName(name);
+        SetAutoDelete(false);
+    }
+    bool IsListedItem(int n) override {
+        const PlotItem& it = Item(n);
+        if (Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
+        return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
+    }
+    void InventoryChanged(bool) override {
+        if (InventoryDialog) InventoryDialog->FillList(-1);
+    }
+    void ClearDocument() override {
+        for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
+        Items().LastIndex = -1;
+        ClearLabels();
+        ClearEquationLabels();
+    }
+    // An item of `type` with formula `text1`, compiled and listed; its index.
+    int Add(int type, const std::string& text1) {
+        if (!AddItem(type, -5, 5, "", text1)) return -1;
+        CompileItem(LastIndex());
+        AddItemLabel();
+        InventoryChanged(true);
+        return LastIndex();
+    }
 };
 
 // A data record of these values.

@@ -10,6 +10,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/screen.h"
 #include "resources/core/resources.h"
+#include "tests/canvas/shown_window.h"
 #include "tests/document/dialogs_support.h"
 
 namespace marlith {
@@ -366,35 +367,134 @@ TEST(InventoryDialog, GraphAndEquationToggleWhatIsShown) {
     EXPECT_FALSE(e.Enabled(kInventoryName));
 }
 
-TEST(InventoryDialog, ShownBesideTheWindowOnlyTheFirstTime) {
-    FixScreenSize(TSize(1280, 1024));
+TEST(InventoryDialog, CloseHidesItAndMarksTheDocumentModified) {
     InventoryWindow e;
     e.w.Add(201, {"", "x"});
     TFnListDlg& d = e.Open();
-    // Where a placed dialog's frame lands against where it was put.
-    const TRect size = d.GetWindowRect();
-    d.MoveWindow(TRect(100, 100, 100 + size.Width(), 100 + size.Height()));
-    const int frame = d.GetWindowRect().left - 100;
-    d.Show(TShowCmd::Hide);
-    const TRect r = e.w.GetWindowRect();
-    bool unplaced = true;
-    d.ShowBesideOwner(unplaced);
-    EXPECT_FALSE(unplaced);
-    EXPECT_TRUE(d.IsVisible());
-    const int width = (r.right - r.left) * 15 / 26;
-    const int x = 1280 < width + r.right + 10 ? (r.left - width - 10 > 0 ? r.left - width - 10 : 50) : r.right + 10;
-    EXPECT_EQ(x + frame, d.GetWindowRect().left);
-    const TRect first = d.GetWindowRect();
-    d.MoveWindow(TRect(5, 5, 5 + first.Width(), 5 + first.Height()));
-    d.ShowBesideOwner(unplaced);
-    EXPECT_EQ(5 + frame, d.GetWindowRect().left);
-    // "cerrar" hides it and marks the document modified.
+    d.Show(TShowCmd::Show);
     e.w.SetModified(false);
     d.PressButton(IDCANCEL);
     EXPECT_FALSE(d.IsVisible());
     EXPECT_TRUE(d.IsClosedFlag());
     EXPECT_TRUE(e.w.IsModified());
-    ReleaseScreenSize();
+}
+
+// ---- on a plot window of layer 11, over the window's own operations ----
+
+struct WiredInventory : ::testing::Test {
+    WiredInventory() {
+        w.Add(201, "x^2-1");
+        w.Add(201, "sin(x)");
+    }
+    // Command 504.
+    TFnListDlg& Open() {
+        EXPECT_TRUE(w.ProcessCommand(kCmShowInventory));
+        auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+        EXPECT_NE(nullptr, d);
+        return *d;
+    }
+    void Select(TFnListDlg& d, std::vector<int> rows) {
+        d.SetSelIndex(kInventoryList, -1);
+        for (int r : rows) d.SetSel(kInventoryList, r, true);
+        d.EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    }
+
+    TDialogDriver driver;
+    test::ShownWindow<test::TWiredPlotWin> shown;
+    test::TWiredPlotWin& w = shown.w;
+};
+
+TEST_F(WiredInventory, Command504ShowsTheListAndItsButtonsChangeTheWindowsItems) {
+    TFnListDlg& d = Open();
+    EXPECT_TRUE(d.IsVisible());
+    EXPECT_EQ("inventario [ejemplo]", d.GetCaption());
+    ASSERT_EQ(2, d.GetCount(kInventoryList));
+    // The explicit curve deselected: "| f(x) |" makes the absolute value, listed at once.
+    Select(d, {0});
+    Select(d, {});
+    ASSERT_EQ("| f(x) |", d.GetItemText(kInventoryBox));
+    Select(d, {0});
+    d.PressButton(kInventoryBox);
+    ASSERT_EQ(2, w.LastIndex());
+    EXPECT_EQ(kAbsoluteValueDerivation, w.Item(2).Derivation);
+    EXPECT_EQ(0, w.Item(2).Parent);
+    EXPECT_EQ(3, d.GetCount(kInventoryList));
+    // Deleting the parent takes the absolute value along.
+    Select(d, {0});
+    d.PressButton(kInventoryDelete);
+    EXPECT_EQ(0, w.LastIndex());
+    EXPECT_EQ("sin(x)", w.Item(0).Texts[1]);
+    EXPECT_EQ(1, d.GetCount(kInventoryList));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST_F(WiredInventory, NoButtonChangesItemsWhileAnEntryDialogIsOpenElsewhere) {
+    TFnListDlg& d = Open();
+    // An entry command of the window opened an item's dialog: the inventory's buttons wait.
+    w.SetItemEditing(false);
+    EXPECT_TRUE(d.Busy());
+    Select(d, {0});
+    driver.Expect("OKMBOX").Press(IDOK);
+    d.PressButton(kInventoryDelete);
+    EXPECT_EQ("se est\xE1 editando", test::LastMessage(driver));
+    EXPECT_EQ(1, w.LastIndex());
+    w.SetItemEditing(true);
+    d.PressButton(kInventoryDelete);
+    EXPECT_EQ(0, w.LastIndex());
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST_F(WiredInventory, APolynomialEditedFromTheListStaysMarkedUntilItsMouseEditorEnds) {
+    w.Item(0).Opt59 = 1;  // the first curve is a polynomial through points
+    w.CompileItem(0);
+    TFnListDlg& d = Open();
+    Select(d, {0});
+    d.PressButton(kInventoryEdit);  // no entry dialog: the mouse editor takes over
+    EXPECT_TRUE(d.Busy());
+    driver.Expect("OKMBOX").Press(IDOK);
+    EXPECT_FALSE(w.CheckNotEditing());
+    w.SetItemEditing(true);  // the editor ends
+    EXPECT_FALSE(d.Busy());
+    // Any other item's entry dialog clears the mark when it closes.
+    driver.Expect("EQUA201").Press(IDCANCEL);
+    Select(d, {1});
+    d.PressButton(kInventoryEdit);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST_F(WiredInventory, WhileTheFamilyDialogRunsTheWindowRefusesNewItems) {
+    TFnListDlg& d = Open();
+    bool refusedInside = false;
+    driver.Expect("FAM")
+        .Do([&](TDialog&) {
+            driver.Expect("OKMBOX").Press(IDOK);
+            refusedInside = !w.CheckNotEditing();
+        })
+        .Press(IDCANCEL);
+    Select(d, {1});
+    d.PressButton(kInventoryFamily);
+    EXPECT_TRUE(refusedInside);
+    EXPECT_FALSE(d.Busy());
+    EXPECT_TRUE(w.CheckNotEditing());
+}
+
+TEST_F(WiredInventory, ACopyFreezesTheLetterOfTheAllLettersDialogWhenTheItemUsesIt) {
+    const int a = w.Add(201, "a*x");
+    TFnListDlg& d = Open();
+    w.EvaluateParameters = true;
+    w.OpenParamDialog(kAllLettersDialog);  // starts at A
+    Select(d, {a});
+    d.PressButton(kInventoryDuplicate);
+    ASSERT_EQ(a + 1, w.LastIndex());
+    EXPECT_EQ(180, w.Item(a + 1).Derivation);
+    EXPECT_EQ(a, w.Item(a + 1).Parent);
+    // An item without the letter goes through its entry dialog instead (cancelled: no copy).
+    driver.Expect("EQUA201").Press(IDCANCEL);
+    Select(d, {1});
+    d.PressButton(kInventoryDuplicate);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ(a + 1, w.LastIndex());
 }
 
 }  // namespace

@@ -3,18 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
 #include "document/inventory_ops.h"
+#include "document/point_items.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
 #include "shell/font_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
 
 namespace marlith {
@@ -170,6 +173,113 @@ TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
     ASSERT_EQ(1, o.Labels());
     EXPECT_EQ(0, o.w.equationLabels[0].index);
     EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
+}
+
+TEST(InventoryOps, TangentsOfCurvesAndSurfacesAreLabelledShownOrRefused) {
+    // A curve tangent at a centre that depends on T is refused; at 0 it is made.
+    {
+        OpsWindow o;
+        ASSERT_TRUE(o.w.AddItem(kItemParametric, 0, 6.3L, "cos(t)", "sin(t)"));
+        o.w.CompileItem(0);
+        EXPECT_EQ(-1, AddCurveTaylorApproximation(o.w, 0, "t+1", o.hooks));
+        EXPECT_EQ(0, o.w.LastIndex());
+        EXPECT_TRUE(o.drawn.empty());
+        EXPECT_EQ(1, AddCurveTaylorApproximation(o.w, 0, "0", o.hooks));
+        EXPECT_EQ(std::vector<int>{1}, o.drawn);
+    }
+    // The tangent lines and plane of a surface take the window's next colour, which advances.
+    {
+        ShownWindow<TScenePlotWin> t("espacio.kx3", 3);
+        TScenePlotWin& w = t.w;
+        std::vector<std::pair<int, bool>> edited;
+        ItemHooks hooks;
+        hooks.itemEdited = [&](int n, bool redraw) { edited.push_back({n, redraw}); };
+        ASSERT_TRUE(w.AddItem(kItemExplicitSurface, -2, 2, "", "", "x^2+y^2"));
+        w.CompileItem(0);
+        w.ColourCounter = 3;
+        const std::int16_t third = w.DefaultItemColour(3);
+        ASSERT_EQ(1, AddTangentLines(w, 0, "1;2", Vec3(0, 0, 0), hooks));
+        ASSERT_EQ(2, w.LastIndex());
+        for (int k : {1, 2}) EXPECT_EQ(third, w.Item(k).Pen.Colour);
+        EXPECT_EQ(4, w.ColourCounter);
+        const int plane = AddTangentPlane(w, 0, "1;2", Vec3(0, 0, 0), hooks);
+        ASSERT_EQ(3, plane);
+        EXPECT_EQ(w.DefaultItemColour(4), w.Item(plane).Pen.Colour);
+        EXPECT_EQ(w.DefaultItemColour(4), w.Item(plane).Count34);
+        EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, true}}), edited);
+        // A full inventory: message 4, nothing made and the colour stays.
+        ASSERT_TRUE(w.ResizeInventory(3, true));
+        TDialogDriver d;
+        d.Expect("OKMBOX").Press(IDOK);
+        EXPECT_EQ(-1, AddTangentPlane(w, 0, "0;0", Vec3(0, 0, 0), hooks));
+        EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 4)}, Messages(d));
+        EXPECT_EQ(3, w.LastIndex());
+        EXPECT_EQ(5, w.ColourCounter);
+    }
+}
+
+// A window of the layer that keeps the editing mark (in its inventory dialog).
+class TEditingWin : public test::TTestLayer11Win {
+public:
+    TEditingWin() : TTestLayer11Win("marcas.kx2") {}
+    void EnterPolynomialEdit(int n) override { polynomialEdits.push_back(n); }
+    bool Editing() const { return InventoryDialog && InventoryDialog->editing; }
+    std::vector<int> polynomialEdits;
+};
+
+TEST(InventoryOps, EveryEntryDialogMarksTheWindowAsEditingWhileItIsOpen) {
+    struct Case {
+        const char* what;
+        const char* dialog;
+        int button;
+        std::function<void(TEditingWin&)> run;
+    };
+    const Case cases[] = {
+        {"edit, ok", "EQUA201", IDOK, [](TEditingWin& w) { EditItem(w, 0, false, WindowItemHooks(w)); }},
+        {"edit, cancel", "EQUA201", IDCANCEL, [](TEditingWin& w) { EditItem(w, 0, false, WindowItemHooks(w)); }},
+        {"duplicate, ok", "EQUA201", IDOK, [](TEditingWin& w) { DuplicateEntry(w, 0, WindowItemHooks(w)); }},
+        {"duplicate, cancel", "EQUA201", IDCANCEL, [](TEditingWin& w) { DuplicateEntry(w, 0, WindowItemHooks(w)); }},
+        {"new point, ok", "EQUA309", IDOK, [](TEditingWin& w) { AddPointItem(w, kPointCartesian, 3); }},
+        {"new point, cancel", "EQUA309", IDCANCEL, [](TEditingWin& w) { AddPointItem(w, kPointPolar, 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownWindow<TEditingWin> shown;
+        TEditingWin& w = shown.w;
+        ASSERT_TRUE(w.AddItem(kItemExplicit, -5, 5, "", "x"));
+        w.CompileItem(0);
+        ASSERT_FALSE(w.Editing());
+        bool during = false;
+        bool refused = false;
+        TDialogDriver d;
+        d.Expect(c.dialog)
+            .Do([&](TDialog&) {
+                during = w.Editing();
+                refused = !w.CheckNotEditing();  // what a new-item command sees meanwhile
+            })
+            .Press(c.button);
+        d.Expect("OKMBOX").Press(IDOK);
+        c.run(w);
+        EXPECT_TRUE(during);
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(w.Editing());
+        EXPECT_TRUE(w.CheckNotEditing());
+    }
+}
+
+TEST(InventoryOps, APolynomialIsEditedWithTheMouseAndStaysMarkedUntilItsEditorEnds) {
+    ShownWindow<TEditingWin> shown;
+    TEditingWin& w = shown.w;
+    ASSERT_TRUE(w.AddItem(kItemExplicit, -5, 5, "", "x"));
+    w.Item(0).Opt59 = 1;
+    w.CompileItem(0);
+    TDialogDriver d;  // no dialog opens
+    EXPECT_TRUE(EditItem(w, 0, false, WindowItemHooks(w)));
+    EXPECT_EQ(std::vector<int>{0}, w.polynomialEdits);
+    EXPECT_TRUE(w.Editing());
+    EXPECT_TRUE(d.Shown().empty());
+    w.SetItemEditing(true);
+    EXPECT_FALSE(w.Editing());
 }
 
 }  // namespace

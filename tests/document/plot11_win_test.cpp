@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/combo_dlg.h"
+#include "base/file_io.h"
 #include "document/param_dialogs.h"
 #include "document/plot11_win.h"
+#include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/screen.h"
@@ -19,6 +22,9 @@
 #include "resources/core/command_ids.h"
 #include "shell/core/protection.h"
 #include "tests/canvas/shown_window.h"
+#include "shell/core/settings_block.h"
+#include "tests/document/core/plot_file_fixtures.h"
+#include "tests/document/dialogs_support.h"
 #include "tests/document/tool_template.h"
 #include "tests/support/core/test_paths.h"
 
@@ -54,24 +60,14 @@ public:
     int repaints = 0;
 };
 
-class TLayer11Win : public TPlot11Win {
+class TLayer11Win : public test::TWiredPlotWin {
 public:
-    explicit TLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
-        Dimension = dimension;
-        fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
-        programVersion = kProgramVersion;
-        loadSettings = false;
-        saveSettings = false;
-        SetDocumentName(name);
-        SetAutoDelete(false);
-    }
+    explicit TLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2)
+        : test::TWiredPlotWin(name, dimension) {}
 
     void ClearDocument() override {
         ++cleared;
-        for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
-        Items().LastIndex = -1;
-        ClearLabels();
-        ClearEquationLabels();
+        test::TWiredPlotWin::ClearDocument();
     }
     // An item of `type` with its texts compiled; its index.
     int Add(int type, const std::string& text1 = "x") {
@@ -126,6 +122,14 @@ void SaveAs(TDialogDriver& driver, TLayer11Win& w, const std::string& path) {
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_TRUE(driver.Unexpected().empty());
     EXPECT_EQ(path, w.DocumentName());
+}
+
+// A new document filled by `fill` and saved as `path`.
+void SaveNewDocument(const std::string& path, const std::function<void(TLayer11Win&)>& fill) {
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown("sinnombre1.kx2");
+    fill(shown.w);
+    SaveAs(driver, shown.w, path);
 }
 
 class Layer11 : public ::testing::Test {
@@ -200,9 +204,7 @@ TEST_F(Layer11, AToolCommandCreatesItsDialogOnceAndShowsIt) {
     EXPECT_FALSE(first->IsClosedFlag());
     // Dialogs that no layer makes yet leave nothing behind.
     w.ProcessCommand(kCmPointList);
-    w.ProcessCommand(kCmDataWindow);
     EXPECT_EQ(nullptr, w.PointListDialog);
-    EXPECT_EQ(nullptr, w.DataView);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
@@ -325,6 +327,27 @@ TEST_F(Layer11, TheInventoryIsPlacedOnceAndAgainAfterANewDocument) {
     ReleaseScreenSize();
 }
 
+TEST_F(Layer11, TheSettingsDialogFirstOpensBelowTheInventoryBesideTheWindow) {
+    FixScreenSize(TSize(1280, 1024));
+    w.MoveWindow(TRect(40, 30, 540, 430));
+    ProcessPendingEvents();
+    w.Add(201);
+    w.ProcessCommand(kCmShowInventory);
+    const TRect inventory = w.InventoryDialog->GetWindowRect();
+    w.ProcessCommand(896);
+    TSettDlg* s = w.SettingsDialog();
+    ASSERT_NE(nullptr, s);
+    EXPECT_TRUE(s->IsVisible());
+    EXPECT_FALSE(s->Loading());
+    EXPECT_EQ("arreglos [sinnombre1]", s->GetCaption());
+    const TRect settings = s->GetWindowRect();
+    // (the window system may shift a moved window by its frame)
+    EXPECT_NEAR(w.GetWindowRect().top + inventory.Height() + 10, settings.top, 40);
+    EXPECT_GE(settings.top, inventory.bottom) << "the two do not overlap";
+    EXPECT_NEAR(inventory.left, settings.left, 4);
+    ReleaseScreenSize();
+}
+
 TEST_F(Layer11, AGuardedInventoryStaysHiddenWhenThePasswordIsRefused) {
     w.protection.SetPassword("clave");
     w.protection.ApplyLoadedFlags(kProtectInventory);
@@ -392,10 +415,7 @@ TEST_F(Layer11, TheMaskNamesTheShownWindowsAndReopensThemInBitOrder) {
 TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     test::TempDir dir;
     const std::string path = dir.file("capa.kx2");
-    {
-        TDialogDriver driver;
-        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
-        TLayer11Win& a = shownA.w;
+    SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201, "sin(x)");
         a.Add(210, "y");
         a.DefaultTableSteps = 70;
@@ -409,8 +429,7 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
         a.OpenParamDialog(3);
         a.ProcessCommand(kCmTrajectoryTool);
         a.ProcessCommand(633);
-        SaveAs(driver, a, path);
-    }
+    });
 
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
@@ -444,15 +463,11 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
 TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
     test::TempDir dir;
     const std::string path = dir.file("imprimir.kx2");
-    {
-        TDialogDriver driver;
-        test::ShownWindow<TLayer11Win> shownA("sinnombre1.kx2");
-        TLayer11Win& a = shownA.w;
+    SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201);
         a.ShowInventory();
         a.OpenParamDialog(1);
-        SaveAs(driver, a, path);
-    }
+    });
     TDialogDriver driver;
     test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
     TLayer11Win& b = shownB.w;
@@ -462,6 +477,100 @@ TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
     EXPECT_EQ(0, b.LastIndex());
     EXPECT_FALSE(b.InventoryDialog->IsVisible());
     EXPECT_EQ(nullptr, b.ParamDialog(1));
+}
+
+// The display settings that the settings dialog edits and the plot file stores, each with a
+// value other than its default, and where the window holds it.
+struct StoredSetting {
+    const char* name;
+    std::function<void(TPlot11Win&)> set;
+    std::function<long long(TPlot11Win&)> get;
+    long long expected;
+};
+
+const std::vector<StoredSetting>& StoredDisplaySettings() {
+    static const std::vector<StoredSetting> settings = {
+        {"box width on screen", [](TPlot11Win& w) { w.Display.boxWidthScreen = 6; },
+         [](TPlot11Win& w) { return w.Display.boxWidthScreen; }, 6},
+        {"box width in print", [](TPlot11Win& w) { w.Display.boxWidthPrint = 8; },
+         [](TPlot11Win& w) { return w.Display.boxWidthPrint; }, 8},
+        {"flatness", [](TPlot11Win& w) { w.Display.SetFlatness(250); },
+         [](TPlot11Win& w) { return w.Display.flatness; }, 250},
+        {"flatness in world units", nullptr,
+         [](TPlot11Win& w) { return std::llround(w.Display.flatnessTolerance * 1000); }, 250},
+        {"label option", [](TPlot11Win& w) { w.Display.labelOption = 1; },
+         [](TPlot11Win& w) { return w.Display.labelOption; }, 1},
+        {"dotted box", [](TPlot11Win& w) { w.Display.boxDotted = 1; },
+         [](TPlot11Win& w) { return w.Display.boxDotted; }, 1},
+        {"abrupt angles off", [](TPlot11Win& w) { w.StopOnReversal = false; },
+         [](TPlot11Win& w) { return w.StopOnReversal ? 1 : 0; }, 0},
+        {"solid shading", [](TPlot11Win& w) { w.SolidShading = 1; },
+         [](TPlot11Win& w) { return w.SolidShading; }, 1},
+        {"raster mode", [](TPlot11Win& w) { w.ShadeRasterMode = kShadeXor; },
+         [](TPlot11Win& w) { return w.ShadeRasterMode; }, kShadeXor},
+    };
+    return settings;
+}
+
+TEST(Layer11Files, TheSettingsDialogsValuesTravelWithTheDocument) {
+    test::TempDir dir;
+    const std::string path = dir.file("arreglos.kx2");
+    SaveNewDocument(path, [](TLayer11Win& a) {
+        a.Add(201, "x");
+        for (const StoredSetting& s : StoredDisplaySettings())
+            if (s.set) s.set(a);
+    });
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shownB("sinnombre2.kx2");
+    TLayer11Win& b = shownB.w;
+    b.ShowSettingsDialog();
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(b.ProcessCommand(kCmFileOpen));
+    EXPECT_TRUE(driver.Unexpected().empty());
+    for (const StoredSetting& s : StoredDisplaySettings()) EXPECT_EQ(s.expected, s.get(b)) << s.name;
+    // The settings dialog shows what was read.
+    TSettDlg* d = b.SettingsDialog();
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ(1, d->GetCheck(280)) << "label option";
+    EXPECT_EQ(0, d->GetCheck(278)) << "abrupt angles";
+    EXPECT_EQ(1, d->GetCheck(275)) << "solid shading";
+}
+
+TEST(Layer11Files, OlderFilesGiveTheDisplaySettingsAsStoredAndCorrected) {
+    // A file of version 12 laid out by hand, its words and flags changed where they are stored.
+    test::Bytes bytes = test::HandLaidPlotFile(12);
+    ByteWriter header;
+    WriteSettingsBlock(header, SettingsBlock{});
+    const std::size_t words = header.data().size();
+    const std::size_t flags = words + 160;
+    const auto put = [&](std::size_t at, std::int16_t v) {
+        bytes[at] = std::uint8_t(v & 0xFF);
+        bytes[at + 1] = std::uint8_t((v >> 8) & 0xFF);
+    };
+    ASSERT_EQ(test::HandWord(20), std::int16_t(bytes[words + 20] | bytes[words + 21] << 8)) << "where the words are";
+    put(words + 20, 40);      // flatness
+    put(words + 52, -4);      // box width on screen: below 0 reads 0
+    put(words + 54, 0);       // box width in print: below 1 reads 1
+    put(words + 98, 0);       // abrupt angles off
+    put(words + 148, 256);    // label option: any nonzero is on
+    bytes[flags + 18] = 5;    // dotted box: any nonzero is on
+    test::TempDir dir;
+    const std::string path = dir.file("antiguo.kx2");
+    ASSERT_TRUE(WriteFileAtomically(path, bytes.data(), bytes.size()));
+
+    TDialogDriver driver;
+    test::ShownWindow<TLayer11Win> shown("sinnombre1.kx2");
+    TLayer11Win& w = shown.w;
+    w.SetDocumentName(path);
+    ASSERT_EQ(0, w.LoadFile());
+    EXPECT_EQ(40, w.Display.flatness);
+    EXPECT_EQ(0.04L, w.Display.flatnessTolerance);
+    EXPECT_EQ(0, w.Display.boxWidthScreen);
+    EXPECT_EQ(1, w.Display.boxWidthPrint);
+    EXPECT_FALSE(w.StopOnReversal);
+    EXPECT_EQ(1, w.Display.labelOption);
+    EXPECT_EQ(1, w.Display.boxDotted);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

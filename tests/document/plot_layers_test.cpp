@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/param_dialogs.h"
+#include "document/settings_dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/key_poll.h"
 #include "platform/screen.h"
@@ -536,7 +537,7 @@ TEST_F(Layers, ParameterDialogsOfSingleLettersAndAllLettersHideEachOther) {
 
 TEST_F(Layers, TheSettingsDialogOpensBesideTheWindowOnce) {
     FixScreenSize(TSize(1280, 1024));
-    TSettingsStandIn* s = w.SettingsDialog();
+    TSettDlg* s = w.SettingsDialog();
     ASSERT_NE(nullptr, s);
     EXPECT_FALSE(s->IsVisible());
     EXPECT_EQ("SETT2D", s->TemplateName());

@@ -13,6 +13,8 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
+#include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
 
 namespace marlith {
@@ -152,6 +154,118 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
         SamplePlaneCurve(p.w, dc, x.get(), y.get(), -1, 1, 20, true, pen);
     }
     EXPECT_TRUE(p.Marked(Vec2(0.5, 0.25), 9));
+}
+
+// A window of the layer that draws point items with their projections; it records the calls of
+// DrawPointProjections, the paints and the pauses.
+class TProjectionWin : public test::TTestLayer11Win {
+public:
+    TProjectionWin() : TTestLayer11Win("puntos.kx2") { SetLoopEnvironment(&loop); }
+    struct Call {
+        int n;
+        ItemPen solid, dotted, wide;
+        TPoint at;
+    };
+    void DrawPointProjections(TDC&, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+                              TPoint at) override {
+        calls.push_back({n, solid, dotted, wide, at});
+    }
+    void EvPaint() override {
+        ++paints;
+        TTestLayer11Win::EvPaint();
+    }
+    int Point(const std::string& x, const std::string& y) {
+        const int n = ++Items().LastIndex;
+        InitPlotItem(Item(n), kItemPoint2D, 6, 50);
+        Item(n).Texts[0] = x;
+        Item(n).Texts[1] = y;
+        Item(n).Pen.Width = 3;
+        Item(n).Shown = 1;
+        CompileItem(n);
+        return n;
+    }
+    int Draw(int n) {
+        TMemoryBitmap bitmap(areaWidth, areaHeight);
+        TDC dc(bitmap);
+        return DrawPointItemByIndex(dc, n);
+    }
+    std::vector<Call> calls;
+    int paints = 0;
+    test::TScriptedLoop loop;
+};
+
+TEST(PointItems, ProjectionsAreAskedForWithThePointsPensAndPixel) {
+    struct Case {
+        const char* what;
+        std::uint8_t opt59;
+        std::int16_t subKind;
+        bool transformed, shown, expected;
+    };
+    const Case cases[] = {
+        {"asked for", 1, 1, false, true, true},
+        {"drop-line code 3", 1, 3, false, true, true},
+        {"flag off", 0, 1, false, true, false},
+        {"no drop lines", 1, 0, false, true, false},
+        {"a window that transforms points", 1, 1, true, true, false},
+        {"a hidden point", 1, 1, false, false, false},
+        {"in a metafile", 1, 1, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ShownWindow<TProjectionWin> shown;
+        TProjectionWin& w = shown.w;
+        const int n = w.Point("1", "2");
+        w.Item(n).Opt59 = c.opt59;
+        w.Item(n).SubKind = c.subKind;
+        w.Item(n).Shown = c.shown ? 1 : 0;
+        w.UsesPointTransform = c.transformed;
+        const bool metafile = std::string(c.what) == "in a metafile";
+        w.metafileDrawing = metafile;
+        w.printScale = 3;
+        w.Draw(n);
+        w.metafileDrawing = false;
+        ASSERT_EQ(c.expected ? 1u : 0u, w.calls.size());
+        if (!c.expected) continue;
+        const TProjectionWin::Call& call = w.calls[0];
+        TPoint pixel;
+        ASSERT_TRUE(w.WorldToPixel(Vec2(1, 2), pixel));
+        EXPECT_EQ(n, call.n);
+        EXPECT_EQ(pixel.x, call.at.x);
+        EXPECT_EQ(pixel.y, call.at.y);
+        const std::int16_t colour = w.EffectiveColourIndex(6);
+        EXPECT_EQ((ItemPen{colour, std::int16_t(metafile ? 3 : 1), LineSolid}), call.solid);
+        EXPECT_EQ((ItemPen{colour, 1, LineDotted}), call.dotted);
+        EXPECT_EQ((ItemPen{colour, 2, LineSolid}), call.wide);
+    }
+}
+
+TEST(PointItems, AnAnimatedFamilyShowsEachMemberAndPauses) {
+    struct Case {
+        std::int16_t steps;
+        bool shown;
+        int members;  // shown and paused
+    };
+    for (const Case& c : {Case{-5, true, 6}, Case{5, true, 0}, Case{-5, false, 0}}) {
+        SCOPED_TRACE(c.steps);
+        test::ShownWindow<TProjectionWin> shown;
+        TProjectionWin& w = shown.w;
+        const int n = w.Point("a", "0");
+        PlotItem& f = w.Item(n);
+        f.IsFamily = 1;
+        f.FamilyLetter = 1;
+        f.FamilySteps = c.steps;
+        f.FamilyFrom = -2;
+        f.FamilyTo = 3;
+        f.Count28 = 4;
+        f.Shown = c.shown ? 1 : 0;
+        ProcessPendingEvents();
+        const int paintsBefore = w.paints;
+        w.Draw(n);
+        EXPECT_EQ(std::size_t(c.members), w.loop.sleeps.size());
+        EXPECT_EQ(c.members, w.paints - paintsBefore);
+        // The family letter went through every member's value.
+        EXPECT_EQ(-2 + 6 * 1, w.GetParam(1));
+    }
 }
 
 }  // namespace

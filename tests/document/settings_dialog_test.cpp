@@ -161,7 +161,7 @@ TEST(SettingsDialog, GridListsSetTheGridOrTheBoxAsTheWindowDraws) {
         EXPECT_EQ(c.grid ? 5 : 1, e.w.render.gridWidthScreen);
         EXPECT_EQ(c.grid ? 7 : 2, e.w.render.gridWidthPrint);
         EXPECT_EQ(c.grid ? 1 : 5, e.w.Display.boxWidthScreen);
-        EXPECT_EQ(c.grid ? 2 : 7, e.w.Display.boxWidthPrint);
+        EXPECT_EQ(c.grid ? 3 : 7, e.w.Display.boxWidthPrint);
         EXPECT_TRUE(e.w.IsModified());
     }
 }
@@ -292,7 +292,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         {274, [](TDialogPlotWin& w) { return w.render.arrowFill != 0; }},
         {275, [](TDialogPlotWin& w) { return w.SolidShading != 0; }},
         {277, [](TDialogPlotWin& w) { return w.drawInBlack; }},
-        {278, [](TDialogPlotWin& w) { return w.Display.abruptAngles != 0; }},
+        {278, [](TDialogPlotWin& w) { return w.StopOnReversal; }},
         {279, [](TDialogPlotWin& w) { return w.Display.infiniteSlopes != 0; }},
         {280, [](TDialogPlotWin& w) { return w.Display.labelOption != 0; }},
     };
@@ -308,6 +308,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
     // Infinite slopes are only looked for in 2D and domain windows.
     SettingsWindow log(2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; });
     log.dialog->ShowSettings();
+    log.w.Display.infiniteSlopes = 0;
     Click(*log.dialog, 279);
     EXPECT_EQ(0, log.w.Display.infiniteSlopes);
     EXPECT_EQ(0, log.dialog->GetCheck(279));

@@ -22,6 +22,7 @@ int DrawPoints(TPlotWin& w, TDC& dc, int n) {
 ItemDrawer Plot2DItemDrawer(int type) {
     switch (type) {
         case kItemExplicit: return &DrawExplicit;
+        case kItemImplicit: return &DrawLevelCurves;
         case kItemPoint2D:
         case kItemPointList: return &DrawPoints;
         case kItemOdeDxDt: return &PlotTrajectoryFamily;

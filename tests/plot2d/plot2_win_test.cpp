@@ -209,6 +209,17 @@ TEST_F(Window2D, F1AndOkDrawXSinXIntoTheScene) {
     EXPECT_FALSE(NearColour(bmp, 2, 0.5L, colour)) << "nothing off the curve";
 }
 
+TEST_F(Window2D, ANewImplicitCurveIsSearchedAndDrawn) {
+    driver.Expect("EQUA204").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewImplicit));
+    ASSERT_EQ(0, w.LastIndex());
+    const TMemoryBitmap bmp = Scene();
+    const Real r = std::sqrt(Real(13));
+    for (Real a : {0.3L, 1.2L, 2.5L, 4.0L, 5.5L})
+        EXPECT_TRUE(NearColour(bmp, r * std::cos(a), r * std::sin(a), ColourOf(0))) << "xx+yy=13 at angle " << double(a);
+    EXPECT_FALSE(NearColour(bmp, 0, 0, ColourOf(0)));
+}
+
 TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
     const int dxdt = AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
     w.NewestOdeItems = {std::int16_t(dxdt), -1, -1, -1};

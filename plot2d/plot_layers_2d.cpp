@@ -5,8 +5,10 @@
 
 #include <numbers>
 
+#include "analysis/point_tools.h"
 #include "analysis/solution_window.h"
 #include "analysis/time_windows.h"
+#include "analysis/trace_dialog.h"
 #include "document/combo_dlg.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -148,6 +150,15 @@ void TPlotCWin::UpdateMenuChecks(bool redrawMenuBar) {
 void TPlotCWin::OpenTrace3D() {
     static const std::int16_t kTraceKinds[] = {201, 202, 203, 206, 225, -1};
     OpenCurveTrace(kTraceKinds, false);
+}
+
+TDlg* TPlotCWin::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {
+    if (TDlg* d = CreatePointToolDialog(*this, kind, kinds)) return d;
+    return TPlotBWin::CreateToolDialog(kind, kinds);
+}
+
+TTraceDialogView* TPlotCWin::CreateCurveTraceDialog(const std::int16_t* kinds) {
+    return MakeCurveTraceDialog(*this, kinds);
 }
 
 TTrajectoryFollower* TPlotCWin::CreateTimeWindow(int n, const std::string& title, bool readSettings) {

@@ -137,6 +137,9 @@ public:
     void UnpackSettings() override;
     void CloseStaleDialogs(bool force) override;
     void OpenTrace3D() override;
+    // The point tools (point list, list of points, distance) and the curve trace dialog.
+    TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) override;
+    TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
     // The time windows x(t), y(t), xy(t) and the phase windows of the 2D window.
     TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) override;
     TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool readSettings) override;

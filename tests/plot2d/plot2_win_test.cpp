@@ -15,6 +15,7 @@
 
 #include "analysis/solution_window.h"
 #include "analysis/time_windows.h"
+#include "analysis/trace_dialog.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
 #include "formula/core/params.h"
@@ -391,6 +392,27 @@ TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
     for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
     EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
     EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
+}
+
+TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {
+    AddItemOf(w, kItemExplicit, "", "xsin(x)");
+    AddItemOf(w, kItemPoint2D, "1", "2");
+    AddItemOf(w, kItemPoint2D, "2", "1");
+    w.ProcessCommand(kCmCurveTrace);
+    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.CurveTraceDialog));
+    const struct {
+        int command;
+        TDlg* TPlot11Win::*slot;
+    } tools[] = {{kCmPointList, &TPlot11Win::PointListDialog},
+                 {kCmManyPoints, &TPlot11Win::ManyPointsDialog},
+                 {kCmDistance, &TPlot11Win::DistanceDialog},
+                 {kCmArcLength, &TPlot11Win::ArcLengthDialog}};
+    for (const auto& t : tools) {
+        w.ProcessCommand(t.command);
+        TDlg* d = w.*t.slot;
+        ASSERT_NE(nullptr, d) << t.command;
+        EXPECT_TRUE(d->IsVisible()) << t.command;
+    }
 }
 
 TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {

@@ -441,6 +441,10 @@ void SetTrajectoryPenWidth(TPlotWin& w, int n, int width) {
     });
 }
 
+int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body) {
+    return WithEngine(w, nullptr, nullptr, false, body);
+}
+
 void SolveEntry(TPlotWin& w, std::string& buffer, int n, InitialPoint& record, int width, int decimals,
                 char separator) {
     ParamGuard params(w.engine.Params);

@@ -21,6 +21,7 @@
 // The table fills: SolveEntry and TabulateIndefiniteIntegral write a solution or an indefinite
 // integral as data lines into the table's text; the parameters are left as they were.
 
+#include <functional>
 #include <string>
 
 #include "analysis/core/solution_engine.h"
@@ -154,6 +155,10 @@ bool FindSignChange(TPlotWin& w, ExprNode* F, const Vec3& corner, const Vec3& si
 // Every start record of item n takes the colour index or pen width.
 void SetTrajectoryColour(TPlotWin& w, int n, int colour);
 void SetTrajectoryPenWidth(TPlotWin& w, int n, int width);
+
+// Runs `body` on a solution engine of the window that draws nothing (the window's last
+// trajectory point goes through it); its result.
+int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body);
 
 // ---- table fills ----
 

@@ -149,7 +149,7 @@ void TPlot0Win::DrawReadout(TDC& dc) {
 // ---- overrides ----
 
 void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
-    if (printing) return;
+    if (printing || PutOffPaint()) return;
     RefreshAfterResize(dc);
     // A frame series keeps its status in the title.
     if (!Animating) SetTitle(false);

@@ -27,6 +27,22 @@ constexpr int kIntegralCurveDerivation = 73;
 }  // namespace
 
 void TPlotWin::RefreshFromBitmap(TDC& dc) {
+    if (PutOffPaint()) return;  // a resize now would free the bitmaps under the drawing
+    refreshing_ = true;
+    RefreshLayers(dc);
+    refreshing_ = false;
+    if (repaintAfterRefresh_) {
+        repaintAfterRefresh_ = false;
+        if (IsCreated()) Invalidate(false);
+    }
+}
+
+bool TPlotWin::PutOffPaint() {
+    if (refreshing_) repaintAfterRefresh_ = true;
+    return refreshing_;
+}
+
+void TPlotWin::RefreshLayers(TDC& dc) {
     if (gridChanged || !ViewValid) InvalidateLayer(kScene);
     // The layers follow the drawing area's size; new ones are stale.
     const TMemoryBitmap* display = Layer(kDisplay);

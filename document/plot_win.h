@@ -74,6 +74,10 @@ public:
     // Brings the scene and its display copy up to date as far as they are stale, and copies the
     // display copy onto `dc`.
     virtual void RefreshFromBitmap(TDC& dc);
+    // While a refresh draws on the scene and its display copy, a paint (which a key poll of the
+    // drawing lets in) must not resize or draw on them: true then, and the window is painted
+    // again when the refresh is done.
+    bool PutOffPaint();
     virtual void PaintScreenOverlay(TDC& dc) {}
     // Whether a surface item of that kind hides the point.
     virtual bool HiddenByCylindrical(int item, const Vec3& p) { return false; }
@@ -574,6 +578,11 @@ private:
         std::uint64_t displayKey = 0;
     };
     OverlayTrace overlayTrace_;
+    // Set while a refresh draws on the scene and its display copy; a refresh asked for meanwhile
+    // (a paint that a key poll lets in) is left for a repaint once it is done.
+    bool refreshing_ = false;
+    bool repaintAfterRefresh_ = false;
+    void RefreshLayers(TDC& dc);
 
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====

@@ -12,6 +12,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/menu.h"
 #include "plot3d/plot3_win.h"
+#include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
 
@@ -28,7 +29,7 @@ public:
 };
 
 // Pixels of the picture that are neither the background nor black or grey.
-int ColouredPixels(TTest3Win& w) {
+int ColouredPixels(TPlot3Win& w) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     {
         TDC dc(bmp);
@@ -244,6 +245,29 @@ TEST(Plot3Win, NewDocumentKeepsTheView) {
     EXPECT_EQ(w.Observer.x, 50);
     EXPECT_EQ(w.ViewBoxMax.x, box.x);
     EXPECT_EQ(w.DocumentName().substr(w.DocumentName().size() - 4), ".kx3");
+}
+
+TEST(Plot3Win, TheFrameCommandOpensA3DWindowThatPaintsANewSurface) {
+    ProgramWindowSlots().Clear();
+    RegisterPlot3Window();
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    RunFrameWindowCommand(frame, 403, "");
+    TPlot3Win* w = nullptr;
+    for (TWindow* slot : frame.windowSlots)
+        if (auto* made = dynamic_cast<TPlot3Win*>(slot)) w = made;
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ("sinnombre1.kx3", w->DocumentName());
+    EXPECT_TRUE(w->IsVisible());
+    driver.Expect("EQUA301").Press(IDOK);
+    w->ProcessCommand(kCmExplicitSurface);
+    ASSERT_EQ(0, w->LastIndex());
+    EXPECT_GT(ColouredPixels(*w), 5000);
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
 }
 
 TEST(Plot3Win, LauncherMakesTheWindow) {

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "base/palette.h"
+#include "document/core/derived_builders.h"
+#include "document/derived_ops.h"
 #include "document/point_items.h"
+#include "formula/core/constants.h"
 #include "formula/core/token_codes.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -14,8 +18,10 @@
 #include "platform/gdi/dc.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/frame_export_support.h"
 #include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -132,6 +138,128 @@ TEST(PointItems, PointsFamiliesAndListsAreDrawnWhereTheyEvaluate) {
     EXPECT_FALSE(p.Marked(Vec2(-3, -1.5), 8));
     EXPECT_TRUE(p.Marked(Vec2(1, 0.5), 8));
     EXPECT_TRUE(p.Marked(Vec2(4, 2), 8));
+}
+
+TEST(PointItems, EveryModeOfANewPointTakesItsTextsAndIsDrawnWhereItsFormOfCoordinatesSays) {
+    const struct {
+        const char* what;
+        int mode;
+        bool complexWindow;
+        const char* text0;
+        std::uint8_t opt55, opt58;
+        Vec2 at;
+    } cases[] = {
+        {"cartesian", kPointCartesian, false, "2.54", 0, 0, Vec2(2.54L, Pi / 3)},
+        {"polar", kPointPolar, false, "2.54", 0, 1, Vec2(2.54L * std::cos(Pi / 3), 2.54L * std::sin(Pi / 3))},
+        {"complex, in a mapping window", kPointComplex, true, "2.0+1.6i", 1, 0, Vec2(2, 1.6L)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointWindow p;
+        p.w.engine.ComplexWindow = c.complexWindow;
+        TDialogDriver d;
+        d.Expect("EQUA309").Press(IDOK);
+        const int n = AddPointItem(p.w, c.mode, 3);
+        ASSERT_EQ(0, n);
+        const PlotItem& it = p.w.Item(n);
+        EXPECT_EQ(c.text0, it.Texts[0]);
+        EXPECT_EQ(c.mode, it.Mode32);
+        EXPECT_EQ(c.opt55, it.Opt55);
+        EXPECT_EQ(c.opt58, it.Opt58);
+        ASSERT_TRUE(it.Trees[0]);
+        EXPECT_FALSE(p.w.engine.ComplexEval);  // set for the compile only
+        p.w.Item(n).Pen.LineType = 0;
+        EXPECT_EQ(0, p.Draw(n));
+        EXPECT_TRUE(p.Marked(c.at, it.Pen.Colour));
+        EXPECT_NEAR(double(c.at.x), double(it.RangeFrom.re), 1e-15);
+        EXPECT_NEAR(double(c.at.y), double(it.RangeFrom.im), 1e-15);
+    }
+}
+
+TEST(PointItems, AMarkedPointTakesItsValueOnlyWhileItIsDrawn) {
+    const struct {
+        const char* what;
+        int parentType;
+        std::initializer_list<std::string> texts;
+        int letter;  // the letter the point's value goes to
+        Vec2 at;     // where the point is at 1.5
+    } cases[] = {
+        {"on a graph: x", kItemExplicit, {"", "x^2"}, OpLetterX, Vec2(1.5L, 2.25L)},
+        {"on a parametric curve: t", kItemParametric, {"t-1", "2t"}, OpLetterT, Vec2(0.5L, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointWindow p;
+        const int parent = ++p.w.Items().LastIndex;
+        InitPlotItem(p.w.Item(parent), c.parentType, 3, 50);
+        std::size_t k = 0;
+        for (const std::string& t : c.texts) p.w.Item(parent).Texts[k++] = t;
+        p.w.CompileItem(parent);
+        const int n = WindowDerivedBuilder(p.w).AddMarkedPoint(parent, "1.5", 3);
+        ASSERT_EQ(parent + 1, n);
+        PlotItem& point = p.w.Item(n);
+        point.Pen.Colour = 7;
+        point.Pen.LineType = 0;
+        point.Shown = 1;
+        const int letter = c.letter - OpLetterAt;
+        p.w.SetParam(letter, -4);
+        EXPECT_EQ(0, p.Draw(n));
+        EXPECT_TRUE(p.Marked(c.at, 7));
+        EXPECT_EQ(-4, p.w.GetParam(letter));
+        // A value that is no number draws nothing and says so.
+        point.Texts[3] = "1+";
+        EXPECT_EQ(1, p.Draw(n));
+        EXPECT_FALSE(p.Marked(c.at, 7));
+        EXPECT_EQ(-4, p.w.GetParam(letter));
+    }
+}
+
+// A window whose vector frames hold its point items alone.
+class TPointExportWin : public test::TOneFrameExport<TScenePlotWin> {
+public:
+    void FrameContents(TDC& dc) override {
+        for (int n = 0; n <= LastIndex(); ++n) DrawPointItem(*this, dc, n);
+    }
+};
+
+TEST(PointItems, AHollowPointIsARingInEveryExportAsOnTheScreen) {
+    const struct {
+        int command;
+        const char* extension;
+        const char* options;
+        const char* marker;  // what each disc of a point writes
+    } formats[] = {
+        {kCmExportPictex, ".tex", "PICTEX", "\\put {$"},
+        {kCmExportEps, ".eps", nullptr, "% begin circle fill"},
+        {kCmExportSvg, ".svg", "SVG", "<ellipse"},
+    };
+    test::ShownWindow<TPointExportWin> t;
+    TPointExportWin& w = t.w;
+    const int n = ++w.Items().LastIndex;
+    InitPlotItem(w.Item(n), kItemPoint2D, 5, 50);
+    w.Item(n).Texts[0] = "1";
+    w.Item(n).Texts[1] = "2";
+    w.Item(n).Pen.Width = 4;
+    w.Item(n).Shown = 1;
+    w.CompileItem(n);
+    const std::string background = ColourToHex(w.ElementColour(0).value);
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        for (std::uint8_t lineType : {0, 1}) {
+            SCOPED_TRACE(lineType ? "hollow" : "filled");
+            w.Item(n).Pen.LineType = lineType;
+            test::TempDir dir;
+            const std::string path = dir.file(std::string("puntos") + f.extension);
+            const std::vector<std::string> unexpected = test::ExportFrame(w, f.command, path, f.options);
+            ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+            const std::string text = test::ReadText(path);
+            EXPECT_EQ(lineType ? 2u : 1u, test::CountOf(text, f.marker));
+            if (f.command == kCmExportSvg) {
+                EXPECT_EQ(lineType ? 1u : 0u,
+                          test::CountOf(text, "fill=\"" + background + "\" stroke=\"" + background + "\""));
+            }
+        }
+    }
 }
 
 TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {

@@ -384,6 +384,26 @@ TEST_F(Builders, CompositionSubstitutesBothCoordinatesAtOnce) {
     EXPECT_NEAR(std::cos(0.7), double(Value(At(c).Trees[1].get(), {.t = 0.7L})), 1e-15);
 }
 
+TEST_F(Builders, ACompositionKeepsEveryNodeOfTheOuterItemAndNeverSubstitutesTwice) {
+    // f: (either(y, 7), x), built by hand: the node that picks its first defined operand is
+    // a real node, and must not be taken for a place of g.
+    Typed(kItemPlaneMap, {"y", "x"});
+    At(0).Trees[0].reset(ExprBinary(OpEither, ExprLeaf(OpLetterY), ExprNumber(7)));
+    Typed(kItemPlaneMap, {"x+1", "y"});
+    // A curve whose first coordinate uses y: replacing x first and then y would replace the y
+    // that came with x.
+    Typed(kItemParametric, {"t+y", "t"});
+    Typed(kItemPlaneMap, {"y", "x"});
+    DerivedBuilder b = Builder();
+    const int maps = b.AddCombination(kDerivedComposition, 0, 1);
+    const int curve = b.AddCombination(kDerivedComposition, 3, 2);
+    ASSERT_EQ(5, curve);
+    EXPECT_NEAR(5.0, double(Value(At(maps).Trees[0].get(), {.x = 2, .y = 5})), 1e-15);  // g's y
+    EXPECT_NEAR(3.0, double(Value(At(maps).Trees[1].get(), {.x = 2, .y = 5})), 1e-15);  // g's x
+    EXPECT_NEAR(0.7, double(Value(At(curve).Trees[0].get(), {.y = 5, .t = 0.7L})), 1e-15);
+    EXPECT_NEAR(5.7, double(Value(At(curve).Trees[1].get(), {.y = 5, .t = 0.7L})), 1e-15);
+}
+
 TEST_F(Builders, ARangeOfACombinationIsTheOverlapAndDisjointRangesHideIt) {
     PlotItem& f = Typed(kItemExplicit, {"", "sin(x)"});
     f.RangeFrom.re = -5;

@@ -509,6 +509,46 @@ TEST_F(Builders, EvaluateItemPointByType) {
     EXPECT_FALSE(b.EvaluateItemPoint(2, p, 1, 7));
 }
 
+TEST_F(Builders, ASpaceCurvesTangentNormalAndSpeedAtAParameterValue) {
+    const Real t = 0.5L, c = std::cos(t), s = std::sin(t), r2 = std::sqrt(2.0L), r5 = std::sqrt(5.0L);
+    const struct {
+        const char* what;
+        std::initializer_list<std::string> texts;
+        Real speed;
+        bool unit, normalOk;
+        Vec3 tangent, normal;
+    } cases[] = {
+        {"a circle of radius 2", {"2cos(t)", "2sin(t)", "0"}, 2, true, true, Vec3(-s, c, 0), Vec3(-c, -s, 0)},
+        {"a helix", {"cos(t)", "sin(t)", "t"}, r2, true, true, Vec3(-s / r2, c / r2, 1 / r2), Vec3(-c, -s, 0)},
+        {"a line has no normal", {"t", "2t", "1"}, r5, true, false, Vec3(1 / r5, 2 / r5, 0), Vec3()},
+        {"a curve turning away from its tangent", {"(t-0.5)^2", "1", "t^3"}, 0.75L, true, true, Vec3(0, 0, 1),
+         Vec3(1, 0, 0)},
+        {"a curve standing still", {"(t-0.5)^2", "1", "(t-0.5)^3"}, 0, false, false, Vec3(), Vec3()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        inventory = Inventory(4);
+        Typed(kItemSpaceCurve, k.texts, 3);
+        const CurveTriple r = Builder(3).EvaluateCurveTriple(0, t);
+        EXPECT_TRUE(r.velocityOk);
+        EXPECT_NEAR(double(k.speed), double(r.speed), 1e-15);
+        EXPECT_EQ(k.unit, r.unit);
+        EXPECT_EQ(k.normalOk, r.normalOk);
+        for (const auto& [want, got] : {std::pair{k.tangent, r.tangent}, std::pair{k.normal, r.normal}}) {
+            EXPECT_NEAR(double(want.x), double(got.x), 1e-15);
+            EXPECT_NEAR(double(want.y), double(got.y), 1e-15);
+            EXPECT_NEAR(double(want.z), double(got.z), 1e-15);
+        }
+    }
+    // Where the velocity cannot be evaluated the speed is the smallest one.
+    inventory = Inventory(4);
+    Typed(kItemSpaceCurve, {"sqrt(t)", "t", "0"}, 3);
+    const CurveTriple r = Builder(3).EvaluateCurveTriple(0, -1);
+    EXPECT_FALSE(r.velocityOk);
+    EXPECT_FALSE(r.unit);
+    EXPECT_NEAR(std::sqrt(0.5e-16), double(r.speed), 1e-22);
+}
+
 TEST_F(Builders, TreesWithComplexPartsAreNotDifferentiable) {
     // Nested on either side: sin(x) + 2 * F(x).
     auto tree = [](int code) {

@@ -34,6 +34,7 @@ struct Model {
     std::vector<std::pair<int, int>> shades;          // curve id, bound id or a negative code
     std::vector<std::vector<int>> regions;            // member ids
     std::vector<int> anchors;                          // text-label anchors: an id, or a code < 0
+    int activeMap = -1;                                // the active mapping item's id, or -1
 
     int IndexOf(int id) const {
         for (std::size_t k = 0; k < items.size(); ++k)
@@ -105,6 +106,8 @@ protected:
             textLabels.push_back(l);
             model.anchors.push_back(l.anchor >= 0 ? model.items[std::size_t(l.anchor)].id : l.anchor);
         }
+        activeMap = rng() % 2 ? std::int16_t(rng() % std::size_t(count)) : std::int16_t(-1);
+        model.activeMap = activeMap >= 0 ? model.items[std::size_t(activeMap)].id : -1;
     }
 
     InventoryLinks Links() {
@@ -115,6 +118,7 @@ protected:
         links.itemLabels = &labels;
         links.labelColours = &colours;
         links.paletteColour = [](int colour) { return std::uint32_t(colour); };
+        links.activeMapItem = &activeMap;
         return links;
     }
 
@@ -132,9 +136,12 @@ protected:
         });
         for (int& a : model.anchors)
             if (gone.count(a)) a = kAnchorFrame;
+        const bool activeGone = gone.count(model.activeMap) > 0;
+        if (activeGone) model.activeMap = -1;
         InventoryLinks links = Links();
         const DeletionResult r = DeleteInventoryItems(inv, list, links);
         EXPECT_EQ(int(gone.size()), r.deleted);
+        EXPECT_EQ(activeGone, r.activeMapDeleted);
     }
 
     void Swap(int a, int b) {
@@ -193,6 +200,7 @@ protected:
             const LabelAnchor a = textLabels[l].anchor;
             EXPECT_EQ(model.anchors[l], a >= 0 ? IdAt(a) : a);
         }
+        EXPECT_EQ(model.activeMap, activeMap >= 0 ? IdAt(activeMap) : -1);
     }
 
     void CheckRebuildOrder(int n) {
@@ -216,6 +224,7 @@ protected:
     std::vector<std::uint32_t> colours;
     ShadeList shades;
     RegionList regions;
+    std::int16_t activeMap = -1;
 };
 
 TEST_F(RandomInventory, DeletesSwapsAndRecomputesKeepParentsFirstAndEveryIndexRight) {

@@ -284,6 +284,57 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
     EXPECT_TRUE(p.Marked(Vec2(0.5, 0.25), 9));
 }
 
+// A space window seen from far out on the x axis, whose plane hides what lies at y > 0.
+class THalfHiddenWin : public TScenePlotWin {
+public:
+    THalfHiddenWin() : TScenePlotWin("sinnombre1.kx3", 3) {}
+    bool HiddenByPlane(int, const Vec3& q) override { return q.y > 0; }
+};
+
+TEST(PointItems, ASpaceCurveDrawsItsHiddenStretchesEveryOtherSegment) {
+    for (bool showHidden : {false, true}) {
+        SCOPED_TRACE(showHidden ? "hidden parts shown" : "hidden parts left out");
+        ShownWindow<THalfHiddenWin> t;
+        THalfHiddenWin& w = t.w;
+        w.ViewBoxMin = {-3, -3, -3};
+        w.ViewBoxMax = {3, 3, 3};
+        w.ViewBoxCentre = {0, 0, 0};
+        w.ComputeViewBoxScale();
+        w.Observer = {80, 0, 0};
+        w.ComputeViewConstants();
+        InitPlotItem(w.Item(++w.Items().LastIndex), kItemPlane, 3, 50);
+        w.Item(0).Shown = 1;
+        w.HiddenParts = 1;
+        // (0, t, 1) for t in -4..4: seen as the line at height 1.
+        ExprTree x(ExprNumber(0)), y(ExprLeaf(OpLetterT)), z(ExprNumber(1));
+        TMemoryBitmap bitmap(501, 401);
+        bitmap.Fill(TColor(255, 255, 255));
+        {
+            TDC dc(bitmap);
+            SampleSpaceCurve(w, dc, x.get(), y.get(), z.get(), -4, 4, 40, showHidden, LineStyle{9, 1, LineSolid});
+        }
+        // The columns of the line drawn on either side of the middle.
+        const TColor pen = w.PaletteColour(9);
+        int left = 0, right = 0, leftColumns = 0, rightColumns = 0;
+        for (Real u = -2.5L; u <= 2.5L; u += 0.01L) {
+            TPoint px;
+            ASSERT_TRUE(w.WorldToPixel(w.Project3D(Vec3(0, u, 1)), px));
+            bool drawn = false;
+            for (int dy = -1; dy <= 1; ++dy) drawn = drawn || bitmap.Pixel(px.x, px.y + dy) == pen;
+            (u < 0 ? leftColumns : rightColumns) += 1;
+            (u < 0 ? left : right) += drawn ? 1 : 0;
+        }
+        EXPECT_EQ(leftColumns, left);
+        if (showHidden) {
+            EXPECT_EQ(rightColumns, right);
+        } else {
+            // Every other segment: about half of the hidden side.
+            EXPECT_GT(right, rightColumns / 3);
+            EXPECT_LT(right, 2 * rightColumns / 3);
+        }
+    }
+}
+
 // A window of the layer that draws point items with their projections; it records the calls of
 // DrawPointProjections, the paints and the pauses.
 class TProjectionWin : public test::TTestLayer11Win {

@@ -296,12 +296,7 @@ TEST(PointItems, ASpaceCurveDrawsItsHiddenStretchesEveryOtherSegment) {
         SCOPED_TRACE(showHidden ? "hidden parts shown" : "hidden parts left out");
         ShownWindow<THalfHiddenWin> t;
         THalfHiddenWin& w = t.w;
-        w.ViewBoxMin = {-3, -3, -3};
-        w.ViewBoxMax = {3, 3, 3};
-        w.ViewBoxCentre = {0, 0, 0};
-        w.ComputeViewBoxScale();
-        w.Observer = {80, 0, 0};
-        w.ComputeViewConstants();
+        w.LookAtBox({-3, -3, -3}, {3, 3, 3}, {80, 0, 0});
         InitPlotItem(w.Item(++w.Items().LastIndex), kItemPlane, 3, 50);
         w.Item(0).Shown = 1;
         w.HiddenParts = 1;

@@ -1,3 +1,8 @@
 #include "shell/program_entry.h"
 
-int main(int argc, char* argv[]) { return marlith::OwlMain(argc, argv); }
+#include "plot3d/plot3_win.h"
+
+int main(int argc, char* argv[]) {
+    marlith::RegisterPlot3Window();
+    return marlith::OwlMain(argc, argv);
+}

@@ -291,4 +291,11 @@ int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& c
     return ShowMade(w, k, hooks);
 }
 
+int AddMarkedPoint(TPlot0Win& w, int n, const std::string& text, const ItemHooks& hooks) {
+    if (!Room(w, 1)) return -1;
+    const int k = WindowDerivedBuilder(w).AddMarkedPoint(n, text, hooks.pointSize);
+    if (k < 0) ShowError(DialogOwner(w), 1);
+    return ShowMade(w, k, hooks);
+}
+
 }  // namespace marlith

@@ -78,5 +78,8 @@ int AddFrenetIndicatrices(TPlot0Win& window, int i, const ItemHooks& hooks);
 int AddCombination(TPlot0Win& window, int op, int f, int g, const ItemHooks& hooks);
 // Message 106 for a parent that cannot be approximated, 1 when the centre or a derivative fails.
 int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::string& centre, const ItemHooks& hooks);
+// A point of curve n that follows the curve at the parameter text (the hooks' point size);
+// message 1 when the text does not compile.
+int AddMarkedPoint(TPlot0Win& window, int n, const std::string& text, const ItemHooks& hooks);
 
 }  // namespace marlith

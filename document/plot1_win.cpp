@@ -120,6 +120,18 @@ int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::strin
                               const std::string& text2, const std::string& text3, const std::string& text4) {
     if (!AddItem(type, lower, upper, text0, text1, text2, text3, text4)) return -1;
     const int n = LastIndex();
+    if (!RunNewItemDialog(n, type)) return -1;
+    ++ColourCounter;
+    SaveItemRange(n);
+    CompileItem(n);
+    AddItemLabel();
+    DrawNewItem(n);
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+    return n;
+}
+
+bool TPlot1Win::RunNewItemDialog(int n, int type) {
     SetItemEditing(false);
     std::int32_t flags = 0;
     int result = IDCANCEL;
@@ -132,20 +144,11 @@ int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::strin
         result = dialog.Execute();
     }
     SetItemEditing(true);
-    if (result != IDOK) {
-        FreePlotItem(Item(n));
-        Items().SetItemName(n, "");
-        --Items().LastIndex;
-        return -1;
-    }
-    ++ColourCounter;
-    SaveItemRange(n);
-    CompileItem(n);
-    AddItemLabel();
-    DrawNewItem(n);
-    InventoryChanged(true);
-    if (IsCreated()) SetFocus();
-    return n;
+    if (result == IDOK) return true;
+    FreePlotItem(Item(n));
+    Items().SetItemName(n, "");
+    --Items().LastIndex;
+    return false;
 }
 
 void TPlot1Win::DrawNewItem(int n) {

@@ -311,6 +311,11 @@ public:
     bool IsGuessWindow = false;
     bool IsLevelWindow = false;        // a level-curve window
     bool IsStereogramWindow = false;   // a random-dot stereogram window
+    // Set by a tool dialog just before it adds an item: the next refresh of the inventory lists
+    // leaves most tool dialogs as they are (and clears it).
+    bool AddedByTool = false;
+    // The trace dialogs' vectors are drawn with a pen of width 2.
+    bool ThickVectors = false;
     // The domain or range window of a mapping pair.
     bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
 

@@ -143,6 +143,9 @@ public:
     void Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle&) override {
         D().PolygonPixels(pixels, count);
     }
+    void PaintedPolygon(const Vec2*, const TPoint* pixels, int count, TColor, TColor) override {
+        D().PolygonPixels(pixels, count);
+    }
     void Marker(const Vec2&, TPoint pixel, int shape, int halfSize, const LineStyle&) override {
         DrawMarkerPixels(D(), pixel.x, pixel.y, shape, halfSize);
     }

@@ -41,6 +41,8 @@
 //   Polyline(points, pixels, n, style)  an open polyline of world points (the style by palette
 //                                       index, or a pen of a colour of its own)
 //   Polygon(points, pixels, n, style)   a polygon filled with the brush, outlined with the pen
+//   PaintedPolygon(points, pixels, n, fill, outline)   a patch of a painted surface in colours
+//                                       of its own
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
 //   Dot(point, pixel, radius, style)    a dot of a solution or sequence drawn point by point
 //   HatchDot(point, pixel, half, style) a dot of a dot hatch (shadings)
@@ -207,6 +209,10 @@ public:
     virtual void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) = 0;
     virtual void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) = 0;
     virtual void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) = 0;
+    // A patch of a painted surface: the device fills it with the selected brush (none when
+    // hollow) and outlines it with the selected pen; the vector formats always fill it in `fill`
+    // and outline it one pixel wide in `outline`; PiCTeX leaves it out.
+    virtual void PaintedPolygon(const Vec2* points, const TPoint* pixels, int count, TColor fill, TColor outline) {}
     // A filled dot of `radius` pixels in the style's colour (on the device: the selected pen and
     // brush).
     virtual void Dot(const Vec2& point, TPoint pixel, int radius, const LineStyle& style) {

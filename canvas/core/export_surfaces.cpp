@@ -78,6 +78,10 @@ void ExportSurface::Polygon(const Vec2* points, const TPoint*, int count, const 
     FilledPolygon(points, count, style);
 }
 
+void ExportSurface::PaintedPolygon(const Vec2* points, const TPoint*, int count, TColor fill, TColor outline) {
+    writer_.Polygon(points, count, false, fill, 1, outline, 0);
+}
+
 void ExportSurface::Marker(const Vec2& point, TPoint, int shape, int halfSize, const LineStyle& style) {
     writer_.Marker(point, shape, halfSize, Resolve(style).Colour);
 }
@@ -228,6 +232,10 @@ void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const LineS
 
 void SvgSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle& style) {
     FilledPixelPolygon(pixels, count, style);
+}
+
+void SvgSurface::PaintedPolygon(const Vec2*, const TPoint* pixels, int count, TColor fill, TColor outline) {
+    svg_.SvgPolygon(pixels, count, false, fill, 1, outline, 0);
 }
 
 void SvgSurface::GridMarks(const Vec2*, const TPoint* pixels, int count, int halfX, int, int, const LineStyle& style) {

@@ -54,6 +54,8 @@ public:
     void Polyline(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
     void Polyline(const Vec2* points, const TPoint* pixels, int count, const RgbLineStyle& pen) override;
     void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    // The world points, filled and outlined one pixel wide.
+    void PaintedPolygon(const Vec2* points, const TPoint* pixels, int count, TColor fill, TColor outline) override;
     void Marker(const Vec2& point, TPoint pixel, int shape, int halfSize, const LineStyle& style) override;
     // Arcs have no exported form: the polar grid's circles stay on the screen.
     void Arc(const SurfaceArc&) override {}
@@ -111,6 +113,8 @@ public:
     // The text at its anchor, on the side given.
     void Text(const SurfaceText& text) override;
     void UseDottedLines(bool dotted) override;
+    // Painted surfaces have no PiCTeX form.
+    void PaintedPolygon(const Vec2*, const TPoint*, int, TColor, TColor) override {}
     // Shadings are vshade strips here, never dots.
     void HatchDot(const Vec2&, TPoint, int, const LineStyle&) override {}
     void ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) override;
@@ -154,6 +158,8 @@ public:
     void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
     void Polygon(const Vec2* points, const TPoint* pixels, int count, const LineStyle& style) override;
+    // The pixel images, filled and outlined one pixel wide.
+    void PaintedPolygon(const Vec2* points, const TPoint* pixels, int count, TColor fill, TColor outline) override;
     void GridMarks(const Vec2* points, const TPoint* pixels, int count, int halfX, int halfY, int lead,
                    const LineStyle& style) override;
     void Arrowhead(const SurfaceArrowhead& head, const LineStyle& style) override;

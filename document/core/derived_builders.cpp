@@ -8,6 +8,7 @@
 #include "base/text_helpers.h"
 #include "document/core/usage_map.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/numeric_utils.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 
@@ -105,6 +106,7 @@ bool DerivedBuilder::Rebuild(int n) {
         case kDerivedTrajectoryVector:
         case kDerivedTrajectoryLine: return RebuildTrajectoryItem ? RebuildTrajectoryItem(n) : true;
         case kDerivedMarkedPoint: return RebuildMarkedPoint(n);
+        case kDerivedPointList: return RefreshPointListEntry(n);
         case kDerivedAbsoluteValue: return BuildAbsoluteValueTree(n);
         case kDerivedSegmentEnd: return RebuildSegmentEndPoint(n);
         case kDerivedFrozenCopy: return RebuildFrozenCopy(n);
@@ -767,6 +769,19 @@ bool DerivedBuilder::RebuildMarkedPoint(int n) {
     return true;
 }
 
+bool DerivedBuilder::RefreshPointListEntry(int n) {
+    PlotItem& it = Item(n);
+    const PlotItem& curve = Item(it.Parent);
+    static_assert(kPointListValues >= std::size_t(NumberListCapacity));
+    it.Numbers.assign(kPointListValues, 0);
+    it.Count36 = std::int16_t(ParseNumberList(it.Texts[3].c_str(), it.Numbers.data()));
+    it.Values[3] = curve.RangeFrom.re;
+    it.Values[4] = curve.RangeTo.re;
+    it.RangeLocked = curve.RangeLocked;
+    for (int k = 0; k < 3; ++k) it.Trees[std::size_t(k)].reset(Cp(curve.Trees[std::size_t(k)].get()));
+    return true;
+}
+
 int DerivedBuilder::AddMarkedPoint(int n, const std::string& text, int pointSize) {
     if (!Valid(n)) return -1;
     const int k = Append(settings_.dimension == 3 ? kItemPoint3D : kItemPoint2D);
@@ -844,6 +859,8 @@ CurveTriple DerivedBuilder::EvaluateCurveTriple(int n, Real t) {
     Vec3 a;
     const bool accOk = node && Evaluate(node->left, a.x) && Evaluate(node->third, a.y) && Evaluate(node->right, a.z);
     if (!accOk) a = Vec3();
+    r.curvature = fourth;
+    r.curvatureOk = fourthOk;
     r.unit = r.velocityOk && fourthOk && squared > 1e-16L;
     if (r.unit) Vec3Normalize(v);
     r.tangent = v;

@@ -38,6 +38,8 @@ struct CurveTriple {
     bool velocityOk = false;
     bool unit = false;       // the curvature value evaluated and the speed is not zero
     bool normalOk = false;
+    Real curvature = 0;      // the curve's curvature, when `curvatureOk`
+    bool curvatureOk = false;
 };
 
 class DerivedBuilder {
@@ -67,6 +69,11 @@ public:
     bool RebuildCurveTaylorApproximation(int n);  // 76
     bool RebuildTangentObjects(int n);         // 77, 81
     bool RebuildMarkedPoint(int n);            // 109
+    // ---- the points of a curve at listed values ----
+    // Item n (215) from its text 3 and its curve: the listed values (at most 128) into its
+    // number buffer and their count into Count36; the curve's range, range lock and trees 0..2
+    // copied.
+    bool RefreshPointListEntry(int n);         // 99
 
     // ---- appending (the new index, or -1: nothing added) ----
     // A copy of explicit item i drawn as |f(x)|.

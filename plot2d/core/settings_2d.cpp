@@ -144,18 +144,9 @@ void UnpackSettings2D(bool settingsRead, SettingsArrays& a, Plot2Settings& s) {
     s.zoomFactor = l2[1] >= 1e-16L && std::isfinite(l2[1]) ? l2[1] : 1.01L;
     s.rightButtonZoom = Finite(l2[2], 0.1L);
     s.panFraction = Finite(l2[kPanEntry] + kPanOffset, 0.01L);
-    Real& units = l2[kSliderUnitsEntry];
-    Real& page = l2[kSliderPageEntry];
-    // Written so that a value that is not a number fails the test too.
-    const bool usable = units >= 2 && units <= 2147483647.0L && page >= 1 && units >= 2 * page;
-    if (!usable) {
-        units = 100;
-        page = 10;
-    }
-    s.sliderUnits = units;
-    s.sliderPage = page;
-    s.firstSliderUnits = RoundToInt(units);
-    s.firstSliderPage = RoundToInt(page);
+    TakeSliderUnits(l2[kSliderUnitsEntry], l2[kSliderPageEntry], s.firstSliderUnits, s.firstSliderPage);
+    s.sliderUnits = l2[kSliderUnitsEntry];
+    s.sliderPage = l2[kSliderPageEntry];
 }
 
 }  // namespace marlith

@@ -1,5 +1,7 @@
 #include "shell/core/plot_base.h"
 
+#include "base/text_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -97,6 +99,17 @@ void UnpackBaseSettings(const SettingsArrays& arrays, std::int32_t& animationDel
     const int count = std::min<std::int32_t>(std::max<std::int32_t>(a[1], 0), kDefaultItemColourCount);
     for (int i = 0; i < count; ++i)
         if (IsPaletteIndex(a[2 + i])) colours[i] = static_cast<std::int16_t>(a[2 + i]);
+}
+
+void TakeSliderUnits(long double& units, long double& page, std::int32_t& firstUnits, std::int32_t& firstPage) {
+    // Written so that a value that is not a number fails the test too.
+    const bool usable = units >= 2 && units <= 2147483647.0L && page >= 1 && units >= 2 * page;
+    if (!usable) {
+        units = 100;
+        page = 10;
+    }
+    firstUnits = RoundToInt(units);
+    firstPage = RoundToInt(page);
 }
 
 bool PlacementNeedsReplacing(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -58,6 +58,12 @@ void PackBaseSettings(SettingsArrays& arrays, std::int32_t animationDelay, const
 // and at most ten of them.
 void UnpackBaseSettings(const SettingsArrays& arrays, std::int32_t& animationDelay, ItemColourTable& colours);
 
+// The slider units and page step of the first parameter slider as a settings file holds them:
+// usable when the units lie within 2..2147483647, the page is at least 1 and the units are at
+// least twice the page; otherwise both are put back to 100 and 10 in place. Then both rounded to
+// integers (RoundToInt: halves toward zero).
+void TakeSliderUnits(long double& units, long double& page, std::int32_t& firstUnits, std::int32_t& firstPage);
+
 // A document placement that must be drawn afresh: off the screen's top-left, smaller than 60
 // pixels, or reaching beyond the screen.
 bool PlacementNeedsReplacing(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

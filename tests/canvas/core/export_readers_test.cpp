@@ -35,24 +35,10 @@ constexpr TColor kBlue(0, 0, 255);
 // 641 x 481 pixels showing x in -8..8 and y in -6..6: 0.025 units per pixel on both axes.
 ExportView SceneView() { return ExportView::FromCorners(-8, 8, -6, 6, 641, 481); }
 
-bool HaveTool(const char* name) {
-    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
-// Runs a shell command in `dir` with a time limit; its output goes to `log`.
-int RunIn(const TempDir& dir, const std::string& cmd, const std::string& log = "run.log") {
-    const std::string full = "cd '" + dir.path().string() + "' && timeout 60 " + cmd + " > '" + log + "' 2>&1";
-    const int rc = std::system(full.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
+using test::HaveTool;
 using test::ReadText;
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
+using test::RunIn;
+using test::WriteText;
 
 // With MARLITH_EXPORT_SAMPLES set to a folder, the files a test made are copied there for a
 // look by eye.

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_writer.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith::test {
 
@@ -46,5 +51,23 @@ public:
     TSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
     ExportFont SlotFont(int) override { return ExportFont{}; }
 };
+
+// Whether a program is on the path.
+inline bool HaveTool(const char* name) {
+    const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Runs a shell command in `dir` with a time limit; its output goes to `log`.
+inline int RunIn(const TempDir& dir, const std::string& cmd, const std::string& log = "run.log") {
+    const std::string full = "cd '" + dir.path().string() + "' && timeout 60 " + cmd + " > '" + log + "' 2>&1";
+    const int rc = std::system(full.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
 
 }  // namespace marlith::test

@@ -11,34 +11,18 @@
 #include "base/binary_codec.h"
 #include "base/text_helpers.h"
 #include "plot2d/core/settings_2d.h"
+#include "tests/shell/core/settings_arrays_fixture.h"
 
 namespace marlith {
 namespace {
 
-// Offsets after the block at the head of the file.
-constexpr std::size_t kI1 = 0, kI2 = 84, kI3 = 168, kL2 = 462, kI4 = 945, kArraysBytes = 1890;
-
-struct Fixture {
-    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kArraysBytes, 0);
-    void I32(std::size_t array, int index, std::int32_t v) {
-        const std::uint32_t u = static_cast<std::uint32_t>(v);
-        for (int b = 0; b < 4; ++b) bytes[array + std::size_t(index) * 4 + std::size_t(b)] = std::uint8_t(u >> (8 * b));
-    }
-    void Ext(std::size_t array, int index, long double v) {
-        unsigned char raw[sizeof(long double)] = {};
-        std::memcpy(raw, &v, 10);
-        std::memcpy(&bytes[array + std::size_t(index) * 10], raw, 10);
-    }
-};
-
-std::vector<std::uint8_t> ArraysOfFile(const SettingsArrays& a) {
-    ByteWriter w;
-    SettingsBlock block;
-    block.fileKind = kFileKind2D;
-    WriteSettingsFile(w, block, a);
-    EXPECT_EQ(kSettingsFileBytes, w.size());
-    return {w.data().begin() + std::ptrdiff_t(kSettingsBlockBytes), w.data().end()};
-}
+using test::ArraysOfFile;
+using test::kI1;
+using test::kI2;
+using test::kI3;
+using test::kI4;
+using test::kL2;
+using Fixture = test::SettingsArraysFixture;
 
 Plot2Settings Changed() {
     Plot2Settings s;
@@ -125,7 +109,7 @@ TEST(Settings2D, PackedArraysLieInTheFileAtTheirOffsets) {
     const std::int32_t i4[14] = {1, 40, 0, 0, 1, 6, 0, 30, 11, 9, 5, 30, 1, 1};
     for (int k = 0; k < 14; ++k) f.I32(kI4, k, i4[k]);
 
-    EXPECT_EQ(f.bytes, ArraysOfFile(a));
+    EXPECT_EQ(f.bytes, ArraysOfFile(a, kFileKind2D));
     // The first items' colours are the defaults of the items made afterwards.
     EXPECT_EQ(9, s.itemColours[2]);
 }

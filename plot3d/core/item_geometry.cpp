@@ -1,0 +1,249 @@
+#include "plot3d/core/item_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/geometry.h"
+#include "document/core/intrinsic_curves.h"
+#include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr Real kThin = 1e-13L;
+constexpr Real kThinSurfaceMargin = 1e-5L;
+constexpr int kLetterR = OpLetterR - OpLetterAt;
+constexpr int kLetterU = OpLetterU - OpLetterAt;
+
+void EmptyBox(PlotItem& item) {
+    item.BoxMin = Vec3(BigValue, BigValue, BigValue);
+    item.BoxMax = Vec3(-BigValue, -BigValue, -BigValue);
+}
+
+Real HoldTo(Real v, Real lo, Real hi) {
+    if (v < lo) return lo - kThin;
+    if (v > hi) return hi + kThin;
+    return v;
+}
+
+// The saved parameter values come back however the sampling ends.
+struct SavedParams {
+    explicit SavedParams(FormulaEngine& e) : engine(e) { engine.SaveParams(); }
+    ~SavedParams() { engine.RestoreParams(); }
+    FormulaEngine& engine;
+};
+
+// Widens the box by each point the intrinsic curve passes through.
+class BoxSink : public IntrinsicPathSink {
+public:
+    explicit BoxSink(PlotItem& item) : item_(item) {}
+    void StepPoint(Real, const Vec3& p) override { UpdateBox3(item_.BoxMin, p, item_.BoxMax); }
+
+private:
+    PlotItem& item_;
+};
+
+}  // namespace
+
+bool IsMeshedSurface(const PlotItem& item) { return IsSurfaceItem(item, true); }
+
+std::size_t MeshPointCount(const PlotItem& item) {
+    if (item.MeshT < 1 || item.MeshU < 1) return 0;
+    const std::size_t n = std::size_t(item.MeshT + 1) * std::size_t(item.MeshU + 1);
+    return n <= kMaxGridPoints ? n : 0;
+}
+
+bool IsGridPointValid(const PlotItem& item, std::size_t index) {
+    return index >= item.Flags.size() || (item.Flags[index] & kGridPointFailed) == 0;
+}
+
+void PadBox(Vec3& lo, Vec3& hi) {
+    const Vec3 d((hi.x - lo.x) / 10, (hi.y - lo.y) / 10, (hi.z - lo.z) / 10);
+    lo = Vec3(lo.x - d.x, lo.y - d.y, lo.z - d.z);
+    hi = Vec3(hi.x + d.x, hi.y + d.y, hi.z + d.z);
+}
+
+void WidenInterval(Real& lo, Real& hi, Real margin) {
+    if (hi < lo + kThin) {
+        lo -= margin;
+        hi += margin;
+    }
+}
+
+void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
+    const std::size_t count = MeshPointCount(item);
+    if (count == 0) return;
+    const int nu = item.MeshT, nv = item.MeshU;
+    if (item.Points.size() < count) item.Points.resize(count);
+    if (item.Pixels.size() < count) item.Pixels.resize(count);
+    if (item.Flags.size() < count) item.Flags.resize(count);
+    const SavedParams saved(engine);
+    auto& values = engine.Params.values;
+    const Real u0 = item.RangeFrom.re, v0 = item.RangeFrom.im;
+    const Real du = (item.RangeTo.re - u0) / nu, dv = (item.RangeTo.im - v0) / nv;
+    const bool automatic = item.Flag54 != 0;
+    const Vec3 lo = item.BoxMin, hi = item.BoxMax;
+    if (automatic) EmptyBox(item);
+    bool anyValid = false;
+
+    // The first parameter's letter is set once per row, the second's by the programs' runs.
+    int rowLetter = ParamIndexT, columnLetter = kLetterU;
+    if (item.Type == kItemExplicitSurface) {
+        rowLetter = ParamIndexX;
+        columnLetter = ParamIndexY;
+    } else if (item.Type == kItemCylindrical) {
+        rowLetter = kLetterR;
+        columnLetter = ParamIndexT;
+    }
+    const bool zOnly = item.Type == kItemExplicitSurface || item.Type == kItemCylindrical;
+    EvalProgram program[3];
+    for (int k = zOnly ? 2 : 0; k < 3; ++k) program[k].Build(item.Trees[std::size_t(k)].get());
+
+    for (int i = 0; i <= nu; ++i) {
+        const Real u = u0 + i * du;
+        values[std::size_t(rowLetter)] = Complex(u);
+        for (int j = 0; j <= nv; ++j) {
+            const Real v = v0 + j * dv;
+            Real c[3] = {0, 0, 0};
+            bool ok = true;
+            for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
+                ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, v, c[k]);
+            Vec3 p(u, v, 0);
+            if (ok) {
+                if (item.Type == kItemExplicitSurface)
+                    p = Vec3(u, v, c[2]);
+                else if (item.Type == kItemCylindrical)
+                    p = Vec3(u * std::cos(v), u * std::sin(v), c[2]);
+                else
+                    p = Vec3(c[0], c[1], c[2]);
+                ok = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+                if (!ok) p = Vec3(u, v, 0);
+            }
+            const std::size_t index = std::size_t(i) * std::size_t(nv + 1) + std::size_t(j);
+            if (ok) {
+                anyValid = true;
+                item.Flags[index] &= std::uint8_t(~kGridPointFailed);
+                if (automatic)
+                    UpdateBox3(item.BoxMin, p, item.BoxMax);
+                else
+                    p = Vec3(HoldTo(p.x, lo.x, hi.x), HoldTo(p.y, lo.y, hi.y), HoldTo(p.z, lo.z, hi.z));
+            } else {
+                item.Flags[index] |= kGridPointFailed;
+            }
+            item.Points[index] = p;
+        }
+    }
+    // A surface without a single point keeps the box it had.
+    if (automatic && !anyValid) {
+        item.BoxMin = lo;
+        item.BoxMax = hi;
+    }
+    WidenInterval(item.BoxMin.x, item.BoxMax.x, kThinSurfaceMargin);
+    WidenInterval(item.BoxMin.y, item.BoxMax.y, kThinSurfaceMargin);
+    WidenInterval(item.BoxMin.z, item.BoxMax.z, kThinSurfaceMargin);
+}
+
+void ComputeItemBox(FormulaEngine& engine, PlotItem& item) {
+    if (!item.Flag54) return;
+    switch (item.Type) {
+        case kItemPoint3D: {
+            Real c[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < 3; ++k) {
+                ExprNode* tree = item.Trees[k].get();
+                if (tree && engine.Evaluate(tree)) c[k] = tree->value.re;
+            }
+            Vec3 p(c[0], c[1], c[2]);
+            if (item.Mode32 == 1) {
+                Vec2 xy(p.x, p.y);
+                if (PolarToCartesianBounded(xy)) p = Vec3(xy.x, xy.y, p.z);
+            } else if (item.Mode32 == 2) {
+                SphericalToCartesian(p);
+            }
+            item.BoxMin = Vec3(p.x - 0.25L, p.y - 0.25L, p.z - 0.25L);
+            item.BoxMax = Vec3(p.x + 0.25L, p.y + 0.25L, p.z + 0.25L);
+            return;
+        }
+        case kItemIntrinsic3D: {
+            const Vec3 lo = item.BoxMin, hi = item.BoxMax;
+            EmptyBox(item);
+            const SavedParams saved(engine);
+            LoopControl budget({}, kIntrinsicBoxStepBudget);
+            BoxSink sink(item);
+            TraceIntrinsic(engine, budget, item, sink);
+            // A curve that takes no step keeps the box it had.
+            if (item.BoxMin.x > item.BoxMax.x) {
+                item.BoxMin = lo;
+                item.BoxMax = hi;
+            }
+            return;
+        }
+        case kItemSpaceCurve:
+        case kItemSpaceSegment: {
+            EmptyBox(item);
+            const SavedParams saved(engine);
+            const int n = item.Type == kItemSpaceCurve ? 100 : 1;
+            const Real t0 = item.RangeFrom.re, t1 = item.RangeTo.re;
+            EvalProgram program[3];
+            for (std::size_t k = 0; k < 3; ++k) program[k].Build(item.Trees[k].get());
+            for (int i = 0; i <= n; ++i) {
+                const Real t = t0 + i * (t1 - t0) / n;
+                const Vec3 mid = Vec3Midpoint(item.BoxMin, item.BoxMax);
+                Real c[3] = {mid.x, mid.y, mid.z};
+                for (std::size_t k = 0; k < 3; ++k) {
+                    Real value = 0;
+                    if (program[k].Tree() && program[k].RunAt(engine, ParamIndexT, t, value) && std::isfinite(value))
+                        c[k] = value;
+                }
+                UpdateBox3(item.BoxMin, Vec3(c[0], c[1], c[2]), item.BoxMax);
+            }
+            WidenInterval(item.BoxMin.x, item.BoxMax.x, 0.5L);
+            WidenInterval(item.BoxMin.y, item.BoxMax.y, 0.5L);
+            WidenInterval(item.BoxMin.z, item.BoxMax.z, 0.5L);
+            PadBox(item.BoxMin, item.BoxMax);
+            return;
+        }
+        default: return;
+    }
+}
+
+bool CheckItemBox(PlotItem& item, Real factor) {
+    if (item.IsFamily) return true;
+    Real lo[3] = {item.BoxMin.x, item.BoxMin.y, item.BoxMin.z};
+    Real hi[3] = {item.BoxMax.x, item.BoxMax.y, item.BoxMax.z};
+    const Real e[3] = {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    for (int k = 2; k >= 0; --k) {
+        const Real others = e[(k + 1) % 3] + e[(k + 2) % 3];
+        if (e[k] > factor * others) {
+            const Real centre = (lo[k] + hi[k]) / 2;
+            lo[k] = centre - 1.5L * others;
+            hi[k] = centre + 1.5L * others;
+            item.BoxMin = Vec3(lo[0], lo[1], lo[2]);
+            item.BoxMax = Vec3(hi[0], hi[1], hi[2]);
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor) {
+    const auto compute = [&] {
+        if (IsMeshedSurface(item))
+            SampleSurfaceMesh(engine, item);
+        else
+            ComputeItemBox(engine, item);
+    };
+    compute();
+    if (item.Flag54) PadBox(item.BoxMin, item.BoxMax);
+    if (item.Flag54 && !CheckItemBox(item, factor)) {
+        item.Flag54 = 0;
+        compute();
+    }
+    if (axesShown) UpdateBox3(item.BoxMin, Vec3(), item.BoxMax);
+}
+
+}  // namespace marlith

@@ -1,0 +1,684 @@
+// The 3D plot windows: layers TPlotQWin and TPlotRWin, and the main 3D window.
+
+#include "plot3d/plot3_win.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/geometry.h"
+#include "base/text_helpers.h"
+#include "canvas/canvas_dc.h"
+#include "document/core/usage_map.h"
+#include "document/point_items.h"
+#include "formula/core/constants.h"
+#include "platform/dialog.h"
+#include "platform/gdi/dc.h"
+#include "platform/menu.h"
+#include "plot3d/core/item_geometry.h"
+#include "resources/core/resources.h"
+#include "shell/dialogs/generic_dialogs.h"
+#include "shell/messages.h"
+#include "shell/core/window_slots.h"
+#include "shell/slots.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kScene = 1;  // the scene layer of the drawing surface
+constexpr int kMsgInconsistent = 6;
+constexpr int kMsgEditing = 111;
+constexpr std::size_t kMeridianTextSize = 255;
+constexpr std::size_t kBoxTextSize = 20;
+constexpr int kMarkLengthPixels = 10;
+
+const char* const kProgramName3D = "marlith3";
+
+std::string PointText(Real v) { return FormatLongDouble(v, 15, 14); }
+
+}  // namespace
+
+// =============================================================================================
+// TPlotQWin
+
+TPlotQWin::TPlotQWin(TWindow* parent, const std::string& name) : TPlot111Win(parent, name) {
+    fileKind = kFileKind3D;
+    Dimension = 3;
+    ProjectionMode = kProjectPerspective;
+    HiddenParts = 1;
+    MarkSizePixels = kMarkLengthPixels;
+    AttachMenu("PLOT3MENU");
+    SetAccelerators("PLOT3MENU");
+    exportSession.creatorText = exportSession.svgTitleText =
+        std::string(kProgramName3D) + " v." + std::to_string(kProgramVersion);
+    settingsFileName = "kx3.ini";
+    fileData_.fileName = name;
+    fileData_.filter = res::LoadString(kPlot3FilterString);
+    fileData_.defaultExt = "kx3";
+    fileData_.mustExist = true;
+}
+
+std::string TPlotQWin::PolarIntegralText(const std::string& text774) {
+    std::string text = text774.substr(0, 40);
+    const std::size_t f = text.find("f(");
+    if (f == std::string::npos) return text + " r dr dt";
+    return text.substr(0, f) + "f(r,t) r dr dt ...";
+}
+
+void TPlotQWin::SetupWindow() {
+    TPlot111Win::SetupWindow();
+    TMenu& menu = GetMenu();
+    if (menu.HasItem(kCmIntegrateXY) && !menu.HasItem(kCmIntegratePolar))
+        menu.InsertItem({kOneItemMenu}, 1, kCmIntegratePolar, PolarIntegralText(menu.GetItemText(kCmIntegrateXY)));
+}
+
+void TPlotQWin::ClearDocument() {
+    TPlot111Win::ClearDocument();
+    FreePictures();
+    FreeUserFunctions();
+    SetView(0, 0, 5, 5, false);
+    RecomputeView();
+    UpdateMenuChecks(false);
+    engine.Params.values[std::size_t('E' - '@')] = Complex(EulerNumber, 0);
+}
+
+void TPlotQWin::PackSettings() {
+    TPlot111Win::PackSettings();
+    Plot3Settings& s = Settings3;
+    s.animationDelay = animationDelay;
+    s.itemColours = defaultItemColours;
+    s.mouseMode = mouseMode;
+    s.fieldArrowLength = NewItemSettings[kNewFieldLength];
+    s.pointStyle = NewItemSettings[kNewPointLineType];
+    s.familyMembers = NewItemSettings[kNewFamilySteps];
+    s.curveArrow = NewItemSettings[kNewSpaceCurveArrow];
+    s.segmentArrow = NewItemSettings[kNewSpaceSegmentArrow];
+    s.fieldDivisions = NewItemSettings[kNewFieldDensity3D];
+    s.recursionArrows = NewItemSettings[kNewRecursionArrows] != 0;
+    s.recursionConnected = NewItemSettings[kNewRecursionConnected] != 0;
+    s.spinFrames = SpinFrames;
+    s.decimals = numberFormat.decimals;
+    s.fieldWidth = numberFormat.width;
+    s.tickLength = MarkSizePixels;
+    s.trajectoryDelay = TrajectoryDelay;
+    s.sightSteps = SightSteps;
+    s.stopOnReversal = StopOnReversal;
+    s.playbackDelay = PauseLength;
+    s.axesWereShown = axis.axes != 0;
+    s.observer = Observer;
+    s.animationSpeed = AnimationSpeed;
+    s.stepAngle = RotationStep;
+    s.firstSliderUnits = SliderUnits[0];
+    s.firstSliderPage = PageSteps[0];
+    s.sliderUnits = SliderUnits[0];
+    s.sliderPage = PageSteps[0];
+    std::vector<std::int16_t> first;
+    for (int n = 0; n <= std::min(LastIndex(), kDefaultItemColourCount - 1); ++n) first.push_back(Item(n).Pen.Colour);
+    PackSettings3D(s, first, settingsArrays);
+    mouseMode = s.mouseMode;
+}
+
+void TPlotQWin::UnpackSettings() {
+    TPlot111Win::UnpackSettings();
+    Plot3Settings& s = Settings3;
+    UnpackSettings3D(settingsRead, readLayout > 0, settingsArrays, s);
+    if (!settingsRead) return;
+    mouseMode = s.mouseMode;
+    SpinFrames = s.spinFrames;
+    numberFormat.decimals = s.decimals;
+    numberFormat.width = s.fieldWidth;
+    MarkSizePixels = s.tickLength;
+    TrajectoryDelay = s.trajectoryDelay;
+    SightSteps = s.sightSteps;
+    SightStep = s.sightStep;
+    StopOnReversal = s.stopOnReversal;
+    PauseLength = s.playbackDelay;
+    AxesPending = s.axesWereShown ? 1 : 0;
+    Observer = s.observer;
+    AnimationSpeed = s.animationSpeed;
+    RotationStep = s.stepAngle;
+    SliderUnits[0] = s.firstSliderUnits;
+    PageSteps[0] = s.firstSliderPage;
+    NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
+    NewItemSettings[kNewPointLineType] = s.pointStyle;
+    NewItemSettings[kNewFamilySteps] = s.familyMembers;
+    NewItemSettings[kNewSpaceCurveArrow] = s.curveArrow;
+    NewItemSettings[kNewSpaceSegmentArrow] = s.segmentArrow;
+    NewItemSettings[kNewFieldDensity3D] = s.fieldDivisions;
+    NewItemSettings[kNewRecursionArrows] = s.recursionArrows;
+    NewItemSettings[kNewRecursionConnected] = s.recursionConnected;
+}
+
+int TPlotQWin::AddPointItem(Real x, Real y, Real z) {
+    if (!HasInventoryRoom(true)) return -1;
+    Inventory& inv = Items();
+    const int n = ++inv.LastIndex;
+    PlotItem& it = Item(n);
+    InitPlotItem(it, kItemPoint3D, 0, 50);
+    it.Texts[0] = PointText(x);
+    it.Texts[1] = PointText(y);
+    it.Texts[2] = PointText(z);
+    it.Pen.Width = Settings3.pointSize;
+    inv.SetItemName(n, "");
+    inv.ItemGroup[std::size_t(n)] = 0;
+    CompileItem(n);
+    AddItemLabel();
+    InventoryChanged(true);
+    DrawNewItem(n);
+    return n;
+}
+
+// =============================================================================================
+// TPlotRWin
+
+DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
+    EV_COMMAND_AND_ID(kCmExplicitSurface, CmNewItem),
+    EV_COMMAND_AND_ID(kCmCylindricalSurface, CmNewItem),
+    EV_COMMAND_AND_ID(kCmParametricSurface, CmNewItem),
+    EV_COMMAND_AND_ID(kCmSpaceCurve, CmNewItem),
+    EV_COMMAND_AND_ID(kCmImplicitSurface, CmNewItem),
+    EV_COMMAND_AND_ID(kCmTube, CmNewItem),
+    EV_COMMAND_AND_ID(kCmSpaceSegment, CmNewItem),
+    EV_COMMAND_AND_ID(kCmPointCartesian, CmNewItem),
+    EV_COMMAND_AND_ID(kCmOdeSystem, CmNewItem),
+    EV_COMMAND_AND_ID(kCmRecursion3D, CmNewItem),
+    EV_COMMAND_AND_ID(kCmPointCylindrical, CmNewItem),
+    EV_COMMAND_AND_ID(kCmPointSpherical, CmNewItem),
+    EV_COMMAND_AND_ID(kCmPlane, CmNewItem),
+    EV_COMMAND_AND_ID(kCmSphericalSurface, CmNewItem),
+    EV_COMMAND(kCmMeridian, CmMeridian),
+    EV_COMMAND(kCmFillWindow3D, CmFillWindow),
+    EV_COMMAND_ENABLE(kCmExplicitSurface, CeNewItem),
+    EV_COMMAND_ENABLE(kCmCylindricalSurface, CeNewItem),
+    EV_COMMAND_ENABLE(kCmParametricSurface, CeNewItem),
+    EV_COMMAND_ENABLE(kCmSpaceCurve, CeNewItem),
+    EV_COMMAND_ENABLE(kCmImplicitSurface, CeNewItem),
+    EV_COMMAND_ENABLE(kCmTube, CeNewItem),
+    EV_COMMAND_ENABLE(kCmSpaceSegment, CeNewItem),
+    EV_COMMAND_ENABLE(kCmPointCartesian, CeNewItem),
+    EV_COMMAND_ENABLE(kCmOdeSystem, CeNewItem),
+    EV_COMMAND_ENABLE(kCmRecursion3D, CeNewItem),
+    EV_COMMAND_ENABLE(kCmPointCylindrical, CeNewItem),
+    EV_COMMAND_ENABLE(kCmPointSpherical, CeNewItem),
+    EV_COMMAND_ENABLE(kCmPlane, CeNewItem),
+    EV_COMMAND_ENABLE(kCmSphericalSurface, CeNewItem),
+    EV_COMMAND_ENABLE(kCmMeridian, CeNewItem),
+    EV_COMMAND_ENABLE(kCmIntrinsicCurve, CeNotYet),
+    EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeNotYet),
+    EV_COMMAND_ENABLE(kCmFillWindow3D, CeHasItems),
+    EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
+    EV_COMMAND_ENABLE(122, CeTrajectoryMouse),
+    EV_COMMAND_ENABLE(833, CeSurfaceIntegral),
+    EV_COMMAND_ENABLE(710, CeCurveSurface),
+    EV_COMMAND_ENABLE(783, CeStereograms),
+    EV_COMMAND_ENABLE(kCmIntegrateXY, CeIntegrateXY),
+    EV_COMMAND_ENABLE(kCmIntegratePolar, CeIntegratePolar),
+    EV_COMMAND_ENABLE(836, CeSurfaceArea),
+    EV_COMMAND_ENABLE(766, CeSurfaceTools),
+    EV_COMMAND_ENABLE(826, CeSurfaceTools),
+    EV_COMMAND_ENABLE(827, CeSurfaceTools),
+    EV_COMMAND_ENABLE(708, CeCurveTrace),
+END_RESPONSE_TABLE;
+
+TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
+    SettingsResource = "SETT3D";
+}
+
+void TPlotRWin::PickElementColour(int element) {
+    if (element == 6 && !EditElementSix) element = 9;
+    EditElementSix = false;
+    TPlotQWin::PickElementColour(element);
+}
+
+int TPlotRWin::TracedItemIndex() {
+    return TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible() ? NewestOdeItems[0] : -1;
+}
+
+// ---- the view ----
+
+SceneAxes TPlotRWin::Axes() const {
+    SceneAxes a;
+    a.Max = AxisMax;
+    a.Min = AxisMin;
+    a.LengthsLocked = AxisLengthsLocked != 0;
+    a.Shown = AxesShown();
+    return a;
+}
+
+bool TPlotRWin::AxesShown() const { return axis.axes != 0; }
+
+bool TPlotRWin::ComputeSceneBox() {
+    Real sight = HiddenTestOffset;
+    const bool changed = marlith::ComputeSceneBox(*this, Items(), Axes(), sight);
+    HiddenTestOffset = sight;
+    return changed;
+}
+
+void TPlotRWin::ClampObserverDistance() { marlith::ClampObserverDistance(*this); }
+
+void TPlotRWin::FitWindowToBox() {
+    Vec3 lo, hi;
+    FitCorners(*this, Axes(), lo, hi);
+    const Vec2 oldHalf(view.halfWidth, view.halfHeight);
+    const BoxFit fit = ComputeBoxFit(*this, lo, hi);
+    SetView(fit.CentreX, fit.CentreY, fit.HalfWidth, fit.HalfHeight, false);
+    RecomputeView();
+    if (view.halfHeight < fit.HalfHeight && view.halfHeight > 0) {
+        SetView(fit.CentreX, fit.CentreY, view.halfWidth * fit.HalfHeight / view.halfHeight, fit.HalfHeight, false);
+        RecomputeView();
+    }
+    RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), oldHalf);
+}
+
+// ---- items ----
+
+void TPlotRWin::UpdateItemGeometry(int n) {
+    if (n < 0 || n > LastIndex()) return;
+    RecomputeItemGeometry(engine, Item(n), AxesShown(), ItemBoxCheckFactor);
+    ComputeSceneBox();
+    FitWindowToBox();
+}
+
+void TPlotRWin::ItemEdited(int n, bool recompute) {
+    ShowStatusInTitle(*this, 1);
+    if (recompute) UpdateItemGeometry(n);
+    if (IsCreated()) SetFocus();
+    RedrawSceneNow();
+    SetModified();
+    SetTitle(false);
+    if (AxesPending) {
+        AxesPending = 0;
+        axis.axes = 1;
+        UpdateMenuChecks(false);
+        UpdateMarkLength();
+        RedrawSceneNow();
+    }
+}
+
+void TPlotRWin::DrawNewItem(int n) { ItemEdited(n, true); }
+
+void TPlotRWin::InventoryChanged(bool changed) {
+    TPlotQWin::InventoryChanged(changed);
+    NewestOdeItems[0] = std::int16_t(FindItemOfKinds(310, 310, 310, 310, 310, 310, 310));
+    NewestOdeItems[2] = std::int16_t(FindItemOfKinds(312, 312, 312, 312, 312, 312, 312));
+}
+
+bool TPlotRWin::IsListedItem(int n) {
+    const PlotItem& it = Item(n);
+    return it.Type == kItemPointList || (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0);
+}
+
+void TPlotRWin::RefitAfterChange() {
+    ViewHistory(1);
+    ComputeSceneBox();
+    FitWindowToBox();
+    InvalidateLayer(kScene);
+    if (IsCreated()) Invalidate(false);
+}
+
+void TPlotRWin::ClearDocument() {
+    for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
+    FreePictures();
+    ClearLabels();
+    ClearEquationLabels();
+    FreeUserFunctions();
+    Items().LastIndex = -1;
+    axis.axes = 0;
+    NewestOdeItems = {-1, -1, -1, -1};
+    CloseStaleDialogs(true);
+    SetView(0, 0, 5, 5, false);
+    RecomputeView();
+    SetModified(false);
+    SetNamed(false);
+    ViewMoved = false;
+    CubicView = 0;
+    ResetProtection();
+    engine.Params.values[std::size_t('E' - '@')] = Complex(EulerNumber, 0);
+}
+
+void TPlotRWin::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
+    TPlotQWin::TakeDocumentSettings(s, doc);
+    loadedVersion_ = doc.header.version;
+}
+
+void TPlotRWin::DocumentLoaded() {
+    TPlotQWin::DocumentLoaded();
+    for (int n = 0; n <= LastIndex(); ++n) {
+        PlotItem& it = Item(n);
+        if (IsMeshedSurface(it))
+            SampleSurfaceMesh(engine, it);
+        else
+            ComputeItemBox(engine, it);
+    }
+    if (loadedVersion_ > 11) {
+        WidenFlatSceneBox(*this);
+        ViewBoxCentre = Vec3Midpoint(ViewBoxMin, ViewBoxMax);
+        RecomputeView();
+        HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
+                                              std::fabs(ViewBoxMax.y - ViewBoxMin.y));
+    } else {
+        ComputeSceneBox();
+    }
+    ComputeViewBoxScale();
+    CubicObserver = Observer;
+    NormalizeToViewBox(CubicObserver);
+    ComputeViewConstants();
+}
+
+void TPlotRWin::EditItemBox(int n, bool force) {
+    if (n < 0 || n > LastIndex()) return;
+    PlotItem& it = Item(n);
+    bool fixed = it.Flag54 == 0;
+    bool option = it.Flag52 != 0;
+    const bool fixedBefore = fixed, optionBefore = option;
+    std::string text[6] = {FormatValue(it.BoxMin.x), FormatValue(it.BoxMax.x), FormatValue(it.BoxMin.y),
+                           FormatValue(it.BoxMax.y), FormatValue(it.BoxMin.z), FormatValue(it.BoxMax.z)};
+    for (std::string& t : text) t = t.substr(0, kBoxTextSize);
+    const char* resource = IsMeshedSurface(it) ? "AUTOBOXa"
+                           : (it.Type == kItemImplicitSurface || it.Type > kItemPoint3D) ? "AUTOBOXb"
+                                                                                           : "AUTOBOXc";
+    int result = 0;
+    {
+        TGenBoolDlg dialog(this, resource, &option, &fixed, int(kBoxTextSize), &text[0], &text[1], &text[2], &text[3],
+                           &text[4], &text[5]);
+        result = dialog.Execute();
+    }
+    if (result != IDOK) return;
+    bool changed = force || fixed != fixedBefore;
+    Vec3 lo = it.BoxMin, hi = it.BoxMax;
+    if (fixed) {
+        Real v[6] = {};
+        int code = 0;
+        // x, y, z minimum, then x, y, z maximum.
+        for (int k : {0, 2, 4, 1, 3, 5}) {
+            code = TextToNumber(text[k], v[k]);
+            if (code > 0) break;
+        }
+        if (code == 0)
+            for (int axis = 0; axis < 3 && code == 0; ++axis)
+                if (v[2 * axis + 1] < v[2 * axis] + 1e-13L) code = kMsgInconsistent;
+        if (code > 0) {
+            ShowError(this, code);
+            return;
+        }
+        lo = Vec3(v[0], v[2], v[4]);
+        hi = Vec3(v[1], v[3], v[5]);
+        if (!changed)
+            changed = option != optionBefore || Vec3ManhattanDistance(lo, it.BoxMin) > 1e-16L ||
+                      Vec3ManhattanDistance(hi, it.BoxMax) > 1e-16L;
+    }
+    it.Flag54 = fixed ? 0 : 1;
+    it.Flag52 = option ? 1 : 0;
+    if (!changed) return;
+    it.BoxMin = lo;
+    it.BoxMax = hi;
+    if (it.Type == kItemExplicitSurface || it.Type == kItemImplicitSurface) {
+        it.SavedBoxMin = lo;
+        it.SavedBoxMax = hi;
+    }
+    if (IsMeshedSurface(it))
+        SampleSurfaceMesh(engine, it);
+    else
+        ComputeItemBox(engine, it);
+    ComputeSceneBox();
+    FitWindowToBox();
+    RedrawSceneNow();
+    SetModified();
+}
+
+int TPlotRWin::AddParametricSurface(const std::string& x, const std::string& y, const std::string& z, Real u0,
+                                    Real u1, Real v0, Real v1, std::int32_t counts) {
+    if (!AddItem(kItemParametricSurface, u0, u1, x, y, z)) return -1;
+    const int n = LastIndex();
+    PlotItem& it = Item(n);
+    it.RangeFrom.im = v0;
+    it.RangeTo.im = v1;
+    it.MeshT = std::int16_t(counts & 0xffff);
+    it.MeshU = std::int16_t((counts >> 16) & 0xffff);
+    SaveItemRange(n);
+    CompileItem(n);
+    AddItemLabel();
+    it.IsFamily = 1;  // exempt from the box check
+    ItemEdited(n, true);
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+    return n;
+}
+
+bool TPlotRWin::HasItemOfTypes(std::initializer_list<int> types) const {
+    for (int t : types)
+        if (FindItemOfKinds(t, t, t, t, t, t, t) >= 0) return true;
+    return false;
+}
+
+int TPlotRWin::NewItemWithDialog(int type) {
+    if (!CheckNotEditing()) return -1;
+    // The example of each kind.
+    const Real pi = Pi;
+    bool ok = false;
+    switch (type) {
+        case kItemExplicitSurface:
+            ok = AddItem(type, -pi + 1e-5L, pi, "", "", "sin(xx+yy)/(xx+yy)");
+            if (ok) Item(LastIndex()).RangeFrom.im = -pi + 1e-5L, Item(LastIndex()).RangeTo.im = pi;
+            break;
+        case kItemCylindrical:
+            ok = AddItem(type, 0, 1.2L, "", "", "rrrcos(3t)/(1+rrrr)");
+            if (ok) Item(LastIndex()).RangeTo.im = TwoPi, Item(LastIndex()).MeshU = 70;
+            break;
+        case kItemParametricSurface:
+            ok = AddItem(type, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");
+            if (ok) Item(LastIndex()).RangeTo.im = pi;
+            break;
+        case kItemSpherical:
+            ok = AddItem(type, 0, TwoPi, "1.0+0.25sin(3u)");
+            if (ok) Item(LastIndex()).RangeTo.im = pi;
+            break;
+        case kItemSpaceCurve:
+            ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t");
+            if (ok) {
+                Item(LastIndex()).Texts[4] = "0.0;2pi";
+                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceCurveArrow];
+            }
+            break;
+        case kItemImplicitSurface:
+            ok = AddItem(type, 0, 1, "", "", "", "", "xx+yy+zz=4");
+            if (ok) {
+                PlotItem& it = Item(LastIndex());
+                it.BoxMin = it.SavedBoxMin = Vec3(-2.1L, -2.1L, -2.1L);
+                it.BoxMax = it.SavedBoxMax = Vec3(2.1L, 2.1L, 2.1L);
+            }
+            break;
+        case kItemTube:
+            ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t", "0.3", "xx+yy+zz=4");
+            if (ok) {
+                PlotItem& it = Item(LastIndex());
+                it.RangeTo.im = TwoPi;
+                it.MeshT = 120;
+                it.MeshU = 16;
+                it.Flag51 = 1;
+                it.Colour2 = 6;
+                it.Colour3 = 11;
+            }
+            break;
+        case kItemSpaceSegment:
+            ok = AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
+            if (ok) {
+                Item(LastIndex()).Texts[5] = "0.577";
+                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceSegmentArrow];
+            }
+            break;
+        case kItemOdeSystem3D:
+        case kItemRecursion3D:
+            ok = type == kItemOdeSystem3D ? AddItem(type, 0, 1, "10y-10x", "28x-y-xz", "xy-8z/3")
+                                          : AddItem(type, 0, 1, "0.96x-0.28y", "0.28x+0.96y", "z+0.01");
+            if (ok) {
+                PlotItem& it = Item(LastIndex());
+                it.BoxMin = Vec3(-15, -15, -10);
+                it.BoxMax = Vec3(15, 15, 50);
+                if (type == kItemOdeSystem3D) {
+                    it.FieldDensity = NewItemSettings[kNewFieldDensity3D];
+                    it.FieldLength = NewItemSettings[kNewFieldLength];
+                } else {
+                    it.Opt60 = NewItemSettings[kNewRecursionConnected] != 0;
+                    it.Opt59 = NewItemSettings[kNewRecursionArrows] != 0;
+                }
+            }
+            break;
+        case kItemPlane:
+            ok = AddItem(type, -1, 1, "2.54", "1.732", "2.718", "1.618,3.142,1.414");
+            if (ok) {
+                PlotItem& it = Item(LastIndex());
+                it.Texts[5] = "2.0";
+                it.RangeFrom.im = -1;
+                it.RangeTo.im = 1;
+                it.Count34 = DefaultItemColour(ColourCounter);
+            }
+            break;
+        default: return -1;
+    }
+    if (!ok) return -1;
+    const int n = LastIndex();
+    if (!RunNewItemDialog(n, type)) return -1;
+    ++ColourCounter;
+    SaveItemRange(n);
+    CompileItem(n);
+    MarkItemUsage(n);
+    PlotItem& it = Item(n);
+    switch (type) {
+        case kItemImplicitSurface:
+        case kItemOdeSystem3D:
+        case kItemRecursion3D:
+            InventoryChanged(true);
+            AddItemLabel();
+            EditItemBox(n, true);
+            ClampObserverDistance();
+            ItemEdited(n, false);
+            return n;
+        default: break;
+    }
+    AddItemLabel();
+    ItemEdited(n, true);
+    if (type == kItemExplicitSurface) {
+        it.SavedBoxMin = it.BoxMin;
+        it.SavedBoxMax = it.BoxMax;
+    }
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+    return n;
+}
+
+void TPlotRWin::CmNewItem(int id) {
+    switch (id) {
+        case kCmExplicitSurface: NewItemWithDialog(kItemExplicitSurface); break;
+        case kCmCylindricalSurface: NewItemWithDialog(kItemCylindrical); break;
+        case kCmParametricSurface: NewItemWithDialog(kItemParametricSurface); break;
+        case kCmSpaceCurve: NewItemWithDialog(kItemSpaceCurve); break;
+        case kCmImplicitSurface: NewItemWithDialog(kItemImplicitSurface); break;
+        case kCmTube: NewItemWithDialog(kItemTube); break;
+        case kCmSpaceSegment: NewItemWithDialog(kItemSpaceSegment); break;
+        case kCmOdeSystem: NewItemWithDialog(kItemOdeSystem3D); break;
+        case kCmRecursion3D: NewItemWithDialog(kItemRecursion3D); break;
+        case kCmPlane: NewItemWithDialog(kItemPlane); break;
+        case kCmSphericalSurface: NewItemWithDialog(kItemSpherical); break;
+        case kCmPointCartesian:
+        case kCmPointCylindrical:
+        case kCmPointSpherical: {
+            if (!CheckNotEditing()) return;
+            const bool first = LastIndex() < 0;
+            const int mode = id == kCmPointCartesian ? kPointCartesian
+                             : id == kCmPointCylindrical ? kPointPolar
+                                                         : kPointSpherical;
+            const int n = marlith::AddPointItem(*this, mode, Settings3.pointSize);
+            if (n < 0) return;
+            if (first) {
+                axis.axes = 1;
+                UpdateMenuChecks(false);
+            }
+            ItemEdited(n, true);
+            break;
+        }
+        default: break;
+    }
+}
+
+void TPlotRWin::CmMeridian() {
+    if (!CheckNotEditing()) return;
+    if (!HasInventoryRoom(true)) return;
+    std::string radius = "1.00", longitude = "0.00";
+    {
+        TGenDlg dialog(this, "MERID", int(kMeridianTextSize), &radius, &longitude);
+        if (dialog.Execute() != IDOK) return;
+    }
+    for (const std::string* text : {&radius, &longitude}) {
+        ExprTree check;
+        const int code = CompileDocumentText(engine, *text, check);
+        if (code != 0) {
+            ShowError(this, code);
+            return;
+        }
+    }
+    const std::string r = "(" + radius + ")";
+    if (!AddItem(kItemSpaceCurve, 0, Pi, r + "sin(t)cos(" + longitude + ")", r + "sin(t)sin(" + longitude + ")",
+                 r + "cos(t)"))
+        return;
+    const int n = LastIndex();
+    Item(n).Texts[4] = "0.0;pi";
+    ++ColourCounter;
+    CompileItem(n);
+    AddItemLabel();
+    ItemEdited(n, true);
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+}
+
+// ---- enablers ----
+
+// Room as everywhere: the last index below the highest index the inventory holds.
+void TPlotRWin::CeNewItem(TCommandEnabler& ce) { ce.Enable(HasInventoryRoom(false)); }
+void TPlotRWin::CeHasItems(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
+void TPlotRWin::CeIntegrateXY(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({301})); }
+void TPlotRWin::CeIntegratePolar(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({302})); }
+void TPlotRWin::CeSurfaceArea(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({301, 302, 303})); }
+void TPlotRWin::CeSurfaceTools(TCommandEnabler& ce) {
+    ce.Enable(HasItemOfTypes({301, 302, 303, 306, 307, 315, 316}));
+}
+void TPlotRWin::CeCurveTrace(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({304, 325})); }
+void TPlotRWin::CeSurfaceIntegral(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({303}) && HasItemOfTypes({310})); }
+void TPlotRWin::CeCurveSurface(TCommandEnabler& ce) {
+    ce.Enable(HasItemOfTypes({301, 305, 315}) && HasItemOfTypes({304}));
+}
+void TPlotRWin::CeStereograms(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({301, 302})); }
+void TPlotRWin::CeTrajectoryMouse(TCommandEnabler& ce) { ce.Enable(TracedItemIndex() >= 0); }
+
+// ---- the scene ----
+
+int TPlotRWin::PaintSurfacePatches(TDC& dc) {
+    TSurfacePass pass(*this, dc);
+    const marlith::DrawingArea area = Area();
+    const PatchProjection projection{*this, view, area};
+    const PatchColours colours{palette, drawInBlack, printing, printSpecs.colourPrinter, elementColours.index[0]};
+    return marlith::PaintSurfacePatches(pass.Surface(), Items(), projection, colours);
+}
+
+int TPlotRWin::DrawScene(TDC& dc) {
+    ComputeViewConstants();
+    if (PaintSurfacePatches(dc) != 0) return 0;
+    for (int n = 0; n <= LastIndex(); ++n) {
+        if (Item(n).Type != kItemPoint3D) continue;
+        engine.SaveParams();
+        const int key = DrawPointItem(*this, dc, n);
+        engine.RestoreParams();
+        if (key == kStopKey) return key;
+    }
+    return 0;
+}
+
+// =============================================================================================
+
+TPlot3Win::TPlot3Win(TWindow* parent, const std::string& name) : TPlotRWin(parent, name) {}
+
+void RegisterPlot3Window() {
+    WindowMakers().plot3D = [](const std::string& name) -> TOsbWin* { return new TPlot3Win(nullptr, name); };
+}
+
+}  // namespace marlith

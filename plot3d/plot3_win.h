@@ -1,0 +1,170 @@
+#pragma once
+// The 3D plot windows: TPlotQWin, the base of every window that holds 3D items (the 3D menu,
+// the settings file "kx3.ini" and its record, the file kind); TPlotRWin, the 3D plot window
+// proper (the view and observer, the item boxes and meshes, the new-item commands, the change
+// hooks and the scene); TPlot3Win, the main 3D window the launcher opens.
+//
+// The scene is drawn in layers: the painted surfaces of every fast surface together, far to
+// near (plot3d/core/painted_surfaces.h), then every item in inventory order (the points here;
+// mesh lines, curves, segments, axes and the view box come with the hidden-line drawing).
+
+#include <cstdint>
+#include <string>
+
+#include "document/plot111_win.h"
+#include "plot3d/core/painted_surfaces.h"
+#include "plot3d/core/settings_3d.h"
+#include "plot3d/core/view_geometry.h"
+
+namespace marlith {
+
+// Commands of the 3D windows.
+constexpr int kCmExplicitSurface = 1001;
+constexpr int kCmCylindricalSurface = 1002;
+constexpr int kCmParametricSurface = 1003;
+constexpr int kCmSpaceCurve = 1004;
+constexpr int kCmImplicitSurface = 1005;
+constexpr int kCmTube = 1006;
+constexpr int kCmSpaceSegment = 1008;
+constexpr int kCmPointCartesian = 1009;
+constexpr int kCmOdeSystem = 1010;
+constexpr int kCmRecursion3D = 1012;
+constexpr int kCmPointCylindrical = 1013;
+constexpr int kCmPointSpherical = 1014;
+constexpr int kCmPlane = 1015;
+constexpr int kCmSphericalSurface = 1016;
+constexpr int kCmIntrinsicCurve = 1025;
+constexpr int kCmMeridian = 795;
+constexpr int kCmSurfaceIntersection = 787;
+constexpr int kCmIntegrateXY = 774;
+constexpr int kCmIntegratePolar = 777;
+constexpr int kCmFillWindow3D = 764;
+constexpr int kCmSpinZ = 725;
+// The fifth top-level menu, "&Una", where 777 goes below 774.
+constexpr int kOneItemMenu = 4;
+// The title of a 3D window's file dialog: "Archivos Plot3D (*.KX3)|*.kx3".
+constexpr int kPlot3FilterString = 269;
+
+class TPlotQWin : public TPlot111Win {
+public:
+    TPlotQWin(TWindow* parent, const std::string& name);
+
+    // ---- virtual operations introduced here (the 3D tool windows reach their owner by them) ----
+    virtual bool OpenLevelPlotter() { return false; }
+    virtual void HideLevelPlotter() {}
+    virtual bool OpenIntersectionPlane() { return false; }
+    virtual void HideIntersectionPlane() {}
+    virtual void ShowStereogram() {}
+    virtual void DirectionChanged() {}
+    virtual void HideStereogram() {}
+
+    // A point item (309) at (x, y, z) without a dialog: colour 0, its texts the coordinates with
+    // 14 decimals, the window's point size; compiled, labelled, listed and drawn. Its index, or
+    // -1 without room.
+    int AddPointItem(Real x, Real y, Real z);
+
+    // The text of menu item 777 from that of 774: cut before "f(" and "f(r,t) r dr dt ..."
+    // appended, or " r dr dt" appended when it has no "f(".
+    static std::string PolarIntegralText(const std::string& text774);
+
+    void SetupWindow() override;
+    void ClearDocument() override;
+    void PackSettings() override;
+    void UnpackSettings() override;
+
+    // Set when the settings said the axes were on; the first item edit switches them on.
+    std::uint8_t AxesPending = 0;
+    // What the 3D record keeps that no lower layer holds.
+    Plot3Settings Settings3;
+};
+
+class TPlotRWin : public TPlotQWin {
+public:
+    TPlotRWin(TWindow* parent, const std::string& name);
+
+    // ---- virtual operations introduced here ----
+    // The active trajectory item while the trajectory tool is open, else -1.
+    virtual int TracedItemIndex();
+
+    // ---- the view (plot3d/core/view_geometry.h on this window's state) ----
+    SceneAxes Axes() const;
+    bool AxesShown() const;
+    bool ComputeSceneBox();
+    void FitWindowToBox();
+    void ClampObserverDistance();
+
+    // ---- items ----
+    // The mesh or box of item n, its check, then the scene box and the fit.
+    void UpdateItemGeometry(int n) override;
+    // After item n was added or edited: its geometry when asked, the scene redrawn, the document
+    // modified; a pending axes switch is carried out.
+    void ItemEdited(int n, bool recompute);
+    // The item box dialog of item n (AUTOBOXa, b or c by its kind); `force` recomputes the item
+    // even when nothing changed.
+    void EditItemBox(int n, bool force);
+    // A parametric surface without a dialog (the 2D window's solids): texts, ranges and counts
+    // (nu low 16 bits, nv high 16 bits); exempt from the box check.
+    int AddParametricSurface(const std::string& x, const std::string& y, const std::string& z, Real u0, Real u1,
+                             Real v0, Real v1, std::int32_t counts);
+
+    // ---- hooks ----
+    void DrawNewItem(int n) override;
+    void InventoryChanged(bool changed) override;
+    bool IsListedItem(int n) override;
+    void RefitAfterChange() override;
+    void ClearDocument() override;
+    // Element 6 is edited as element 9 unless EditElementSix asks for element 6 itself (once).
+    void PickElementColour(int element) override;
+    void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
+    // After a plot file was read: every item sampled or boxed again; files after version 11 keep
+    // their stored scene box, older ones get it from the items.
+    void DocumentLoaded() override;
+
+    // ---- the scene ----
+    int DrawScene(TDC& dc) override;
+    // The painted layer: 0, or kPatchBuffersRefused.
+    int PaintSurfacePatches(TDC& dc);
+
+    // ---- commands ----
+    void CmNewItem(int id);
+    void CmMeridian();
+    void CmFillWindow() { RefitAfterChange(); }
+    void CeNewItem(TCommandEnabler& ce);
+    void CeHasItems(TCommandEnabler& ce);
+    void CeNotYet(TCommandEnabler& ce) { ce.Enable(false); }
+    void CeIntegrateXY(TCommandEnabler& ce);
+    void CeIntegratePolar(TCommandEnabler& ce);
+    void CeSurfaceArea(TCommandEnabler& ce);
+    void CeSurfaceTools(TCommandEnabler& ce);
+    void CeCurveTrace(TCommandEnabler& ce);
+    void CeSurfaceIntegral(TCommandEnabler& ce);
+    void CeCurveSurface(TCommandEnabler& ce);
+    void CeStereograms(TCommandEnabler& ce);
+    void CeTrajectoryMouse(TCommandEnabler& ce);
+
+    Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
+    Real SightStepFactor = kSightStepFactor;
+    Vec3 AxisMax{2, 2, 2};
+    Vec3 AxisMin{0, 0, 0};
+    std::uint8_t AxisLengthsLocked = 0;
+
+    DECLARE_RESPONSE_TABLE(TPlotRWin);
+
+private:
+    static constexpr Real kItemBoxCheckFactorDefault = 3;
+    std::int32_t loadedVersion_ = 0;
+    // The commands with an entry dialog: the item of `type` with its example, the dialog, and
+    // on OK the steps of its kind. The new item's index, or -1.
+    int NewItemWithDialog(int type);
+    bool HasItemOfTypes(std::initializer_list<int> types) const;
+};
+
+class TPlot3Win : public TPlotRWin {
+public:
+    TPlot3Win(TWindow* parent, const std::string& name);
+};
+
+// Puts the 3D window into the launcher's window makers (command 403).
+void RegisterPlot3Window();
+
+}  // namespace marlith

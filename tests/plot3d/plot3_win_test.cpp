@@ -1,0 +1,263 @@
+// The 3D plot window: the new-item commands through their dialogs, the painted scene, the item
+// box dialog, the meridian, the menu and its enablers, the settings record on the window.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/menu.h"
+#include "plot3d/plot3_win.h"
+#include "shell/slots.h"
+#include "tests/canvas/shown_window.h"
+
+namespace marlith {
+namespace {
+
+class TTest3Win : public TPlot3Win {
+public:
+    TTest3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+};
+
+// Pixels of the picture that are neither the background nor black or grey.
+int ColouredPixels(TTest3Win& w) {
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    {
+        TDC dc(bmp);
+        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
+    }
+    const TColor background = bmp.Pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < w.areaHeight; ++y)
+        for (int x = 0; x < w.areaWidth; ++x) {
+            const TColor c = bmp.Pixel(x, y);
+            const int r = int(c.value & 255), g = int((c.value >> 8) & 255), b = int((c.value >> 16) & 255);
+            if (c != background && !(r == g && g == b)) ++n;
+        }
+    return n;
+}
+
+TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    EXPECT_EQ(0, ColouredPixels(w));
+    const int counter = w.ColourCounter;
+    {
+        TDialogDriver d;
+        d.Expect("EQUA301").Press(IDCANCEL);
+        w.ProcessCommand(kCmExplicitSurface);
+    }
+    EXPECT_EQ(-1, w.LastIndex());
+    EXPECT_EQ(counter, w.ColourCounter);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA301").Press(IDOK);
+        w.ProcessCommand(kCmExplicitSurface);
+        const TShownDialog* shownDialog = d.LastShown("EQUA301");
+        ASSERT_NE(nullptr, shownDialog);
+        EXPECT_EQ("sin(xx+yy)/(xx+yy)", shownDialog->texts.at(213));
+    }
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ(counter + 1, w.ColourCounter);
+    const PlotItem& it = w.Item(0);
+    EXPECT_EQ(it.Type, kItemExplicitSurface);
+    EXPECT_EQ(it.Flag54, 1);  // the default surface passes the box check
+    EXPECT_EQ(it.SavedBoxMin.z, it.BoxMin.z);  // level bounds follow the box
+    // The scene box is the item's, the view fits it.
+    EXPECT_EQ(w.ViewBoxMin.x, it.BoxMin.x);
+    EXPECT_EQ(w.ViewBoxMax.z, it.BoxMax.z);
+    EXPECT_GT(ColouredPixels(w), 5000);
+    EXPECT_TRUE(w.IsModified());
+}
+
+TEST(Plot3Win, ImplicitSurfaceOpensTheItemBoxDialog) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA305").Press(IDOK);
+    d.Expect("AUTOBOXb").Press(IDOK);
+    w.ProcessCommand(kCmImplicitSurface);
+    const TShownDialog* box = d.LastShown("AUTOBOXb");
+    ASSERT_NE(nullptr, box);
+    for (int id : {211, 213, 215}) EXPECT_EQ(-2.1, std::stod(box->texts.at(id))) << id;
+    for (int id : {212, 214, 216}) EXPECT_EQ(2.1, std::stod(box->texts.at(id))) << id;
+    EXPECT_EQ(w.Item(0).BoxMax.x, 2.1L);
+}
+
+TEST(Plot3Win, ItemBoxDialog) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    {
+        TDialogDriver d;
+        d.Expect("EQUA303").Press(IDOK);
+        w.ProcessCommand(kCmParametricSurface);
+    }
+    PlotItem& it = w.Item(0);
+    const Vec3 lo = it.BoxMin;
+    {
+        // OK without an edit: nothing changes.
+        TDialogDriver d;
+        d.Expect("AUTOBOXa").Press(IDOK);
+        w.SetModified(false);
+        w.EditItemBox(0, false);
+        EXPECT_FALSE(w.IsModified());
+    }
+    {
+        // x 1 .. 1 is refused with message 6; the box stays automatic.
+        TDialogDriver d;
+        d.Expect("AUTOBOXa").SetCheck(272, 1).SetText(211, "1").SetText(212, "1").Press(IDOK);
+        d.Expect("OKMBOX").Press(IDOK);
+        w.EditItemBox(0, false);
+        EXPECT_EQ(it.Flag54, 1);
+        EXPECT_EQ(it.BoxMin.x, lo.x);
+    }
+    {
+        // A fixed box holds the sphere's points just beyond its faces.
+        TDialogDriver d;
+        d.Expect("AUTOBOXa")
+            .SetCheck(272, 1)
+            .SetText(211, "-1")
+            .SetText(212, "1")
+            .SetText(213, "-1")
+            .SetText(214, "1")
+            .SetText(215, "0")
+            .SetText(216, "0.5")
+            .Press(IDOK);
+        w.EditItemBox(0, false);
+        EXPECT_EQ(it.Flag54, 0);
+        EXPECT_EQ(it.BoxMax.z, 0.5L);
+        for (std::size_t k = 0; k < std::size_t((it.MeshT + 1) * (it.MeshU + 1)); ++k) {
+            EXPECT_LE(it.Points[k].z, 0.5L + 1e-13L);
+            EXPECT_GE(it.Points[k].z, -1e-13L);
+        }
+        EXPECT_TRUE(w.IsModified());
+    }
+    {
+        // Automatic again: recomputed from the sphere.
+        TDialogDriver d;
+        d.Expect("AUTOBOXa").SetCheck(272, 0).Press(IDOK);
+        w.EditItemBox(0, false);
+        EXPECT_EQ(it.Flag54, 1);
+        EXPECT_NEAR(double(it.BoxMin.z), -1, 1e-9);  // the dialog keeps the range to its decimals
+    }
+}
+
+TEST(Plot3Win, MeridianTexts) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    {
+        TDialogDriver d;
+        d.Expect("MERID").SetText(211, "2").SetText(212, "pi/4").Press(IDOK);
+        w.ProcessCommand(kCmMeridian);
+        EXPECT_EQ("1.00", d.LastShown("MERID")->texts.at(211));
+        EXPECT_EQ("0.00", d.LastShown("MERID")->texts.at(212));
+    }
+    ASSERT_EQ(0, w.LastIndex());
+    const PlotItem& it = w.Item(0);
+    EXPECT_EQ(it.Type, kItemSpaceCurve);
+    EXPECT_EQ("(2)sin(t)cos(pi/4)", it.Texts[0]);
+    EXPECT_EQ("(2)sin(t)sin(pi/4)", it.Texts[1]);
+    EXPECT_EQ("(2)cos(t)", it.Texts[2]);
+    EXPECT_EQ(it.RangeTo.re, Pi);
+    EXPECT_TRUE(it.Trees[0] && it.Trees[1] && it.Trees[2]);
+    {
+        // A radius that does not compile creates nothing.
+        TDialogDriver d;
+        d.Expect("MERID").SetText(211, "2+").Press(IDOK);
+        d.Expect("OKMBOX").Press(IDOK);
+        w.ProcessCommand(kCmMeridian);
+    }
+    EXPECT_EQ(0, w.LastIndex());
+}
+
+TEST(Plot3Win, MenuAndEnablers) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TMenu& menu = w.GetMenu();
+    EXPECT_EQ("&Integrar f(r,t) r dr dt ...", menu.GetItemText(kCmIntegratePolar));
+    EXPECT_EQ(kCmIntegratePolar, menu.ItemIdAt({kOneItemMenu}, 1));
+    EXPECT_EQ("&Integrar f(r,t) r dr dt ...", TPlotQWin::PolarIntegralText("&Integrar f(x,y) dx dy ..."));
+    EXPECT_EQ("&Integrar r dr dt", TPlotQWin::PolarIntegralText("&Integrar"));
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kCmExplicitSurface));
+    EXPECT_FALSE(menu.IsEnabled(kCmIntegrateXY));
+    EXPECT_FALSE(menu.IsEnabled(kCmFillWindow3D));
+    EXPECT_FALSE(menu.IsEnabled(kCmIntrinsicCurve));
+    EXPECT_FALSE(menu.IsEnabled(kCmSurfaceIntersection));
+    {
+        TDialogDriver d;
+        d.Expect("EQUA301").Press(IDOK);
+        w.ProcessCommand(kCmExplicitSurface);
+    }
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kCmIntegrateXY));
+    EXPECT_FALSE(menu.IsEnabled(kCmIntegratePolar));
+    EXPECT_TRUE(menu.IsEnabled(kCmFillWindow3D));
+    // Room: the last index below the highest index the inventory holds.
+    w.Items().LastIndex = std::int16_t(w.MaxIndex() - 1);
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kCmExplicitSurface));
+    w.Items().LastIndex = w.MaxIndex();
+    menu.RunEnablers();
+    EXPECT_FALSE(menu.IsEnabled(kCmExplicitSurface));
+    w.Items().LastIndex = 0;
+}
+
+TEST(Plot3Win, PointsAndTheFirstItemSwitchesTheAxesOn) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    const int n = w.AddPointItem(1, 2, 3);
+    ASSERT_EQ(0, n);
+    EXPECT_EQ("1.00000000000000", w.Item(0).Texts[0].substr(w.Item(0).Texts[0].find_first_not_of(' ')));
+    EXPECT_NEAR(double(w.Item(0).BoxMin.x), 0.7, 1e-15);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA309").Press(IDOK);
+        w.ProcessCommand(kCmPointCartesian);
+    }
+    EXPECT_EQ(1, w.LastIndex());
+}
+
+// A new document frees the items and switches the axes off; the observer and the box stay.
+TEST(Plot3Win, NewDocumentKeepsTheView) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    {
+        TDialogDriver d;
+        d.Expect("EQUA309").Press(IDOK);
+        w.ProcessCommand(kCmPointCartesian);
+    }
+    EXPECT_TRUE(w.AxesShown());  // the first item of an empty window
+    w.Observer = Vec3(50, 10, 5);
+    const Vec3 box = w.ViewBoxMax;
+    w.NewDocument();
+    EXPECT_EQ(-1, w.LastIndex());
+    EXPECT_FALSE(w.AxesShown());
+    EXPECT_EQ(w.Observer.x, 50);
+    EXPECT_EQ(w.ViewBoxMax.x, box.x);
+    EXPECT_EQ(w.DocumentName().substr(w.DocumentName().size() - 4), ".kx3");
+}
+
+TEST(Plot3Win, LauncherMakesTheWindow) {
+    RegisterPlot3Window();
+    ASSERT_TRUE(bool(WindowMakers().plot3D));
+    TOsbWin* made = WindowMakers().plot3D("a.kx3");
+    auto* w = dynamic_cast<TPlot3Win*>(made);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(w->fileKind, kFileKind3D);
+    EXPECT_EQ(w->Dimension, 3);
+    EXPECT_EQ(w->ProjectionMode, kProjectPerspective);
+    EXPECT_EQ(w->settingsFileName, "kx3.ini");
+    delete made;
+}
+
+}  // namespace
+}  // namespace marlith

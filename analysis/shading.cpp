@@ -253,26 +253,35 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
 
 void DrawRegions(TPlotWin& w, TDC& dc) {
     if (w.Regions.empty()) return;
-    Pass p(w, dc);
-    DrawingSurface& s = p.canvas.surface;
-    const DrawingArea& area = p.canvas.area;
-    const WorldView& v = p.canvas.view;
+    TOsbWing::TSurfacePass pass(w, dc);
+    for (std::size_t k = 0; k < w.Regions.size(); ++k)
+        if (w.Regions[k].Shown) DrawRegion(w, pass.Surface(), w.Regions[k], int(k));
+}
+
+void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& g, int position) {
+    const DrawingArea area = w.Area();
+    const WorldView& v = w.view;
+    const int spacing = area.metafile ? std::max(1, int(kHatchSpacing * area.printScale)) : kHatchSpacing;
+    const RegionPhase phase = RegionPhaseOf(position);
     w.SaveParams();
-    for (const RegionRecord& g : w.Regions) {
-        if (!g.Shown) continue;
-        RegionProgram region = RegionProgramOf(w, g);
-        const ShadeColour c = ColourOf(w, g.Pen.Colour, false);
-        s.Save();
-        s.SelectPen({c.colour, 1, LineSolid});
-        s.SelectBrush({c.colour, false});
-        for (int row = 0; row < area.height; row += kHatchSpacing)
-            for (int col = 0; col < area.width; col += kHatchSpacing) {
-                const Vec2 world{v.corners.xLow + col * v.unitsPerPixelX, v.corners.yHigh - row * v.unitsPerPixelY};
-                if (region.Contains(w.engine, {world.x, world.y, 0}))
-                    s.HatchDot(world, TPoint(col + area.left, row + area.top), w.extraLineWidth + 1, c.style);
-            }
-        s.Restore();
+    RegionProgram region = RegionProgramOf(w, g);
+    const ShadeColour c = ColourOf(w, g.Pen.Colour, false);
+    s.Save();
+    s.SelectPen({c.colour, 1, LineSolid});
+    s.SelectBrush({c.colour, false});
+    const Real x0 = PixelToWorldX(v, area, area.left + phase.column), y0 = PixelToWorldY(v, area, area.top + phase.row);
+    const Real dx = PixelToWorldX(v, area, spacing) - PixelToWorldX(v, area, 0);
+    const Real dy = PixelToWorldY(v, area, spacing) - PixelToWorldY(v, area, 0);
+    int j = 0;
+    for (int row = area.top + phase.row; row < area.top + area.height; row += spacing, ++j) {
+        int k = 0;
+        for (int col = area.left + phase.column; col < area.left + area.width; col += spacing, ++k) {
+            const Vec2 world{x0 + k * dx, y0 + j * dy};
+            if (region.Contains(w.engine, {world.x, world.y, 0}))
+                s.HatchDot(world, TPoint(col, row), w.extraLineWidth + 1, c.style);
+        }
     }
+    s.Restore();
     w.RestoreParams();
 }
 

@@ -54,8 +54,12 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc);
 // from the option around solid drawing), then the shown regions unless in centroid mode. The
 // code that stopped it, or 0.
 int DrawShadings(TPlotWin& w, TDC& dc);
-// Each shown region as a grid of dots where the point test holds, in its pen colour.
+// Each shown region as a grid of dots where the point test holds, in its pen colour, at the
+// phase of its position in the list.
 void DrawRegions(TPlotWin& w, TDC& dc);
+// One region: a dot every third pixel (every third pixel of the print scale in a metafile) from
+// the first pixel of its phase, wherever the point test holds; the parameters are restored.
+void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& region, int position);
 
 // ---- regions (positions count from 0 at the head of the list, ascending) ----
 // Each operation that changes the list marks the document modified.

@@ -274,7 +274,12 @@ int TWindowSolutionCanvas::DrawDirectionField(int item) { return dc_ ? w_.DrawDi
 
 int TWindowSolutionCanvas::DrawSlopeSolution(int item, InitialPoint& record, std::string* data, int width,
                                              int decimals) {
-    return dc_ ? w_.DrawTrajectory(*dc_, item, record, data, width, decimals) : 0;
+    if (dc_) return w_.DrawTrajectory(*dc_, item, record, data, width, decimals);
+    if (!data) return 0;
+    // A table needs no drawing: the window's slot gets a scratch context.
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    return w_.DrawTrajectory(dc, item, record, data, width, decimals);
 }
 
 // ---- runs ------------------------------------------------------------------------------------
@@ -392,6 +397,13 @@ int DrawNewSequence(TPlotWin& w, int n, const Vec3& p, int width, Real lastTerm)
     });
 }
 
+int DrawNewSlopeSolution(TPlotWin& w, int n, const Vec3& p, Real h, int method, int width) {
+    return DrawIntoScene(w, [&](SolutionEngine& e) {
+        InitialPoint& record = e.NewSlopeRecord(n, p, h, e.Settings().TrajectoryColour, method, width);
+        return e.Canvas().DrawSlopeSolution(n, record, nullptr, 8, 4);
+    });
+}
+
 int DrawTrajectoryRecord(TPlotWin& w, int n, InitialPoint& record) {
     return DrawIntoScene(w, [&](SolutionEngine& e) {
         bool closed = false;
@@ -439,6 +451,10 @@ void SetTrajectoryPenWidth(TPlotWin& w, int n, int width) {
         e.SetTrajectoryPenWidth(n, width);
         return 0;
     });
+}
+
+int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body) {
+    return WithEngine(w, nullptr, nullptr, false, body);
 }
 
 void SolveEntry(TPlotWin& w, std::string& buffer, int n, InitialPoint& record, int width, int decimals,

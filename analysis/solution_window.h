@@ -21,6 +21,7 @@
 // The table fills: SolveEntry and TabulateIndefiniteIntegral write a solution or an indefinite
 // integral as data lines into the table's text; the parameters are left as they were.
 
+#include <functional>
 #include <string>
 
 #include "analysis/core/solution_engine.h"
@@ -130,6 +131,10 @@ int DrawLevelCurves(TPlotWin& w, TDC& dc, int n);
 int DrawNewTrajectory(TPlotWin& w, int n, const Vec3& p, Real t0, int direction, int width, Real duration);
 // A sequence of recursion item n from p, terms 0..lastTerm, in the window's trajectory colour.
 int DrawNewSequence(TPlotWin& w, int n, const Vec3& p, int width, Real lastTerm);
+// A new solution of dy/dx item n from p with step h (its method and pen width given) in the
+// window's trajectory colour: a start record at the head of the item's list, drawn through the
+// window's trajectory slot into the scene. The key that stopped it (or the overlays' code).
+int DrawNewSlopeSolution(TPlotWin& w, int n, const Vec3& p, Real h, int method, int width);
 // A stored record of item n drawn into this window (a time or phase window gets its parent's
 // new records this way).
 int DrawTrajectoryRecord(TPlotWin& w, int n, InitialPoint& record);
@@ -154,6 +159,10 @@ bool FindSignChange(TPlotWin& w, ExprNode* F, const Vec3& corner, const Vec3& si
 // Every start record of item n takes the colour index or pen width.
 void SetTrajectoryColour(TPlotWin& w, int n, int colour);
 void SetTrajectoryPenWidth(TPlotWin& w, int n, int width);
+
+// Runs `body` on a solution engine of the window that draws nothing (the window's last
+// trajectory point goes through it); its result.
+int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body);
 
 // ---- table fills ----
 

@@ -10,13 +10,19 @@
 //   hand: eval + map + draw and joined by device lines on the same bitmap
 //
 // and the redraw of a 1920-pixel scene with its axes and the curve, the window animating, against
-// a frame at 60 per second (16.7 ms). Each benchmark is repeated with the repetitions
+// a frame at 60 per second (16.7 ms). Then, each beside its evaluation alone (the same samples or
+// steps through the items' flat programs, nothing drawn):
+//
+//   polar rose             r = sin(a t) over [0, 2 pi], a family of 21 members (a = 1..3)
+//   parametric rose        (cos(a t) cos t, cos(a t) sin t), the same family
+//   slope field            y' = y sin x - x/4 on a 20-row grid with ten Runge-Kutta solutions Each benchmark is repeated with the repetitions
 // interleaved; the tables take the lowest CPU time of each.
 #include <benchmark/benchmark.h>
 
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
+#include "tests/document/item_window.h"
 #include "tests/document/scene_plot_window.h"
 
 #include <QApplication>
@@ -32,8 +38,11 @@
 #include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "plot2d/core/dydx_step.h"
 #include "plot2d/core/explicit_sampling.h"
+#include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
+#include "plot2d/polar_parametric.h"
 
 using namespace marlith;
 
@@ -70,6 +79,130 @@ struct Scene {
 };
 
 std::unique_ptr<Scene> theView, theWide;
+
+// The roses and the slope field on the 1000-pixel view.
+constexpr int kRoseMembers = 20;
+constexpr int kSolutions = 10;
+int thePolar = -1, theParametric = -1, theField = -1;
+
+int AddItem(test::TScenePlotWin& w, int type, std::initializer_list<const char*> texts, Real a, Real b) {
+    const int n = test::AppendItem(w, type, texts, a, b, 1);
+    PlotItem& item = w.Item(n);
+    item.RangeFrom.re = a;  // the compilation took a curve's range from its (empty) range text
+    item.RangeTo.re = b;
+    item.Shown = 0;  // drawn only by its own benchmark
+    if (type == kItemPolar || type == kItemParametric) {
+        item.IsFamily = 1;
+        item.FamilyLetter = 1;
+        item.FamilyFrom = 1;
+        item.FamilyTo = 3;
+        item.FamilySteps = kRoseMembers;
+    }
+    return n;
+}
+
+void AddRosesAndField(Scene& s) {
+    const Real twoPi = 2 * std::acos(Real(-1));
+    thePolar = AddItem(s.w, kItemPolar, {"", "", "4sin(a*t)"}, 0, twoPi);
+    theParametric = AddItem(s.w, kItemParametric, {"4cos(a*t)cos(t)", "4cos(a*t)sin(t)"}, 0, twoPi);
+    theField = AddItem(s.w, kItemOdeDyDx, {"", "", "y*sin(x)-x/4"}, 0, 1);
+    PlotItem& f = s.w.Item(theField);
+    f.FieldType = 1;
+    f.FieldDensity = 20;
+    f.FieldLength = 15;
+    InitialPoint* head = nullptr;
+    for (int k = 0; k < kSolutions; ++k) {
+        auto* r = new InitialPoint;
+        r->Start = Vec3(-4.9L, -4.5L + k, 0);
+        r->Step = 0.01L;
+        r->Method = kDyDxRungeKutta;
+        r->Pen = ItemPen{3, 1, LineSolid};
+        r->Next = head;
+        head = r;
+    }
+    f.SubCurves.reset(head);
+}
+
+void DrawKind(benchmark::State& st, int n) {
+    Scene& s = *theView;
+    s.w.Animating = true;
+    TDC dc(s.bitmap);
+    for (auto _ : st) {
+        s.w.SaveParams();
+        switch (s.w.Item(n).Type) {
+            case kItemPolar: benchmark::DoNotOptimize(DrawPolar(s.w, dc, n)); break;
+            case kItemParametric: benchmark::DoNotOptimize(DrawParametric(s.w, dc, n)); break;
+            default: benchmark::DoNotOptimize(DrawDyDx(s.w, dc, n, true)); break;
+        }
+        s.w.RestoreParams();
+    }
+    s.w.Animating = false;
+}
+void BM_PolarRose(benchmark::State& st) { DrawKind(st, thePolar); }
+void BM_ParametricRose(benchmark::State& st) { DrawKind(st, theParametric); }
+
+// The family's samples through the two coordinate programs, nothing drawn.
+void RoseEvaluation(benchmark::State& st, int n) {
+    Scene& s = *theView;
+    PlotItem& item = s.w.Item(n);
+    EvalProgram x(item.Trees[0].get()), y(item.Trees[1].get());
+    const std::int32_t steps = ExplicitStepCount(1, s.w.Area().width, false, item.RangeFrom.re, item.RangeTo.re, 5);
+    for (auto _ : st) {
+        Real sum = 0;
+        for (int k = 0; k <= kRoseMembers; ++k) {
+            s.w.engine.SetParam(1, 1 + Real(2 * k) / kRoseMembers);
+            ForEachExplicitSample(item.RangeFrom.re, item.RangeTo.re, steps, [&](std::int32_t, Real t) {
+                Real a = 0, b = 0;
+                if (y.RunAt(s.w.engine, ParamIndexT, t, b) && x.RunAt(s.w.engine, ParamIndexT, t, a)) sum += a + b;
+                return true;
+            });
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+void BM_PolarRoseEvaluation(benchmark::State& st) { RoseEvaluation(st, thePolar); }
+void BM_ParametricRoseEvaluation(benchmark::State& st) { RoseEvaluation(st, theParametric); }
+
+// The Runge-Kutta steps of the ten solutions until they leave the view, and the slopes at the
+// field's nodes, nothing drawn. The steps of one scene.
+std::int64_t FieldEvaluation(Real& sum) {
+    Scene& s = *theView;
+    PlotItem& item = s.w.Item(theField);
+    EvalProgram slope(item.Trees[2].get());
+    std::int64_t steps = 0;
+    for (InitialPoint* r = item.SubCurves.get(); r; r = r->Next) {
+        Vec2 p(r->Start.x, r->Start.y);
+        while (DyDxStep(s.w, slope, kDyDxRungeKutta, p, r->Step, true) == kDyDxStepTaken &&
+               ClassifyAgainstView(s.w, p) != kBesideView && ClassifyAgainstView(s.w, p) != kAboveOrBelowView) {
+            sum += p.y;
+            ++steps;
+        }
+    }
+    const Real dy = 10.0L / item.FieldDensity;
+    for (Real x = 0; x > -5; x -= dy)
+        for (Real y = 0; y > -5; y -= dy)
+            for (Vec2 q : {Vec2(x, y), Vec2(-x, y), Vec2(-x, -y), Vec2(x, -y)}) {
+                Real m = 0;
+                s.w.engine.SetParam(ParamIndexY, q.y);
+                if (slope.RunAt(s.w.engine, ParamIndexX, q.x, m)) sum += m;
+            }
+    return steps;
+}
+
+void BM_SlopeField(benchmark::State& st) {
+    DrawKind(st, theField);
+    Real sum = 0;
+    st.counters["steps/s"] = benchmark::Counter(double(FieldEvaluation(sum)), benchmark::Counter::kIsIterationInvariantRate);
+}
+void BM_SlopeFieldEvaluation(benchmark::State& st) {
+    std::int64_t steps = 0;
+    for (auto _ : st) {
+        Real sum = 0;
+        steps = FieldEvaluation(sum);
+        benchmark::DoNotOptimize(sum);
+    }
+    st.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsIterationInvariantRate);
+}
 
 void Draw(benchmark::State& st, bool polls) {
     Scene& s = *theView;
@@ -164,6 +297,12 @@ BENCHMARK(BM_HandEval)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_HandEvalMap)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandEvalMapDraw)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideSceneWithAxes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolarRose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolarRoseEvaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParametricRose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParametricRoseEvaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlopeField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlopeFieldEvaluation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -173,6 +312,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     theView = std::make_unique<Scene>(1000, 1000);
     theWide = std::make_unique<Scene>(1920, 1080);
+    AddRosesAndField(*theView);
 
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -190,6 +330,16 @@ int main(int argc, char** argv) {
     }
     const double wide = rep.ms["BM_WideSceneWithAxes"];
     std::printf("1920-pixel scene with axes, animating: %.3f ms, ratio to 16.7 ms %.2f\n", wide, wide / 16.7);
+    std::printf("\n%-34s %10s %10s %8s\n", "scene (lowest CPU ms)", "drawn", "eval", "ratio");
+    for (const char* kind : {"PolarRose", "ParametricRose", "SlopeField"}) {
+        const double drawn = rep.ms[std::string("BM_") + kind], eval = rep.ms[std::string("BM_") + kind + "Evaluation"];
+        std::printf("%-34s %10.3f %10.3f %8.2f\n", kind, drawn, eval, drawn / eval);
+    }
+    Real sum = 0;
+    const std::int64_t steps = FieldEvaluation(sum);
+    std::printf("slope field: %lld Runge-Kutta steps a scene, %.0f steps/s drawn, %.0f steps/s evaluated\n",
+                static_cast<long long>(steps), double(steps) / rep.ms["BM_SlopeField"] * 1e3,
+                double(steps) / rep.ms["BM_SlopeFieldEvaluation"] * 1e3);
     theView.reset();
     theWide.reset();
     benchmark::Shutdown();

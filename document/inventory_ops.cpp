@@ -298,4 +298,10 @@ int AddMarkedPoint(TPlot0Win& w, int n, const std::string& text, const ItemHooks
     return ShowMade(w, k, hooks);
 }
 
+int AddBuiltItems(TPlot0Win& w, int places, const std::function<int(DerivedBuilder&)>& build, const ItemHooks& hooks) {
+    if (!Room(w, places)) return -1;
+    DerivedBuilder builder = WindowDerivedBuilder(w);
+    return ShowMade(w, build(builder), hooks);
+}
+
 }  // namespace marlith

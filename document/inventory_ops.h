@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "document/core/derived_builders.h"
 #include "document/plot0_win.h"
 
 namespace marlith {
@@ -81,5 +82,9 @@ int AddTaylorApproximation(TPlot0Win& window, int n, int degree, const std::stri
 // A point of curve n that follows the curve at the parameter text (the hooks' point size);
 // message 1 when the text does not compile.
 int AddMarkedPoint(TPlot0Win& window, int n, const std::string& text, const ItemHooks& hooks);
+// Items appended by `build` on the window's builder (its first new index, or -1), with room for
+// `places` checked first. The first new index, or -1.
+int AddBuiltItems(TPlot0Win& window, int places, const std::function<int(DerivedBuilder&)>& build,
+                  const ItemHooks& hooks);
 
 }  // namespace marlith

@@ -23,6 +23,11 @@
 
 namespace marlith {
 
+// Mouse modes: clicks start solutions while an initial-value dialog is open; read-out and
+// recentring otherwise.
+constexpr std::int16_t kMouseModeTrajectories = 122;
+constexpr std::int16_t kMouseModeCoordinates = 125;
+
 class TPlot0Win : public TPlotWin {
 public:
     TPlot0Win(TWindow* parent, const std::string& title, bool complexWindow = false);

@@ -8,13 +8,15 @@
 #include "base/text_helpers.h"
 #include "canvas/core/canvas_geometry.h"
 #include "canvas/core/drawing_surface.h"
-#include "document/loop_environment.h"
+#include "document/plot0_win.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 #include "platform/gdi/dc.h"
 #include "plot2d/core/explicit_sampling.h"
+#include "plot2d/curve_drawing.h"
+#include "plot2d/web_diagram.h"
 
 namespace marlith {
 
@@ -30,8 +32,6 @@ constexpr std::size_t kLowerCircle = 15;
 constexpr std::size_t kUpperCircle = 16;
 // Room the export path keeps beyond the samples.
 constexpr int kPathReserve = 10;
-// The letters a family may step (the parameter table's letters).
-constexpr int kLastFamilyLetter = 26;
 
 constexpr Real kEpsilon = 1e-16L;
 
@@ -50,7 +50,7 @@ public:
           curve_(item.Trees[kCurveTree].get()) {}
 
     // Member over [a, b] in n steps; false when it was stopped by S.
-    bool Member(Real a, Real b, std::int32_t n) {
+    bool Member(int item, Real a, Real b, std::int32_t n) {
         ExprResetIntegrals(item_.Trees[kCurveTree].get(), OpLetterX);
         w_.BeginExportPath(s_, int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)));
         bool penDown = false;
@@ -101,6 +101,11 @@ public:
             return !stopped;
         });
         w_.EndExportPath(style_);
+        if (!stopped && item_.Opt60 && options_.webDiagram) {
+            s_.Save();
+            options_.webDiagram(s_, item);
+            s_.Restore();
+        }
         return !stopped;
     }
 
@@ -184,34 +189,18 @@ int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
                                                  w.view.halfWidth);
     if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
 
-    const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(item.Pen.Colour);
-    const LineStyle style{colour, item.Pen.Width, item.Pen.LineType};
+    const LineStyle style = ItemLineStyle(w, item);
     FormulaEngine& e = w.engine;
     s.Save();
-    const TPen device = w.CreateColourPen(colour, item.Pen.Width, item.Pen.LineType);
-    s.SelectPen({device.Color(), device.Width(), style.LineType});
-    s.SelectBrush(SurfaceBrush{device.Color(), false});
+    SelectStylePen(w, s, style);
     e.WatchJumps = item.Hollow == 0;
 
     ExplicitRun run(w, s, item, options, style);
-    int members = 0;
-    const int letter = item.FamilyLetter;
-    const bool family = item.IsFamily && letter >= 0 && letter <= kLastFamilyLetter;
-    Real familyStep = 0;
-    if (family) {
-        members = std::abs(int(item.FamilySteps));
-        e.SetParam(letter, item.FamilyFrom);
-        if (members > 0) familyStep = (item.FamilyTo - item.FamilyFrom) / members;
-    }
-    bool stopped = false;
-    for (int k = 0; k <= members && !stopped; ++k) {
-        if (run.key != 0) break;
-        stopped = !run.Member(a, b, steps);
-        // A running animation shows its own frames and makes no pauses.
-        if (!stopped && family && item.FamilySteps < 0 && !w.Animating && options.showMember)
-            options.showMember(item.Count28);
-        if (family) e.AddToParam(letter, familyStep);
-    }
+    const int key = ForEachFamilyMember(w, n, options, [&] {
+        run.Member(n, a, b, steps);
+        return run.key;
+    });
+    const bool stopped = key == kStopKey;
     if (!stopped) {
         if (lowerMarks) {
             const int circle = MarkCode(item.Values[kLowerCircle]);
@@ -234,14 +223,12 @@ int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
 }
 
 int DrawExplicit(TPlotWin& w, TDC& dc, int n) {
-    TOsbWing::TSurfacePass pass(w, dc);
-    ExplicitDrawOptions options;
-    options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
-    options.showMember = [&](int delay) {
-        TLoopEnvironment& env = w.LoopEnvironment();
-        env.Sleep(env.BusyDelayDuration(delay));
-    };
-    return DrawExplicitOn(w, pass.Surface(), n, options);
+    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& device) {
+        ExplicitDrawOptions options = device;
+        if (auto* window = dynamic_cast<TPlot0Win*>(&w))
+            options.webDiagram = [window](DrawingSurface& on, int item) { DrawWebDiagram(*window, on, item); };
+        return DrawExplicitOn(w, s, n, options);
+    });
 }
 
 }  // namespace marlith

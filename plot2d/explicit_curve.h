@@ -35,6 +35,8 @@ struct ExplicitDrawOptions {
     // After each member of a family with a negative count: shows the drawing on the screen and
     // waits `delay` units of the busy pause.
     std::function<void(int delay)> showMember;
+    // Draws the web diagram of item n after each member of a curve that has one.
+    std::function<void(DrawingSurface& s, int n)> webDiagram;
 };
 
 // Draws item n on the window's current surface of `dc` (the running export's, else the device

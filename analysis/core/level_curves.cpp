@@ -12,7 +12,6 @@ namespace {
 
 // The mapping-exclusion mark of an item's Count34: such an item is not drawn through a point
 // transform.
-constexpr int kExcludedFromTransform = 29999;
 
 // The search box (lower corner and span) and the component selectors of the traced field.
 struct SearchBox {
@@ -72,7 +71,7 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     if (n < 0 || n > inventory.LastIndex) return 0;
     SolutionSettings& s = solver.Settings();
     PlotItem& it = inventory.Items[std::size_t(n)];
-    if (s.UsesPointTransform && it.Count34 > kExcludedFromTransform) return 0;
+    if (s.UsesPointTransform && it.MapExcluded) return 0;
 
     const int drawn = solver.PlotTrajectoriesOf(n);
     if (drawn > 0 || s.IsRangeWindow()) return drawn;

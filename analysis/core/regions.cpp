@@ -77,4 +77,10 @@ RegionProgram::RegionProgram(const std::vector<ExprNode*>& trees, const std::vec
     }
 }
 
+RegionPhase RegionPhaseOf(int position) {
+    static constexpr RegionPhase kPhases[9] = {{0, 0}, {2, 1}, {0, 2}, {1, 0}, {2, 2}, {0, 1}, {2, 0}, {1, 2}, {1, 1}};
+    const int k = position % 9;
+    return kPhases[k < 0 ? k + 9 : k];
+}
+
 }  // namespace marlith

@@ -35,6 +35,17 @@ bool DeleteRegionsIn(RegionList& regions, const std::vector<int>& positions);
 // Inverts the shown flag of the regions at `positions`.
 void ToggleRegionsIn(RegionList& regions, const std::vector<int>& positions);
 
+// ---- the dot pattern ----
+
+// Regions are drawn as one dot every third pixel in both directions; the region at `position`
+// of the list (counted from 0 over all regions, shown or not) starts at one of the nine cells of
+// that 3 x 3 pattern, so that up to nine regions drawn over each other stay apart.
+struct RegionPhase {
+    int column;
+    int row;
+};
+RegionPhase RegionPhaseOf(int position);
+
 // ---- the point test ----
 
 // The member conditions of one region as flat programs of the members' function trees: built

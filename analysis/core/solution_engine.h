@@ -85,6 +85,7 @@ public:
                    const SolutionSettings& settings, const LoopControl& loop);
 
     const SolutionSettings& Settings() const { return settings_; }
+    SolutionCanvas& Canvas() { return canvas_; }
     SolutionSettings& Settings() { return settings_; }
     // The start of the record being integrated during a run, its final point afterwards.
     Vec3 LastTrajectoryPoint;

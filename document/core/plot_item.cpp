@@ -81,6 +81,8 @@ void InitPlotItem(PlotItem& item, int type, int colourIndex, int tableSteps) {
     } else {
         item.Count34 = 0;
     }
+    item.MapExcluded = 0;
+    item.ReferencePoints = {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
     // 5. Family.
     item.FamilyLetter = 1;
     item.FamilyFrom = 0;
@@ -234,6 +236,8 @@ void CopyPlotItem(PlotItem& d, const PlotItem& s, bool deep) {
     d.Opt59 = s.Opt59;
     d.Opt60 = s.Opt60;
     d.ProfilePolar = s.ProfilePolar;
+    d.MapExcluded = s.MapExcluded;
+    d.ReferencePoints = s.ReferencePoints;
     d.FieldScale = s.FieldScale;
     d.FamilyFrom = s.FamilyFrom;
     d.FamilyTo = s.FamilyTo;

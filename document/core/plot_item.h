@@ -164,6 +164,14 @@ struct PlotItem {
     // apart from Opt60, which is its grid flag like every surface's (record_codec.h says where
     // the file form puts it); cleared with the option bytes.
     std::uint8_t ProfilePolar = 0;
+    // The item is not drawn in the range window of a mapping pair. Kept apart from Count34 (the
+    // web steps of an explicit curve, the field colour of a differential equation), which the
+    // file form marks with +30000 instead (record_codec.h).
+    std::uint8_t MapExcluded = 0;
+    // A reflected, rotated or translated item: the images of the origin, of (1, 0) and of (0, 1),
+    // brought up to date by the scene drawing and drawn by the item's axes marker (226). Not
+    // stored in files.
+    std::array<Vec2, 3> ReferencePoints{Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
 
     // ---- owned ----
     std::array<std::string, kItemTextCount> Texts;  // at most kItemTextLimit characters each

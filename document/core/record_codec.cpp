@@ -1,5 +1,6 @@
 #include "document/core/record_codec.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,15 @@ ItemPen ReadPen(ByteReader& r) {
     p.Width = r.i16();
     p.LineType = r.i16();
     return p;
+}
+
+// The mark of an item excluded from the range window of a mapping pair, added to Count34.
+constexpr int kMapExclusionMark = 30000;
+
+// Count34 as the file holds it: with the exclusion mark added (held within 16 bits).
+std::int16_t MarkedCount34(const PlotItem& item) {
+    if (!item.MapExcluded) return item.Count34;
+    return std::int16_t(std::min(int(item.Count34) + kMapExclusionMark, 32767));
 }
 
 // Where the seed and the lower circle of an explicit curve go in the file (see the header).
@@ -115,7 +125,7 @@ void WritePlotItemRecord(ByteWriter& w, const PlotItem& item, bool groupMember) 
     for (std::int16_t v : {item.Type, item.Derivation, item.Parent, item.Parent2, item.Option8, item.Order,
                            item.StepDivisor, item.FieldDensity, item.FieldType, item.FieldLength, item.Colour2,
                            item.Colour3, item.SubKind, item.ToolState, item.Count28, item.Count30, item.Mode32,
-                           item.Count34, item.Count36, item.Count38, item.FamilyLetter, item.FamilySteps,
+                           MarkedCount34(item), item.Count36, item.Count38, item.FamilyLetter, item.FamilySteps,
                            item.TableSteps})
         w.i16(v);
     for (std::uint8_t v : {item.IsFamily, item.RangeLocked, item.Shown, item.Hollow, item.HasCondition, item.Flag51,
@@ -165,6 +175,8 @@ bool ReadPlotItemRecord(ByteReader& r, PlotItem& item, bool& groupMember) {
     item.Pen = ReadPen(r);
     r.skip(kPointerSlotBytes * (kItemTextCount + 5 + kItemTreeCount + 1));
 
+    item.MapExcluded = item.Count34 >= kMapExclusionMark ? 1 : 0;
+    if (item.MapExcluded) item.Count34 = std::int16_t(item.Count34 - kMapExclusionMark);
     groupMember = item.Pen.Colour > 999;
     if (groupMember) item.Pen.Colour = std::int16_t(item.Pen.Colour % kGroupColourMark);
     item.ProfilePolar = 0;

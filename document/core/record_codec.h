@@ -22,6 +22,10 @@
 // offset 61 holds kProfilePolarMark or kProfileCartesianMark, else the item's FieldScale as
 // before. Read back: either mark gives the profile's form; any other value means the form
 // follows Opt60, as in earlier files.
+//
+// The exclusion of an item from the range window of a mapping pair (MapExcluded) is written as
+// 30000 added to Count34 (held within 16 bits); a Count34 of 30000 or more read back sets it and
+// loses the mark.
 
 #include <cstddef>
 #include <cstdint>

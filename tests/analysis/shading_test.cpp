@@ -375,6 +375,36 @@ TEST(Regions, ShownRegionsAreDrawnUnlessInCentroidMode) {
     EXPECT_TRUE(f.Drawn([&](TDC& dc) { DrawShadings(f.w, dc); }).empty());
 }
 
+TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
+    struct Case {
+        int position;
+        int column, row;
+    } cases[] = {{0, 0, 0}, {1, 2, 1}, {2, 0, 2}, {8, 1, 1}, {9, 0, 0}, {10, 2, 1}};
+    for (const Case& c : cases) {
+        const RegionPhase p = RegionPhaseOf(c.position);
+        EXPECT_EQ(c.column, p.column) << c.position;
+        EXPECT_EQ(c.row, p.row) << c.position;
+    }
+    // Two regions that hold everywhere: only the second shown, its dots start at pixel (2, 1).
+    Window f;
+    const int everywhere = f.Implicit("y=y+1");
+    AddRegion(f.w, everywhere, 1);
+    AddRegion(f.w, everywhere, 1);
+    f.w.Regions[0].Shown = 0;
+    const auto drawn = f.Drawn([&](TDC& dc) { DrawRegions(f.w, dc); });
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(std::make_pair(2, 1), *drawn.begin());
+    for (const auto& [x, y] : drawn) {
+        ASSERT_EQ(2, x % 3);
+        ASSERT_EQ(1, y % 3);
+    }
+    // A region that holds nowhere draws nothing.
+    Window g;
+    const int nowhere = g.Implicit("y=sqrt(-1-x^2)");
+    AddRegion(g.w, nowhere, 1);
+    EXPECT_TRUE(g.Drawn([&](TDC& dc) { DrawRegions(g.w, dc); }).empty());
+}
+
 // ---------------------------------------------------------------- darts
 
 TEST(Darts, CentroidsLieWithinThreeStandardErrors) {

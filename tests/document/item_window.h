@@ -12,6 +12,25 @@
 
 namespace marlith::test {
 
+// Appends an item of `type` to the window's inventory, compiled from its texts as the entry
+// dialog leaves them, shown, over [sMin, sMax] with the drawing density `divisor`.
+inline int AppendItem(TPlotWin& w, int type, std::initializer_list<const char*> texts, Real sMin, Real sMax,
+                      int divisor) {
+    Inventory& inv = w.Items();
+    const int n = ++inv.LastIndex;
+    PlotItem& item = w.Item(n);
+    InitPlotItem(item, std::int16_t(type), 4, 50);
+    int k = 0;
+    for (const char* text : texts) item.Texts[std::size_t(k++)] = text;
+    item.RangeFrom.re = sMin;
+    item.RangeTo.re = sMax;
+    item.StepDivisor = std::int16_t(divisor);
+    item.Pen.Width = 1;
+    item.Shown = 1;
+    w.CompileItem(n);
+    return n;
+}
+
 template <class W>
 struct ItemWindowOf {
     ShownWindow<W> t;
@@ -32,19 +51,7 @@ struct ItemWindowOf {
         return Add(kItemIntrinsic3D, {kappa, tau, "", "", p, t, n}, sMin, sMax, divisor);
     }
     int Add(int type, std::initializer_list<const char*> texts, Real sMin = 0, Real sMax = 1, int divisor = 10) {
-        Inventory& inv = w.Items();
-        const int n = ++inv.LastIndex;
-        PlotItem& item = w.Item(n);
-        InitPlotItem(item, std::int16_t(type), 4, 50);
-        int k = 0;
-        for (const char* text : texts) item.Texts[std::size_t(k++)] = text;
-        item.RangeFrom.re = sMin;
-        item.RangeTo.re = sMax;
-        item.StepDivisor = std::int16_t(divisor);
-        item.Pen.Width = 1;
-        item.Shown = 1;
-        w.CompileItem(n);
-        return n;
+        return AppendItem(w, type, texts, sMin, sMax, divisor);
     }
 };
 

@@ -13,7 +13,7 @@
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/scene_items.h"
-#include "tests/canvas/core/recording_surface.h"
+#include "tests/plot2d/curve_recorder.h"
 #include "tests/document/item_window.h"
 
 namespace marlith {
@@ -21,42 +21,7 @@ namespace {
 
 using Window = test::ItemWindow;
 
-// Keeps what it is given exactly: the polylines of the export path (taking curves whole) or
-// the segments drawn step by step, the dots, the end circles and arrowheads.
-class Recorder : public test::RecordingSurface {
-public:
-    explicit Recorder(bool whole) : whole_(whole) {}
-    struct Mark {
-        Vec2 point;
-        int radius;
-        int colour;
-    };
-    std::vector<std::vector<Vec2>> polylines;
-    std::vector<std::pair<Vec2, Vec2>> segments;
-    std::vector<TPoint> dots;
-    std::vector<Mark> marks;
-    std::vector<SurfaceArrowhead> heads;
-    std::vector<SurfaceBrush> brushes;
-
-    bool TakesCurvesWhole() const override { return whole_; }
-    void Polyline(const Vec2* p, const TPoint*, int n, const LineStyle&) override { polylines.emplace_back(p, p + n); }
-    void Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle&, SegmentRole) override {
-        segments.emplace_back(a, b);
-    }
-    void Dot(const Vec2&, TPoint pixel, int, const LineStyle&) override { dots.push_back(pixel); }
-    void Marker(const Vec2& p, TPoint, int, int r, const LineStyle& s) override { marks.push_back({p, r, s.ColourIndex}); }
-    void Arrowhead(const SurfaceArrowhead& h, const LineStyle&) override { heads.push_back(h); }
-    void SelectBrush(const SurfaceBrush& b) override { brushes.push_back(b); }
-
-    std::size_t Points() const {
-        std::size_t n = 0;
-        for (const auto& p : polylines) n += p.size();
-        return n;
-    }
-
-private:
-    bool whole_;
-};
+using test::Recorder;
 
 bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 

@@ -216,6 +216,44 @@ TEST(ItemRecord, WebSeedAndLowerCircleKeepTheirOwnValues) {
     }
 }
 
+// An item excluded from the range window of a mapping pair: 30000 added to Count34 in the file
+// only; in memory the web steps (or a field colour) keep their value.
+TEST(ItemRecord, TheMappingExclusionIsMarkedInTheFileOnly) {
+    static const struct {
+        const char* name;
+        bool excluded;
+        std::int16_t count, file;
+    } kCases[] = {
+        {"kept", false, 1000, 1000},
+        {"excluded, 1000 web steps", true, 1000, 31000},
+        {"excluded, no steps", true, 0, 30000},
+    };
+    auto countAt34 = [](const Bytes& b) { return std::int16_t(b[34] | (b[35] << 8)); };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotItem item;
+        InitPlotItem(item, kItemExplicit, 1, 50);
+        item.Count34 = c.count;
+        item.MapExcluded = c.excluded;
+        const Bytes written = Written(item);
+        EXPECT_EQ(c.file, countAt34(written));
+        ByteReader r(written);
+        PlotItem back;
+        bool group = false;
+        ASSERT_TRUE(ReadPlotItemRecord(r, back, group));
+        EXPECT_EQ(c.count, back.Count34);
+        EXPECT_EQ(c.excluded, back.MapExcluded != 0);
+    }
+    // Copies keep the mark; a new item has none.
+    PlotItem item, copy;
+    InitPlotItem(item, kItemOdeDyDx, 1, 50);
+    item.MapExcluded = 1;
+    ClonePlotItem(copy, item, false);
+    EXPECT_EQ(1, copy.MapExcluded);
+    InitPlotItem(copy, kItemExplicit, 1, 50);
+    EXPECT_EQ(0, copy.MapExcluded);
+}
+
 TEST(ItemRecord, EarlierFilesKeepSeedAndCircleInR15) {
     static const struct {
         const char* name;

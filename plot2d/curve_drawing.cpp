@@ -1,0 +1,123 @@
+// What the 2D item drawers share: see curve_drawing.h.
+
+#include "plot2d/curve_drawing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "canvas/core/drawing_surface.h"
+#include "canvas/osb_wing.h"
+#include "document/loop_environment.h"
+#include "document/plot_win.h"
+
+namespace marlith {
+
+namespace {
+// The letters a family may step (the parameter table's letters).
+constexpr int kLastFamilyLetter = 26;
+}  // namespace
+
+LineStyle ColourLineStyle(TPlotWin& w, std::int16_t colour, std::int16_t width, std::int16_t lineType) {
+    const std::int16_t c = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(colour);
+    return LineStyle{c, width, lineType};
+}
+
+LineStyle ItemLineStyle(TPlotWin& w, const PlotItem& item) {
+    return ColourLineStyle(w, item.Pen.Colour, item.Pen.Width, item.Pen.LineType);
+}
+
+void SelectStylePen(TPlotWin& w, DrawingSurface& s, const LineStyle& style) {
+    const TPen device = w.CreateColourPen(style.ColourIndex, style.Width, std::int16_t(style.LineType));
+    s.SelectPen({device.Color(), device.Width(), style.LineType});
+    s.SelectBrush(SurfaceBrush{device.Color(), false});
+}
+
+void DrawWorldSegment(TPlotWin& w, DrawingSurface& s, Vec2 a, Vec2 b, const LineStyle& style) {
+    TPoint pa, pb;
+    w.WorldToPixel(a, pa);
+    w.WorldToPixel(b, pb);
+    s.Segment(a, b, pa, pb, style);
+}
+
+CurveTrace::CurveTrace(TPlotWin& w, DrawingSurface& s, const LineStyle& style, bool dots)
+    : w_(w), s_(s), style_(style), dots_(dots) {}
+
+void CurveTrace::Begin(std::int64_t points) {
+    penDown_ = false;
+    w_.BeginExportPath(s_, int(std::clamp<std::int64_t>(points, 2, kCurveTraceChunk)));
+}
+
+void CurveTrace::Break() {
+    penDown_ = false;
+    w_.MarkExportPathBreak();
+}
+
+bool CurveTrace::Add(Vec2 p, bool good, bool transform) {
+    if (!good || (transform && !w_.TransformPoint(p)) || !w_.IsInView(p)) {
+        Break();
+        return false;
+    }
+    TPoint px;
+    const bool inArea = w_.WorldToPixel(p, px);
+    if (dots_) {
+        w_.DrawDot(s_, p, style_.ColourIndex, 0);
+    } else if (penDown_ && previousInArea_ && !s_.TakesCurvesWhole()) {
+        s_.Segment(previous_, p, previousPixel_, px, style_);
+    }
+    if (!dots_ && !w_.AddExportPathPoint(p, px)) {
+        // A full path is written and the curve goes on in a new one from its last point.
+        w_.EndExportPath(style_);
+        w_.BeginExportPath(s_, kCurveTraceChunk);
+        if (penDown_) w_.AddExportPathPoint(previous_, previousPixel_);
+        w_.AddExportPathPoint(p, px);
+    }
+    previous_ = p;
+    previousPixel_ = px;
+    previousInArea_ = inArea;
+    penDown_ = true;
+    return true;
+}
+
+void CurveTrace::End() {
+    w_.EndExportPath(style_);
+    penDown_ = false;
+}
+
+int PollDrawingKey(TPlotWin& w) { return w.DrawingLoop().Poll(); }
+
+int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member) {
+    const PlotItem& item = w.Item(n);
+    // The range window of a mapping pair leaves out the items excluded from it.
+    if (options.rangeWindow && item.MapExcluded) return 0;
+    const int letter = item.FamilyLetter;
+    const bool family = item.IsFamily && letter >= 0 && letter <= kLastFamilyLetter;
+    int members = 0;
+    Real step = 0;
+    if (family) {
+        members = std::abs(int(item.FamilySteps));
+        w.engine.SetParam(letter, item.FamilyFrom);
+        if (members > 0) step = (item.FamilyTo - item.FamilyFrom) / members;
+    }
+    int key = 0;
+    for (int k = 0; k <= members && key == 0; ++k) {
+        key = member();
+        // A running animation shows its own frames and makes no pauses.
+        if (key != kStopKey && family && item.FamilySteps < 0 && !w.Animating && options.showMember)
+            options.showMember(item.Count28);
+        if (family) w.engine.AddToParam(letter, step);
+    }
+    return key;
+}
+
+int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    ExplicitDrawOptions options;
+    options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
+    options.showMember = [&](int delay) {
+        TLoopEnvironment& env = w.LoopEnvironment();
+        env.Sleep(env.BusyDelayDuration(delay));
+    };
+    return draw(pass.Surface(), options);
+}
+
+}  // namespace marlith

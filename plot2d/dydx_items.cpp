@@ -1,0 +1,350 @@
+// Differential equations of the plane on the drawing surface: see dydx_items.h.
+
+#include "plot2d/dydx_items.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "canvas/canvas_dc.h"
+#include "canvas/core/canvas_geometry.h"
+#include "canvas/core/drawing_surface.h"
+#include "canvas/osb_wing.h"
+#include "document/core/data_lines.h"
+#include "document/core/projection.h"
+#include "document/loop_environment.h"
+#include "document/plot_win.h"
+#include "formula/core/params.h"
+#include "analysis/solution_window.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot2d/core/dydx_step.h"
+#include "plot2d/curve_drawing.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr std::size_t kSlopeTree = 2;
+constexpr std::size_t kXPrimeTree = 0, kYPrimeTree = 1, kRestrictionTree = 3;
+constexpr int kFieldSlopes = 1, kFieldArrows = 2;
+constexpr Real kEpsilon = 1e-16L;
+constexpr Real kTolerance = 1e-13L;
+// e^42: beyond this ratio of its components a direction counts as vertical.
+const Real kHuge = std::exp(42.0L);
+// Points of an export path of a solution at a time.
+constexpr int kSolutionPathPoints = 2000;
+// The watch pause of a step is this fraction of a busy delay unit.
+constexpr int kWatchPauseDivisor = 20;
+// The layer of the display copy.
+constexpr int kDisplayLayer = 0;
+
+// The programs of an item's field.
+struct FieldPrograms {
+    explicit FieldPrograms(PlotItem& item)
+        : dydx(item.Type == kItemOdeDyDx), slope(item.Trees[kSlopeTree].get()), fx(item.Trees[kXPrimeTree].get()),
+          fy(item.Trees[kYPrimeTree].get()),
+          restriction(item.HasCondition && !dydx ? item.Trees[kRestrictionTree].get() : nullptr) {}
+    bool dydx;
+    EvalProgram slope, fx, fy, restriction;
+
+    // The field's direction at p (X and Y set to it): (1, slope) normalised for a dy/dx item, the
+    // vector (x', y') otherwise.
+    bool At(FormulaEngine& e, Vec2 p, Vec2& v) {
+        e.SetParam(ParamIndexY, p.y);
+        if (dydx) {
+            Real m = 0;
+            if (!slope.Tree() || !slope.RunAt(e, ParamIndexX, p.x, m)) return false;
+            v = Vec2(1, m);
+            return Vec2Normalize(v);
+        }
+        if (!fx.Tree() || !fy.Tree() || !fx.RunAt(e, ParamIndexX, p.x, v.x) || !fy.RunAt(e, ParamIndexX, p.x, v.y)) {
+            v = Vec2(0, 0);
+            return false;
+        }
+        return true;
+    }
+    // Where a restricted field is drawn.
+    bool Allowed(FormulaEngine& e) {
+        if (!restriction.Tree()) return true;
+        return restriction.Run(e) && restriction.Tree()->value.re >= kEpsilon;
+    }
+};
+
+// The grid of an item's field: its rectangle, centre and steps.
+struct FieldGrid {
+    ViewBox2D box;
+    Vec2 centre;
+    Real dx = 0, dy = 0;
+    bool valid = false;
+};
+
+FieldGrid GridOf(TPlotWin& w, const PlotItem& item) {
+    FieldGrid g;
+    const ViewBox2D& v = w.view.corners;
+    g.box = ViewBox2D(v.xLow + kEpsilon, v.xHigh - kEpsilon, v.yLow + kEpsilon, v.yHigh - kEpsilon);
+    g.centre = Vec2(w.view.centreX, w.view.centreY);
+    const DrawingArea area = w.Area();
+    // A grid without rows (a damaged file can hold one) has no steps.
+    if (item.FieldDensity < 1 || area.width < 1 || !(w.view.halfHeight > 0)) return g;
+    g.dy = (g.box.yHigh - g.box.yLow) / item.FieldDensity;
+    // Cells square in pixels.
+    g.dx = g.dy * (area.height * w.view.halfWidth) / (area.width * w.view.halfHeight);
+    g.valid = g.dx > 0 && g.dy > 0 && std::isfinite(g.dx) && std::isfinite(g.dy);
+    return g;
+}
+
+// Calls visit(p) at the four mirrored points of every node, column by column from the centre
+// out; after each column `column()` says whether to go on.
+template <class Visit, class Column>
+void WalkGrid(const FieldGrid& g, Visit&& visit, Column&& column) {
+    const Vec2 c = g.centre;
+    for (Real x = c.x; x > g.box.xLow; x -= g.dx) {
+        for (Real y = c.y; y > g.box.yLow; y -= g.dy) {
+            const Real mx = 2 * c.x - x, my = 2 * c.y - y;
+            visit(Vec2(x, y));
+            visit(Vec2(mx, y));
+            visit(Vec2(mx, my));
+            visit(Vec2(x, my));
+        }
+        if (!column()) return;
+    }
+}
+
+void FieldElement(TPlotWin& w, DrawingSurface& s, PlotItem& item, FieldPrograms& f, Vec2 p, const LineStyle& pen,
+                  const Real* largest) {
+    FormulaEngine& e = w.engine;
+    Vec2 v;
+    if (!f.At(e, p, v)) return;
+    Real length = item.FieldScale;
+    if (largest && !f.dydx) length = length * std::sqrt(v.x * v.x + v.y * v.y) / *largest;
+    if (std::fabs(v.x) + std::fabs(v.y) < kTolerance) return;
+    if (!f.Allowed(e)) return;
+    const Real aspect = w.view.aspect;
+    Real u = 0, h = 0;
+    if (std::fabs(v.x) < kTolerance || std::fabs(v.y) > std::fabs(v.x) * kHuge * aspect) {
+        h = length;
+    } else {
+        const Real slope = v.y / (v.x * aspect);
+        u = length / std::sqrt(1 + slope * slope);
+        h = u * slope;
+    }
+    Vec2 d(u * w.view.unitsPerPixelX, h * w.view.unitsPerPixelY);
+    if (item.FieldType == kFieldArrows && (u * v.x < 0 || h * v.y < 0)) d = Vec2(-d.x, -d.y);
+    if (item.FieldType == kFieldSlopes) {
+        Vec2 a(p.x + d.x, p.y + d.y), b(p.x - d.x, p.y - d.y);
+        if (!w.IsInView(a)) a = p;
+        if (!w.IsInView(b)) b = p;
+        DrawWorldSegment(w, s, a, b, pen);
+        return;
+    }
+    const Vec2 tip(p.x + d.x, p.y + d.y);
+    if (f.dydx || !w.IsInView(tip)) return;
+    w.DrawArrow(s, p, tip, 0.3L * length * w.view.unitsPerPixelX, pen, false, 3);
+}
+
+Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g) {
+    FieldPrograms f(item);
+    Real largest = 0;
+    WalkGrid(
+        g,
+        [&](Vec2 p) {
+            Vec2 v;
+            if (f.At(w.engine, p, v)) largest = std::max(largest, v.x * v.x + v.y * v.y);
+        },
+        [&] { return PollDrawingKey(w) == 0; });
+    return std::sqrt(largest);
+}
+
+}  // namespace
+
+int DyDxStep(TPlotWin& w, EvalProgram& slope, int method, Vec2& p, Real h, bool stopBeforeAsymptote) {
+    FormulaEngine& e = w.engine;
+    auto f = [&](Real x, Real y, Real& m) {
+        e.SetParam(ParamIndexY, y);
+        return slope.Tree() && slope.RunAt(e, ParamIndexX, x, m);
+    };
+    return DyDxStep(f, method, p, h, stopBeforeAsymptote);
+}
+
+int ClassifyAgainstView(const TPlotWin& w, Vec2 p) { return ClassifyAgainstView(w.view.corners, p); }
+
+int DrawTrajectory(TPlotWin& w, DrawingSurface* s, int n, InitialPoint& record, std::string* data, int width,
+                   int decimals, const DyDxOptions& options) {
+    PlotItem& item = w.Item(n);
+    EvalProgram slope(item.Trees[kSlopeTree].get());
+    if (!slope.Tree()) return 0;
+    const LineStyle style = ColourLineStyle(w, record.Pen.Colour, record.Pen.Width, record.Pen.LineType);
+    std::int64_t budget = kMaxDyDxSteps;
+    if (data && record.End >= 2) budget = std::min<std::int64_t>(RoundToInt(std::min<Real>(record.End, kMaxDyDxSteps)), kMaxDyDxSteps);
+    const bool stopAtEdge = item.Flag52 != 0;
+    Vec2 p(record.Start.x, record.Start.y);
+    auto shownOf = [&](Vec2 q, int& where) {
+        where = w.TransformPoint(q) ? ClassifyAgainstView(w, q) : kBesideView;
+        return q;
+    };
+    int where = kInView;
+    Vec2 shown = shownOf(p, where);
+    if (!data && !(where == kInView || (where == kAboveOrBelowView && !stopAtEdge))) return 0;
+    if (data) DataLineCode(*data, kLinePlane, width, decimals, nullptr, Vec3(p.x, p.y, 0), '\t');
+    // A table draws nothing.
+    if (data) s = nullptr;
+    DrawingSurface* live = options.watch ? options.live : nullptr;
+    bool drawing = where == kInView;
+    std::optional<CurveTrace> trace;
+    if (s) {
+        s->Save();
+        SelectStylePen(w, *s, style);
+        trace.emplace(w, *s, style, false);
+        trace->Begin(kSolutionPathPoints);
+        if (drawing) trace->Add(shown, true, false);
+    }
+    if (live) {
+        live->Save();
+        SelectStylePen(w, *live, style);
+    }
+    LoopControl loop = w.DrawingLoop();
+    int key = 0;
+    for (std::int64_t count = 0; count < budget; ++count) {
+        if (DyDxStep(w, slope, record.Method, p, record.Step, options.stopBeforeAsymptote) != kDyDxStepTaken) break;
+        const Vec2 previous = shown;
+        shown = shownOf(p, where);
+        if (data) {
+            DataLineCode(*data, kLinePlane, width, decimals, nullptr, Vec3(p.x, p.y, 0), '\t');
+        } else {
+            if (where == kBesideView || (where == kAboveOrBelowView && stopAtEdge)) break;
+            if (drawing && where != kInView) {
+                if (trace) trace->Break();
+                drawing = false;
+            } else if (drawing || where == kInView) {
+                // A solution that left through the top or bottom comes back as a new piece.
+                if (trace) trace->Add(shown, true, false);
+                if (live && drawing) {
+                    DrawWorldSegment(w, *live, previous, shown, style);
+                    if (options.showLive) options.showLive();
+                }
+                drawing = true;
+            }
+        }
+        const int k = loop.Poll();
+        if (k != 0) key = k;
+        if (k == kStopKey) break;
+        if (options.watch && options.pause) options.pause(options.delay);
+    }
+    if (trace) {
+        trace->End();
+        s->Restore();
+    }
+    if (live) live->Restore();
+    return key;
+}
+
+int DrawTrajectory(TPlotWin& w, TDC& dc, int n, InitialPoint& record, std::string* data, int width, int decimals,
+                   bool stopBeforeAsymptote) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    DyDxOptions options;
+    options.stopBeforeAsymptote = stopBeforeAsymptote;
+    options.watch = w.LiveDrawing;
+    options.delay = w.TrajectoryDelay;
+    options.pause = [&w](int delay) {
+        TLoopEnvironment& env = w.LoopEnvironment();
+        env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
+    };
+    // In watch mode every step also goes to the display copy, shown at once.
+    TMemoryBitmap* display = options.watch ? w.Layer(kDisplayLayer) : nullptr;
+    std::optional<TDC> displayDc;
+    std::optional<TDeviceSurface> live;
+    const CanvasState state = w.State();
+    const CanvasTools tools = w.Tools();
+    if (display && !display->IsEmpty() && !data) {
+        displayDc.emplace(*display);
+        live.emplace(*displayDc, tools, state.view, state.area);
+        options.live = &*live;
+        options.showLive = [&w] {
+            w.Invalidate(false);
+            w.UpdateWindow();
+        };
+    }
+    return DrawTrajectory(w, &pass.Surface(), n, record, data, width, decimals, options);
+}
+
+Real FieldScale(TPlotWin& w, int n, Vec2 centre, Real dx, Real dy, const ViewBox2D& box) {
+    FieldGrid g;
+    g.box = box;
+    g.centre = centre;
+    g.dx = dx;
+    g.dy = dy;
+    if (!(dx > 0 && dy > 0)) return 0;
+    return LargestOnGrid(w, w.Item(n), g);
+}
+
+void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineStyle& pen, const Real* largest) {
+    PlotItem& item = w.Item(n);
+    FieldPrograms f(item);
+    FieldElement(w, s, item, f, p, pen, largest);
+}
+
+int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
+    PlotItem& item = w.Item(n);
+    if (w.Dimension != 2 || w.ProjectionMode != kProjectXY || item.FieldType < kFieldSlopes) return 0;
+    if (item.Type != kItemOdeDyDx && item.Type != kItemOdeDxDt) return 0;
+    Real length = item.FieldLength;
+    if (item.Mode32 > 0 && item.Mode32 < ParamCount) length = RoundToInt(10 * w.GetParam(item.Mode32));
+    if (item.FieldType == kFieldSlopes) length /= 2;
+    const DrawingArea area = w.Area();
+    if (area.printing || area.metafile) length *= area.printScale;
+    item.FieldScale = length;
+    if (length < 2) return 0;
+    const FieldGrid g = GridOf(w, item);
+    if (!g.valid) return 0;
+    item.BoxMin.x = g.box.xLow;
+    item.BoxMin.y = g.box.yLow;
+    item.BoxMax.x = g.box.xHigh;
+    item.BoxMax.y = g.box.yHigh;
+    Real largest = 0;
+    const bool scaled = item.FieldType == kFieldArrows && item.Opt55 && item.Type == kItemOdeDxDt;
+    if (scaled) largest = LargestOnGrid(w, item, g);
+    const Real* byLargest = scaled && largest > kTolerance ? &largest : nullptr;
+    const LineStyle pen = ColourLineStyle(w, item.SubKind, item.Pen.Width, item.Pen.LineType);
+    s.Save();
+    SelectStylePen(w, s, pen);
+    FieldPrograms f(item);
+    int key = 0;
+    WalkGrid(
+        g, [&](Vec2 p) { FieldElement(w, s, item, f, p, pen, byLargest); },
+        [&] {
+            key = PollDrawingKey(w);
+            return key == 0;
+        });
+    s.Restore();
+    return key;
+}
+
+int DrawSlopeField(TPlotWin& w, TDC& dc, int n) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return DrawSlopeFieldOn(w, pass.Surface(), n);
+}
+
+int DrawDyDxOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options, const DyDxOptions& dydx) {
+    ExplicitDrawOptions quiet = options;
+    quiet.showMember = nullptr;
+    return ForEachFamilyMember(w, n, quiet, [&] {
+        int result = 0;
+        for (InitialPoint* r = w.Item(n).SubCurves.get(); r && result == 0; r = r->Next)
+            result = DrawTrajectory(w, &s, n, *r, nullptr, 8, 4, dydx);
+        if (result == 0) result = DrawSlopeFieldOn(w, s, n);
+        return result;
+    });
+}
+
+int DrawDyDx(TPlotWin& w, TDC& dc, int n, bool stopBeforeAsymptote) {
+    DyDxOptions dydx;
+    dydx.stopBeforeAsymptote = stopBeforeAsymptote;
+    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawDyDxOn(w, s, n, o, dydx); });
+}
+
+int StartDyDxTrajectory(TPlotWin& w, int n, Real x, Real y, Real, Real h, int method, int width) {
+    return DrawNewSlopeSolution(w, n, Vec3(x, y, 0), h, method, width);
+}
+
+}  // namespace marlith

@@ -1,0 +1,100 @@
+// Integral curves on the drawing surface: see integral_curve.h.
+
+#include "plot2d/integral_curve.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/core/drawing_surface.h"
+#include "document/plot_win.h"
+#include "formula/core/params.h"
+#include "plot2d/core/explicit_sampling.h"
+#include "plot2d/curve_drawing.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr std::size_t kBaseTree = 0, kIntegrandTree = 1;
+constexpr std::size_t kLowerArrow = 3, kUpperArrow = 4, kLowerCircle = 15, kUpperCircle = 16;
+// Simpson sub-intervals per unit of length.
+constexpr Real kSimpsonDensity = 40;
+constexpr int kPathReserve = 10;
+
+int MarkCode(Real v) { return std::isfinite(v) ? RoundToInt(v) : 0; }
+
+}  // namespace
+
+int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
+    PlotItem& item = w.Item(n);
+    ExprNode* f = item.Trees[kIntegrandTree].get();
+    if (!f || item.StepDivisor == 0) return 0;
+    const ViewBox2D& v = w.view.corners;
+    const Real unit = w.view.unitsPerPixelX;
+    const int d = item.StepDivisor;
+    const Real h0 = d > 0 ? 0.5L * unit / d : 0.5L * unit * -d;
+    const Real lo = std::max(item.RangeFrom.re, v.xLow), hi = std::min(item.RangeTo.re, v.xHigh);
+    if (!(hi > lo) || !(h0 > 0)) return 0;
+    // An interval shorter than half a step has no step to take.
+    const Real count = std::round((hi - lo) / h0);
+    if (!(count >= 1)) return 0;
+    const std::int32_t steps = std::int32_t(std::min<Real>(count, kMaxExplicitSteps));
+    const Real h = (hi - lo) / steps;
+    const std::int64_t pathPoints = std::int64_t(std::min<Real>(std::round(2 * w.view.halfWidth / h), kMaxExplicitSteps)) + kPathReserve;
+
+    const LineStyle style = ItemLineStyle(w, item);
+    FormulaEngine& e = w.engine;
+    s.Save();
+    SelectStylePen(w, s, style);
+    const bool locked = item.RangeLocked && !options.rangeWindow;
+    const int key = ForEachFamilyMember(w, n, options, [&] {
+        Real slopeLow = 0, slopeHigh = 0;
+        if (!e.EvaluateAt(f, ParamIndexX, item.RangeFrom.re, slopeLow)) slopeLow = 0;
+        if (!e.EvaluateAt(f, ParamIndexX, item.RangeTo.re, slopeHigh)) slopeHigh = 0;
+        ExprNode* base = item.Trees[kBaseTree].get();
+        const Real x0 = base && e.Evaluate(base) ? base->value.re : 0;
+        const bool forward = x0 < (lo + hi) / 2;
+        const Real start = forward ? lo : hi, end = forward ? hi : lo, step = forward ? h : -h;
+        Real y = 0;
+        bool defined = e.SimpsonIntegral(f, ParamIndexX, x0, start, kSimpsonDensity, y);
+        CurveTrace trace(w, s, style, item.Opt58 != 0);
+        trace.Begin(pathPoints);
+        Vec2 first, last;
+        Real x = start;
+        for (std::int32_t i = 0; i <= steps; ++i) {
+            if (i > 0) {
+                const Real next = i == steps ? end : start + i * step;
+                Real piece = 0;
+                defined = e.SimpsonIntegral(f, ParamIndexX, x, next, kSimpsonDensity, piece);
+                y += piece;
+                x = next;
+            }
+            const Vec2 p(x, y);
+            if (i == 0) first = p;
+            if (i == steps) last = p;
+            trace.Add(p, defined, false);
+        }
+        trace.End();
+        if (locked) {
+            const Vec2 left = forward ? first : last, right = forward ? last : first;
+            auto marks = [&](Vec2 at, std::size_t circleValue, std::size_t arrowValue, Vec2 direction) {
+                const int circle = MarkCode(item.Values[circleValue]), arrow = MarkCode(item.Values[arrowValue]);
+                auto width = [&](int c) { return options.deviceWidth ? options.deviceWidth(std::abs(c)) : std::abs(c); };
+                DrawEndPoint(w, s, at, circle, style, width(circle));
+                DrawEndArrow(w, s, at, arrow, direction, style, width(arrow));
+            };
+            if (item.RangeFrom.re >= v.xLow) marks(left, kLowerCircle, kLowerArrow, Vec2(-1, -slopeLow));
+            if (item.RangeTo.re <= v.xHigh) marks(right, kUpperCircle, kUpperArrow, Vec2(1, slopeHigh));
+        }
+        return PollDrawingKey(w);
+    });
+    s.Restore();
+    return key;
+}
+
+int DrawIntegralCurve(TPlotWin& w, TDC& dc, int n) {
+    return DrawOnDevice(w, dc,
+                        [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawIntegralCurveOn(w, s, n, o); });
+}
+
+}  // namespace marlith

@@ -1,0 +1,151 @@
+// Polar and parametric curves on the drawing surface: see polar_parametric.h.
+
+#include "plot2d/polar_parametric.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/core/drawing_surface.h"
+#include "document/plot_win.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+#include "plot2d/core/explicit_sampling.h"
+#include "plot2d/curve_drawing.h"
+
+namespace marlith {
+
+namespace {
+
+// Trees of both kinds: x, y; of a polar item r; the derivatives of x and y.
+constexpr std::size_t kXTree = 0, kYTree = 1, kRTree = 2, kXPrimeTree = 4, kYPrimeTree = 5;
+constexpr std::size_t kLowerCircle = 15;
+constexpr std::size_t kUpperCircle = 16;
+constexpr std::size_t kArrowParameter = 9;
+// Room the export path keeps beyond the samples.
+constexpr int kPathReserve = 10;
+// The arrow's shaft, in pixels: only its head shows.
+constexpr Real kArrowShaftPixels = 0.01L;
+
+int MarkCode(Real v) { return std::isfinite(v) ? RoundToInt(v) : 0; }
+
+enum class CurveKind { Polar, Parametric };
+
+struct CurveEnds {
+    Vec2 first, last;
+    bool hasFirst = false, hasLast = false;
+};
+
+// One member sampled over [a, b] in `steps` steps; the key taken (kStopKey when stopped).
+int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind, const LineStyle& style, Real a,
+                 Real b, std::int32_t steps, CurveEnds& ends) {
+    FormulaEngine& e = w.engine;
+    ExprResetIntegrals(item.Trees[kXTree].get(), OpLetterT);
+    ExprResetIntegrals(item.Trees[kYTree].get(), OpLetterT);
+    EvalProgram x(item.Trees[kXTree].get()), y(item.Trees[kYTree].get());
+    EvalProgram r(kind == CurveKind::Polar && item.HasCondition ? item.Trees[kRTree].get() : nullptr);
+    const bool dots = kind == CurveKind::Polar ? item.Opt58 != 0 : item.Option8 == 1;
+    CurveTrace trace(w, s, style, dots);
+    trace.Begin(std::int64_t(steps) + kPathReserve);
+    LoopControl loop = w.DrawingLoop();
+    int key = 0;
+    ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real t) {
+        e.JumpSeen = false;
+        Vec2 p;
+        bool good = y.Tree() && x.Tree() && y.RunAt(e, ParamIndexT, t, p.y) && x.RunAt(e, ParamIndexT, t, p.x);
+        // A jump is a change of piece since the previous sample; the first sample has none.
+        if (e.JumpSeen && i != 0) good = false;
+        if (good && r.Tree()) {
+            Real radius = 0;
+            good = r.RunAt(e, ParamIndexT, t, radius) && radius > 0;
+        }
+        if (good && i == 0) ends.first = p, ends.hasFirst = true;
+        if (good && i == steps) ends.last = p, ends.hasLast = true;
+        trace.Add(p, good);
+        const int k = loop.Poll();
+        if (k != 0) key = k;
+        return k != kStopKey;
+    });
+    trace.End();
+    return key;
+}
+
+// The arrowhead on a parametric curve at its arrow parameter, pointing along the curve.
+void DrawCurveArrow(TPlotWin& w, DrawingSurface& s, PlotItem& item, const LineStyle& style, Real a, Real b) {
+    const Real length = ItemArrowLength(w, item);
+    const Real ta = item.Values[kArrowParameter];
+    if (!(ta >= std::min(a, b) && ta <= std::max(a, b))) return;
+    FormulaEngine& e = w.engine;
+    Vec2 p, d;
+    for (auto [slot, out] : {std::pair{kXTree, &p.x}, {kYTree, &p.y}, {kXPrimeTree, &d.x}, {kYPrimeTree, &d.y}}) {
+        ExprNode* tree = item.Trees[slot].get();
+        if (!tree || !e.EvaluateAt(tree, ParamIndexT, ta, *out)) return;
+    }
+    if (!Vec2SetLength(d, kArrowShaftPixels * w.view.unitsPerPixelX)) return;
+    w.DrawArrow(s, p, Vec2(p.x + d.x, p.y + d.y), length, style, false, 3);
+}
+
+int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options, CurveKind kind) {
+    PlotItem& item = w.Item(n);
+    if (!item.Trees[kXTree] || !item.Trees[kYTree]) return 0;
+    const Real a = item.RangeFrom.re, b = item.RangeTo.re;
+    // A density of 0 (a damaged file can hold one) draws nothing.
+    const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, false, a, b, w.view.halfWidth);
+    if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    const LineStyle style = ItemLineStyle(w, item);
+    FormulaEngine& e = w.engine;
+    s.Save();
+    SelectStylePen(w, s, style);
+    e.WatchJumps = item.Hollow == 0;
+    CurveEnds ends;
+    int key = 0;
+    key = ForEachFamilyMember(w, n, options, [&] {
+        ends = CurveEnds{};
+        const int k = SampleMember(w, s, item, kind, style, a, b, steps, ends);
+        if (k != kStopKey && kind == CurveKind::Parametric && item.Opt58) DrawCurveArrow(w, s, item, style, a, b);
+        return k;
+    });
+    if (key != kStopKey && !options.rangeWindow) {
+        const int codes[2] = {MarkCode(item.Values[kLowerCircle]), MarkCode(item.Values[kUpperCircle])};
+        const Vec2 points[2] = {ends.first, ends.last};
+        const bool have[2] = {ends.hasFirst, ends.hasLast};
+        for (int k = 0; k < 2; ++k) {
+            if (!have[k] || codes[k] == 0) continue;
+            // A polar end circle shows only where its point lies in the view.
+            if (kind == CurveKind::Polar && !w.IsInView(points[k])) continue;
+            const int radius = options.deviceWidth ? options.deviceWidth(std::abs(codes[k])) : std::abs(codes[k]);
+            DrawEndPoint(w, s, points[k], codes[k], style, radius);
+        }
+    }
+    s.Restore();
+    e.WatchJumps = true;
+    return key;
+}
+
+}  // namespace
+
+Real ItemArrowLength(TPlotWin& w, PlotItem& item) {
+    const DrawingArea area = w.Area();
+    if (!area.printing && !area.metafile)
+        item.Values[kArrowLengthValue] = (item.Count30 + 10) * w.view.unitsPerPixelX;
+    return item.Values[kArrowLengthValue];
+}
+
+int DrawPolarOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
+    return DrawCurveOn(w, s, n, options, CurveKind::Polar);
+}
+
+int DrawParametricOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
+    return DrawCurveOn(w, s, n, options, CurveKind::Parametric);
+}
+
+int DrawPolar(TPlotWin& w, TDC& dc, int n) {
+    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawPolarOn(w, s, n, o); });
+}
+
+int DrawParametric(TPlotWin& w, TDC& dc, int n) {
+    return DrawOnDevice(w, dc,
+                        [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawParametricOn(w, s, n, o); });
+}
+
+}  // namespace marlith

@@ -1,0 +1,139 @@
+// View changes of a 2D window and the fill command: see view_fill.h.
+
+#include "plot2d/view_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/geometry.h"
+#include "document/plot_win.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/params.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr Real kFirstSampleOffset = 1e-16L;
+constexpr Real kSamplesPerColumn = 0.2L;
+constexpr Real kMargin = 1.03L;
+constexpr Real kSinglePointHalfSize = 5;
+constexpr Real kNothingMeasurable = 1e-13L;
+// The most samples one curve takes, whatever its density.
+constexpr std::int64_t kMostFillSamples = std::int64_t(1) << 22;
+
+struct Box {
+    Vec2 min, max;
+    bool found = false;
+    void Widen(Vec2 p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        min = Vec2(std::min(min.x, p.x), std::min(min.y, p.y));
+        max = Vec2(std::max(max.x, p.x), std::max(max.y, p.y));
+    }
+    bool Empty() const { return !(min.x <= max.x && min.y <= max.y); }
+};
+
+void WidenByCurve(TPlotWin& w, PlotItem& item, Box& box) {
+    box.found = true;
+    if (item.StepDivisor == 0) return;
+    const bool graph = item.Type == kItemExplicit;
+    const int letter = graph ? ParamIndexX : ParamIndexT;
+    EvalProgram x(graph ? nullptr : item.Trees[0].get()), y(item.Trees[1].get());
+    if (!y.Tree() || (!graph && !x.Tree())) return;
+    const Real lower = item.RangeFrom.re, upper = item.RangeTo.re;
+    const Real step = (upper - lower) / ((w.Area().width + 1) * kSamplesPerColumn * std::abs(int(item.StepDivisor)));
+    if (!(step > 0) || !std::isfinite(step)) return;
+    FormulaEngine& e = w.engine;
+    std::int64_t samples = 0;
+    for (Real t = lower + kFirstSampleOffset; t < upper && samples < kMostFillSamples; t += step, ++samples) {
+        Vec2 p(t, 0);
+        if (!y.RunAt(e, letter, t, p.y)) continue;
+        if (!graph && !x.RunAt(e, letter, t, p.x)) continue;
+        box.Widen(p);
+    }
+}
+
+void WidenByPoint(TPlotWin& w, PlotItem& item, Box& box) {
+    FormulaEngine& e = w.engine;
+    ExprNode* a = item.Trees[0].get();
+    ExprNode* b = item.Trees[1].get();
+    if (!a || !e.Evaluate(a)) return;
+    Vec2 p(a->value.re, a->value.im);  // a complex point: z alone
+    if (!item.Opt55) {
+        if (!b || !e.Evaluate(b)) return;
+        p.y = b->value.re;
+        if (item.Opt58 && !PolarToCartesianInPlace(p)) return;
+    }
+    box.Widen(p);
+    box.found = true;
+}
+
+}  // namespace
+
+void MarkImplicitStale(TPlotWin& w) { w.ResetImplicitCurves(-1); }
+
+void FollowViewRange(TPlotWin& w) {
+    const bool logX = w.view.LogX();
+    const Real low = logX ? w.logViewLimits.xLow : w.view.corners.xLow;
+    const Real high = logX ? w.logViewLimits.xHigh : w.view.corners.xHigh;
+    for (int n = 0; n <= w.LastIndex(); ++n) {
+        PlotItem& item = w.Item(n);
+        if ((item.Type == kItemExplicit || item.Type == kItemIntegral) && !item.RangeLocked) {
+            item.RangeFrom.re = low;
+            item.RangeTo.re = high;
+        }
+    }
+    for (int n = 0; n <= w.LastIndex(); ++n) w.UpdateTransformedGraphRange(n);
+}
+
+bool PrepareViewMove(TPlotWin& w, bool autoRedrawImplicit) {
+    if (w.view.logAxes != 0) return false;
+    if (autoRedrawImplicit) MarkImplicitStale(w);
+    return true;
+}
+
+bool RecentreAt(TPlotWin& w, bool autoRedrawImplicit, TPoint pixel, Real factor) {
+    if (!PrepareViewMove(w, autoRedrawImplicit)) return false;
+    const Vec2 centre = w.PixelToWorld(pixel);
+    w.SetViewCentreWidth(centre.x, centre.y, factor * w.view.halfWidth);
+    return true;
+}
+
+bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
+    if (w.LastIndex() < 0) return false;
+    const Real e42 = std::exp(42.0L);
+    Box box{Vec2(e42, e42), Vec2(-e42, -e42)};
+    w.SaveParams();
+    for (int n = 0; n <= w.LastIndex(); ++n) {
+        PlotItem& item = w.Item(n);
+        if (!item.Shown) continue;
+        switch (item.Type) {
+            case kItemExplicit:
+            case kItemPolar:
+            case kItemParametric: WidenByCurve(w, item, box); break;
+            case kItemSegment: {
+                Vec2 a, b;
+                if (w.EvaluateSegmentEnds(n, a, b) == 0) {
+                    box.Widen(a);
+                    box.Widen(b);
+                    box.found = true;
+                }
+                break;
+            }
+            case kItemPoint2D: WidenByPoint(w, item, box); break;
+            default: break;
+        }
+    }
+    w.RestoreParams();
+    // A box that holds no point (every sample failed) gives no view.
+    if (!box.found || box.Empty()) return false;
+    if (autoRedrawImplicit) MarkImplicitStale(w);
+    const Vec2 m((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2);
+    Real hw = box.max.x - m.x, hh = box.max.y - m.y;
+    if (std::fabs(hw) + std::fabs(hh) < kNothingMeasurable) hw = hh = kSinglePointHalfSize;
+    w.SetViewExtents(m.x, m.y, hw * kMargin, hh * kMargin, true);
+    return true;
+}
+
+}  // namespace marlith

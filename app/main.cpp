@@ -1,8 +1,9 @@
+#include "plot2d/plot2_win.h"
+#include "plot3d/plot3_win.h"
 #include "shell/program_entry.h"
 
-#include "plot3d/plot3_win.h"
-
 int main(int argc, char* argv[]) {
+    marlith::RegisterPlot2DWindows();
     marlith::RegisterPlot3Window();
     return marlith::OwlMain(argc, argv);
 }

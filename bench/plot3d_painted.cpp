@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -137,10 +138,17 @@ void BM_Gnuplot(benchmark::State& st) {
     const std::string cmd = "gnuplot -e \"set terminal svg size " + std::to_string(kWidth) + "," +
                             std::to_string(kHeight) + "; set output '" + kOut + "-gnuplot.svg'; set samples " +
                             std::to_string(n + 1) + "; set isosamples " + std::to_string(n + 1) +
-                            "; set pm3d depthorder; unset surface; splot [-pi+1e-5:pi][-pi+1e-5:pi] "
+                            "; set pm3d depthorder; unset colorbox; splot [-pi+1e-5:pi][-pi+1e-5:pi] "
                             "sin(x*x+y*y)/(x*x+y*y) with pm3d\" 2>/dev/null";
     for (auto _ : st)
         if (std::system(cmd.c_str()) != 0) st.SkipWithError("gnuplot failed or is missing");
+    // Its file must hold the whole grid, or the times compare unlike work.
+    std::ifstream in(kOut + "-gnuplot.svg", std::ios::binary);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long polygons = 0;
+    for (std::size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) ++polygons;
+    st.counters["polygons"] = double(polygons);
+    if (polygons < long(n) * n) st.SkipWithError("gnuplot drew less than the whole grid");
 }
 
 BENCHMARK(BM_Sample)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -167,6 +167,8 @@ public:
     }
 
     // ---- operations ----
+    // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
+    bool HasItemOfKinds(const std::int16_t* kinds) const;
     // Point item n drawn with its coordinate projections (DrawPointProjections); the key that
     // stopped it (document/point_items.h).
     int DrawPointItemByIndex(TDC& dc, int n);
@@ -266,8 +268,6 @@ private:
     static void DropDialog(TDlg*& dialog);
     // The item types a tool dialog of `kind` works on, ended by -1.
     const std::int16_t* ToolKinds(ToolDialogKind kind) const;
-    // Whether an item of one of `kinds` (ended by -1) that is not hidden from tools exists.
-    bool HasItemOfKinds(const std::int16_t* kinds) const;
     // Time window n, or phase window n with `phase`: made on first use, then shown.
     void OpenFollower(bool phase, int n);
     template <class F>

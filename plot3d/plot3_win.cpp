@@ -26,6 +26,7 @@ namespace marlith {
 namespace {
 
 constexpr int kScene = 1;  // the scene layer of the drawing surface
+constexpr int kLetterQ = 17;  // the parameter of the intrinsic curve examples
 constexpr int kMsgInconsistent = 6;
 constexpr int kMsgEditing = 111;
 constexpr std::size_t kMeridianTextSize = 255;
@@ -203,7 +204,8 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmPlane, CeNewItem),
     EV_COMMAND_ENABLE(kCmSphericalSurface, CeNewItem),
     EV_COMMAND_ENABLE(kCmMeridian, CeNewItem),
-    EV_COMMAND_ENABLE(kCmIntrinsicCurve, CeNotYet),
+    EV_COMMAND(kCmIntrinsicCurve, CmIntrinsic),
+    EV_COMMAND_ENABLE(kCmIntrinsicCurve, CeNewItem),
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeNotYet),
     EV_COMMAND_ENABLE(kCmFillWindow3D, CeHasItems),
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
@@ -534,6 +536,19 @@ int TPlotRWin::NewItemWithDialog(int type) {
                 it.Count34 = DefaultItemColour(ColourCounter);
             }
             break;
+        case kItemIntrinsic3D: {
+            const IntrinsicExample example = IntrinsicExampleFor(RandomNumber());
+            ok = AddItem(type, 0, example.sMax, "1.0", "q*sin(s)");
+            if (ok) {
+                PlotItem& it = Item(LastIndex());
+                it.Texts[4] = "0,0,0";
+                it.Texts[5] = "1,0,0";
+                it.Texts[6] = "0,1,0";
+                it.StepDivisor = 50;
+                engine.SetParam(kLetterQ, example.q);
+            }
+            break;
+        }
         default: return -1;
     }
     if (!ok) return -1;
@@ -660,18 +675,37 @@ int TPlotRWin::PaintSurfacePatches(TDC& dc) {
     return marlith::PaintSurfacePatches(pass.Surface(), Items(), projection, colours);
 }
 
+HiddenPointTests& TPlotRWin::HiddenTests() {
+    if (!hiddenTests_) hiddenTests_ = std::make_unique<HiddenPointTests>(engine, Items(), *this);
+    HiddenPointTests& t = *hiddenTests_;
+    t.SetItems(Items());
+    t.Settings.SightSteps = SightSteps;
+    t.Settings.PlaneTolerance = Display.flatnessTolerance;
+    t.Settings.HideByParametrics = Settings3.hideByParametrics;
+    return t;
+}
+
 int TPlotRWin::DrawScene(TDC& dc) {
     ComputeViewConstants();
-    if (PaintSurfacePatches(dc) != 0) return 0;
-    for (int n = 0; n <= LastIndex(); ++n) {
-        if (Item(n).Type != kItemPoint3D) continue;
-        engine.SaveParams();
-        const int key = DrawPointItem(*this, dc, n);
-        engine.RestoreParams();
-        if (key == kStopKey) return key;
+    // The tests keep their programs and patch planes while the scene is drawn.
+    HiddenPointTests& tests = HiddenTests();
+    tests.BeginScene();
+    int r = 0;
+    {
+        TScene3D scene(*this, dc, SceneOptions);
+        r = scene.DrawScene();
     }
-    return 0;
+    tests.EndScene();
+    return r;
 }
+
+int TPlotRWin::DrawItem(TDC& dc, int n) {
+    if (n < 0 || n > LastIndex()) return 0;
+    TScene3D scene(*this, dc, SceneOptions);
+    return scene.DrawItem(n);
+}
+
+void TPlotRWin::CmIntrinsic() { NewItemWithDialog(kItemIntrinsic3D); }
 
 // =============================================================================================
 

@@ -5,16 +5,21 @@
 // hooks and the scene); TPlot3Win, the main 3D window the launcher opens.
 //
 // The scene is drawn in layers: the painted surfaces of every fast surface together, far to
-// near (plot3d/core/painted_surfaces.h), then every item in inventory order (the points here;
-// mesh lines, curves, segments, axes and the view box come with the hidden-line drawing).
+// near (plot3d/core/painted_surfaces.h), then every item in inventory order, then the axes and
+// the view box, with hidden parts removed point by point (plot3d/scene_3d.h).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "base/random.h"
 #include "document/plot111_win.h"
+#include "plot3d/core/hidden_points.h"
 #include "plot3d/core/painted_surfaces.h"
 #include "plot3d/core/settings_3d.h"
 #include "plot3d/core/view_geometry.h"
+#include "plot3d/scene_3d.h"
 
 namespace marlith {
 
@@ -120,15 +125,28 @@ public:
     // their stored scene box, older ones get it from the items.
     void DocumentLoaded() override;
 
-    // ---- the scene ----
+    // ---- the scene (plot3d/scene_3d.h) ----
     int DrawScene(TDC& dc) override;
+    // Item n drawn by its type; 0 or the key that stopped it.
+    int DrawItem(TDC& dc, int n);
     // The painted layer: 0, or kPatchBuffersRefused.
     int PaintSurfacePatches(TDC& dc);
+    // Whether surface n hides the point (plot3d/core/hidden_points.h).
+    bool HiddenByCylindrical(int n, const Vec3& q) override { return HiddenTests().HiddenByCylindrical(n, q); }
+    bool HiddenByImplicit(int n, const Vec3& q) override { return HiddenTests().HiddenByImplicit(n, q); }
+    bool HiddenByParametric(int n, const Vec3& q) override { return HiddenTests().HiddenByParametric(n, q); }
+    bool HiddenByPlane(int n, const Vec3& q) override { return HiddenTests().HiddenByPlane(n, q); }
+    bool HiddenByExplicit(int n, const Vec3& q) override { return HiddenTests().HiddenByExplicit(n, q); }
+    // The tests with the window's settings and inventory.
+    HiddenPointTests& HiddenTests();
+    Scene3DOptions SceneOptions;
 
     // ---- commands ----
     void CmNewItem(int id);
     void CmMeridian();
     void CmFillWindow() { RefitAfterChange(); }
+    // 1025: a new intrinsic curve, one of four examples chosen by RandomNumber.
+    void CmIntrinsic();
     void CeNewItem(TCommandEnabler& ce);
     void CeHasItems(TCommandEnabler& ce);
     void CeNotYet(TCommandEnabler& ce) { ce.Enable(false); }
@@ -147,6 +165,8 @@ public:
     Vec3 AxisMax{2, 2, 2};
     Vec3 AxisMin{0, 0, 0};
     std::uint8_t AxisLengthsLocked = 0;
+    // The generator of the random choices of the window's commands (tests put their own).
+    std::function<int()> RandomNumber = Rand;
 
     DECLARE_RESPONSE_TABLE(TPlotRWin);
 
@@ -157,6 +177,7 @@ private:
     // on OK the steps of its kind. The new item's index, or -1.
     int NewItemWithDialog(int type);
     bool HasItemOfTypes(std::initializer_list<int> types) const;
+    std::unique_ptr<HiddenPointTests> hiddenTests_;
 };
 
 class TPlot3Win : public TPlotRWin {

@@ -189,7 +189,8 @@ int TFileMsgWin::LoadNamed(const std::string& name) {
 int TFileMsgWin::LoadStartupFile() {
     loadingAtStartup_ = true;
     int code = 11;
-    if (!startupFileName_.empty()) code = LoadNamed(startupFileName_);
+    startupFileCode_ = 0;
+    if (!startupFileName_.empty()) code = startupFileCode_ = LoadNamed(startupFileName_);
     if (code != 0 && openLastFile && recentList_ && !recentList_->names[0].empty())
         code = LoadNamed(recentList_->names[0]);
     loadingAtStartup_ = false;

@@ -78,6 +78,9 @@ public:
     // At setup: the startup file, or else (open last file) the newest recent file. 0, or 11
     // with the kept name back and an empty document; no message.
     int LoadStartupFile();
+    // The reader's code for the file named at the start (0 when none was named or it loaded),
+    // for windows that report it.
+    int StartupFileCode() const { return startupFileCode_; }
     // The save dialog when the document is not yet named, with the overwrite question.
     bool AskSaveName();
     // "guardar cambios en <name>?": yes saves, no discards the changes, cancel keeps them.
@@ -198,6 +201,7 @@ protected:
     TOpenSaveData fileData_;
     bool modified_ = false;
     bool loadingAtStartup_ = false;
+    int startupFileCode_ = 0;
     bool named_ = false;
     bool closed_ = false;
 

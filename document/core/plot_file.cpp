@@ -359,6 +359,8 @@ int ReadPlotDocument(const std::uint8_t* data, std::size_t size, const PlotReadC
     } else {
         ConvertImplicitRegions(doc->items, count, s.words[kWordRegionOption], doc->regions);
         doc->regionsConverted = true;
+        // The word held the old shadings' option, not the centroid mode: the regions are drawn.
+        s.words[kWordRegionOption] = 0;
     }
     if (version >= kSketchVersion && !ReadSketchSection(r, doc->sketch)) return kPlotFileUnreadable;
     doc->hasNotebook = s.flags[kFlagNoNotebook] == 0;

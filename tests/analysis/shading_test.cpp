@@ -95,6 +95,95 @@ TEST(DotHatch, AnIntervalWhollyOutsideTheViewDrawsNothing) {
     EXPECT_FALSE(f.Shaded(r).empty());
 }
 
+TEST(DotHatch, PrintedAndMetafileDotsAreSquaresOnTheirOwnSpacing) {
+    const struct {
+        const char* name;
+        bool printing, metafile;
+        int scale, penWidth;
+        int spacing, half;  // columns apart, half-size of a square (0: one pixel)
+    } cases[] = {
+        {"screen", false, false, 1, 2, 3, 0},
+        {"printer, pen width 2", true, false, 1, 2, 27, 3},
+        {"printer, pen width 0", true, false, 1, 0, 9, 1},
+        {"metafile of scale 2", false, true, 2, 5, 6, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window f;
+        const int top = f.Explicit("2"), bottom = f.Explicit("-2");
+        ShadeTrees t = BuildShadeTrees(f.w, Window::Shade(top, bottom));
+        ASSERT_TRUE(t.Valid());
+        DrawingArea area = f.w.Area();
+        area.printing = c.printing;
+        area.metafile = c.metafile;
+        area.metafileScale = c.scale;
+        test::RecordingDevice device(f.w.view, area);
+        ShadeCanvas canvas{f.w.engine, device, f.w.view, area, c.penWidth};
+        // Style 8: column and row phase 1.
+        ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), -5, 5, {4, 1, LineSolid}, TColor(0), 1, 1, false);
+        std::set<int> columns, rows;
+        if (c.half == 0) {
+            EXPECT_TRUE(device.rectangles.empty());
+            ASSERT_FALSE(device.lines.empty());
+            for (const auto& l : device.lines) {
+                columns.insert(l.x0);
+                rows.insert(l.y0);
+            }
+        } else {
+            EXPECT_TRUE(device.lines.empty());
+            ASSERT_FALSE(device.rectangles.empty());
+            for (const TRect& r : device.rectangles) {
+                ASSERT_EQ(2 * c.half + 1, r.right - r.left);
+                ASSERT_EQ(2 * c.half + 1, r.bottom - r.top);
+                columns.insert(r.left + c.half);
+                rows.insert(r.top + c.half);
+            }
+        }
+        // The columns and rows of the style's lattice on this spacing, and no others.
+        for (int x : columns) ASSERT_EQ(1, x % c.spacing) << x;
+        for (int y : rows) ASSERT_EQ(1, y % c.spacing) << y;
+        // Columns over the 500 pixels of the view.
+        EXPECT_NEAR(500.0 / c.spacing, double(columns.size()), 1.0);
+        // Rows between y = 2 and y = -2: 200 pixels.
+        EXPECT_NEAR(200.0 / c.spacing, double(rows.size()), 1.0);
+    }
+}
+
+TEST(SolidShading, TheRasterOptionAppliesToTheShadingOnly) {
+    const std::uint32_t kGround = 0x336699;
+    const struct {
+        int option;
+        const char* name;
+    } cases[] = {{891, "copy"}, {892, "not-xor"}, {893, "xor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window f;
+        const int curve = f.Explicit("1");
+        f.w.Shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
+        f.Solid(true);
+        f.w.FileSettings.words[kWordShadeRaster] = std::int16_t(c.option);
+        const std::uint32_t colour = f.w.PaletteColour(f.w.EffectiveColourIndex(4)).value & 0xFFFFFF;
+        TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
+        b.Fill(TColor(kGround));
+        TDC dc(b);
+        ASSERT_EQ(0, DrawShadings(f.w, dc));
+        EXPECT_EQ(TRop::Copy, dc.Rop());
+        const int x = f.w.WorldToPixelX(0), inside = f.w.WorldToPixelY(0.5L), outside = f.w.WorldToPixelY(3);
+        const std::uint32_t expected = c.option == 891   ? colour
+                                       : c.option == 892 ? ~(colour ^ kGround) & 0xFFFFFF
+                                                         : (colour ^ kGround);
+        EXPECT_EQ(expected, b.Pixel(x, inside).value & 0xFFFFFF);
+        EXPECT_EQ(kGround, b.Pixel(x, outside).value & 0xFFFFFF);
+        if (c.option == 893) {
+            // Shaded twice with xor: the picture underneath comes back.
+            ASSERT_EQ(0, DrawShadings(f.w, dc));
+            for (int y = 0; y < b.Height(); y += 7)
+                for (int col = 0; col < b.Width(); col += 7)
+                    ASSERT_EQ(kGround, b.Pixel(col, y).value & 0xFFFFFF) << col << "," << y;
+        }
+    }
+}
+
 TEST(Shading, AboveACurveOverTheViewDrawsNothingSolidOrDotted) {
     Window f;
     const int high = f.Explicit("10");
@@ -475,6 +564,28 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.w.Regions[0].Shown = 0;
     EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.Regions[0], false));
     EXPECT_EQ(0, f.keys.polls);
+}
+
+TEST(Darts, ThrownOnTheWindowTheyNeverReachTheScene) {
+    Window f;
+    f.w.SetViewExtents(0, 0, 2, 2, true);
+    const int circle = f.Implicit("x^2+y^2=1");
+    AddRegion(f.w, circle, 1);
+    f.w.UpdateWindow();
+    const TMemoryBitmap* display = f.w.Layer(0);
+    ASSERT_TRUE(display);
+    const TMemoryBitmap before = *display;
+    f.w.DartCount = 2000;
+    SeedRandom(9);
+    Vec3 centroid;
+    for (bool draw : {true, false}) {
+        EXPECT_TRUE(ThrowDartsOnWindow(f.w, centroid, &f.w.Regions[0], draw)) << draw;
+        EXPECT_NEAR(0, double(centroid.x), 0.05) << draw;
+        ASSERT_EQ(display, f.w.Layer(0));
+        for (int y = 0; y < before.Height(); ++y)
+            for (int x = 0; x < before.Width(); ++x)
+                ASSERT_EQ(before.Pixel(x, y).value, display->Pixel(x, y).value) << x << "," << y;
+    }
 }
 
 }  // namespace

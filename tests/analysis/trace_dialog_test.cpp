@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,52 @@ TEST(TraceDialog, PlaneIntrinsicCurveIsTracedInArcLength) {
     EXPECT_FALSE(d.IsItemEnabled(kCmTraceTangent));
 }
 
+TEST(TraceDialog, SpaceIntrinsicCurveIsTracedInArcLengthWithItsFrame) {
+    Trace f(3);
+    // Curvature 1, no torsion: the unit circle about (0, 1, 0) in the plane z = 0, from the origin
+    // heading along x.
+    f.Add(kItemIntrinsic3D, {"1", "0", "", "", "0,0,0", "1,0,0", "0,1,0"}, 0, 7, 1000);
+    TTraceDlg& d = f.w.OpenTrace();
+    EXPECT_EQ("s =", d.GetItemText(kTraceParamLabel));
+    Trace::Enter(d, "3.14159265358979323846");
+    const TraceState& s = d.State();
+    const struct {
+        const char* what;
+        Vec3 got, expected;
+    } vectors[] = {
+        {"point", s.point, {0, 2, 0}},
+        {"unit tangent", s.velocity, {-1, 0, 0}},
+        {"normal", s.normal, {0, -1, 0}},
+    };
+    // Within the error of the curve's own steps of 1/1000.
+    constexpr double kStepError = 3e-3;
+    for (const auto& v : vectors) {
+        EXPECT_NEAR(double(v.expected.x), double(v.got.x), kStepError) << v.what;
+        EXPECT_NEAR(double(v.expected.y), double(v.got.y), kStepError) << v.what;
+        EXPECT_NEAR(double(v.expected.z), double(v.got.z), kStepError) << v.what;
+    }
+    EXPECT_TRUE(s.pointDefined && s.velocityDefined && s.curvatureDefined && s.frameDefined);
+    EXPECT_EQ(1, s.speed);
+    EXPECT_NEAR(1, double(s.curvature), 1e-12);
+    // The three coordinate lines, and the frame with the binormal T x N = (0, 0, 1).
+    EXPECT_EQ(0u, d.GetItemText(kTraceCoordinates).find("x = "));
+    EXPECT_NE(std::string::npos, d.GetItemText(kTraceCoordinates).find("\r\nz = "));
+    Trace::Check(d, kTraceFrenetCheck, true);
+    const std::string frame = d.GetItemText(kTraceVelocity);
+    EXPECT_NE(std::string::npos, frame.find("B = [ " + f.F(0)));
+    EXPECT_NE(std::string::npos, frame.find(f.F(1) + " ]"));
+    // Arc-length curves add no marked points or tangents.
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceMarkPoint));
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceTangent));
+    // The average velocity from s = pi to s = 3 pi / 2: the chord (-1, -1, 0) over pi / 2.
+    Trace::Check(d, kTraceFrenetCheck, false);
+    Trace::Check(d, kTraceAverageCheck, true);
+    Trace::Enter(d, "4.71238898038468985769");
+    EXPECT_NEAR(-2 / std::numbers::pi, double(d.State().secant.x), kStepError);
+    EXPECT_NEAR(-2 / std::numbers::pi, double(d.State().secant.y), kStepError);
+    EXPECT_FALSE(d.State().zeroSecant);
+}
+
 TEST(TraceDialog, SpaceCurvesFrenetFrameAndTangentLines) {
     Trace f(3);
     const int helix = f.Add(kItemSpaceCurve, {"cos(t)", "sin(t)", "t", "", "0;6"}, 0, 6);
@@ -284,6 +331,25 @@ TEST(TraceDialog, MarkedPointLinkedToAParameter) {
     d.PressButton(kCmTraceMarkPoint);
     EXPECT_EQ(2, f.w.LastIndex());
     EXPECT_EQ("x = " + kUndefined + "\r\ny = " + kUndefined + "\r\n", d.GetItemText(kTraceCoordinates));
+}
+
+TEST(TraceDialog, AFullInventoryGreysTheMarkAndTaylorCommands) {
+    Trace f;
+    f.Add(kItemExplicit, {"", "x^2"}, -5, 5);
+    f.Add(kItemExplicit, {"", "x"}, -5, 5);
+    TTraceDlg& d = f.w.OpenTrace();
+    EXPECT_TRUE(d.IsItemEnabled(kCmTraceMarkPoint));
+    EXPECT_TRUE(d.IsItemEnabled(kCmTraceTangent));
+    // Room for the two curves only.
+    ASSERT_TRUE(f.w.ResizeInventory(1, true));
+    f.w.InventoryChanged(true);
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceMarkPoint));
+    EXPECT_FALSE(d.IsItemEnabled(kCmTraceTangent));
+    // A command that still arrives adds nothing.
+    d.SetItemText(kTraceParamEdit, "1");
+    d.PressButton(kCmTraceMarkPoint);
+    d.PressButton(kCmTraceTangent);
+    EXPECT_EQ(1, f.w.LastIndex());
 }
 
 TEST(TraceDialog, LogarithmicAxesHideTheVectors) {

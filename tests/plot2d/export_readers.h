@@ -13,6 +13,7 @@
 #include "canvas/osb_wing.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
+#include "platform/window.h"
 #include "tests/canvas/one_frame_export.h"
 #include "tests/support/core/test_paths.h"
 
@@ -31,25 +32,29 @@ inline const VectorFormat kVectorFormats[] = {
     {kCmExportSvg, ".svg", "SVG", "<path"},
 };
 
-inline bool HaveTool(const char* name) {
-    return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+inline bool HaveTool(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 inline int RunIn(const TempDir& dir, const std::string& command) {
     return std::system(("cd '" + dir.path().string() + "' && " + command + " >/dev/null 2>&1").c_str());
 }
 
-// Exports the window in the format to `stem` + extension in `dir`; the text written.
-template <class Window>
-std::string ExportTo(Window& w, const VectorFormat& format, const TempDir& dir, const std::string& stem) {
-    const std::string path = dir.file(stem + format.extension);
+// Export command `command` of the window to `path`: the save dialog, the format's options dialog
+// (or frame-count prompt) when it has one, and the success message. The file's text.
+inline std::string ExportThroughMenu(TWindow& w, int command, const char* options, const std::string& path) {
     TDialogDriver driver;
     driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
-    if (format.options) driver.Expect(format.options).Press(IDOK);
+    if (options) driver.Expect(options).Press(IDOK);
     driver.Expect("OKMBOX").Press(IDOK);
-    w.ProcessCommand(format.command);
+    w.ProcessCommand(command);
     EXPECT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
     return ReadText(path);
+}
+
+// Exports the window in the format to `stem` + extension in `dir`; the text written.
+inline std::string ExportTo(TWindow& w, const VectorFormat& format, const TempDir& dir, const std::string& stem) {
+    return ExportThroughMenu(w, format.command, format.options, dir.file(stem + format.extension));
 }
 
 // The readers of the format take the file `stem` + extension of `dir`.

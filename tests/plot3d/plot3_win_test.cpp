@@ -190,7 +190,7 @@ TEST(Plot3Win, MenuAndEnablers) {
     EXPECT_TRUE(menu.IsEnabled(kCmExplicitSurface));
     EXPECT_FALSE(menu.IsEnabled(kCmIntegrateXY));
     EXPECT_FALSE(menu.IsEnabled(kCmFillWindow3D));
-    EXPECT_FALSE(menu.IsEnabled(kCmIntrinsicCurve));
+    EXPECT_TRUE(menu.IsEnabled(kCmIntrinsicCurve));
     EXPECT_FALSE(menu.IsEnabled(kCmSurfaceIntersection));
     {
         TDialogDriver d;

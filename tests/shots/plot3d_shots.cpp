@@ -1,7 +1,8 @@
 // A 3D window with the default explicit surface painted, made through its command and entry
-// dialog, for a look by eye; not part of the test suite. Run under a display, the screenshot
-// taken while it waits (the argument: seconds), as in
-//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_plot3d_shots 6 & sleep 4;
+// dialog, for a look by eye; not part of the test suite. With a second argument "mesh" the
+// surface is drawn as mesh lines instead ("rápido" off) with the axes shown. Run under a
+// display, the screenshot taken while it waits (the first argument: seconds), as in
+//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_plot3d_shots 6 mesh & sleep 4;
 //   import -window root shot.png; wait"
 #include <cstdlib>
 
@@ -13,6 +14,8 @@
 namespace marlith {
 namespace {
 
+bool meshLines = false;
+
 int Run(const std::string& secondsText) {
     const int seconds = std::atoi(secondsText.c_str());
     TPlot3Win w(nullptr, "superficie.kx3");
@@ -23,12 +26,16 @@ int Run(const std::string& secondsText) {
     w.SetClientSize(TSize(800, 640));
     w.Show();
     test::SettleShots(300);
+    if (meshLines) w.axis.axes = 1;
     {
         TDialogDriver d;
-        d.Expect("EQUA301").Press(IDOK);
+        if (meshLines)
+            d.Expect("EQUA301").SetCheck(274, 0).Press(IDOK);
+        else
+            d.Expect("EQUA301").Press(IDOK);
         w.ProcessCommand(kCmExplicitSurface);
     }
-    w.AddPointItem(2, 2, 1);
+    if (!meshLines) w.AddPointItem(2, 2, 1);
     test::SettleShots(seconds * 1000);
     w.Destroy();
     return 0;
@@ -37,4 +44,7 @@ int Run(const std::string& secondsText) {
 }  // namespace
 }  // namespace marlith
 
-int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }
+int main(int argc, char** argv) {
+    marlith::meshLines = argc > 2 && std::string(argv[2]) == "mesh";
+    return marlith::test::RunShotProgram(argc, argv, marlith::Run);
+}

@@ -8,8 +8,8 @@
 #include "analysis/centroid_dialog.h"
 #include "analysis/shading.h"
 #include "base/random.h"
-#include "formula/core/tokens.h"
 #include "platform/application.h"
+#include "tests/analysis/implicit_curve_support.h"
 #include "tests/document/scene_plot_window.h"
 #include "tests/support/core/test_paths.h"
 
@@ -47,19 +47,6 @@ public:
     }
 };
 
-int Implicit(TPlotWin& w, const std::string& equation) {
-    std::string function;
-    EquationToExpression(function, equation);
-    Inventory& inv = w.Items();
-    const int n = ++inv.LastIndex;
-    PlotItem& item = w.Item(n);
-    InitPlotItem(item, kItemImplicit, 7, 50);
-    item.Texts[2] = function;
-    item.Texts[4] = equation;
-    w.CompileItem(n);
-    return n;
-}
-
 ShadeRecord Record(int f, int g, int style, std::int16_t colour) {
     ShadeRecord r;
     r.Curve = std::int16_t(f);
@@ -86,8 +73,8 @@ int Run(int seconds) {
     w.solid.IntervalOnly = 1;
     w.solid.Left = -1.5L;
     w.solid.Right = 2.5L;
-    const int circle = Implicit(w, "x^2+y^2=4");
-    Implicit(w, "y=x");
+    const int circle = test::AddImplicitCurve(w, "x^2+y^2=4");
+    test::AddImplicitCurve(w, "y=x");
     w.ViewValid = false;
     w.Invalidate();
     Settle(300);

@@ -247,6 +247,29 @@ TEST(PlotFile, EveryVersionGateTakesEffectAtItsVersion) {
     }
 }
 
+TEST(PlotFile, OldImplicitShadingsBecomeRegionsWithCentroidModeOff) {
+    // In files before the region list the word of the centroid mode held the option of the old
+    // implicit shadings: 0 shaded the intersection of all of them, 1 each one.
+    const struct {
+        std::int16_t option;
+        std::size_t regions;
+    } cases[] = {{0, 2}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        Bytes file = HandLaidPlotFile(46);
+        Put16(file, kWordsAt + 2 * kWordRegionOption, c.option);
+        const PlotDocument d = Read(file);
+        ASSERT_EQ(c.regions, d.regions.size());
+        EXPECT_EQ(1, d.regions[0].Shown);
+        // The loaded window draws its regions.
+        EXPECT_EQ(0, d.settings.words[kWordRegionOption]);
+    }
+    // From the region list on, the word is the centroid mode itself.
+    Bytes file = HandLaidPlotFile(kProgramVersion);
+    Put16(file, kWordsAt + 2 * kWordRegionOption, 1);
+    EXPECT_EQ(1, Read(file).settings.words[kWordRegionOption]);
+}
+
 TEST(PlotFile, AnOldFileIsWrittenAsAFileOfThePresentVersion) {
     const Bytes written = Write(Read(HandLaidPlotFile(23)));
     PlotDocument again;

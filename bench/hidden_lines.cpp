@@ -1,0 +1,191 @@
+// Surfaces drawn as mesh lines with hidden parts removed, from the formula's text to an SVG file,
+// against gnuplot's hidden3d (Debian gnuplot-nox) doing the same in the same run:
+//   - sinc: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 101 samples;
+//   - surfaces/k: k = 1..3 copies of it shifted in z, at 12 sight-line steps;
+//   - steps/N: one copy at N = 6, 12, 24 sight-line steps (ours only: gnuplot has no such knob,
+//     its column is the one-surface run);
+//   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
+//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples;
+//   - GnuplotStart: gnuplot's start alone (an empty run), the part of its times that is not
+//     drawing.
+// Each iteration runs ours, then gnuplot (a process started on a script file, as a user runs
+// it); the lowest times and their ratio are reported. Without gnuplot the peer columns are 0.
+//
+//   build-rel/bench/bench_hidden_lines --benchmark_min_time=1x
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "base/palette.h"
+#include "bench/paired_runs.h"
+#include "canvas/core/export_surfaces.h"
+#include "canvas/core/export_svg.h"
+#include "formula/core/constants.h"
+#include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot3d/plot3_win.h"
+
+namespace marlith {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSinc = "sin(xx+yy)/(xx+yy+0.0001)";
+
+class FixedMeasure : public TextMeasure {
+public:
+    TSize SlotExtent(std::string_view text, int) override { return {7 * int(text.size()), 13}; }
+    TSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
+    ExportFont SlotFont(int) override { return ExportFont{}; }
+};
+
+// The 3D window, "avoid parametrics" on.
+class TBenchWin : public TPlot3Win {
+public:
+    TBenchWin() : TPlot3Win(nullptr, "bench.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+        Settings3.hideByParametrics = true;
+    }
+};
+
+struct Bench {
+    Bench() {
+        dir = fs::temp_directory_path() / ("marlith_hidden_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(640, 480));
+        ProcessPendingEvents();
+        w.RecomputeView();
+        gnuplot = std::system("gnuplot -e 'exit' > /dev/null 2>&1") == 0;
+    }
+    ~Bench() {
+        // MARLITH_SHOT_DIR keeps the last pictures of both for a look by eye.
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            for (const char* f : {"ours.svg", "gnuplot.svg"})
+                if (fs::exists(dir / f)) fs::copy_file(dir / f, fs::path(keep) / (std::string("hidden_lines_") + f),
+                                                       fs::copy_options::overwrite_existing);
+        w.Destroy();
+        fs::remove_all(dir);
+    }
+
+    // Our run: the items made from their texts, sampled, the scene drawn into an SVG file.
+    void Ours(int surfaces, int steps, int sphere) {
+        for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
+        w.Items().LastIndex = -1;
+        w.SightSteps = std::int16_t(steps);
+        for (int k = 0; k < (sphere ? 1 : surfaces); ++k) {
+            if (sphere) {
+                w.AddItem(kItemParametricSurface, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");
+            } else {
+                const std::string f = k == 0 ? kSinc : std::string(kSinc) + (k == 1 ? "+0.6" : "-0.6");
+                w.AddItem(kItemExplicitSurface, -3, 3, "", "", f);
+            }
+            const int n = w.LastIndex();
+            w.CompileItem(n);
+            PlotItem& it = w.Item(n);
+            it.RangeFrom = Complex(sphere ? 0 : -3, sphere ? 0 : -3);
+            it.RangeTo = Complex(sphere ? TwoPi : 3, sphere ? Pi : 3);
+            it.MeshT = it.MeshU = std::int16_t(sphere ? sphere : 30);
+            it.Density1 = it.Density2 = std::int16_t(sphere ? sphere : 100);
+            it.Opt58 = 1;
+            w.UpdateItemGeometry(n);
+        }
+        w.Observer = Vec3(30, 40, 20);
+        w.ClampObserverDistance();
+        w.FitWindowToBox();
+        w.ComputeViewConstants();
+        SvgSetup setup;
+        setup.width = w.areaWidth;
+        setup.height = w.areaHeight;
+        SvgWriter writer(setup);
+        writer.BeginFrame(ExportViewOf(w.view, w.Area()));
+        SvgSurface surface(writer, w.palette, measure);
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        w.currentSurface = &surface;
+        w.DrawScene(dc);
+        w.currentSurface = nullptr;
+        std::ofstream(dir / "ours.svg") << writer.FinishFrame();
+    }
+
+    // gnuplot's run of the same scene.
+    void Gnuplot(int surfaces, int sphere) {
+        if (!gnuplot) return;
+        std::ofstream script(dir / "scene.gp");
+        script << "set terminal svg size 640,480\nset output '" << (dir / "gnuplot.svg").string() << "'\n"
+               << "set hidden3d\nset view 60,30\n";
+        if (sphere) {
+            script << "set parametric\nset isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples "
+                   << sphere + 1 << "," << sphere + 1 << "\nset urange [0:2*pi]\nset vrange [0:pi]\n"
+                   << "splot sin(v)*cos(u), sin(v)*sin(u), cos(v) with lines\n";
+        } else {
+            script << "set isosamples 31,31\nset samples 101,101\nset xrange [-3:3]\nset yrange [-3:3]\n"
+                   << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot f(x,y) with lines";
+            if (surfaces > 1) script << ", f(x,y)+0.6 with lines";
+            if (surfaces > 2) script << ", f(x,y)-0.6 with lines";
+            script << "\n";
+        }
+        script.close();
+        const std::string cmd = "gnuplot '" + (dir / "scene.gp").string() + "' > /dev/null 2>&1";
+        if (std::system(cmd.c_str()) != 0) gnuplot = false;
+    }
+
+    fs::path dir;
+    TBenchWin w;
+    FixedMeasure measure;
+    bool gnuplot = false;
+};
+
+Bench& Shared() {
+    static Bench b;
+    return b;
+}
+
+void Run(benchmark::State& state, int surfaces, int steps, int sphere) {
+    Bench& b = Shared();
+    bench::Pair(
+        state, [&] { b.Ours(surfaces, steps, sphere); }, [&] { b.Gnuplot(surfaces, sphere); },
+        [&] { return fs::file_size(b.dir / "ours.svg") > 1000; });
+    if (!b.gnuplot) state.counters["hand_ms"] = state.counters["ratio"] = 0;
+}
+
+void BM_Sinc(benchmark::State& state) { Run(state, 1, 12, 0); }
+// gnuplot started on an empty script: how much of its time is its start.
+void BM_GnuplotStart(benchmark::State& state) {
+    Bench& b = Shared();
+    bench::Pair(
+        state, [] {}, [&] { std::system("gnuplot -e 'exit' > /dev/null 2>&1"); }, [] { return true; });
+    if (!b.gnuplot) state.counters["hand_ms"] = state.counters["ratio"] = 0;
+}
+void BM_Surfaces(benchmark::State& state) { Run(state, int(state.range(0)), 12, 0); }
+void BM_Steps(benchmark::State& state) { Run(state, 1, int(state.range(0)), 0); }
+void BM_Sphere(benchmark::State& state) { Run(state, 1, 12, int(state.range(0))); }
+
+BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuplotStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace marlith
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

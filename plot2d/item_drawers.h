@@ -1,0 +1,24 @@
+#pragma once
+// The one place where a 2D window finds the drawer of an item kind: the item dispatch of the 2D
+// scene (TPlotCWin::DrawItem) asks here for the routine that draws an item of a given type, and
+// for the routine that draws the line y = x under the web diagrams. Every 2D drawer is a free
+// function on the window, the device context and the item index that returns the key that
+// stopped it (83 for S) or 0; the frame around it (visibility, saved parameters, the extra key
+// poll) is the dispatch's.
+
+namespace marlith {
+
+class TDC;
+class TPlotWin;
+
+using ItemDrawer = int (*)(TPlotWin& w, TDC& dc, int n);
+using SceneStepDrawer = void (*)(TPlotWin& w, TDC& dc);
+
+// The drawer of item type `type`, or null for a type that draws nothing (yet).
+ItemDrawer Plot2DItemDrawer(int type);
+
+// The line y = x drawn when some explicit item shows its web diagram, or null when none is
+// available.
+SceneStepDrawer Plot2DWebDiagonalDrawer();
+
+}  // namespace marlith

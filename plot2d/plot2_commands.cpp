@@ -1,0 +1,238 @@
+// The new-item commands of the 2D window's "&Ecua" menu and the 2D window's command enablers.
+
+#include <cmath>
+#include <numbers>
+
+#include "document/core/entry_fields.h"
+#include "document/derived_ops.h"
+#include "document/entry_dialog.h"
+#include "document/point_items.h"
+#include "plot2d/plot_layers_2d.h"
+#include "shell/core/messages.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr Real kTwoPi = 2 * std::numbers::pi_v<Real>;
+// The range text of new polar and parametric items.
+constexpr const char* kFullTurnText = "0.0;2pi";
+// Drawing density of new intrinsic curves (steps per unit of arc length).
+constexpr std::int16_t kIntrinsicDensity = 50;
+
+// Item kinds the tool commands need, each list ended by -1.
+const std::int16_t kExplicitOnly[] = {201, -1};
+const std::int16_t kPlaneCurves[] = {201, 202, 203, -1};
+const std::int16_t kTraceable[] = {201, 202, 203, 225, -1};
+const std::int16_t kRevolvable[] = {201, 202, 203, 205, -1};
+const std::int16_t kCurvesAndSegments[] = {201, 202, 203, 204, 205, -1};
+const std::int16_t kIntersectable[] = {201, 202, 203, 204, 205, 208, -1};
+const std::int16_t kTransformable[] = {201, 202, 203, 204, 205, 208, 209, 210, 211, 212, -1};
+const std::int16_t kTranslatable[] = {201, 203, 204, 205, 208, 209, -1};
+const std::int16_t kImplicitOnly[] = {204, -1};
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
+    EV_COMMAND_AND_ID(kCmNewExplicit, CmNewItem), EV_COMMAND_ENABLE(kCmNewExplicit, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewPolar, CmNewItem), EV_COMMAND_ENABLE(kCmNewPolar, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewParametric, CmNewItem), EV_COMMAND_ENABLE(kCmNewParametric, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewImplicit, CmNewItem), EV_COMMAND_ENABLE(kCmNewImplicit, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewSegment, CmNewItem), EV_COMMAND_ENABLE(kCmNewSegment, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewPolarSegment, CmNewItem), EV_COMMAND_ENABLE(kCmNewPolarSegment, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewLine, CmNewItem), EV_COMMAND_ENABLE(kCmNewLine, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewPoint, CmNewItem), EV_COMMAND_ENABLE(kCmNewPoint, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewPolarPoint, CmNewItem), EV_COMMAND_ENABLE(kCmNewPolarPoint, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewDxDt, CmNewItem), EV_COMMAND_ENABLE(kCmNewDxDt, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewDyDx, CmNewItem), EV_COMMAND_ENABLE(kCmNewDyDx, CeDyDx),
+    EV_COMMAND_AND_ID(kCmNewRecursion, CmNewItem), EV_COMMAND_ENABLE(kCmNewRecursion, CeRoom),
+    EV_COMMAND_ENABLE(kCmNewPolynomial, CePolynomial),
+    EV_COMMAND_AND_ID(kCmNewXdot, CmNewItem), EV_COMMAND_ENABLE(kCmNewXdot, CeRoom),
+    EV_COMMAND_AND_ID(kCmNewIntrinsic, CmNewItem), EV_COMMAND_ENABLE(kCmNewIntrinsic, CeRoom),
+    EV_COMMAND_ENABLE(kCmShowPolynomial, CeShowPolynomial),
+    EV_COMMAND_ENABLE(kCmRedraw, CeHasItem2D),
+    EV_COMMAND_ENABLE(kCmMouseData, CeHasItem2D),
+    EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouseMode),
+    EV_COMMAND_ENABLE(707, CeZeros),
+    EV_COMMAND_ENABLE(713, CeToolKinds), EV_COMMAND_ENABLE(721, CeToolKinds),
+    EV_COMMAND_ENABLE(722, CeToolKinds), EV_COMMAND_ENABLE(786, CeToolKinds),
+    EV_COMMAND_ENABLE(812, CeToolKinds), EV_COMMAND_ENABLE(709, CeToolKinds),
+    EV_COMMAND_ENABLE(716, CeToolKinds), EV_COMMAND_ENABLE(789, CeToolKinds),
+    EV_COMMAND_ENABLE(792, CeToolKinds), EV_COMMAND_ENABLE(708, CeToolKinds),
+    EV_COMMAND_ENABLE(746, CeToolKinds), EV_COMMAND_ENABLE(784, CeToolKinds),
+    EV_COMMAND_ENABLE(747, CeToolKinds), EV_COMMAND_ENABLE(710, CeToolKinds),
+    EV_COMMAND_ENABLE(704, CeToolKinds), EV_COMMAND_ENABLE(705, CeToolKinds),
+    EV_COMMAND_ENABLE(706, CeToolKinds), EV_COMMAND_ENABLE(769, CeToolKinds),
+END_RESPONSE_TABLE;
+
+// ---- new items ----
+
+int TPlotCWin::NewItem(int type, Real lower, Real upper, const std::array<std::string, 5>& texts,
+                       const std::function<void(PlotItem&)>& presets) {
+    if (!AddItem(type, lower, upper, texts[0], texts[1], texts[2], texts[3], texts[4])) return -1;
+    const int n = LastIndex();
+    if (presets) presets(Item(n));
+    SetItemEditing(false);
+    int result = IDCANCEL;
+    {
+        std::int32_t flags = 0;
+        const int slot = EntryTypeIndex(type);
+        TPoint* place = slot >= 0 && std::size_t(slot) < DialogPositions.size() ? &DialogPositions[std::size_t(slot)]
+                                                                                 : nullptr;
+        TEditExmpDlg dialog(this, ItemEntryDialog(type), n, place, &flags);
+        result = dialog.Execute();
+    }
+    SetItemEditing(true);
+    if (result != IDOK) {
+        FreePlotItem(Item(n));
+        Item(n) = PlotItem{};
+        Items().SetItemName(n, "");
+        --Items().LastIndex;
+        return -1;
+    }
+    KeepNewItem(n);
+    return n;
+}
+
+void TPlotCWin::KeepNewItem(int n) {
+    PlotItem& item = Item(n);
+    const int type = item.Type;
+    ++ColourCounter;
+    // A recursion of a complex window is compiled with complex evaluation on.
+    const bool complexBefore = engine.ComplexEval;
+    if (type == kItemRecursion && engine.ComplexWindow) engine.ComplexEval = true;
+    SaveItemRange(n);
+    if (type == kItemExplicit) {
+        item.Colour2 = item.Pen.Colour;
+        item.SubKind = -1;
+    }
+    CompileItem(n);
+    engine.ComplexEval = complexBefore;
+    // A slope-mark length typed with a parameter letter sets that letter.
+    if ((type == kItemOdeDxDt || type == kItemOdeDyDx) && item.Mode32 > 0 && item.Mode32 < ParamCount)
+        engine.Params.values[std::size_t(item.Mode32)].re = Real(item.FieldLength) / 10;
+    AddItemLabel();
+    switch (type) {
+        case kItemOdeDxDt: NewestOdeItems[kIvpDxDt] = std::int16_t(n); break;
+        case kItemOdeDyDx: NewestOdeItems[kIvpDyDx] = std::int16_t(n); break;
+        case kItemRecursion: NewestOdeItems[kIvpRecursion] = std::int16_t(n); break;
+        case kItemOdeOrderN: NewestOdeItems[kIvpXdot] = std::int16_t(n); break;
+        default: break;
+    }
+    // A recursion is drawn from the sequences started on it.
+    if (type != kItemRecursion) DrawNewItem(n);
+    if (type == kItemSegment && Item(n).Opt59) {
+        DerivedBuilder builder = WindowDerivedBuilder(*this);
+        const int first = builder.AddSegmentEndPoints(n, PointSize);
+        for (int k = first; first >= 0 && k <= LastIndex(); ++k) {
+            AddItemLabel();
+            DrawNewItem(k);
+        }
+    }
+    InventoryChanged(true);
+    if (IsCreated()) SetFocus();
+}
+
+void TPlotCWin::CmNewItem(int id) {
+    if (!HasRoomForItem() || !CheckNotEditing()) return;
+    const Plot2Settings& s = settings2D;
+    const ViewBox2D& v = view.corners;
+    auto arrow = [](std::int16_t size) { return [size](PlotItem& it) { it.Count30 = size; }; };
+    auto fullTurn = [](PlotItem& it) { it.Texts[6] = kFullTurnText; };
+    auto slope = [&s](PlotItem& it) { it.FieldLength = s.slopeMarkTenths; };
+    switch (id) {
+        case kCmNewExplicit: {
+            Real lower = v.xLow, upper = v.xHigh;
+            // Logarithmic x axis: the view's limits in plot units.
+            if (view.LogX()) lower = std::pow(Real(10), lower), upper = std::pow(Real(10), upper);
+            NewItem(kItemExplicit, lower, upper, {"", "xsin(x)"}, arrow(s.explicitArrow));
+            break;
+        }
+        case kCmNewPolar: NewItem(kItemPolar, 0, kTwoPi, {"", "", "3cos(2t)"}, fullTurn); break;
+        case kCmNewParametric:
+            NewItem(kItemParametric, 0, kTwoPi, {"3cos(3t)", "3sin(4t)"}, [&](PlotItem& it) {
+                fullTurn(it);
+                it.Count30 = s.parametricArrow;
+            });
+            break;
+        case kCmNewImplicit:
+            NewItem(kItemImplicit, 0, 1, {"", "", "", "", "xx+yy=13"}, [](PlotItem& it) { it.Opt55 = it.Opt57 = 0; });
+            break;
+        case kCmNewSegment:
+        case kCmNewPolarSegment: {
+            const bool polar = id == kCmNewPolarSegment;
+            NewItem(kItemSegment, 0, 1, {"-1.5", "3.0", "3.5", "1.0"}, [&](PlotItem& it) {
+                it.Opt58 = polar ? 1 : 0;
+                it.Count30 = s.segmentArrow;
+            });
+            break;
+        }
+        case kCmNewLine: NewItem(kItemLine, 0, 1, {"2.54", "1.732", "3.141"}, nullptr); break;
+        case kCmNewPoint:
+        case kCmNewPolarPoint:
+            if (const int n = AddPointItem(*this, id == kCmNewPoint ? kPointCartesian : kPointPolar, PointSize); n >= 0)
+                DrawNewItem(n);
+            break;
+        case kCmNewDxDt: NewItem(kItemOdeDxDt, 0, 1, {"xx-yy", "2xy"}, slope); break;
+        case kCmNewDyDx: NewItem(kItemOdeDyDx, 0, 1, {"", "", "x-y"}, slope); break;
+        case kCmNewRecursion:
+            NewItem(kItemRecursion, 0, 1, {engine.ComplexWindow ? "(0.9+0.1i)z" : "1+abs(x)-y", "x"}, [&](PlotItem& it) {
+                it.Opt60 = s.recursionFlag1 ? 1 : 0;
+                it.Opt59 = s.recursionFlag2 ? 1 : 0;
+            });
+            break;
+        case kCmNewXdot:
+            NewItem(kItemOdeOrderN, 0, 1, {"", "", "2cos(t)-xdot(0)"}, [&](PlotItem& it) {
+                it.Flag52 = 1;
+                it.Order = s.xdotOrder;
+            });
+            break;
+        case kCmNewIntrinsic:
+            NewItem(kItemIntrinsic, -10, 10, {"2/(1+s*s)", "", "", "", "0,0"}, [](PlotItem& it) {
+                it.Texts[5] = "1,0";
+                it.StepDivisor = kIntrinsicDensity;
+            });
+            break;
+        default: break;
+    }
+}
+
+// ---- enablers ----
+
+const std::int16_t* TPlotCWin::ToolKindsOf(int command) {
+    switch (command) {
+        case 713: case 721: case 722: case 786: case 812: return kExplicitOnly;
+        case 709: case 716: case 789: case 792: return kPlaneCurves;
+        case 708: return kTraceable;
+        case 746: case 784: return kRevolvable;
+        case 747: return kCurvesAndSegments;
+        case 710: return kIntersectable;
+        case 704: case 705: return kTransformable;
+        case 706: return kTranslatable;
+        case 769: return kImplicitOnly;
+        default: return nullptr;
+    }
+}
+
+void TPlotCWin::CeRoom(TCommandEnabler& ce) { ce.Enable(HasRoomForItem()); }
+
+void TPlotCWin::CeDyDx(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && view.logAxes == 0); }
+
+// Polynomials through points are made by their own editor, which this window does not have yet.
+void TPlotCWin::CePolynomial(TCommandEnabler& ce) { ce.Enable(false); }
+
+void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(EditedPolynomial >= 0); }
+
+void TPlotCWin::CeHasItem2D(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
+
+void TPlotCWin::CeTrajectoryMouseMode(TCommandEnabler& ce) { ce.Enable(ActiveIvpItem() >= 0); }
+
+void TPlotCWin::CeToolKinds(TCommandEnabler& ce) {
+    const std::int16_t* kinds = ToolKindsOf(ce.GetId());
+    ce.Enable(kinds && HasItemOfKinds(kinds));
+}
+
+void TPlotCWin::CeZeros(TCommandEnabler& ce) { ce.Enable(HasItemOfKinds(kExplicitOnly) && !view.LogY()); }
+
+}  // namespace marlith

@@ -1,0 +1,88 @@
+// The 2D scene: shadings and regions, axes and grid, the reference points of transformed items,
+// the line under the web diagrams, then every item (points last) through the item dispatch.
+
+#include <algorithm>
+
+#include "analysis/shading.h"
+#include "document/core/derived_items.h"
+#include "formula/core/params.h"
+#include "platform/key_poll.h"
+#include "plot2d/item_drawers.h"
+#include "plot2d/plot_layers_2d.h"
+#include "plot2d/scene_items.h"
+#include "shell/core/messages.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+// Derivations of the transformed items whose reference points the scene keeps: reflection in a
+// line, the two rotations, translation.
+bool IsTransformDerivation(int kind) { return kind == 104 || kind == 105 || kind == 106 || kind == 110; }
+
+bool AnyWebDiagram(const TPlotWin& w) {
+    for (int n = 0; n <= w.LastIndex(); ++n)
+        if (w.Item(n).Type == kItemExplicit && w.Item(n).Opt60) return true;
+    return false;
+}
+
+}  // namespace
+
+int TPlotCWin::DrawScene(TDC& dc) {
+    if (LastIndex() < 0) {
+        DrawAxesAndGrid(dc);
+        return 0;
+    }
+    // Keys pressed while the scene draws reach the window's queue; an accelerator among them
+    // stops the scene and its command waits until the scene has returned.
+    if (!IsRangeWindow && IsCreated()) SetFocus();
+    TLongLoopScope scope;
+    if (!Animating) ShowStatusInTitle(*this, kStatusPressS);
+    DrawShadings(*this, dc);
+    DrawAxesAndGrid(dc);
+    UpdateTransformMarkers();
+    if (AnyWebDiagram(*this))
+        if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) diagonal(*this, dc);
+    const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
+    if (!Animating) SetTitle(false);
+    return key;
+}
+
+int TPlotCWin::DrawOverlays(TDC& dc) {
+    DrawTickLabels(dc);
+    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
+    DrawPictures(dc);
+    DrawSketch(dc);
+    return 0;
+}
+
+int TPlotCWin::DrawItem(TDC& dc, int n) {
+    if (n < 0 || n > LastIndex()) return 0;
+    const int type = Item(n).Type;
+    if (type == kItemSeries) return DrawItemFramed(*this, n, [&] { return DrawSeries(dc, n); });
+    const ItemDrawer drawer = Plot2DItemDrawer(type);
+    return DrawItemFramed(*this, n, [&] { return drawer ? drawer(*this, dc, n) : 0; });
+}
+
+void TPlotCWin::UpdateTransformMarkers() {
+    TransformPoints.resize(std::size_t(std::max(0, LastIndex() + 1)));
+    static const std::array<Vec2, 3> kUnitPoints{Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
+    for (int n = 0; n <= LastIndex(); ++n) {
+        const PlotItem& item = Item(n);
+        if (!IsTransformDerivation(item.Derivation)) continue;
+        const int parent = item.Parent;
+        const bool chained = parent >= 0 && parent < n && IsTransformDerivation(Item(parent).Derivation);
+        const std::array<Vec2, 3> source = chained ? TransformPoints[std::size_t(parent)] : kUnitPoints;
+        const std::array<ExprNode*, 2> trees = TransformImageTrees(n);
+        std::array<Vec2, 3>& images = TransformPoints[std::size_t(n)];
+        for (std::size_t k = 0; k < 3; ++k) {
+            engine.SetParam(ParamIndexX, source[k].x);
+            engine.SetParam(ParamIndexY, source[k].y);
+            if (trees[0] && Evaluate(trees[0])) images[k].x = trees[0]->value.re;
+            if (trees[1] && Evaluate(trees[1])) images[k].y = trees[1]->value.re;
+        }
+    }
+}
+
+}  // namespace marlith

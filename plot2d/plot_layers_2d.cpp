@@ -1,0 +1,275 @@
+// The 2D window layers: construction, a new document, closing, the menu checks and the 2D
+// settings record.
+
+#include "plot2d/plot_layers_2d.h"
+
+#include <numbers>
+
+#include "analysis/point_tools.h"
+#include "analysis/solution_window.h"
+#include "analysis/time_windows.h"
+#include "analysis/trace_dialog.h"
+#include "document/combo_dlg.h"
+#include "resources/core/resources.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+// Strings.
+constexpr int kFilterString = 267;       // "Archivos Plot2D (*.KX2)|*.kx2"
+constexpr int kTangentsString = 333;     // "tangentes"
+constexpr int kSecantsString = 332;      // "secantes"
+constexpr int kDrawingString = 643;      // "dibujo"
+// The version of the program that names it in exported metafiles.
+constexpr int kProgramVersionNumber = 55;
+// Print-format dialog variant of the graph windows.
+constexpr std::int16_t kPrintGraph = 2;
+// The view of a new document: centred at the origin, 5 units each way.
+constexpr Real kNewViewHalfExtent = 5;
+
+bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
+
+void DropToolDialog(TDlg*& d) {
+    delete d;  // its window goes with it
+    d = nullptr;
+}
+
+}  // namespace
+
+// ---- TPlotAWin ----
+
+TPlotAWin::TPlotAWin(TWindow* parent, const std::string& fileName, bool complexWindow)
+    : TPlot111Win(parent, fileName, complexWindow) {
+    fileKind = kFileKind2DWindow;
+    Dimension = 2;
+    axis.axes = 1;
+    AttachMenu("PLOT2MENU");
+    SetAccelerators("PLOT2MENU");
+    programVersionText = "marlith2 v." + std::to_string(kProgramVersionNumber);
+    settingsFileName = "kx2.ini";
+    SetDocumentName(fileName);
+    TOpenSaveData& data = FileData();
+    data.filter = res::LoadString(kFilterString);
+    data.defaultExt = "kx2";
+    data.mustExist = true;
+    elementColours.titleId[4] = kTangentsString;
+    elementColours.titleId[5] = kSecantsString;
+    elementColours.titleId[13] = kDrawingString;
+}
+
+TPlotAWin::~TPlotAWin() = default;
+
+void TPlotAWin::Destroy() {
+    for (TWindow** w : {&SurfRevWindow, &SectionWindow}) {
+        if (!*w) continue;
+        if ((*w)->IsCreated()) (*w)->Destroy();
+        delete *w;
+        *w = nullptr;
+    }
+    TPlot111Win::Destroy();
+}
+
+// ---- TPlotBWin ----
+
+void TPlotBWin::ClearModified() {
+    if (auto* titled = dynamic_cast<TDocumentTitled*>(Ivp11Dlg)) titled->RefreshDocumentTitle();
+    TPlotAWin::ClearModified();
+}
+
+// ---- TPlotCWin ----
+
+TPlotCWin::TPlotCWin(TWindow* parent, const std::string& fileName, bool complexWindow)
+    : TPlotBWin(parent, fileName, complexWindow) {
+    printDialogMode = kPrintGraph;
+    SettingsResource = "SETT2D";
+    // Until a settings file says otherwise, the window has the record's defaults.
+    const std::int16_t mode = mouseMode;
+    TakeSettings2D();
+    mouseMode = mode;
+}
+
+TPlotCWin::~TPlotCWin() = default;
+
+std::int16_t TPlotCWin::ActiveIvpItem() {
+    for (TDlg* d : {TrajectoryTool, Ivp11Dlg, SequenceTool, XdotTool}) {
+        if (!Shown(d)) continue;
+        if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->ItemIndex() >= 0)
+            return std::int16_t(combo->ItemIndex());
+    }
+    return -1;
+}
+
+void TPlotCWin::ClearDocument() {
+    DropBackgroundBitmap();
+    for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
+    FreePictures();
+    ClearLabels();
+    ClearEquationLabels();
+    Shades.clear();
+    Regions.clear();
+    FreeUserFunctions();
+    Items().LastIndex = -1;
+    NewestOdeItems = {-1, -1, -1, -1};
+    CloseStaleDialogs(true);
+    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, true);
+    SetModified(false);
+    SetNamed(false);
+    PolynomialCounter = 0;
+    ActiveMapItem = -1;
+    ColourCounter = 0;
+    ResetProtection();
+    engine.SetParam('E' - '@', std::numbers::e_v<Real>);
+    Sketch.clear();
+    drawInBlack = false;
+    ViewMoved = false;
+}
+
+void TPlotCWin::CloseStaleDialogs(bool force) {
+    TPlotBWin::CloseStaleDialogs(force);
+    if (!force) return;
+    for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
+                     &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,
+                     &VolTwoDlg})
+        DropToolDialog(*d);
+}
+
+void TPlotCWin::Destroy() {
+    CloseStaleDialogs(true);
+    TPlotBWin::Destroy();
+}
+
+void TPlotCWin::UpdateMenuChecks(bool redrawMenuBar) {
+    CheckMenuItemById(*this, kCmMouseData, MouseDataItem >= 0);
+    CheckMenuItemById(*this, kCmPolynomialCoordinates, ShowCoordinates);
+    CheckMenuItemById(*this, kCmRedrawImplicit, AutoRedrawImplicit);
+    TPlotBWin::UpdateMenuChecks(redrawMenuBar);
+}
+
+void TPlotCWin::OpenTrace3D() {
+    static const std::int16_t kTraceKinds[] = {201, 202, 203, 206, 225, -1};
+    OpenCurveTrace(kTraceKinds, false);
+}
+
+TDlg* TPlotCWin::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {
+    if (TDlg* d = CreatePointToolDialog(*this, kind, kinds)) return d;
+    return TPlotBWin::CreateToolDialog(kind, kinds);
+}
+
+TTraceDialogView* TPlotCWin::CreateCurveTraceDialog(const std::int16_t* kinds) {
+    return MakeCurveTraceDialog(*this, kinds);
+}
+
+TTrajectoryFollower* TPlotCWin::CreateTimeWindow(int n, const std::string& title, bool readSettings) {
+    return MakeTimeWindow(*this, n, title, readSettings);
+}
+
+TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& title, bool readSettings) {
+    return MakePhaseWindow(*this, n, title, readSettings);
+}
+
+void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {
+    marlith::SolveEntry(*this, buffer, n, record, width, decimals);
+}
+
+void TPlotCWin::TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) {
+    marlith::TabulateIndefiniteIntegral(*this, buffer, n, width, decimals);
+}
+
+// ---- the 2D settings record ----
+
+void TPlotCWin::StoreSettings2D() {
+    Plot2Settings& s = settings2D;
+    s.animationDelay = animationDelay;
+    s.itemColours = defaultItemColours;
+    s.extraLineWidth = extraLineWidth;
+    s.printAxisWidth = render.axisWidthPrint;
+    s.newPointSize = PointSize;
+    s.trajectoryDelay = TrajectoryDelay;
+    s.xTicksInPi = axis.piX != 0;
+    s.yTicksInPi = axis.piY != 0;
+    s.decimals = numberFormat.decimals;
+    s.specialMinus = render.minusOn != 0;
+    s.minusCode = render.minusChar;
+    s.tableRows = DefaultTableSteps;
+    s.axisArrows = axis.arrows != 0;
+    s.axisLabels = axis.labels != 0;
+    s.gridWithPoints = axis.gridPoints != 0;
+    s.drawInBlack = drawInBlack;
+    s.tickLength = axis.tickLength;
+    s.fieldWidth = numberFormat.width;
+    s.gridFlags = axis.gridFlags;
+    s.scaleFlags = axis.scaleFlags;
+    s.xLabelFrequency = axis.labelFreqX;
+    s.yLabelFrequency = axis.labelFreqY;
+    s.gridWidthScreen = render.gridWidthScreen;
+    s.gridWidthPrint = render.gridWidthPrint;
+    s.axisWidthScreen = render.axisWidthScreen;
+    s.showCoordinates = ShowCoordinates;
+    s.piCode = render.piSymbol;
+    s.animationSpeed = AnimationSpeed;
+    s.zoomFactor = view.zoomFactor;
+    s.panFraction = view.panFraction;
+    s.sliderUnits = Real(SliderUnits[kSliderEntryUser]);
+    s.sliderPage = Real(PageSteps[kSliderEntryUser]);
+    s.originLabel = axis.originLetter != 0;
+    s.hideExtensions = titleWithoutExtension;
+}
+
+void TPlotCWin::TakeSettings2D() {
+    const Plot2Settings& s = settings2D;
+    mouseMode = s.mouseMode;
+    extraLineWidth = s.extraLineWidth;
+    render.axisWidthPrint = s.printAxisWidth;
+    PointSize = s.newPointSize;
+    TrajectoryDelay = s.trajectoryDelay;
+    axis.piX = s.xTicksInPi ? 1 : 0;
+    axis.piY = s.yTicksInPi ? 1 : 0;
+    numberFormat.decimals = s.decimals;
+    render.minusOn = s.specialMinus ? 1 : 0;
+    render.minusChar = s.minusCode;
+    DefaultTableSteps = s.tableRows;
+    axis.arrows = s.axisArrows ? 1 : 0;
+    axis.labels = s.axisLabels ? 1 : 0;
+    axis.gridPoints = s.gridWithPoints ? 1 : 0;
+    drawInBlack = s.drawInBlack;
+    axis.tickLength = s.tickLength;
+    numberFormat.width = s.fieldWidth;
+    numberFormat.UpdateTolerance();
+    axis.gridFlags = s.gridFlags;
+    axis.scaleFlags = s.scaleFlags;
+    axis.labelFreqX = s.xLabelFrequency;
+    axis.labelFreqY = s.yLabelFrequency;
+    render.gridWidthScreen = s.gridWidthScreen;
+    render.gridWidthPrint = s.gridWidthPrint;
+    render.axisWidthScreen = s.axisWidthScreen;
+    ShowCoordinates = s.showCoordinates;
+    render.piSymbol = s.piCode;
+    AnimationSpeed = s.animationSpeed;
+    view.zoomFactor = s.zoomFactor;
+    view.panFraction = s.panFraction;
+    SliderUnits[kSliderEntryUser] = s.firstSliderUnits;
+    PageSteps[kSliderEntryUser] = s.firstSliderPage;
+    axis.originLetter = s.originLabel ? 1 : 0;
+    titleWithoutExtension = s.hideExtensions;
+}
+
+void TPlotCWin::PackSettings() {
+    TPlotBWin::PackSettings();
+    StoreSettings2D();
+    std::vector<std::int16_t> firstColours;
+    for (int n = 0; n <= LastIndex() && n < kPlot2ItemColourCount; ++n) firstColours.push_back(Item(n).Pen.Colour);
+    PackSettings2D(settings2D, firstColours, settingsArrays);
+    defaultItemColours = settings2D.itemColours;
+}
+
+void TPlotCWin::UnpackSettings() {
+    TPlotBWin::UnpackSettings();
+    if (!settingsRead) return;
+    StoreSettings2D();
+    UnpackSettings2D(settingsRead, settingsArrays, settings2D);
+    TakeSettings2D();
+}
+
+}  // namespace marlith

@@ -1,0 +1,188 @@
+#pragma once
+// The layers of the 2D plot windows above the plot-document layers:
+// - TPlotAWin chooses the 2D menu, the settings file "kx2.ini", the file filter and the file
+//   kind, marks the window as two-dimensional and keeps the item whose data records take the
+//   clicked points;
+// - TPlotBWin holds the first tool dialogs;
+// - TPlotCWin is the main layer: the other tool dialogs, the 2D options, the 2D settings record,
+//   the new-item commands of "&Ecua" with their enablers, a new document, and the scene: the
+//   shadings and regions, the axes and grid, then every item through the item dispatch
+//   (plot2d/item_drawers.h), points last.
+// The plain 2D window, the dependent window and the special plane windows derive from TPlotCWin.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/plot111_win.h"
+#include "plot2d/core/settings_2d.h"
+
+namespace marlith {
+
+// File-kind number of the 2D windows' files.
+constexpr std::int32_t kFileKind2DWindow = 841;
+
+// Commands of the "&Ecua" menu.
+constexpr int kCmNewExplicit = 901;
+constexpr int kCmNewPolar = 902;
+constexpr int kCmNewParametric = 903;
+constexpr int kCmNewImplicit = 904;
+constexpr int kCmNewSegment = 905;
+constexpr int kCmNewLine = 908;
+constexpr int kCmNewPoint = 909;
+constexpr int kCmNewDxDt = 910;
+constexpr int kCmNewDyDx = 911;
+constexpr int kCmNewRecursion = 912;
+constexpr int kCmNewPolynomial = 913;
+constexpr int kCmNewPolarPoint = 914;
+constexpr int kCmNewPolarSegment = 916;
+constexpr int kCmNewXdot = 920;
+constexpr int kCmNewIntrinsic = 925;
+// Commands whose enablers the 2D window sets.
+constexpr int kCmRedraw = 809;
+constexpr int kCmMouseData = 735;
+constexpr int kCmTrajectoryMouseMode = 122;
+constexpr int kCmShowPolynomial = 825;
+constexpr int kCmRedrawImplicit = 810;
+constexpr int kCmPolynomialCoordinates = 824;
+
+// The four initial-value dialogs of a 2D window: dx/dt, dy/dx, recursion, xdot(n).
+enum Ivp2D { kIvpDxDt = 0, kIvpDyDx, kIvpRecursion, kIvpXdot, kIvp2DCount };
+
+class TPlotAWin : public TPlot111Win {
+public:
+    TPlotAWin(TWindow* parent, const std::string& fileName, bool complexWindow = false);
+    ~TPlotAWin() override;
+
+    void Destroy() override;
+
+    // The 3D windows of a surface of revolution and of a solid of known section (made on first
+    // use by the tools that fill them; deleted with the window).
+    TWindow* SurfRevWindow = nullptr;
+    TWindow* SectionWindow = nullptr;
+    // The item whose data records take the points clicked in mouse mode 125 (-1 none).
+    std::int16_t MouseDataItem = -1;
+};
+
+class TPlotBWin : public TPlotAWin {
+public:
+    using TPlotAWin::TPlotAWin;
+
+    void ClearModified() override;
+
+    // The curve trace dialog is layer 111's CurveTraceDialog.
+    TDlg* Ivp11Dlg = nullptr;
+    TDlg* ZerosDlg = nullptr;
+    TDlg* InterDlg = nullptr;
+    TDlg* ExtremesDlg = nullptr;
+    TDlg* ShadeDlg = nullptr;
+};
+
+class TPlotCWin : public TPlotBWin {
+public:
+    TPlotCWin(TWindow* parent, const std::string& fileName, bool complexWindow = false);
+    ~TPlotCWin() override;
+
+    // ---- virtual operations introduced here, in slot order ----
+    // Draws a series item (218): nothing in a plain 2D window.
+    virtual int DrawSeries(TDC& dc, int n) { return 0; }
+    // The item selected in the open initial-value dialog, -1 when none.
+    virtual std::int16_t ActiveIvpItem();
+    virtual void RecentreAt(Vec2 point, Real factor) {}
+    virtual void FillWindow() {}
+
+    // ---- scene ----
+    int DrawScene(TDC& dc) override;
+    // What lies over the scene: tick labels, text labels, evaluated texts and item labels,
+    // pictures and the sketch (the marks of the tool dialogs join them with the tools).
+    int DrawOverlays(TDC& dc) override;
+    // One item through the item dispatch (plot2d/item_drawers.h).
+    int DrawItem(TDC& dc, int n) override;
+    // The reference points of the reflected, rotated and translated items.
+    void UpdateTransformMarkers();
+    // The two trees that give the image x and y of a transformed item as functions of X and Y
+    // (null when the item has none).
+    virtual std::array<ExprNode*, 2> TransformImageTrees(int n) { return {nullptr, nullptr}; }
+
+    // ---- new items ----
+    // Appends an item of `type` with the texts (0..4) and the range, runs `presets` on it, then
+    // its entry dialog; on OK the item is kept, compiled, labelled and drawn (the index), on
+    // Cancel it is gone without a trace (-1).
+    int NewItem(int type, Real lower, Real upper, const std::array<std::string, 5>& texts,
+                const std::function<void(PlotItem&)>& presets);
+    // Whether another item fits: the last index below the inventory's largest index.
+    bool HasRoomForItem() const { return LastIndex() < MaxIndex(); }
+
+    // ---- commands and enablers ----
+    void CmNewItem(int id);
+    void CeRoom(TCommandEnabler& ce);
+    void CeDyDx(TCommandEnabler& ce);
+    void CePolynomial(TCommandEnabler& ce);
+    void CeShowPolynomial(TCommandEnabler& ce);
+    void CeHasItem2D(TCommandEnabler& ce);
+    void CeTrajectoryMouseMode(TCommandEnabler& ce);
+    // The tool commands greyed without an item of their kinds (see ToolKindsOf).
+    void CeToolKinds(TCommandEnabler& ce);
+    void CeZeros(TCommandEnabler& ce);
+    // The item kinds (ended by -1) a tool command needs, or null for another command.
+    static const std::int16_t* ToolKindsOf(int command);
+
+    // ---- overrides ----
+    void ClearDocument() override;
+    void Destroy() override;
+    void UpdateMenuChecks(bool redrawMenuBar) override;
+    void PackSettings() override;
+    void UnpackSettings() override;
+    void CloseStaleDialogs(bool force) override;
+    void OpenTrace3D() override;
+    // The point tools (point list, list of points, distance) and the curve trace dialog.
+    TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) override;
+    TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
+    // The time windows x(t), y(t), xy(t) and the phase windows of the 2D window.
+    TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) override;
+    TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool readSettings) override;
+    void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) override;
+    void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) override;
+
+    // ---- the 2D settings record ----
+    // The record from the window's state (before it is packed) and the window's state from the
+    // record (after it was unpacked).
+    void StoreSettings2D();
+    void TakeSettings2D();
+
+    // ---- fields ----
+    TDlg* RiemDlg = nullptr;
+    TDlg* RoulDlg = nullptr;
+    TDlg* EvolDlg = nullptr;
+    TDlg* RevolveDlg = nullptr;
+    TDlg* AreaDlg = nullptr;
+    TDlg* SectionDlg = nullptr;
+    TDlg* SurfRevDlg = nullptr;
+    TDlg* ReflectDlg = nullptr;
+    TDlg* RotateDlg = nullptr;
+    TDlg* TranslateDlg = nullptr;
+    TDlg* VolTwoDlg = nullptr;
+    bool ShowCoordinates = false;
+    bool AutoRedrawImplicit = false;
+    std::string SavedDocumentName;
+    std::int16_t EditedPolynomial = -1;
+    // The item selected in each initial-value dialog (-1 none).
+    std::array<std::int16_t, kIvp2DCount> IvpItems{-1, -1, -1, -1};
+    // Number of polynomials made in the document.
+    std::int16_t PolynomialCounter = 0;
+    // The 2D settings record: the state kept in "kx2.ini" that has no other home in the window.
+    Plot2Settings settings2D;
+    // The reference points of transformed items: images of the origin, of (1, 0) and of (0, 1),
+    // by item index.
+    std::vector<std::array<Vec2, 3>> TransformPoints;
+
+    DECLARE_RESPONSE_TABLE(TPlotCWin);
+
+private:
+    // The steps after OK on a new item of the "&Ecua" menu.
+    void KeepNewItem(int n);
+};
+
+}  // namespace marlith

@@ -1,0 +1,378 @@
+#include "plot3d/core/hidden_points.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "canvas/core/canvas_geometry.h"
+#include "document/core/visibility.h"
+#include "formula/core/constants.h"
+#include "formula/core/eval_program.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+#include "plot3d/core/item_geometry.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kLetterR = OpLetterR - OpLetterAt;
+constexpr int kSlotZ = 2;
+constexpr int kSlotImplicit = 3;
+enum SignKind { kExplicitSign, kImplicitSign, kCylindricalSign };
+
+Vec3 Lerp(const Vec3& q, const Vec3& o, Real s) {
+    return {q.x + s * (o.x - q.x), q.y + s * (o.y - q.y), q.z + s * (o.z - q.z)};
+}
+
+bool IsVertical(const Vec3& q, const Vec3& o) {
+    return std::fabs(o.x - q.x) <= kHiddenTolerance && std::fabs(o.y - q.y) <= kHiddenTolerance;
+}
+
+// The corners of patch (i, j) in the order p00, p01, p11, p10.
+std::array<std::size_t, 4> PatchCorners(const PlotItem& item, int i, int j) {
+    const std::size_t row = std::size_t(item.MeshU) + 1;
+    const std::size_t a = std::size_t(i) * row + std::size_t(j);
+    return {a, a + 1, a + row + 1, a + row};
+}
+
+bool PatchValid(const PlotItem& item, const std::array<std::size_t, 4>& c) {
+    for (std::size_t k : c)
+        if (k >= item.Points.size() || !IsGridPointValid(item, k)) return false;
+    return true;
+}
+
+}  // namespace
+
+// What a scene keeps of one item: its programs and, for mesh surfaces, per patch the three
+// triangle planes (normal and offset, 12 reals) and the projected corners with their bounds.
+struct HiddenPointTests::ItemCache {
+    std::array<std::unique_ptr<EvalProgram>, 4> programs;
+    bool planesMade = false;
+    // Per patch: 3 x (nx, ny, nz, offset), 4 x (x, y), xmin, xmax, ymin, ymax; a patch without
+    // its planes has NaN in its first entry.
+    std::vector<Real> patches;
+};
+
+constexpr std::size_t kPatchStride = 12 + 8 + 4;
+
+bool PointInPolygonWinding(const Vec2* polygon, int count, const Vec2& p) {
+    int winding = 0;
+    for (int k = 0; k < count; ++k) {
+        const Vec2& a = polygon[k];
+        const Vec2& b = polygon[(k + 1) % count];
+        const Real side = (b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y);
+        if (a.y <= p.y) {
+            if (b.y > p.y && side > 0) ++winding;
+        } else if (b.y <= p.y && side < 0) {
+            --winding;
+        }
+    }
+    return winding != 0;
+}
+
+bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
+    Real x1 = item.RangeFrom.re, x2 = item.RangeTo.re, y1 = item.RangeFrom.im, y2 = item.RangeTo.im;
+    if (IsImplicitSurfaceItem(item)) {
+        x1 = item.BoxMin.x;
+        x2 = item.BoxMax.x;
+        y1 = item.BoxMin.y;
+        y2 = item.BoxMax.y;
+    }
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (IsVertical(q, o)) {
+        // No lift parameter: the whole line from the point to the observer, over the domain.
+        if (q.x < x1 || q.x > x2 || q.y < y1 || q.y > y2) return false;
+        b = q;
+        a = o;
+        return true;
+    }
+    Vec2 e1(q.x, q.y), e2(o.x, o.y);
+    if (!ClipSegment(x1, x2, y1, y2, e1, e2, force)) return false;
+    const bool alongX = std::fabs(o.x - q.x) > kHiddenTolerance;
+    auto lift = [&](const Vec2& e) {
+        const Real s = alongX ? (e.x - q.x) / (o.x - q.x) : (e.y - q.y) / (o.y - q.y);
+        return Lerp(q, o, s);
+    };
+    b = lift(e1);
+    a = lift(e2);
+    return true;
+}
+
+bool ClipSightLineToDisc(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b) {
+    const Real r = item.RangeTo.re;
+    if (IsVertical(q, o)) {
+        if (std::hypot(q.x, q.y) > r) return false;
+        b = q;
+        a = o;
+        return true;
+    }
+    Vec2 e1(q.x, q.y), e2(o.x, o.y);
+    if (IntersectLineCircle(Vec2(0, 0), r, e1, e2, false) != 0) return false;
+    const Real whole = std::fabs(o.x - q.x) + std::fabs(o.y - q.y);
+    auto lift = [&](const Vec2& e) {
+        const Real s = (std::fabs(e.x - q.x) + std::fabs(e.y - q.y)) / whole;
+        return Lerp(q, o, s);
+    };
+    b = lift(e1);
+    a = lift(e2);
+    return true;
+}
+
+bool ClipSegmentToItemZSlab(const PlotItem& item, Vec3& a, Vec3& b, Vec3& d) {
+    const Real zlo = item.BoxMin.z, zhi = item.BoxMax.z;
+    if ((a.z < zlo && b.z < zlo) || (a.z > zhi && b.z > zhi)) return false;
+    d = Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
+    if (std::fabs(d.z) < kHiddenTolerance) return true;
+    const Real k = std::fabs(1 / d.z);
+    auto move = [&](Vec3& p, Real f) { p = Vec3(p.x + d.x * k * f, p.y + d.y * k * f, p.z + d.z * k * f); };
+    if (b.z > zhi)
+        move(b, b.z - zhi);
+    else if (b.z < zlo)
+        move(b, zlo - b.z);
+    if (a.z > zhi)
+        move(a, -(a.z - zhi));
+    else if (a.z < zlo)
+        move(a, -(zlo - a.z));
+    d = Vec3(a.x - b.x, a.y - b.y, a.z - b.z);
+    return true;
+}
+
+HiddenPointTests::HiddenPointTests(FormulaEngine& engine, const Inventory& items, const ViewState3D& view)
+    : engine_(engine), items_(&items), view_(view) {}
+
+HiddenPointTests::~HiddenPointTests() = default;
+
+void HiddenPointTests::BeginScene() {
+    cache_.clear();
+    inScene_ = true;
+}
+
+void HiddenPointTests::EndScene() {
+    cache_.clear();
+    inScene_ = false;
+}
+
+// Outside a scene what one test makes is dropped when the outermost test call ends.
+class HiddenPointTests::CallScope {
+public:
+    explicit CallScope(HiddenPointTests& t) : t_(t) { ++t_.depth_; }
+    ~CallScope() {
+        if (--t_.depth_ == 0 && !t_.inScene_) t_.cache_.clear();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    HiddenPointTests& t_;
+};
+
+HiddenPointTests::ItemCache& HiddenPointTests::CacheOf(int n) {
+    const std::size_t k = std::size_t(n);
+    if (cache_.size() <= k) cache_.resize(k + 1);
+    if (!cache_[k]) cache_[k] = std::make_unique<ItemCache>();
+    return *cache_[k];
+}
+
+EvalProgram& HiddenPointTests::ProgramOf(int n, int slot) {
+    ItemCache& c = CacheOf(n);
+    auto& p = c.programs[std::size_t(slot)];
+    if (!p) p = std::make_unique<EvalProgram>(items_->Items[std::size_t(n)].Trees[std::size_t(slot)].get());
+    return *p;
+}
+
+Real HiddenPointTests::ScaledPlaneTolerance() const {
+    const Real size = std::fabs(view_.ViewBoxMax.x - view_.ViewBoxMin.x) +
+                      std::fabs(view_.ViewBoxMax.y - view_.ViewBoxMin.y) +
+                      std::fabs(view_.ViewBoxMax.z - view_.ViewBoxMin.z);
+    const Real f = size / kReferenceSceneSize;
+    return Settings.PlaneTolerance * f * f;
+}
+
+int HiddenPointTests::SignOf(Real d) const {
+    if (!std::isfinite(d) || std::fabs(d) < kHiddenTolerance) return 0;
+    return d > 0 ? 1 : -1;
+}
+
+bool HiddenPointTests::RunAtPoint(int n, int slot, const Vec3& p, Real& out) {
+    EvalProgram& f = ProgramOf(n, slot);
+    if (!f.Tree()) return false;
+    auto& v = engine_.Params.values;
+    v[ParamIndexX] = Complex(p.x);
+    v[ParamIndexY] = Complex(p.y);
+    return f.RunAt(engine_, ParamIndexZ, p.z, out);
+}
+
+int HiddenPointTests::ExplicitSign(int n, const Vec3& p) {
+    const CallScope scope(*this);
+    Real z = 0;
+    return RunAtPoint(n, kSlotZ, p, z) ? SignOf(p.z - z) : 0;
+}
+
+int HiddenPointTests::ImplicitSign(int n, const Vec3& p) {
+    const CallScope scope(*this);
+    Real d = 0;
+    return RunAtPoint(n, kSlotImplicit, p, d) ? SignOf(d) : 0;
+}
+
+int HiddenPointTests::CylindricalSign(int n, const Vec3& p, int k) {
+    const CallScope scope(*this);
+    EvalProgram& f = ProgramOf(n, kSlotZ);
+    if (!f.Tree()) return 0;
+    const PlotItem& item = items_->Items[std::size_t(n)];
+    Real t = AngleOf(p.x, p.y);
+    const Real from = item.RangeFrom.im + TwoPi * k;
+    if (t < from) t += TwoPi * std::ceil((from - t) / TwoPi);
+    auto& v = engine_.Params.values;
+    v[std::size_t(kLetterR)] = Complex(std::hypot(p.x, p.y));
+    Real z = 0;
+    if (!f.RunAt(engine_, ParamIndexT, t, z)) return 0;
+    return SignOf(p.z - z);
+}
+
+bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
+    const PlotItem& item = items_->Items[std::size_t(n)];
+    const int steps = Settings.SightSteps;
+    if (steps < 1) return false;
+    Vec3 d;
+    if (!ClipSegmentToItemZSlab(item, a, b, d)) return false;
+    const Real h = Real(1) / steps;
+    const Vec3 s(d.x * h, d.y * h, d.z * h);
+    auto sign = [&](const Vec3& p, int k) {
+        switch (kind) {
+            case kExplicitSign: return ExplicitSign(n, p);
+            case kImplicitSign: return ImplicitSign(n, p);
+            default: return CylindricalSign(n, p, k);
+        }
+    };
+    for (int k = 0; k < sheets; ++k) {
+        const int first = sign(b, k);
+        if (first == 0) continue;
+        for (int i = 1; i <= steps; ++i) {
+            const Vec3 p = i == steps ? a : Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z);
+            if (sign(p, k) * first < 0) return true;
+        }
+    }
+    return false;
+}
+
+bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
+    const CallScope scope(*this);
+    Vec3 a, b;
+    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    return SignWalk(n, a, b, 1, kExplicitSign);
+}
+
+bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
+    const CallScope scope(*this);
+    Vec3 a, b;
+    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    return SignWalk(n, a, b, 1, kImplicitSign);
+}
+
+bool HiddenPointTests::HiddenByCylindrical(int n, const Vec3& q) {
+    const CallScope scope(*this);
+    const PlotItem& item = items_->Items[std::size_t(n)];
+    Vec3 a, b;
+    if (!ClipSightLineToDisc(item, view_.Observer, q, a, b)) return false;
+    return SignWalk(n, a, b, std::max<int>(0, item.SubKind) + 1, kCylindricalSign);
+}
+
+const std::vector<Real>& HiddenPointTests::PatchPlanesOf(int n) {
+    ItemCache& c = CacheOf(n);
+    if (c.planesMade) return c.patches;
+    c.planesMade = true;
+    const PlotItem& item = items_->Items[std::size_t(n)];
+    const int nu = item.MeshT, nv = item.MeshU;
+    if (nu < 1 || nv < 1 || item.Points.size() < MeshPointCount(item)) return c.patches;
+    c.patches.assign(std::size_t(nu) * std::size_t(nv) * kPatchStride, 0);
+    for (int i = 0; i < nu; ++i)
+        for (int j = 0; j < nv; ++j) {
+            Real* e = &c.patches[(std::size_t(i) * std::size_t(nv) + std::size_t(j)) * kPatchStride];
+            const auto corner = PatchCorners(item, i, j);
+            e[0] = std::numeric_limits<Real>::quiet_NaN();
+            if (!PatchValid(item, corner)) continue;
+            const Vec3& p00 = item.Points[corner[0]];
+            const Vec3& p01 = item.Points[corner[1]];
+            const Vec3& p11 = item.Points[corner[2]];
+            const Vec3& p10 = item.Points[corner[3]];
+            const Vec3* triangles[3][3] = {{&p00, &p01, &p11}, {&p01, &p11, &p10}, {&p01, &p10, &p00}};
+            bool ok = true;
+            for (int t = 0; t < 3 && ok; ++t) {
+                StoredPlane plane;
+                ok = plane.SetThroughPoints(*triangles[t][0], *triangles[t][1], *triangles[t][2]);
+                e[4 * t] = plane.normal.x;
+                e[4 * t + 1] = plane.normal.y;
+                e[4 * t + 2] = plane.normal.z;
+                e[4 * t + 3] = plane.offset;
+            }
+            if (!ok) {
+                e[0] = std::numeric_limits<Real>::quiet_NaN();
+                continue;
+            }
+            Real* quad = e + 12;
+            Real* bounds = e + 20;
+            bounds[0] = bounds[2] = BigValue;
+            bounds[1] = bounds[3] = -BigValue;
+            for (int k = 0; k < 4; ++k) {
+                const Vec2 s = Project3D(view_, item.Points[corner[std::size_t(k)]]);
+                quad[2 * k] = s.x;
+                quad[2 * k + 1] = s.y;
+                bounds[0] = std::min(bounds[0], s.x);
+                bounds[1] = std::max(bounds[1], s.x);
+                bounds[2] = std::min(bounds[2], s.y);
+                bounds[3] = std::max(bounds[3], s.y);
+            }
+        }
+    return c.patches;
+}
+
+bool HiddenPointTests::HiddenByParametric(int n, const Vec3& q) {
+    const CallScope scope(*this);
+    if (!Settings.HideByParametrics) return false;
+    const std::vector<Real>& patches = PatchPlanesOf(n);
+    if (patches.empty()) return false;
+    const Vec2 sq = Project3D(view_, q);
+    const Vec3& o = view_.Observer;
+    const Real tolerance = ScaledPlaneTolerance();
+    for (std::size_t at = 0; at < patches.size(); at += kPatchStride) {
+        const Real* e = &patches[at];
+        if (std::isnan(e[0])) continue;
+        const Real* bounds = e + 20;
+        // The quadrilateral test decides last, but its bounds reject most patches at once.
+        if (sq.x < bounds[0] || sq.x > bounds[1] || sq.y < bounds[2] || sq.y > bounds[3]) continue;
+        bool opposite = true;
+        for (int t = 0; t < 3 && opposite; ++t) {
+            const Real* p = e + 4 * t;
+            const Real dO = p[0] * o.x + p[1] * o.y + p[2] * o.z - p[3];
+            const Real dQ = p[0] * q.x + p[1] * q.y + p[2] * q.z - p[3];
+            opposite = dO * dQ < tolerance;
+        }
+        if (!opposite) continue;
+        const Vec2 quad[4] = {{e[12], e[13]}, {e[14], e[15]}, {e[16], e[17]}, {e[18], e[19]}};
+        if (PointInPolygonWinding(quad, 4, sq)) return true;
+    }
+    return false;
+}
+
+bool HiddenPointTests::HiddenByPlane(int n, const Vec3& q) {
+    const PlotItem& item = items_->Items[std::size_t(n)];
+    const int nu = item.MeshT, nv = item.MeshU;
+    if (nu < 1 || nv < 1 || item.Points.size() < MeshPointCount(item)) return false;
+    const std::size_t row = std::size_t(nv) + 1;
+    const std::array<std::size_t, 4> corner = {0, std::size_t(nv), std::size_t(nu) * row + std::size_t(nv),
+                                               std::size_t(nu) * row};
+    if (!PatchValid(item, corner)) return false;
+    StoredPlane plane;
+    if (!plane.SetThroughPoints(item.Points[corner[0]], item.Points[corner[1]], item.Points[corner[2]]))
+        return false;
+    if (plane.SignedDistance(view_.Observer) * plane.SignedDistance(q) > kHiddenTolerance) return false;
+    Vec2 quad[4];
+    for (int k = 0; k < 4; ++k) quad[k] = Project3D(view_, item.Points[corner[std::size_t(k)]]);
+    return PointInPolygonWinding(quad, 4, Project3D(view_, q));
+}
+
+}  // namespace marlith

@@ -1,0 +1,605 @@
+// The 2D plot window: opened by the frame, the new-item commands with their presets, Cancel
+// without a trace, the enablers and the room of the inventory, a new document, the 2D settings
+// applied at start, the scene's order and keys (S, an accelerator during the scene), the
+// reference points of transformed items.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "analysis/solution_window.h"
+#include "analysis/time_windows.h"
+#include "analysis/trace_dialog.h"
+#include "base/virtual_keys.h"
+#include "document/combo_dlg.h"
+#include "formula/core/params.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/key_poll.h"
+#include "plot2d/plot2_win.h"
+#include "resources/core/resources.h"
+#include "shell/frame.h"
+#include "shell/slots.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+class TTest2DWin : public TPlot2Win {
+public:
+    TTest2DWin() : TPlot2Win(nullptr, "sinnombre1.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    std::array<ExprNode*, 2> TransformImageTrees(int n) override {
+        if (n >= int(imageTrees.size())) return {nullptr, nullptr};
+        return {imageTrees[std::size_t(n)][0].get(), imageTrees[std::size_t(n)][1].get()};
+    }
+    // The image trees of item n from two formulas in X and Y.
+    void SetImage(int n, const std::string& x, const std::string& y) {
+        imageTrees.resize(std::size_t(n) + 1);
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(0, Compile(k == 0 ? x : y));
+            imageTrees[std::size_t(n)][std::size_t(k)].reset(TakeCompileResult());
+        }
+    }
+    std::vector<std::array<ExprTree, 2>> imageTrees;
+};
+
+// An item of `type` added without its dialog, compiled and shown.
+int AddItemOf(TPlot2Win& w, int type, const std::string& text0, const std::string& text1 = {}, Real a = -5,
+              Real b = 5) {
+    EXPECT_TRUE(w.AddItem(type, a, b, text0, text1));
+    const int n = w.LastIndex();
+    w.Item(n).Shown = 1;
+    w.CompileItem(n);
+    return n;
+}
+
+bool Enabled(TWindow& w, int id) {
+    TCommandEnabler ce(id);
+    w.EnableCommand(ce);
+    return ce.Enabled();
+}
+
+class Window2D : public ::testing::Test {
+protected:
+    void SetUp() override { ClearPolledInput(); }
+    // The scene drawn into a bitmap of the drawing area; the scene's result in `key`.
+    TMemoryBitmap Scene(int* key = nullptr) {
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        const int k = w.DrawScene(dc);
+        if (key) *key = k;
+        return bmp;
+    }
+    // Whether a pixel within one of the point of (x, y) has the colour.
+    bool NearColour(const TMemoryBitmap& bmp, Real x, Real y, TColor colour) {
+        const int px = w.WorldToPixelX(x), py = w.WorldToPixelY(y);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (bmp.Pixel(px + dx, py + dy) == colour) return true;
+        return false;
+    }
+    TColor ColourOf(int n) { return w.PaletteColour(w.EffectiveColourIndex(w.Item(n).Pen.Colour)); }
+
+    TDialogDriver driver;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+};
+
+// ---- the window ----
+
+TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
+    ProgramWindowSlots().Clear();
+    RegisterPlot2DWindows();
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    RunFrameWindowCommand(frame, 402, "");
+    auto* w = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(2, w->Dimension);
+    EXPECT_EQ(kFileKind2DWindow, w->fileKind);
+    EXPECT_EQ("sinnombre1.kx2", w->DocumentName());
+    EXPECT_EQ(-1, w->LastIndex());
+    EXPECT_EQ("kx2.ini", w->settingsFileName);
+    EXPECT_EQ(res::LoadString(267), w->FileData().filter);
+    EXPECT_EQ(0, w->view.centreX);
+    EXPECT_EQ(0, w->view.centreY);
+    EXPECT_NEAR(5.0, double(std::min(w->view.halfWidth, w->view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
+    EXPECT_TRUE(w->IsVisible());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+// A 2D window opened by the frame for `path`; null when none opened.
+TPlot2Win* OpenThroughFrame(TPlotFrame& frame, const std::string& path) {
+    ProgramWindowSlots().Clear();
+    frame.windowSlots.fill(nullptr);
+    RunFrameWindowCommand(frame, 402, path);
+    return dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+}
+
+void Close(TPlot2Win* w) {
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+TEST(Window2DFrame, AKx2FileOpensInA2DWindowAndABadOneLeavesAUsableEmptyWindow) {
+    RegisterPlot2DWindows();
+    test::TempDir dir;
+    const std::string good = dir.file("curvas.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest2DWin> shown;
+        AddItemOf(shown.w, kItemExplicit, "", "xsin(x)");
+        AddItemOf(shown.w, kItemPoint2D, "1", "2");
+        driver.Expect("FILESAVE").SetText(kFileNameField, good).Press(IDOK);
+        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    TPlotFrame frame(nullptr, "Marlith");
+    {
+        TDialogDriver driver;
+        TPlot2Win* w = OpenThroughFrame(frame, good);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(good, w->DocumentName());
+        ASSERT_EQ(1, w->LastIndex());
+        EXPECT_EQ("xsin(x)", w->Item(0).Texts[1]);
+        EXPECT_EQ(kItemPoint2D, w->Item(1).Type);
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+    std::ofstream(dir.file("roto.kx2"), std::ios::binary) << std::string(40, '\x7f');
+    const std::string bytes = test::ReadText(good);
+    std::ofstream(dir.file("corto.kx2"), std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    const struct {
+        const char* name;
+        int message;
+    } bad[] = {{"falta.kx2", 11}, {"roto.kx2", 11}, {"corto.kx2", 11}};
+    for (const auto& [name, message] : bad) {
+        SCOPED_TRACE(name);
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        TPlot2Win* w = OpenThroughFrame(frame, dir.file(name));
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(-1, w->LastIndex());
+        EXPECT_TRUE(w->IsVisible());
+        // The window is usable: a new curve goes in.
+        driver.Expect("EQUA201").Press(IDOK);
+        w->ProcessCommand(kCmNewExplicit);
+        EXPECT_EQ(0, w->LastIndex());
+        ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+        EXPECT_EQ(res::LoadString(400 + message), driver.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_TRUE(driver.AllUsed());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+}
+
+TEST_F(Window2D, F1AndOkDrawXSinXIntoTheScene) {
+    driver.Expect("EQUA201").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+    ASSERT_EQ(0, w.LastIndex());
+    const PlotItem& item = w.Item(0);
+    EXPECT_EQ(kItemExplicit, item.Type);
+    EXPECT_EQ("xsin(x)", item.Texts[1]);
+    EXPECT_EQ(w.view.corners.xLow, item.RangeFrom.re) << "the view's x range";
+    EXPECT_EQ(w.view.corners.xHigh, item.RangeTo.re);
+    EXPECT_EQ(1, w.ColourCounter);
+    EXPECT_EQ(item.Pen.Colour, item.Colour2) << "the web diagram takes the curve's colour";
+    EXPECT_EQ(-1, item.SubKind);
+    const TMemoryBitmap bmp = Scene();
+    const TColor colour = ColourOf(0);
+    for (Real x : {-4.0L, -2.5L, -1.0L, 0.5L, 2.0L, 3.5L}) EXPECT_TRUE(NearColour(bmp, x, x * std::sin(x), colour)) << x;
+    EXPECT_FALSE(NearColour(bmp, 2, 0.5L, colour)) << "nothing off the curve";
+}
+
+TEST_F(Window2D, ANewImplicitCurveIsSearchedAndDrawn) {
+    driver.Expect("EQUA204").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewImplicit));
+    ASSERT_EQ(0, w.LastIndex());
+    const TMemoryBitmap bmp = Scene();
+    const Real r = std::sqrt(Real(13));
+    for (Real a : {0.3L, 1.2L, 2.5L, 4.0L, 5.5L})
+        EXPECT_TRUE(NearColour(bmp, r * std::cos(a), r * std::sin(a), ColourOf(0))) << "xx+yy=13 at angle " << double(a);
+    EXPECT_FALSE(NearColour(bmp, 0, 0, ColourOf(0)));
+}
+
+TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
+    const int dxdt = AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
+    w.NewestOdeItems = {std::int16_t(dxdt), -1, -1, -1};
+    const auto before = w.NewestOdeItems;
+    for (int id : {kCmNewExplicit, kCmNewDxDt, kCmNewRecursion, kCmNewIntrinsic, kCmNewSegment}) {
+        const std::string dialog = ItemEntryDialog(id == kCmNewExplicit    ? 201
+                                                   : id == kCmNewDxDt      ? 210
+                                                   : id == kCmNewRecursion ? 212
+                                                   : id == kCmNewIntrinsic ? 225
+                                                                           : 205);
+        driver.Expect(dialog).Press(IDCANCEL);
+        w.ProcessCommand(id);
+        EXPECT_EQ(0, w.LastIndex()) << id;
+        EXPECT_EQ(0, w.ColourCounter) << id;
+        EXPECT_EQ(before, w.NewestOdeItems) << id;
+    }
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
+    w.settings2D.explicitArrow = 3;
+    w.settings2D.parametricArrow = 4;
+    w.settings2D.segmentArrow = 5;
+    w.settings2D.slopeMarkTenths = 25;
+    w.settings2D.xdotOrder = 7;
+    w.settings2D.recursionFlag1 = true;
+    const Real twoPi = 2 * std::numbers::pi_v<Real>;
+    struct Case {
+        int command;
+        int type;
+        std::array<const char*, 7> texts;
+        Real lower, upper;
+        int newestSlot;  // the initial-value dialog that offers the item, -1 none
+        std::function<bool(const PlotItem&)> presets;
+    } cases[] = {
+        {kCmNewExplicit, 201, {"", "xsin(x)", "", "", "", "", ""}, w.view.corners.xLow, w.view.corners.xHigh, -1,
+         [](const PlotItem& it) { return it.Count30 == 3; }},
+        {kCmNewPolar, 202, {"", "", "3cos(2t)", "", "", "", "0.0;2pi"}, 0, twoPi, -1, nullptr},
+        {kCmNewParametric, 203, {"3cos(3t)", "3sin(4t)", "", "", "", "", "0.0;2pi"}, 0, twoPi, -1,
+         [](const PlotItem& it) { return it.Count30 == 4; }},
+        {kCmNewImplicit, 204, {"", "", "", "", "xx+yy=13", "", ""}, 0, 1, -1,
+         [](const PlotItem& it) { return it.Opt55 == 0 && it.Opt57 == 0; }},
+        {kCmNewSegment, 205, {"-1.5", "3.0", "3.5", "1.0", "", "", ""}, 0, 1, -1,
+         [](const PlotItem& it) { return it.Count30 == 5 && it.Opt58 == 0; }},
+        {kCmNewPolarSegment, 205, {"-1.5", "3.0", "3.5", "1.0", "", "", ""}, 0, 1, -1,
+         [](const PlotItem& it) { return it.Count30 == 5 && it.Opt58 == 1; }},
+        {kCmNewLine, 208, {"2.54", "1.732", "3.141", "", "", "", ""}, 0, 1, -1, nullptr},
+        {kCmNewDxDt, 210, {"xx-yy", "2xy", "", "", "", "", ""}, 0, 1, kIvpDxDt,
+         [](const PlotItem& it) { return it.FieldLength == 25; }},
+        {kCmNewDyDx, 211, {"", "", "x-y", "", "", "", ""}, 0, 1, kIvpDyDx,
+         [](const PlotItem& it) { return it.FieldLength == 25; }},
+        {kCmNewRecursion, 212, {"1+abs(x)-y", "x", "", "", "", "", ""}, 0, 1, kIvpRecursion,
+         [](const PlotItem& it) { return it.Opt60 == 1 && it.Opt59 == 0; }},
+        {kCmNewXdot, 220, {"", "", "2cos(t)-xdot(0)", "", "", "", ""}, 0, 1, kIvpXdot,
+         [](const PlotItem& it) { return it.Order == 7 && it.Flag52 == 1; }},
+        {kCmNewIntrinsic, 225, {"2/(1+s*s)", "", "", "", "0,0", "1,0", ""}, -10, 10, -1,
+         [](const PlotItem& it) { return it.StepDivisor == 50; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // What the dialog is opened on.
+        PlotItem seen;
+        driver.Expect(ItemEntryDialog(c.type)).Do([&](TDialog&) { CopyPlotItem(seen, w.Item(w.LastIndex()), false); }).Press(IDOK);
+        w.ProcessCommand(c.command);
+        ASSERT_TRUE(driver.AllUsed());
+        const int n = w.LastIndex();
+        EXPECT_EQ(c.type, w.Item(n).Type);
+        const PlotItem& it = seen;
+        for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(c.texts[k], it.Texts[k]) << "text " << k;
+        EXPECT_NEAR(double(c.lower), double(it.RangeFrom.re), 1e-12);
+        EXPECT_NEAR(double(c.upper), double(it.RangeTo.re), 1e-12);
+        if (c.newestSlot >= 0) {
+            EXPECT_EQ(n, w.NewestOdeItems[std::size_t(c.newestSlot)]);
+        }
+        if (c.presets) {
+            EXPECT_TRUE(c.presets(it));
+        }
+    }
+    EXPECT_EQ(int(std::size(cases)), w.ColourCounter);
+}
+
+TEST_F(Window2D, ASlopeLengthTiedToALetterSetsIt) {
+    driver.Expect("EQUA210").SetText(225, "2.5@A").Press(IDOK);
+    w.ProcessCommand(kCmNewDxDt);
+    EXPECT_EQ(2.5L, w.engine.Params.values[1].re) << "A = 25 tenths";
+}
+
+TEST_F(Window2D, ANewSegmentAsksForItsEndPointsAsPoints) {
+    driver.Expect("EQUA205").SetCheck(275, 1).Press(IDOK);
+    w.ProcessCommand(kCmNewSegment);
+    ASSERT_EQ(2, w.LastIndex());
+    EXPECT_EQ(kItemPoint2D, w.Item(1).Type);
+    EXPECT_EQ(kItemPoint2D, w.Item(2).Type);
+}
+
+// ---- enablers ----
+
+TEST_F(Window2D, TheNewItemCommandsNeedRoomAndDyDxALinearWindow) {
+    ASSERT_EQ(kInitialMaxIndex, w.MaxIndex());
+    const int commands[] = {901, 902, 903, 904, 905, 908, 909, 910, 911, 912, 914, 916, 920, 925};
+    for (int n = 0; n < kInitialMaxIndex; ++n) AddItemOf(w, kItemExplicit, "", "x");
+    ASSERT_EQ(kInitialMaxIndex - 1, w.LastIndex()) << "35 items";
+    for (int id : commands) EXPECT_TRUE(Enabled(w, id)) << id << " with 35 of 36";
+    AddItemOf(w, kItemExplicit, "", "x");
+    for (int id : commands) EXPECT_FALSE(Enabled(w, id)) << id << " with 36 of 36";
+    EXPECT_FALSE(Enabled(w, kCmNewPolynomial));
+    // No command adds past the end: the full inventory stays as it is.
+    w.ProcessCommand(kCmNewExplicit);
+    EXPECT_EQ(kInitialMaxIndex, w.LastIndex());
+
+    w.ClearDocument();
+    EXPECT_TRUE(Enabled(w, kCmNewDyDx));
+    for (int log : {1, 2, 3}) {
+        w.view.logAxes = log;
+        EXPECT_FALSE(Enabled(w, kCmNewDyDx)) << log;
+        EXPECT_TRUE(Enabled(w, kCmNewExplicit)) << log;
+    }
+    w.view.logAxes = 0;
+}
+
+TEST_F(Window2D, ToolCommandsFollowTheKindsOfTheItems) {
+    struct Case {
+        std::vector<int> types;
+        std::vector<int> enabled;
+        std::vector<int> greyed;
+    } cases[] = {
+        {{}, {}, {809, 735, 713, 707, 709, 708, 746, 747, 710, 704, 706, 769}},
+        {{201}, {809, 735, 713, 721, 722, 786, 812, 707, 709, 716, 708, 746, 784, 747, 710, 704, 705, 706}, {769}},
+        {{202}, {709, 708, 746, 747, 710, 704}, {713, 707, 706, 769}},
+        {{225}, {708}, {709, 746, 747, 710, 704}},
+        {{205}, {746, 784, 747, 710, 704, 706}, {709, 708, 713}},
+        {{204}, {747, 710, 704, 706, 769}, {746, 708}},
+        {{208}, {710, 704, 706}, {747, 746}},
+        {{209}, {706, 704}, {710}},
+        {{212}, {704, 705}, {706, 710}},
+    };
+    for (const Case& c : cases) {
+        w.ClearDocument();
+        for (int type : c.types) AddItemOf(w, type, "1", "x");
+        for (int id : c.enabled) EXPECT_TRUE(Enabled(w, id)) << id << " with " << (c.types.empty() ? 0 : c.types[0]);
+        for (int id : c.greyed) EXPECT_FALSE(Enabled(w, id)) << id << " with " << (c.types.empty() ? 0 : c.types[0]);
+    }
+    // Zeros need a linear y axis; an item hidden from tools does not count.
+    w.ClearDocument();
+    const int n = AddItemOf(w, kItemExplicit, "", "x");
+    w.view.logAxes = 2;
+    EXPECT_FALSE(Enabled(w, 707));
+    w.view.logAxes = 1;
+    EXPECT_TRUE(Enabled(w, 707));
+    w.view.logAxes = 0;
+    w.Item(n).ToolState = -1;
+    EXPECT_FALSE(Enabled(w, 721));
+}
+
+// ---- windows of the analysis tools ----
+
+TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
+    // x(t), y(t) and xy(t); the plane has no time window of z and no phase windows.
+    for (int id = kCmFirstTimeWindow; id < kCmFirstTimeWindow + kTimeWindowCount; ++id) {
+        w.ProcessCommand(id);
+        auto* time = dynamic_cast<TTimeWin*>(w.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]);
+        if (id - kCmFirstTimeWindow <= 2) {
+            ASSERT_NE(nullptr, time) << id;
+            EXPECT_TRUE(time->IsVisible());
+        } else {
+            EXPECT_EQ(nullptr, time) << id;
+        }
+    }
+    for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
+    EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
+    EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
+}
+
+TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {
+    AddItemOf(w, kItemExplicit, "", "xsin(x)");
+    AddItemOf(w, kItemPoint2D, "1", "2");
+    AddItemOf(w, kItemPoint2D, "2", "1");
+    w.ProcessCommand(kCmCurveTrace);
+    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.CurveTraceDialog));
+    const struct {
+        int command;
+        TDlg* TPlot11Win::*slot;
+    } tools[] = {{kCmPointList, &TPlot11Win::PointListDialog},
+                 {kCmManyPoints, &TPlot11Win::ManyPointsDialog},
+                 {kCmDistance, &TPlot11Win::DistanceDialog},
+                 {kCmArcLength, &TPlot11Win::ArcLengthDialog}};
+    for (const auto& t : tools) {
+        w.ProcessCommand(t.command);
+        TDlg* d = w.*t.slot;
+        ASSERT_NE(nullptr, d) << t.command;
+        EXPECT_TRUE(d->IsVisible()) << t.command;
+    }
+}
+
+TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
+    const int n = AddItemOf(w, kItemOdeDxDt, "1", "0");
+    auto record = std::make_unique<InitialPoint>();
+    InitInitialPoint(*record, kItemOdeDxDt, 0, 1, 2, 0, 0, 1);
+    record->Start = Vec3(0, 0.5L, 0);
+    record->End = 0.5L;
+    InitialPoint& r = *record;
+    PushInitialPoint(w.Item(n).SubCurves, std::move(record));
+    w.BaseStep = 0.25L;
+    std::string throughWindow, direct;
+    static_cast<TPlot01Win&>(w).SolveEntry(throughWindow, n, r, 8, 3);
+    SolveEntry(w, direct, n, r, 8, 3);
+    EXPECT_FALSE(direct.empty());
+    EXPECT_EQ(direct, throughWindow);
+}
+
+// ---- a new document ----
+
+TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
+    AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
+    w.NewestOdeItems = {0, 0, 0, 0};
+    w.engine.SetParam(5, 3);
+    w.SetView(2, 2, 1, 1, false);
+    w.ColourCounter = 4;
+    w.drawInBlack = true;
+    w.Shades.emplace_back();
+    w.ZerosDlg = new TDlg(&w, "ONEINPUT");
+    w.ZerosDlg->CreateModeless();
+    w.SetModified(true);
+    driver.Expect("YNCMBOX").Press(kCmNo);  // "guardar cambios" answered no
+    w.ProcessCommand(kCmNewDocument);
+    EXPECT_EQ(-1, w.LastIndex());
+    EXPECT_EQ((std::array<std::int16_t, 4>{-1, -1, -1, -1}), w.NewestOdeItems);
+    EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
+    EXPECT_EQ(0, w.view.centreX);
+    EXPECT_EQ(0, w.view.centreY);
+    EXPECT_NEAR(5.0, double(std::min(w.view.halfWidth, w.view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
+    EXPECT_EQ(0, w.ColourCounter);
+    EXPECT_FALSE(w.drawInBlack);
+    EXPECT_TRUE(w.Shades.empty());
+    EXPECT_EQ(nullptr, w.ZerosDlg) << "every tool dialog is closed";
+    EXPECT_FALSE(w.IsModified());
+}
+
+// ---- settings ----
+
+TEST(Window2DSettings, TheStartMouseModeKeeps121To126) {
+    const struct {
+        std::int16_t read, start;
+    } cases[] = {{120, 125}, {121, 121}, {124, 124}, {126, 126}, {127, 125}, {129, 125}, {0, 125}, {-3, 125}};
+    for (const auto& c : cases) EXPECT_EQ(c.start, StartMouseMode2D(c.read)) << c.read;
+}
+
+TEST(Window2DSettings, TheRecordIsAppliedOnlyWhenTheSettingsFileWasRead) {
+    TDialogDriver driver;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    w.settingsArrays.ints[1][0] = 4;   // extra line width
+    w.settingsArrays.ints[1][6] = 9;   // decimals
+    w.settingsArrays.reals[1][8] = 30;  // slider units, page 20: refused
+    w.settingsArrays.reals[1][9] = 20;
+    w.mouseMode = 121;
+    w.settingsRead = false;
+    w.UnpackSettings();
+    EXPECT_EQ(121, w.mouseMode) << "nothing without the file";
+    EXPECT_NE(4, w.extraLineWidth);
+    w.settingsRead = true;
+    w.UnpackSettings();
+    EXPECT_EQ(125, w.mouseMode);
+    EXPECT_EQ(4, w.extraLineWidth);
+    EXPECT_EQ(9, w.numberFormat.decimals);
+    EXPECT_EQ(100, w.SliderUnits[0]);
+    EXPECT_EQ(10, w.PageSteps[0]);
+    // What is packed reads back the same.
+    w.extraLineWidth = 3;
+    w.numberFormat.decimals = 6;
+    w.SliderUnits[0] = 300;
+    w.PageSteps[0] = 30;
+    w.PackSettings();
+    w.extraLineWidth = 1;
+    w.numberFormat.decimals = 2;
+    w.UnpackSettings();
+    EXPECT_EQ(3, w.extraLineWidth);
+    EXPECT_EQ(6, w.numberFormat.decimals);
+    EXPECT_EQ(300, w.SliderUnits[0]);
+    EXPECT_EQ(30, w.PageSteps[0]);
+}
+
+// ---- the scene ----
+
+TEST_F(Window2D, AnEmptySceneIsTheAxesAloneAndLeavesTheTitle) {
+    w.SetCaption("probe");
+    int key = -1;
+    const TMemoryBitmap bmp = Scene(&key);
+    EXPECT_EQ(0, key);
+    EXPECT_EQ("probe", w.GetCaption());
+    EXPECT_NE(TColor(255, 255, 255), bmp.Pixel(w.WorldToPixelX(2.5L), w.WorldToPixelY(0)));
+}
+
+TEST_F(Window2D, PointsAreDrawnOverTheCurvesAndSStopsEverything) {
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    const int point = AddItemOf(w, kItemPoint2D, "2", "0");  // (2, 0)
+    w.Item(point).Pen.Width = 4;
+    const int curve = AddItemOf(w, kItemExplicit, "", "0");  // y = 0 through the point
+    w.Item(curve).Pen.Colour = 3;
+    w.Item(point).Pen.Colour = 5;
+    int key = -1;
+    TMemoryBitmap bmp = Scene(&key);
+    EXPECT_EQ(ColourOf(point), bmp.Pixel(w.WorldToPixelX(2), w.WorldToPixelY(0))) << "the point lies over the curve";
+    EXPECT_TRUE(NearColour(bmp, -2, 0, ColourOf(curve)));
+
+    // S taken while the curve draws: the scene ends with 0 and the point is not drawn.
+    keys.keys = {0, 0, 0, 'S'};
+    bmp = Scene(&key);
+    EXPECT_EQ(0, key);
+    EXPECT_FALSE(NearColour(bmp, 2, 0, ColourOf(point)));
+    // Another key does not stop it; it is the scene's result when it was the last one taken.
+    keys.keys = {};
+    keys.afterLast = 'P';
+    bmp = Scene(&key);
+    EXPECT_EQ('P', key);
+    EXPECT_EQ(ColourOf(point), bmp.Pixel(w.WorldToPixelX(2), w.WorldToPixelY(0)));
+    w.SetLoopEnvironment(nullptr);
+}
+
+TEST_F(Window2D, AnAcceleratorDuringTheSceneStopsItAndItsCommandRunsAfter) {
+    AddItemOf(w, kItemExplicit, "", "xsin(x)");
+    AddItemOf(w, kItemPoint2D, "1", "1");
+    TKeyPress f2;
+    f2.virtualKey = VK_F1 + 1;
+    ScriptKeyPress(w, f2);
+    int key = -1;
+    TMemoryBitmap bmp = Scene(&key);
+    EXPECT_EQ(0, key) << "the accelerator stops the scene as S";
+    EXPECT_EQ(1, w.LastIndex()) << "its command has not run during the scene";
+    // The command (a new parametric curve) runs once the scene has returned.
+    driver.Expect("EQUA203").Press(IDCANCEL);
+    RunDeferredWork();
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST_F(Window2D, HiddenCurvesAreSkippedAndAnUnknownKindDrawsNothing) {
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    const int curve = AddItemOf(w, kItemExplicit, "", "1");
+    w.Item(curve).Shown = 0;
+    const int series = AddItemOf(w, kItemSeries, "", "x");
+    int key = -1;
+    const TMemoryBitmap bmp = Scene(&key);
+    EXPECT_FALSE(NearColour(bmp, -3, 1, ColourOf(curve)));
+    EXPECT_EQ(1, keys.polls) << "one poll after the series, none for the hidden curve";
+    (void)series;
+    w.SetLoopEnvironment(nullptr);
+}
+
+TEST_F(Window2D, TransformedItemsKeepTheImagesOfTheOriginAndTheUnitPoints) {
+    const int base = AddItemOf(w, kItemExplicit, "", "x");
+    const int moved = AddItemOf(w, kItemExplicit, "", "x");
+    w.Item(moved).Derivation = 110;  // translation by [1, 2]
+    w.Item(moved).Parent = std::int16_t(base);
+    w.SetImage(moved, "X+1", "Y+2");
+    const int turned = AddItemOf(w, kItemExplicit, "", "x");
+    w.Item(turned).Derivation = 105;  // a quarter turn of the translated item
+    w.Item(turned).Parent = std::int16_t(moved);
+    w.SetImage(turned, "-Y", "X");
+    const int plain = AddItemOf(w, kItemExplicit, "", "x");
+    w.Item(plain).Derivation = 106;  // a quarter turn of a plain curve
+    w.Item(plain).Parent = std::int16_t(base);
+    w.SetImage(plain, "-Y", "X");
+    w.UpdateTransformMarkers();
+    auto at = [&](int n, int k) { return w.TransformPoints[std::size_t(n)][std::size_t(k)]; };
+    struct Case {
+        int item, point;
+        Real x, y;
+    } cases[] = {
+        {moved, 0, 1, 2},  {moved, 1, 2, 2},  {moved, 2, 1, 3},
+        {turned, 0, -2, 1}, {turned, 1, -2, 2}, {turned, 2, -3, 1},
+        {plain, 0, 0, 0},  {plain, 1, 0, 1},  {plain, 2, -1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.x, at(c.item, c.point).x) << c.item << " point " << c.point;
+        EXPECT_EQ(c.y, at(c.item, c.point).y) << c.item << " point " << c.point;
+    }
+}
+
+}  // namespace
+}  // namespace marlith

@@ -17,8 +17,7 @@ using SceneStepDrawer = void (*)(TPlotWin& w, TDC& dc);
 // The drawer of item type `type`, or null for a type that draws nothing (yet).
 ItemDrawer Plot2DItemDrawer(int type);
 
-// The line y = x drawn when some explicit item shows its web diagram, or null when none is
-// available.
+// The line y = x drawn when some explicit item shows its web diagram.
 SceneStepDrawer Plot2DWebDiagonalDrawer();
 
 }  // namespace marlith

@@ -215,6 +215,8 @@ void TPlotCWin::StoreSettings2D() {
     s.sliderPage = Real(PageSteps[kSliderEntryUser]);
     s.originLabel = axis.originLetter != 0;
     s.hideExtensions = titleWithoutExtension;
+    s.stopAtReversal = StopOnReversal;
+    s.stopBeforeAsymptote = Display.infiniteSlopes != 0;
 }
 
 void TPlotCWin::TakeSettings2D() {
@@ -253,6 +255,8 @@ void TPlotCWin::TakeSettings2D() {
     PageSteps[kSliderEntryUser] = s.firstSliderPage;
     axis.originLetter = s.originLabel ? 1 : 0;
     titleWithoutExtension = s.hideExtensions;
+    StopOnReversal = s.stopAtReversal;
+    Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
 }
 
 void TPlotCWin::PackSettings() {

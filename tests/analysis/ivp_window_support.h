@@ -16,6 +16,7 @@
 #include "document/plot111_win.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
+#include "tests/support/message_boxes.h"
 #include "resources/core/resources.h"
 #include "tests/analysis/solution_window_support.h"
 #include "tests/canvas/shown_window.h"
@@ -102,12 +103,7 @@ struct IvpWindow {
     }
     // The texts of the messages shown since the last call.
     std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        const std::vector<TShownDialog>& shown = driver.Shown();
-        for (std::size_t k = seen; k < shown.size(); ++k)
-            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
-        seen = shown.size();
-        return texts;
+        return test::MessagesShownSince(driver, seen);
     }
     static std::string MessageText(int code) { return res::LoadString(400 + code); }
 };

@@ -15,6 +15,7 @@
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "platform/dialog_driver.h"
+#include "tests/support/message_boxes.h"
 #include "platform/gdi/dc.h"
 #include "tests/document/item_window.h"
 
@@ -133,12 +134,7 @@ struct ToolWindowWithMessages : ItemWindowOf<TToolPlotWin> {
     std::size_t seen = 0;
     // The messages shown since the last call.
     std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        const std::vector<TShownDialog>& shown = driver.Shown();
-        for (std::size_t k = seen; k < shown.size(); ++k)
-            if (shown[k].name == "OKMBOX") texts.push_back(shown[k].texts.at(231));
-        seen = shown.size();
-        return texts;
+        return test::MessagesShownSince(driver, seen);
     }
 };
 

@@ -557,6 +557,56 @@ TEST_F(Window2D, AnAcceleratorDuringTheSceneStopsItAndItsCommandRunsAfter) {
     EXPECT_TRUE(driver.AllUsed());
 }
 
+TEST_F(Window2D, EveryKindTheEcuaMenuMakesIsDrawnByTheScene) {
+    const auto inkOf = [&](TColor colour) {
+        const TMemoryBitmap bmp = Scene();
+        int count = 0;
+        for (int y = 0; y < w.areaHeight; ++y)
+            for (int x = 0; x < w.areaWidth; ++x) count += bmp.Pixel(x, y) == colour;
+        return count;
+    };
+    const struct {
+        int command;
+        int type;
+    } cases[] = {
+        {kCmNewExplicit, kItemExplicit}, {kCmNewPolar, kItemPolar},         {kCmNewParametric, kItemParametric},
+        {kCmNewImplicit, kItemImplicit}, {kCmNewLine, kItemLine},           {kCmNewDyDx, kItemOdeDyDx},
+        {kCmNewIntrinsic, kItemIntrinsic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        driver.Expect(ItemEntryDialog(c.type)).Press(IDOK);
+        w.ProcessCommand(c.command);
+        const int n = w.LastIndex();
+        ASSERT_EQ(c.type, w.Item(n).Type);
+        TColor colour = ColourOf(n);
+        if (c.type == kItemOdeDyDx) {  // no solution yet: its slope field, in the field's colour
+            w.Item(n).FieldType = 1;
+            colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(n).SubKind));
+        }
+        w.Item(n).Shown = 0;
+        const int without = inkOf(colour);
+        w.Item(n).Shown = 1;
+        EXPECT_GT(inkOf(colour), without + 20);
+        w.Item(n).Shown = 0;  // the next kind is measured alone
+    }
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+TEST_F(Window2D, TheInfiniteSlopesAndAbruptAnglesOptionsTravelWithTheSettingsRecord) {
+    for (const bool on : {false, true}) {
+        w.Display.infiniteSlopes = on ? 1 : 0;
+        w.StopOnReversal = !on;
+        w.PackSettings();
+        w.Display.infiniteSlopes = on ? 0 : 1;
+        w.StopOnReversal = on;
+        w.settingsRead = true;
+        w.UnpackSettings();
+        EXPECT_EQ(on ? 1 : 0, w.Display.infiniteSlopes);
+        EXPECT_EQ(!on, w.StopOnReversal);
+    }
+}
+
 TEST_F(Window2D, HiddenCurvesAreSkippedAndAnUnknownKindDrawsNothing) {
     test::TScriptedLoop keys;
     w.SetLoopEnvironment(&keys);

@@ -441,7 +441,10 @@ public:
     bool EditItem(int n, bool isNew) override { return marlith::EditItem(w_, n, isNew, Hooks()); }
     void EditEntry(int n) override { w_.EditEntry(n); }
     void OpenIntersectionList(int n) override { w_.OpenIntersectionList(n); }
-    void DeleteItems(const std::vector<int>& items) override { marlith::DeleteItems(w_, items); }
+    // When the active mapping item went, the mapping selection is told there is none.
+    void DeleteItems(const std::vector<int>& items) override {
+        if (marlith::DeleteItems(w_, items)) w_.SelectMapItems(-1, {});
+    }
     void ItemsDeleted() override { w_.ItemsDeleted(); }
     bool SwapItems(int a, int b) override { return w_.SwapItems(a, b); }
     void DuplicateEntry(int n) override { marlith::DuplicateEntry(w_, n, Hooks()); }

@@ -5,6 +5,7 @@
 #include "document/core/point_bulk.h"
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
+#include "document/plot11_win.h"
 #include "document/plot1_win.h"
 #include "platform/dialog.h"
 #include "shell/font_win.h"
@@ -58,6 +59,8 @@ ItemHooks WindowItemHooks(TPlot1Win& w) {
     h.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
     h.enterPolynomialEdit = [&w](int n) { w.EnterPolynomialEdit(n); };
     h.selectMapItem = [&w](int n) { w.SelectMapItems(0, {n}); };
+    if (auto* solutions = dynamic_cast<TPlot11Win*>(&w))
+        h.trajectoryItems = [solutions](int n) { return solutions->RebuildTrajectoryItem(n); };
     h.pointSize = w.PointSize;
     return h;
 }

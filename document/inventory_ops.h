@@ -37,8 +37,8 @@ struct ItemHooks {
 };
 
 // The hooks of the window's operations: DrawNewItem, ItemEdited, EnterPolynomialEdit,
-// SelectMapItems with the one item, and its point size. The rebuild of trajectory items is the
-// solution curves' and is left to the windows that have them.
+// SelectMapItems with the one item, and its point size; in a window of layer 11 also the rebuild
+// of trajectory items (RebuildTrajectoryItem), which the windows with solution curves provide.
 ItemHooks WindowItemHooks(TPlot1Win& window);
 
 // Runs item n's entry dialog and brings the window up to date: true when the item changed (or a

@@ -7,6 +7,7 @@
 
 #include "document/combine_dlg.h"
 #include "document/data_win.h"
+#include "document/derived_ops.h"
 #include "document/integral_dialogs.h"
 #include "document/inventory_dialog.h"
 #include "document/param_dialogs.h"
@@ -416,6 +417,10 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
     NewestOdeItems = doc.newestOdeItems;
     InventoryRefreshPending = true;
+}
+
+void TPlot11Win::RecalcDerived(int n) {
+    RecalcDerivedItems(*this, n, [this](int k) { return RebuildTrajectoryItem(k); });
 }
 
 void TPlot11Win::RecalcDerivedAfterLoad() {

@@ -156,6 +156,9 @@ public:
     virtual TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds);
     // The data window (TDataWin).
     virtual TItemDataView* CreateDataWindow();
+    // Rebuilds item n, made from a trajectory (a point, velocity vector or tangent line of a
+    // solution), through the window's solution engine; false when it failed. Left alone here.
+    virtual bool RebuildTrajectoryItem(int n) { return true; }
     // Time window n (0 x(t), 1 y(t), 2 z(t), 3 all) or phase window n (0 xy, 1 zx, 2 yz) titled
     // `title`; `readSettings` unless the window was opened with the default values.
     virtual TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) { return nullptr; }
@@ -189,6 +192,9 @@ public:
     void StoreDocumentSettings(PlotFileSettings& s) override;
     void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
     void RecalcDerivedAfterLoad() override;
+    // The derived items rebuilt after a change of item n (all for n < 0) in one forward walk,
+    // their labels refreshed and the usage map rebuilt.
+    void RecalcDerived(int n) override;
     void ReopenDialogs(const PlotFileSettings& s, bool printing) override;
 
     // ---- commands and enablers ----

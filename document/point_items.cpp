@@ -223,9 +223,13 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
 
     const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(it.Pen.Colour);
     const TColor pen = w.PaletteColour(colour);
-    const TColor fill = it.Pen.LineType >= 1 ? w.ElementColour(0) : pen;
     const int size = std::max<int>(1, it.Pen.Width);
     const LineStyle style{colour, 1, LineSolid};
+    // A hollow point is a ring: its inside is a smaller disc in the background's colour, so that
+    // every output shows it alike.
+    const bool hollow = it.Pen.LineType >= 1 && size > 1;
+    const TColor background = w.ElementColour(0);
+    const LineStyle inside{w.elementColours.index[0], 1, LineSolid};
     // The pens of the coordinate projections: solid (scaled up in a metafile), dotted and wide,
     // in the point's colour.
     const auto thin = std::int16_t(w.metafileDrawing ? std::max(1L, std::lround(w.printScale)) : 1L);
@@ -238,7 +242,7 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     s.Save();
     auto selectTools = [&] {
         s.SelectPen(SurfacePen{pen, 1, LineSolid});
-        s.SelectBrush(SurfaceBrush{fill, false});
+        s.SelectBrush(SurfaceBrush{pen, false});
     };
     selectTools();
 
@@ -272,6 +276,12 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
                 selectTools();
             }
             s.Marker(q, pixel, kMarkerFilledCircle, size, style);
+            if (hollow) {
+                s.SelectPen(SurfacePen{background, 1, LineSolid});
+                s.SelectBrush(SurfaceBrush{background, false});
+                s.Marker(q, pixel, kMarkerFilledCircle, size - 1, inside);
+                selectTools();
+            }
         }
         if (it.IsFamily) {
             e.AddToParam(it.FamilyLetter, step);

@@ -497,5 +497,55 @@ TEST_F(WiredInventory, ACopyFreezesTheLetterOfTheAllLettersDialogWhenTheItemUses
     EXPECT_EQ(a + 1, w.LastIndex());
 }
 
+// A mapping window of layer 11 that notes what its mapping selection is told.
+class TMappingWiredWin : public test::TWiredPlotWin {
+public:
+    TMappingWiredWin() { IsDomainWindow = true; }
+    void SelectMapItems(int count, const std::vector<int>& items) override {
+        selections.push_back({count, items});
+        if (count == 0 && !items.empty()) ActiveMapItem = std::int16_t(items[0]);
+    }
+    std::vector<std::pair<int, std::vector<int>>> selections;
+};
+
+TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowIt) {
+    const struct {
+        const char* what;
+        int active, deleted;
+        int activeAfter;
+        bool cleared;  // the mapping selection is told there is none
+    } cases[] = {
+        {"the active item itself", 1, 1, -1, true},
+        {"a parent of the active item", 1, 0, -1, true},
+        {"an item before it", 2, 0, 0, false},  // item 1 derives from 0 and goes too
+        {"an item after it", 0, 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDialogDriver driver;
+        test::ShownWindow<TMappingWiredWin> shown;
+        TMappingWiredWin& w = shown.w;
+        w.Add(201, "x^2");
+        w.Add(201, "2x");
+        w.Item(1).Derivation = kAbsoluteValueDerivation;
+        w.Item(1).Parent = 0;
+        w.Add(201, "x");
+        w.ActiveMapItem = std::int16_t(c.active);
+        ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+        auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+        ASSERT_NE(nullptr, d);
+        d->SetSelIndex(kInventoryList, -1);
+        d->SetSel(kInventoryList, c.deleted, true);
+        d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+        d->PressButton(kInventoryDelete);
+        EXPECT_EQ(c.activeAfter, w.ActiveMapItem);
+        EXPECT_EQ(c.cleared ? 1u : 0u, w.selections.size());
+        if (c.cleared && !w.selections.empty()) {
+            EXPECT_EQ(-1, w.selections[0].first);
+        }
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+}
+
 }  // namespace
 }  // namespace marlith

@@ -70,6 +70,36 @@ TEST(InventoryOps, EditingAFormulaRedrawsTheSceneAndRebuildsDependants) {
     EXPECT_FALSE(EditItem(o.w, 0, false, o.hooks));
 }
 
+TEST(InventoryOps, AnEditRedrawsTheItemAloneOrTheWholeSceneByWhatChanged) {
+    const struct {
+        const char* what;
+        std::function<void(TDialogScript&, TScenePlotWin&)> edit;
+        bool itemAlone;
+    } cases[] = {
+        // The entry dialog's colour window picks the pen colour.
+        {"the colour", [](TDialogScript& s, TScenePlotWin& w) { s.Do([&w](TDialog&) { w.elementColours.index[8] = 9; }); },
+         true},
+        {"the formula", [](TDialogScript& s, TScenePlotWin&) { s.SetText(212, "x-3"); }, false},
+        {"the pen width", [](TDialogScript& s, TScenePlotWin&) { s.SetText(227, "5"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsWindow o;
+        o.w.AddExplicit("x-2", 3);
+        o.w.UpdateWindow();
+        ProcessPendingEvents();
+        ASSERT_TRUE(o.w.LayerValid(1));
+        TDialogDriver d;
+        TDialogScript& script = d.Expect("EQUA201");
+        c.edit(script, o.w);
+        script.Press(IDOK);
+        EXPECT_TRUE(EditItem(o.w, 0, false, o.hooks));
+        EXPECT_EQ(c.itemAlone ? std::vector<int>{0} : std::vector<int>{}, o.drawn);
+        EXPECT_EQ(c.itemAlone, o.w.LayerValid(1));
+        EXPECT_TRUE(o.w.IsModified());
+    }
+}
+
 TEST(InventoryOps, ADuplicateWhoseDialogIsCancelledLeavesTheInventoryAsItWas) {
     OpsWindow o;
     o.w.AddExplicit("sin(x)", 3);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "document/combo_dlg.h"
+#include "document/derived_ops.h"
+#include "formula/core/params.h"
 #include "base/file_io.h"
 #include "document/param_dialogs.h"
 #include "document/plot11_win.h"
@@ -571,6 +573,58 @@ TEST(Layer11Files, OlderFilesGiveTheDisplaySettingsAsStoredAndCorrected) {
     EXPECT_EQ(1, w.Display.labelOption);
     EXPECT_EQ(1, w.Display.boxDotted);
     EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// A layer-11 window whose solution engine would rebuild the items made from trajectories; it
+// notes which it was asked for.
+class TSolutionItemsWin : public test::TWiredPlotWin {
+public:
+    using test::TWiredPlotWin::TWiredPlotWin;
+    bool RebuildTrajectoryItem(int n) override {
+        rebuilt.push_back(n);
+        return true;
+    }
+    std::vector<int> rebuilt;
+};
+
+TEST(Layer11Files, DerivedItemsAreRebuiltFromTheirParentsWhenADocumentIsOpened) {
+    test::TempDir dir;
+    const std::string path = dir.file("derivados.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TSolutionItemsWin> shownA("sinnombre1.kx2");
+        TSolutionItemsWin& a = shownA.w;
+        a.Add(201, "x-2");
+        ASSERT_EQ(1, WindowDerivedBuilder(a).AddAbsoluteValue(0));
+        a.AddItemLabel();
+        a.Add(210, "y");
+        // A point of a solution of the field, as the trajectory trace dialog makes it.
+        ASSERT_TRUE(a.AddItem(kItemPoint2D, 0, 1, "1", "2"));
+        a.Item(3).Derivation = kDerivedTrajectoryPoint;
+        a.Item(3).Parent = 2;
+        a.AddItemLabel();
+        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+        ASSERT_TRUE(a.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    TDialogDriver driver;
+    test::ShownWindow<TSolutionItemsWin> shownB("sinnombre2.kx2");
+    TSolutionItemsWin& b = shownB.w;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(b.ProcessCommand(kCmFileOpen));
+    ASSERT_TRUE(driver.Unexpected().empty());
+    ASSERT_EQ(3, b.LastIndex());
+    // |x - 2| from its parent's tree, and the solution's point from the window's engine.
+    ASSERT_TRUE(b.Item(1).Trees[1]);
+    b.SetParam(ParamIndexX, 0);
+    ASSERT_TRUE(b.engine.Evaluate(b.Item(1).Trees[1].get()));
+    EXPECT_EQ(2, b.Item(1).Trees[1]->value.re);
+    EXPECT_EQ(std::vector<int>{3}, b.rebuilt);
+    // Renaming the parent from the inventory rebuilds what derives from it, the trajectory
+    // point's parent alike.
+    b.rebuilt.clear();
+    b.RecalcDerived(2);
+    EXPECT_EQ(std::vector<int>{3}, b.rebuilt);
 }
 
 }  // namespace

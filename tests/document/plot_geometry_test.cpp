@@ -86,12 +86,7 @@ TEST(PlotTransform, ComplexRangeWindowSquares) {
 TEST(PlotProjection, PixelsOfProjectedPointsAndTheirView) {
     ShownWindow<TScenePlotWin> t;
     TScenePlotWin& w = t.w;
-    w.ViewBoxMin = {-1, -1, -1};
-    w.ViewBoxMax = {1, 1, 1};
-    w.ViewBoxCentre = {0, 0, 0};
-    w.ComputeViewBoxScale();
-    w.Observer = {8, 0, 0};
-    w.ComputeViewConstants();
+    w.LookAtBox({-1, -1, -1}, {1, 1, 1}, {8, 0, 0});
     TPoint px;
     w.ProjectToPixel({0, 1, 2}, px);  // (1, 2): in the default view
     TPoint expected;

@@ -5,7 +5,11 @@
 
 #include <string>
 
+#include "base/palette.h"
+#include "document/core/derived_builders.h"
+#include "document/derived_ops.h"
 #include "document/point_items.h"
+#include "formula/core/constants.h"
 #include "formula/core/token_codes.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -14,8 +18,10 @@
 #include "platform/gdi/dc.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/frame_export_support.h"
 #include "tests/document/layer11_window.h"
 #include "tests/document/scene_plot_window.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -134,6 +140,128 @@ TEST(PointItems, PointsFamiliesAndListsAreDrawnWhereTheyEvaluate) {
     EXPECT_TRUE(p.Marked(Vec2(4, 2), 8));
 }
 
+TEST(PointItems, EveryModeOfANewPointTakesItsTextsAndIsDrawnWhereItsFormOfCoordinatesSays) {
+    const struct {
+        const char* what;
+        int mode;
+        bool complexWindow;
+        const char* text0;
+        std::uint8_t opt55, opt58;
+        Vec2 at;
+    } cases[] = {
+        {"cartesian", kPointCartesian, false, "2.54", 0, 0, Vec2(2.54L, Pi / 3)},
+        {"polar", kPointPolar, false, "2.54", 0, 1, Vec2(2.54L * std::cos(Pi / 3), 2.54L * std::sin(Pi / 3))},
+        {"complex, in a mapping window", kPointComplex, true, "2.0+1.6i", 1, 0, Vec2(2, 1.6L)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointWindow p;
+        p.w.engine.ComplexWindow = c.complexWindow;
+        TDialogDriver d;
+        d.Expect("EQUA309").Press(IDOK);
+        const int n = AddPointItem(p.w, c.mode, 3);
+        ASSERT_EQ(0, n);
+        const PlotItem& it = p.w.Item(n);
+        EXPECT_EQ(c.text0, it.Texts[0]);
+        EXPECT_EQ(c.mode, it.Mode32);
+        EXPECT_EQ(c.opt55, it.Opt55);
+        EXPECT_EQ(c.opt58, it.Opt58);
+        ASSERT_TRUE(it.Trees[0]);
+        EXPECT_FALSE(p.w.engine.ComplexEval);  // set for the compile only
+        p.w.Item(n).Pen.LineType = 0;
+        EXPECT_EQ(0, p.Draw(n));
+        EXPECT_TRUE(p.Marked(c.at, it.Pen.Colour));
+        EXPECT_NEAR(double(c.at.x), double(it.RangeFrom.re), 1e-15);
+        EXPECT_NEAR(double(c.at.y), double(it.RangeFrom.im), 1e-15);
+    }
+}
+
+TEST(PointItems, AMarkedPointTakesItsValueOnlyWhileItIsDrawn) {
+    const struct {
+        const char* what;
+        int parentType;
+        std::initializer_list<std::string> texts;
+        int letter;  // the letter the point's value goes to
+        Vec2 at;     // where the point is at 1.5
+    } cases[] = {
+        {"on a graph: x", kItemExplicit, {"", "x^2"}, OpLetterX, Vec2(1.5L, 2.25L)},
+        {"on a parametric curve: t", kItemParametric, {"t-1", "2t"}, OpLetterT, Vec2(0.5L, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointWindow p;
+        const int parent = ++p.w.Items().LastIndex;
+        InitPlotItem(p.w.Item(parent), c.parentType, 3, 50);
+        std::size_t k = 0;
+        for (const std::string& t : c.texts) p.w.Item(parent).Texts[k++] = t;
+        p.w.CompileItem(parent);
+        const int n = WindowDerivedBuilder(p.w).AddMarkedPoint(parent, "1.5", 3);
+        ASSERT_EQ(parent + 1, n);
+        PlotItem& point = p.w.Item(n);
+        point.Pen.Colour = 7;
+        point.Pen.LineType = 0;
+        point.Shown = 1;
+        const int letter = c.letter - OpLetterAt;
+        p.w.SetParam(letter, -4);
+        EXPECT_EQ(0, p.Draw(n));
+        EXPECT_TRUE(p.Marked(c.at, 7));
+        EXPECT_EQ(-4, p.w.GetParam(letter));
+        // A value that is no number draws nothing and says so.
+        point.Texts[3] = "1+";
+        EXPECT_EQ(1, p.Draw(n));
+        EXPECT_FALSE(p.Marked(c.at, 7));
+        EXPECT_EQ(-4, p.w.GetParam(letter));
+    }
+}
+
+// A window whose vector frames hold its point items alone.
+class TPointExportWin : public test::TOneFrameExport<TScenePlotWin> {
+public:
+    void FrameContents(TDC& dc) override {
+        for (int n = 0; n <= LastIndex(); ++n) DrawPointItem(*this, dc, n);
+    }
+};
+
+TEST(PointItems, AHollowPointIsARingInEveryExportAsOnTheScreen) {
+    const struct {
+        int command;
+        const char* extension;
+        const char* options;
+        const char* marker;  // what each disc of a point writes
+    } formats[] = {
+        {kCmExportPictex, ".tex", "PICTEX", "\\put {$"},
+        {kCmExportEps, ".eps", nullptr, "% begin circle fill"},
+        {kCmExportSvg, ".svg", "SVG", "<ellipse"},
+    };
+    test::ShownWindow<TPointExportWin> t;
+    TPointExportWin& w = t.w;
+    const int n = ++w.Items().LastIndex;
+    InitPlotItem(w.Item(n), kItemPoint2D, 5, 50);
+    w.Item(n).Texts[0] = "1";
+    w.Item(n).Texts[1] = "2";
+    w.Item(n).Pen.Width = 4;
+    w.Item(n).Shown = 1;
+    w.CompileItem(n);
+    const std::string background = ColourToHex(w.ElementColour(0).value);
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.extension);
+        for (std::uint8_t lineType : {0, 1}) {
+            SCOPED_TRACE(lineType ? "hollow" : "filled");
+            w.Item(n).Pen.LineType = lineType;
+            test::TempDir dir;
+            const std::string path = dir.file(std::string("puntos") + f.extension);
+            const std::vector<std::string> unexpected = test::ExportFrame(w, f.command, path, f.options);
+            ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+            const std::string text = test::ReadText(path);
+            EXPECT_EQ(lineType ? 2u : 1u, test::CountOf(text, f.marker));
+            if (f.command == kCmExportSvg) {
+                EXPECT_EQ(lineType ? 1u : 0u,
+                          test::CountOf(text, "fill=\"" + background + "\" stroke=\"" + background + "\""));
+            }
+        }
+    }
+}
+
 TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
     PointWindow p;
     ExprTree x(ExprLeaf(OpLetterT)), y(ExprBinary(OpMul, ExprLeaf(OpLetterT), ExprLeaf(OpLetterT)));
@@ -154,6 +282,52 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
         SamplePlaneCurve(p.w, dc, x.get(), y.get(), -1, 1, 20, true, pen);
     }
     EXPECT_TRUE(p.Marked(Vec2(0.5, 0.25), 9));
+}
+
+// A space window seen from far out on the x axis, whose plane hides what lies at y > 0.
+class THalfHiddenWin : public TScenePlotWin {
+public:
+    THalfHiddenWin() : TScenePlotWin("sinnombre1.kx3", 3) {}
+    bool HiddenByPlane(int, const Vec3& q) override { return q.y > 0; }
+};
+
+TEST(PointItems, ASpaceCurveDrawsItsHiddenStretchesEveryOtherSegment) {
+    for (bool showHidden : {false, true}) {
+        SCOPED_TRACE(showHidden ? "hidden parts shown" : "hidden parts left out");
+        ShownWindow<THalfHiddenWin> t;
+        THalfHiddenWin& w = t.w;
+        w.LookAtBox({-3, -3, -3}, {3, 3, 3}, {80, 0, 0});
+        InitPlotItem(w.Item(++w.Items().LastIndex), kItemPlane, 3, 50);
+        w.Item(0).Shown = 1;
+        w.HiddenParts = 1;
+        // (0, t, 1) for t in -4..4: seen as the line at height 1.
+        ExprTree x(ExprNumber(0)), y(ExprLeaf(OpLetterT)), z(ExprNumber(1));
+        TMemoryBitmap bitmap(501, 401);
+        bitmap.Fill(TColor(255, 255, 255));
+        {
+            TDC dc(bitmap);
+            SampleSpaceCurve(w, dc, x.get(), y.get(), z.get(), -4, 4, 40, showHidden, LineStyle{9, 1, LineSolid});
+        }
+        // The columns of the line drawn on either side of the middle.
+        const TColor pen = w.PaletteColour(9);
+        int left = 0, right = 0, leftColumns = 0, rightColumns = 0;
+        for (Real u = -2.5L; u <= 2.5L; u += 0.01L) {
+            TPoint px;
+            ASSERT_TRUE(w.WorldToPixel(w.Project3D(Vec3(0, u, 1)), px));
+            bool drawn = false;
+            for (int dy = -1; dy <= 1; ++dy) drawn = drawn || bitmap.Pixel(px.x, px.y + dy) == pen;
+            (u < 0 ? leftColumns : rightColumns) += 1;
+            (u < 0 ? left : right) += drawn ? 1 : 0;
+        }
+        EXPECT_EQ(leftColumns, left);
+        if (showHidden) {
+            EXPECT_EQ(rightColumns, right);
+        } else {
+            // Every other segment: about half of the hidden side.
+            EXPECT_GT(right, rightColumns / 3);
+            EXPECT_LT(right, 2 * rightColumns / 3);
+        }
+    }
 }
 
 // A window of the layer that draws point items with their projections; it records the calls of

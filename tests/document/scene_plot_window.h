@@ -26,6 +26,16 @@ public:
         SetAutoDelete(false);
     }
 
+    // A space view of the box min..max (centred in it) from `observer`.
+    void LookAtBox(const Vec3& min, const Vec3& max, const Vec3& observer) {
+        ViewBoxMin = min;
+        ViewBoxMax = max;
+        ViewBoxCentre = {(min.x + max.x) / 2, (min.y + max.y) / 2, (min.z + max.z) / 2};
+        ComputeViewBoxScale();
+        Observer = observer;
+        ComputeViewConstants();
+    }
+
     // Appends an explicit curve y = formula in the palette colour, compiled, with its label (in
     // use when `labelShown`); the inventory grows when it is full. The index of the item, or -1
     // when the formula does not compile.

@@ -34,6 +34,7 @@ struct Model {
     std::vector<std::pair<int, int>> shades;          // curve id, bound id or a negative code
     std::vector<std::vector<int>> regions;            // member ids
     std::vector<int> anchors;                          // text-label anchors: an id, or a code < 0
+    int activeMap = -1;                                // the active mapping item's id, or -1
 
     int IndexOf(int id) const {
         for (std::size_t k = 0; k < items.size(); ++k)
@@ -105,6 +106,8 @@ protected:
             textLabels.push_back(l);
             model.anchors.push_back(l.anchor >= 0 ? model.items[std::size_t(l.anchor)].id : l.anchor);
         }
+        activeMap = rng() % 2 ? std::int16_t(rng() % std::size_t(count)) : std::int16_t(-1);
+        model.activeMap = activeMap >= 0 ? model.items[std::size_t(activeMap)].id : -1;
     }
 
     InventoryLinks Links() {
@@ -115,6 +118,7 @@ protected:
         links.itemLabels = &labels;
         links.labelColours = &colours;
         links.paletteColour = [](int colour) { return std::uint32_t(colour); };
+        links.activeMapItem = &activeMap;
         return links;
     }
 
@@ -132,9 +136,12 @@ protected:
         });
         for (int& a : model.anchors)
             if (gone.count(a)) a = kAnchorFrame;
+        const bool activeGone = gone.count(model.activeMap) > 0;
+        if (activeGone) model.activeMap = -1;
         InventoryLinks links = Links();
         const DeletionResult r = DeleteInventoryItems(inv, list, links);
         EXPECT_EQ(int(gone.size()), r.deleted);
+        EXPECT_EQ(activeGone, r.activeMapDeleted);
     }
 
     void Swap(int a, int b) {
@@ -193,6 +200,7 @@ protected:
             const LabelAnchor a = textLabels[l].anchor;
             EXPECT_EQ(model.anchors[l], a >= 0 ? IdAt(a) : a);
         }
+        EXPECT_EQ(model.activeMap, activeMap >= 0 ? IdAt(activeMap) : -1);
     }
 
     void CheckRebuildOrder(int n) {
@@ -216,6 +224,7 @@ protected:
     std::vector<std::uint32_t> colours;
     ShadeList shades;
     RegionList regions;
+    std::int16_t activeMap = -1;
 };
 
 TEST_F(RandomInventory, DeletesSwapsAndRecomputesKeepParentsFirstAndEveryIndexRight) {
@@ -384,6 +393,26 @@ TEST_F(Builders, CompositionSubstitutesBothCoordinatesAtOnce) {
     EXPECT_NEAR(std::cos(0.7), double(Value(At(c).Trees[1].get(), {.t = 0.7L})), 1e-15);
 }
 
+TEST_F(Builders, ACompositionKeepsEveryNodeOfTheOuterItemAndNeverSubstitutesTwice) {
+    // f: (either(y, 7), x), built by hand: the node that picks its first defined operand is
+    // a real node, and must not be taken for a place of g.
+    Typed(kItemPlaneMap, {"y", "x"});
+    At(0).Trees[0].reset(ExprBinary(OpEither, ExprLeaf(OpLetterY), ExprNumber(7)));
+    Typed(kItemPlaneMap, {"x+1", "y"});
+    // A curve whose first coordinate uses y: replacing x first and then y would replace the y
+    // that came with x.
+    Typed(kItemParametric, {"t+y", "t"});
+    Typed(kItemPlaneMap, {"y", "x"});
+    DerivedBuilder b = Builder();
+    const int maps = b.AddCombination(kDerivedComposition, 0, 1);
+    const int curve = b.AddCombination(kDerivedComposition, 3, 2);
+    ASSERT_EQ(5, curve);
+    EXPECT_NEAR(5.0, double(Value(At(maps).Trees[0].get(), {.x = 2, .y = 5})), 1e-15);  // g's y
+    EXPECT_NEAR(3.0, double(Value(At(maps).Trees[1].get(), {.x = 2, .y = 5})), 1e-15);  // g's x
+    EXPECT_NEAR(0.7, double(Value(At(curve).Trees[0].get(), {.y = 5, .t = 0.7L})), 1e-15);
+    EXPECT_NEAR(5.7, double(Value(At(curve).Trees[1].get(), {.y = 5, .t = 0.7L})), 1e-15);
+}
+
 TEST_F(Builders, ARangeOfACombinationIsTheOverlapAndDisjointRangesHideIt) {
     PlotItem& f = Typed(kItemExplicit, {"", "sin(x)"});
     f.RangeFrom.re = -5;
@@ -487,6 +516,46 @@ TEST_F(Builders, EvaluateItemPointByType) {
     EXPECT_EQ(7, p.y);
     At(2).Trees[1].reset();
     EXPECT_FALSE(b.EvaluateItemPoint(2, p, 1, 7));
+}
+
+TEST_F(Builders, ASpaceCurvesTangentNormalAndSpeedAtAParameterValue) {
+    const Real t = 0.5L, c = std::cos(t), s = std::sin(t), r2 = std::sqrt(2.0L), r5 = std::sqrt(5.0L);
+    const struct {
+        const char* what;
+        std::initializer_list<std::string> texts;
+        Real speed;
+        bool unit, normalOk;
+        Vec3 tangent, normal;
+    } cases[] = {
+        {"a circle of radius 2", {"2cos(t)", "2sin(t)", "0"}, 2, true, true, Vec3(-s, c, 0), Vec3(-c, -s, 0)},
+        {"a helix", {"cos(t)", "sin(t)", "t"}, r2, true, true, Vec3(-s / r2, c / r2, 1 / r2), Vec3(-c, -s, 0)},
+        {"a line has no normal", {"t", "2t", "1"}, r5, true, false, Vec3(1 / r5, 2 / r5, 0), Vec3()},
+        {"a curve turning away from its tangent", {"(t-0.5)^2", "1", "t^3"}, 0.75L, true, true, Vec3(0, 0, 1),
+         Vec3(1, 0, 0)},
+        {"a curve standing still", {"(t-0.5)^2", "1", "(t-0.5)^3"}, 0, false, false, Vec3(), Vec3()},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        inventory = Inventory(4);
+        Typed(kItemSpaceCurve, k.texts, 3);
+        const CurveTriple r = Builder(3).EvaluateCurveTriple(0, t);
+        EXPECT_TRUE(r.velocityOk);
+        EXPECT_NEAR(double(k.speed), double(r.speed), 1e-15);
+        EXPECT_EQ(k.unit, r.unit);
+        EXPECT_EQ(k.normalOk, r.normalOk);
+        for (const auto& [want, got] : {std::pair{k.tangent, r.tangent}, std::pair{k.normal, r.normal}}) {
+            EXPECT_NEAR(double(want.x), double(got.x), 1e-15);
+            EXPECT_NEAR(double(want.y), double(got.y), 1e-15);
+            EXPECT_NEAR(double(want.z), double(got.z), 1e-15);
+        }
+    }
+    // Where the velocity cannot be evaluated the speed is the smallest one.
+    inventory = Inventory(4);
+    Typed(kItemSpaceCurve, {"sqrt(t)", "t", "0"}, 3);
+    const CurveTriple r = Builder(3).EvaluateCurveTriple(0, -1);
+    EXPECT_FALSE(r.velocityOk);
+    EXPECT_FALSE(r.unit);
+    EXPECT_NEAR(std::sqrt(0.5e-16), double(r.speed), 1e-22);
 }
 
 TEST_F(Builders, TreesWithComplexPartsAreNotDifferentiable) {

@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "analysis/core/level_curves.h"
+#include "analysis/core/trajectory_items.h"
+#include "document/derived_ops.h"
 #include "canvas/canvas_dc.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/loop_environment.h"
@@ -455,6 +457,15 @@ void SetTrajectoryPenWidth(TPlotWin& w, int n, int width) {
 
 int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body) {
     return WithEngine(w, nullptr, nullptr, false, body);
+}
+
+bool RebuildTrajectoryItem(TPlotWin& w, int n) {
+    DerivedBuilder builder = WindowDerivedBuilder(w);
+    ParamGuard params(w.engine.Params);
+    return WithSolutionEngine(w, [&](SolutionEngine& engine) {
+               TrajectoryItems items(engine, w.engine, builder, w.Items());
+               return items.Rebuild(n) ? 1 : 0;
+           }) != 0;
 }
 
 void SolveEntry(TPlotWin& w, std::string& buffer, int n, InitialPoint& record, int width, int decimals,

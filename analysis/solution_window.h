@@ -163,6 +163,10 @@ void SetTrajectoryPenWidth(TPlotWin& w, int n, int width);
 // Runs `body` on a solution engine of the window that draws nothing (the window's last
 // trajectory point goes through it); its result.
 int WithSolutionEngine(TPlotWin& w, const std::function<int(SolutionEngine&)>& body);
+// Item n, made from a trajectory (a point, velocity vector or tangent line of a solution; kinds
+// 78 to 80), rebuilt from its parent's solution; false when it could not be (it keeps its
+// trees). The windows' RebuildTrajectoryItem.
+bool RebuildTrajectoryItem(TPlotWin& w, int n);
 
 // ---- table fills ----
 

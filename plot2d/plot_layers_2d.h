@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solution_window.h"
 #include "document/plot111_win.h"
 #include "plot2d/core/settings_2d.h"
 
@@ -145,6 +146,7 @@ public:
     TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool readSettings) override;
     void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) override;
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) override;
+    bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
 
     // ---- the 2D settings record ----
     // The record from the window's state (before it is packed) and the window's state from the

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "analysis/solution_window.h"
 #include "base/random.h"
 #include "document/plot111_win.h"
 #include "plot3d/core/hidden_points.h"
@@ -124,6 +125,7 @@ public:
     // After a plot file was read: every item sampled or boxed again; files after version 11 keep
     // their stored scene box, older ones get it from the items.
     void DocumentLoaded() override;
+    bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
 
     // ---- the scene (plot3d/scene_3d.h) ----
     int DrawScene(TDC& dc) override;

@@ -152,6 +152,25 @@ TEST(TrajectoryTrace, PuntoMakesAPointThatFollowsTheSolution) {
     EXPECT_FALSE(d.CanMakePoint());
 }
 
+TEST(TrajectoryTrace, APuntoPointIsRebuiltFromItsEquationOnceTheEquationChanged) {
+    Circle f;
+    TIvpPlotWin& w = f.w;
+    TTraceTrajDlg& d = w.OpenTrace();
+    d.SetItemText(kTraceTime, "3");
+    d.PressButton(kCmTracePoint);
+    const int point = w.LastIndex();
+    ASSERT_EQ(kDerivedTrajectoryPoint, w.Item(point).Derivation);
+    // The circle turned the other way: x' = y, y' = -x from the same start.
+    w.Item(f.n).Texts[0] = "y";
+    w.Item(f.n).Texts[1] = "-x";
+    w.CompileItem(f.n);
+    ASSERT_TRUE(RebuildTrajectoryItem(w, point));
+    const PlotItem& p = w.Item(point);
+    ASSERT_TRUE(w.Evaluate(p.Trees[0].get()) && w.Evaluate(p.Trees[1].get()));
+    EXPECT_NEAR(double(2 * std::cos(3.0L)), double(p.Trees[0]->value.re), 2e-3);
+    EXPECT_NEAR(double(-2 * std::sin(3.0L)), double(p.Trees[1]->value.re), 2e-3);
+}
+
 TEST(TrajectoryTrace, TheArrowIsScaledToLengthOneUnlessTheFieldAlmostVanishes) {
     struct Case {
         const char* fx;

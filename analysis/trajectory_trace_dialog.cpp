@@ -71,11 +71,11 @@ void TTraceTrajDlg::SetupWindow() {
     if (ListedItem() < 0) ShowNoRecord();
     SetCheck(kTraceLengthCheck, 1);
     SetItemText(kTraceLength, "1.0");
-    SetCheck(kTraceThickCheck, plot_->ThickVectors ? 1 : 0);
+    SetCheck(kTrajectoryTraceThickCheck, plot_->ThickVectors ? 1 : 0);
     const int units = Units();
-    SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
-    SetScrollPos(kTraceSlider, units / 2);
+    SetScrollRange(kTrajectoryTraceSlider, 0, units);
+    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPos(kTrajectoryTraceSlider, units / 2);
     for (int id : {kCmTraceVector, kCmTraceLine, kTraceLengthCheck, kTraceLength}) ShowItem(id, false);
     SliderMoved();
     EnablePointCommand();
@@ -83,7 +83,7 @@ void TTraceTrajDlg::SetupWindow() {
 
 void TTraceTrajDlg::ShowNoRecord() {
     ClearList(kTraceRecordList);
-    for (int id : {kTraceTime, kTraceSlider, kTraceTimeLabel}) ShowItem(id, false);
+    for (int id : {kTraceTime, kTrajectoryTraceSlider, kTraceTimeLabel}) ShowItem(id, false);
     SetItemText(kTraceReadout, res::LoadString(kStringBase + kMsgSelectSomething));
     TracedRecord = nullptr;
     EnablePointCommand();
@@ -100,7 +100,7 @@ void TTraceTrajDlg::EntrySelected() {
     for (const InitialPoint* r = head; r; r = r->Next)
         AddString(kTraceRecordList, Cut(plot_->DescribeTrajectory(*r, plot_->numberFormat.decimals),
                                         std::size_t(kRecordLineLimit)));
-    for (int id : {kTraceTime, kTraceSlider, kTraceTimeLabel}) ShowItem(id, true);
+    for (int id : {kTraceTime, kTrajectoryTraceSlider, kTraceTimeLabel}) ShowItem(id, true);
     SetSelIndex(kTraceRecordList, 0);
     SelectTrajectory();
     if (EvaluateAt(TimeFromSlider())) ShowPoint();
@@ -120,11 +120,11 @@ void TTraceTrajDlg::EvControlNotify(int id, TNotify code) {
         if (EvaluateAt(TimeFromSlider())) ShowPoint();
         return;
     }
-    if (id == kTraceSlider) {
+    if (id == kTrajectoryTraceSlider) {
         SliderMoved();
         return;
     }
-    if (id == kTraceThickCheck && code == TNotify::Clicked) {
+    if (id == kTrajectoryTraceThickCheck && code == TNotify::Clicked) {
         TrajectoryChanged();
         return;
     }
@@ -158,18 +158,18 @@ void TTraceTrajDlg::SliderFromText() {
         TimeHigh != TimeLow)
         fraction = (t - TimeLow) / (TimeHigh - TimeLow);
     const int units = Units();
-    SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
-    SetScrollPos(kTraceSlider, RoundToInt(units * fraction));
+    SetScrollRange(kTrajectoryTraceSlider, 0, units);
+    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPos(kTrajectoryTraceSlider, RoundToInt(units * fraction));
 }
 
 Real TTraceTrajDlg::TimeFromSlider() const {
-    return TimeLow + GetScrollPos(kTraceSlider) * (TimeHigh - TimeLow) / Units();
+    return TimeLow + GetScrollPos(kTrajectoryTraceSlider) * (TimeHigh - TimeLow) / Units();
 }
 
 void TTraceTrajDlg::MoveSliderTo(Real t) {
     const Real span = TimeHigh - TimeLow;
-    SetScrollPos(kTraceSlider, span != 0 ? RoundToInt(Units() * (t - TimeLow) / span) : 0);
+    SetScrollPos(kTrajectoryTraceSlider, span != 0 ? RoundToInt(Units() * (t - TimeLow) / span) : 0);
 }
 
 void TTraceTrajDlg::RepaintOwner() {
@@ -178,7 +178,7 @@ void TTraceTrajDlg::RepaintOwner() {
 }
 
 void TTraceTrajDlg::TrajectoryChanged() {
-    plot_->ThickVectors = GetCheck(kTraceThickCheck) != 0;
+    plot_->ThickVectors = GetCheck(kTrajectoryTraceThickCheck) != 0;
     EvaluateAt(TimeFromSlider());
     RepaintOwner();
 }

@@ -26,11 +26,11 @@ namespace marlith {
 
 // Controls of the trajectory trace dialog.
 constexpr int kTraceRecordList = 294;
-constexpr int kTraceSlider = 297;
+constexpr int kTrajectoryTraceSlider = 297;
 constexpr int kTraceTime = 211;
 constexpr int kTraceTimeLabel = 231;
 constexpr int kTraceReadout = 232;
-constexpr int kTraceThickCheck = 273;
+constexpr int kTrajectoryTraceThickCheck = 273;
 constexpr int kTraceLengthCheck = 274;
 constexpr int kTraceLength = 212;
 constexpr int kCmTraceVector = 717;

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ivp_dialogs.h"
 #include "analysis/solution_window.h"
+#include "analysis/trajectory_trace_dialog.h"
 #include "document/plot111_win.h"
 #include "plot2d/core/settings_2d.h"
 
@@ -141,6 +143,12 @@ public:
     // The point tools (point list, list of points, distance) and the curve trace dialog.
     TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) override;
     TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
+    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
+    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
+    void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
+    TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
+        return MakeTrajectoryTraceDialog(*this, kinds);
+    }
     // The time windows x(t), y(t), xy(t) and the phase windows of the 2D window.
     TTrajectoryFollower* CreateTimeWindow(int n, const std::string& title, bool readSettings) override;
     TTrajectoryFollower* CreatePhaseWindow(int n, const std::string& title, bool readSettings) override;

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "analysis/ivp_dialogs.h"
 #include "analysis/solution_window.h"
+#include "analysis/trajectory_trace_dialog.h"
 #include "base/random.h"
 #include "document/plot111_win.h"
 #include "plot3d/core/hidden_points.h"
@@ -126,6 +128,12 @@ public:
     // their stored scene box, older ones get it from the items.
     void DocumentLoaded() override;
     bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
+    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
+    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
+    void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
+    TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
+        return MakeTrajectoryTraceDialog(*this, kinds);
+    }
 
     // ---- the scene (plot3d/scene_3d.h) ----
     int DrawScene(TDC& dc) override;

@@ -52,7 +52,7 @@ TEST(IvpShot, TrajectoriesWithTheirDialogs) {
 
     TTraceTrajDlg& trace = w.OpenTrace();
     trace.MoveWindow(TRect(540, 420, 540 + trace.GetWindowRect().Width(), 420 + trace.GetWindowRect().Height()));
-    trace.MoveScrollThumb(kTraceSlider, 80);
+    trace.MoveScrollThumb(kTrajectoryTraceSlider, 80);
     Settle(400);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(nullptr, screen);

@@ -44,7 +44,7 @@ TEST(TrajectoryTrace, OpensAtTheMiddleOfTheNewestRecord) {
     EXPECT_EQ("traza", d.GetCaption());
     EXPECT_EQ(2, d.GetCount(kTraceRecordList));
     EXPECT_EQ(&w.Record(f.n, 0), d.TracedRecord);
-    EXPECT_EQ(50, d.GetScrollPos(kTraceSlider)) << "100 units by default, half way";
+    EXPECT_EQ(50, d.GetScrollPos(kTrajectoryTraceSlider)) << "100 units by default, half way";
     EXPECT_EQ(1, d.TracedTime);
     EXPECT_EQ(w.FormatValue(1), d.GetItemText(kTraceTime));
     EXPECT_NEAR(double(std::cos(1.0L)), double(d.MarkerPoint.x), 1e-3);
@@ -67,7 +67,7 @@ TEST(TrajectoryTrace, OpensAtTheMiddleOfTheNewestRecord) {
     d.EvControlNotify(kTraceRecordList, TNotify::SelectionChanged);
     EXPECT_EQ(&w.Record(f.n, 1), d.TracedRecord);
     EXPECT_EQ(4, d.TimeHigh);
-    EXPECT_EQ(25, d.GetScrollPos(kTraceSlider));
+    EXPECT_EQ(25, d.GetScrollPos(kTrajectoryTraceSlider));
     EXPECT_EQ(1, d.TracedTime);
 }
 
@@ -79,10 +79,10 @@ TEST(TrajectoryTrace, ABackwardRecordsSliderRunsFromItsStartToItsEnd) {
     TTraceTrajDlg& d = w.OpenTrace();
     ASSERT_EQ(1, d.TimeLow);
     ASSERT_EQ(-2, d.TimeHigh);
-    d.MoveScrollThumb(kTraceSlider, 0);
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 0);
     EXPECT_EQ(1, d.TracedTime);
     EXPECT_NEAR(2, double(d.MarkerPoint.x), 1e-12) << "the start";
-    d.MoveScrollThumb(kTraceSlider, 100);
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 100);
     EXPECT_EQ(-2, d.TracedTime);
     EXPECT_NEAR(double(2 * std::cos(3.0L)), double(d.MarkerPoint.x), 2e-3);
     EXPECT_NEAR(double(-2 * std::sin(3.0L)), double(d.MarkerPoint.y), 2e-3);
@@ -91,7 +91,7 @@ TEST(TrajectoryTrace, ABackwardRecordsSliderRunsFromItsStartToItsEnd) {
     d.CmOk();
     EXPECT_TRUE(f.Messages().empty());
     EXPECT_EQ(-0.5L, d.TracedTime);
-    EXPECT_EQ(50, d.GetScrollPos(kTraceSlider));
+    EXPECT_EQ(50, d.GetScrollPos(kTrajectoryTraceSlider));
 }
 
 TEST(TrajectoryTrace, ATimeOutsideTheSpanIsRefusedByEnterAndByPunto) {
@@ -137,7 +137,7 @@ TEST(TrajectoryTrace, PuntoMakesAPointThatFollowsTheSolution) {
     EXPECT_EQ(f.n, p.Parent);
     EXPECT_TRUE(w.AddedByTool);
     EXPECT_TRUE(w.IsModified());
-    EXPECT_EQ(75, d.GetScrollPos(kTraceSlider));
+    EXPECT_EQ(75, d.GetScrollPos(kTrajectoryTraceSlider));
     EXPECT_EQ(3, d.TracedTime);
     ASSERT_TRUE(p.Trees[0] && p.Trees[1]);
     EXPECT_TRUE(w.Evaluate(p.Trees[0].get()) && w.Evaluate(p.Trees[1].get()));
@@ -207,21 +207,21 @@ TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     w.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
     w.PageSteps[kSliderEntryTrajectoryTrace] = 8;
     TTraceTrajDlg& d = w.OpenTrace();
-    EXPECT_EQ(200, d.GetScrollPos(kTraceSlider));
-    EXPECT_EQ(8, d.GetScrollPage(kTraceSlider));
-    d.MoveScrollThumb(kTraceSlider, 100);
+    EXPECT_EQ(200, d.GetScrollPos(kTrajectoryTraceSlider));
+    EXPECT_EQ(8, d.GetScrollPage(kTrajectoryTraceSlider));
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 100);
     EXPECT_EQ(1, d.TracedTime);
 
-    d.SetCheck(kTraceThickCheck, 1);
-    d.EvControlNotify(kTraceThickCheck, TNotify::Clicked);
+    d.SetCheck(kTrajectoryTraceThickCheck, 1);
+    d.EvControlNotify(kTrajectoryTraceThickCheck, TNotify::Clicked);
     EXPECT_TRUE(w.ThickVectors);
 
     // The window's units changed: the slider keeps the typed time.
     w.SliderUnits[kSliderEntryUser] = 12;
     w.PageSteps[kSliderEntryUser] = 4;
     w.SliderUnitsChanged();
-    EXPECT_EQ(3, d.GetScrollPos(kTraceSlider)) << "t = 1 of 0..4 on 12 units";
-    EXPECT_EQ(4, d.GetScrollPage(kTraceSlider));
+    EXPECT_EQ(3, d.GetScrollPos(kTrajectoryTraceSlider)) << "t = 1 of 0..4 on 12 units";
+    EXPECT_EQ(4, d.GetScrollPage(kTrajectoryTraceSlider));
     EXPECT_EQ(1, d.TimeFromSlider());
 }
 
@@ -281,9 +281,9 @@ TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
     EXPECT_EQ(nullptr, d.TracedRecord);
     EXPECT_EQ(0, d.GetCount(kTraceRecordList));
     EXPECT_EQ(res::LoadString(415), d.GetItemText(kTraceReadout));
-    EXPECT_FALSE(d.IsItemVisible(kTraceSlider));
+    EXPECT_FALSE(d.IsItemVisible(kTrajectoryTraceSlider));
     EXPECT_FALSE(d.IsItemEnabled(kCmTracePoint));
-    d.MoveScrollThumb(kTraceSlider, 10);
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 10);
     d.PressButton(kCmTracePoint);
     EXPECT_EQ(f.n, w.LastIndex());
 
@@ -291,14 +291,14 @@ TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
     AddRecord(w, f.n, Vec3(1, 0, 0), 0, 1, 2);
     w.TrajectoriesChanged();
     EXPECT_EQ(&w.Record(f.n, 0), d.TracedRecord);
-    EXPECT_TRUE(d.IsItemVisible(kTraceSlider));
+    EXPECT_TRUE(d.IsItemVisible(kTrajectoryTraceSlider));
     ivp.RefreshEntries();
     ASSERT_NE(nullptr, ivp.SelectedRecord());
 
     // Records freed without the dialogs hearing of it: nothing uses them.
     const Real traced = d.TracedTime;
     FreeItemSubCurves(w.Item(f.n));
-    d.MoveScrollThumb(kTraceSlider, 30);
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 30);
     d.SetItemText(kTraceTime, "1");
     d.PressButton(kCmTracePoint);
     EXPECT_EQ(traced, d.TracedTime);
@@ -315,7 +315,7 @@ TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
     w.InventoryChanged(true);
     EXPECT_EQ(-1, d.ListedItem());
     EXPECT_EQ(nullptr, d.TracedRecord);
-    d.MoveScrollThumb(kTraceSlider, 20);
+    d.MoveScrollThumb(kTrajectoryTraceSlider, 20);
     d.SetItemText(kTraceTime, "1");
     d.CmOk();
     EXPECT_EQ(std::vector<std::string>{IvpWindow::MessageText(6)}, f.Messages());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ivp_dialogs.h"
 #include "analysis/solution_window.h"
 #include "analysis/time_windows.h"
 #include "analysis/trace_dialog.h"
@@ -392,6 +393,21 @@ TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
     for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
     EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
     EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
+}
+
+TEST_F(Window2D, TheInitialValueCommandsOpenTheAnalysisDialogs) {
+    AddItemOf(w, kItemOdeDxDt, "-y", "x");
+    AddItemOf(w, kItemRecursion, "1+abs(x)-y", "x");
+    AddItemOf(w, kItemOdeOrderN, "", "2cos(t)-xdot(0)");
+    w.SetMouseMode(kMouseModeCoordinates);
+    w.ProcessCommand(kCmTrajectoryTool);
+    ASSERT_NE(nullptr, dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool));
+    EXPECT_TRUE(w.TrajectoryTool->IsVisible());
+    EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
+    w.ProcessCommand(kCmSequenceTool);
+    EXPECT_NE(nullptr, dynamic_cast<TIvp12Dlg*>(w.SequenceTool));
+    w.ProcessCommand(kCmIvp20Dialog);
+    EXPECT_NE(nullptr, dynamic_cast<TIvp20Dlg*>(w.XdotTool));
 }
 
 TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {

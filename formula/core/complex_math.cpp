@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "formula/core/circular.h"
 #include "formula/core/constants.h"
 #include "base/geometry.h"
 
@@ -92,7 +93,7 @@ bool FormulaArithmetic::EvalExp(Complex z, Complex& out) const {
 }
 
 bool FormulaArithmetic::EvalCisKernel(Real t, Complex& out) const {
-    out = Complex{std::cos(t), std::sin(t)};
+    RealSinCos(t, out.im, out.re);
     return true;
 }
 
@@ -120,7 +121,7 @@ bool FormulaArithmetic::EvalCos(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        out.re = std::cos(z.re);
+        out.re = RealCos(z.re);
         return true;
     }
     Complex e, inv;
@@ -133,7 +134,7 @@ bool FormulaArithmetic::EvalSin(Complex z, Complex& out) const {
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        out.re = std::sin(z.re);
+        out.re = RealSin(z.re);
         return true;
     }
     Complex e, inv;
@@ -158,7 +159,9 @@ bool FormulaArithmetic::EvalTan(Complex z, Complex& out, std::int32_t& branch) c
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        return RealQuotient(std::sin(z.re), std::cos(z.re), out.re, branch);
+        Real s = 0, c = 0;
+        RealSinCos(z.re, s, c);
+        return RealQuotient(s, c, out.re, branch);
     }
     Complex t;
     if (!EvalTanh(TimesI(z), t)) return false;
@@ -170,7 +173,7 @@ bool FormulaArithmetic::EvalSec(Complex z, Complex& out, std::int32_t& branch) c
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        return RealQuotient(1, std::cos(z.re), out.re, branch);
+        return RealQuotient(1, RealCos(z.re), out.re, branch);
     }
     Complex c;
     return EvalCos(z, c) && EvalComplexDiv(ComplexOne, c, out);
@@ -180,7 +183,7 @@ bool FormulaArithmetic::EvalCsc(Complex z, Complex& out, std::int32_t& branch) c
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        return RealQuotient(1, std::sin(z.re), out.re, branch);
+        return RealQuotient(1, RealSin(z.re), out.re, branch);
     }
     Complex s;
     return EvalSin(z, s) && EvalComplexDiv(ComplexOne, s, out);
@@ -190,7 +193,9 @@ bool FormulaArithmetic::EvalCot(Complex z, Complex& out, std::int32_t& branch) c
     out = ComplexZero;
     if (!ComplexEval) {
         if (!RealAngleOk(z)) return false;
-        return RealQuotient(std::cos(z.re), std::sin(z.re), out.re, branch);
+        Real s = 0, c = 0;
+        RealSinCos(z.re, s, c);
+        return RealQuotient(c, s, out.re, branch);
     }
     Complex t;
     std::int32_t unused = 0;
@@ -553,7 +558,9 @@ bool FormulaArithmetic::EvalRoot(int n, Complex z, Complex& out) const {
     }
     const Real theta = ComplexAngle(z.re, z.im) / n;
     const Real m = std::exp(e);
-    out = Complex{m * std::cos(theta), m * std::sin(theta)};
+    Real s = 0, c = 0;
+    RealSinCos(theta, s, c);
+    out = Complex{m * c, m * s};
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "formula/core/circular.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
@@ -223,8 +224,8 @@ int EvalProgram::emit(ExprNode* n) {
         default:
             break;
     }
-    // SIN and COS of one operand: the first of them computes both (the runtime's sincos gives the
-    // very values of its sin and cos), the second reads the other value from its slot.
+    // SIN and COS of one operand: the first of them computes both (RealSinCos gives the very
+    // values of RealSin and RealCos), the second reads the other value from its slot.
     const bool sine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalSin);
     const bool cosine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalCos);
     if (sine || cosine) {
@@ -531,7 +532,7 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
         case Code::SinCos: {
             if (!(std::fabs(x) <= TrigArgLimit)) return false;  // EvalSin's and EvalCos's limit
             Real sn = 0, cs = 0;
-            ::sincosl(x, &sn, &cs);
+            RealSinCos(x, sn, cs);
             v = st.k == 0 ? cs : sn;
             slots_[st.c] = st.k == 0 ? sn : cs;
             return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "formula/core/circular.h"
 #include "formula/core/complex_math.h"
 #include "formula/core/constants.h"
 #include "formula/core/rounding.h"
@@ -61,14 +62,14 @@ Real SinPi(Real x) {
     Real r;
     bool odd;
     SplitHalf(x, r, odd);
-    const Real v = std::sin(kPi * r);
+    const Real v = RealSin(kPi * r);
     return odd ? -v : v;
 }
 Real CosPi(Real x) {
     Real r;
     bool odd;
     SplitHalf(x, r, odd);
-    const Real v = std::cos(kPi * r);
+    const Real v = RealCos(kPi * r);
     return odd ? -v : v;
 }
 
@@ -440,7 +441,9 @@ bool FormulaArithmetic::EvalZeta(Complex s0, Complex& out) const {
         for (int k = 1; k <= 10; ++k) {
             const Real l = std::log(static_cast<Real>(k));
             const Real m = std::exp(-s.re * l);
-            sum = Add(sum, Complex{m * std::cos(s.im * l), -m * std::sin(s.im * l)});
+            Real sn = 0, cs = 0;
+            RealSinCos(s.im * l, sn, cs);
+            sum = Add(sum, Complex{m * cs, -m * sn});
         }
         out = sum;
         return true;

@@ -504,7 +504,8 @@ TEST(EvalProgram, SharedStepsAndSineWithCosine) {
     }
 }
 
-// The shared step relies on the runtime's sincos giving exactly its sin and cos.
+// The shared sine-and-cosine step relies on the runtime's sincos giving exactly its sin and cos
+// (RealSinCos passes it the reduced argument or, outside the reduced range, the argument itself).
 TEST(EvalProgram, RuntimeSinCosMatchesSinAndCos) {
     for (Real x = -1e4L; x <= 1e4L; x += 0.7310113L) {
         Real s = 0, c = 0;

@@ -40,6 +40,11 @@ inline void ExactSum(Real a, Real b, Real& s, Real& err) {
 // With n below 2^24 (|x| < 2^24 gives n <= 10680707):
 //   t1 = x - n·A        exact: n·A is exact and a multiple of x's last place (A's last bit is
 //                       2^-39, x's last place at most 2^-40), and |t1| < 1
+// What remains, n·(B + C + D), is below 2^-16.9. Mostly |t1| is far larger:
+//   |t1| >= 2^-8:       r = t1 - (n·B + n·C); the sum's rounding (below 2^-81) and what it leaves
+//                       out (n·D and beyond, below 2^-95) are under 2^-9 of r's last place
+//                       (|r| > 2^-9), so r is within 0.502 of its last place
+// Otherwise most of t1 cancels and every part must be kept:
 //   t2 + e2 = t1 - n·B  exact (n·B exact, the sum split into its rounded value and error)
 //   t3 + e3 = t2 - n·C  exact likewise
 //   r = t3 + ((e2 + e3) - n·D)
@@ -47,8 +52,7 @@ inline void ExactSum(Real a, Real b, Real& s, Real& err) {
 // r in size, so the small sum's rounding stays far below r's last place. What the sum misses,
 // the rounding of n·D and n·e, is below 2^-158 in all. For every 64-bit x below 2^24, |x - n·pi/2|
 // is at least 2^-67.2 (the continued fraction of pi/2 scaled to each binade's spacing: its
-// convergents give the closest multiples), so that error is below 2^-27 of r's last place and r
-// comes out correctly rounded in all but the rarest ties.
+// convergents give the closest multiples), so that error is below 2^-27 of r's last place.
 bool ReduceQuarterTurns(Real x, Real& r, unsigned& quadrant) {
     if (!(std::fabs(x) < ReducedSinCosBound)) return false;
     const Real shifted = x * TwoOverPiExtended + RoundingShift;
@@ -57,6 +61,10 @@ bool ReduceQuarterTurns(Real x, Real& r, unsigned& quadrant) {
     quadrant = static_cast<unsigned>(mantissa) & 3u;
     const Real n = shifted - RoundingShift;
     const Real t1 = x - n * HalfPiA;
+    if (std::fabs(t1) >= 0x1p-8L) {
+        r = t1 - (n * HalfPiB + n * HalfPiC);
+        return true;
+    }
     Real t2 = 0, e2 = 0, t3 = 0, e3 = 0;
     ExactSum(t1, -(n * HalfPiB), t2, e2);
     ExactSum(t2, -(n * HalfPiC), t3, e3);

@@ -176,6 +176,8 @@ int EvalProgram::emit(ExprNode* n) {
             return -1;
     }
     if (s.fn) s.code = Code::Function;
+    if (s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalSin)) s.code = Code::Sine;
+    if (s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalCos)) s.code = Code::Cosine;
     if (s.quotient) s.code = Code::Quotient;
     if (s.piece) s.code = Code::Piece;
     if (s.fn || s.quotient || s.piece) unary = true;
@@ -226,13 +228,12 @@ int EvalProgram::emit(ExprNode* n) {
     }
     // SIN and COS of one operand: the first of them computes both (RealSinCos gives the very
     // values of RealSin and RealCos), the second reads the other value from its slot.
-    const bool sine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalSin);
-    const bool cosine = s.code == Code::Function && s.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalCos);
-    if (sine || cosine) {
-        const ComplexFn partner = sine ? &FormulaArithmetic::EvalCos : &FormulaArithmetic::EvalSin;
+    const bool sine = s.code == Code::Sine;
+    if (sine || s.code == Code::Cosine) {
+        const Code partner = sine ? Code::Cosine : Code::Sine;
         for (std::size_t i = steps_.size() > 64 ? steps_.size() - 64 : 0; i < steps_.size(); ++i) {
             Step& t = steps_[i];
-            if (t.code != Code::Function || t.fn != partner || t.b != s.b) continue;
+            if (t.code != partner || t.b != s.b) continue;
             const int other = newSlot();
             if (other < 0) return -1;
             t.code = Code::SinCos;
@@ -404,6 +405,12 @@ void EvalProgram::markOperands(int n) {
                 pend[st.k].kind = WatchAux;
                 break;
             }
+            case Code::Sine:
+            case Code::Cosine:
+                // EvalSin's and EvalCos's real path
+                if (!(std::fabs(r) <= TrigArgLimit)) return false;
+                v = st.code == Code::Sine ? RealSin(r) : RealCos(r);
+                break;
             case Code::Max:
                 v = e.MaxValue(left(), r);
                 break;

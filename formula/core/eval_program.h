@@ -85,6 +85,8 @@ private:
         Max,
         Min,
         Function,  // a routine of complex signature, on its real path
+        Sine,      // SIN and COS on their real path, run in place
+        Cosine,
         SinCos,    // SIN and COS of one operand: k 0 gives the cosine (the sine into slot c), 1 the sine
         Quotient,  // TAN, SEC, CSC, COT, COTH, CSCH: the sign of the denominator is remembered
         Piece,     // INT, FRAC
@@ -119,7 +121,7 @@ private:
             case Code::Add: case Code::Sub: case Code::Mul: case Code::Square: case Code::PowConst:
             case Code::PowN: case Code::Pow: case Code::Root: case Code::Sqrt: case Code::Exp: case Code::Ln:
             case Code::Tanh: case Code::Abs: case Code::Arg: case Code::Max: case Code::Min: case Code::Function:
-            case Code::Erf: case Code::Gauss:
+            case Code::Sine: case Code::Cosine: case Code::Erf: case Code::Gauss:
                 return true;
             default:
                 return false;

@@ -569,6 +569,48 @@ void TIvp20Dlg::Run(bool watch) {
     SetFocus();
 }
 
+// ---------------------------------------------------------------- TIvp11Dlg
+
+TIvp11Dlg::TIvp11Dlg(TPlot11Win* owner, const std::int16_t* kinds, std::int16_t* currentItem)
+    : TIvpDlg(owner, "IVP11", kinds, currentItem) {}
+
+void TIvp11Dlg::SetupWindow() {
+    TIvpDlg::SetupWindow();
+    for (int k = 0; k < 3; ++k) SetCheck(kIvpFirstRadio + k, k == 0);
+}
+
+void TIvp11Dlg::ShowSelection() {
+    TIvpDlg::ShowSelection();
+    ShowStepSettings();
+}
+
+int TIvp11Dlg::ReadStartPoint(Vec2& p) {
+    p = Vec2();
+    if (const int code = plot_->TextToNumber(ItemText(kIvpStartX, kNumberTextLimit), p.x)) return code;
+    return plot_->TextToNumber(ItemText(kIvpStartY, kNumberTextLimit), p.y);
+}
+
+void TIvp11Dlg::Run(bool watch) {
+    const int n = ListedItem();
+    if (n < 0) return;
+    Vec2 p;
+    Real h = 0;
+    int code = ReadStartPoint(p);
+    if (code == 0) code = GetStepSize(h);
+    if (watch && code == 0) code = GetDelay();
+    if (code != 0) {
+        ShowError(this, code);
+        return;
+    }
+    LastStartPoint = Vec3(p.x, p.y, 0);
+    if (watch) plot_->LiveDrawing = true;
+    DrawNewSlopeSolution(*plot_, n, LastStartPoint, h, GetMethod(), GetPenWidth());
+    plot_->LiveDrawing = false;
+    FillTrajectoryList();
+    EnableRecordCommands();
+    SetFocus();
+}
+
 // ---------------------------------------------------------------- launchers
 
 namespace {
@@ -578,8 +620,10 @@ const std::int16_t kTrajectoryKinds3D[] = {kItemOdeSystem3D, -1};
 const std::int16_t kSequenceKinds2D[] = {kItemRecursion, -1};
 const std::int16_t kSequenceKinds3D[] = {kItemRecursion3D, -1};
 const std::int16_t kXdotKinds[] = {kItemOdeOrderN, -1};
+const std::int16_t kSlopeKinds[] = {kItemOdeDyDx, -1};
 // The window's current-item fields: newest dx/dt, dy/dx, sequence and xdot(n) items.
 constexpr std::size_t kCurrentTrajectory = 0;
+constexpr std::size_t kCurrentSlope = 1;
 constexpr std::size_t kCurrentSequence = 2;
 constexpr std::size_t kCurrentXdot = 3;
 
@@ -609,6 +653,10 @@ TIvp12Dlg& OpenSequenceDialog(TPlot11Win& w) {
 
 TIvp20Dlg& OpenXdotDialog(TPlot11Win& w) {
     return OpenTool<TIvp20Dlg>(w, w.XdotTool, kXdotKinds, kCurrentXdot, false);
+}
+
+TIvp11Dlg& OpenSlopeDialog(TPlot11Win& w, TDlg*& slot) {
+    return OpenTool<TIvp11Dlg>(w, slot, kSlopeKinds, kCurrentSlope, true);
 }
 
 }  // namespace marlith

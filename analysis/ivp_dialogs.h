@@ -10,7 +10,9 @@
 //   TIvp10Dlg (TIvpDlg)    IVP10, systems dx/dt (210 in the plane, 310 in space): direction,
 //                          duration limit, "pto final";
 //   TIvp12Dlg (TIvpDlg)    IVP12, recursive sequences (212, 312): the number of terms;
-//   TIvp20Dlg (TIvp0Dlg)   IVP20, n-th order equations (220): one start value per derivative.
+//   TIvp20Dlg (TIvp0Dlg)   IVP20, n-th order equations (220): one start value per derivative;
+//   TIvp11Dlg (TIvpDlg)    IVP11, equations dy/dx = f(x, y) of a plane window (211): the start
+//                          point, step, pen width and method of a new solution.
 //
 // "dibujar" draws a new solution from the edits, "mirar" draws it slowly with the window's live
 // drawing (and the time and phase windows following each step). The dialogs are titled "pvis"
@@ -212,6 +214,23 @@ private:
     int derivative_ = 0;
 };
 
+class TIvp11Dlg : public TIvpDlg {
+public:
+    TIvp11Dlg(TPlot11Win* owner, const std::int16_t* kinds, std::int16_t* currentItem);
+
+    // The start point from the x and y edits, each evaluated as a number: 0 or the evaluator's
+    // code (1 when a text has no value). A point outside the view is taken: its solution is
+    // kept though nothing of it shows.
+    int ReadStartPoint(Vec2& p);
+    void SetupWindow() override;
+    // The start point, colour and pen of the selected record, then its step, steps and method
+    // (without one: step 0.1, 20 steps).
+    void ShowSelection() override;
+    // A new solution from the start point with the step, method and pen width of the edits;
+    // "mirar" also takes the delay and draws it step by step on the screen.
+    void Run(bool watch) override;
+};
+
 // ---- the launchers of the 2D and 3D windows ----
 // Each makes the window's dialog on first use (kept in TrajectoryTool, SequenceTool or XdotTool),
 // shows it, clears its closed flag and sets the mouse mode (122 for the trajectory tool, and for
@@ -219,5 +238,8 @@ private:
 TIvp10Dlg& OpenTrajectoryDialog(TPlot11Win& w);
 TIvp12Dlg& OpenSequenceDialog(TPlot11Win& w);
 TIvp20Dlg& OpenXdotDialog(TPlot11Win& w);
+// The dy/dx dialog of a plane window, kept in `slot` (the window's own field for it); mouse mode
+// 122.
+TIvp11Dlg& OpenSlopeDialog(TPlot11Win& w, TDlg*& slot);
 
 }  // namespace marlith

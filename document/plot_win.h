@@ -301,7 +301,7 @@ public:
     bool DraggingBox() const { return band_.active; }
     // The view recentred at the pixel with `factor` times the half width (recorded in the view
     // history); the view counts as moved by the user.
-    void RecentreAtPixel(TPoint p, Real factor);
+    virtual void RecentreAtPixel(TPoint p, Real factor);
 
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
     void InitMapGridDefaults() { MapGrid = MapGridSettings(); }

@@ -10,6 +10,7 @@
 #include "analysis/time_windows.h"
 #include "analysis/trace_dialog.h"
 #include "document/combo_dlg.h"
+#include "plot2d/dydx_items.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -128,6 +129,13 @@ void TPlotCWin::ClearDocument() {
 
 void TPlotCWin::CloseStaleDialogs(bool force) {
     TPlotBWin::CloseStaleDialogs(force);
+    static const std::int16_t kSlopeKinds[] = {kItemOdeDyDx, -1};
+    if (Ivp11Dlg && !force && !HasItemOfKinds(kSlopeKinds)) {
+        DropToolDialog(Ivp11Dlg);
+        // Clicks no longer have an initial-value dialog to start solutions for.
+        if (!TrajectoryTool && !SequenceTool && !XdotTool && mouseMode == kMouseModeTrajectories)
+            SetMouseMode(kMouseModeCoordinates);
+    }
     if (!force) return;
     for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
                      &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,
@@ -167,6 +175,15 @@ TTrajectoryFollower* TPlotCWin::CreateTimeWindow(int n, const std::string& title
 
 TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& title, bool readSettings) {
     return MakePhaseWindow(*this, n, title, readSettings);
+}
+
+int TPlotCWin::GetToolDialogMask() {
+    return TPlotBWin::GetToolDialogMask() | (Shown(Ivp11Dlg) ? kMaskIvp11Dialog : 0);
+}
+
+int TPlotCWin::DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+                              int decimals) {
+    return marlith::DrawTrajectory(*this, dc, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
 }
 
 void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {

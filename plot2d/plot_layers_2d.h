@@ -49,6 +49,7 @@ constexpr int kCmMouseData = 735;
 constexpr int kCmTrajectoryMouseMode = 122;
 constexpr int kCmShowPolynomial = 825;
 constexpr int kCmRedrawImplicit = 810;
+constexpr int kCmFillWindow2D = 765;
 constexpr int kCmPolynomialCoordinates = 824;
 
 // The four initial-value dialogs of a 2D window: dx/dt, dy/dx, recursion, xdot(n).
@@ -93,8 +94,21 @@ public:
     virtual int DrawSeries(TDC& dc, int n) { return 0; }
     // The item selected in the open initial-value dialog, -1 when none.
     virtual std::int16_t ActiveIvpItem();
-    virtual void RecentreAt(Vec2 point, Real factor) {}
-    virtual void FillWindow() {}
+    // "Llenar ventana": the view set to what the visible curves, segments and points occupy
+    // (plot2d/view_fill.h).
+    virtual void FillWindow();
+
+    // ---- view changes (plot2d/plot2_view.cpp) ----
+    // Pans, zooms and recentring change nothing in a logarithmic-axes window; otherwise they,
+    // and the previous and the default view, first make the implicit curves stale when
+    // "Redibujar implícitos" is on. After every recomputation unlocked explicit and integral
+    // curves span the view.
+    void PanView(Real fx, Real fy) override;
+    void ZoomByFactor(bool out) override;
+    void RecentreAtPixel(TPoint p, Real factor) override;
+    void PreviousView() override;
+    void DefaultView() override;
+    void RecomputeView() override;
 
     // ---- scene ----
     int DrawScene(TDC& dc) override;
@@ -120,6 +134,12 @@ public:
 
     // ---- commands and enablers ----
     void CmNewItem(int id);
+    // "Redibujar": the scene drawn again (implicit curves searched again when "Redibujar
+    // implícitos" is on).
+    void CmRedraw();
+    // "Redibujar implícitos": the option switched.
+    void CmRedrawImplicit();
+    void CmFillWindow() { FillWindow(); }
     void CeRoom(TCommandEnabler& ce);
     void CeDyDx(TCommandEnabler& ce);
     void CePolynomial(TCommandEnabler& ce);
@@ -146,6 +166,13 @@ public:
     void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
     void OpenSequenceTool() override { OpenSequenceDialog(*this); }
     void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
+    void OpenIvp11Dialog() override { OpenSlopeDialog(*this, Ivp11Dlg); }
+    // The lower layers' open windows and dialogs, and the dy/dx dialog.
+    int GetToolDialogMask() override;
+    // A dy/dx solution through the 2D trajectory drawer (plot2d/dydx_items.h), stopped before a
+    // vertical asymptote when "pendientes infinitas" is on.
+    int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+                       int decimals) override;
     TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
         return MakeTrajectoryTraceDialog(*this, kinds);
     }

@@ -84,8 +84,9 @@ int DrawLineOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions&
     PlotItem& item = w.Item(n);
     const LineStyle style = ItemLineStyle(w, item);
     const bool log = w.view.logAxes != 0;
-    const ViewBox2D& v = w.view.corners;
-    // A length that reaches beyond the view in every direction.
+    // A length that reaches beyond the view in every direction: in a logarithmic-axes window the
+    // line's own units are those of the data rectangle, not the logarithms the view shows.
+    const ViewBox2D& v = log ? w.logViewLimits : w.view.corners;
     const Real m = std::fabs(v.xLow) + std::fabs(v.xHigh) + std::fabs(v.yHigh) + std::fabs(v.yLow);
     const ViewBox2D box = ClipBox(w, 1);
     s.Save();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -207,6 +208,50 @@ TEST(LineDrawing, ClippedOnePixelInsideTheViewAndRecorded) {
     EXPECT_TRUE(nothing.segments.empty());
     EXPECT_EQ(0, t.Item(none).Flag54);
     EXPECT_EQ(7, t.Item(none).Values[kLineDrawnEnds]);
+}
+
+TEST(LogAxesDrawing, SegmentsAndLinesArePolylinesOfAHundredStepsThroughTheLogarithms) {
+    // Both axes logarithmic, the data 1..100 each way (plot units 0..2).
+    struct Case {
+        const char* what;
+        int type;
+        std::initializer_list<const char*> texts;
+        Vec2 from, to;  // the data ends of the drawn piece (x ascending)
+    } cases[] = {
+        {"a segment inside", kItemSegment, {"2", "3", "80", "90"}, {2, 3}, {80, 90}},
+        {"a segment leaving the data", kItemSegment, {"10", "10", "10", "1000"}, {10, 10}, {10, 100}},
+        {"the line x + y = 50 across the data", kItemLine, {"1", "1", "50"}, {1, 49}, {49, 1}},
+        {"the line y = 20 across the data", kItemLine, {"0", "1", "20"}, {1, 20}, {100, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture t;
+        t.w.view.logAxes = 3;
+        t.w.XValueRange = {1e-6L, 1e6L};
+        t.w.YValueRange = {1e-6L, 1e6L};
+        t.w.logViewLimits = {1, 100, 1, 100};
+        t.w.SetViewExtents(1, 1, 1, 1, true);
+        const int n = t.Add(c.type, c.texts);
+        Recorder r(true);
+        ASSERT_EQ(0, c.type == kItemLine ? DrawLineOn(t.w, r, n, {}) : DrawSegmentOn(t.w, r, n, {}));
+        ASSERT_EQ(1u, r.polylines.size());
+        std::vector<Vec2> run = r.polylines[0];
+        ASSERT_EQ(101u, run.size());
+        if (run.front().x > run.back().x) std::reverse(run.begin(), run.end());
+        // The ends, one pixel inside the data where the piece was clipped.
+        const double slack = double(10 * t.Pixel());
+        EXPECT_NEAR(std::log10(double(c.from.x)), double(run.front().x), slack);
+        EXPECT_NEAR(std::log10(double(c.from.y)), double(run.front().y), slack);
+        EXPECT_NEAR(std::log10(double(c.to.x)), double(run.back().x), slack);
+        EXPECT_NEAR(std::log10(double(c.to.y)), double(run.back().y), slack);
+        // Every step is a hundredth of the piece in data units, its logarithm in the drawing.
+        const Vec2 a(std::pow(10.0L, run.front().x), std::pow(10.0L, run.front().y));
+        const Vec2 b(std::pow(10.0L, run.back().x), std::pow(10.0L, run.back().y));
+        for (int i : {25, 50, 75}) {
+            EXPECT_NEAR(double(std::log10(a.x + (b.x - a.x) * i / 100)), double(run[std::size_t(i)].x), 1e-9) << i;
+            EXPECT_NEAR(double(std::log10(a.y + (b.y - a.y) * i / 100)), double(run[std::size_t(i)].y), 1e-9) << i;
+        }
+    }
 }
 
 TEST(MappedSegment, OneHundredStepsThroughTheTransform) {

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <numbers>
 #include <string>
 
 #include "analysis/shading.h"
@@ -22,6 +21,7 @@
 #include "plot2d/web_diagram.h"
 #include "tests/document/item_window.h"
 #include "tests/document/shot_support.h"
+#include "tests/plot2d/sample_scene.h"
 
 namespace marlith {
 namespace {
@@ -69,53 +69,11 @@ TEST(ItemShot, RoseCycloidCobwebFieldAndRegion) {
     Settle(300);
     w.SetViewExtents(0, 0, 5, 5, true);
 
-    const Real pi = std::numbers::pi_v<long double>;
-    auto add = [&](int type, std::initializer_list<const char*> texts, Real a, Real b, std::int16_t colour) {
-        const int n = test::AppendItem(w, type, texts, a, b, 1);
-        w.Item(n).RangeFrom.re = a;
-        w.Item(n).RangeTo.re = b;
-        w.Item(n).Pen.Colour = colour;
-        w.Item(n).Pen.Width = 2;
-        return n;
-    };
-    // The disc x^2 + y^2 < 4 below the line y = x/2 + 1.
-    const int disc = add(kItemImplicit, {"", "", "4-x^2-y^2"}, 0, 1, 11);
-    const int half = add(kItemImplicit, {"", "", "x/2+1-y"}, 0, 1, 11);
-    w.Item(disc).Shown = w.Item(half).Shown = 0;
-    AddRegion(w, disc, 1);
-    AddRegion(w, half, 1);
-    ASSERT_TRUE(IntersectRegions(w, {0, 1}));
-    w.Regions[1].Shown = w.Regions[2].Shown = 0;
-
-    add(kItemPolar, {"", "", "3cos(2t)"}, 0, 2 * pi, 12);
-    const int wheel = add(kItemParametric, {"t", "-4"}, -5, 5, 10);
-    PlotItem& cycloid = w.Item(wheel);
-    cycloid.Type = kItemRoulette;
-    cycloid.Values[0] = -4;
-    cycloid.Values[1] = 0.5L;
-    cycloid.Values[3] = 2;
-    cycloid.Values[4] = 1;
-    cycloid.Opt55 = 1;
-    const int logistic = add(kItemExplicit, {"", "2.8x(1-x)"}, -5, 5, 9);
-    PlotItem& web = w.Item(logistic);
-    web.Opt60 = 1;
-    web.SubKind = -1;
-    web.WebSeed = 0.1L;
-    web.Count34 = 12;
-    web.Colour2 = 2;
-    web.Opt55 = 1;
-    web.Count30 = -4;
-    const int ode = add(kItemOdeDyDx, {"", "", "y/2-x/3"}, 0, 1, 1);
-    PlotItem& field = w.Item(ode);
-    field.FieldType = 1;
-    field.FieldDensity = 16;
-    field.FieldLength = 14;
-    field.SubKind = 8;
-    field.Pen.Width = 1;
+    const int ode = test::AddSampleScene2D(w);
     for (Real y : {-2.0L, 0.5L, 2.0L}) StartDyDxTrajectory(w, ode, -4.5L, y, 0, 0.05L, 2, 2);
-    const int segment = add(kItemSegment, {"-4.5", "4.5", "-1", "3"}, 0, 1, 4);
+    const int segment = test::AddSampleItem(w, kItemSegment, {"-4.5", "4.5", "-1", "3"}, 0, 1, 4);
     w.Item(segment).Mode32 = 3;
-    add(kItemLine, {"1", "1", "-6"}, 0, 1, 6);
+    test::AddSampleItem(w, kItemLine, {"1", "1", "-6"}, 0, 1, 6);
 
     w.InvalidateLayer(1);
     w.Invalidate(false);

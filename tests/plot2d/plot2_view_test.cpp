@@ -1,0 +1,357 @@
+// The real 2D window's dy/dx dialog (through the scripted dialog driver) and its view commands:
+// pans, zooms, recentring, the previous and default views with and without "Redibujar
+// implícitos", "Redibujar" and "Llenar ventana".
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/ivp_dialogs.h"
+#include "document/core/initial_point.h"
+#include "resources/core/command_ids.h"
+#include "resources/core/resources.h"
+#include "tests/document/animation_support.h"
+#include "tests/plot2d/window_2d.h"
+#include "tests/support/message_boxes.h"
+
+namespace marlith {
+namespace {
+
+// An item of its texts 0..4, shown, as its menu command makes it.
+int AddWithTexts(TPlot2Win& w, int type, const std::array<std::string, 5>& t) {
+    EXPECT_TRUE(w.AddItem(type, -5, 5, t[0], t[1], t[2], t[3], t[4]));
+    const int n = w.LastIndex();
+    w.Item(n).Shown = 1;
+    if (type == kItemImplicit) {  // searched at its first drawing, quickly and unwatched
+        w.Item(n).Opt56 = 1;
+        w.Item(n).Opt55 = w.Item(n).Opt57 = 0;
+    }
+    w.CompileItem(n);
+    return n;
+}
+int AddDyDx(TPlot2Win& w, const std::string& slope) { return AddWithTexts(w, kItemOdeDyDx, {"", "", slope}); }
+
+// The colour index of new trajectories.
+constexpr int kNewTrajectoryElement = 8;
+
+// Keys from a script, and a look at the window at every poll.
+class TWatchedLoop : public test::TScriptedLoop {
+public:
+    int PollKey(TPlotWin& w) override {
+        if (onPoll) onPoll();
+        return TScriptedLoop::PollKey(w);
+    }
+    std::function<void()> onPoll;
+};
+
+int Records(TPlot2Win& w, int n) { return CountInitialPoints(w.Item(n).SubCurves.get()); }
+
+std::size_t Lines(const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++n;
+    return n;
+}
+
+class SlopeDialog2D : public Window2D {
+protected:
+    TIvp11Dlg& Open() {
+        EXPECT_TRUE(w.ProcessCommand(kCmIvp11Dialog));
+        auto* d = dynamic_cast<TIvp11Dlg*>(w.Ivp11Dlg);
+        EXPECT_NE(nullptr, d);
+        return *d;
+    }
+    // The start point, the step and the method radio (0 Euler, 1 mod Euler, 2 Runge-Kutta).
+    static void Type(TIvp11Dlg& d, const std::string& x, const std::string& y, const std::string& step, int method) {
+        d.SetItemText(kIvpStartX, x);
+        d.SetItemText(kIvpStartY, y);
+        d.SetItemText(kIvpStep, step);
+        for (int k = 0; k < 3; ++k) d.SetCheck(kIvpFirstRadio + k, k == method);
+    }
+    std::vector<std::string> Messages() { return test::MessagesShownSince(driver, seen); }
+    // Pixels of the scene bitmap in the colour within one pixel of (x, y).
+    bool SceneNear(Real x, Real y, TColor colour) {
+        const TMemoryBitmap* scene = w.Layer(1);
+        const int px = w.WorldToPixelX(x), py = w.WorldToPixelY(y);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (scene->Pixel(px + dx, py + dy) == colour) return true;
+        return false;
+    }
+
+    std::size_t seen = 0;
+};
+
+TEST_F(SlopeDialog2D, ItsCommandOpensItOnTheEquationWithEulerAndTheDefaults) {
+    const int n = AddDyDx(w, "y");
+    w.SetMouseMode(kMouseModeCoordinates);
+    TIvp11Dlg& d = Open();
+    EXPECT_TRUE(d.IsVisible());
+    EXPECT_EQ("pvis [sinnombre1.kx2]", d.GetCaption());
+    EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
+    EXPECT_EQ(n, d.ListedItem());
+    EXPECT_TRUE(d.GetCheck(kIvpFirstRadio)) << "Euler at first";
+    EXPECT_FALSE(d.GetCheck(kIvpFirstRadio + 2));
+    EXPECT_EQ(0.1, std::stod(d.GetItemText(kIvpStep)));
+    EXPECT_EQ("20", d.GetItemText(kIvpLimit));
+    EXPECT_EQ("1", d.GetItemText(kIvpPenWidth));
+    EXPECT_FALSE(d.IsItemVisible(kIvpStartZ));
+    EXPECT_EQ(n, w.ActiveIvpItem());
+    EXPECT_EQ(kMaskIvp11Dialog, w.GetToolDialogMask() & kMaskIvp11Dialog) << "kept open with the document";
+
+    d.PressButton(IDCANCEL);
+    EXPECT_EQ(0, w.GetToolDialogMask() & kMaskIvp11Dialog);
+    EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
+    EXPECT_EQ(&d, &Open()) << "one dialog per window";
+
+    // Without a dy/dx equation left the dialog goes, and clicks read coordinates again.
+    w.Item(n).ToolState = -1;
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
+}
+
+TEST_F(SlopeDialog2D, InputErrorsShowTheirMessageAndMakeNothing) {
+    struct Case {
+        const char* what;
+        std::string x, y, step, delay;
+        bool watch;
+        int code;  // 0: a record is made
+    } cases[] = {
+        {"x without a value", "sqrt(-1)", "1", "0.1", "400", false, 1},
+        {"y without a value", "0", "sqrt(-4)", "0.1", "400", false, 1},
+        {"step 0", "0", "1", "0", "400", false, 6},
+        {"step below 1e-16", "0", "1", "-10^-17", "400", false, 6},
+        {"step without a value", "0", "1", "sqrt(-1)", "400", false, 1},
+        {"delay 0 with \"mirar\"", "0", "1", "0.1", "0", true, 14},
+        {"delay 0 with \"dibujar\" is not read", "0", "1", "0.1", "0", false, 0},
+        {"a start outside the view is kept", "9", "1", "0.1", "400", false, 0},
+        {"a step to the left", "0", "1", "-0.1", "400", false, 0},
+        {"the start as a formula", "pi/4", "2^-1", "0.1", "400", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int n = AddDyDx(w, "y");
+        TIvp11Dlg& d = Open();
+        d.RefreshEntries();
+        d.SetSelIndex(kFirstEntryCombo, d.GetCount(kFirstEntryCombo) - 1);
+        d.CbnSelEntry();
+        ASSERT_EQ(n, d.ListedItem());
+        Type(d, c.x, c.y, c.step, 0);
+        d.SetItemText(kIvpDelay, c.delay);
+        w.TrajectoryDelay = 7;
+        Messages();
+        d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
+        const std::vector<std::string> messages = Messages();
+        EXPECT_FALSE(w.LiveDrawing);
+        if (c.code == 0) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(1, Records(w, n));
+            continue;
+        }
+        EXPECT_EQ(0, Records(w, n));
+        EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + c.code)}, messages);
+        EXPECT_EQ(7, w.TrajectoryDelay);
+    }
+}
+
+TEST_F(SlopeDialog2D, DrawingAddsAStartRecordAtTheHeadAndDrawsItIntoTheScene) {
+    const int n = AddDyDx(w, "y");
+    TIvp11Dlg& d = Open();
+    w.SetModified(false);
+    Type(d, "0", "1", "0.05", 2);
+    d.SetItemText(kIvpPenWidth, "2");
+    d.PressButton(kCmIvpDraw);
+    ASSERT_TRUE(Messages().empty());
+    ASSERT_EQ(1, Records(w, n));
+    const InitialPoint& first = *w.Item(n).SubCurves;
+    EXPECT_EQ(0, first.Start.x);
+    EXPECT_EQ(1, first.Start.y);
+    EXPECT_EQ(0.05L, first.Step);
+    EXPECT_EQ(2, first.Method);
+    EXPECT_EQ(2, first.Pen.Width);
+    EXPECT_EQ(w.elementColours.index[kNewTrajectoryElement], first.Pen.Colour);
+    EXPECT_TRUE(w.IsModified());
+    EXPECT_EQ(1, d.GetCount(kIvpRecordList));
+    EXPECT_EQ(w.Item(n).SubCurves.get(), d.SelectedRecord());
+    // y = e^x through (0, 1) lies in the scene in the record's colour, left and right of the
+    // start as far as the view goes up; y = 1 + x does not.
+    const TColor ink = w.PaletteColour(w.EffectiveColourIndex(first.Pen.Colour));
+    for (Real x : {0.5L, 1.0L, 1.5L}) EXPECT_TRUE(SceneNear(x, std::exp(x), ink)) << double(x);
+    EXPECT_FALSE(SceneNear(1.5L, 2.5L, ink));
+
+    // A second one from (0, -1) by Euler to the left: the newest comes first.
+    Type(d, "0", "-1", "-0.05", 0);
+    d.SetItemText(kIvpPenWidth, "1");
+    d.PressButton(kCmIvpDraw);
+    ASSERT_EQ(2, Records(w, n));
+    const InitialPoint& second = *w.Item(n).SubCurves;
+    EXPECT_EQ(-1, second.Start.y);
+    EXPECT_EQ(0, second.Method);
+    EXPECT_EQ(&first, second.Next);
+    EXPECT_TRUE(SceneNear(-1, -std::exp(-1.0L), ink));
+    EXPECT_EQ(2, d.GetCount(kIvpRecordList));
+
+    // Choosing the older record shows its start, step and method.
+    d.SetSelIndex(kIvpRecordList, 1);
+    d.RecordSelected();
+    EXPECT_EQ(&first, d.SelectedRecord());
+    EXPECT_EQ(0, std::stod(d.GetItemText(kIvpStartX)));
+    EXPECT_EQ(1, std::stod(d.GetItemText(kIvpStartY)));
+    EXPECT_EQ(0.05, std::stod(d.GetItemText(kIvpStep)));
+    EXPECT_TRUE(d.GetCheck(kIvpFirstRadio + 2));
+    EXPECT_EQ("2", d.GetItemText(kIvpPenWidth));
+
+    // Its table through the window: the start line and one line per step of the record's count.
+    std::string table;
+    static_cast<TPlot01Win&>(w).SolveEntry(table, n, *w.Item(n).SubCurves->Next, 8, 4);
+    EXPECT_EQ(std::size_t(first.End) + 1, Lines(table));
+}
+
+TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {
+    const int n = AddDyDx(w, "-x/y");
+    w.Display.infiniteSlopes = 1;
+    TIvp11Dlg& d = Open();
+    Type(d, "0", "2", "0.05", 2);
+    d.SetItemText(kIvpDelay, "3");
+    TWatchedLoop keys;
+    bool liveDuringRun = false;
+    keys.onPoll = [&] { liveDuringRun = liveDuringRun || w.LiveDrawing; };
+    w.SetLoopEnvironment(&keys);
+    d.PressButton(kCmIvpWatch);
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(1, Records(w, n));
+    EXPECT_EQ(3, w.TrajectoryDelay);
+    EXPECT_TRUE(liveDuringRun);
+    EXPECT_FALSE(w.LiveDrawing);
+    EXPECT_FALSE(keys.sleeps.empty()) << "a pause after each step";
+    // The circle x² + y² = 4 ends before it crosses the x axis: nothing below it.
+    const TColor ink = w.PaletteColour(w.EffectiveColourIndex(w.Item(n).SubCurves->Pen.Colour));
+    EXPECT_TRUE(SceneNear(std::sqrt(2.0L), std::sqrt(2.0L), ink));
+    for (Real x : {-1.5L, 0.0L, 1.5L}) EXPECT_FALSE(SceneNear(x, -std::sqrt(4 - x * x), ink)) << double(x);
+}
+
+// ---------------------------------------------------------------- the view
+
+class View2D : public Window2D {
+protected:
+    void SetUp() override {
+        Window2D::SetUp();
+        unlocked = AddItemOf(w, kItemExplicit, "", "x");
+        locked = AddItemOf(w, kItemExplicit, "", "x", 0, 1);
+        w.Item(locked).RangeLocked = 1;
+        implicit = AddWithTexts(w, kItemImplicit, {"", "", "xx+yy-4", "", "xx+yy=4"});
+        Scene();  // the implicit curve finds its pieces
+        ASSERT_TRUE(w.Item(implicit).SubCurves);
+    }
+    // Whether the implicit curve still has the pieces it found.
+    bool Cached() { return w.Item(implicit).SubCurves != nullptr; }
+    ViewBox2D Corners() { return w.view.corners; }
+
+    int unlocked = -1, locked = -1, implicit = -1;
+};
+
+bool SameBox(const ViewBox2D& a, const ViewBox2D& b) {
+    return a.xLow == b.xLow && a.xHigh == b.xHigh && a.yLow == b.yLow && a.yHigh == b.yHigh;
+}
+
+TEST_F(View2D, EveryViewChangeSearchesImplicitCurvesAgainOnlyWithTheOptionAndGraphsFollow) {
+    const auto rightClick = [this](std::int16_t mode) {
+        w.SetMouseMode(mode);
+        w.EvRButtonDown(0, TPoint(w.WorldToPixelX(1), w.WorldToPixelY(1)));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool movedInLogWindow;
+    } cases[] = {
+        {"pan left", [this] { w.ProcessCommand(kCmPanLeft); }, false},
+        {"pan up", [this] { w.ProcessCommand(kCmPanUp); }, false},
+        {"zoom in", [this] { w.ProcessCommand(kCmZoomIn); }, false},
+        {"zoom out", [this] { w.ProcessCommand(kCmZoomOut); }, false},
+        {"right button, coordinates", [&] { rightClick(kMouseModeCoordinates); }, false},
+        {"right button, zoom box", [&] { rightClick(121); }, false},
+        {"previous view", [this] { w.ProcessCommand(kCmPreviousView); }, true},
+        {"default view", [this] { w.ProcessCommand(kCmResetView); }, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool option : {false, true}) {
+            for (const bool logWindow : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + (option ? ", option on" : ", option off") +
+                             (logWindow ? ", logarithmic axes" : ""));
+                w.view.logAxes = 0;
+                w.SetViewExtents(1, 0.5L, 3, 3, true);  // a view of the history for "previous"
+                w.SetViewExtents(0.5L, 0, 2, 2, true);
+                Scene();
+                ASSERT_TRUE(Cached());
+                w.AutoRedrawImplicit = option;
+                w.view.logAxes = logWindow ? 3 : 0;
+                const ViewBox2D before = Corners();
+                c.change();
+                const bool moved = !SameBox(before, Corners());
+                EXPECT_EQ(!logWindow || c.movedInLogWindow, moved);
+                EXPECT_EQ(!(moved && option), Cached());
+                if (!logWindow) {
+                    EXPECT_EQ(Corners().xLow, w.Item(unlocked).RangeFrom.re);
+                    EXPECT_EQ(Corners().xHigh, w.Item(unlocked).RangeTo.re);
+                }
+                EXPECT_EQ(0, w.Item(locked).RangeFrom.re);
+                EXPECT_EQ(1, w.Item(locked).RangeTo.re);
+            }
+        }
+    }
+    w.view.logAxes = 0;
+}
+
+TEST_F(View2D, RedrawAndTheImplicitOption) {
+    EXPECT_FALSE(w.AutoRedrawImplicit);
+    EXPECT_FALSE(w.GetMenu().IsChecked(kCmRedrawImplicit));
+    ASSERT_TRUE(w.ProcessCommand(kCmRedraw));
+    EXPECT_TRUE(Cached()) << "\"Redibujar\" with the option off keeps the found pieces";
+
+    ASSERT_TRUE(w.ProcessCommand(kCmRedrawImplicit));
+    EXPECT_TRUE(w.AutoRedrawImplicit);
+    EXPECT_TRUE(w.GetMenu().IsChecked(kCmRedrawImplicit));
+    EXPECT_TRUE(Cached()) << "switching the option searches nothing";
+    ASSERT_TRUE(w.ProcessCommand(kCmRedraw));
+    EXPECT_FALSE(Cached());
+    // The next scene searches the curve again and draws it.
+    const TMemoryBitmap bmp = Scene();
+    EXPECT_TRUE(Cached());
+    EXPECT_TRUE(NearColour(bmp, 0, 2, ColourOf(implicit)));
+
+    ASSERT_TRUE(w.ProcessCommand(kCmRedrawImplicit));
+    EXPECT_FALSE(w.AutoRedrawImplicit);
+    EXPECT_FALSE(w.GetMenu().IsChecked(kCmRedrawImplicit));
+}
+
+TEST_F(View2D, FillWindowTakesTheVisiblePointsAndCurves) {
+    // Only the point at (2, 3) counts: the graphs, the implicit curve are hidden.
+    for (int n : {unlocked, locked, implicit}) w.Item(n).Shown = 0;
+    const int point = AddItemOf(w, kItemPoint2D, "2", "3");
+    w.AutoRedrawImplicit = true;
+    ASSERT_TRUE(w.ProcessCommand(kCmFillWindow2D));
+    const ViewBox2D v = Corners();
+    EXPECT_NEAR(2 - 5.15, double(v.xLow), 1e-12);
+    EXPECT_NEAR(2 + 5.15, double(v.xHigh), 1e-12);
+    EXPECT_NEAR(3 - 5.15, double(v.yLow), 1e-12);
+    EXPECT_NEAR(3 + 5.15, double(v.yHigh), 1e-12);
+    EXPECT_FALSE(Cached()) << "the option on: implicit curves are searched again in the new view";
+    EXPECT_EQ(v.xLow, w.Item(unlocked).RangeFrom.re) << "the unlocked graph spans the new view";
+    // "Ultima ventana" goes back.
+    ASSERT_TRUE(w.ProcessCommand(kCmPreviousView));
+    EXPECT_NEAR(-5, double(Corners().xLow), 1e-12);
+
+    // A point with no value changes nothing.
+    w.Item(point).Shown = 0;
+    AddItemOf(w, kItemPoint2D, "sqrt(-1)", "3");
+    const ViewBox2D before = Corners();
+    ASSERT_TRUE(w.ProcessCommand(kCmFillWindow2D));
+    EXPECT_TRUE(SameBox(before, Corners()));
+}
+
+}  // namespace
+}  // namespace marlith

@@ -242,11 +242,14 @@ void TPlot11Win::CloseStaleDialogs(bool force) {
         {ArcLengthDialog, kCurveKinds},
         {CombinationDialog, Dimension == 3 ? kCombinationItems3D : kCombinationItems2D},
     };
-    const bool tracing = TrajectoryTool || SequenceTool || XdotTool;
+    const bool tracing = InitialValueDialogOpen();
     for (const auto& s : stale)
         if (s.dialog && (force || !HasItemOfKinds(s.kinds))) DropDialog(s.dialog);
-    // Clicks no longer have an initial-value dialog to start solutions for.
-    if (tracing && !TrajectoryTool && !SequenceTool && !XdotTool && mouseMode == kMouseModeTrajectories)
+    ReleaseTrajectoryClicks(tracing);
+}
+
+void TPlot11Win::ReleaseTrajectoryClicks(bool wasOpen) {
+    if (wasOpen && !InitialValueDialogOpen() && mouseMode == kMouseModeTrajectories)
         SetMouseMode(kMouseModeCoordinates);
 }
 

@@ -224,6 +224,11 @@ public:
     void DataRecordsChanged() override;
     bool ResizeInventory(int maxIndex, bool carryOver) override;
     void CloseStaleDialogs(bool force) override;
+    // Whether an initial-value dialog is open (the 2D window adds its dy/dx dialog).
+    virtual bool InitialValueDialogOpen() const { return TrajectoryTool || SequenceTool || XdotTool; }
+    // After stale dialogs went: when the last initial-value dialog went with them, clicks that
+    // started solutions read coordinates again.
+    void ReleaseTrajectoryClicks(bool wasOpen);
     void SetItemEditing(bool finished) override;
     TRect GetInventoryDialogRect() override;
     void ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,

@@ -128,19 +128,16 @@ void TPlotCWin::ClearDocument() {
 }
 
 void TPlotCWin::CloseStaleDialogs(bool force) {
+    const bool tracing = InitialValueDialogOpen();
     TPlotBWin::CloseStaleDialogs(force);
     static const std::int16_t kSlopeKinds[] = {kItemOdeDyDx, -1};
-    if (Ivp11Dlg && !force && !HasItemOfKinds(kSlopeKinds)) {
-        DropToolDialog(Ivp11Dlg);
-        // Clicks no longer have an initial-value dialog to start solutions for.
-        if (!TrajectoryTool && !SequenceTool && !XdotTool && mouseMode == kMouseModeTrajectories)
-            SetMouseMode(kMouseModeCoordinates);
-    }
-    if (!force) return;
-    for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
-                     &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,
-                     &VolTwoDlg})
-        DropToolDialog(*d);
+    if (Ivp11Dlg && !force && !HasItemOfKinds(kSlopeKinds)) DropToolDialog(Ivp11Dlg);
+    if (force)
+        for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
+                         &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,
+                         &VolTwoDlg})
+            DropToolDialog(*d);
+    ReleaseTrajectoryClicks(tracing);
 }
 
 void TPlotCWin::Destroy() {

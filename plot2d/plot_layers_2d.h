@@ -169,6 +169,7 @@ public:
     void OpenIvp11Dialog() override { OpenSlopeDialog(*this, Ivp11Dlg); }
     // The lower layers' open windows and dialogs, and the dy/dx dialog.
     int GetToolDialogMask() override;
+    bool InitialValueDialogOpen() const override { return TPlotBWin::InitialValueDialogOpen() || Ivp11Dlg; }
     // A dy/dx solution through the 2D trajectory drawer (plot2d/dydx_items.h), stopped before a
     // vertical asymptote when "pendientes infinitas" is on.
     int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,

@@ -114,6 +114,27 @@ TEST_F(SlopeDialog2D, ItsCommandOpensItOnTheEquationWithEulerAndTheDefaults) {
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
 }
 
+// Clicks keep starting solutions while any initial-value dialog is open, whichever of them goes.
+TEST_F(SlopeDialog2D, ClicksStartSolutionsUntilTheLastInitialValueDialogGoes) {
+    const int dxdt = AddItemOf(w, kItemOdeDxDt, "-y", "x");
+    const int dydx = AddDyDx(w, "y");
+    EXPECT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
+    Open();
+    ASSERT_NE(nullptr, w.TrajectoryTool);
+    EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
+
+    w.Item(dxdt).ToolState = -1;
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.TrajectoryTool);
+    ASSERT_NE(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(kMouseModeTrajectories, w.mouseMode) << "the dy/dx dialog is still open";
+
+    w.Item(dydx).ToolState = -1;
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
+}
+
 TEST_F(SlopeDialog2D, InputErrorsShowTheirMessageAndMakeNothing) {
     struct Case {
         const char* what;

@@ -1,6 +1,5 @@
 #include "formula/func_win.h"
 
-#include "base/codepage.h"
 #include "formula/func_dialog.h"
 #include "resources/core/resources.h"
 #include "base/binary_codec.h"
@@ -28,7 +27,7 @@ void TFuncWin::SetupWindow() {
 int TFuncWin::FormulaText(const std::string& typed, std::string& formula) {
     // Byte for byte: the square sign becomes the language's square code, and the five bytes the
     // code page leaves undefined are refused.
-    if (!FormulaTextFromUtf8(Win1252ToUtf8(typed), formula)) return ErrNotUnderstood;
+    if (!FormulaTextFromCodePage(typed, formula)) return ErrNotUnderstood;
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "document/core/usage_map.h"
 
-#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -46,7 +45,7 @@ int CompileDocumentText(FormulaEngine& engine, const std::string& text, ExprTree
     // The square sign becomes the language's square code; a byte the code page leaves undefined
     // is not understood.
     std::string formula;
-    if (!FormulaTextFromUtf8(Win1252ToUtf8(text), formula)) return ErrNotUnderstood;
+    if (!FormulaTextFromCodePage(text, formula)) return ErrNotUnderstood;
     const int code = engine.Compile(formula);
     ExprNode* tree = engine.TakeCompileResult();
     if (code != 0) {

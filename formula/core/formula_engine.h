@@ -224,10 +224,10 @@ std::size_t NextTopLevelComma(const std::string& text, std::size_t open);
 std::size_t NextLetterRun(const std::string& text, std::size_t from, std::size_t& length);
 std::size_t FindWord(const std::string& text, const std::string& word);
 
-// Converts formula input typed as UTF-8 to the program's code page (Windows-1252). The square
-// sign "²" becomes the program's square byte. False when a character has no place in the code
-// page, when it is "ý" (whose byte the square sign takes) or the input is not valid UTF-8
-// (message 1, "no entiendo"). The compiler refuses every other byte above 127 with message 1.
-bool FormulaTextFromUtf8(const std::string& utf8, std::string& out);
+// Formula input as typed (a Windows-1252 text) to the compiler's bytes, in one pass: the square
+// sign "²" becomes the program's square byte. False when the text holds "ý" (whose byte the
+// square sign takes) or one of the five bytes the code page leaves undefined (message 1, "no
+// entiendo"). The compiler refuses every other byte above 127 with message 1.
+bool FormulaTextFromCodePage(const std::string& text, std::string& out);
 
 }  // namespace marlith

@@ -304,50 +304,24 @@ void FormulaEngine::ReplaceMarked(std::string& text, const std::string& replacem
     text.swap(out);
 }
 
-bool FormulaTextFromUtf8(const std::string& utf8, std::string& out) {
-    static const struct {
-        char32_t cp;
-        unsigned char byte;
-    } kHigh[] = {
-        {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-        {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-        {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-        {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-        {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F},
-    };
+bool FormulaTextFromCodePage(const std::string& text, std::string& out) {
     std::string r;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const std::size_t n = utf8.size();
-    for (std::size_t i = 0; i < n;) {
-        char32_t cp = 0;
-        int extra = 0;
-        const unsigned char c = s[i];
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-        else return false;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + static_cast<std::size_t>(k) >= n || (s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        i += static_cast<std::size_t>(extra) + 1;
-        if (cp == 0xB2) {
+    r.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case 0xB2:
             r.push_back(static_cast<char>(OpSquare));
-        } else if (cp == OpSquare) {
-            return false;  // its byte is the square sign's code
-        } else if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-            r.push_back(static_cast<char>(cp));
-        } else {
-            bool found = false;
-            for (const auto& h : kHigh) {
-                if (h.cp == cp) {
-                    r.push_back(static_cast<char>(h.byte));
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return false;
+            break;
+        case OpSquare:  // "ý": its byte is the square sign's code
+        case 0x81:      // the five bytes the code page leaves undefined
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+            return false;
+        default:
+            r.push_back(ch);
         }
     }
     out.swap(r);

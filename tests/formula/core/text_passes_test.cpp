@@ -121,26 +121,32 @@ TEST(TextPasses, InlineUserFunctions) {
     EXPECT_EQ(17, w.e.InlineUserFunctions(t, 5));
 }
 
-TEST(TextPasses, Utf8InputBecomesTheCodePage) {
+TEST(TextPasses, TypedTextBecomesTheCompilersBytesInOnePass) {
     std::string out = "kept";
-    ASSERT_TRUE(FormulaTextFromUtf8("x\xc2\xb2+\xc3\xa9(2)", out));
+    ASSERT_TRUE(FormulaTextFromCodePage("x\xb2+\xe9(2)", out));
     EXPECT_EQ("x\xfd+\xe9(2)", out);
-    ASSERT_TRUE(FormulaTextFromUtf8("\xe2\x82\xac", out));
+    ASSERT_TRUE(FormulaTextFromCodePage("\x80", out));
     EXPECT_EQ("\x80", out);
     out = "kept";
-    EXPECT_FALSE(FormulaTextFromUtf8("x\xe2\x88\x9a", out));  // a square root sign
-    EXPECT_FALSE(FormulaTextFromUtf8("\xc3", out));           // cut sequence
-    EXPECT_FALSE(FormulaTextFromUtf8("\xff", out));
-    EXPECT_FALSE(FormulaTextFromUtf8("x\xc3\xbd", out));  // y acute: its byte is the square sign's
+    EXPECT_FALSE(FormulaTextFromCodePage("x\xfd", out));  // y acute: its byte is the square sign's
+    for (const char undefined : {'\x81', '\x8d', '\x8f', '\x90', '\x9d'})
+        EXPECT_FALSE(FormulaTextFromCodePage(std::string("2+") + undefined, out)) << int(undefined);
     EXPECT_EQ("kept", out);
+    // Every other byte passes as it is.
+    int kept = 0;
+    for (int b = 1; b < 256; ++b) {
+        const std::string text = "x" + std::string(1, static_cast<char>(b)) + "1";
+        if (FormulaTextFromCodePage(text, out) && b != 0xB2) kept += out == text;
+    }
+    EXPECT_EQ(255 - 1 - 6, kept);
     // The square sign compiles like "^2"; every other character above 127 is not understood,
     // whatever keyword its byte would be the code of.
     test::Engine w;
-    ASSERT_TRUE(FormulaTextFromUtf8("3\xc2\xb2+1", out));
+    ASSERT_TRUE(FormulaTextFromCodePage("3\xb2+1", out));
     Real v = 0;
     ASSERT_EQ(0, w.e.TextToNumber(out, v));
     EXPECT_EQ(9 + 1, v);
-    ASSERT_TRUE(FormulaTextFromUtf8("\xc3\xa9(7)", out));
+    ASSERT_TRUE(FormulaTextFromCodePage("\xe9(7)", out));
     EXPECT_EQ(1, w.e.TextToNumber(out, v));
 }
 
@@ -168,25 +174,12 @@ TEST(TextPasses, CharactersAbove127AreNotKeywords) {
     ASSERT_EQ(0, w.e.TextToNumber("sq(3)", v));
     EXPECT_EQ(9, v);
 
-    // The same characters typed as UTF-8: the Latin-1 half and the code page's own 27.
-    std::vector<char32_t> points;
-    for (char32_t cp = 0xA0; cp <= 0xFF; ++cp) points.push_back(cp);
-    for (char32_t cp : {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-                        0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-                        0x0161, 0x203A, 0x0153, 0x017E, 0x0178}) {
-        points.push_back(cp);
-    }
-    for (char32_t cp : points) {
-        std::string utf8 = "2";
-        if (cp < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (cp >> 6));
-        } else {
-            utf8 += static_cast<char>(0xE0 | (cp >> 12));
-            utf8 += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        }
-        utf8 += static_cast<char>(0x80 | (cp & 0x3F));
+    // The same bytes as typed, through the typing pass: only the square sign compiles.
+    for (int b = 128; b < 256; ++b) {
         std::string text;
-        const int code = FormulaTextFromUtf8(utf8, text) ? w.e.TextToNumber(text, v) : 1;
-        EXPECT_EQ(cp == 0xB2 ? 0 : 1, code) << std::hex << static_cast<unsigned>(cp);
+        const int code = FormulaTextFromCodePage("2" + std::string(1, static_cast<char>(b)), text)
+                             ? w.e.TextToNumber(text, v)
+                             : 1;
+        EXPECT_EQ(b == 0xB2 ? 0 : 1, code) << b;
     }
 }

@@ -59,8 +59,10 @@ ItemHooks WindowItemHooks(TPlot1Win& w) {
     h.itemEdited = [&w](int n, bool redraw) { w.ItemEdited(n, redraw); };
     h.enterPolynomialEdit = [&w](int n) { w.EnterPolynomialEdit(n); };
     h.selectMapItem = [&w](int n) { w.SelectMapItems(0, {n}); };
-    if (auto* solutions = dynamic_cast<TPlot11Win*>(&w))
+    if (auto* solutions = dynamic_cast<TPlot11Win*>(&w)) {
         h.trajectoryItems = [solutions](int n) { return solutions->RebuildTrajectoryItem(n); };
+        h.recalcDerived = [solutions](int n) { solutions->RecalcDerived(n); };
+    }
     h.pointSize = w.PointSize;
     return h;
 }
@@ -110,7 +112,10 @@ bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
         w.InvalidateDependents();
         w.CompileItem(n);
     }
-    RecalcDerivedItems(w, n, hooks.trajectoryItems);
+    if (hooks.recalcDerived)
+        hooks.recalcDerived(n);
+    else
+        RecalcDerivedItems(w, n, hooks.trajectoryItems);
     w.RefreshItemLabel(n);
     if (type == kItemRevolution) w.SetParamsFromItem(n);
     if (IsSurfaceItem(w.Item(n), true)) {

@@ -32,13 +32,17 @@ struct ItemHooks {
     std::function<void(int)> selectMapItem;
     // The rebuild of items made from trajectories (the solution engine's).
     std::function<bool(int)> trajectoryItems;
+    // The window's own update of the items derived from item n (the 3D window samples a rebuilt
+    // surface again); without it the derived items are rebuilt here.
+    std::function<void(int)> recalcDerived;
     // The window's point size (new points, segment end points).
     int pointSize = 3;
 };
 
 // The hooks of the window's operations: DrawNewItem, ItemEdited, EnterPolynomialEdit,
 // SelectMapItems with the one item, and its point size; in a window of layer 11 also the rebuild
-// of trajectory items (RebuildTrajectoryItem), which the windows with solution curves provide.
+// of trajectory items (RebuildTrajectoryItem), which the windows with solution curves provide,
+// and the window's update of derived items (RecalcDerived).
 ItemHooks WindowItemHooks(TPlot1Win& window);
 
 // Runs item n's entry dialog and brings the window up to date: true when the item changed (or a

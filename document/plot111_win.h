@@ -69,11 +69,14 @@ public:
 
     DECLARE_RESPONSE_TABLE(TPlot111Win);
 
+protected:
+    // Closes and deletes a trace dialog and clears its pointer.
+    static void DropView(TTraceDialogView*& view);
+
 private:
     // Creates the dialog's window after a factory made it; false (and the view dropped) when it
     // cannot be.
     static bool CreateView(TTraceDialogView*& view);
-    static void DropView(TTraceDialogView*& view);
     // Shows a trace dialog and brings it to the front.
     static void ShowView(TTraceDialogView& view);
     static bool ViewShown(const TTraceDialogView* view);

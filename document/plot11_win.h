@@ -268,9 +268,11 @@ public:
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 
-private:
+protected:
     // Closes and deletes a dialog and clears its pointer.
     static void DropDialog(TDlg*& dialog);
+
+private:
     // The item types a tool dialog of `kind` works on, ended by -1.
     const std::int16_t* ToolKinds(ToolDialogKind kind) const;
     // Time window n, or phase window n with `phase`: made on first use, then shown.

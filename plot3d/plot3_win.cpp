@@ -8,7 +8,11 @@
 #include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "canvas/canvas_dc.h"
+#include "document/core/derived_builders.h"
+#include "document/core/derived_items.h"
 #include "document/core/usage_map.h"
+#include "document/combo_dlg.h"
+#include "document/derived_ops.h"
 #include "document/point_items.h"
 #include "formula/core/constants.h"
 #include "platform/dialog.h"
@@ -259,6 +263,8 @@ bool TPlotRWin::ComputeSceneBox() {
 void TPlotRWin::ClampObserverDistance() { marlith::ClampObserverDistance(*this); }
 
 void TPlotRWin::FitWindowToBox() {
+    // The axes drawn with the box as it is now: their tips are framed, not the last drawing's.
+    if (AxesShown() && !AxisLengthsLocked) AxisLengthsFromBox(ViewBoxMin, ViewBoxMax, AxisMin, AxisMax);
     Vec3 lo, hi;
     FitCorners(*this, Axes(), lo, hi);
     const Vec2 oldHalf(view.halfWidth, view.halfHeight);
@@ -301,8 +307,67 @@ void TPlotRWin::DrawNewItem(int n) { ItemEdited(n, true); }
 
 void TPlotRWin::InventoryChanged(bool changed) {
     TPlotQWin::InventoryChanged(changed);
+    const bool keep = KeepToolsOnNextChange;
+    KeepToolsOnNextChange = false;
+    RefreshToolDialogs(keep);
+    if (keep) return;
     NewestOdeItems[0] = std::int16_t(FindItemOfKinds(310, 310, 310, 310, 310, 310, 310));
     NewestOdeItems[2] = std::int16_t(FindItemOfKinds(312, 312, 312, 312, 312, 312, 312));
+}
+
+void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
+    const auto refresh = [](TDlg* d) {
+        if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
+    };
+    refresh(DistanceDialog);
+    if (distanceOnly) return;
+    refresh(TrajectoryTool);
+    refresh(SequenceTool);
+    if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
+    for (TDlg* d : {LineIntegralDialog, FluxDialog, ArcLengthDialog, CombinationDialog}) refresh(d);
+}
+
+void TPlotRWin::CloseStaleDialogs(bool force) {
+    TPlotQWin::CloseStaleDialogs(force);
+    const bool curves = HasItemOfTypes({kItemSpaceCurve});
+    const bool fields = HasItemOfTypes({kItemOdeSystem3D});
+    if (CurveTraceDialog && (force || !curves)) DropView(CurveTraceDialog);
+    if (LineIntegralDialog && (force || (!fields && !curves))) DropDialog(LineIntegralDialog);
+    if (FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface})))) DropDialog(FluxDialog);
+}
+
+// ---- re-evaluation ----
+
+void TPlotRWin::ReevaluateItems() {
+    for (int n = 0; n <= LastIndex(); ++n) {
+        // The range first: a space curve's box is taken over the range the curve is drawn on.
+        EvaluateRangeExpressions(n);
+        EvaluateArrowParameter(n);
+        PlotItem& it = Item(n);
+        if (IsMeshedSurface(it))
+            SampleSurfaceMesh(engine, it);
+        else
+            ComputeItemBox(engine, it);
+    }
+}
+
+void TPlotRWin::UpdateDerivedItems(int n) {
+    if (n > LastIndex()) return;
+    DerivedBuilder builder = WindowDerivedBuilder(*this);
+    builder.RebuildTrajectoryItem = [this](int k) { return RebuildTrajectoryItem(k); };
+    // Parents precede their dependants, so one forward pass reaches every dependant after its
+    // parents were rebuilt and sampled: a combination made from a tangent plane follows the
+    // plane's surface in the same pass.
+    for (const int k : DerivedRebuildOrder(Items(), n)) {
+        builder.Rebuild(k);
+        PlotItem& it = Item(k);
+        if (IsMeshedSurface(it))
+            SampleSurfaceMesh(engine, it);
+        else
+            ComputeItemBox(engine, it);
+        RefreshItemLabel(k);
+    }
+    RebuildUsageMap();
 }
 
 bool TPlotRWin::IsListedItem(int n) {

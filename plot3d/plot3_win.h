@@ -115,9 +115,36 @@ public:
     int AddParametricSurface(const std::string& x, const std::string& y, const std::string& z, Real u0, Real u1,
                              Real v0, Real v1, std::int32_t counts);
 
+    // ---- re-evaluation ----
+    // After a parameter changed and at every frame of an animation: every item's range
+    // expressions and arrow position evaluated again, then its mesh sampled again (surfaces other
+    // than implicit ones) or its box recomputed, so that the painted surfaces, the hidden-point
+    // tests and the boxes follow the parameters as the mesh lines do.
+    void ReevaluateItems() override;
+    // After item n was edited or recompiled, or a document was read (all items for n < 0): every
+    // derived item of n, of an item rebuilt before it in the same pass, or of all items, rebuilt
+    // by its kind; a rebuilt surface other than an implicit one is sampled again, any other
+    // rebuilt item gets its box again.
+    void UpdateDerivedItems(int n);
+    void RecalcDerived(int n) override { UpdateDerivedItems(n); }
+
     // ---- hooks ----
     void DrawNewItem(int n) override;
+    // The tool dialogs' lists follow the inventory, and the active trajectory and sequence items
+    // become the first of their kinds; with KeepToolsOnNextChange set only the distance dialog
+    // is refreshed and the active items stay (the flag is cleared).
     void InventoryChanged(bool changed) override;
+    // Every open tool dialog reads its item list again; with `distanceOnly` the distance dialog
+    // alone.
+    void RefreshToolDialogs(bool distanceOnly);
+    // The lower layers' stale dialogs, then the curve trace dialog without a space curve (304),
+    // the line-integral dialog without a field (310) and without a space curve, the
+    // surface-integral dialog without a field and without a parametric surface (303); all of
+    // them with `force`.
+    void CloseStaleDialogs(bool force) override;
+    // Set by a tool that adds an item and keeps its own selections: the next inventory change
+    // refreshes only the distance dialog and keeps the active items.
+    bool KeepToolsOnNextChange = false;
     bool IsListedItem(int n) override;
     void RefitAfterChange() override;
     void ClearDocument() override;

@@ -1,0 +1,251 @@
+// The 3D window keeps its stored geometry up to date: meshes, boxes and derived items after a
+// parameter change or an edit; its tool dialogs follow the inventory; the fit frames the axes as
+// they are drawn.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/trace_dialog.h"
+#include "document/core/derived_items.h"
+#include "document/derived_ops.h"
+#include "document/integral_dialogs.h"
+#include "document/inventory_ops.h"
+#include "platform/dialog_driver.h"
+#include "plot3d/core/item_geometry.h"
+#include "plot3d/plot3_win.h"
+#include "tests/canvas/shown_window.h"
+
+namespace marlith {
+namespace {
+
+constexpr int kLetterA = 1;
+const std::int16_t kSpaceCurveKinds[] = {kItemSpaceCurve, kItemIntrinsic3D, -1};
+
+class TUpdates3Win : public TPlot3Win {
+public:
+    TUpdates3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    // The curve trace dialog as the trace command makes it.
+    TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override {
+        return MakeCurveTraceDialog(*this, kinds);
+    }
+    void OpenTrace3D() override { OpenCurveTrace(kSpaceCurveKinds, true); }
+    TTraceDlg* Trace() { return CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&CurveTraceDialog->TraceDialog()) : nullptr; }
+
+    // A new item of `command` through its entry dialog (the z formula in `z` when given; a field
+    // or a recursion also passes its box dialog).
+    int NewItem(int command, const std::string& z = "") {
+        TDialogDriver d;
+        auto& entry = d.Expect("EQUA" + std::to_string(TypeOf(command)));
+        if (!z.empty()) entry.SetText(213, z);
+        entry.Press(IDOK);
+        d.Expect("AUTOBOXb").Press(IDOK);
+        ProcessCommand(command);
+        return LastIndex();
+    }
+    // The inventory's delete command on item n.
+    void Delete(int n) {
+        DeleteItems(*this, {n});
+        ItemsDeleted();
+    }
+
+private:
+    static int TypeOf(int command) {
+        switch (command) {
+            case kCmExplicitSurface: return kItemExplicitSurface;
+            case kCmSpaceCurve: return kItemSpaceCurve;
+            case kCmOdeSystem: return kItemOdeSystem3D;
+            default: return 0;
+        }
+    }
+};
+
+// Whether the item's grid is what sampling it now gives, point for point.
+::testing::AssertionResult GridIsCurrent(TPlot3Win& w, int n) {
+    const PlotItem& it = w.Item(n);
+    PlotItem fresh;
+    fresh.Type = it.Type;
+    CopyPlotItem(fresh, it, true);
+    SampleSurfaceMesh(w.engine, fresh);
+    const std::size_t count = MeshPointCount(it);
+    if (count == 0 || it.Points.size() < count || fresh.Points.size() < count)
+        return ::testing::AssertionFailure() << "item " << n << " has no grid";
+    for (std::size_t k = 0; k < count; ++k)
+        if (std::fabs(double(it.Points[k].z - fresh.Points[k].z)) > 1e-12) {
+            const double now = double(fresh.Points[k].z);
+            FreePlotItem(fresh);
+            return ::testing::AssertionFailure() << "item " << n << " grid point " << k << " z " << double(it.Points[k].z)
+                                                 << ", sampled now " << now;
+        }
+    FreePlotItem(fresh);
+    return ::testing::AssertionSuccess();
+}
+
+Real GridTop(const PlotItem& it) {
+    Real top = -1e30L;
+    for (std::size_t k = 0; k < MeshPointCount(it); ++k) top = std::max(top, it.Points[k].z);
+    return top;
+}
+
+// A parameter change (the slider's, and each frame of an animation) samples the surfaces again
+// and recomputes the boxes: what is painted, what hides and what is boxed follow the letter.
+TEST(Plot3Updates, ParameterChangeResamplesSurfacesAndBoxes) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.engine.SetParam(kLetterA, 1);
+    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "A*sin(x)"));
+    w.Item(0).Flag54 = 1;
+    ASSERT_EQ(1, w.NewItem(kCmSpaceCurve));
+    {
+        // The curve climbs to z = A; its box follows.
+        PlotItem& c = w.Item(1);
+        c.Texts[2] = "A*t/(2pi)";
+        w.CompileItem(1);
+        w.MarkItemUsage(1);
+        w.ReevaluateItems();
+    }
+    const Real top = GridTop(w.Item(0));
+    const Real curveTop = w.Item(1).BoxMax.z;
+    EXPECT_NEAR(double(top), 1, 0.01);
+
+    w.engine.SetParam(kLetterA, 3);
+    w.ParameterChanged(kLetterA);
+    EXPECT_NEAR(double(GridTop(w.Item(0))), 3 * double(top), 0.03);
+    EXPECT_TRUE(GridIsCurrent(w, 0));
+    EXPECT_NEAR(double(w.Item(0).BoxMax.z), 3 * double(top), 0.03);
+    EXPECT_GT(w.Item(1).BoxMax.z, curveTop + 1.5);
+
+    // An animation frame does the same through the same hook.
+    w.engine.SetParam(kLetterA, 0.5L);
+    w.ReevaluateItems();
+    EXPECT_NEAR(double(GridTop(w.Item(0))), 0.5 * double(top), 0.01);
+    EXPECT_TRUE(GridIsCurrent(w, 0));
+}
+
+// Editing a surface rebuilds what was made from it and samples every rebuilt surface again, in
+// one pass: its tangent plane, a combination of it, and a combination made from that
+// combination.
+TEST(Plot3Updates, EditingASurfaceResamplesItsDerivedSurfaces) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "x+y"));
+    ASSERT_EQ(1, w.NewItem(kCmExplicitSurface, "x*y"));
+    const ItemHooks hooks = WindowItemHooks(w);
+    const int plane = AddTangentPlane(w, 0, "0.5;0.5", Vec3(0, 0, 0), hooks);
+    ASSERT_EQ(2, plane);
+    EXPECT_EQ(w.Item(plane).Derivation, kDerivedSurfaceTangentPlane);
+    const int sum = AddCombination(w, kDerivedSum, 0, 1, hooks);
+    ASSERT_EQ(3, sum);
+    const int product = AddCombination(w, kDerivedProduct, sum, 1, hooks);
+    ASSERT_EQ(4, product);
+    for (int n : {plane, sum, product}) ASSERT_TRUE(GridIsCurrent(w, n)) << n;
+    const Real sumTop = GridTop(w.Item(sum));
+
+    {
+        // The inventory's edit command on the first surface.
+        TDialogDriver d;
+        d.Expect("EQUA301").SetText(213, "3x+3y").Press(IDOK);
+        ASSERT_TRUE(EditItem(w, 0, false, hooks));
+    }
+    EXPECT_GT(GridTop(w.Item(sum)), sumTop + 1);
+    for (int n : {plane, sum, product}) EXPECT_TRUE(GridIsCurrent(w, n)) << n;
+
+    // A document read or a recompile of all items: every derived surface once.
+    w.Item(1).Texts[2] = "2*x*y";
+    w.CompileItem(1);
+    w.RecalcDerived(-1);
+    for (int n : {plane, sum, product}) EXPECT_TRUE(GridIsCurrent(w, n)) << n;
+}
+
+// The tools whose items went are closed; the others stay.
+TEST(Plot3Updates, StaleToolDialogsCloseWhenTheirItemsGo) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    const int curve = w.NewItem(kCmSpaceCurve);
+    const int field = w.NewItem(kCmOdeSystem);
+    ASSERT_EQ(1, field);
+    w.ProcessCommand(kCmCurveTrace);
+    ASSERT_NE(nullptr, w.Trace());
+    w.LineIntegralDialog = new TLineDlg(&w);
+    ASSERT_TRUE(w.LineIntegralDialog->CreateModeless());
+
+    // The last space curve goes: the trace dialog with it; the line integral stays for the field.
+    w.Delete(curve);
+    EXPECT_EQ(nullptr, w.CurveTraceDialog);
+    EXPECT_NE(nullptr, w.LineIntegralDialog);
+    // The field goes too: nothing is left to integrate along.
+    w.Delete(0);
+    EXPECT_EQ(nullptr, w.LineIntegralDialog);
+
+    // A new document closes them all, whatever the items.
+    w.NewItem(kCmSpaceCurve);
+    w.NewItem(kCmOdeSystem);
+    w.ProcessCommand(kCmCurveTrace);
+    w.LineIntegralDialog = new TLineDlg(&w);
+    w.FluxDialog = new TFluxDlg(&w);
+    w.NewDocument();
+    EXPECT_EQ(nullptr, w.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.LineIntegralDialog);
+    EXPECT_EQ(nullptr, w.FluxDialog);
+}
+
+// An inventory change refreshes the tools' lists and makes the first field and sequence the
+// active ones; with the once-only flag set only the distance dialog is refreshed and the active
+// items stay, once.
+TEST(Plot3Updates, OnceOnlyFlagKeepsActiveItemsAndToolListsForOneChange) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    ASSERT_EQ(0, w.NewItem(kCmSpaceCurve));
+    ASSERT_EQ(1, w.NewItem(kCmOdeSystem));
+    ASSERT_EQ(2, w.NewItem(kCmOdeSystem));
+    w.ProcessCommand(kCmCurveTrace);
+    ASSERT_NE(nullptr, w.Trace());
+    EXPECT_EQ(0, w.Trace()->LastPosition());
+    EXPECT_EQ(1, w.NewestOdeItems[0]);
+
+    w.NewestOdeItems[0] = 2;  // the second field made active by its tool
+    w.KeepToolsOnNextChange = true;
+    ASSERT_EQ(3, w.NewItem(kCmSpaceCurve));
+    EXPECT_FALSE(w.KeepToolsOnNextChange);
+    EXPECT_EQ(2, w.NewestOdeItems[0]);
+    EXPECT_EQ(0, w.Trace()->LastPosition());  // its list was left alone
+
+    ASSERT_EQ(4, w.NewItem(kCmSpaceCurve));
+    EXPECT_EQ(1, w.NewestOdeItems[0]);
+    EXPECT_EQ(2, w.Trace()->LastPosition());  // three curves listed now
+}
+
+// The fit frames the axes that the drawing will show: their tips follow a changed box before
+// the fit, not after the next drawing.
+TEST(Plot3Updates, FitFramesTheAxisTipsOfTheNewBox) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.axis.axes = 1;
+    ASSERT_EQ(0, w.AddPointItem(1, 1, 1));
+    ASSERT_EQ(1, w.AddPointItem(10, -4, 6));  // a box far wider than the one drawn last
+    const Real cx = w.view.centreX, cy = w.view.centreY, hw = w.view.halfWidth, hh = w.view.halfHeight;
+    // Fitting again after the drawing took its tips from the new box changes nothing.
+    w.FitWindowToBox();
+    EXPECT_NEAR(double(w.view.centreX), double(cx), 1e-9);
+    EXPECT_NEAR(double(w.view.centreY), double(cy), 1e-9);
+    EXPECT_NEAR(double(w.view.halfWidth), double(hw), 1e-9);
+    EXPECT_NEAR(double(w.view.halfHeight), double(hh), 1e-9);
+    Vec3 axisMin, axisMax;
+    AxisLengthsFromBox(w.ViewBoxMin, w.ViewBoxMax, axisMin, axisMax);
+    EXPECT_EQ(w.AxisMax.x, axisMax.x);
+    EXPECT_EQ(w.AxisMin.y, axisMin.y);
+    // Locked lengths stay as the user set them.
+    w.AxisLengthsLocked = 1;
+    w.AxisMax = Vec3(1, 1, 1);
+    w.FitWindowToBox();
+    EXPECT_EQ(w.AxisMax.x, 1);
+}
+
+}  // namespace
+}  // namespace marlith

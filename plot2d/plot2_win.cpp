@@ -27,6 +27,8 @@ void TPlot2Win::SetupWindow() {
         UnpackSettings();
         mouseMode = StartMouseMode2D(mouseMode);
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+        // The placement gave the drawing area its size: the new view fits it.
+        FitNewView();
     }
     RecomputeView();
     UpdateMenuChecks(false);

@@ -27,7 +27,7 @@ void TPlot2Win::SetupWindow() {
         UnpackSettings();
         mouseMode = StartMouseMode2D(mouseMode);
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
-        // The placement gave the drawing area its size: the new view fits it.
+        // The settings may have asked for a view given by its corners.
         FitNewView();
     }
     RecomputeView();

@@ -130,7 +130,8 @@ void TPlotCWin::ClearDocument() {
 
 void TPlotCWin::FitNewView() {
     view.aspect = 1;
-    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, view.viewMode == kViewCorners);
+    const bool corners = view.viewMode == kViewCorners;
+    SetView(0, 0, kNewViewHalfExtent, corners ? kNewViewHalfExtent : 0, corners);
 }
 
 void TPlotCWin::CloseStaleDialogs(bool force) {

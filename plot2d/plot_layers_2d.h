@@ -155,9 +155,9 @@ public:
 
     // ---- overrides ----
     void ClearDocument() override;
-    // The view of a new document on the drawing area as it is now: centred at the origin and
-    // showing at least -5..5 on both axes, with equal scales in centre mode; exactly -5..5 on
-    // both in corners mode.
+    // The view of a new document: centred at the origin with x from -5 to 5 and equal scales
+    // on both axes (the half-height follows the drawing area's shape) in centre mode, as the
+    // default view; -5..5 on both axes in corners mode.
     void FitNewView();
     void Destroy() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;

@@ -54,9 +54,9 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(res::LoadString(267), w->FileData().filter);
     EXPECT_EQ(0, w->view.centreX);
     EXPECT_EQ(0, w->view.centreY);
-    EXPECT_NEAR(5.0, double(std::min(w->view.halfWidth, w->view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
-    // Centred with equal scales on both axes whatever the window's shape, and tick labels
-    // without decimals.
+    // x from -5 to 5, centred with equal scales on both axes whatever the window's shape, and
+    // tick labels without decimals.
+    EXPECT_EQ(5, w->view.halfWidth);
     EXPECT_EQ(kViewCentre, w->view.viewMode);
     EXPECT_EQ(1, w->view.aspect);
     EXPECT_NEAR(double(w->areaHeight) / w->areaWidth, double(w->view.halfHeight / w->view.halfWidth), 1e-12);
@@ -411,11 +411,11 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);
-    EXPECT_NEAR(5.0, double(std::min(w.view.halfWidth, w.view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
     EXPECT_EQ(kViewCentre, w.view.viewMode);
+    EXPECT_EQ(-5, w.view.corners.xLow);
+    EXPECT_EQ(5, w.view.corners.xHigh);
     EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
-    EXPECT_NEAR(-5.0, double(w.view.corners.yLow), 1e-9) << "the window is wider than high: y spans -5..5";
-    EXPECT_NEAR(5.0, double(w.view.corners.yHigh), 1e-9);
+    EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
     EXPECT_EQ(0, w.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
     EXPECT_TRUE(w.Shades.empty());

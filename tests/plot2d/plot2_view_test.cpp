@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,32 @@ TEST_F(View2D, EveryViewChangeRedrawsTheSceneAndKeepsTheImplicitCurveOnScreen) {
                 EXPECT_TRUE(shown());
             }
         }
+    }
+}
+
+// With "Redibujar implícitos" off the pieces found stay drawn where they lie, also in a view
+// that does not hold the points they were traced from: a close view of the far side of the
+// circle x² + y² = 4 shows the circle there.
+TEST_F(View2D, KeptPiecesOfAnImplicitCurveAreDrawnInAViewWithoutTheirStarts) {
+    w.AutoRedrawImplicit = false;
+    const InitialPoint* first = w.Item(implicit).SubCurves.get();
+    const Real angle = std::atan2(first->Start.y, first->Start.x) + std::numbers::pi_v<Real>;
+    const Real x = 2 * std::cos(angle), y = 2 * std::sin(angle);
+    w.SetViewExtents(x, y, 0.5L, 0.5L, true);  // what the view dialog's corners set
+    for (const InitialPoint* r = first; r; r = r->Next)
+        ASSERT_FALSE(w.IsInView(Vec2(r->Start.x, r->Start.y))) << "every piece starts outside the view";
+    TMemoryBitmap screen(w.areaWidth, w.areaHeight);
+    TDC dc(screen);
+    w.Paint(dc, false, TRect(0, 0, w.areaWidth, w.areaHeight));
+    EXPECT_EQ(first, w.Item(implicit).SubCurves.get()) << "nothing searched again";
+    const TColor ink = ColourOf(implicit);
+    for (const Real d : {-0.15L, 0.0L, 0.15L}) {
+        const Real px = 2 * std::cos(angle + d), py = 2 * std::sin(angle + d);
+        bool found = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                found = found || w.Layer(1)->Pixel(w.WorldToPixelX(px) + dx, w.WorldToPixelY(py) + dy) == ink;
+        EXPECT_TRUE(found) << double(d);
     }
 }
 

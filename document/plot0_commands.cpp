@@ -264,7 +264,7 @@ bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
     PlotItem& item = Item(n);
     ExprNode* step = item.Trees[1].get();
     if (!step) return false;
-    Real x = item.SubKind >= 0 && item.SubKind < ParamCount ? GetParam(item.SubKind) : item.WebSeed;
+    Real x = item.SubKind > 0 && item.SubKind < ParamCount ? GetParam(item.SubKind) : item.WebSeed;
     values.push_back(x);
     for (int i = 0; i < item.Count34; ++i) {
         SetParam(ParamIndexX, x);

@@ -78,8 +78,9 @@ public:
     // The first item whose type is one of the seven (repeat a type to ask for fewer) and whose
     // ToolState is not negative; -1 when there is none.
     int FindItemOfKinds(int t1, int t2, int t3, int t4, int t5, int t6, int t7) const;
-    // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind >= 0) or
-    // the stored seed, then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False
+    // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind 1..23) or
+    // the typed seed (SubKind 0 or below, as the web dialog and the item's description read
+    // it: the dialog offers no letter 0 and writes typed seeds below 0), then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False
     // when a step cannot be evaluated.
     bool IterateWeb(std::vector<Real>& values, int n);
     // The settings dialog's raster operation of solid shadings (891 copy, 892 not-xor, 893 xor).

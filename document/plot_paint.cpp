@@ -156,13 +156,13 @@ void TPlotWin::ColourChosen(int element) {
 }
 
 void TPlotWin::RecomputeView() {
-    const ViewBox2D before = view.corners;
-    const int width = areaWidth, height = areaHeight;
     TFuncWin::RecomputeView();
+    const ViewBox2D& before = computedView_.corners;
     const ViewBox2D& after = view.corners;
-    if (after.xLow != before.xLow || after.xHigh != before.xHigh || after.yLow != before.yLow ||
-        after.yHigh != before.yHigh || areaWidth != width || areaHeight != height)
+    if (!(after.xLow == before.xLow && after.xHigh == before.xHigh && after.yLow == before.yLow &&
+          after.yHigh == before.yHigh && areaWidth == computedView_.width && areaHeight == computedView_.height))
         ViewValid = false;
+    computedView_ = {after, areaWidth, areaHeight};
     const Real unit = view.unitsPerPixelX;
     ZeroVectorToleranceWorld = ZeroVectorTolerance * unit;
     ClosedCurveToleranceWorld = ClosedCurveTolerance * unit;

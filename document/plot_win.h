@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -583,6 +584,15 @@ private:
     bool refreshing_ = false;
     bool repaintAfterRefresh_ = false;
     void RefreshLayers(TDC& dc);
+    // The view corners and the drawing area's size as the last RecomputeView left them. A view
+    // change is found against these, not against the fields at the start of the recomputation:
+    // a change of the corners (a view set by its corners, a restored view record) is written
+    // into the view before the view is recomputed.
+    struct ComputedView {
+        ViewBox2D corners{std::numeric_limits<Real>::quiet_NaN(), 0, 0, 0};
+        std::int32_t width = -1, height = -1;
+    };
+    ComputedView computedView_;
 
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====

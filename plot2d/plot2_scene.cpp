@@ -66,16 +66,16 @@ int TPlotCWin::DrawItem(TDC& dc, int n) {
 }
 
 void TPlotCWin::UpdateTransformMarkers() {
-    TransformPoints.resize(std::size_t(std::max(0, LastIndex() + 1)));
     static const std::array<Vec2, 3> kUnitPoints{Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
     for (int n = 0; n <= LastIndex(); ++n) {
-        const PlotItem& item = Item(n);
+        PlotItem& item = Item(n);
         if (!IsTransformDerivation(item.Derivation)) continue;
         const int parent = item.Parent;
         const bool chained = parent >= 0 && parent < n && IsTransformDerivation(Item(parent).Derivation);
-        const std::array<Vec2, 3> source = chained ? TransformPoints[std::size_t(parent)] : kUnitPoints;
+        // The item's axes marker draws these points (plot2d/intrinsic_marker.h).
+        const std::array<Vec2, 3> source = chained ? Item(parent).ReferencePoints : kUnitPoints;
         const std::array<ExprNode*, 2> trees = TransformImageTrees(n);
-        std::array<Vec2, 3>& images = TransformPoints[std::size_t(n)];
+        std::array<Vec2, 3>& images = item.ReferencePoints;
         for (std::size_t k = 0; k < 3; ++k) {
             engine.SetParam(ParamIndexX, source[k].x);
             engine.SetParam(ParamIndexY, source[k].y);

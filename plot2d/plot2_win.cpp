@@ -27,6 +27,8 @@ void TPlot2Win::SetupWindow() {
         UnpackSettings();
         mouseMode = StartMouseMode2D(mouseMode);
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+        // The settings may have asked for a view given by its corners.
+        FitNewView();
     }
     RecomputeView();
     UpdateMenuChecks(false);

@@ -114,7 +114,8 @@ void TPlotCWin::ClearDocument() {
     Items().LastIndex = -1;
     NewestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
-    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, true);
+    view.viewMode = kViewCentre;
+    FitNewView();
     SetModified(false);
     SetNamed(false);
     PolynomialCounter = 0;
@@ -125,6 +126,12 @@ void TPlotCWin::ClearDocument() {
     Sketch.clear();
     drawInBlack = false;
     ViewMoved = false;
+}
+
+void TPlotCWin::FitNewView() {
+    view.aspect = 1;
+    const bool corners = view.viewMode == kViewCorners;
+    SetView(0, 0, kNewViewHalfExtent, corners ? kNewViewHalfExtent : 0, corners);
 }
 
 void TPlotCWin::CloseStaleDialogs(bool force) {
@@ -204,6 +211,9 @@ void TPlotCWin::StoreSettings2D() {
     s.xTicksInPi = axis.piX != 0;
     s.yTicksInPi = axis.piY != 0;
     s.decimals = numberFormat.decimals;
+    s.xTickDecimals = axis.decimalsX;
+    s.yTickDecimals = axis.decimalsY;
+    s.viewByCorners = view.viewMode == kViewCorners;
     s.specialMinus = render.minusOn != 0;
     s.minusCode = render.minusChar;
     s.tableRows = DefaultTableSteps;
@@ -243,6 +253,9 @@ void TPlotCWin::TakeSettings2D() {
     axis.piX = s.xTicksInPi ? 1 : 0;
     axis.piY = s.yTicksInPi ? 1 : 0;
     numberFormat.decimals = s.decimals;
+    axis.decimalsX = s.xTickDecimals;
+    axis.decimalsY = s.yTickDecimals;
+    view.viewMode = s.viewByCorners ? kViewCorners : kViewCentre;
     render.minusOn = s.specialMinus ? 1 : 0;
     render.minusChar = s.minusCode;
     DefaultTableSteps = s.tableRows;

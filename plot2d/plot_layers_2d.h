@@ -117,7 +117,8 @@ public:
     int DrawOverlays(TDC& dc) override;
     // One item through the item dispatch (plot2d/item_drawers.h).
     int DrawItem(TDC& dc, int n) override;
-    // The reference points of the reflected, rotated and translated items.
+    // The reference points (PlotItem::ReferencePoints) of the reflected, rotated and translated
+    // items, which their axes markers draw.
     void UpdateTransformMarkers();
     // The two trees that give the image x and y of a transformed item as functions of X and Y
     // (null when the item has none).
@@ -154,6 +155,10 @@ public:
 
     // ---- overrides ----
     void ClearDocument() override;
+    // The view of a new document: centred at the origin with x from -5 to 5 and equal scales
+    // on both axes (the half-height follows the drawing area's shape) in centre mode, as the
+    // default view; -5..5 on both axes in corners mode.
+    void FitNewView();
     void Destroy() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;
     void PackSettings() override;
@@ -212,9 +217,6 @@ public:
     std::int16_t PolynomialCounter = 0;
     // The 2D settings record: the state kept in "kx2.ini" that has no other home in the window.
     Plot2Settings settings2D;
-    // The reference points of transformed items: images of the origin, of (1, 0) and of (0, 1),
-    // by item index.
-    std::vector<std::array<Vec2, 3>> TransformPoints;
 
     DECLARE_RESPONSE_TABLE(TPlotCWin);
 

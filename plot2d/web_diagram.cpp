@@ -56,7 +56,7 @@ void DrawWebDiagonal(TPlotWin& w, DrawingSurface& s) {
 }
 
 bool DrawWebStep(TPlotWin& w, DrawingSurface& s, Vec2 from, Vec2 to, bool vertical, const LineStyle& pen,
-                 int arrowPixels) {
+                 int arrowPixels, Real arrowWorld) {
     const DrawingArea area = w.Area();
     Real fx, fy, tx, ty;
     const Side f = SideOf(w, area, from, fx, fy);
@@ -78,21 +78,33 @@ bool DrawWebStep(TPlotWin& w, DrawingSurface& s, Vec2 from, Vec2 to, bool vertic
     s.Segment(from, to, pf, pt, pen);
     const int length = std::abs(pt.x - pf.x) + std::abs(pt.y - pf.y);
     if (arrowPixels < 1 || length < 4 * arrowPixels) return true;
-    // A chevron at the middle pointing the way the step goes.
+    // A chevron at the middle pointing the way the step goes: in pixels around the pixel
+    // midpoint, and in world units (the item's stored arrow length, so that a picture made
+    // while printing keeps the screen's size) around the world midpoint.
     const int a = arrowPixels;
+    const Real sw = arrowWorld;
     const TPoint m((pf.x + pt.x) / 2, (pf.y + pt.y) / 2);
+    const Vec2 mw((from.x + to.x) / 2, (from.y + to.y) / 2);
     TPoint wings[2];
+    Vec2 worldWings[2];
     if (vertical) {
-        const int y = pt.y > pf.y ? m.y - a : m.y + a;  // down the screen: the wings above
+        const bool down = pt.y > pf.y;  // down the screen: the wings above
+        const int y = down ? m.y - a : m.y + a;
         wings[0] = TPoint(m.x + a, y);
         wings[1] = TPoint(m.x - a, y);
+        const Real wy = down ? mw.y + sw : mw.y - sw;
+        worldWings[0] = Vec2(mw.x + sw, wy);
+        worldWings[1] = Vec2(mw.x - sw, wy);
     } else {
-        const int x = pt.x < pf.x ? m.x + a : m.x - a;  // to the left: the wings to the right
+        const bool left = pt.x < pf.x;  // to the left: the wings to the right
+        const int x = left ? m.x + a : m.x - a;
         wings[0] = TPoint(x, m.y + a);
         wings[1] = TPoint(x, m.y - a);
+        const Real wx = left ? mw.x + sw : mw.x - sw;
+        worldWings[0] = Vec2(wx, mw.y + sw);
+        worldWings[1] = Vec2(wx, mw.y - sw);
     }
-    const Vec2 mw = PixelToWorld(w.view, area, m);
-    for (const TPoint& wing : wings) s.Segment(mw, PixelToWorld(w.view, area, wing), m, wing, pen);
+    for (int k = 0; k < 2; ++k) s.Segment(mw, worldWings[k], m, wings[k], pen);
     return true;
 }
 
@@ -110,9 +122,9 @@ void DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n) {
     Vec2 p(x[0], item.Opt56 ? 0 : x[0]);
     for (std::size_t k = 1; k < x.size(); ++k) {
         const Vec2 q(p.x, x[k]);
-        DrawWebStep(w, s, p, q, true, style, arrow);
+        DrawWebStep(w, s, p, q, true, style, arrow, item.Values[kWebArrowLength]);
         p = Vec2(x[k], x[k]);
-        DrawWebStep(w, s, q, p, false, style, arrow);
+        DrawWebStep(w, s, q, p, false, style, arrow, item.Values[kWebArrowLength]);
     }
     s.Restore();
 }

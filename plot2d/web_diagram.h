@@ -6,7 +6,7 @@
 // web diagram on.
 //
 // Fields of the explicit item: Opt60 the web is on, Count34 the steps, SubKind the seed letter
-// (below 0: the typed seed WebSeed), Colour2 the web colour, Opt56 start on the x axis, Opt55
+// (0 or below: the typed seed WebSeed), Colour2 the web colour, Opt56 start on the x axis, Opt55
 // chevrons, Count30 their size in pixels minus 10; Values r10 keeps their size in world units.
 
 #include "base/geometry.h"
@@ -29,9 +29,11 @@ void DrawWebDiagonal(TPlotWin& w, DrawingSurface& s);
 // iteration fails anywhere.
 void DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n);
 // One step from `from` to `to` (vertical or horizontal), clamped to the drawing area, with a
-// chevron of `arrowPixels` pixels when it is at least four chevrons long. False when nothing of
-// it lies in the drawing area.
+// chevron of `arrowPixels` pixels when it is at least four chevrons long. The chevron's wings
+// reach `arrowPixels` pixels from the step's pixel midpoint on the device and `arrowWorld`
+// world units from its world midpoint in the formats that draw in world units. False when
+// nothing of it lies in the drawing area.
 bool DrawWebStep(TPlotWin& w, DrawingSurface& s, Vec2 from, Vec2 to, bool vertical, const LineStyle& pen,
-                 int arrowPixels);
+                 int arrowPixels, Real arrowWorld = 0);
 
 }  // namespace marlith

@@ -301,7 +301,11 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     const SolutionSettings& st = settings_;
     const bool threeD = st.Dimension == 3;
     const bool parameterPlane = item.Type == kItemIntersection && item.Derivation > 151 && !st.IsLevelPlotter;
-    const bool arcLength = item.Flag53 != 0, edgeStop = item.Flag52 != 0;
+    // A piece of a 2D implicit curve found before (its first tracing fixed where it ends) is
+    // drawn where it lies whatever the view: traced from its start to its end, also outside the
+    // view, and drawn where it is in the view. The view's edge stops only a first tracing.
+    const bool keptPiece = !threeD && item.Type == kItemImplicit && !record.Fresh && !parameterPlane;
+    const bool arcLength = item.Flag53 != 0, edgeStop = item.Flag52 != 0 && !keptPiece;
     const int lineCode = item.Type == kItemIntersection ? kLineIntersection : threeD ? kLineSpaceTime : kLinePlaneTime;
     const bool timed = lineCode != kLineIntersection;
 
@@ -352,8 +356,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     bool drawn = false, zero = false;
     int key = 0;
     closed = false;
-    bool cont = IsInView(st.View, s) && StopsAllow(*this, field, p);
-    bool visible = cont;
+    bool cont = (keptPiece || IsInView(st.View, s)) && StopsAllow(*this, field, p);
+    bool visible = cont && (!keptPiece || IsInView(st.View, s));
     if (threeD) visible = canvas_.IsPointVisible(parameterPlane ? q : p);
     Real path = 0, strobe = T;
     canvas_.BeginExportPath(2000);
@@ -410,6 +414,12 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             if (parameterPlane) EvaluateSurfacePoint(n, p, w);
             visible = st.IsLevelPlotter ||
                       (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || ItemBoxContains(item, w)));
+        } else if (keptPiece) {
+            Vec3 w = p;
+            Vec2 at;
+            const bool mapped = TransformStartPoint(w);
+            canvas_.ProjectForDrawing(w, T, at);
+            visible = mapped && IsInView(st.View, at);
         }
         if (drawn && !visible) {
             canvas_.MarkExportPathBreak();

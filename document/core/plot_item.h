@@ -158,7 +158,7 @@ struct PlotItem {
     Vec3 SavedBoxMax;
     std::array<Real, kItemValueCount> Values{};
     ItemPen Pen;
-    // Typed start value of the web diagram of an explicit curve (used when SubKind < 0).
+    // Typed start value of the web diagram of an explicit curve (used when SubKind <= 0).
     Real WebSeed = 0;
     // A surface of revolution (307): its segment or parametric profile is in polar form. Kept
     // apart from Opt60, which is its grid flag like every surface's (record_codec.h says where

@@ -72,7 +72,7 @@ void MarkItemUsage(FormulaEngine& engine, const Inventory& inventory, int n, Usa
     // 2. Letters named by the item's settings.
     switch (item.Type) {
         case kItemExplicit:
-            if (item.Opt60 && item.SubKind >= 0) MarkLetterUsed(item.SubKind, map);  // web seed
+            if (item.Opt60 && item.SubKind > 0) MarkLetterUsed(item.SubKind, map);  // web seed
             break;
         case kItemIntegral:
             if (item.SubKind > 0) MarkLetterUsed(item.SubKind, map);  // receives the start value

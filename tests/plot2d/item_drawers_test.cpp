@@ -364,6 +364,75 @@ TEST(WebDiagram, TheDiagonalIsDrawnWhenAnyExplicitItemHasAWebAndTakesColourZeroF
     EXPECT_EQ(0, t.w.elementColours.index[kWebDiagonalElement]);
 }
 
+// PiCTeX draws the chevrons in world units: the wings reach the item's stored arrow length
+// from the step's world midpoint on both axes, whatever the scale of y.
+TEST(WebDiagram, WorldChevronsTakeTheStoredArrowLength) {
+    Web t;
+    t.w.SetView(0, 0, 5, 2.5L, true);  // y twice as fine as x: 100 pixels per unit
+    // x -> x/2 + 1 from 0: up from (0, 0) to (0, 1) (100 pixels), right to (1, 1) (50 pixels).
+    const int n = t.Curve("x/2+1", 0, 1, true);
+    Recorder r(false);
+    DrawWebDiagram(t.W(), r, n);
+    const Real s = t.Item(n).Values[10];
+    EXPECT_NEAR(double(10 * t.Pixel()), double(s), 1e-15);
+    ASSERT_EQ(6u, r.segments.size());
+    struct Case {
+        const char* what;
+        std::size_t segment;
+        Vec2 from, to;
+    } cases[] = {
+        {"up: the wings below the midpoint", 1, {0, 0.5L}, {s, 0.5L - s}},
+        {"up, the other wing", 2, {0, 0.5L}, {-s, 0.5L - s}},
+        {"right: the wings left of the midpoint", 4, {0.5L, 1}, {0.5L - s, 1 + s}},
+        {"right, the other wing", 5, {0.5L, 1}, {0.5L - s, 1 - s}},
+    };
+    for (const Case& c : cases) {
+        const auto& [a, b] = r.segments[c.segment];
+        EXPECT_NEAR(double(c.from.x), double(a.x), 1e-15) << c.what;
+        EXPECT_NEAR(double(c.from.y), double(a.y), 1e-15) << c.what;
+        EXPECT_NEAR(double(c.to.x), double(b.x), 1e-15) << c.what;
+        EXPECT_NEAR(double(c.to.y), double(b.y), 1e-15) << c.what;
+    }
+    // A picture made while printing keeps the length the screen stored.
+    t.Item(n).Values[10] = 0.5L;
+    t.w.printing = true;
+    Recorder printed(false);
+    DrawWebDiagram(t.W(), printed, n);
+    t.w.printing = false;
+    EXPECT_EQ(0.5L, t.Item(n).Values[10]);
+    ASSERT_LE(2u, printed.segments.size());
+    EXPECT_NEAR(0.5, double(printed.segments[1].second.x), 1e-15);
+}
+
+// Seed letter 0 is no letter: the web starts at the typed seed, as the item's description and
+// the web dialog say, and the letter '@' does not move it.
+TEST(WebDiagram, SeedLetterZeroMeansTheTypedSeed) {
+    struct Case {
+        std::int16_t letter;
+        Real start;
+        const char* seedText;
+    } cases[] = {
+        {0, 0.5L, "0.500"},
+        {-3, 0.5L, "0.500"},
+        {2, 3, "B"},
+    };
+    for (const Case& c : cases) {
+        Web t;
+        const int n = t.Curve("x/2+1", 0.5L, 2, false);
+        t.Item(n).SubKind = c.letter;
+        t.w.engine.SetParam(0, 7);  // '@'
+        t.w.engine.SetParam(2, 3);  // B
+        std::vector<Real> x;
+        ASSERT_TRUE(t.W().IterateWeb(x, n)) << c.letter;
+        ASSERT_EQ(3u, x.size());
+        EXPECT_EQ(c.start, x[0]) << c.letter;
+        EXPECT_NE(std::string::npos, t.w.DescribeItem(n).find(c.seedText)) << t.w.DescribeItem(n);
+        t.w.RebuildUsageMap();
+        EXPECT_FALSE(t.w.IsLetterInUse(0)) << c.letter;
+        EXPECT_EQ(c.letter == 2, t.w.IsLetterInUse(2)) << c.letter;
+    }
+}
+
 TEST(WebDiagram, DrawnAfterEachMemberOfTheExplicitCurve) {
     Web t;
     const int n = t.Curve("a*x", 1, 2, false);

@@ -7,10 +7,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "analysis/ivp_dialogs.h"
+#include "base/virtual_keys.h"
 #include "document/core/initial_point.h"
 #include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
@@ -327,6 +329,107 @@ TEST_F(View2D, EveryViewChangeSearchesImplicitCurvesAgainOnlyWithTheOptionAndGra
     w.view.logAxes = 0;
 }
 
+// What the window shows after every view change a user makes: the scene (curves, axes, ticks)
+// is drawn again for the new view, in centre and in corners mode, and the implicit circle is
+// there, from its kept pieces with "Redibujar implícitos" off and searched again with it on.
+TEST_F(View2D, EveryViewChangeRedrawsTheSceneAndKeepsTheImplicitCurveOnScreen) {
+    const auto paint = [this] {
+        TMemoryBitmap screen(w.areaWidth, w.areaHeight);
+        TDC dc(screen);
+        w.Paint(dc, false, TRect(0, 0, w.areaWidth, w.areaHeight));
+    };
+    // A key as the window takes it: its accelerator's command.
+    const auto key = [this](int virtualKey, bool control = false) {
+        TKeyPress k;
+        k.virtualKey = virtualKey;
+        k.control = control;
+        const int command = w.FindAccelerator(k);
+        ASSERT_NE(0, command) << virtualKey;
+        w.ProcessCommand(command);
+    };
+    // The scene layer shows the circle x² + y² = 4 and the graph y = x where the view puts them.
+    const auto shown = [this] {
+        const TMemoryBitmap& scene = *w.Layer(1);
+        const TColor circle = ColourOf(implicit), graph = ColourOf(unlocked);
+        const auto near = [&](Real x, Real y, TColor c) {
+            const int px = w.WorldToPixelX(x), py = w.WorldToPixelY(y);
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (scene.Pixel(px + dx, py + dy) == c) return true;
+            return false;
+        };
+        return near(2, 0, circle) && near(-2, 0, circle) && near(0, 2, circle) && near(0, -2, circle) &&
+               near(2.5L, 2.5L, graph) && near(-3, -3, graph);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool searchesAgain;  // with the option on
+    } cases[] = {
+        {"PgUp", [&] { key(VK_PRIOR); }, true},
+        {"PgDn", [&] { key(VK_NEXT); }, true},
+        {"arrow up", [&] { key(VK_UP); }, true},
+        {"arrow left", [&] { key(VK_LEFT); }, true},
+        {"arrow right", [&] { key(VK_RIGHT); }, true},
+        {"arrow down", [&] { key(VK_DOWN); }, true},
+        {"Ctrl+F", [&] { key('F', true); }, true},
+        {"right button", [this] {
+             w.SetMouseMode(kMouseModeCoordinates);
+             w.EvRButtonDown(0, TPoint(w.WorldToPixelX(0.4L), w.WorldToPixelY(0.3L)));
+         }, true},
+        {"Ctrl+L", [&] { key('L', true); }, true},
+        {"Home", [&] { key(VK_HOME); }, true},
+        // What the view dialog sets ("esquinas", "centro").
+        {"the view dialog's corners", [this] { w.SetViewFromValues(Vec2(0.3L, -0.2L), Vec2(4.5L, 4), true); }, false},
+        {"the view dialog's centre", [this] { w.SetViewFromValues(Vec2(-0.3L, 0.2L), Vec2(4.5L, 0), false); }, false},
+    };
+    for (const bool corners : {false, true}) {
+        for (const bool option : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + (corners ? ", corners" : ", centre") +
+                             (option ? ", option on" : ", option off"));
+                w.AutoRedrawImplicit = false;
+                w.SetViewExtents(0, 0, 5, 5, corners);  // a view of the history for Ctrl+L
+                w.SetViewExtents(0.2L, 0.1L, 4.8L, 4.8L, corners);
+                paint();
+                ASSERT_TRUE(shown());
+                w.AutoRedrawImplicit = option;
+                c.change();
+                EXPECT_EQ(!(option && c.searchesAgain), Cached());
+                paint();
+                EXPECT_TRUE(Cached());
+                EXPECT_TRUE(shown());
+            }
+        }
+    }
+}
+
+// With "Redibujar implícitos" off the pieces found stay drawn where they lie, also in a view
+// that does not hold the points they were traced from: a close view of the far side of the
+// circle x² + y² = 4 shows the circle there.
+TEST_F(View2D, KeptPiecesOfAnImplicitCurveAreDrawnInAViewWithoutTheirStarts) {
+    w.AutoRedrawImplicit = false;
+    const InitialPoint* first = w.Item(implicit).SubCurves.get();
+    const Real angle = std::atan2(first->Start.y, first->Start.x) + std::numbers::pi_v<Real>;
+    const Real x = 2 * std::cos(angle), y = 2 * std::sin(angle);
+    w.SetViewExtents(x, y, 0.5L, 0.5L, true);  // what the view dialog's corners set
+    for (const InitialPoint* r = first; r; r = r->Next)
+        ASSERT_FALSE(w.IsInView(Vec2(r->Start.x, r->Start.y))) << "every piece starts outside the view";
+    TMemoryBitmap screen(w.areaWidth, w.areaHeight);
+    TDC dc(screen);
+    w.Paint(dc, false, TRect(0, 0, w.areaWidth, w.areaHeight));
+    EXPECT_EQ(first, w.Item(implicit).SubCurves.get()) << "nothing searched again";
+    const TColor ink = ColourOf(implicit);
+    for (const Real d : {-0.15L, 0.0L, 0.15L}) {
+        const Real px = 2 * std::cos(angle + d), py = 2 * std::sin(angle + d);
+        bool found = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                found = found || w.Layer(1)->Pixel(w.WorldToPixelX(px) + dx, w.WorldToPixelY(py) + dy) == ink;
+        EXPECT_TRUE(found) << double(d);
+    }
+}
+
 TEST_F(View2D, RedrawAndTheImplicitOption) {
     EXPECT_FALSE(w.AutoRedrawImplicit);
     EXPECT_FALSE(w.GetMenu().IsChecked(kCmRedrawImplicit));
@@ -354,6 +457,7 @@ TEST_F(View2D, FillWindowTakesTheVisiblePointsAndCurves) {
     for (int n : {unlocked, locked, implicit}) w.Item(n).Shown = 0;
     const int point = AddItemOf(w, kItemPoint2D, "2", "3");
     w.AutoRedrawImplicit = true;
+    const ViewBox2D start = Corners();
     ASSERT_TRUE(w.ProcessCommand(kCmFillWindow2D));
     const ViewBox2D v = Corners();
     EXPECT_NEAR(2 - 5.15, double(v.xLow), 1e-12);
@@ -364,7 +468,8 @@ TEST_F(View2D, FillWindowTakesTheVisiblePointsAndCurves) {
     EXPECT_EQ(v.xLow, w.Item(unlocked).RangeFrom.re) << "the unlocked graph spans the new view";
     // "Ultima ventana" goes back.
     ASSERT_TRUE(w.ProcessCommand(kCmPreviousView));
-    EXPECT_NEAR(-5, double(Corners().xLow), 1e-12);
+    EXPECT_NEAR(double(start.xLow), double(Corners().xLow), 1e-12);
+    EXPECT_NEAR(double(start.yHigh), double(Corners().yHigh), 1e-12);
 
     // A point with no value changes nothing.
     w.Item(point).Shown = 0;

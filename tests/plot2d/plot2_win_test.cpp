@@ -54,7 +54,14 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(res::LoadString(267), w->FileData().filter);
     EXPECT_EQ(0, w->view.centreX);
     EXPECT_EQ(0, w->view.centreY);
-    EXPECT_NEAR(5.0, double(std::min(w->view.halfWidth, w->view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
+    // x from -5 to 5, centred with equal scales on both axes whatever the window's shape, and
+    // tick labels without decimals.
+    EXPECT_EQ(5, w->view.halfWidth);
+    EXPECT_EQ(kViewCentre, w->view.viewMode);
+    EXPECT_EQ(1, w->view.aspect);
+    EXPECT_NEAR(double(w->areaHeight) / w->areaWidth, double(w->view.halfHeight / w->view.halfWidth), 1e-12);
+    EXPECT_EQ(0, w->axis.decimalsX);
+    EXPECT_EQ(0, w->axis.decimalsY);
     EXPECT_TRUE(w->IsVisible());
     EXPECT_TRUE(driver.Unexpected().empty());
     w->SetAutoDelete(false);
@@ -390,7 +397,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
     w.NewestOdeItems = {0, 0, 0, 0};
     w.engine.SetParam(5, 3);
-    w.SetView(2, 2, 1, 1, false);
+    w.SetView(2, 2, 1, 3, true);  // corners: unequal scales
     w.ColourCounter = 4;
     w.drawInBlack = true;
     w.Shades.emplace_back();
@@ -404,7 +411,11 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);
-    EXPECT_NEAR(5.0, double(std::min(w.view.halfWidth, w.view.halfHeight)), 1e-12) << "-5..5 at least on both axes";
+    EXPECT_EQ(kViewCentre, w.view.viewMode);
+    EXPECT_EQ(-5, w.view.corners.xLow);
+    EXPECT_EQ(5, w.view.corners.xHigh);
+    EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
+    EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
     EXPECT_EQ(0, w.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
     EXPECT_TRUE(w.Shades.empty());
@@ -446,12 +457,23 @@ TEST(Window2DSettings, TheRecordIsAppliedOnlyWhenTheSettingsFileWasRead) {
     w.numberFormat.decimals = 6;
     w.SliderUnits[0] = 300;
     w.PageSteps[0] = 30;
+    w.axis.decimalsX = 2;
+    w.axis.decimalsY = 13;  // 3 decimals and the suffix
+    w.SetView(0, 0, 4, 3, true);
     w.PackSettings();
+    EXPECT_EQ(2, w.settingsArrays.ints[1][18]);
+    EXPECT_EQ(13, w.settingsArrays.ints[1][19]);
+    EXPECT_EQ(1, w.settingsArrays.ints[2][16]) << "the view given by its corners";
     w.extraLineWidth = 1;
     w.numberFormat.decimals = 2;
+    w.axis.decimalsX = w.axis.decimalsY = 0;
+    w.SetView(0, 0, 5, 5, false);
     w.UnpackSettings();
     EXPECT_EQ(3, w.extraLineWidth);
     EXPECT_EQ(6, w.numberFormat.decimals);
+    EXPECT_EQ(2, w.axis.decimalsX);
+    EXPECT_EQ(13, w.axis.decimalsY);
+    EXPECT_EQ(kViewCorners, w.view.viewMode);
     EXPECT_EQ(300, w.SliderUnits[0]);
     EXPECT_EQ(30, w.PageSteps[0]);
 }
@@ -589,7 +611,7 @@ TEST_F(Window2D, TransformedItemsKeepTheImagesOfTheOriginAndTheUnitPoints) {
     w.Item(plain).Parent = std::int16_t(base);
     w.SetImage(plain, "-Y", "X");
     w.UpdateTransformMarkers();
-    auto at = [&](int n, int k) { return w.TransformPoints[std::size_t(n)][std::size_t(k)]; };
+    auto at = [&](int n, int k) { return w.Item(n).ReferencePoints[std::size_t(k)]; };
     struct Case {
         int item, point;
         Real x, y;
@@ -602,6 +624,31 @@ TEST_F(Window2D, TransformedItemsKeepTheImagesOfTheOriginAndTheUnitPoints) {
         EXPECT_EQ(c.x, at(c.item, c.point).x) << c.item << " point " << c.point;
         EXPECT_EQ(c.y, at(c.item, c.point).y) << c.item << " point " << c.point;
     }
+}
+
+// The scene keeps the images of the origin and the unit points of a translated item, and the
+// item's axes marker is drawn through them: two unit segments from (2, 1), not from the origin.
+TEST_F(Window2D, TheAxesMarkerOfATranslationIsDrawnAtTheImagesOfTheUnitAxes) {
+    const int base = AddItemOf(w, kItemExplicit, "", "x");
+    w.Item(base).Shown = 0;
+    const int moved = AddItemOf(w, kItemExplicit, "", "x");
+    w.Item(moved).Shown = 0;
+    w.Item(moved).Derivation = 110;  // translation by [2, 1]
+    w.Item(moved).Parent = std::int16_t(base);
+    w.SetImage(moved, "X+2", "Y+1");
+    const int marker = AddItemOf(w, kItemExplicit, "", "x");
+    PlotItem& m = w.Item(marker);
+    m.Type = kItemTransformMarker;
+    m.Derivation = 120;
+    m.Parent = std::int16_t(moved);
+    m.Pen.Colour = 9;
+    const TMemoryBitmap bmp = Scene();
+    const TColor ink = ColourOf(marker);
+    EXPECT_TRUE(NearColour(bmp, 2.5L, 1, ink)) << "the image of the x axis";
+    EXPECT_TRUE(NearColour(bmp, 2, 1.5L, ink)) << "the image of the y axis";
+    EXPECT_FALSE(NearColour(bmp, 0.5L, 0, ink)) << "not at the origin";
+    EXPECT_FALSE(NearColour(bmp, 0, 0.5L, ink));
+    EXPECT_FALSE(NearColour(bmp, 3.5L, 1, ink)) << "one unit long";
 }
 
 }  // namespace

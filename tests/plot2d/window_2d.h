@@ -57,7 +57,13 @@ inline bool Enabled(TWindow& w, int id) {
 
 class Window2D : public ::testing::Test {
 protected:
-    void SetUp() override { ClearPolledInput(); }
+    void SetUp() override {
+        ClearPolledInput();
+        // A new window shows x from -5 to 5 and y as its shape gives: the tests draw on -5..5
+        // on both axes.
+        w.SetView(0, 0, 5, 5, true);
+        w.ViewHistory(0);
+    }
     // The scene drawn into a bitmap of the drawing area; the scene's result in `key`.
     TMemoryBitmap Scene(int* key = nullptr) {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);

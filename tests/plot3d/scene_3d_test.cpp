@@ -333,9 +333,10 @@ TEST_F(Scene3D, EmptySceneDrawsAxesAndBoxAndLeavesTheAxesOptionOff) {
 }
 
 // The example sphere of the parametric-surface command, drawn as mesh lines with "avoid
-// parametrics" on and exported to SVG: every sample of the mesh lines on the half facing the
-// observer is drawn, out to where the sphere turns away (cos 0.2 between its normal and the
-// sight line), and the samples on the far half that no near sample covers are not.
+// parametrics" on and exported to SVG, at 10, 20 and 40 lines each way: every sample of the
+// mesh lines on the half facing the observer is drawn, out to where the sphere turns away (cos
+// 0.2 between its normal and the sight line), so the mesh covers the sphere's disc; the samples
+// well behind it are not drawn.
 TEST_F(Scene3D, SphereMeshCoversItsDiscInTheSvgExport) {
     TDialogDriver d;
     d.Expect("EQUA303").Press(IDOK);

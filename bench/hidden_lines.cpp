@@ -15,11 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -32,6 +32,9 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot3d/plot3_win.h"
+
+// Last: Qt's keyword macros (emit) would break the project's headers.
+#include <QApplication>
 
 namespace marlith {
 namespace {
@@ -147,9 +150,15 @@ struct Bench {
     bool gnuplot = false;
 };
 
-Bench& Shared() {
-    static Bench b;
+// Made on first use, destroyed by main while the application still exists.
+std::unique_ptr<Bench>& Holder() {
+    static std::unique_ptr<Bench> b;
     return b;
+}
+
+Bench& Shared() {
+    if (!Holder()) Holder() = std::make_unique<Bench>();
+    return *Holder();
 }
 
 void Run(benchmark::State& state, int surfaces, int steps, int sphere) {
@@ -187,5 +196,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    marlith::Holder().reset();
     return 0;
 }

@@ -118,7 +118,6 @@ void TFnListDlg::FillList(int select) {
     SetItemFont(kInventoryList, owner_.SlotFont(kInventoryFontSlot));
     ClearList(kInventoryList);
     rowMap_.clear();
-    if (threeD_) owner_.MeshSurfaceShown = false;
     for (int i = 0; i <= inv.LastIndex; ++i) {
         const PlotItem& it = owner_.Item(i);
         std::string line;
@@ -131,7 +130,6 @@ void TFnListDlg::FillList(int select) {
         if (!owner_.IsListedItem(i)) continue;
         AddString(kInventoryList, line);
         rowMap_.push_back(i);
-        if (threeD_ && it.Shown && IsMeshSurfaceItem(it)) owner_.MeshSurfaceShown = true;
     }
     SetSelIndex(kInventoryList, -1);
     if (select >= 0 && !rowMap_.empty()) {

@@ -52,7 +52,7 @@ bool TPlotWin::IsPointVisible(const Vec3& p) {
 
 bool TPlotWin::IsPointHidden(const Vec3& p) {
     if (!HiddenParts) return false;
-    const Vec3 q = HiddenTestPoint(Observer, p, HiddenTestOffset, MeshSurfaceShown);
+    const Vec3 q = HiddenTestPoint(Observer, p, HiddenTestOffset, IsMeshSurfaceShown());
     for (int n = 0; n <= LastIndex(); ++n) {
         bool hidden = false;
         switch (HiddenTestOf(Item(n))) {
@@ -64,6 +64,15 @@ bool TPlotWin::IsPointHidden(const Vec3& p) {
             case HiddenTest::None: break;
         }
         if (hidden) return true;
+    }
+    return false;
+}
+
+bool TPlotWin::IsMeshSurfaceShown() {
+    if (Dimension != 3) return false;
+    for (int n = 0; n <= LastIndex(); ++n) {
+        const PlotItem& it = Item(n);
+        if (it.Shown && IsMeshSurfaceItem(it) && IsListedItem(n)) return true;
     }
     return false;
 }

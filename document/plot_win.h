@@ -437,12 +437,17 @@ public:
     // ---- point visibility ----
     std::uint8_t HiddenParts = 0;      // the hidden-parts option of the 3D window
     Real HiddenTestOffset = 0.1L;      // recomputed by the 3D window from its scene box
-    bool MeshSurfaceShown = false;     // set by the inventory list while a mesh surface is shown
     std::int16_t MarkSizePixels = 7;
     // Plane windows: strictly inside the view; 3D windows: in the box and not hidden.
     bool IsPointVisible(const Vec3& p);
     bool IsInsideBox(const Vec3& p) const { return marlith::IsInsideBox(ViewBoxMin, ViewBoxMax, p); }
+    // Moves p toward the observer by HiddenTestOffset (ten times that while a mesh surface is
+    // shown) and asks every surface that hides points whether it lies in between.
     bool IsPointHidden(const Vec3& p);
+    // A listed, shown mesh surface (parametric surface, tube, surface of revolution, spherical
+    // surface) is in a 3D window's inventory: read from the items at each test, so that it
+    // follows every change of them.
+    bool IsMeshSurfaceShown();
     // ArrowHeadSize := the mark size in pixels in world units.
     void UpdateMarkLength() { ArrowHeadSize = MarkSizePixels * view.unitsPerPixelX; }
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).

@@ -73,6 +73,19 @@ bool PointInPolygonWinding(const Vec2* polygon, int count, const Vec2& p) {
     return winding != 0;
 }
 
+bool PointOnPolygonOutline(const Vec2* polygon, int count, const Vec2& p, Real within) {
+    for (int k = 0; k < count; ++k) {
+        const Vec2& a = polygon[k];
+        const Vec2& b = polygon[(k + 1) % count];
+        const Real ex = b.x - a.x, ey = b.y - a.y;
+        const Real length2 = ex * ex + ey * ey;
+        Real s = length2 > 0 ? ((p.x - a.x) * ex + (p.y - a.y) * ey) / length2 : 0;
+        s = std::clamp(s, Real(0), Real(1));
+        if (std::hypot(p.x - (a.x + s * ex), p.y - (a.y + s * ey)) <= within) return true;
+    }
+    return false;
+}
+
 bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
     Real x1 = item.RangeFrom.re, x2 = item.RangeTo.re, y1 = item.RangeFrom.im, y2 = item.RangeTo.im;
     if (IsImplicitSurfaceItem(item)) {
@@ -353,7 +366,10 @@ bool HiddenPointTests::HiddenByParametric(int n, const Vec3& q) {
         }
         if (!opposite) continue;
         const Vec2 quad[4] = {{e[12], e[13]}, {e[14], e[15]}, {e[16], e[17]}, {e[18], e[19]}};
-        if (PointInPolygonWinding(quad, 4, sq)) return true;
+        if (!PointInPolygonWinding(quad, 4, sq)) continue;
+        // A point on the outline is a sample of a line bounding the patch, not one behind it.
+        const Real size = std::fabs(sq.x) + std::fabs(sq.y) + (bounds[1] - bounds[0]) + (bounds[3] - bounds[2]);
+        if (!PointOnPolygonOutline(quad, 4, sq, kOutlineTolerance * size)) return true;
     }
     return false;
 }

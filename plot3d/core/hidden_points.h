@@ -14,8 +14,10 @@
 // Surfaces known by their mesh only are tested patch by patch: a patch hides the point when the
 // observer and the point lie on opposite sides of each of the three triangles of the patch (up
 // to the plane tolerance) and the point's projection lies inside the projected patch (winding
-// rule). A plane uses its four corners as one patch. Parametric surfaces (303, 306, 307, 316)
-// hide anything only while the window's "avoid parametrics" option is on.
+// rule) and not on its outline: a mesh line's sample lies on the outline of the patches it
+// bounds, and is not hidden by them however steeply they turn from the observer. A plane uses
+// its four corners as one patch. Parametric surfaces (303, 306, 307, 316) hide anything only
+// while the window's "avoid parametrics" option is on.
 //
 // The plane tolerance compares a product of two distances, a squared length: it is scaled by the
 // square of the scene's size relative to the default box 0..2, so that a scene and a copy of it
@@ -46,6 +48,9 @@ class FormulaEngine;
 inline constexpr Real kReferenceSceneSize = 6;
 // The tolerance of the sign tests and of the sight line's lift.
 inline constexpr Real kHiddenTolerance = 1e-16L;
+// How near a projected patch's outline a point counts as on it, per unit of the projected
+// coordinates' size (far above the rounding of a projection, far below a pixel).
+inline constexpr Real kOutlineTolerance = 1e-12L;
 
 struct HiddenPointSettings {
     // Steps of the sign walk (the window's sight-line steps, at least 1; fewer hide nothing).
@@ -58,6 +63,8 @@ struct HiddenPointSettings {
 
 // Nonzero winding number of the closed polygon around p (points on an edge may go either way).
 bool PointInPolygonWinding(const Vec2* polygon, int count, const Vec2& p);
+// p lies within `within` of an edge of the closed polygon.
+bool PointOnPolygonOutline(const Vec2* polygon, int count, const Vec2& p, Real within);
 
 // The part of the sight line from q to the observer above the item's x-y rectangle (the box's
 // x and y ranges for implicit surfaces, the parameter ranges otherwise): b on q's side, a on the

@@ -154,9 +154,16 @@ TEST(PlotVisibility, SpaceWindowsTestTheBoxAndTheHiddenParts) {
     EXPECT_TRUE(w.IsPointVisible({1, 1, 1}));  // on the plane: not hidden by it
     EXPECT_EQ(0, w.explicitAsked);
 
-    w.MeshSurfaceShown = true;  // the test point moves ten times as far
+    // A shown mesh surface in the inventory: the test point moves ten times as far, as long as
+    // it stays shown.
+    PlotItem& sphere = w.Item(++inv.LastIndex);
+    InitPlotItem(sphere, kItemParametricSurface, 3, 50);
+    sphere.Shown = 1;
     w.IsPointHidden({1, 1, 0.5L});
     EXPECT_LD_NEAR(w.asked.back().z, 1.5L, 1e-17L);
+    sphere.Shown = 0;
+    w.IsPointHidden({1, 1, 0.5L});
+    EXPECT_LD_NEAR(w.asked.back().z, 0.6L, 1e-18L);
 }
 
 TEST(PlotVisibility, MarkLengthInWorldUnits) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/palette.h"
 #include "formula/core/constants.h"
 #include "resources/core/command_ids.h"
 #include "formula/core/params.h"
@@ -327,6 +330,92 @@ TEST_F(Scene3D, EmptySceneDrawsAxesAndBoxAndLeavesTheAxesOptionOff) {
     EXPECT_EQ(0, w.axis.axes);
     // Twelve box edges, each one segment (nothing hides them), and the two corner labels.
     EXPECT_EQ(2u, r.texts.size());
+}
+
+// The example sphere of the parametric-surface command, drawn as mesh lines with "avoid
+// parametrics" on and exported to SVG, at 10, 20 and 40 lines each way: every sample of the
+// mesh lines on the half facing the observer is drawn, out to where the sphere turns away (cos
+// 0.2 between its normal and the sight line), so the mesh covers the sphere's disc; the samples
+// well behind it are not drawn.
+TEST_F(Scene3D, SphereMeshCoversItsDiscInTheSvgExport) {
+    TDialogDriver d;
+    d.Expect("EQUA303").Press(IDOK);
+    w.ProcessCommand(kCmParametricSurface);
+    ASSERT_TRUE(d.Unexpected().empty());
+    ASSERT_EQ(0, w.LastIndex());
+    w.Settings3.hideByParametrics = true;
+    const Vec3 observer(30, 40, 20);
+    for (int n : {10, 20, 40}) {
+        SCOPED_TRACE(n);
+        PlotItem& sphere = w.Item(0);
+        sphere.MeshT = sphere.MeshU = std::int16_t(n);
+        sphere.Density1 = sphere.Density2 = std::int16_t(n);
+        sphere.Opt58 = 1;
+        w.UpdateItemGeometry(0);
+        w.Observe(observer);
+        test::TempDir dir;
+        const std::string path = dir.file("sphere.svg");
+        const std::vector<std::string> unexpected = test::ExportFrame(w, kCmExportSvg, path, "SVG");
+        ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+        const std::string text = test::ReadText(path);
+        // The points of the sphere's paths.
+        const std::string stroke =
+            "stroke=\"" + ColourToHex(w.palette.PaletteColour(w.EffectiveColourIndex(sphere.Pen.Colour))) + "\"";
+        std::vector<TPoint> drawn;
+        for (std::size_t at = text.find("<path d=\""); at != std::string::npos; at = text.find("<path d=\"", at + 1)) {
+            const std::size_t end = text.find("/>", at);
+            const std::string element = text.substr(at, end - at);
+            if (element.find(stroke) == std::string::npos) continue;
+            std::istringstream in(element.substr(9, element.find('"', 9) - 9));
+            std::string token;
+            std::vector<int> numbers;
+            while (in >> token)
+                if (token != "M" && token != "L") numbers.push_back(std::stoi(token));
+            for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) drawn.push_back({numbers[k], numbers[k + 1]});
+        }
+        const auto near = [](const std::vector<TPoint>& points, const TPoint& p, int within) {
+            return std::any_of(points.begin(), points.end(), [&](const TPoint& q) {
+                return std::abs(q.x - p.x) <= within && std::abs(q.y - p.y) <= within;
+            });
+        };
+        // The grid samples: facing the observer, or well behind the sphere where its sight line
+        // enters the near side away from the polar fans (patches with a collapsed edge, which
+        // hide nothing), or in between, where a coarse mesh turns away.
+        std::vector<TPoint> front, back, between;
+        for (int i = 0; i <= n; ++i)
+            for (int j = 0; j <= n; ++j) {
+                const Real t = TwoPi * i / n, u = Pi * j / n;
+                const Vec3 p(std::sin(u) * std::cos(t), std::sin(u) * std::sin(t), std::cos(u));
+                const Vec3 d(observer.x - p.x, observer.y - p.y, observer.z - p.z);
+                const Real length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                const Real facing = (p.x * d.x + p.y * d.y + p.z * d.z) / length;
+                // The height where the sight line enters the sphere: |p + s d| = 1 at s = 0 and at
+                // s = -2 p.d / |d|^2.
+                const Real entry = p.z - 2 * facing / length * d.z;
+                TPoint px;
+                w.ProjectToPixel(p, px);
+                if (facing >= 0.2L)
+                    front.push_back(px);
+                else if (facing <= -0.5L && std::fabs(entry) < std::cos(2 * Pi / n))
+                    back.push_back(px);
+                else
+                    between.push_back(px);
+            }
+        int missing = 0;
+        for (const TPoint& p : front) missing += !near(drawn, p, 1);
+        EXPECT_EQ(0, missing) << "of " << front.size() << " samples facing the observer";
+        int shown = 0, alone = 0;
+        for (const TPoint& p : back) {
+            if (near(front, p, 1) || near(between, p, 1)) continue;
+            ++alone;
+            shown += near(drawn, p, 0);
+        }
+        EXPECT_GT(alone, n);
+        EXPECT_EQ(0, shown) << "of " << alone << " samples well behind";
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            test::RunIn(dir, "rsvg-convert -b white -o '" + std::string(keep) + "/sphere" + std::to_string(n) +
+                                 ".png' sphere.svg");
+    }
 }
 
 // ---- curves and segments ----

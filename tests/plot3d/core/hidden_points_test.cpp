@@ -177,14 +177,22 @@ TEST(PointInPolygonWinding, CountsTheWindingOfEitherOrientation) {
     const Vec2 bowtie[] = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
     struct Case {
         Vec2 p;
-        bool square, bowtie;
-    } cases[] = {{{1, 1.5L}, true, false}, {{0.3L, 1}, true, true}, {{1.7L, 1}, true, true},
-                 {{3, 1}, false, false},   {{1, -0.1L}, false, false}};
+        bool square, bowtie, outline;
+    } cases[] = {{{1, 1.5L}, true, false, false}, {{0.3L, 1}, true, true, false}, {{1.7L, 1}, true, true, false},
+                 {{3, 1}, false, false, false},   {{1, -0.1L}, false, false, false}, {{2, 2}, true, true, true},
+                 {{0, 0.7L}, true, false, true},  {{2.05L, 1}, false, false, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(c.square, PointInPolygonWinding(square, 4, c.p));
-        EXPECT_EQ(c.square, PointInPolygonWinding(reversed, 4, c.p));
-        EXPECT_EQ(c.bowtie, PointInPolygonWinding(bowtie, 4, c.p));
+        // Points on an edge may go either way.
+        if (!c.outline) {
+            EXPECT_EQ(c.square, PointInPolygonWinding(square, 4, c.p));
+            EXPECT_EQ(c.square, PointInPolygonWinding(reversed, 4, c.p));
+            EXPECT_EQ(c.bowtie, PointInPolygonWinding(bowtie, 4, c.p));
+        }
+        // On an edge or a corner of the square, within the given distance.
+        EXPECT_EQ(c.outline, PointOnPolygonOutline(square, 4, c.p, 0.01L));
+        EXPECT_EQ(c.outline, PointOnPolygonOutline(reversed, 4, c.p, 0.01L));
     }
+    EXPECT_TRUE(PointOnPolygonOutline(square, 4, {2.05L, 1}, 0.06L));
 }
 
 // ---- analytic scenes ----
@@ -212,6 +220,33 @@ TEST_F(HiddenPoints, ParaboloidHidesThePointBelowItsBottom) {
     tests.Settings.SightSteps = 0;
     See({2, 3, 20}, {-1, -1, -1}, {1, 1, 2});
     EXPECT_FALSE(Hidden({0, 0, -0.5L}));
+}
+
+// A steep near edge: z = x^20 (or r^20) is below 0.18 up to 11/12 of the way to the rim, then
+// rises to 1. Seen level from (20, 0, 0.5), the point (0, 0, 0.5) is behind the rim, and only
+// the walk's last sample, at the rim, lies under the surface.
+TEST_F(HiddenPoints, SignWalkTakesItsLastSampleAtTheFarEnd) {
+    struct Case {
+        int type;
+        const char* z;
+        Vec3 observer;
+        bool hidden;
+    } cases[] = {
+        {kItemExplicitSurface, "x^20", {20, 0, 0.5L}, true},
+        {kItemExplicitSurface, "x^20", {20, 0, 30}, false},  // looking down over the rim
+        {kItemCylindrical, "r^20", {20, 0, 0.5L}, true},
+        {kItemCylindrical, "r^20", {20, 0, 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.z + std::string(c.hidden ? " level" : " from above"));
+        inventory.LastIndex = -1;
+        if (c.type == kItemExplicitSurface)
+            Surface(c.type, {"", "", c.z}, -1, 1, -1, 1);
+        else
+            Surface(c.type, {"", "", c.z}, 0, 1, 0, TwoPi);
+        See(c.observer, {-1, -1, 0}, {1, 1, 1});
+        EXPECT_EQ(c.hidden, Hidden({0, 0, 0.5L}));
+    }
 }
 
 TEST_F(HiddenPoints, HelicoidHidesByBothSheets) {
@@ -280,6 +315,21 @@ TEST_F(HiddenPoints, SphereHidesOnlyWithParametricsOnAndAtAnyScale) {
             if (p.x * dir.x + p.y * dir.y + p.z * dir.z < 0.3L) continue;
             EXPECT_FALSE(Hidden(Vec3(p.x * scale, p.y * scale, p.z * scale))) << double(a);
         }
+        // Nor do the mesh's own grid points, which lie on the outline of the patches they bound,
+        // however steeply those turn away.
+        const PlotItem& sphere = inventory.Items[0];
+        int facing = 0, hidden = 0;
+        for (std::size_t k = 0; k < MeshPointCount(sphere); ++k) {
+            const Vec3& p = sphere.Points[k];
+            const Vec3 o = view.Observer;
+            Vec3 sight(o.x - p.x, o.y - p.y, o.z - p.z);
+            Vec3Normalize(sight);
+            if ((p.x * sight.x + p.y * sight.y + p.z * sight.z) / scale < 0.2L) continue;
+            ++facing;
+            hidden += Hidden(p);
+        }
+        EXPECT_GT(facing, 150);
+        EXPECT_EQ(0, hidden);
         tests.Settings.HideByParametrics = false;
     }
 }

@@ -80,8 +80,8 @@ void TEditExmpDlg::SetupWindow() {
     for (EntryControl kind : {EntryControl::Edit, EntryControl::Check, EntryControl::Radio, EntryControl::Static})
         for (int id : EntryControlIds(type_, kind))
             if (HasControl(id)) active_.insert(id);
-    for (int id : active_)
-        if (ControlKind(id) == "edit") LimitText(id, int(kItemTextLimit));
+    // The edits take texts of any length: one longer than its field is refused on OK with its
+    // own message rather than cut short without a word.
 
     std::string low, high;
     SplitRangeText(copy_, RangeTextIndex(), low, high);

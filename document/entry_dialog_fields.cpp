@@ -18,6 +18,8 @@ namespace {
 
 // Smallest difference counted as a change of a real, and as the extent of a range.
 constexpr Real kRealChange = 1e-13L;
+// Message "demasiado": a text longer than its field.
+constexpr int kTooLong = 116;
 
 // How a text edit is read.
 enum class TextRule {
@@ -199,8 +201,6 @@ void TEditExmpDlg::FillControls() {
                 SetItemText(212, c.Texts[1]);
                 break;
             case kItemSegment:
-                LimitText(211, int(2 * kItemTextLimit + sep.size()));
-                LimitText(212, int(2 * kItemTextLimit + sep.size()));
                 SetItemText(211, c.Texts[0] + sep + c.Texts[1]);
                 SetItemText(212, c.Texts[2] + sep + c.Texts[3]);
                 break;
@@ -508,7 +508,7 @@ int TEditExmpDlg::CheckFormulaList(const std::string& text, int count) {
 
 int TEditExmpDlg::ReadFormula(int id, int k, ReadState& s, bool geometry) {
     const std::string text = GetItemText(id);
-    if (text.size() > kItemTextLimit) return 17;
+    if (text.size() > kItemTextLimit) return kTooLong;
     if (const int code = CheckFormula(text)) return code;
     copy_.Texts[std::size_t(k)] = text;
     if (text != Original().Texts[std::size_t(k)]) {
@@ -533,7 +533,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
             case TextRule::Formula:
             case TextRule::Always: code = ReadFormula(f.id, f.text, s); break;
             case TextRule::Radius:
-                if (text.size() > kSphericalRadiusLimit) return 17;
+                if (text.size() > kSphericalRadiusLimit) return kTooLong;
                 code = ReadFormula(f.id, f.text, s);
                 break;
             case TextRule::Restriction:
@@ -542,7 +542,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
             case TextRule::Equation: {
                 std::string expression;
                 if (!EquationToExpression(expression, text)) return 112;
-                if (text.size() > kItemTextLimit || expression.size() > kItemTextLimit) return 17;
+                if (text.size() > kItemTextLimit || expression.size() > kItemTextLimit) return kTooLong;
                 if ((code = CheckFormula(expression)) != 0) return code;
                 copy_.Texts[k] = text;
                 copy_.Texts[std::size_t(f.target)] = expression;
@@ -551,17 +551,18 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
             }
             case TextRule::List2:
             case TextRule::List3:
-                if (text.size() > kItemTextLimit) return 17;
+                if (text.size() > kItemTextLimit) return kTooLong;
                 if ((code = CheckFormulaList(text, f.rule == TextRule::List2 ? 2 : 3)) != 0) return code;
                 copy_.Texts[k] = text;
                 if (text != o.Texts[k]) s.geometry = s.change = true;
                 break;
             case TextRule::NumberList:
-                if (text.size() > kItemTextLimit) return 17;
+                if (text.size() > kItemTextLimit) return kTooLong;
                 copy_.Texts[k] = text;
                 if (text != o.Texts[k]) s.change = true;
                 break;
             case TextRule::SeriesIndex: {
+                if (text.size() > kItemTextLimit) return kTooLong;
                 if ((code = w.Compile(text)) != 0) return code;
                 ExprTree tree(w.TakeCompileResult());
                 const ExprNode* n = tree.get();
@@ -574,8 +575,8 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
             case TextRule::Arrow: {
                 if (GetCheck(271) != 1) break;
                 Real v = 0;
+                if (text.size() > kItemTextLimit) return kTooLong;
                 if ((code = w.TextToNumber(text, v)) != 0) return code;
-                if (text.size() > kItemTextLimit) return 17;
                 copy_.Texts[k] = text;
                 if (text != o.Texts[k] || o.Opt58 == 0) {
                     s.change = true;
@@ -606,7 +607,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
                     std::string first, second;
                     if (!SplitAtSeparator(GetItemText(211 + end), w.listSeparator, first, second)) return 6;
                     for (const std::string* part : {&first, &second}) {
-                        if (part->size() > kItemTextLimit) return 17;
+                        if (part->size() > kItemTextLimit) return kTooLong;
                         if (const int code = CheckFormula(*part)) return code;
                     }
                     const std::size_t a = std::size_t(2 * end), b = a + 1;

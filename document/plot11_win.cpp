@@ -167,6 +167,11 @@ bool TPlot11Win::ResizeInventory(int maxIndex, bool carryOver) {
     return true;
 }
 
+void TPlot11Win::InventoryChanged(bool changed) {
+    TPlot1Win::InventoryChanged(changed);
+    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->FillList(changed ? LastIndex() : -1);
+}
+
 // ---- tool dialogs ----
 
 bool TPlot11Win::HasItemOfKinds(const std::int16_t* kinds) const {

@@ -223,6 +223,9 @@ public:
     void UserFunctionsChanged() override;
     void DataRecordsChanged() override;
     bool ResizeInventory(int maxIndex, bool carryOver) override;
+    // The inventory dialog's list is filled again, the newest item selected after an addition
+    // (`changed`), nothing selected otherwise.
+    void InventoryChanged(bool changed) override;
     void CloseStaleDialogs(bool force) override;
     // Whether an initial-value dialog is open (the 2D window adds its dy/dx dialog).
     virtual bool InitialValueDialogOpen() const { return TrajectoryTool || SequenceTool || XdotTool; }

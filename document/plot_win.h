@@ -66,7 +66,8 @@ public:
     ~TPlotWin() override;
 
     // ---- virtual operations introduced here, in slot order ----
-    // After every change of the inventory; `changed` tells the lists to refill.
+    // After every change of the inventory; `changed` when an item was added (the lists then
+    // select the newest).
     virtual void InventoryChanged(bool changed) {}
     // Whether item n appears in the inventory list and text.
     virtual bool IsListedItem(int n) { return true; }

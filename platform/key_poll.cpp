@@ -6,8 +6,10 @@
 #include <chrono>
 #include <deque>
 #include <map>
+#include <string_view>
 
 #include "base/virtual_keys.h"
+#include "platform/dialog.h"
 #include "platform/window_private.h"
 
 namespace marlith {
@@ -17,6 +19,7 @@ namespace {
 struct QueuedKey {
     TWindow* window;
     TKeyPress key;
+    bool fromDialog = false;  // typed in a modeless dialog of the window
 };
 
 struct PollState {
@@ -43,6 +46,26 @@ TWindow* topLevel(TWindow* w) {
     return w;
 }
 
+// The window a modeless dialog belongs to (the top-level window of its owner); null for any other
+// window, a modal dialog included.
+TWindow* dialogOwner(TWindow* top) {
+    auto* dialog = dynamic_cast<TDialog*>(top);
+    if (!dialog || !dialog->Parent() || (dialog->Widget() && dialog->Widget()->isModal())) return nullptr;
+    return topLevel(dialog->Parent());
+}
+
+// Keys that a dialog's controls leave to the window the dialog belongs to: the function keys,
+// PgUp and PgDn, and Ctrl with a letter other than the editing ones (select all, copy, paste, cut,
+// undo, redo). Arrows, Home, End, Enter, Esc and typed characters stay with the dialog.
+bool leftToOwner(const TKeyPress& key) {
+    if (key.alt) return false;
+    if (key.virtualKey >= VK_F1 && key.virtualKey < VK_F1 + 24) return true;
+    if (key.virtualKey == VK_PRIOR || key.virtualKey == VK_NEXT) return true;
+    if (key.control && key.virtualKey >= 'A' && key.virtualKey <= 'Z')
+        return std::string_view("ACVXYZ").find(char(key.virtualKey)) == std::string_view::npos;
+    return false;
+}
+
 void postDeferred() {
     auto& s = state();
     if (s.posted || s.deferred.empty()) return;
@@ -66,14 +89,24 @@ public:
             if (!win) return false;
             auto* ke = static_cast<QKeyEvent*>(ev);
             TKeyPress key = KeyFromQt(*ke);
+            // A key typed in a modeless dialog counts for the window the dialog belongs to: its
+            // loops see it (S stops them), and the keys the dialog leaves run its accelerators.
+            TWindow* top = topLevel(win);
+            TWindow* owner = dialogOwner(top);
             if (polling) {
-                QueuePolledKey(topLevel(win), key);
+                if (owner) state().keys.push_back({owner, key, true});
+                else QueuePolledKey(top, key);
                 return true;
             }
             if (int cmd = win->FindAccelerator(key)) {
                 win->ProcessCommand(cmd);
                 return true;
             }
+            if (owner && leftToOwner(key))
+                if (int cmd = owner->FindAccelerator(key)) {
+                    owner->ProcessCommand(cmd);
+                    return true;
+                }
             return false;
         }
         if (!polling) return false;
@@ -138,8 +171,9 @@ int PollKey(TWindow& window) {
     for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
         if (it->window != top && it->window != &window) continue;
         TKeyPress key = it->key;
+        const bool fromDialog = it->fromDialog;
         s.keys.erase(it);
-        if (int cmd = window.FindAccelerator(key)) {
+        if (int cmd = fromDialog && !leftToOwner(key) ? 0 : window.FindAccelerator(key)) {
             TWindow* target = &window;
             QPointer<QWidget> guard(window.Widget());
             RunFromMainLoop([target, guard, cmd] {

@@ -72,6 +72,11 @@ void TPlotAWin::Destroy() {
     TPlot111Win::Destroy();
 }
 
+bool TPlotAWin::IsListedItem(int n) {
+    const PlotItem& it = Item(n);
+    return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
+}
+
 // ---- TPlotBWin ----
 
 void TPlotBWin::ClearModified() {

@@ -61,6 +61,8 @@ public:
     ~TPlotAWin() override;
 
     void Destroy() override;
+    // The plane items (201..299) that are not internal (ToolState below 0).
+    bool IsListedItem(int n) override;
 
     // The 3D windows of a surface of revolution and of a solid of known section (made on first
     // use by the tools that fill them; deleted with the window).

@@ -23,8 +23,10 @@ namespace marlith {
 
 // Steps a window lets one solution run take (the budget of the loop control it gives the solution
 // engine): a trajectory, a recursion or an n-th order solution ends there like at a stop rule (a
-// count, so that the end a first run fixes does not depend on the machine).
-constexpr std::int64_t kSolutionStepBudget = 100'000'000;
+// count, so that the end a first run fixes does not depend on the machine). A trajectory that
+// never stops by itself (into a sink, round a cycle, without a time limit) ends there within
+// about a second.
+constexpr std::int64_t kSolutionStepBudget = 1'000'000;
 
 // The window's settings and state that the solvers read.
 struct SolutionSettings {

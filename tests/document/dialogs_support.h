@@ -124,7 +124,7 @@ private:
 
 // A plot window of layer 11 whose inventory dialog, settings dialog and data window are the
 // real ones over the window's own item operations; it lists its items as the 2D and 3D windows
-// do and refills the inventory dialog when its inventory changes.
+// do, and its layer refills the inventory dialog when its inventory changes.
 class TWiredPlotWin : public TPlot11Win {
 public:
     explicit TWiredPlotWin(const std::string& name = "ejemplo.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
@@ -141,9 +141,6 @@ public:
         const PlotItem& it = Item(n);
         if (Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
         return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
-    }
-    void InventoryChanged(bool) override {
-        if (InventoryDialog) InventoryDialog->FillList(-1);
     }
     void ClearDocument() override {
         for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));

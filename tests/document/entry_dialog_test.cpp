@@ -64,7 +64,16 @@ TEST(EntryDialog, EveryKindOpensOnItsTemplateAndAnUnchangedOkReportsNothing) {
     }
 }
 
+// A sum x+x+...+x of `length` characters (odd), a formula that compiles at any odd length.
+std::string LongSum(std::size_t length) {
+    std::string sum = "x";
+    while (sum.size() < length) sum += "+x";
+    return sum;
+}
+
 TEST(EntryDialog, RefusalsShowTheirMessageAndKeepTheItem) {
+    // A formula longer than its field: refused whole, never cut to what fits.
+    const std::string tooLong = LongSum(kItemTextLimit + 46);
     struct Case {
         const char* name;
         int type;
@@ -79,6 +88,14 @@ TEST(EntryDialog, RefusalsShowTheirMessageAndKeepTheItem) {
          [](TDialogScript& s) { s.SetText(213, "intt(t,0,x)+y"); }, 17},
         {"implicit curve without '='", 204, 2, {"", "", "4-(x^2+y^2)", "", "x^2+y^2=4"}, nullptr,
          [](TDialogScript& s) { s.SetText(218, "x^2+y^2"); }, 112},
+        {"a formula longer than its field", 201, 2, {"", "x"}, nullptr,
+         [&](TDialogScript& s) { s.SetText(212, tooLong); }, 116},
+        {"an equation longer than its field", 204, 2, {"", "", "4-(x^2+y^2)", "", "x^2+y^2=4"}, nullptr,
+         [&](TDialogScript& s) { s.SetText(218, tooLong + "=4"); }, 116},
+        {"a parametric pair longer than its field", 203, 2, {"t", "t", "", "", "", "", "0;1"}, nullptr,
+         [&](TDialogScript& s) { s.SetText(212, tooLong); }, 116},
+        {"a surface formula longer than its field", 301, 3, {"", "", "x"}, nullptr,
+         [&](TDialogScript& s) { s.SetText(213, tooLong); }, 116},
         {"100 by 100 divisions", 301, 3, {"", "", "x"}, nullptr,
          [](TDialogScript& s) { s.SetText(216, "100").SetText(217, "100"); }, 17},
         {"end marker of size 20", 201, 2, {"", "x"}, nullptr,
@@ -297,6 +314,19 @@ TEST(EntryDialog, ASegmentWithItsEndPointsAsksForThem) {
     EXPECT_EQ(e.Item(n).Mode32, 3);
     EXPECT_EQ(e.Item(n).Count30, 4);
     EXPECT_EQ(e.w.NewItemSettings[kNewSegmentArrow], 4);
+}
+
+TEST(EntryDialog, AFormulaThatFillsItsFieldIsKeptWhole) {
+    EntryWindow e;
+    const int n = e.Add(201, {"", "x"});
+    const std::string full = LongSum(kItemTextLimit);
+    ASSERT_EQ(kItemTextLimit, full.size());
+    TDialogDriver d;
+    d.Expect("EQUA201").SetText(212, full).Press(IDOK);
+    std::int32_t flags = 0;
+    ASSERT_EQ(e.Edit(n, flags), IDOK);
+    EXPECT_TRUE(Messages(d).empty());
+    EXPECT_EQ(full, e.Item(n).Texts[1]);
 }
 
 // ---- ranges ----------------------------------------------------------------------------------

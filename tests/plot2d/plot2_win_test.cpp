@@ -19,6 +19,7 @@
 #include "analysis/trace_dialog.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
+#include "document/inventory_dialog.h"
 #include "formula/core/params.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
@@ -32,6 +33,11 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace marlith {
 namespace {
@@ -421,6 +427,119 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_TRUE(w.Shades.empty());
     EXPECT_EQ(nullptr, w.ZerosDlg) << "every tool dialog is closed";
     EXPECT_FALSE(w.IsModified());
+}
+
+// ---- the inventory ----
+
+TEST_F(Window2D, TheInventoryListsTheItemsTheCommandsAddAndItsRowsActOnTheirOwnItems) {
+    // An internal item (hidden from tools and lists) first, then a curve and a circle.
+    driver.Expect("EQUA205").Press(IDOK);
+    w.ProcessCommand(kCmNewSegment);
+    ASSERT_EQ(0, w.LastIndex());
+    w.Item(0).ToolState = -1;
+    driver.Expect("EQUA201").Press(IDOK);
+    w.ProcessCommand(kCmNewExplicit);
+    driver.Expect("EQUA204").Press(IDOK);
+    w.ProcessCommand(kCmNewImplicit);
+    ASSERT_EQ(2, w.LastIndex());
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(d->IsVisible());
+    ASSERT_EQ(2, d->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(1, 1999), d->GetString(kInventoryList, 0));
+    EXPECT_NE(std::string::npos, d->GetString(kInventoryList, 0).find("xsin(x)"));
+    EXPECT_EQ(w.DescribeItem(2, 1999), d->GetString(kInventoryList, 1));
+    EXPECT_NE(std::string::npos, d->GetString(kInventoryList, 1).find("xx+yy=13"));
+    EXPECT_EQ((std::vector<int>{1, 2}), d->RowMap());
+    EXPECT_EQ(std::vector<int>{2}, d->SelectedItems()) << "the newest item is selected";
+    const auto select = [&](int row) {
+        d->SetSelIndex(kInventoryList, -1);
+        d->SetSel(kInventoryList, row, true);
+        d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    };
+    // "editar" on the first row opens the curve's dialog, not the internal item's.
+    select(0);
+    driver.Expect("EQUA201").Press(IDCANCEL);
+    d->PressButton(kInventoryEdit);
+    EXPECT_TRUE(driver.AllUsed());
+    // "borrar" on it takes the curve and leaves the internal item and the circle.
+    select(0);
+    d->PressButton(kInventoryDelete);
+    ASSERT_EQ(1, w.LastIndex());
+    EXPECT_EQ(kItemSegment, w.Item(0).Type);
+    EXPECT_EQ(kItemImplicit, w.Item(1).Type);
+    ASSERT_EQ(1, d->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(1, 1999), d->GetString(kInventoryList, 0));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// ---- keys in the window's modeless dialogs ----
+
+// A key pressed in the dialog's first edit, as the user types it there.
+void PressKeyIn(TDialog& d, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QWidget* target = d.Widget();
+    if (auto* edit = d.Widget()->findChild<QLineEdit*>()) target = edit;
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST_F(Window2D, TheWindowsKeysReachItFromItsToolDialogAndTheDialogKeepsItsEditingKeys) {
+    AddItemOf(w, kItemOdeDxDt, "-x-y", "x-y");
+    w.ProcessCommand(kCmTrajectoryTool);
+    auto* d = dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool);
+    ASSERT_NE(nullptr, d);
+    ASSERT_TRUE(d->IsVisible());
+    const Real width = w.view.halfWidth;
+    // PgDn and PgUp zoom the window, Ctrl+I shows its inventory.
+    PressKeyIn(*d, Qt::Key_PageDown);
+    EXPECT_NE(double(width), double(w.view.halfWidth));
+    PressKeyIn(*d, Qt::Key_PageUp);
+    EXPECT_NEAR(double(width), double(w.view.halfWidth), 1e-9);
+    ASSERT_NE(nullptr, w.InventoryDialog);
+    EXPECT_FALSE(w.InventoryDialog->IsVisible());
+    PressKeyIn(*d, Qt::Key_I, Qt::ControlModifier, "\t");
+    EXPECT_TRUE(w.InventoryDialog->IsVisible());
+    // The arrows move the cursor in the dialog's edit, not the window's view.
+    const Real x = w.view.centreX;
+    PressKeyIn(*d, Qt::Key_Left);
+    PressKeyIn(*d, Qt::Key_Right);
+    EXPECT_EQ(x, w.view.centreX);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// A dx/dt trajectory into a spiral sink never stops by itself: S typed in the trajectory dialog
+// stops it, and without S its step budget ends it soon.
+TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon) {
+    const int n = AddItemOf(w, kItemOdeDxDt, "-x-y", "x-y");
+    w.Item(n).Flag53 = 0;  // "dependiente del tiempo": steps in time, no stop where the field vanishes
+    w.ProcessCommand(kCmTrajectoryTool);
+    auto* d = dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool);
+    ASSERT_NE(nullptr, d);
+    const auto start = [&] {
+        d->SetItemText(kIvpStartX, "2");
+        d->SetItemText(kIvpStartY, "1");
+        d->SetItemText(kIvpStartT, "0");
+        for (int k = 0; k < 3; ++k) d->SetCheck(kIvpFirstRadio + k, k == 0);
+        d->SetCheck(kIvpLimitCheck, 0);
+    };
+    // Nobody stops it: it ends at the budget, at the sink, after about a million steps of 0.1
+    // (about a second's work), not a hundred million.
+    start();
+    d->PressButton(kCmIvpDraw);
+    ASSERT_NE(nullptr, w.Item(n).SubCurves);
+    const InitialPoint& unstopped = *w.Item(n).SubCurves;
+    EXPECT_GT(unstopped.End, 100);
+    EXPECT_LT(unstopped.End, 0.1L * 1'500'000);
+    EXPECT_LT(std::hypot(double(w.LastTrajectoryPoint.x), double(w.LastTrajectoryPoint.y)), 1e-6);
+    // S typed in the dialog while the run goes ends it at once.
+    start();
+    QKeyEvent* s = new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
+    QApplication::postEvent(d->Widget()->findChild<QLineEdit*>(), s);
+    d->PressButton(kCmIvpDraw);
+    const InitialPoint& stopped = *w.Item(n).SubCurves;
+    ASSERT_NE(&unstopped, &stopped);
+    EXPECT_LT(stopped.End, 1) << "stopped at the first steps";
 }
 
 // ---- settings ----

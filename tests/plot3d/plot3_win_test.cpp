@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "document/inventory_dialog.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -245,6 +246,42 @@ TEST(Plot3Win, NewDocumentKeepsTheView) {
     EXPECT_EQ(w.Observer.x, 50);
     EXPECT_EQ(w.ViewBoxMax.x, box.x);
     EXPECT_EQ(w.DocumentName().substr(w.DocumentName().size() - 4), ".kx3");
+}
+
+// Ctrl+I lists the surfaces the commands added; "borrar" takes the selected row's item.
+TEST(Plot3Win, TheInventoryListsTheNewSurfacesAndDeletesTheSelectedOne) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TDialogDriver d;
+    // An internal point (hidden from tools and lists) first, then two surfaces.
+    d.Expect("EQUA309").Press(IDOK);
+    w.ProcessCommand(kCmPointCartesian);
+    ASSERT_EQ(0, w.LastIndex());
+    w.Item(0).ToolState = -1;
+    d.Expect("EQUA301").Press(IDOK);
+    w.ProcessCommand(kCmExplicitSurface);
+    d.Expect("EQUA303").Press(IDOK);
+    w.ProcessCommand(kCmParametricSurface);
+    ASSERT_EQ(2, w.LastIndex());
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* list = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->IsVisible());
+    ASSERT_EQ(2, list->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(1, 1999), list->GetString(kInventoryList, 0));
+    EXPECT_NE(std::string::npos, list->GetString(kInventoryList, 0).find("sin(xx+yy)/(xx+yy)"));
+    EXPECT_EQ(w.DescribeItem(2, 1999), list->GetString(kInventoryList, 1));
+    EXPECT_EQ(std::vector<int>{2}, list->SelectedItems()) << "the newest item is selected";
+    list->SetSelIndex(kInventoryList, -1);
+    list->SetSel(kInventoryList, 0, true);
+    list->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    list->PressButton(kInventoryDelete);
+    ASSERT_EQ(1, w.LastIndex());
+    EXPECT_EQ(kItemPoint3D, w.Item(0).Type);
+    EXPECT_EQ(kItemParametricSurface, w.Item(1).Type);
+    ASSERT_EQ(1, list->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(1, 1999), list->GetString(kInventoryList, 0));
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 TEST(Plot3Win, TheFrameCommandOpensA3DWindowThatPaintsANewSurface) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 namespace marlith::res {
 namespace {
 
@@ -17,6 +22,47 @@ TEST(ResourceFiles, TextsAreWindows1252InMemory) {
     EXPECT_EQ(LoadString(298), "acerca de Marlith");
     EXPECT_EQ(LoadString(123456), "");
     EXPECT_EQ(FindString(123456), nullptr);
+}
+
+// The help names the key that stops a long calculation as the window's title asks for it
+// ("presione S para salir"); Esc only closes dialogs and stops nothing.
+TEST(HelpPages, StoppingACalculationNamesTheKeyTheTitleAsksFor) {
+    ASSERT_EQ("presione S para salir", LoadString(601));
+    const auto lower = [](std::string t) {
+        std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return t;
+    };
+    // A sentence about stopping or a window that does not respond.
+    const std::vector<std::string> stopping = {"interrump", "detien", "responder"};
+    int pages = 0, sentences = 0;
+    for (const std::string& file : ResourceFileNames()) {
+        if (file.rfind("help/", 0) != 0) continue;
+        const std::string name = file.substr(5, file.find('.') - 5);
+        const std::string* page = FindHelpPage(name);
+        ASSERT_NE(nullptr, page) << file;
+        ++pages;
+        std::string text = *page;
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        std::replace(text.begin(), text.end(), '\r', ' ');
+        std::size_t from = 0;
+        while (from < text.size()) {
+            std::size_t end = text.find_first_of(".;", from);
+            if (end == std::string::npos) end = text.size();
+            const std::string sentence = " " + text.substr(from, end - from) + " ";
+            from = end + 1;
+            const std::string l = lower(sentence);
+            if (std::none_of(stopping.begin(), stopping.end(), [&](const std::string& w) { return l.find(w) != std::string::npos; }))
+                continue;
+            ++sentences;
+            EXPECT_EQ(std::string::npos, l.find(" esc ")) << file << ":" << sentence;
+        }
+    }
+    EXPECT_GT(pages, 10);
+    EXPECT_GE(sentences, 3);
+    // The general page says it in so many words.
+    const std::string* general = FindHelpPage("PROGHELP");
+    ASSERT_NE(nullptr, general);
+    EXPECT_NE(std::string::npos, general->find("la tecla S"));
 }
 
 TEST(StringTable, DuplicateIdIsReported) {

@@ -79,7 +79,8 @@ private:
 // regular file that opens (it never waits on a pipe), cannot be read, or is larger than maxBytes.
 // writeFileAtomically writes a temporary file in the target's folder and renames it over the
 // target only when everything was written and synced; on failure the old file is untouched and
-// the temporary file removed.
+// the temporary file removed. True when the new file is in place, also when its folder could not
+// be synced afterwards (SaveFileAtomically in base/file_io.h tells the two apart).
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
                    std::size_t maxBytes = std::size_t(1) << 30);
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);

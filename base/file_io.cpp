@@ -245,21 +245,22 @@ bool TAtomicFile::Commit() {
     if (const int e = injected(TSaveStep::Rename)) return fail(e);
     if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
     temporary_.clear();
-    if (const int e = syncFolder(folderOf(target_))) {
-        // The new file is in place; whether it survives a crash is not sure, and that is
-        // reported like any other failure of the save.
-        error_ = e;
-        failed_ = true;
-        return false;
-    }
     failed_ = true;  // done: nothing more goes into this object
-    error_ = 0;
+    // The new file is in place whatever follows; a folder that cannot be flushed only leaves
+    // it unsure whether the rename survives a crash of the system.
+    error_ = syncFolder(folderOf(target_));
+    folderSynced_ = error_ == 0;
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+TSaveOutcome SaveFileAtomically(const std::string& path, const void* data, std::size_t size) {
     TAtomicFile f(path);
-    return f.IsOpen() && f.Write(data, size) && f.Commit();
+    if (!f.IsOpen() || !f.Write(data, size) || !f.Commit()) return TSaveOutcome::Failed;
+    return f.FolderSynced() ? TSaveOutcome::Saved : TSaveOutcome::SavedFolderNotSynced;
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    return SaveFileAtomically(path, data, size) != TSaveOutcome::Failed;
 }
 
 void SetSaveFaultForTesting(std::function<int(TSaveStep)> fault) { saveFault() = std::move(fault); }

@@ -5,7 +5,8 @@
 // is refused at once, like a file that does not exist.
 //
 // Saves write a temporary file beside the target and rename it over the target only when every
-// byte was written and synced; the folder is synced after the rename. A symbolic link is written
+// byte was written and synced; the folder is synced after the rename. A save whose only trouble
+// is that last sync has put the new file in place: it is a save, told apart from a clean one. A symbolic link is written
 // through to its target and stays a link; the target keeps its permissions. On every failure the
 // old file stays as it was and the temporary file is removed; temporaries of this naming that an
 // interrupted save left beside a target are removed at the next save of that target. A target
@@ -51,7 +52,10 @@ public:
     const std::string& TargetPath() const { return target_; }
     const std::string& TemporaryPath() const { return temporary_; }
     bool Write(const void* data, std::size_t size);
+    // True once the new file has replaced the target, even when the folder could not be synced
+    // afterwards (FolderSynced then says false, and Error the reason).
     bool Commit();
+    bool FolderSynced() const { return folderSynced_; }
     // Gives the save up: the temporary file goes, the target stays as it was.
     void Discard();
     // The system's error number of the step that failed (0 when none did).
@@ -66,9 +70,17 @@ private:
     int error_ = 0;
     bool failed_ = false;
     bool keepMode_ = false;
+    bool folderSynced_ = false;
     unsigned mode_ = 0;
 };
 
+enum class TSaveOutcome {
+    Failed,                // the old file stays as it was
+    Saved,                 // the new file is in place and its folder synced
+    SavedFolderNotSynced,  // the new file is in place, but its folder could not be synced
+};
+TSaveOutcome SaveFileAtomically(const std::string& path, const void* data, std::size_t size);
+// True when the new file is in place (either kind of save).
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
 
 // The temporary files a save of `path` uses are named "." + the target's name + this mark + eight

@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 #include <clocale>
 
 #include "platform/key_poll.h"
@@ -11,7 +13,19 @@ namespace marlith {
 
 namespace {
 TApplication* g_current = nullptr;
+
+// The toolkit's own dialogs (files, printing, fonts, colours) in the program's language, once for
+// each window-system connection; without the translation files they stay in English.
+void LoadToolkitTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->property("marlithTranslations").toBool()) return;
+    app->setProperty("marlithTranslations", true);
+    auto* translator = new QTranslator(app);  // goes with the connection
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QStringLiteral("qtbase_es"), folder) || translator->load(QStringLiteral("qt_es"), folder))
+        QCoreApplication::installTranslator(translator);
 }
+}  // namespace
 
 struct TApplication::Private {
     std::unique_ptr<QApplication> ownApp;
@@ -20,6 +34,7 @@ struct TApplication::Private {
 
 TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Private>()) {
     if (!QApplication::instance()) d_->ownApp = std::make_unique<QApplication>(argc, argv);
+    LoadToolkitTranslations();
     // Numbers are read and written with the decimal point whatever the desktop's language.
     std::setlocale(LC_NUMERIC, "C");
     g_current = this;
@@ -32,6 +47,7 @@ TApplication::TApplication() : d_(std::make_unique<Private>()) {
         static char* argv[] = {name, nullptr};
         d_->ownApp = std::make_unique<QApplication>(argc, argv);
     }
+    LoadToolkitTranslations();
     std::setlocale(LC_NUMERIC, "C");
     g_current = this;
 }

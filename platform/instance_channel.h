@@ -1,6 +1,7 @@
 #pragma once
-// Single-instance channel: one running instance per user listens on a local socket; a second
-// start hands it a file name and waits (with a timeout) until the first has dealt with it.
+// Single-instance channel: one running instance per user and display listens on a local socket;
+// a second start on the same display hands it a file name and waits (with a timeout) until the
+// first has dealt with it. Starts on another display run their own instance.
 //
 //   // first instance, while its frame lives:
 //   TInstanceServer server([&](const std::string& name) { ... });   // runs from the main loop
@@ -13,7 +14,11 @@
 
 namespace marlith {
 
-// Name of the channel of this user (a socket path in the runtime folder).
+// The display this process shows its windows on, in a form fit for a socket name: DISPLAY
+// without its screen number (":0.1" and "unix:0" are ":0"), else WAYLAND_DISPLAY; "" with
+// neither.
+std::string InstanceDisplayKey();
+// Name of the channel of this user on this display (a socket path in the runtime folder).
 std::string InstanceChannelName();
 
 // Listens while it lives. `onHandOver` receives each name handed over (file-system bytes, at most

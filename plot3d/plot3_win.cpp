@@ -36,6 +36,7 @@ constexpr int kMsgEditing = 111;
 constexpr std::size_t kMeridianTextSize = 255;
 constexpr std::size_t kBoxTextSize = 20;
 constexpr int kMarkLengthPixels = 10;
+constexpr std::int16_t kFirstStartMouseMode3D = 123;
 
 const char* const kProgramName3D = "marlith3";
 
@@ -775,6 +776,22 @@ void TPlotRWin::CmIntrinsic() { NewItemWithDialog(kItemIntrinsic3D); }
 // =============================================================================================
 
 TPlot3Win::TPlot3Win(TWindow* parent, const std::string& name) : TPlotRWin(parent, name) {}
+
+void TPlot3Win::SetupWindow() {
+    TPlotRWin::SetupWindow();
+    if (LoadStartupFile() != 0) {
+        // A named file that could not be read: the reader's message, then an empty document.
+        if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
+        ClearDocument();
+        UnpackSettings();
+        // The window starts in one of the mouse modes 123..125; any other becomes 123.
+        if (mouseMode < kFirstStartMouseMode3D || mouseMode > kMouseReadOut) mouseMode = kFirstStartMouseMode3D;
+        PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+    }
+    RecomputeView();
+    UpdateMenuChecks(false);
+    BringToTop();
+}
 
 void RegisterPlot3Window() {
     WindowMakers().plot3D = [](const std::string& name) -> TOsbWin* { return new TPlot3Win(nullptr, name); };

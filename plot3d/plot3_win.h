@@ -220,6 +220,10 @@ private:
 class TPlot3Win : public TPlotRWin {
 public:
     TPlot3Win(TWindow* parent, const std::string& name);
+
+    // The document named at the start (or the newest recent one) is loaded; without one the
+    // window starts empty with the 3D settings record applied.
+    void SetupWindow() override;
 };
 
 // Puts the 3D window into the launcher's window makers (command 403).

@@ -94,6 +94,8 @@ bool TFileMsgWin::SaveDocument() {
         ShowError(this, 12);
         return false;
     }
+    // The file is saved; only its folder could not be flushed to the disk: said, but a save.
+    if (folderNotSynced_) ShowError(this, kMsgSavedFolderNotSynced);
     SetTitle(false);
     if (frame_) ReportRecentFile(DocumentName(), false);
     named_ = true;
@@ -288,10 +290,13 @@ void TFileMsgWin::OpenDocumentForWriting() {
 }
 
 bool TFileMsgWin::CommitDocumentWrite(const std::string& path) {
+    folderNotSynced_ = false;
     if (!writer_) return false;
-    const bool ok = writeFileAtomically(path, writer_->data());
+    const std::vector<std::uint8_t>& bytes = writer_->data();
+    const TSaveOutcome outcome = SaveFileAtomically(path, bytes.data(), bytes.size());
     writer_.reset();
-    return ok;
+    folderNotSynced_ = outcome == TSaveOutcome::SavedFolderNotSynced;
+    return outcome != TSaveOutcome::Failed;
 }
 
 void TFileMsgWin::CloseDocumentFile() {

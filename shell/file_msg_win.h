@@ -113,7 +113,10 @@ public:
     ByteReader* DocumentReader() { return reader_.get(); }
     ByteWriter* DocumentWriter() { return writer_.get(); }
     // Writes the open write buffer to `path` through a temporary file; closes it either way.
+    // True when the new file is in place; FolderNotSynced then tells whether its folder could
+    // not be flushed afterwards.
     bool CommitDocumentWrite(const std::string& path);
+    bool FolderNotSynced() const { return folderNotSynced_; }
     void CloseDocumentFile();
     // ReadFile with the open file's checks: a read beyond the data is a damaged file (11).
     int ReadDocument();
@@ -211,6 +214,7 @@ private:
     const RecentFileList* recentList_ = nullptr;
     std::string startupFileName_;
     bool documentUntouched_ = false;
+    bool folderNotSynced_ = false;
     std::vector<std::uint8_t> readData_;
     std::unique_ptr<ByteReader> reader_;
     std::unique_ptr<ByteWriter> writer_;

@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "resources/core/resources.h"
 #include "base/binary_codec.h"
+#include "shell/core/window_slots.h"
 
 namespace marlith {
 
@@ -178,6 +179,15 @@ void TPlotFrame::Destroy() {
         mark_.reset();
     }
     TOsbFrame::Destroy();
+}
+
+bool TPlotFrame::CanClose() {
+    for (int slot = 0; slot < kWindowSlotCount; ++slot) {
+        if (ProgramWindowSlots().Entry(slot) < 1) continue;  // free: its old pointer means nothing
+        TWindow* w = windowSlots[std::size_t(slot)];
+        if (w && w->IsCreated() && !w->CanClose()) return false;
+    }
+    return TOsbFrame::CanClose();
 }
 
 bool TPlotFrame::HandOverMarkSet() const { return mark_ && mark_->Listening(); }

@@ -108,6 +108,9 @@ public:
     void RebuildRecentMenus() override;
     void SetupWindow() override;
     void Destroy() override;
+    // Quitting ("Sal&ir" or the close box) asks each open document window as its own closing
+    // does; one that refuses (cancel) keeps the program running.
+    bool CanClose() override;
 
     // A name handed over by a second start ("" when it had none).
     void EvInstanceHandOver(const std::string& name);

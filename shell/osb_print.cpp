@@ -136,6 +136,7 @@ void TOsbWin::Print() {
     elementColours.index[0] = kPrintBackgroundIndex;
     TOsbPrintout printout(PrintJobTitle(DocumentName()), *this);
     bool fileFailed = false;
+    bool fileNotSynced = false;
     if (RunPrintDialog(DialogOwner(*this), choice)) {
         TPrinter printer;
         if (!choice.printerName.empty()) printer.SelectPrinter(choice.printerName);
@@ -146,6 +147,7 @@ void TOsbWin::Print() {
         if (printer.BeginDocument(printout.Title())) {
             if (printout.PrintPage(printer)) {
                 done = printer.EndDocument();
+                fileNotSynced = done && printer.OutputFolderNotSynced();
             } else {
                 // PrintPlot refused the picture: the job ends without a message.
                 printer.AbortDocument();
@@ -166,6 +168,7 @@ void TOsbWin::Print() {
     for (const TOsbPrintout::LoadFailure& f : printout.Failures())
         ShowError(DialogOwner(*this), f.code > 0 ? f.code : kErrCannotOpen, PrintJobTitle(f.fileName).c_str());
     if (fileFailed) ShowError(DialogOwner(*this), kErrCannotSave);
+    if (fileNotSynced) ShowError(DialogOwner(*this), kMsgSavedFolderNotSynced);
 }
 
 void TOsbWin::CmMultiPrint() {

@@ -194,7 +194,8 @@ int TOsbWin::LoadFile() {
         MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
         Show(TShowCmd::Show);
     }
-    if (FrameLink()) FrameLink()->AddRecentFile(SlotIndex(), DocumentName(), false);
+    // During the setup the menu has no entries yet.
+    if (FrameLink()) FrameLink()->AddRecentFile(SlotIndex(), DocumentName(), LoadingAtStartup());
     InvalidateLayer(currentLayer);
     SetNamed(true);
     placement.maximised = false;

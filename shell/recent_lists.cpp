@@ -4,6 +4,7 @@
 #include "shell/file_msg_win.h"
 #include "shell/frame.h"
 #include "shell/messages.h"
+#include "shell/slots.h"
 
 namespace marlith {
 
@@ -89,6 +90,11 @@ void InstallRecentFileHooks() {
         ProgramRecentLists().RebuildRecentMenus(ProgramWindowSlots(), windowAt(frame), frame.recentMenuPosition,
                                                 frame.Options().showRecentFiles != 0);
         if (next) next(frame);
+    };
+    // Every window the frame opens gets its kind's list: its File menu shows it, and "open last
+    // file" takes its newest name.
+    WindowMakers().recentList = [](TPlotFrame&, std::int32_t kind) -> const RecentFileList* {
+        return ProgramRecentLists().ListForKind(kind);
     };
     if (!hooks.showError) hooks.showError = [](TPlotFrame& frame, int code) { ShowError(&frame, code); };
 }

@@ -52,7 +52,8 @@ RecentFileLists& ProgramRecentLists();
 
 // Plugs the recent-file lists into the launcher frame's hooks: read at its setup, written at its
 // destruction (in the configuration folder), AddRecentFile and RebuildRecentMenus for the windows
-// in its slots; and, when nothing else shows them, the frame's messages. Hooks already set stay
+// in its slots; the list of each window the frame opens (its File menu's entries); and, when
+// nothing else shows them, the frame's messages. Hooks already set stay
 // and run after these. Call once before the frame starts (each call adds the lists again).
 void InstallRecentFileHooks();
 

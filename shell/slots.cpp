@@ -38,10 +38,17 @@ void TWindowSlots::HandFields(TOsbWin& w, int slot, const RecentFileList* list, 
     w.programVersion = kProgramVersion;
 }
 
-void TWindowSlots::Finish(TOsbWin& w, const std::string& fileName, const RecentFileList* list,
-                          const TSlotOptions& options) {
+void TWindowSlots::Finish(TOsbWin& w, const std::string& fileName, std::string_view extension, int stringId,
+                          const RecentFileList* list, const TSlotOptions& options) {
     w.Create();
-    if (fileName.empty() && !options.openLastFile)
+    // A window whose file could not be read holds an empty document: it never keeps that file's
+    // name, so that no save of it can replace the file it failed to read.
+    if (!fileName.empty() && !w.IsNamed()) {
+        w.SetDocumentName(NextUntitledName(untitledCounter, extension, res::LoadString(stringId)));
+        w.SetTitle(false);
+    }
+    // Without a loaded document the window lists its recent files now; a loaded one did so.
+    if (!w.IsNamed() && !options.openLastFile)
         w.BuildRecentMenu(false, options.recentMenuPosition, list, list ? list->count : 0, options.showRecentFiles);
     w.Show(TShowCmd::Show);
 }
@@ -55,8 +62,9 @@ TOsbWin* TWindowSlots::OpenStandard(std::int32_t kind, const std::string& fileNa
     if (!w) return nullptr;
     Table().Take(slot, kind);
     windows_[slot] = w;
+    if (onSlotTaken) onSlotTaken(slot, w);
     HandFields(*w, slot, list, options, fileName);
-    Finish(*w, fileName, list, options);
+    Finish(*w, fileName, ExtensionForKind(kind), kUntitledStringId, list, options);
     return w;
 }
 
@@ -71,6 +79,7 @@ TOsbWin* TWindowSlots::OpenPair(std::int32_t kind, const std::string& fileName, 
     if (!domain) return nullptr;
     Table().Take(slot, kind);
     windows_[slot] = domain;
+    if (onSlotTaken) onSlotTaken(slot, domain);
     domain->SetSlotIndex(slot);
     domain->SetFrameLink(frame_);
     domain->SetRecentList(list);
@@ -82,6 +91,7 @@ TOsbWin* TWindowSlots::OpenPair(std::int32_t kind, const std::string& fileName, 
     if (!range) {
         Table().Release(slot);
         windows_[slot] = nullptr;
+        if (onSlotTaken) onSlotTaken(slot, nullptr);
         delete domain;
         return nullptr;
     }
@@ -91,7 +101,7 @@ TOsbWin* TWindowSlots::OpenPair(std::int32_t kind, const std::string& fileName, 
     domain->defaultValues = options.defaultValues;
     domain->programVersion = kProgramVersion;
     domain->SetStartupFileName(fileName);
-    Finish(*domain, fileName, list, options);
+    Finish(*domain, fileName, ExtensionForKind(kind), kDomainStringId, list, options);
 
     range->loadSettings = false;
     range->programVersion = kProgramVersion;
@@ -122,6 +132,9 @@ void RunFrameWindowCommand(TPlotFrame& frame, int command, const std::string& fi
     TWindowMakers& m = WindowMakers();
     TWindowSlots slots(&frame, &frame, [&frame](int code) { frame.ShowError(code); });
     slots.untitledCounter = frame.untitledCounter;
+    // The frame knows each window from the moment it holds its slot: a window that loads its
+    // file while it is set up already reports it to the frame's recent-file lists.
+    slots.onSlotTaken = [&frame](int slot, TOsbWin* w) { frame.windowSlots[std::size_t(slot)] = w; };
     TSlotOptions opt;
     opt.openLastFile = frame.Options().openLastFile != 0;
     opt.defaultValues = frame.Options().defaultValues != 0;

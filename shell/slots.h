@@ -62,13 +62,19 @@ public:
     WindowSlotTable& Table() const { return ProgramWindowSlots(); }
 
     std::int32_t untitledCounter = 0;
+    // Told each window as it takes its slot, before it is created (null when a pair's domain
+    // window gives its slot back).
+    std::function<void(int slot, TOsbWin* window)> onSlotTaken;
 
 private:
     // A slot for a new window (message 27 and -1 when too few are free); names an untitled one.
     int Alloc(std::string& name, std::string_view extension, int extra, int stringId);
     void HandFields(TOsbWin& w, int slot, const RecentFileList* list, const TSlotOptions& options,
                     const std::string& fileName);
-    void Finish(TOsbWin& w, const std::string& fileName, const RecentFileList* list, const TSlotOptions& options);
+    // Creates and shows the window; one whose file did not load is named as an untitled one of
+    // `extension` and string `stringId`.
+    void Finish(TOsbWin& w, const std::string& fileName, std::string_view extension, int stringId,
+                const RecentFileList* list, const TSlotOptions& options);
 
     TOsbFrame* frame_;
     TWindow* messageOwner_;

@@ -10,8 +10,9 @@ shift || true
 
 build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev
                 fonts-dejavu-core fontconfig fonts-liberation2)
-run_packages=(xvfb xauth)
-test_packages=(xvfb xauth emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
+# qt6-translations-l10n: the toolkit's own dialogs (open, save, print) speak Spanish.
+run_packages=(xvfb xauth qt6-translations-l10n)
+test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
                librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.

@@ -24,6 +24,8 @@ struct TPrinter::Impl {
     // Printing into a file: the file named, and while a job runs, the save that replaces it.
     std::string outputFile;
     std::unique_ptr<TAtomicFile> save;
+    // The last file job put its file in place but could not flush its folder.
+    bool folderNotSynced = false;
 };
 
 namespace {
@@ -103,6 +105,7 @@ void TPrinter::SetResolution(int dpi) {
 
 bool TPrinter::BeginDocument(const std::string& title) {
     if (IsPrinting()) return false;
+    d_->folderNotSynced = false;
     if (!d_->physical) {
         // A file is written like every save: into a temporary file beside it, renamed over it
         // only when the whole document is there.
@@ -143,6 +146,7 @@ bool TPrinter::EndDocument() {
         // A full disk or a size limit leaves the document without its end: refused, and the old
         // file stays.
         ok = ok && pdfComplete(d_->save->TemporaryPath()) && d_->save->Commit();
+        d_->folderNotSynced = ok && !d_->save->FolderSynced();
         d_->save.reset();
         d_->printer->setOutputFileName(QString());
     }
@@ -158,6 +162,8 @@ void TPrinter::AbortDocument() {
     d_->save.reset();
     d_->printer->setOutputFileName(QString());
 }
+
+bool TPrinter::OutputFolderNotSynced() const { return d_->folderNotSynced; }
 
 bool TPrinter::IsPrinting() const { return d_->painter != nullptr; }
 TDC* TPrinter::PageDC() { return d_->dc.get(); }

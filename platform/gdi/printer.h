@@ -47,8 +47,10 @@ public:
     // False when the job cannot start (for a file: its temporary file cannot be made).
     bool BeginDocument(const std::string& title);
     bool NewPage();
-    // False when the job failed; a file is then not replaced.
+    // False when the job failed; a file is then not replaced. True once the file is in place,
+    // even when its folder could not be flushed afterwards (OutputFolderNotSynced then says so).
     bool EndDocument();
+    bool OutputFolderNotSynced() const;
     void AbortDocument();
     bool IsPrinting() const;
     // The page's device context while a document is open, else null.

@@ -20,6 +20,8 @@ constexpr int kInputOutOfRange = 17;
 constexpr int kInputCancelled = -12;
 // Message 6 "datos inconsistentes": data that cannot be what it claims to be.
 constexpr int kInconsistentData = 6;
+// Message 31: a save put the new file in place, but its folder could not be flushed to the disk.
+constexpr int kMsgSavedFolderNotSynced = 31;
 
 // PollKey's answer for an accelerator key: the code of 'S', so every loop stops on it.
 constexpr int kPollStop = 83;

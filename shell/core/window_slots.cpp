@@ -55,11 +55,17 @@ int AllocWindowSlot(const WindowSlotTable& table, std::int32_t& untitledCounter,
     if (table.CountFreeWindowSlots() < extra + 1) return -1;
     const int slot = table.FindFreeWindowSlot();
     if (!name.empty()) return slot;
+    name = NextUntitledName(untitledCounter, extension, baseName, maxLength);
+    return slot;
+}
+
+std::string NextUntitledName(std::int32_t& untitledCounter, std::string_view extension, std::string_view baseName,
+                             std::size_t maxLength) {
     if (!extension.empty() && untitledCounter < 2147483647) ++untitledCounter;
-    name = std::string(baseName.substr(0, std::min(baseName.size(), maxLength)));
+    std::string name(baseName.substr(0, std::min(baseName.size(), maxLength)));
     name += std::to_string(untitledCounter);
     name += extension;
-    return slot;
+    return name;
 }
 
 }  // namespace marlith

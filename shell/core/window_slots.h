@@ -52,5 +52,9 @@ WindowSlotTable& ProgramWindowSlots();
 int AllocWindowSlot(const WindowSlotTable& table, std::int32_t& untitledCounter, std::string& name,
                     std::string_view extension, int extra, std::string_view baseName,
                     std::size_t maxLength = kUntitledNameMax);
+// The name of the next untitled document: `baseName` (cut to maxLength) + the counter + the
+// extension, the counter first raised by one when the extension is not empty.
+std::string NextUntitledName(std::int32_t& untitledCounter, std::string_view extension, std::string_view baseName,
+                             std::size_t maxLength = kUntitledNameMax);
 
 }  // namespace marlith

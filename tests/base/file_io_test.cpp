@@ -240,14 +240,24 @@ TEST(FileIo, FailedSavesLeaveTheOldFileAndNoTemporary) {
         EXPECT_EQ(before, entries(dir.path()));
     }
 
-    // The folder cannot be synced after the rename: reported, nothing left behind, and the new
-    // file is the one in place.
+    // The folder cannot be synced after the rename: the new file is the one in place, so this
+    // is a save, told apart from a clean one; nothing is left behind.
     {
         SaveSeam seam(failAt(TSaveStep::SyncFolder, EIO));
-        EXPECT_FALSE(WriteFileAtomically(target, data.data(), data.size()));
+        EXPECT_EQ(TSaveOutcome::SavedFolderNotSynced, SaveFileAtomically(target, data.data(), data.size()));
         EXPECT_EQ(data, bytesOf(target));
         EXPECT_EQ(before, entries(dir.path()));
+        const std::vector<std::uint8_t> other(10, 3);
+        TAtomicFile f(target);
+        ASSERT_TRUE(f.IsOpen() && f.Write(other.data(), other.size()));
+        EXPECT_TRUE(f.Commit());
+        EXPECT_FALSE(f.FolderSynced());
+        EXPECT_EQ(EIO, f.Error());
+        EXPECT_EQ(other, bytesOf(target));
+        EXPECT_TRUE(WriteFileAtomically(target, data.data(), data.size()));
+        EXPECT_EQ(data, bytesOf(target));
     }
+    EXPECT_EQ(TSaveOutcome::Saved, SaveFileAtomically(target, data.data(), data.size()));
 }
 
 TEST(FileIo, TemporariesOfAnInterruptedSaveGoAtTheNextSave) {

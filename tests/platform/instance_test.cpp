@@ -3,7 +3,15 @@
 #include <QCoreApplication>
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/application.h"
 #include "base/clock.h"
@@ -53,6 +61,125 @@ TEST(InstanceChannel, BusyInstanceTimesOutAndSecondStartRunsOnItsOwn) {
     }
     ProcessPendingEvents();
     EXPECT_TRUE(got.empty());  // the second start gave up; nothing is opened twice
+}
+
+// A second start that dies while it hands over: after the first bytes of its name, after the
+// whole name, or before it even wrote; the running instance keeps answering later starts.
+TEST(InstanceChannel, ASecondStartThatDiesMidMessageLeavesTheChannelWorking) {
+    std::vector<std::string> got;
+    TInstanceServer server([&](const std::string& n) { got.push_back(n); });
+    ASSERT_TRUE(server.Listening());
+    const std::string path = InstanceChannelName();
+    for (const char* sent : {"/home/u/medio", "/home/u/entero.kx2\n", ""}) {
+        SCOPED_TRACE(sent);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(1);
+            if (*sent && ::write(fd, sent, std::strlen(sent)) < 0) ::_exit(1);
+            ::kill(::getpid(), SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (int i = 0; i < 20; ++i) ProcessPendingEvents();
+        EXPECT_EQ(handOverWhileLooping("/home/u/luego.kx2", 5000), 1);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ("/home/u/luego.kx2", got.back());
+    }
+}
+
+// A start whose hand-over failed (the instance was busy past the wait) runs on its own. It must
+// not take the channel: the running instance goes on hearing later starts while the other one
+// lives, after it ends, and after it is killed.
+TEST(InstanceChannel, AnInstanceThatRunsOnItsOwnNeverTakesTheChannel) {
+    std::vector<std::string> got;
+    TInstanceServer first([&](const std::string& n) { got.push_back(n); });
+    ASSERT_TRUE(first.Listening());
+    {
+        TInstanceServer second([](const std::string&) { ADD_FAILURE() << "the second instance was handed a name"; });
+        EXPECT_FALSE(second.Listening());
+        EXPECT_EQ(handOverWhileLooping("a.kx2", 5000), 1);
+    }
+    EXPECT_EQ(handOverWhileLooping("b.kx2", 5000), 1);
+    // The same with an instance in another process that is killed while it runs.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TInstanceServer second([](const std::string&) {});
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_EQ(handOverWhileLooping("c.kx2", 5000), 1);
+    EXPECT_EQ(got, (std::vector<std::string>{"a.kx2", "b.kx2", "c.kx2"}));
+}
+
+// An instance that was killed leaves its socket and nothing else: the next instance listens.
+TEST(InstanceChannel, AKilledInstanceLeavesTheChannelToTheNextOne) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TInstanceServer owner([](const std::string&) {});
+        ::kill(::getpid(), owner.Listening() ? SIGKILL : SIGTERM);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_FALSE(HandOverToRunningInstance("a.kx2", 500));  // nobody answers on the old socket
+    std::vector<std::string> got;
+    TInstanceServer next([&](const std::string& n) { got.push_back(n); });
+    EXPECT_TRUE(next.Listening());
+    EXPECT_EQ(handOverWhileLooping("b.kx2", 5000), 1);
+    EXPECT_EQ(got, std::vector<std::string>{"b.kx2"});
+}
+
+// Sets an environment variable for one scope ("" or null: unset).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+        Set(value);
+    }
+    ~ScopedEnv() { had_ ? (void)setenv(name_, old_.c_str(), 1) : (void)unsetenv(name_); }
+    void Set(const char* value) { value && *value ? (void)setenv(name_, value, 1) : (void)unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(InstanceChannel, EachDisplayHasItsOwnInstance) {
+    ScopedEnv display("DISPLAY", ":91");
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    std::vector<std::string> got;
+    TInstanceServer server([&](const std::string& n) { got.push_back(n); });
+    ASSERT_TRUE(server.Listening());
+    // Another display: nobody listens there, the start runs on its own (and at once).
+    display.Set(":92");
+    EXPECT_EQ(handOverWhileLooping("otra.kx2", 3000), 0);
+    wayland.Set("wayland-0");
+    display.Set(nullptr);
+    EXPECT_EQ(handOverWhileLooping("otra.kx2", 3000), 0);
+    EXPECT_TRUE(got.empty());
+    // The same display, named with its screen or its local host: handed over.
+    wayland.Set(nullptr);
+    for (const char* same : {":91", ":91.0", "unix:91.1"}) {
+        display.Set(same);
+        EXPECT_EQ(handOverWhileLooping("misma.kx2", 5000), 1) << same;
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"misma.kx2", "misma.kx2", "misma.kx2"}));
+    // A second instance on another display listens on its own.
+    display.Set("localhost:10.0");
+    TInstanceServer other([](const std::string&) {});
+    EXPECT_TRUE(other.Listening());
+    EXPECT_NE(std::string::npos, InstanceChannelName().find("localhost_10"));
+    display.Set(":91");
 }
 
 TEST(InstanceChannel, StaleSocketIsReplaced) {

@@ -169,5 +169,34 @@ TEST(Saves, EveryWriterFailsWithoutHarm) {
     }
 }
 
+TEST(Saves, AFolderThatCannotBeFlushedStillLeavesEveryWritersNewFileSaved) {
+    for (const Saver& s : savers()) {
+        SCOPED_TRACE(s.what);
+        test::TempDir dir;
+        std::ofstream(dir.file("picture")) << "the old file\n";
+        bool saved;
+        {
+            SaveSeam seam([](TSaveStep step) { return step == TSaveStep::SyncFolder ? EIO : 0; });
+            saved = s.save(dir.file("picture"));
+        }
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(0u, contents(dir.file("picture")).rfind(s.magic, 0));
+        EXPECT_EQ(std::set<std::string>{"picture"}, entries(dir.path()));
+    }
+    // The printer tells the job that only the folder stayed unflushed apart from a clean one.
+    test::TempDir dir;
+    for (const bool folderFails : {true, false}) {
+        SCOPED_TRACE(folderFails);
+        TPrinter printer;
+        printer.SetOutputFile(dir.file("hoja.pdf"));
+        SaveSeam seam([folderFails](TSaveStep step) { return folderFails && step == TSaveStep::SyncFolder ? EIO : 0; });
+        ASSERT_TRUE(printer.BeginDocument("curva.kx2"));
+        printer.PageDC()->TextOut(100, 100, "hoja");
+        EXPECT_TRUE(printer.EndDocument());
+        EXPECT_EQ(folderFails, printer.OutputFolderNotSynced());
+        EXPECT_EQ(0u, contents(dir.file("hoja.pdf")).rfind("%PDF-", 0));
+    }
+}
+
 }  // namespace
 }  // namespace marlith

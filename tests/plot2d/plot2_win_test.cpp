@@ -28,16 +28,23 @@
 #include "plot2d/plot2_win.h"
 #include "tests/plot2d/window_2d.h"
 #include "resources/core/resources.h"
+#include "platform/core/config_folder.h"
+#include "shell/core/recent_files.h"
 #include "shell/frame.h"
+#include "shell/recent_lists.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/support/core/test_paths.h"
 
+<<<<<<< HEAD
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+=======
+#include <QWidget>  // last: its "emit" would clash with the formula headers
+>>>>>>> fix-launcher
 
 namespace marlith {
 namespace {
@@ -127,10 +134,15 @@ TEST(Window2DFrame, AKx2FileOpensInA2DWindowAndABadOneLeavesAUsableEmptyWindow) 
         SCOPED_TRACE(name);
         TDialogDriver driver;
         driver.Expect("OKMBOX").Press(IDOK);
+        const std::string badBytes = test::ReadText(dir.file(name));
         TPlot2Win* w = OpenThroughFrame(frame, dir.file(name));
         ASSERT_NE(nullptr, w);
         EXPECT_EQ(-1, w->LastIndex());
         EXPECT_TRUE(w->IsVisible());
+        // It never takes the name of the file it could not read: it is an untitled document.
+        EXPECT_EQ("sinnombre" + std::to_string(frame.untitledCounter) + ".kx2", w->DocumentName());
+        EXPECT_EQ("sinnombre" + std::to_string(frame.untitledCounter), w->GetCaption());
+        EXPECT_FALSE(w->IsNamed());
         // The window is usable: a new curve goes in.
         driver.Expect("EQUA201").Press(IDOK);
         w->ProcessCommand(kCmNewExplicit);
@@ -139,8 +151,126 @@ TEST(Window2DFrame, AKx2FileOpensInA2DWindowAndABadOneLeavesAUsableEmptyWindow) 
         EXPECT_EQ(res::LoadString(400 + message), driver.LastShown("OKMBOX")->texts.at(231));
         EXPECT_TRUE(driver.AllUsed());
         EXPECT_TRUE(driver.Unexpected().empty());
+        // Saving asks for a name and proposes the untitled one; the bad file stays as it was.
+        driver.Expect("FILESAVE").Press(IDCANCEL);
+        w->ProcessCommand(kCmFileSave);
+        ASSERT_NE(nullptr, driver.LastShown("FILESAVE"));
+        EXPECT_EQ(w->DocumentName(), driver.LastShown("FILESAVE")->texts.at(kFileNameField));
+        EXPECT_EQ(badBytes, test::ReadText(dir.file(name)));
         Close(w);
     }
+}
+
+// The File menu's recent entries of the windows that the frame opens.
+std::vector<std::string> RecentEntries(TFrameWindow& w) {
+    std::vector<std::string> texts;
+    TMenu& m = w.GetMenu();
+    for (int i = 0; i < m.ItemCount({0}); ++i)
+        if (const int id = m.ItemIdAt({0}, i); id >= kCmRecentFile1 && id < kCmRecentFile1 + 6)
+            texts.push_back(m.GetItemText(id));
+    return texts;
+}
+
+TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {
+    RegisterPlot2DWindows();
+    PlotFrameHooks() = {};
+    ProgramWindowSlots().Clear();
+    test::TempDir dir;
+    const std::string old = dir.file("viejo.kx2"), good = dir.file("curvas.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest2DWin> shown;
+        AddItemOf(shown.w, kItemExplicit, "", "xsin(x)");
+        for (const std::string& path : {old, good}) {
+            driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+            ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        }
+    }
+    {  // the list the last run left
+        RecentFileList l;
+        l.names = {old, "", "", "", "", ""};
+        ASSERT_TRUE(WriteRecentFileList(l, ConfigFile("kx2.lf6")));
+    }
+    InstallRecentFileHooks();
+    TPlotFrame frame(nullptr, "Marlith");
+    frame.SetAutoDelete(false);
+    ASSERT_TRUE(frame.Create());
+    TDialogDriver driver;
+    // A new window lists the file of the last run.
+    RunFrameWindowCommand(frame, 402, "");
+    auto* empty = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ((std::vector<std::string>{"&1. viejo"}), RecentEntries(*empty));
+    // A window that opens a file at its start lists it first, and so does every other window.
+    RunFrameWindowCommand(frame, 402, good);
+    auto* loaded = dynamic_cast<TPlot2Win*>(frame.windowSlots[1]);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(0, loaded->LastIndex());
+    EXPECT_EQ((std::vector<std::string>{"&1. curvas", "&2. viejo"}), RecentEntries(*loaded));
+    EXPECT_EQ((std::vector<std::string>{"&1. curvas", "&2. viejo"}), RecentEntries(*empty));
+    // Choosing an entry opens it.
+    EXPECT_TRUE(empty->ProcessCommand(kCmRecentFile1));
+    EXPECT_EQ(good, empty->DocumentName());
+    EXPECT_EQ(0, empty->LastIndex());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    for (TPlot2Win* w : {empty, loaded}) {
+        w->SetAutoDelete(false);
+        w->Destroy();
+        delete w;
+    }
+    frame.windowSlots = {};
+    frame.Destroy();
+    ProgramWindowSlots().Clear();
+    PlotFrameHooks() = {};
+    WindowMakers().recentList = {};
+}
+
+TEST(Window2DFrame, QuittingTheLauncherAsksEachModifiedDocumentAndCancelKeepsItRunning) {
+    RegisterPlot2DWindows();
+    PlotFrameHooks() = {};
+    InstallFrameWindowCommands();
+    ProgramWindowSlots().Clear();
+    TPlotFrame frame(nullptr, "Marlith");
+    frame.SetAutoDelete(false);
+    ASSERT_TRUE(frame.Create());
+    frame.Show();
+    TDialogDriver driver;
+    ASSERT_TRUE(frame.ProcessCommand(CM_NEW2D));
+    ASSERT_TRUE(frame.ProcessCommand(CM_NEW2D));
+    auto* edited = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+    auto* untouched = dynamic_cast<TPlot2Win*>(frame.windowSlots[1]);
+    ASSERT_TRUE(edited && untouched);
+    driver.Expect("EQUA201").Press(IDOK);
+    edited->ProcessCommand(kCmNewExplicit);
+    ASSERT_TRUE(edited->IsModified());
+    // "Salir" and the close box: the save question of the edited document only; cancel keeps
+    // the program and the document as they were.
+    const std::function<void()> quits[] = {[&] { frame.ProcessCommand(CM_EXIT); },
+                                           [&] { frame.Widget()->close(); }};
+    for (const auto& quit : quits) {
+        driver.Expect("YNCMBOX").Press(IDCANCEL);
+        quit();
+        EXPECT_TRUE(driver.AllUsed());
+        ASSERT_NE(nullptr, driver.LastShown("YNCMBOX"));
+        EXPECT_EQ("guardar cambios en sinnombre1?", driver.LastShown("YNCMBOX")->texts.at(231));
+        EXPECT_TRUE(frame.IsCreated());
+        EXPECT_TRUE(edited->IsCreated());
+        EXPECT_TRUE(edited->IsModified());
+        EXPECT_EQ(0, edited->LastIndex());
+    }
+    // "No" discards the changes, and the program ends.
+    driver.Expect("YNCMBOX").Press(89);  // "&no"
+    frame.ProcessCommand(CM_EXIT);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_FALSE(frame.IsCreated());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    for (TPlot2Win* w : {edited, untouched}) {
+        w->SetAutoDelete(false);
+        w->Destroy();
+        delete w;
+    }
+    ProgramWindowSlots().Clear();
+    PlotFrameHooks() = {};
 }
 
 TEST_F(Window2D, F1AndOkDrawXSinXIntoTheScene) {

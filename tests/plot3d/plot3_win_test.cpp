@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "document/inventory_dialog.h"
+#include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/menu.h"
 #include "plot3d/plot3_win.h"
+#include "resources/core/resources.h"
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -305,6 +309,105 @@ TEST(Plot3Win, TheFrameCommandOpensA3DWindowThatPaintsANewSurface) {
     w->Destroy();
     delete w;
     ProgramWindowSlots().Clear();
+}
+
+// A 3D window that the frame opens for `path` ("" for the menu command); null when none opened.
+TPlot3Win* OpenThroughFrame(TPlotFrame& frame, const std::string& path) {
+    ProgramWindowSlots().Clear();
+    frame.windowSlots.fill(nullptr);
+    RunFrameWindowCommand(frame, 403, path);
+    return dynamic_cast<TPlot3Win*>(frame.windowSlots[0]);
+}
+
+void Close(TPlot3Win* w) {
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+TEST(Plot3Win, AKx3FileOpensWithItsItemsAndOneThatCannotBeReadNeverTakesItsName) {
+    RegisterPlot3Window();
+    PlotFrameHooks() = {};
+    test::TempDir dir;
+    const std::string good = dir.file("solido.kx3");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest3Win> shown;
+        driver.Expect("EQUA301").Press(IDOK);
+        shown.w.ProcessCommand(kCmExplicitSurface);
+        ASSERT_GE(shown.w.AddPointItem(1, 2, 3), 0);
+        ASSERT_EQ(1, shown.w.LastIndex());
+        driver.Expect("FILESAVE").SetText(kFileNameField, good).Press(IDOK);
+        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    TPlotFrame frame(nullptr, "Marlith");
+    {
+        TDialogDriver driver;  // nothing is asked
+        TPlot3Win* w = OpenThroughFrame(frame, good);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(good, w->DocumentName());
+        ProcessPendingEvents();  // painted: the title is the document's
+        EXPECT_EQ("solido", w->GetCaption());
+        EXPECT_TRUE(w->IsNamed());
+        EXPECT_FALSE(w->IsModified());
+        ASSERT_EQ(1, w->LastIndex());
+        EXPECT_EQ(kItemPoint3D, w->Item(1).Type);
+        EXPECT_TRUE(w->IsVisible());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+    // "Open last file": a window from the menu opens the newest recent file.
+    {
+        RecentFileList list;
+        list.names[0] = good;
+        list.count = 1;
+        WindowMakers().recentList = [&list](TPlotFrame&, std::int32_t) -> const RecentFileList* { return &list; };
+        ASSERT_TRUE(frame.ProcessCommand(CM_OPENLAST));
+        ASSERT_EQ(1, frame.Options().openLastFile);
+        TDialogDriver driver;
+        TPlot3Win* w = OpenThroughFrame(frame, "");
+        WindowMakers().recentList = {};
+        frame.ProcessCommand(CM_OPENLAST);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(good, w->DocumentName());
+        EXPECT_EQ(1, w->LastIndex());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+    // Files that cannot be read: the reader's message, an empty untitled window, and a save
+    // that asks for a name instead of replacing the file.
+    std::ofstream(dir.file("roto.kx3"), std::ios::binary) << std::string(40, '\x7f');
+    const std::string bytes = test::ReadText(good);
+    std::ofstream(dir.file("corto.kx3"), std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+    for (const char* name : {"falta.kx3", "roto.kx3", "corto.kx3"}) {
+        SCOPED_TRACE(name);
+        const std::string before = test::ReadText(dir.file(name));
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        TPlot3Win* w = OpenThroughFrame(frame, dir.file(name));
+        ASSERT_NE(nullptr, w);
+        ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+        EXPECT_EQ(res::LoadString(411), driver.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_EQ(-1, w->LastIndex());
+        const std::string untitled = "sinnombre" + std::to_string(frame.untitledCounter);
+        EXPECT_EQ(untitled + ".kx3", w->DocumentName());
+        EXPECT_EQ(untitled, w->GetCaption());
+        EXPECT_FALSE(w->IsNamed());
+        driver.Expect("EQUA301").Press(IDOK);
+        w->ProcessCommand(kCmExplicitSurface);
+        EXPECT_EQ(0, w->LastIndex());
+        driver.Expect("FILESAVE").Press(IDCANCEL);
+        w->ProcessCommand(kCmFileSave);
+        ASSERT_NE(nullptr, driver.LastShown("FILESAVE"));
+        EXPECT_EQ(untitled + ".kx3", driver.LastShown("FILESAVE")->texts.at(kFileNameField));
+        EXPECT_EQ(before, test::ReadText(dir.file(name)));
+        EXPECT_TRUE(driver.AllUsed());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        w->SetModified(false);
+        Close(w);
+    }
 }
 
 TEST(Plot3Win, LauncherMakesTheWindow) {

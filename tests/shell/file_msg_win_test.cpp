@@ -286,6 +286,35 @@ TEST_F(DocWinTest, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_TRUE(win.IsModified());
 }
 
+TEST_F(DocWinTest, ASaveWhoseFolderCannotBeFlushedIsASaveAndSaysSo) {
+    {
+        TDialogDriver driver;
+        OpenThroughMenu(driver, good);
+    }
+    win.Edit("nuevo", "texto");
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::SyncFolder ? EIO : 0; });
+    {
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        win.ProcessCommand(kCmFileSave);
+        EXPECT_TRUE(driver.AllUsed());
+        ASSERT_TRUE(driver.LastShown("OKMBOX"));
+        EXPECT_EQ("archivo guardado, pero la carpeta no se pudo asegurar en el disco",
+                  driver.LastShown("OKMBOX")->texts.at(231));
+    }
+    SetSaveFaultForTesting({});
+    EXPECT_EQ(DocBytes("nuevo", "texto"), Bytes(good));
+    EXPECT_FALSE(win.IsModified());
+    EXPECT_TRUE(win.IsNamed());
+    EXPECT_EQ("good", win.GetCaption());
+    // The next save with a folder that flushes says nothing.
+    win.Edit("otro", "texto");
+    TDialogDriver driver;
+    win.ProcessCommand(kCmFileSave);
+    EXPECT_TRUE(driver.Shown().empty());
+    EXPECT_EQ(DocBytes("otro", "texto"), Bytes(good));
+}
+
 TEST_F(DocWinTest, ANamedPipeIsRefusedAtOnce) {
     const std::string fifo = dir.file("tubo.tdc");
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));

@@ -307,11 +307,27 @@ TEST(PlotPrinting, APdfThatCannotBeWrittenIsReportedAndTheOldOneStays) {
         EXPECT_FALSE(w.printing);
     }
     // Without a fault the same print replaces it, and says nothing.
+    {
+        TDialogDriver driver;
+        driver.Expect("PRINT").SetText(kFileNameField, pdf).Press(IDOK);
+        w.ProcessCommand(kCmPrint);
+        EXPECT_TRUE(driver.AllUsed());
+        EXPECT_FALSE(driver.LastShown("OKMBOX"));
+        EXPECT_EQ(0u, test::ReadText(pdf).rfind("%PDF-", 0));
+    }
+    // A folder that cannot be flushed after the new file is in place: a print that is saved,
+    // and says only that.
+    std::ofstream(pdf) << "la hoja de ayer";
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::SyncFolder ? EIO : 0; });
     TDialogDriver driver;
     driver.Expect("PRINT").SetText(kFileNameField, pdf).Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
     w.ProcessCommand(kCmPrint);
+    SetSaveFaultForTesting({});
     EXPECT_TRUE(driver.AllUsed());
-    EXPECT_FALSE(driver.LastShown("OKMBOX"));
+    ASSERT_TRUE(driver.LastShown("OKMBOX"));
+    EXPECT_EQ("archivo guardado, pero la carpeta no se pudo asegurar en el disco",
+              driver.LastShown("OKMBOX")->texts.at(231));
     EXPECT_EQ(0u, test::ReadText(pdf).rfind("%PDF-", 0));
 }
 

@@ -37,14 +37,11 @@
 #include "tests/document/animation_support.h"
 #include "tests/support/core/test_paths.h"
 
-<<<<<<< HEAD
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-=======
-#include <QWidget>  // last: its "emit" would clash with the formula headers
->>>>>>> fix-launcher
+#include <QWidget>
 
 namespace marlith {
 namespace {

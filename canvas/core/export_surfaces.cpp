@@ -1,6 +1,7 @@
 #include "canvas/core/export_surfaces.h"
 
 #include "canvas/core/canvas_geometry.h"
+#include "shell/core/plot_base.h"
 
 namespace marlith {
 
@@ -27,8 +28,8 @@ ExportView ExportViewOf(const WorldView& view, const DrawingArea& area) {
 // ---------------------------------------------------------------------------------------------
 // What the formats share
 
-ExportSurface::ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure)
-    : writer_(writer), palette_(palette), measure_(measure) {}
+ExportSurface::ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : writer_(writer), palette_(palette), measure_(measure), backgroundIndex_(backgroundIndex) {}
 
 void ExportSurface::Save() { saved_.push_back(state_); }
 
@@ -54,7 +55,7 @@ TSize ExportSurface::TextExtent(std::string_view text) {
 
 RgbLineStyle ExportSurface::Resolve(const LineStyle& style) const {
     RgbLineStyle r;
-    r.Colour = TColor(palette_.PaletteColour(style.ColourIndex));
+    r.Colour = TColor(palette_.PaletteColour(ContrastColourIndex(style.ColourIndex, backgroundIndex_, false)));
     r.Width = style.Width;
     r.LineType = static_cast<std::int16_t>(style.LineType);
     return r;
@@ -145,8 +146,8 @@ const char* PictexSide(TextSide side) {
 
 }  // namespace
 
-PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), pictex_(writer) {}
+PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), pictex_(writer) {}
 
 void PictexSurface::Segment(const Vec2& from, const Vec2& to, TPoint, TPoint, const LineStyle&, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
@@ -179,8 +180,8 @@ void PictexSurface::UseDottedLines(bool dotted) { pictex_.PictexLineStyle(1, !do
 // ---------------------------------------------------------------------------------------------
 // EPS
 
-EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), eps_(writer) {}
+EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), eps_(writer) {}
 
 void EpsSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
@@ -204,8 +205,8 @@ void EpsSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
 // ---------------------------------------------------------------------------------------------
 // SVG
 
-SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), svg_(writer) {}
+SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), svg_(writer) {}
 
 void SvgSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole) {
     svg_.SvgWorldLine(a, b, Resolve(style));

@@ -54,8 +54,14 @@ TSize ExportSurface::TextExtent(std::string_view text) {
 }
 
 RgbLineStyle ExportSurface::Resolve(const LineStyle& style) const {
-    RgbLineStyle r;
+    RgbLineStyle r = FillPen(style);
     r.Colour = TColor(palette_.PaletteColour(ContrastColourIndex(style.ColourIndex, backgroundIndex_, false)));
+    return r;
+}
+
+RgbLineStyle ExportSurface::FillPen(const LineStyle& style) const {
+    RgbLineStyle r;
+    r.Colour = TColor(palette_.PaletteColour(style.ColourIndex));
     r.Width = style.Width;
     r.LineType = static_cast<std::int16_t>(style.LineType);
     return r;
@@ -69,14 +75,13 @@ void ExportSurface::Polyline(const Vec2* points, const TPoint*, int count, const
     if (count >= 2) writer_.Polyline(points, count - 1, pen);
 }
 
-void ExportSurface::FilledPolygon(const Vec2* points, int count, const LineStyle& style) {
-    const RgbLineStyle pen = Resolve(style);
+void ExportSurface::FilledPolygon(const Vec2* points, int count, const RgbLineStyle& pen) {
     const TColor colour = pen.Colour;
     writer_.Polygon(points, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
 void ExportSurface::Polygon(const Vec2* points, const TPoint*, int count, const LineStyle& style) {
-    FilledPolygon(points, count, style);
+    FilledPolygon(points, count, FillPen(style));
 }
 
 void ExportSurface::PaintedPolygon(const Vec2* points, const TPoint*, int count, TColor fill, TColor outline) {
@@ -84,7 +89,7 @@ void ExportSurface::PaintedPolygon(const Vec2* points, const TPoint*, int count,
 }
 
 void ExportSurface::Marker(const Vec2& point, TPoint, int shape, int halfSize, const LineStyle& style) {
-    writer_.Marker(point, shape, halfSize, Resolve(style).Colour);
+    writer_.Marker(point, shape, halfSize, FillPen(style).Colour);
 }
 
 void ExportSurface::Text(const SurfaceText& t) {
@@ -199,7 +204,7 @@ void EpsSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
         return;
     }
     const Vec2 world[3] = {h.left, h.tip, h.right};
-    FilledPolygon(world, 3, style);
+    FilledPolygon(world, 3, Resolve(style));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,22 +222,21 @@ void SvgSurface::PixelSegment(TPoint a, TPoint b, const LineStyle& style) {
 }
 
 void EpsSurface::HatchDot(const Vec2& point, TPoint, int, const LineStyle& style) {
-    eps_.EpsFillCircle(point, 0.2L * eps_.View().unitsPerPixelX, Resolve(style).Colour, 0);
+    eps_.EpsFillCircle(point, 0.2L * eps_.View().unitsPerPixelX, FillPen(style).Colour, 0);
 }
 
 void SvgSurface::HatchDot(const Vec2&, TPoint pixel, int, const LineStyle& style) {
-    const TColor colour = Resolve(style).Colour;
+    const TColor colour = FillPen(style).Colour;
     svg_.SvgEllipse(pixel.x, pixel.y, 1, colour, colour);
 }
 
-void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style) {
-    const RgbLineStyle pen = Resolve(style);
+void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const RgbLineStyle& pen) {
     const TColor colour = pen.Colour;
     svg_.SvgPolygon(pixels, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
 void SvgSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle& style) {
-    FilledPixelPolygon(pixels, count, style);
+    FilledPixelPolygon(pixels, count, FillPen(style));
 }
 
 void SvgSurface::PaintedPolygon(const Vec2*, const TPoint* pixels, int count, TColor fill, TColor outline) {
@@ -250,7 +254,7 @@ void SvgSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
         svg_.SvgWorldLine(h.tip, h.right, Resolve(style));
         return;
     }
-    FilledPixelPolygon(h.pixels, 3, style);
+    FilledPixelPolygon(h.pixels, 3, Resolve(style));
 }
 
 }  // namespace marlith

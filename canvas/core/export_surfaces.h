@@ -36,10 +36,12 @@ public:
 // What the three formats share: the text state and the selected font, the palette, comments,
 // the frame and the background of a frame.
 //
-// A style's palette index takes its colour by the rule the screen's pens follow: an index equal
+// A line's palette index takes its colour by the rule the screen's pens follow: an index equal
 // to the window's background index (`backgroundIndex`, -1 for none) is drawn in black, or in
-// white on a black background, so that nothing a window shows vanishes into the background of
-// its export.
+// white on a black background, so that no line a window shows (axes, ticks, grid, box, curves,
+// arrowheads) vanishes into the background of its export. Filled shapes (markers, dots,
+// polygons) keep the palette colour of their index, as the screen fills them with the brush the
+// drawer chose: a disc in the background's index paints the background (the inside of a ring).
 class ExportSurface : public DrawingSurface {
 public:
     ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex = -1);
@@ -74,13 +76,15 @@ public:
     // The formats write a curve drawn step by step whole, through the window's export path.
     bool TakesCurvesWhole() const override { return true; }
 
-    // The pen of a style with its colour after the contrast rule.
+    // The pen of a line's style, its colour after the contrast rule.
     RgbLineStyle Resolve(const LineStyle& style) const;
+    // The pen of a filled shape's style, its colour the palette colour of the index.
+    RgbLineStyle FillPen(const LineStyle& style) const;
 
 protected:
     // A filled polygon outlined in its own colour, at least one pixel wide: the world points go
     // to the writer.
-    void FilledPolygon(const Vec2* points, int count, const LineStyle& style);
+    void FilledPolygon(const Vec2* points, int count, const RgbLineStyle& pen);
 
     ExportWriter& writer_;
 
@@ -176,7 +180,7 @@ public:
     std::string PiSign(char) const override { return std::string(1, char(165)); }
 
 private:
-    void FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style);
+    void FilledPixelPolygon(const TPoint* pixels, int count, const RgbLineStyle& pen);
     SvgWriter& svg_;
 };
 

@@ -187,15 +187,16 @@ void ExportSession::MakeWriter(ExportKind kind) {
         return;
     }
     const Palette& palette = host_.ExportPalette();
+    const int background = host_.ExportBackgroundIndex();
     switch (kind) {
     case ExportKind::Pictex:
-        surface_ = std::make_unique<PictexSurface>(static_cast<PictexWriter&>(*writer_), palette, measure_);
+        surface_ = std::make_unique<PictexSurface>(static_cast<PictexWriter&>(*writer_), palette, measure_, background);
         break;
     case ExportKind::Eps:
-        surface_ = std::make_unique<EpsSurface>(static_cast<EpsWriter&>(*writer_), palette, measure_);
+        surface_ = std::make_unique<EpsSurface>(static_cast<EpsWriter&>(*writer_), palette, measure_, background);
         break;
     default:
-        surface_ = std::make_unique<SvgSurface>(static_cast<SvgWriter&>(*writer_), palette, measure_);
+        surface_ = std::make_unique<SvgSurface>(static_cast<SvgWriter&>(*writer_), palette, measure_, background);
         break;
     }
 }

@@ -62,6 +62,9 @@ public:
     virtual std::string ExportDocumentName() { return {}; }
     virtual std::string ExportLongDate();
     virtual const Palette& ExportPalette() = 0;
+    // The palette index of the window's background, against which the contrast rule turns the
+    // colours of the styles (-1: none).
+    virtual int ExportBackgroundIndex() { return -1; }
     virtual ExportFont ExportFontOfSlot(int slot) { return ExportFont{}; }
     virtual TSize ExportTextExtent(const std::string& text, int slot) { return {7 * int(text.size()), 13}; }
     // The extent of a text in a label's own font.

@@ -107,6 +107,7 @@ public:
     int ExportDpi() override;
     std::string ExportDocumentName() override;
     const Palette& ExportPalette() override { return palette; }
+    int ExportBackgroundIndex() override { return elementColours.index[0]; }
     ExportFont ExportFontOfSlot(int slot) override;
     TSize ExportTextExtent(const std::string& text, int slot) override;
     TSize ExportFontExtent(const std::string& text, const LogFont& font) override;

@@ -602,7 +602,7 @@ int TScene3D::DrawViewBox(int steps, const LineStyle& pen) {
 void TScene3D::DrawBoxLabels() {
     s_.Save();
     s_.SelectFont(kBoxFontSlot);
-    s_.SetTextColour(w_.PaletteColour(w_.drawInBlack ? 0 : w_.elementColours.index[kElementLabels]));
+    s_.SetTextColour(w_.ElementTextColour(w_.elementColours.index[kElementLabels]));
     s_.SetOpaqueText(w_.render.opaque != 0);
     s_.SetTextBackground(w_.PaletteColour(w_.elementColours.index[std::size_t(w_.render.labelBackground)]));
     for (int k = 0; k < 2; ++k) {

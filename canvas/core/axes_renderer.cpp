@@ -362,8 +362,12 @@ AxesRenderer::AxisWalk AxesRenderer::Walk(Axis axis) const {
     return w;
 }
 
+// The texts of the axes follow their lines: black where the lines are (everything drawn in
+// black, or a page printed without colour), else the contrast colour of the axes.
 TColor AxesRenderer::TextColour() const {
-    return st_.colours.drawAllBlack ? TColor(0) : st_.colours.axisContrast;
+    const CanvasColours& c = st_.colours;
+    if (st_.area.printing && !c.colourPrinter) return c.paletteZero;
+    return c.drawAllBlack ? TColor(0) : c.axisContrast;
 }
 
 const TColor* AxesRenderer::LabelBackground(TColor& storage) const {

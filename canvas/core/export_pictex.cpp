@@ -121,16 +121,19 @@ std::string PictexWriter::PictexHeader(const PictexSetup& s) {
         const std::string box = "\\setbox" + std::to_string(s.boxNumber) + "=\\vbox{" + kEol;
         switch (s.style) {
         case kTexStandalone:
+            // A box for a plain TeX document that has read PiCTeX: it brings its own small font.
             h += std::string("\\font\\fiverm = cmr5") + kEol + box;
             break;
         case kLatexStandalone:
-            // PiCTeX under LaTeX needs \fiverm before it is read; the box makes the closing
-            // brace of the trailer balance.
-            h += std::string("\\font\\fiverm = cmr5") + kEol + "\\input prepictex" + kEol + "\\input pictex" + kEol +
-                 "\\input postpictex" + kEol + box;
+            // A whole LaTeX document: PiCTeX under LaTeX needs \fiverm before it is read; the
+            // picture goes into the numbered box, which the page then shows.
+            h += std::string("\\documentclass{article}") + kEol + "\\font\\fiverm = cmr5" + kEol +
+                 "\\input prepictex" + kEol + "\\input pictex" + kEol + "\\input postpictex" + kEol +
+                 "\\pagestyle{empty}" + kEol + "\\begin{document}" + kEol + box;
             break;
         case kTexCompilable:
-            h += std::string("\\input pictex") + kEol;
+            // A whole plain TeX document.
+            h += std::string("\\input pictex") + kEol + "\\nopagenumbers" + kEol;
             break;
         default:
             break;
@@ -166,7 +169,20 @@ std::string PictexWriter::PictexHeader(const PictexSetup& s) {
 
 std::string PictexWriter::PictexTrailer(const PictexSetup& s) {
     std::string t = "\\endpicture";
-    if (s.frameCount <= 1 && (s.style == kTexStandalone || s.style == kLatexStandalone)) t += "}";
+    if (s.frameCount > 1) return t + kEol;
+    switch (s.style) {
+    case kTexStandalone:
+        t += "}";
+        break;
+    case kLatexStandalone:
+        t += std::string("}") + kEol + "\\box" + std::to_string(s.boxNumber) + kEol + "\\end{document}";
+        break;
+    case kTexCompilable:
+        t += kEol + std::string("\\bye");
+        break;
+    default:
+        break;
+    }
     return t + kEol;
 }
 

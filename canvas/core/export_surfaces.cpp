@@ -1,6 +1,7 @@
 #include "canvas/core/export_surfaces.h"
 
 #include "canvas/core/canvas_geometry.h"
+#include "shell/core/plot_base.h"
 
 namespace marlith {
 
@@ -27,8 +28,8 @@ ExportView ExportViewOf(const WorldView& view, const DrawingArea& area) {
 // ---------------------------------------------------------------------------------------------
 // What the formats share
 
-ExportSurface::ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure)
-    : writer_(writer), palette_(palette), measure_(measure) {}
+ExportSurface::ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : writer_(writer), palette_(palette), measure_(measure), backgroundIndex_(backgroundIndex) {}
 
 void ExportSurface::Save() { saved_.push_back(state_); }
 
@@ -53,6 +54,12 @@ TSize ExportSurface::TextExtent(std::string_view text) {
 }
 
 RgbLineStyle ExportSurface::Resolve(const LineStyle& style) const {
+    RgbLineStyle r = FillPen(style);
+    r.Colour = TColor(palette_.PaletteColour(ContrastColourIndex(style.ColourIndex, backgroundIndex_, false)));
+    return r;
+}
+
+RgbLineStyle ExportSurface::FillPen(const LineStyle& style) const {
     RgbLineStyle r;
     r.Colour = TColor(palette_.PaletteColour(style.ColourIndex));
     r.Width = style.Width;
@@ -68,14 +75,13 @@ void ExportSurface::Polyline(const Vec2* points, const TPoint*, int count, const
     if (count >= 2) writer_.Polyline(points, count - 1, pen);
 }
 
-void ExportSurface::FilledPolygon(const Vec2* points, int count, const LineStyle& style) {
-    const RgbLineStyle pen = Resolve(style);
+void ExportSurface::FilledPolygon(const Vec2* points, int count, const RgbLineStyle& pen) {
     const TColor colour = pen.Colour;
     writer_.Polygon(points, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
 void ExportSurface::Polygon(const Vec2* points, const TPoint*, int count, const LineStyle& style) {
-    FilledPolygon(points, count, style);
+    FilledPolygon(points, count, FillPen(style));
 }
 
 void ExportSurface::PaintedPolygon(const Vec2* points, const TPoint*, int count, TColor fill, TColor outline) {
@@ -83,7 +89,7 @@ void ExportSurface::PaintedPolygon(const Vec2* points, const TPoint*, int count,
 }
 
 void ExportSurface::Marker(const Vec2& point, TPoint, int shape, int halfSize, const LineStyle& style) {
-    writer_.Marker(point, shape, halfSize, Resolve(style).Colour);
+    writer_.Marker(point, shape, halfSize, FillPen(style).Colour);
 }
 
 void ExportSurface::Text(const SurfaceText& t) {
@@ -145,8 +151,8 @@ const char* PictexSide(TextSide side) {
 
 }  // namespace
 
-PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), pictex_(writer) {}
+PictexSurface::PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), pictex_(writer) {}
 
 void PictexSurface::Segment(const Vec2& from, const Vec2& to, TPoint, TPoint, const LineStyle&, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
@@ -179,8 +185,8 @@ void PictexSurface::UseDottedLines(bool dotted) { pictex_.PictexLineStyle(1, !do
 // ---------------------------------------------------------------------------------------------
 // EPS
 
-EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), eps_(writer) {}
+EpsSurface::EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), eps_(writer) {}
 
 void EpsSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole role) {
     if (role == SegmentRole::PolarRay) return;
@@ -198,14 +204,14 @@ void EpsSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
         return;
     }
     const Vec2 world[3] = {h.left, h.tip, h.right};
-    FilledPolygon(world, 3, style);
+    FilledPolygon(world, 3, Resolve(style));
 }
 
 // ---------------------------------------------------------------------------------------------
 // SVG
 
-SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure)
-    : ExportSurface(writer, palette, measure), svg_(writer) {}
+SvgSurface::SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex)
+    : ExportSurface(writer, palette, measure, backgroundIndex), svg_(writer) {}
 
 void SvgSurface::Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle& style, SegmentRole) {
     svg_.SvgWorldLine(a, b, Resolve(style));
@@ -216,22 +222,21 @@ void SvgSurface::PixelSegment(TPoint a, TPoint b, const LineStyle& style) {
 }
 
 void EpsSurface::HatchDot(const Vec2& point, TPoint, int, const LineStyle& style) {
-    eps_.EpsFillCircle(point, 0.2L * eps_.View().unitsPerPixelX, Resolve(style).Colour, 0);
+    eps_.EpsFillCircle(point, 0.2L * eps_.View().unitsPerPixelX, FillPen(style).Colour, 0);
 }
 
 void SvgSurface::HatchDot(const Vec2&, TPoint pixel, int, const LineStyle& style) {
-    const TColor colour = Resolve(style).Colour;
+    const TColor colour = FillPen(style).Colour;
     svg_.SvgEllipse(pixel.x, pixel.y, 1, colour, colour);
 }
 
-void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style) {
-    const RgbLineStyle pen = Resolve(style);
+void SvgSurface::FilledPixelPolygon(const TPoint* pixels, int count, const RgbLineStyle& pen) {
     const TColor colour = pen.Colour;
     svg_.SvgPolygon(pixels, count, false, colour, pen.Width < 1 ? 1 : pen.Width, colour, 0);
 }
 
 void SvgSurface::Polygon(const Vec2*, const TPoint* pixels, int count, const LineStyle& style) {
-    FilledPixelPolygon(pixels, count, style);
+    FilledPixelPolygon(pixels, count, FillPen(style));
 }
 
 void SvgSurface::PaintedPolygon(const Vec2*, const TPoint* pixels, int count, TColor fill, TColor outline) {
@@ -249,7 +254,7 @@ void SvgSurface::Arrowhead(const SurfaceArrowhead& h, const LineStyle& style) {
         svg_.SvgWorldLine(h.tip, h.right, Resolve(style));
         return;
     }
-    FilledPixelPolygon(h.pixels, 3, style);
+    FilledPixelPolygon(h.pixels, 3, Resolve(style));
 }
 
 }  // namespace marlith

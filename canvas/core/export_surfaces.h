@@ -35,9 +35,16 @@ public:
 
 // What the three formats share: the text state and the selected font, the palette, comments,
 // the frame and the background of a frame.
+//
+// A line's palette index takes its colour by the rule the screen's pens follow: an index equal
+// to the window's background index (`backgroundIndex`, -1 for none) is drawn in black, or in
+// white on a black background, so that no line a window shows (axes, ticks, grid, box, curves,
+// arrowheads) vanishes into the background of its export. Filled shapes (markers, dots,
+// polygons) keep the palette colour of their index, as the screen fills them with the brush the
+// drawer chose: a disc in the background's index paints the background (the inside of a ring).
 class ExportSurface : public DrawingSurface {
 public:
-    ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure);
+    ExportSurface(ExportWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex = -1);
 
     void Save() override;
     void Restore() override;
@@ -69,13 +76,15 @@ public:
     // The formats write a curve drawn step by step whole, through the window's export path.
     bool TakesCurvesWhole() const override { return true; }
 
-    // The pen of a style with its palette colour.
+    // The pen of a line's style, its colour after the contrast rule.
     RgbLineStyle Resolve(const LineStyle& style) const;
+    // The pen of a filled shape's style, its colour the palette colour of the index.
+    RgbLineStyle FillPen(const LineStyle& style) const;
 
 protected:
     // A filled polygon outlined in its own colour, at least one pixel wide: the world points go
     // to the writer.
-    void FilledPolygon(const Vec2* points, int count, const LineStyle& style);
+    void FilledPolygon(const Vec2* points, int count, const RgbLineStyle& pen);
 
     ExportWriter& writer_;
 
@@ -90,6 +99,7 @@ private:
     };
     const Palette& palette_;
     TextMeasure& measure_;
+    int backgroundIndex_;
     State state_;
     std::vector<State> saved_;
 };
@@ -98,7 +108,7 @@ private:
 // TeX typesets the texts; the line pattern is the picture's current one.
 class PictexSurface : public ExportSurface {
 public:
-    PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure);
+    PictexSurface(PictexWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex = -1);
 
     // A segment along an axis is first cut to the grid range; then it is written only when both
     // ends lie in view. The polar grid is not exported.
@@ -132,7 +142,7 @@ private:
 // EPS: world points; pixel lines where only pixels are known; no polar grid and no grid marks.
 class EpsSurface : public ExportSurface {
 public:
-    EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure);
+    EpsSurface(EpsWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex = -1);
 
     void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
@@ -153,7 +163,7 @@ private:
 // filled shapes take the pixel images.
 class SvgSurface : public ExportSurface {
 public:
-    SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure);
+    SvgSurface(SvgWriter& writer, const Palette& palette, TextMeasure& measure, int backgroundIndex = -1);
 
     void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style, SegmentRole role) override;
     void PixelSegment(TPoint a, TPoint b, const LineStyle& style) override;
@@ -170,7 +180,7 @@ public:
     std::string PiSign(char) const override { return std::string(1, char(165)); }
 
 private:
-    void FilledPixelPolygon(const TPoint* pixels, int count, const LineStyle& style);
+    void FilledPixelPolygon(const TPoint* pixels, int count, const RgbLineStyle& pen);
     SvgWriter& svg_;
 };
 

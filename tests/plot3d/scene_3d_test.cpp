@@ -418,6 +418,68 @@ TEST_F(Scene3D, SphereMeshCoversItsDiscInTheSvgExport) {
     }
 }
 
+// The coordinates at the box's corners are written in the contrast colour of the labels' element:
+// with the default colours (labels, background and label boxes all the same light grey) black on
+// the grey box, in every output (the screen and the exports draw through the same routine).
+TEST_F(Scene3D, BoxCornerLabelsStandOutFromTheirBox) {
+    ASSERT_EQ(w.elementColours.index[0], w.elementColours.index[8]);
+    const TColor background = w.ElementColour(0);
+    for (int opaque : {1, 0}) {
+        SCOPED_TRACE(opaque);
+        w.render.opaque = std::int16_t(opaque);
+        RunRecorder r;
+        EXPECT_EQ(0, w.Record(r, [](TScene3D& s) { return s.DrawScene(); }));
+        ASSERT_EQ(2u, r.textColours.size());
+        for (const auto& t : r.textColours) {
+            EXPECT_EQ(TColor(0, 0, 0), t.colour);
+            EXPECT_NE(background, t.colour);
+            EXPECT_EQ(opaque != 0, t.opaque);
+            if (t.opaque) {
+                EXPECT_NE(t.background, t.colour);
+            }
+        }
+    }
+    // Drawing in black, or printing without colour, keeps them black.
+    w.render.opaque = 1;
+    w.elementColours.index[8] = 4;  // red labels
+    RunRecorder red;
+    w.Record(red, [](TScene3D& s) { return s.DrawScene(); });
+    ASSERT_EQ(2u, red.textColours.size());
+    EXPECT_EQ(w.PaletteColour(4), red.textColours[0].colour);
+    w.drawInBlack = true;
+    RunRecorder black;
+    w.Record(black, [](TScene3D& s) { return s.DrawScene(); });
+    ASSERT_EQ(2u, black.textColours.size());
+    EXPECT_EQ(TColor(0, 0, 0), black.textColours[0].colour);
+}
+
+// The SVG of a default scene: the corner labels' texts are black on their light grey boxes.
+TEST_F(Scene3D, DefaultScenesSvgHasReadableCornerLabels) {
+    w.render.opaque = 1;
+    test::TempDir dir;
+    const std::string path = dir.file("caja.svg");
+    const std::vector<std::string> unexpected = test::ExportFrame(w, kCmExportSvg, path, "SVG");
+    ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+    const std::string text = test::ReadText(path);
+    std::size_t labels = 0;
+    for (std::size_t at = text.find("<text"); at != std::string::npos; at = text.find("<text", at + 1)) {
+        const std::string element = text.substr(at, text.find("</text>", at) - at);
+        if (element.find("(") == std::string::npos) continue;  // the axis names
+        ++labels;
+        EXPECT_NE(std::string::npos, element.find("fill=\"#000000\"")) << element;
+        // The opaque box written before it is the light grey of the label background.
+        const std::size_t box = text.rfind("<polygon", at);
+        ASSERT_NE(std::string::npos, box);
+        EXPECT_NE(std::string::npos, text.substr(box, at - box).find("fill=\"#c0c0c0\""));
+    }
+    EXPECT_EQ(2u, labels);
+    if (test::HaveTool("rsvg-convert")) {
+        EXPECT_EQ(0, test::RunIn(dir, "rsvg-convert -o caja.png caja.svg", "read.log"));
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            test::RunIn(dir, std::string("cp caja.png '") + keep + "/box-labels.png'");
+    }
+}
+
 // ---- curves and segments ----
 
 TEST_F(Scene3D, SegmentBehindASurfaceIsCutOnlyWhereHidden) {

@@ -355,6 +355,83 @@ TEST(Axes, ExportSurfacesTakeTheBackgroundInTheirFormats) {
     }
 }
 
+// A style in the window's background index is written in contrast (black on a light
+// background, white on black); other indexes keep their palette colours.
+TEST(Axes, ExportSurfacesDrawTheBackgroundsIndexInContrast) {
+    Palette palette;
+    test::FixedMeasure measure;
+    const struct {
+        std::int16_t axisIndex;
+        int background;
+        const char* svgStroke;
+        const char* epsColour;
+    } kCases[] = {
+        {19, 19, "stroke=\"#000000\"", "0.000 0.000 0.000 setrgbcolor"},  // light grey on itself
+        {0, 0, "stroke=\"#ffffff\"", "1.000 1.000 1.000 setrgbcolor"},    // black on black
+        {19, 1, "stroke=\"#c0c0c0\"", "0.753 0.753 0.753 setrgbcolor"},   // on white the grey stays
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.background);
+        CanvasState st = DefaultScene();
+        st.colours.axisIndex = c.axisIndex;
+        const AxisPens pens = ComputeAxisPens(st);
+        const ExportView view = ExportViewOf(st.view, st.area);
+        {
+            SvgWriter w(SvgSetup{501, 501, 1, "ejes"});
+            SvgSurface s(w, palette, measure, c.background);
+            w.BeginFrame(view);
+            TRect first{-1, 0, 0, 0};
+            AxesRenderer(st, s, first).DrawBackground(pens);
+            const std::string out = w.Output();
+            EXPECT_NE(std::string::npos, out.find(c.svgStroke)) << out.substr(0, 600);
+        }
+        {
+            EpsSetup setup;
+            setup.view = view;
+            EpsWriter w(setup);
+            EpsSurface s(w, palette, measure, c.background);
+            w.BeginFrame(view);
+            TRect first{-1, 0, 0, 0};
+            AxesRenderer(st, s, first).DrawBackground(pens);
+            const std::string out = w.Output();
+            EXPECT_NE(std::string::npos, out.find(c.epsColour)) << out.substr(0, 600);
+        }
+    }
+}
+
+// The tick labels and axis names take the colour of the axes' lines: on a page printed without
+// colour they are black like the lines, not the light grey of the axes' element colour.
+TEST(TickLabels, TextsFollowTheAxesOnScreenAndOnPaper) {
+    const TColor grey(192, 192, 192), black(0, 0, 0);
+    const struct {
+        bool printing, colourPrinter, drawAllBlack;
+        TColor want;
+    } kCases[] = {
+        {false, false, false, grey},  // the contrast colour the window resolved
+        {true, false, false, black},
+        {true, true, false, grey},
+        {false, false, true, black},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.printing << c.colourPrinter << c.drawAllBlack);
+        CanvasState st = DefaultScene();
+        st.axis.labelsWithAxesX = st.axis.labelsWithAxesY = 1;
+        st.colours.axisIndex = 19;
+        st.colours.axisContrast = grey;
+        st.colours.paletteZero = black;
+        st.area.printing = c.printing;
+        st.colours.colourPrinter = c.colourPrinter;
+        st.colours.drawAllBlack = c.drawAllBlack;
+        RecordingSurface s;
+        TRect first{-1, 0, 0, 0};
+        AxesRenderer r(st, s, first);
+        r.DrawBackground(ComputeAxisPens(st));
+        r.DrawTickLabels();
+        ASSERT_GT(s.textColours.size(), 8u);
+        for (const auto& t : s.textColours) EXPECT_EQ(c.want, t.colour);
+    }
+}
+
 // An x axis with ticks at multiples of pi / 4 from -6 pi / 4 to 6 pi / 4, labelled with it.
 CanvasState PiQuartersScene() {
     CanvasState st = DefaultScene();

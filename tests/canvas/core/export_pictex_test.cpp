@@ -32,17 +32,21 @@ TEST(PictexFile, HeaderAndTrailerOfEachStyle) {
         int style;
         int frames;
         std::vector<std::string> first;
-        std::string last;
+        std::vector<std::string> last;
     };
+    // The two boxes are fragments that a document inputs and places; "LaTeX2e standalone" and
+    // "TeX compilable" are whole documents of their engines, closed as such.
     const Case cases[] = {
-        {kTexStandalone, 1, {"\\font\\fiverm = cmr5", "\\setbox7=\\vbox{", "\\beginpicture"}, "\\endpicture}"},
+        {kTexStandalone, 1, {"\\font\\fiverm = cmr5", "\\setbox7=\\vbox{", "\\beginpicture"}, {"\\endpicture}"}},
         {kLatexStandalone, 1,
-         {"\\font\\fiverm = cmr5", "\\input prepictex", "\\input pictex", "\\input postpictex", "\\setbox7=\\vbox{",
-          "\\beginpicture"},
-         "\\endpicture}"},
-        {kTexCompilable, 1, {"\\input pictex", "\\beginpicture"}, "\\endpicture"},
-        {kTexInsertable, 1, {"\\beginpicture"}, "\\endpicture"},
-        {kTexStandalone, 3, {"\\beginpicture"}, "\\endpicture"},  // a series has no preamble
+         {"\\documentclass{article}", "\\font\\fiverm = cmr5", "\\input prepictex", "\\input pictex",
+          "\\input postpictex", "\\pagestyle{empty}", "\\begin{document}", "\\setbox7=\\vbox{", "\\beginpicture"},
+         {"\\endpicture}", "\\box7", "\\end{document}"}},
+        {kTexCompilable, 1, {"\\input pictex", "\\nopagenumbers", "\\beginpicture"}, {"\\endpicture", "\\bye"}},
+        {kTexInsertable, 1, {"\\beginpicture"}, {"\\endpicture"}},
+        {kTexStandalone, 3, {"\\beginpicture"}, {"\\endpicture"}},    // a series has no preamble
+        {kLatexStandalone, 3, {"\\beginpicture"}, {"\\endpicture"}},  // nor an end of document
+        {kTexCompilable, 3, {"\\beginpicture"}, {"\\endpicture"}},
     };
     for (const Case& c : cases) {
         PictexSetup s = MakeSetup(c.style, c.frames);
@@ -56,7 +60,9 @@ TEST(PictexFile, HeaderAndTrailerOfEachStyle) {
         EXPECT_EQ("\\setcoordinatesystem units <0.80000cm,0.80000cm>", lines[n]);
         EXPECT_EQ("\\setlinear", lines[n + 5]);
         EXPECT_EQ("\\setshadesymbol <z,z,z,z> ({\\fiverm .})", lines[n + 6]);
-        EXPECT_EQ(c.last, lines.back()) << c.style;
+        ASSERT_GE(lines.size(), c.last.size());
+        const std::vector<std::string> tail(lines.end() - std::ptrdiff_t(c.last.size()), lines.end());
+        EXPECT_EQ(c.last, tail) << c.style;
     }
 }
 

@@ -230,42 +230,66 @@ std::string PictexFrame(const PictexSetup& setup, bool border) {
     return ::testing::AssertionSuccess();
 }
 
-TEST(ExportReaders, LatexCompilesEveryPictexStyle) {
-    if (!HaveTool("latex")) GTEST_SKIP() << "latex is not installed";
+// Runs `engine` (tex or latex) on `file` in `dir`: a failure with the end of its log, or success
+// when it wrote exactly one page.
+::testing::AssertionResult Typeset(const TempDir& dir, const std::string& engine, const std::string& file) {
+    const std::string job = file.substr(0, file.find('.'));
+    const int rc = RunIn(dir, engine + " -interaction=nonstopmode -halt-on-error " + file, job + ".out");
+    const std::string log = ReadText(dir.file(job + ".log"));
+    if (rc != 0 || log.find("\n! ") != std::string::npos || log.find("(1 page") == std::string::npos) {
+        const std::size_t at = log.find("\n! ");
+        return ::testing::AssertionFailure()
+               << engine << " " << file << " failed (" << rc << "):\n"
+               << (at == std::string::npos ? log.substr(log.size() > 3000 ? log.size() - 3000 : 0)
+                                           : log.substr(at, 1500));
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every style of the PiCTeX dialog gives a file its engine takes as written: the two whole
+// documents alone, the two fragments inside the least document of their kind (and inside a
+// LaTeX document that loads PiCTeX).
+TEST(ExportReaders, EveryPictexStyleCompilesWithItsOwnEngine) {
+    if (!HaveTool("latex") || !HaveTool("tex")) GTEST_SKIP() << "tex or latex is not installed";
     TempDir dir;
-    for (int style = 0; style <= 3; ++style) {
+    const struct {
+        int style;
+        const char* plainDriver;  // with %s the file's name; null: the file is a whole document
+        const char* latexDriver;
+        const char* engineAlone;
+    } kStyles[] = {
+        // A box for the document to place.
+        {kTexStandalone, "\\input pictex\n\\input %s\n\\box3\n\\bye\n",
+         "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{%s}\n\\box3\n\\end{document}\n",
+         nullptr},
+        {kLatexStandalone, nullptr, nullptr, "latex"},
+        {kTexCompilable, nullptr, nullptr, "tex"},
+        // The bare picture.
+        {kTexInsertable, "\\input pictex\n\\input %s\n\\bye\n",
+         "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{%s}\n\\end{document}\n",
+         nullptr},
+    };
+    for (const auto& c : kStyles) {
+        SCOPED_TRACE(c.style);
         PictexSetup setup;
-        setup.style = style;
+        setup.style = c.style;
         setup.boxNumber = 3;
         setup.view = SceneView();
-        const std::string name = "fig" + std::to_string(style);
+        const std::string name = "fig" + std::to_string(c.style);
         WriteText(dir.file(name + ".tex"), PictexFrame(setup, true));
-        std::string driver;
-        switch (style) {
-        case kTexStandalone:  // a plain TeX box: the document puts it where it wants
-            driver = "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{" + name +
-                     "}\n\\box3\n\\end{document}\n";
-            break;
-        case kLatexStandalone:  // brings its own PiCTeX
-            driver = "\\documentclass{article}\n\\begin{document}\n\\input{" + name + "}\n\\box3\n\\end{document}\n";
-            break;
-        case kTexCompilable:  // reads pictex.tex itself
-            driver = "\\documentclass{article}\\font\\fiverm=cmr5\n\\begin{document}\n\\input{" + name +
-                     "}\n\\end{document}\n";
-            break;
-        default:
-            driver = "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{" + name +
-                     "}\n\\end{document}\n";
-            break;
+        if (c.engineAlone) {
+            EXPECT_TRUE(Typeset(dir, c.engineAlone, name + ".tex"));
+            continue;
         }
-        WriteText(dir.file("d" + name + ".tex"), driver);
-        EXPECT_TRUE(Latex(dir, "d" + name)) << "style " << style;
+        char text[400];
+        std::snprintf(text, sizeof text, c.plainDriver, name.c_str());
+        WriteText(dir.file("p" + name + ".tex"), text);
+        EXPECT_TRUE(Typeset(dir, "tex", "p" + name + ".tex"));
+        std::snprintf(text, sizeof text, c.latexDriver, name.c_str());
+        WriteText(dir.file("l" + name + ".tex"), text);
+        EXPECT_TRUE(Typeset(dir, "latex", "l" + name + ".tex"));
     }
-    // "TeX compilable" also compiles under plain TeX.
-    if (HaveTool("tex")) {
-        WriteText(dir.file("plain.tex"), "\\input fig2\n\\bye\n");
-        EXPECT_EQ(0, RunIn(dir, "tex -interaction=nonstopmode -halt-on-error plain.tex")) << ReadText(dir.file("run.log"));
-    }
+    KeepSamples(dir, "styles-");
 }
 
 TEST(ExportReaders, LatexCompilesTheAnimationWrapperOfASeries) {

@@ -117,6 +117,13 @@ class RecordingSurface : public DrawingSurface {
 public:
     std::vector<std::string> log;
     std::vector<SurfaceText> texts;
+    // With each text, the text colour and, when it was opaque, the colour behind it.
+    struct TextColours {
+        TColor colour;
+        bool opaque = false;
+        TColor background;
+    };
+    std::vector<TextColours> textColours;
     bool typesets = false;
     bool onlyInView = false;
     std::string pi = "p";
@@ -127,9 +134,9 @@ public:
     void SelectBrush(const SurfaceBrush&) override {}
     void SelectFont(int) override {}
     void SelectFont(const SurfaceFont&) override {}
-    void SetTextColour(TColor) override {}
-    void SetTextBackground(TColor) override {}
-    void SetOpaqueText(bool) override {}
+    void SetTextColour(TColor c) override { textState_.colour = c; }
+    void SetTextBackground(TColor c) override { textState_.background = c; }
+    void SetOpaqueText(bool opaque) override { textState_.opaque = opaque; }
     void AlignTextTopLeft() override {}
     TSize TextExtent(std::string_view text) override { return {int(text.size()) * 7, 13}; }
 
@@ -149,6 +156,7 @@ public:
     void Text(const SurfaceText& t) override {
         static const char* const sides[] = {"centre", "top", "left", "bottom", "left-top", "right-top"};
         texts.push_back(t);
+        textColours.push_back(textState_);
         log.push_back(std::string("text ") + sides[int(t.side)] + " " + t.text);
     }
     void Border(const Vec2 (&)[4], const TRect&, int) override { log.push_back("border"); }
@@ -159,6 +167,9 @@ public:
     bool TypesetsTexts() const override { return typesets; }
     bool KeepsOnlySegmentsInView() const override { return onlyInView; }
     std::string PiSign(char) const override { return pi; }
+
+private:
+    TextColours textState_;
 };
 
 }  // namespace marlith::test

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "document/inventory_dialog.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -149,6 +150,26 @@ TEST(Plot3Win, ItemBoxDialog) {
         EXPECT_EQ(it.Flag54, 1);
         EXPECT_NEAR(double(it.BoxMin.z), -1, 1e-9);  // the dialog keeps the range to its decimals
     }
+}
+
+TEST(Plot3Win, TheInventorysBoxButtonOpensTheItemBoxDialog) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA303").Press(IDOK);
+    w.ProcessCommand(kCmParametricSurface);
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* inventory = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    ASSERT_NE(nullptr, inventory);
+    inventory->SetSelIndex(kInventoryList, 0);
+    inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    ASSERT_TRUE(inventory->IsItemEnabled(kInventoryBox));
+    d.Expect("AUTOBOXa").SetCheck(272, 1).SetText(216, "0.5").Press(IDOK);
+    inventory->PressButton(kInventoryBox);
+    EXPECT_NE(nullptr, d.LastShown("AUTOBOXa"));
+    EXPECT_EQ(w.Item(0).Flag54, 0);  // fixed
+    EXPECT_EQ(w.Item(0).BoxMax.z, 0.5L);
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 TEST(Plot3Win, MeridianTexts) {

@@ -161,7 +161,9 @@ TEST(Plot3Win, TheInventorysBoxButtonOpensTheItemBoxDialog) {
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
     auto* inventory = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
     ASSERT_NE(nullptr, inventory);
-    inventory->SetSelIndex(kInventoryList, 0);
+    inventory->FillList(-1);
+    inventory->SetSelIndex(kInventoryList, -1);
+    inventory->SetSel(kInventoryList, 0, true);
     inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
     ASSERT_TRUE(inventory->IsItemEnabled(kInventoryBox));
     d.Expect("AUTOBOXa").SetCheck(272, 1).SetText(216, "0.5").Press(IDOK);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kDisplay = 0;
 constexpr int kMainTree = 1;          // an explicit curve's y(x)
-constexpr int kRasterCopy = 891;
 constexpr int kRasterNotXor = 892;
 constexpr int kRasterXor = 893;
 constexpr Real kShortestInterval = 1e-13L;

@@ -16,9 +16,10 @@ constexpr Real kSquareEpsilon = 1e-31;
 constexpr Real kTrigArgLimit = 5e18;
 constexpr Real kPi = 3.14159265358979323846;  // the double value, widened
 constexpr Real kHalfPi = 1.57079632679489661923;
-constinit const Real kExpMax = std::exp(5000.0L);
-constinit const Real kExpMin = std::exp(-5000.0L);
-constinit const Real kBigValue = std::exp(42.0);
+// Written out (the correctly rounded 80-bit values): not every compiler folds std::exp.
+constinit const Real kExpMax = 0xb.1ef4b7bf715d351p+7210L;  // std::exp(5000.0L)
+constinit const Real kExpMin = 0xb.8284b537225ea68p-7217L;  // std::exp(-5000.0L)
+constinit const Real kBigValue = 0xc.1192ac1008ac8p+57L;  // std::exp(42.0)
 
 Vec2 Sub(const Vec2& a, const Vec2& b) { return {a.x - b.x, a.y - b.y}; }
 Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -21,8 +21,7 @@ namespace marlith {
 
 namespace {
 
-// Layers of the drawing surface: the display copy and the scene.
-constexpr int kDisplay = 0;
+// The scene's layer of the drawing surface (layer 0 is the display copy).
 constexpr int kScene = 1;
 
 // Strings.

@@ -100,7 +100,7 @@ public:
     // ---- parameter dialogs ----
     // Opens (creating it the first time) the dialog of letter index i: 0 '@', 1..23 A..W, 24 all
     // letters, showing the letter's value; see the hiding rules above.
-    void OpenParamDialog(int i);
+    void OpenParamDialog(int i) override;
     // The dialog of slot i, or null when not yet created.
     TSlideDlg* ParamDialog(int i) const;
 

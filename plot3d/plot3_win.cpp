@@ -32,7 +32,6 @@ namespace {
 constexpr int kScene = 1;  // the scene layer of the drawing surface
 constexpr int kLetterQ = 17;  // the parameter of the intrinsic curve examples
 constexpr int kMsgInconsistent = 6;
-constexpr int kMsgEditing = 111;
 constexpr std::size_t kMeridianTextSize = 255;
 constexpr std::size_t kBoxTextSize = 20;
 constexpr int kMarkLengthPixels = 10;

@@ -106,10 +106,11 @@ public:
     void UpdateItemGeometry(int n) override;
     // After item n was added or edited: its geometry when asked, the scene redrawn, the document
     // modified; a pending axes switch is carried out.
-    void ItemEdited(int n, bool recompute);
+    void ItemEdited(int n, bool recompute) override;
     // The item box dialog of item n (AUTOBOXa, b or c by its kind); `force` recomputes the item
     // even when nothing changed.
     void EditItemBox(int n, bool force);
+    void EditItemBox(int n) override { EditItemBox(n, false); }  // the inventory's box button
     // A parametric surface without a dialog (the 2D window's solids): texts, ranges and counts
     // (nu low 16 bits, nv high 16 bits); exempt from the box check.
     int AddParametricSurface(const std::string& x, const std::string& y, const std::string& z, Real u0, Real u1,
@@ -165,7 +166,7 @@ public:
     // ---- the scene (plot3d/scene_3d.h) ----
     int DrawScene(TDC& dc) override;
     // Item n drawn by its type; 0 or the key that stopped it.
-    int DrawItem(TDC& dc, int n);
+    int DrawItem(TDC& dc, int n) override;
     // The painted layer: 0, or kPatchBuffersRefused.
     int PaintSurfacePatches(TDC& dc);
     // Whether surface n hides the point (plot3d/core/hidden_points.h).

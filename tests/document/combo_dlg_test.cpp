@@ -22,7 +22,6 @@ using test::TSketchPlotWin;
 using test::ToolTemplate;
 
 const std::int16_t kCurves[] = {201, 202, 203, 409, 1000, -1, 204};
-const std::int16_t kImplicit[] = {204, -1};
 
 class TOneDlg : public TComboDlg {
 public:

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,8 +20,6 @@ namespace {
 
 using test::CurveRecorder;
 using Window = test::ItemWindow;
-
-constexpr Real kPi = std::numbers::pi_v<long double>;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;

@@ -156,6 +156,28 @@ TEST(Plot3Win, ItemBoxDialog) {
     }
 }
 
+TEST(Plot3Win, TheInventorysBoxButtonOpensTheItemBoxDialog) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA303").Press(IDOK);
+    w.ProcessCommand(kCmParametricSurface);
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* inventory = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    ASSERT_NE(nullptr, inventory);
+    inventory->FillList(-1);
+    inventory->SetSelIndex(kInventoryList, -1);
+    inventory->SetSel(kInventoryList, 0, true);
+    inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    ASSERT_TRUE(inventory->IsItemEnabled(kInventoryBox));
+    d.Expect("AUTOBOXa").SetCheck(272, 1).SetText(216, "0.5").Press(IDOK);
+    inventory->PressButton(kInventoryBox);
+    EXPECT_NE(nullptr, d.LastShown("AUTOBOXa"));
+    EXPECT_EQ(w.Item(0).Flag54, 0);  // fixed
+    EXPECT_EQ(w.Item(0).BoxMax.z, 0.5L);
+    EXPECT_TRUE(d.Unexpected().empty());
+}
+
 TEST(Plot3Win, MeridianTexts) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;

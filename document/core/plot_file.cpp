@@ -283,7 +283,7 @@ void HoldToEntryLimits(PlotItem& item) {
     }
     if (t == kItemSpaceCurve || t == kItemSpaceSegment) item.Density1 = Held(item.Density1, 1, kDensityLimit);
     if (t == kItemOdeDxDt || t == kItemOdeDyDx || t == kItemOdeSystem3D || (t == kItemExplicit && item.Opt59))
-        item.FieldDensity = Held(item.FieldDensity, 1, kFieldDensityLimit);
+        item.FieldDensity = Held(item.FieldDensity, 0, kFieldDensityLimit);  // 0: older files' no field
 }
 
 // Reads one item section into `item`; false when it is damaged.

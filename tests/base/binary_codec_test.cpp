@@ -67,7 +67,8 @@ TEST(BinaryCodec, NonCanonicalExtendedPatternsAreReadAsTheFpuTakesThem) {
         EXPECT_EQ(c.read, w.data());
     }
     // The pseudo-denormal is the smallest normal number, -2^-16382.
-    ByteReader r(Pattern{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x80});
+    const Pattern pseudoDenormal{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x80};
+    ByteReader r(pseudoDenormal);
     EXPECT_EQ(-std::numeric_limits<long double>::min(), r.ext());
 }
 

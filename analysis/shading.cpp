@@ -237,16 +237,19 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
     FollowShadeLetters(w);
     const bool solid = ShadesSolid(w);
     int code = 0;
-    if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
     if (ShadesIntersection(w)) {
+        // The intersection is always painted over what is there: the raster option is for the
+        // separate shadings only.
         code = solid ? DrawIntersectionShade(w, dc) : DrawIntersectionHatch(w, dc);
         if (code == kNothingToShade) code = 0;
     } else {
+        if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
         for (const ShadeRecord& r : w.Shades)
             if ((code = DrawShade(w, dc, r)) != 0) break;
+        if (solid) dc.SetRop(TRop::Copy);
     }
-    if (solid) dc.SetRop(TRop::Copy);
-    if (code == 0 && !CentroidMode(w)) DrawRegions(w, dc);
+    // The regions are a step of the scene of their own: a shading stopped early does not hide them.
+    if (!CentroidMode(w)) DrawRegions(w, dc);
     return code;
 }
 

@@ -50,9 +50,9 @@ int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r);
 int DrawIntersectionShade(TPlotWin& w, TDC& dc);
 int DrawIntersectionHatch(TPlotWin& w, TDC& dc);
 // What a 2D window draws at the start of its scene: letters followed, the shadings (each record
-// in list order until one is stopped, or their intersection; the device's raster operation set
-// from the option around solid drawing), then the shown regions unless in centroid mode. The
-// code that stopped it, or 0.
+// in list order until one is stopped, the device's raster operation set from the option around
+// their solid drawing; or their intersection, always with the copy pen), then the shown regions
+// unless in centroid mode, even after a stopped shading. The code that stopped the shadings, or 0.
 int DrawShadings(TPlotWin& w, TDC& dc);
 // Each shown region as a grid of dots where the point test holds, in its pen colour, at the
 // phase of its position in the list.

@@ -65,12 +65,34 @@ std::uint32_t ByteReader::u32() {
            (std::uint32_t(at[3]) << 24);
 }
 std::int32_t ByteReader::i32() { return static_cast<std::int32_t>(u32()); }
+namespace {
+
+// An 80-bit pattern as the FPU takes it. A nonzero exponent with the integer bit clear (unnormals,
+// pseudo-NaNs, pseudo-infinities) is an invalid operand, whose every use gives the default NaN;
+// a zero exponent with the integer bit set (a pseudo-denormal) is read as the exponent 1. Every
+// value read is thus one the arithmetic handles like any other.
+void CanonicalExtended(unsigned char (&raw)[10]) {
+    const bool integerBit = (raw[7] & 0x80) != 0;
+    const int exponent = (raw[8] | (raw[9] << 8)) & 0x7FFF;
+    if (exponent != 0 && !integerBit) {
+        static constexpr unsigned char kDefaultNaN[10] = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF};
+        std::memcpy(raw, kDefaultNaN, 10);
+    } else if (exponent == 0 && integerBit) {
+        raw[8] = 1;
+    }
+}
+
+}  // namespace
+
 long double ByteReader::ext() {
     const std::uint8_t* at;
     long double v = 0;
     if (!take(10, at)) return 0;
+    unsigned char bytes[10];
+    std::memcpy(bytes, at, 10);
+    CanonicalExtended(bytes);
     unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, at, 10);
+    std::memcpy(raw, bytes, 10);
     std::memcpy(&v, raw, sizeof v);
     return v;
 }

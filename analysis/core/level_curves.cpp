@@ -95,6 +95,8 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     const int d = s.Dimension == 3 ? 3 : 2;
     ExprTree F = s.XIsLog() || s.YIsLog() ? solver.CloneForLogAxes(it.Trees[std::size_t(d)].get(), 0)
                                           : ExprTree(ExprClone(it.Trees[std::size_t(d)].get()));
+    // Laid out once for the whole search: every attempt samples F at up to 15 pairs of points.
+    EvalProgram program(F.get());
     const bool longSearch = it.Opt55 != 0;
     std::int64_t attemptsLeft = longSearch ? window.LongSearchBudget : kLevelSearchAttempts;
     int key = 0;
@@ -102,7 +104,7 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
         if (!longSearch) attemptsLeft = kLevelSearchAttempts;
         for (; attemptsLeft > 0 && F; --attemptsLeft) {
             Vec3 p;
-            if (solver.FindSignChange(F.get(), box.corner, box.span, p) &&
+            if (solver.FindSignChange(program, box.corner, box.span, p) &&
                 !solver.IsPointAlreadyDrawn(p, ownColour ? &*ownColour : nullptr)) {
                 bool stands = true;
                 if (d == 3) {

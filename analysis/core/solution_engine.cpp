@@ -331,6 +331,12 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     const Real E = record.End;
     if (record.T0 > E) h = -h;
     const bool backward = h < 0;
+    // A start or end time that is no finite number leaves no span to run over (only a damaged
+    // document holds one: a run without limit ends at e^42): nothing is drawn.
+    if (!std::isfinite(record.T0) || !std::isfinite(E)) {
+        canvas_.RestorePen();
+        return 0;
+    }
 
     // The drawn point of p: through the plane or space transform, or the surface point.
     auto drawnPoint = [&](const Vec3& point, Vec3& q) {
@@ -526,12 +532,14 @@ int SolutionEngine::TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3&
     if (t < low) t = low;
     if (t > high) t = high;
 
-    bool cont = true, zero = false;
-    if (field.StopPrograms[0].Tree()) cont = IsOutsideRegion(out, field.StopPrograms[0]);
+    // No span to run over: the start.
+    bool cont = std::isfinite(record.T0) && std::isfinite(record.End) && !std::isnan(t), zero = false;
+    if (cont && field.StopPrograms[0].Tree()) cont = IsOutsideRegion(out, field.StopPrograms[0]);
     LoopControl loop = RunControl();
     int key = 0;
     while (cont && !zero && key != kStopKey) {
-        if (!loop.Spend()) break;
+        // Out of steps short of t: the point reached is not the solution's point at t.
+        if (!loop.Spend()) return kTooManySteps;
         TrajectoryStep(field, out, h, t, zero, cont, item.Flag53 != 0, item.Flag52 != 0, false);
         key = PollStep(loop);
     }

@@ -145,7 +145,8 @@ public:
     int PlotTrajectoriesOf(int n);
     // The point of the record's solution at time t (held to the record's span), integrated again
     // from its start without drawing; where the solution stops earlier, that point. The key that
-    // stopped it (the loop polls keys and keeps to the step budget).
+    // stopped it (the loop polls keys), or kTooManySteps when the step budget ran out before t
+    // (out is then where the budget ended).
     int TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3& out);
     // Integrates the record (drawing on this engine's canvas) and gives its last point; with
     // `useRecordEnd` clear it runs to `time` and leaves the record as it was. The parameters are
@@ -175,6 +176,8 @@ public:
     bool IsPointAlreadyDrawn(const Vec3& p, const TColor* colour);
     // A point where tree F changes sign, bisected from up to 15 random pairs in the box.
     bool FindSignChange(ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out);
+    // The same with F's program, laid out once by a caller that searches many times.
+    bool FindSignChange(EvalProgram& F, const Vec3& corner, const Vec3& size, Vec3& out);
 
     // ---- recursions and n-th order equations ----
     int PlotSequence(int n, InitialPoint& record, std::string* data, int width, int decimals);

@@ -120,8 +120,12 @@ bool SolutionEngine::IsPointAlreadyDrawn(const Vec3& p, const TColor* colour) {
 }
 
 bool SolutionEngine::FindSignChange(ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out) {
-    const Real eps = (settings_.View.unitsPerPixelX + settings_.View.unitsPerPixelY) * Real(0.0001);
     EvalProgram program(F);
+    return FindSignChange(program, corner, size, out);
+}
+
+bool SolutionEngine::FindSignChange(EvalProgram& program, const Vec3& corner, const Vec3& size, Vec3& out) {
+    const Real eps = (settings_.View.unitsPerPixelX + settings_.View.unitsPerPixelY) * Real(0.0001);
     // The sign of F at a point: whether its real part is > 0; false when it cannot be evaluated.
     auto signAt = [&](const Vec3& point, bool& positive) {
         SetXYZ(point);

@@ -62,7 +62,8 @@ bool TrajectoryItems::PointAtItemTime(int n, Vec3& out) {
     record.T0 = t0;
     record.End = 2 * (t - t0) + t0;
     if (record.Letter >= 1 && record.Letter < ParamCount) record.LetterValue = engine_.GetParam(record.Letter);
-    return solver_.TrajectoryPointAt(parent, record, t, out) != kStopKey;
+    const int code = solver_.TrajectoryPointAt(parent, record, t, out);
+    return code != kStopKey && code != kTooManySteps;
 }
 
 bool TrajectoryItems::RebuildTrajectoryPoint(int n) {

@@ -25,7 +25,8 @@ public:
     int AddTrajectoryVectorOrLine(int parent, const InitialPoint& record, Real t, int kind, Real length, Real speed,
                                   Real viewSpan);
     // The rebuilds; false (the item keeps its trees) when a start text does not evaluate, the
-    // run was stopped or the field cannot be evaluated at the point.
+    // run was stopped or ran out of steps before the item's time, or the field cannot be
+    // evaluated at the point.
     bool RebuildTrajectoryPoint(int n);
     bool RebuildTrajectoryVectorOrLine(int n);
     // The dispatch the recompute calls for the kinds 78, 79 and 80.
@@ -33,7 +34,8 @@ public:
 
 private:
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
-    // The point of item n's trajectory at its time: false when a start text fails or S stopped it.
+    // The point of item n's trajectory at its time: false when a start text fails, S stopped it
+    // or the step budget ended it short of the time.
     bool PointAtItemTime(int n, Vec3& out);
 
     SolutionEngine& solver_;

@@ -242,6 +242,50 @@ bool ReadMapGrid(ByteReader& r, MapGridSettings& g) {
 
 namespace {
 
+// Limits of the counts the entry dialog takes, which drive the drawing loops.
+constexpr int kStepDivisorLimit = 10000;
+constexpr int kMeshTLimit = 1500;
+constexpr int kMeshULimit = 6000;
+constexpr long kMeshPointLimit = 6000;
+constexpr int kDensityLimit = 32000;
+constexpr int kFieldDensityLimit = 100;
+constexpr int kFamilyStepLimit = 4000;
+
+// The kinds whose entry dialog takes the drawing density.
+bool TakesStepDivisor(int type) {
+    switch (type) {
+        case 201: case 202: case 203: case 206: case 207: case 210: case 225: case 310: case 325: return true;
+        default: return false;
+    }
+}
+
+std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std::clamp<long>(v, low, high)); }
+
+// The drawing density, family steps, mesh counts, cut points and field rows of an item held to
+// what its entry dialogs accept, so that no file makes a drawing larger than one a user can ask
+// for.
+void HoldToEntryLimits(PlotItem& item) {
+    const int t = item.Type;
+    // A kind typed by the user whose dialog has no density keeps the 1 it was made with.
+    if (item.StepDivisor == 0 || (item.Derivation == 0 && !TakesStepDivisor(t))) item.StepDivisor = 1;
+    item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
+    item.FamilySteps = Held(item.FamilySteps, -kFamilyStepLimit, kFamilyStepLimit);
+    const bool surface = t == kItemExplicitSurface || t == kItemCylindrical || t == kItemParametricSurface ||
+                         t == kItemTube || t == kItemRevolution || t == kItemPlane || t == kItemSpherical;
+    if (surface) {
+        // A surface of revolution drawn in steps holds 2 MeshT + 3 columns of points.
+        const bool stepped = t == kItemRevolution && item.ToolState > 0;
+        item.MeshT = Held(item.MeshT, 1, stepped ? (kMeshPointLimit / 2 - 3) / 2 : kMeshTLimit);
+        const long columns = stepped ? 2L * item.MeshT + 3 : long(item.MeshT) + 1;
+        item.MeshU = Held(item.MeshU, 1, std::min<long>(kMeshULimit, kMeshPointLimit / columns - 1));
+        item.Density1 = Held(item.Density1, 1, kDensityLimit);
+        item.Density2 = Held(item.Density2, 2, kDensityLimit);
+    }
+    if (t == kItemSpaceCurve || t == kItemSpaceSegment) item.Density1 = Held(item.Density1, 1, kDensityLimit);
+    if (t == kItemOdeDxDt || t == kItemOdeDyDx || t == kItemOdeSystem3D || (t == kItemExplicit && item.Opt59))
+        item.FieldDensity = Held(item.FieldDensity, 0, kFieldDensityLimit);  // 0: older files' no field
+}
+
 // Reads one item section into `item`; false when it is damaged.
 bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext& c, const PlotDocument& doc,
                      PlotItem& item, std::string& name, bool& group) {
@@ -253,7 +297,7 @@ bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext
     const int version = doc.Version();
     if (version < kConditionVersion && (item.Type == kItemImplicit || item.Type == kItemImplicitSurface))
         item.HasCondition = 0;
-    if (item.StepDivisor == 0) item.StepDivisor = 1;
+    HoldToEntryLimits(item);
     if (!ReadSubCurveList(r, item.SubCurves) || !ReadDataRecordList(r, item.DataRecords)) return false;
     for (std::string& t : item.Texts)
         if (!ReadCountedText(r, t, kItemTextBytes)) return false;

@@ -65,7 +65,14 @@ void EvalProgram::clearTables() {
     powerMemos_.clear();
 }
 
+namespace {
+std::int64_t layouts = 0;
+}  // namespace
+
+std::int64_t EvalProgram::Layouts() { return layouts; }
+
 bool EvalProgram::Build(ExprNode* tree) {
+    ++layouts;
     tree_ = tree;
     markedFor_ = -2;
     clearTables();

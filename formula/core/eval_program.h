@@ -57,6 +57,9 @@ public:
     bool Build(ExprNode* tree);
     bool IsFlat() const { return flat_; }
     std::size_t StepCount() const { return steps_.size(); }
+    // How many programs were laid out so far in this process (Build calls): what a loop that
+    // should lay out its formula once can be checked by.
+    static std::int64_t Layouts();
     ExprNode* Tree() const { return tree_; }
 
     // The program's FormulaEngine::Evaluate.

@@ -72,12 +72,15 @@ SettingsReadStatus ReadSettingsBlock(ByteReader& r, std::int32_t expectedKind, S
         out.version = h.version;
         return SettingsReadStatus::NewerVersion;
     }
-    // The block's counts are fixed: a file with others is not one of ours (the document body
-    // would not start where it must).
-    if (h.version < 1 || h.paletteCount != kPaletteSize || h.fontCount != kFontSlotCount ||
-        h.elementColourCount != kElementColourCount || h.layout < 0 || h.layout > kSettingsLayout)
+    // The font and element-colour counts are fixed: a file with others is not one of ours. The
+    // palette holds as many colours as its count says (none when it is 0 or below).
+    if (h.version < 1 || h.fontCount != kFontSlotCount || h.elementColourCount != kElementColourCount ||
+        h.layout < 0 || h.layout > kSettingsLayout)
         return SettingsReadStatus::Damaged;
-    if (r.remaining() < kSettingsBlockBytes - kKindHeaderBytes) return SettingsReadStatus::Damaged;
+    const std::size_t colours = h.paletteCount > 0 ? std::size_t(h.paletteCount) : 0;
+    const std::size_t fixedBytes = kSettingsBlockBytes - kKindHeaderBytes - 4 * std::size_t(kPaletteSize);
+    // A count whose colours the file cannot hold: the file ends inside the block.
+    if (r.remaining() < fixedBytes || (r.remaining() - fixedBytes) / 4 < colours) return SettingsReadStatus::Damaged;
 
     SettingsBlock b = out;
     b.fileKind = h.fileKind;
@@ -106,8 +109,12 @@ SettingsReadStatus ReadSettingsBlock(ByteReader& r, std::int32_t expectedKind, S
         const std::int16_t v = r.i16();
         e = IsPaletteIndex(v) ? v : 0;
     }
-    std::array<std::uint32_t, kPaletteSize> pal{};
-    for (std::uint32_t& c : pal) c = r.u32();
+    // The first 61 replace the palette's entries from 0 (with the format marks only); the rest
+    // are passed over.
+    std::array<std::uint32_t, kPaletteSize> pal = b.palette;
+    const std::size_t taken = std::min<std::size_t>(colours, kPaletteSize);
+    for (std::size_t k = 0; k < taken; ++k) pal[k] = r.u32();
+    r.skip(4 * (colours - taken));
     if (!r.ok()) return SettingsReadStatus::Damaged;
     if (b.paletteValid) b.palette = pal;
     out = b;

@@ -99,8 +99,9 @@ enum class SettingsReadStatus {
 std::int32_t InchesToHundredths(long double inches);
 
 void WriteSettingsBlock(ByteWriter& w, const SettingsBlock& b);
-// Reads and checks the 1102-byte block. `out` changes only with Ok, and, with NewerVersion, only
-// its version field tells the caller which version it was.
+// Reads and checks the block: 1102 bytes with the 61 colours this program writes, 4 bytes more
+// or fewer for each colour a palette count above or below 61 gives. `out` changes only with Ok,
+// and, with NewerVersion, only its version field tells the caller which version it was.
 SettingsReadStatus ReadSettingsBlock(ByteReader& r, std::int32_t expectedKind, SettingsBlock& out);
 
 void WriteSettingsFile(ByteWriter& w, const SettingsBlock& b, const SettingsArrays& a);

@@ -184,6 +184,51 @@ TEST(SolidShading, TheRasterOptionAppliesToTheShadingOnly) {
     }
 }
 
+TEST(SolidShading, TheIntersectionIsPaintedWithTheCopyPenWhateverTheRasterOption) {
+    const std::uint32_t kGround = 0x336699;
+    for (int option : {891, 892, 893}) {
+        SCOPED_TRACE(option);
+        Window f;
+        const int a = f.Explicit("1"), b = f.Explicit("-1");
+        f.w.Shades = {Window::Shade(a, kShadeBelow, 0, 4), Window::Shade(b, kShadeAbove, 0, 4)};
+        f.w.FileSettings.flags[kFlagShadeIntersection] = 1;
+        f.Solid(true);
+        f.w.FileSettings.words[kWordShadeRaster] = std::int16_t(option);
+        const std::uint32_t colour = f.w.PaletteColour(f.w.EffectiveColourIndex(4)).value & 0xFFFFFF;
+        TMemoryBitmap bmp(f.w.areaWidth, f.w.areaHeight);
+        bmp.Fill(TColor(kGround));
+        TDC dc(bmp);
+        // Twice: an exclusive-or would bring the ground back.
+        for (int pass = 0; pass < 2; ++pass) {
+            ASSERT_EQ(0, DrawShadings(f.w, dc));
+            EXPECT_EQ(TRop::Copy, dc.Rop());
+            const int x = f.w.WorldToPixelX(0.5L);
+            EXPECT_EQ(colour, bmp.Pixel(x, f.w.WorldToPixelY(0)).value & 0xFFFFFF) << pass;
+            EXPECT_EQ(kGround, bmp.Pixel(x, f.w.WorldToPixelY(3)).value & 0xFFFFFF) << pass;
+        }
+    }
+}
+
+TEST(Shading, RegionsAreDrawnAfterAShadingStoppedByS) {
+    Window f;
+    const int curve = f.Explicit("1");
+    const int circle = f.Implicit("x^2+y^2=1");
+    AddRegion(f.w, circle, 1);
+    f.w.Shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
+    f.Solid(true);
+    f.keys.afterLast = 'S';
+    int code = 0;
+    const auto drawn = f.Drawn([&](TDC& dc) { code = DrawShadings(f.w, dc); });
+    EXPECT_EQ('S', code);
+    // The region's dots inside the unit circle, beyond the curve's strip (y > 1 is outside it).
+    bool regionDot = false;
+    for (const auto& [px, py] : drawn) {
+        const Real wx = f.w.PixelToWorldX(px), wy = f.w.PixelToWorldY(py);
+        if (wy < -0.1L && wx * wx + wy * wy < 1) regionDot = true;
+    }
+    EXPECT_TRUE(regionDot);
+}
+
 TEST(Shading, AboveACurveOverTheViewDrawsNothingSolidOrDotted) {
     Window f;
     const int high = f.Explicit("10");

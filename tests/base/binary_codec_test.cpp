@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 
 #include "base/binary_codec.h"
 #include "base/file_io.h"
@@ -37,6 +38,38 @@ TEST(BinaryCodec, RoundTripsEveryFieldKind) {
     EXPECT_EQ("xyz\xe9", s);
     EXPECT_TRUE(r.ok());
     EXPECT_TRUE(r.atEnd());
+}
+
+TEST(BinaryCodec, NonCanonicalExtendedPatternsAreReadAsTheFpuTakesThem) {
+    using Pattern = std::vector<std::uint8_t>;  // mantissa (8 bytes, low first), then sign and exponent
+    const Pattern kDefaultNaN{0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF};
+    const struct {
+        const char* what;
+        Pattern stored, read;
+    } cases[] = {
+        {"pseudo-NaN", {1, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x7F}, kDefaultNaN},
+        {"pseudo-infinity", {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, kDefaultNaN},
+        {"unnormal", {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F}, kDefaultNaN},
+        {"pseudo-denormal", {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x80}, {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80}},
+        // Canonical patterns stay as they are.
+        {"infinity", {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}},
+        {"quiet NaN", {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F}, {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F}},
+        {"denormal", {1, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00}, {1, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x00}},
+        {"one", {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ByteReader r(c.stored);
+        const long double v = r.ext();
+        ASSERT_TRUE(r.ok());
+        ByteWriter w;
+        w.ext(v);
+        EXPECT_EQ(c.read, w.data());
+    }
+    // The pseudo-denormal is the smallest normal number, -2^-16382.
+    const Pattern pseudoDenormal{0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x80};
+    ByteReader r(pseudoDenormal);
+    EXPECT_EQ(-std::numeric_limits<long double>::min(), r.ext());
 }
 
 TEST(BinaryCodec, FixedTextIsCutAndAlwaysTerminated) {

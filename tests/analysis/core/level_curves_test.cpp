@@ -148,6 +148,17 @@ TEST_F(LevelCurves, TheLongSearchEndsAtSAndAtItsBudget) {
     EXPECT_EQ(0, inventory.Items[0].Opt56);
 }
 
+TEST_F(LevelCurves, TheSearchLaysOutItsFormulaOnceForAllItsAttempts) {
+    const int n = (Implicit("x^2+y^2+1"), Last());  // no zero: every attempt samples 15 pairs
+    inventory.Items[0].Opt55 = 1;
+    window.LongSearchBudget = 300;
+    const std::int64_t before = EvalProgram::Layouts();
+    EXPECT_EQ(0, Search(n));
+    EXPECT_EQ(300, polls);
+    // The search's own program, and the few of the engine's set-up: not one per attempt.
+    EXPECT_LT(EvalProgram::Layouts() - before, 20);
+}
+
 TEST_F(LevelCurves, AFamilySearchesEveryMember) {
     PlotItem& it = Implicit("x^2+y^2-a");
     it.IsFamily = 1;

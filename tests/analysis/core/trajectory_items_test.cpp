@@ -75,16 +75,27 @@ TEST_F(TrajectoryItemsTest, AFormulaStartFollowsItsFormulasAtTheNextRecompute) {
     EXPECT_NEAR(8.0, double(Value(At(p).Trees[0].get(), {})), 1e-9);
 }
 
-TEST_F(TrajectoryItemsTest, AStoredFarTimeRebuildsWithinTheStepBudget) {
+TEST_F(TrajectoryItemsTest, AStoredTimeBeyondTheStepBudgetFailsAndKeepsThePoint) {
     Field("1", "0");
     DerivedBuilder b = Builder();
     SolutionEngine solver = Engine(5000);
     TrajectoryItems items(solver, engine, b, inventory);
+    b.RebuildTrajectoryItem = [&](int n) { return items.Rebuild(n); };
     const int p = items.AddTrajectoryPointItem(0, Start(Vec3(0, 0, 0), 0), 1, 3);
     ASSERT_EQ(1, p);
-    At(p).Values[15] = 1e30L;  // as a damaged or hostile file may hold
+    ASSERT_NEAR(1.0, double(Value(At(p).Trees[0].get(), {})), 1e-9);
+    for (const Real t : {1e30L, 1e4L}) {  // as a damaged or hostile file may hold
+        At(p).Values[15] = t;
+        EXPECT_FALSE(items.Rebuild(p));
+        EXPECT_NEAR(1.0, double(Value(At(p).Trees[0].get(), {})), 1e-9) << "the point stays where it was";
+    }
+    // Within the budget it moves again.
+    At(p).Values[15] = 2;
     EXPECT_TRUE(items.Rebuild(p));
-    EXPECT_LT(double(Value(At(p).Trees[0].get(), {})), 1e6);
+    EXPECT_NEAR(2.0, double(Value(At(p).Trees[0].get(), {})), 1e-9);
+    // A new point beyond the budget is not made.
+    EXPECT_EQ(-1, items.AddTrajectoryPointItem(0, Start(Vec3(0, 0, 0), 0), 1e30L, 3));
+    EXPECT_EQ(1, inventory.LastIndex);
 }
 
 }  // namespace

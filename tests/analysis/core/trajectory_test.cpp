@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -586,6 +587,29 @@ TEST_F(Trajectory, TrajectoryPointAtIntegratesToTheTimeHeldToTheSpan) {
     EXPECT_LT(CircleError(p, -1), 1e-4L);
 }
 
+TEST_F(Trajectory, ARecordWithoutAFiniteStartOrEndTimeTakesNoStep) {
+    Field("-x", "1");
+    const Real kInf = std::numeric_limits<Real>::infinity(), kNaN = std::numeric_limits<Real>::quiet_NaN();
+    const struct {
+        const char* what;
+        Real t0, end;
+    } cases[] = {{"end infinite", 0, kInf}, {"end -infinite", 0, -kInf}, {"end NaN", 0, kNaN},
+                 {"start NaN", kNaN, 6}, {"start infinite", kInf, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InitialPoint& r = Record(Vec3(1, 0, 0), c.t0, c.end);
+        polls = 0;
+        canvas.calls.clear();
+        EXPECT_EQ(0, Integrate(r, nullptr, 1000));
+        EXPECT_EQ(0, polls);
+        EXPECT_TRUE(canvas.Of("T").empty());
+        Vec3 p;
+        EXPECT_EQ(0, Engine(1000).TrajectoryPointAt(0, r, 1, p));
+        EXPECT_EQ(0, polls);
+        EXPECT_EQ(1, p.x);
+    }
+}
+
 TEST_F(Trajectory, TrajectoryPointAtStopsOnSAndAtItsBudget) {
     Field("0", "0");
     InitialPoint& r = Record(Vec3(1, 0, 0), 0, BigValue);
@@ -595,7 +619,7 @@ TEST_F(Trajectory, TrajectoryPointAtStopsOnSAndAtItsBudget) {
     EXPECT_EQ(3, polls);
     keys.clear();
     polls = 0;
-    EXPECT_EQ(0, Engine(500).TrajectoryPointAt(0, r, BigValue, p));
+    EXPECT_EQ(kTooManySteps, Engine(500).TrajectoryPointAt(0, r, BigValue, p));
     EXPECT_EQ(500, polls);
 }
 

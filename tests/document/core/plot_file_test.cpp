@@ -278,6 +278,21 @@ TEST(PlotFile, AnOldFileIsWrittenAsAFileOfThePresentVersion) {
     EXPECT_EQ(written, Write(again));
 }
 
+TEST(PlotFile, AFileWithAPaletteOf70ColoursOpensWithTheFirst61) {
+    const Bytes bytes = HandLaidPlotFile(kProgramVersion);
+    constexpr std::size_t kPaletteEnd = kSettingsBlockBytes;
+    Bytes longer(bytes.begin(), bytes.begin() + kPaletteEnd);
+    for (int k = 0; k < 9; ++k)
+        for (std::uint8_t b : {std::uint8_t(k), std::uint8_t(0x77), std::uint8_t(0), std::uint8_t(0)}) longer.push_back(b);
+    longer.insert(longer.end(), bytes.begin() + kPaletteEnd, bytes.end());
+    Put32(longer, 32, 70);
+    PlotDocument doc;
+    ASSERT_EQ(0, ReadPlotDocument(longer, HandContext(), doc));
+    const PlotDocument same = Read(bytes);
+    EXPECT_EQ(same.header.palette, doc.header.palette);
+    EXPECT_EQ(Write(same), Write(doc));
+}
+
 // ---------------------------------------------------------------- refusals
 
 struct Refusal {
@@ -422,6 +437,82 @@ TEST(PlotFile, RichDocumentsOfEveryItemKindRoundTripByteForByte) {
         EXPECT_TRUE(read.protection.TryUnlock("clave"));
         const Bytes second = Write(read);
         EXPECT_EQ(first, second) << FirstDifference(first, second);
+    }
+}
+
+TEST(PlotFile, CountsThatDriveTheDrawingAreHeldToWhatTheEntryDialogsAccept) {
+    struct Case {
+        const char* what;
+        int dimension;
+        int type;
+        std::function<void(PlotItem&)> store;
+        std::function<void(const PlotItem&)> check;
+    };
+    const Case cases[] = {
+        {"surface meshes of 999 x 999", 3, kItemExplicitSurface,
+         [](PlotItem& it) { it.MeshT = it.MeshU = 999; },
+         [](const PlotItem& it) {
+             EXPECT_EQ(999, it.MeshT);
+             EXPECT_EQ(5, it.MeshU);  // (999 + 1) x (5 + 1) = 6000 points
+         }},
+        {"a mesh beyond its field", 3, kItemParametricSurface,
+         [](PlotItem& it) { it.MeshT = 30000, it.MeshU = -4; },
+         [](const PlotItem& it) {
+             EXPECT_EQ(1500, it.MeshT);
+             EXPECT_EQ(1, it.MeshU);
+         }},
+        {"a surface of revolution in steps", 3, kItemRevolution,
+         // Compiled from 1500 entered: the file stores 1500.
+         [](PlotItem& it) { it.ToolState = 2, it.MeshT = 2 * 1500 - 1, it.MeshU = 36; },
+         [](const PlotItem& it) {
+             EXPECT_EQ(1498, it.MeshT);
+             EXPECT_EQ(1, it.MeshU);  // (2 x 1498 + 3) x (1 + 1) = 5998 points
+         }},
+        {"cut points", 3, kItemExplicitSurface, [](PlotItem& it) { it.Density1 = 32767, it.Density2 = 1; },
+         [](const PlotItem& it) {
+             EXPECT_EQ(32000, it.Density1);
+             EXPECT_EQ(2, it.Density2);
+         }},
+        {"a space curve's density", 3, kItemSpaceCurve, [](PlotItem& it) { it.Density1 = -7; },
+         [](const PlotItem& it) { EXPECT_EQ(1, it.Density1); }},
+        {"an explicit curve's density", 2, kItemExplicit, [](PlotItem& it) { it.StepDivisor = 30000; },
+         [](const PlotItem& it) { EXPECT_EQ(10000, it.StepDivisor); }},
+        {"a negative density", 2, kItemOdeDxDt, [](PlotItem& it) { it.StepDivisor = -20000; },
+         [](const PlotItem& it) { EXPECT_EQ(-10000, it.StepDivisor); }},
+        {"an implicit curve has no density to enter", 2, kItemImplicit, [](PlotItem& it) { it.StepDivisor = 16722; },
+         [](const PlotItem& it) { EXPECT_EQ(1, it.StepDivisor); }},
+        {"a field of 1823 rows", 2, kItemOdeDxDt, [](PlotItem& it) { it.FieldDensity = 1823; },
+         [](const PlotItem& it) { EXPECT_EQ(100, it.FieldDensity); }},
+        {"a field of no rows stays so", 2, kItemOdeDxDt, [](PlotItem& it) { it.FieldDensity = 0; },
+         [](const PlotItem& it) { EXPECT_EQ(0, it.FieldDensity); }},
+        {"a family of 17988 members", 2, kItemOdeDxDt, [](PlotItem& it) { it.IsFamily = 1, it.FamilySteps = 17988; },
+         [](const PlotItem& it) { EXPECT_EQ(4000, it.FamilySteps); }},
+        {"an animated family", 2, kItemExplicit, [](PlotItem& it) { it.IsFamily = 1, it.FamilySteps = -9000; },
+         [](const PlotItem& it) { EXPECT_EQ(-4000, it.FamilySteps); }},
+        {"a series keeps its indexes", 2, kItemSeries, [](PlotItem& it) { it.MeshT = -30000, it.MeshU = 30000; },
+         [](const PlotItem& it) {
+             EXPECT_EQ(-30000, it.MeshT);
+             EXPECT_EQ(30000, it.MeshU);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PlotDocument doc = test::RichPlotDocument(k.dimension, false);
+        int n = 0;
+        while (doc.items[std::size_t(n)].Type != k.type) ++n;
+        k.store(doc.items[std::size_t(n)]);
+        PlotReadContext c;
+        c.fileKind = test::FileKindOf(k.dimension);
+        c.dimension = k.dimension;
+        PlotDocument read;
+        ASSERT_EQ(0, ReadPlotDocument(Write(doc), c, read));
+        k.check(read.items[std::size_t(n)]);
+        // Held once, the counts stay as they are (a surface in steps has its count as entered
+        // only until it is compiled).
+        if (read.items[std::size_t(n)].ToolState > 0 && k.type == kItemRevolution) continue;
+        PlotDocument again;
+        ASSERT_EQ(0, ReadPlotDocument(Write(read), c, again));
+        EXPECT_EQ(Write(read), Write(again));
     }
 }
 

@@ -158,7 +158,8 @@ TEST(SettingsBlock, RefusedFilesChangeNothing) {
     cases.push_back({"3D file", with(0, kFileKind3D), SettingsReadStatus::WrongKind});
     cases.push_back({"newer", with(4, 56), SettingsReadStatus::NewerVersion});
     cases.push_back({"version 0", with(4, 0), SettingsReadStatus::Damaged});
-    cases.push_back({"palette 70", with(32, 70), SettingsReadStatus::Damaged});
+    cases.push_back({"palette beyond the file", with(32, 0x7FFFFFFF), SettingsReadStatus::Damaged});
+    cases.push_back({"palette of 62 in a file of 61", with(32, 62), SettingsReadStatus::Damaged});
     cases.push_back({"fonts 11", with(60, 11), SettingsReadStatus::Damaged});
     cases.push_back({"colours 14", with(64, 14), SettingsReadStatus::Damaged});
     cases.push_back({"layout 3", with(76, 3), SettingsReadStatus::Damaged});
@@ -181,6 +182,38 @@ TEST(SettingsBlock, RefusedFilesChangeNothing) {
         if (c.status == SettingsReadStatus::NewerVersion) {
             EXPECT_EQ(56, b.version);
         }
+    }
+}
+
+TEST(SettingsBlock, APaletteOfAnyCountIsReadAndItsFirst61ColoursTaken) {
+    const auto good = FileOf(SampleBlock(), SampleArrays());
+    constexpr std::size_t kPaletteAt = 858;
+    const std::size_t kPaletteEnd = kPaletteAt + 4 * kPaletteSize;
+    // The file with `count` colours 0x010000 + k in place of the 61 written.
+    auto withPalette = [&](std::int32_t count) {
+        std::vector<std::uint8_t> f(good.begin(), good.begin() + kPaletteAt);
+        for (std::int32_t k = 0; k < count; ++k)
+            for (int b = 0; b < 4; ++b) f.push_back(std::uint8_t((0x010000 + k) >> (8 * b)));
+        f.insert(f.end(), good.begin() + kPaletteEnd, good.end());
+        PutWord(f, 32, count);
+        return f;
+    };
+    const struct {
+        std::int32_t count;
+        int taken;
+    } cases[] = {{70, 61}, {61, 61}, {40, 40}, {1, 1}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        SettingsBlock b;
+        SettingsArrays a;
+        const auto before = b.palette;
+        ASSERT_EQ(SettingsReadStatus::Ok, ReadSettingsFile(withPalette(c.count), kFileKind2D, b, a));
+        for (int k = 0; k < kPaletteSize; ++k)
+            ASSERT_EQ(k < c.taken ? std::uint32_t(0x010000 + k) : before[std::size_t(k)], b.palette[std::size_t(k)]) << k;
+        // What follows the palette is found where the count puts it.
+        EXPECT_EQ(SampleArrays().ints, a.ints);
+        EXPECT_EQ(SampleArrays().bytes, a.bytes);
+        EXPECT_EQ(60, b.elementColours[14]);
     }
 }
 

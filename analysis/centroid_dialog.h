@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "document/plot_win.h"
+#include "resources/core/command_ids.h"
 #include "shell/dialogs/generic_dialogs.h"
 
 namespace marlith {
 
 // Commands and controls.
-constexpr int kCmRegionLess = 770;
-constexpr int kCmRegionGreater = 771;
-constexpr int kCmRegionIntersect = 837;
-constexpr int kCmRegionShown = 839;
-constexpr int kCmRegionDelete = 52;
-constexpr int kCmThrowDarts = 91;
-constexpr int kCmRegionColour = 211;
-constexpr int kCmRegionHelp = 354;
 constexpr int kDartCountEdit = 212;
 constexpr int kCentroidText = 231;
 constexpr int kDartsLabel = 232;

@@ -32,6 +32,7 @@
 #include "base/vectors.h"
 #include "document/combo_dlg.h"
 #include "document/plot11_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -53,14 +54,6 @@ constexpr int kIvpLimitCheck = 271;
 constexpr int kIvpTextCheck = 275;
 constexpr int kIvpRecordList = 294;
 constexpr int kIvpDerivativeList = 296;
-// Commands.
-constexpr int kCmIvpDraw = 91;
-constexpr int kCmIvpWatch = 742;
-constexpr int kCmIvpColour = 208;
-constexpr int kCmIvpTable = 757;
-constexpr int kCmIvpDelete = 52;
-constexpr int kCmIvpDeleteAll = 54;
-constexpr int kCmIvpEndPoint = 724;
 // Start-value texts of an n-th order equation.
 constexpr int kIvpStartValueCount = 10;
 

@@ -16,12 +16,11 @@
 #include "document/combo_dlg.h"
 #include "document/inventory_ops.h"
 #include "document/plot11_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 // Controls of the point tools.
-constexpr int kCmDrawPoints = 91;        // "dibujar" (PTLIST, MANYPTS), "distancia =" (DIST)
-constexpr int kCmPointsColour = 208;     // "color"
 constexpr int kPointListValuesEdit = 211;
 constexpr int kPointListSizeEdit = 212;
 constexpr int kPointListVariableLabel = 231;

@@ -31,6 +31,7 @@
 
 #include "analysis/core/dependent_windows.h"
 #include "document/plot11_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -39,9 +40,6 @@ constexpr int kTimeWindowTitleString = 162;    // "ventana tiempo"
 constexpr int kWindowSuffixString = 163;       // "-ventana"
 constexpr int kTimeWindowHelpTopic = 264;      // "ventana de tiempo"
 constexpr int kFollowerFileFilterString = 267;  // "Archivos Plot2D (*.KX2)|*.kx2", the 2D window's
-// Their own commands: window help, and the view dialog under the id of their menu.
-constexpr int kCmWindowHelp = 354;
-constexpr int kCmFollowerView = 703;
 
 // What the time and phase windows share.
 class TFollowerPlotWin : public TPlot1Win, public TTrajectoryFollower {

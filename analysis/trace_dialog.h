@@ -20,6 +20,7 @@
 #include "document/combo_dlg.h"
 #include "document/plot111_win.h"
 #include "document/trace_views.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -31,9 +32,6 @@ constexpr int kTraceVelocity = 233;
 constexpr int kTraceSlider = 297;
 constexpr int kTraceDegreeList = 298;
 constexpr int kTraceDegreeLabel = 3;
-constexpr int kCmTraceTangent = 711;    // "Taylor aprox" / "tangente"
-constexpr int kCmTraceMarkPoint = 712;  // "marcar punto"
-constexpr int kCmTraceBasePoint = 720;  // "punto de base"
 constexpr int kTraceAverageCheck = 271;
 constexpr int kTraceInstantCheck = 272;
 constexpr int kTraceThickCheck = 273;

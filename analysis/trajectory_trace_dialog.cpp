@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kDisplayLayer = 0;
 constexpr int kMsgInconsistent = 6;
-constexpr int kMsgSelectSomething = 15;
 constexpr int kMsgOutOfRange = 17;
 constexpr int kStringBase = 400;
 constexpr std::size_t kTimeTextLimit = 255;

@@ -21,6 +21,7 @@
 #include "document/combo_dlg.h"
 #include "document/plot111_win.h"
 #include "document/trace_views.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -33,9 +34,6 @@ constexpr int kTraceReadout = 232;
 constexpr int kTrajectoryTraceThickCheck = 273;
 constexpr int kTraceLengthCheck = 274;
 constexpr int kTraceLength = 212;
-constexpr int kCmTraceVector = 717;
-constexpr int kCmTraceLine = 711;
-constexpr int kCmTracePoint = 712;
 
 class TTraceTrajDlg : public TComboDlg, public TTraceDialogView {
 public:

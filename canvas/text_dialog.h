@@ -7,6 +7,7 @@
 
 #include "canvas/core/evaluated_text.h"
 #include "canvas/core/label_records.h"
+#include "resources/core/command_ids.h"
 #include "shell/dialogs/generic_dialogs.h"
 
 namespace marlith {
@@ -15,8 +16,6 @@ class TOsbWint;
 
 // Controls of NEWTEXT and NEWTEXT1.
 enum : int {
-    kCmLabelDelete = 52,
-    kCmLabelFont = 60,
     kIdLabelText = 211,
     kIdHyphenCode = 213,
     kIdLabelAngle = 214,

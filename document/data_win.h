@@ -9,15 +9,12 @@
 #include <cstdint>
 
 #include "document/plot11_win.h"
+#include "resources/core/command_ids.h"
 #include "shell/text_win.h"
 
 namespace marlith {
 
 class TPlotWin;
-
-// Commands of the data window.
-constexpr int kCmNextEntry = 745;
-constexpr int kCmEraseData = 52;
 
 class TDataWin : public TTextWin, public TItemDataView {
 public:

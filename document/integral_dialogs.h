@@ -17,11 +17,11 @@
 #include <string>
 
 #include "document/combo_dlg.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 // Controls of the integral dialogs.
-constexpr int kCmIntegralValue = 761;
 constexpr int kIntegralLowerEdit = 211;
 constexpr int kIntegralUpperEdit = 212;
 constexpr int kIntegralCountEdit = 213;

@@ -14,13 +14,11 @@
 
 #include "document/core/initial_point.h"
 #include "document/plot0_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TTableWin;
-
-// Misc > Tablas of the plot windows.
-constexpr int kCmShowTables = 757;
 
 class TPlot01Win : public TPlot0Win {
 public:

@@ -11,6 +11,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/dialog.h"
+#include "resources/core/command_ids.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -20,25 +21,6 @@ namespace {
 // Layers of the drawing surface: the display copy and the scene.
 constexpr int kDisplay = 0;
 constexpr int kScene = 1;
-
-// Mouse modes.
-constexpr int kModeFirst = 120;
-constexpr int kModeBox = 121;
-constexpr int kModeText = 123;
-constexpr int kModePaste = 124;
-constexpr int kModeCoordinates = 125;
-constexpr int kModeLast = 129;
-
-// Commands of the layer.
-constexpr int kCmSimultaneous = 627;
-constexpr int kCmInventorySize = 628;
-constexpr int kCmFormulaHelp = 505;
-constexpr int kCmStroboscope = 727;
-constexpr int kCmStroboscopeInterval = 728;
-constexpr int kCmPointSize = 737;
-constexpr int kCmLineOfSight = 759;
-constexpr int kCmCubicView = 700;
-constexpr int kCmEvaluateParameters = 831;
 
 // Strings of the input dialogs.
 constexpr int kInputCaption = 5;
@@ -76,15 +58,15 @@ constexpr std::int16_t kRasterXor = 893;
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TPlot0Win, TPlotWin)
-    EV_COMMAND_AND_ID(120, CmMouseMode),
-    EV_COMMAND_AND_ID(121, CmMouseMode),
-    EV_COMMAND_AND_ID(122, CmMouseMode),
-    EV_COMMAND_AND_ID(123, CmMouseMode),
-    EV_COMMAND_AND_ID(124, CmMouseMode),
-    EV_COMMAND_AND_ID(125, CmMouseMode),
-    EV_COMMAND_AND_ID(127, CmMouseMode),
-    EV_COMMAND_AND_ID(128, CmMouseMode),
-    EV_COMMAND_AND_ID(129, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeFirst, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeBox, CmMouseMode),
+    EV_COMMAND_AND_ID(kCmTrajectoryMouseMode, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeText, CmMouseMode),
+    EV_COMMAND_AND_ID(kModePaste, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeCoordinates, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeSketch, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeCursor, CmMouseMode),
+    EV_COMMAND_AND_ID(kModeLast, CmMouseMode),
     EV_COMMAND(kCmSimultaneous, CmSimultaneousLetters),
     EV_COMMAND(kCmInventorySize, CmInventorySize),
     EV_COMMAND(kCmFormulaHelp, CmFormulaHelp),

@@ -8,13 +8,10 @@
 
 #include "document/plot11_win.h"
 #include "document/trace_views.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
-// Commands of the layer.
-constexpr int kCmTrajectoryTrace = 882;
-constexpr int kCmBarUnits = 1169;
-constexpr int kCmCurveTrace = 708;
 // Entries of the slider settings: the one the user sets, the curve trace dialog's and the
 // trajectory trace dialog's.
 constexpr int kSliderEntryUser = 0;

@@ -77,10 +77,13 @@ DEFINE_RESPONSE_TABLE(TPlot11Win, TPlot1Win)
     EV_COMMAND(kCmIvp11Dialog, CmIvp11Dialog),
     EV_COMMAND(kCmSequenceTool, CmSequenceTool),
     EV_COMMAND(kCmIvp20Dialog, CmIvp20Dialog),
-    EV_COMMAND_AND_ID(630, CmTimeWindow), EV_COMMAND_AND_ID(631, CmTimeWindow),
-    EV_COMMAND_AND_ID(632, CmTimeWindow), EV_COMMAND_AND_ID(633, CmTimeWindow),
-    EV_COMMAND_AND_ID(634, CmPhaseWindow), EV_COMMAND_AND_ID(635, CmPhaseWindow),
-    EV_COMMAND_AND_ID(636, CmPhaseWindow),
+    EV_COMMAND_AND_ID(kCmFirstTimeWindow, CmTimeWindow),
+    EV_COMMAND_AND_ID(kCmFirstTimeWindow + 1, CmTimeWindow),
+    EV_COMMAND_AND_ID(kCmFirstTimeWindow + 2, CmTimeWindow),
+    EV_COMMAND_AND_ID(kCmLastTimeWindow, CmTimeWindow),
+    EV_COMMAND_AND_ID(kCmFirstPhaseWindow, CmPhaseWindow),
+    EV_COMMAND_AND_ID(kCmFirstPhaseWindow + 1, CmPhaseWindow),
+    EV_COMMAND_AND_ID(kCmLastPhaseWindow, CmPhaseWindow),
 END_RESPONSE_TABLE;
 
 TPlot11Win::TPlot11Win(TWindow* parent, const std::string& title, bool complexWindow)

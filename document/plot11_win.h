@@ -26,27 +26,13 @@
 
 #include "document/plot1_win.h"
 #include "document/plot_file_win.h"
+#include "resources/core/command_ids.h"
 #include "shell/dialogs/generic_dialogs.h"
 
 namespace marlith {
 
 class TPlot11Win;
 
-// Commands of the layer.
-constexpr int kCmShowInventory = 504;
-constexpr int kCmPointList = 507;
-constexpr int kCmManyPoints = 508;
-constexpr int kCmArcLength = 723;
-constexpr int kCmCombination = 750;
-constexpr int kCmLineIntegral = 832;
-constexpr int kCmDataWindow = 866;
-constexpr int kCmDistance = 875;
-constexpr int kCmTrajectoryTool = 780;
-constexpr int kCmIvp11Dialog = 781;
-constexpr int kCmSequenceTool = 782;
-constexpr int kCmIvp20Dialog = 799;
-constexpr int kCmFirstTimeWindow = 630;   // 630..633
-constexpr int kCmFirstPhaseWindow = 634;  // 634..636
 constexpr int kTimeWindowCount = 4;
 constexpr int kPhaseWindowCount = 3;
 // Message "se está editando".

@@ -14,6 +14,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/screen.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 #include "shell/text_win.h"
@@ -25,17 +26,6 @@ namespace {
 // Layers of the drawing surface: the display copy and the scene.
 constexpr int kDisplay = 0;
 constexpr int kScene = 1;
-
-// Commands of the layer.
-constexpr int kCmParamAt = 600;
-constexpr int kCmParamAllLetters = 624;
-constexpr int kCmEvaluateParameters = 831;
-constexpr int kCmInventoryText = 762;
-constexpr int kCmToggleAllPoints = 820;
-constexpr int kCmToggleAllItemLabels = 821;
-constexpr int kCmEraseSketch = 52;
-constexpr int kCmSettings = 896;
-constexpr int kCmTables = 757;
 
 // The point items of the plane and of space.
 constexpr int kPlanePoint = 209;
@@ -64,18 +54,29 @@ std::string FunctionArguments(int arity) {
 // ---- the window ----
 
 DEFINE_RESPONSE_TABLE(TPlot1Win, TPlot01Win)
-    EV_COMMAND_AND_ID(600, CmParamDialog), EV_COMMAND_AND_ID(601, CmParamDialog),
-    EV_COMMAND_AND_ID(602, CmParamDialog), EV_COMMAND_AND_ID(603, CmParamDialog),
-    EV_COMMAND_AND_ID(604, CmParamDialog), EV_COMMAND_AND_ID(605, CmParamDialog),
-    EV_COMMAND_AND_ID(606, CmParamDialog), EV_COMMAND_AND_ID(607, CmParamDialog),
-    EV_COMMAND_AND_ID(608, CmParamDialog), EV_COMMAND_AND_ID(609, CmParamDialog),
-    EV_COMMAND_AND_ID(610, CmParamDialog), EV_COMMAND_AND_ID(611, CmParamDialog),
-    EV_COMMAND_AND_ID(612, CmParamDialog), EV_COMMAND_AND_ID(613, CmParamDialog),
-    EV_COMMAND_AND_ID(614, CmParamDialog), EV_COMMAND_AND_ID(615, CmParamDialog),
-    EV_COMMAND_AND_ID(616, CmParamDialog), EV_COMMAND_AND_ID(617, CmParamDialog),
-    EV_COMMAND_AND_ID(618, CmParamDialog), EV_COMMAND_AND_ID(619, CmParamDialog),
-    EV_COMMAND_AND_ID(620, CmParamDialog), EV_COMMAND_AND_ID(621, CmParamDialog),
-    EV_COMMAND_AND_ID(622, CmParamDialog), EV_COMMAND_AND_ID(623, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt, CmParamDialog), EV_COMMAND_AND_ID(kCmParamAt + 1, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 2, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 3, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 4, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 5, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 6, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 7, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 8, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 9, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 10, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 11, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 12, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 13, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 14, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 15, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 16, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 17, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 18, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 19, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 20, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 21, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamAt + 22, CmParamDialog),
+    EV_COMMAND_AND_ID(kCmParamLast, CmParamDialog),
     EV_COMMAND_AND_ID(kCmParamAllLetters, CmParamDialog),
     EV_COMMAND(kCmEvaluateParameters, CmToggleEvaluateParameters),
     EV_COMMAND(kCmInventoryText, CmInventoryText),

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "document/core/initial_point.h"
+#include "resources/core/command_ids.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "shell/text_win.h"
 
@@ -25,12 +26,6 @@ namespace marlith {
 
 class TPlot01Win;
 
-// Commands of the table window.
-constexpr int kCmTableNextEntry = 745;
-constexpr int kCmTableRange = 758;
-constexpr int kCmTablePreviousSection = 843;
-constexpr int kCmTableJump = 845;
-constexpr int kCmTableNextSection = 743;
 // The position of the "Sección" menu in the menu bar.
 constexpr int kTableSectionMenu = 3;
 

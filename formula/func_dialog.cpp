@@ -57,7 +57,7 @@ int TFuncDlg::SelectedEntry() {
     if (count <= 0) return -1;
     if (count == 1) return 0;
     const int sel = GetSelIndex(kList);
-    if (sel < 0) ShowError(this, 15);  // "seleccione algo"
+    if (sel < 0) ShowError(this, kMsgSelectSomething);
     return sel;
 }
 

@@ -56,16 +56,20 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND(kCmFillWindow2D, CmFillWindow),
     EV_COMMAND_ENABLE(kCmMouseData, CeHasItem2D),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouseMode),
-    EV_COMMAND_ENABLE(707, CeZeros),
-    EV_COMMAND_ENABLE(713, CeToolKinds), EV_COMMAND_ENABLE(721, CeToolKinds),
-    EV_COMMAND_ENABLE(722, CeToolKinds), EV_COMMAND_ENABLE(786, CeToolKinds),
-    EV_COMMAND_ENABLE(812, CeToolKinds), EV_COMMAND_ENABLE(709, CeToolKinds),
-    EV_COMMAND_ENABLE(716, CeToolKinds), EV_COMMAND_ENABLE(789, CeToolKinds),
-    EV_COMMAND_ENABLE(792, CeToolKinds), EV_COMMAND_ENABLE(708, CeToolKinds),
-    EV_COMMAND_ENABLE(746, CeToolKinds), EV_COMMAND_ENABLE(784, CeToolKinds),
-    EV_COMMAND_ENABLE(747, CeToolKinds), EV_COMMAND_ENABLE(710, CeToolKinds),
-    EV_COMMAND_ENABLE(704, CeToolKinds), EV_COMMAND_ENABLE(705, CeToolKinds),
-    EV_COMMAND_ENABLE(706, CeToolKinds), EV_COMMAND_ENABLE(769, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmZeros, CeZeros),
+    EV_COMMAND_ENABLE(kCmShadeExplicit, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmIntegrateOne, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmIntegrateTwo, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmSectionSolid, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmVolumeTwo, CeToolKinds), EV_COMMAND_ENABLE(kCmExtremes, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmSectorArea, CeToolKinds), EV_COMMAND_ENABLE(kCmRoulette, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmEvolute, CeToolKinds), EV_COMMAND_ENABLE(kCmCurveTrace, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmRevolutionVolume, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmRevolutionArea, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmRevolutionSurface, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmIntersection, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmReflect, CeToolKinds), EV_COMMAND_ENABLE(kCmRotate, CeToolKinds),
+    EV_COMMAND_ENABLE(kCmTranslate, CeToolKinds), EV_COMMAND_ENABLE(kCmShadeImplicit, CeToolKinds),
 END_RESPONSE_TABLE;
 
 // ---- new items ----
@@ -204,15 +208,18 @@ void TPlotCWin::CmNewItem(int id) {
 
 const std::int16_t* TPlotCWin::ToolKindsOf(int command) {
     switch (command) {
-        case 713: case 721: case 722: case 786: case 812: return kExplicitOnly;
-        case 709: case 716: case 789: case 792: return kPlaneCurves;
-        case 708: return kTraceable;
-        case 746: case 784: return kRevolvable;
-        case 747: return kCurvesAndSegments;
-        case 710: return kIntersectable;
-        case 704: case 705: return kTransformable;
-        case 706: return kTranslatable;
-        case 769: return kImplicitOnly;
+        case kCmShadeExplicit: case kCmIntegrateOne: case kCmIntegrateTwo: case kCmSectionSolid:
+        case kCmVolumeTwo:
+            return kExplicitOnly;
+        case kCmExtremes: case kCmSectorArea: case kCmRoulette: case kCmEvolute:
+            return kPlaneCurves;
+        case kCmCurveTrace: return kTraceable;
+        case kCmRevolutionVolume: case kCmRevolutionArea: return kRevolvable;
+        case kCmRevolutionSurface: return kCurvesAndSegments;
+        case kCmIntersection: return kIntersectable;
+        case kCmReflect: case kCmRotate: return kTransformable;
+        case kCmTranslate: return kTranslatable;
+        case kCmShadeImplicit: return kImplicitOnly;
         default: return nullptr;
     }
 }

@@ -21,36 +21,12 @@
 #include "analysis/trajectory_trace_dialog.h"
 #include "document/plot111_win.h"
 #include "plot2d/core/settings_2d.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 // File-kind number of the 2D windows' files.
 constexpr std::int32_t kFileKind2DWindow = 841;
-
-// Commands of the "&Ecua" menu.
-constexpr int kCmNewExplicit = 901;
-constexpr int kCmNewPolar = 902;
-constexpr int kCmNewParametric = 903;
-constexpr int kCmNewImplicit = 904;
-constexpr int kCmNewSegment = 905;
-constexpr int kCmNewLine = 908;
-constexpr int kCmNewPoint = 909;
-constexpr int kCmNewDxDt = 910;
-constexpr int kCmNewDyDx = 911;
-constexpr int kCmNewRecursion = 912;
-constexpr int kCmNewPolynomial = 913;
-constexpr int kCmNewPolarPoint = 914;
-constexpr int kCmNewPolarSegment = 916;
-constexpr int kCmNewXdot = 920;
-constexpr int kCmNewIntrinsic = 925;
-// Commands whose enablers the 2D window sets.
-constexpr int kCmRedraw = 809;
-constexpr int kCmMouseData = 735;
-constexpr int kCmTrajectoryMouseMode = 122;
-constexpr int kCmShowPolynomial = 825;
-constexpr int kCmRedrawImplicit = 810;
-constexpr int kCmFillWindow2D = 765;
-constexpr int kCmPolynomialCoordinates = 824;
 
 // The four initial-value dialogs of a 2D window: dx/dt, dy/dx, recursion, xdot(n).
 enum Ivp2D { kIvpDxDt = 0, kIvpDyDx, kIvpRecursion, kIvpXdot, kIvp2DCount };

@@ -213,17 +213,17 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeNotYet),
     EV_COMMAND_ENABLE(kCmFillWindow3D, CeHasItems),
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
-    EV_COMMAND_ENABLE(122, CeTrajectoryMouse),
-    EV_COMMAND_ENABLE(833, CeSurfaceIntegral),
-    EV_COMMAND_ENABLE(710, CeCurveSurface),
-    EV_COMMAND_ENABLE(783, CeStereograms),
+    EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouse),
+    EV_COMMAND_ENABLE(kCmSurfaceIntegral, CeSurfaceIntegral),
+    EV_COMMAND_ENABLE(kCmCurveSurface, CeCurveSurface),
+    EV_COMMAND_ENABLE(kCmStereograms, CeStereograms),
     EV_COMMAND_ENABLE(kCmIntegrateXY, CeIntegrateXY),
     EV_COMMAND_ENABLE(kCmIntegratePolar, CeIntegratePolar),
-    EV_COMMAND_ENABLE(836, CeSurfaceArea),
-    EV_COMMAND_ENABLE(766, CeSurfaceTools),
-    EV_COMMAND_ENABLE(826, CeSurfaceTools),
-    EV_COMMAND_ENABLE(827, CeSurfaceTools),
-    EV_COMMAND_ENABLE(708, CeCurveTrace),
+    EV_COMMAND_ENABLE(kCmSurfaceArea, CeSurfaceArea),
+    EV_COMMAND_ENABLE(kCmSurfaceTrace, CeSurfaceTools),
+    EV_COMMAND_ENABLE(kCmAllSurfacesFast, CeSurfaceTools),
+    EV_COMMAND_ENABLE(kCmAllSurfacesSlow, CeSurfaceTools),
+    EV_COMMAND_ENABLE(kCmCurveTrace, CeCurveTrace),
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
@@ -288,7 +288,7 @@ void TPlotRWin::UpdateItemGeometry(int n) {
 }
 
 void TPlotRWin::ItemEdited(int n, bool recompute) {
-    ShowStatusInTitle(*this, 1);
+    ShowStatusInTitle(*this, kStatusPressS);
     if (recompute) UpdateItemGeometry(n);
     if (IsCreated()) SetFocus();
     RedrawSceneNow();

@@ -23,31 +23,10 @@
 #include "plot3d/core/settings_3d.h"
 #include "plot3d/core/view_geometry.h"
 #include "plot3d/scene_3d.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
-// Commands of the 3D windows.
-constexpr int kCmExplicitSurface = 1001;
-constexpr int kCmCylindricalSurface = 1002;
-constexpr int kCmParametricSurface = 1003;
-constexpr int kCmSpaceCurve = 1004;
-constexpr int kCmImplicitSurface = 1005;
-constexpr int kCmTube = 1006;
-constexpr int kCmSpaceSegment = 1008;
-constexpr int kCmPointCartesian = 1009;
-constexpr int kCmOdeSystem = 1010;
-constexpr int kCmRecursion3D = 1012;
-constexpr int kCmPointCylindrical = 1013;
-constexpr int kCmPointSpherical = 1014;
-constexpr int kCmPlane = 1015;
-constexpr int kCmSphericalSurface = 1016;
-constexpr int kCmIntrinsicCurve = 1025;
-constexpr int kCmMeridian = 795;
-constexpr int kCmSurfaceIntersection = 787;
-constexpr int kCmIntegrateXY = 774;
-constexpr int kCmIntegratePolar = 777;
-constexpr int kCmFillWindow3D = 764;
-constexpr int kCmSpinZ = 725;
 // The fifth top-level menu, "&Una", where 777 goes below 774.
 constexpr int kOneItemMenu = 4;
 // The title of a 3D window's file dialog: "Archivos Plot3D (*.KX3)|*.kx3".

@@ -73,13 +73,13 @@ bool TEditRGBDlg::Apply() {
         std::string text = GetItemText(ids[i]);
         if (text.size() > std::size_t(kRgbEditChars)) text.resize(std::size_t(kRgbEditChars));
         if (!ParseComponent(text, values[i])) {
-            ShowError(this, 1);
+            ShowError(this, kMsgNotUnderstood);
             return false;
         }
     }
     for (long v : values) {
         if (v < 0 || v > 255) {
-            ShowError(this, 17);
+            ShowError(this, kMsgOutOfLimits);
             return false;
         }
     }

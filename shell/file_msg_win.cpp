@@ -42,19 +42,19 @@ DEFINE_RESPONSE_TABLE(TFileMsgWin, TFrameWindow)
     EV_COMMAND_AND_ID(kCmRecentFile1 + 4, CmRecentFile),
     EV_COMMAND_AND_ID(kCmRecentFile1 + 5, CmRecentFile),
     EV_COMMAND(kCmProgramHelp, CmProgramHelp),
-    EV_COMMAND_AND_ID(330, CmHelp),
-    EV_COMMAND_AND_ID(331, CmHelp),
-    EV_COMMAND_AND_ID(332, CmHelp),
-    EV_COMMAND_AND_ID(333, CmHelp),
-    EV_COMMAND_AND_ID(334, CmHelp),
-    EV_COMMAND_AND_ID(335, CmHelp),
-    EV_COMMAND_AND_ID(336, CmHelp),
-    EV_COMMAND_AND_ID(337, CmHelp),
-    EV_COMMAND_AND_ID(338, CmHelp),
-    EV_COMMAND_AND_ID(339, CmHelp),
-    EV_COMMAND_AND_ID(340, CmHelp),
-    EV_COMMAND_AND_ID(341, CmHelp),
-    EV_COMMAND_AND_ID(342, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 1, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 2, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 3, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 4, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 5, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 6, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 7, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 8, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 9, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 10, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpFirst + 11, CmHelp),
+    EV_COMMAND_AND_ID(kCmHelpLast, CmHelp),
 END_RESPONSE_TABLE;
 
 TFileMsgWin::TFileMsgWin(TWindow* parent, const std::string& title, TWindow* client)
@@ -91,7 +91,7 @@ bool TFileMsgWin::SaveDocument() {
     if (ok && writer_) ok = CommitDocumentWrite(DocumentName());
     CloseDocumentFile();
     if (!ok) {
-        ShowError(this, 12);
+        ShowError(this, kMsgCannotSaveFile);
         return false;
     }
     // The file is saved; only its folder could not be flushed to the disk: said, but a save.

@@ -66,11 +66,11 @@ bool TPwdDlg::CanClose() {
         case ProtectionEntry::Mismatch:
             SetItemText(kPasswordEdit, "");
             SetItemText(kConfirmEdit, "");
-            ShowError(this, 30);
+            ShowError(this, kMsgMismatch);
             return false;
         case ProtectionEntry::NothingToDo:
         default:
-            ShowError(this, 9);
+            ShowError(this, kMsgNothingToDo);
             return false;
     }
 }

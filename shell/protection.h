@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "resources/core/command_ids.h"
 #include "shell/core/protection.h"
 #include "shell/dialogs/generic_dialogs.h"
 
@@ -13,9 +14,6 @@ class TFileMsgWin;
 
 // The owner a dialog of the window gets: the window once it is on the screen, else none.
 TWindow* DialogOwner(TWindow& window);
-
-// Id of the "eliminar" button of SETPW; Esc and the close box cancel without change.
-constexpr int kCmRemoveProtection = 52;
 
 // The password question (ASKPW) for an operation guarded by `mask`: true when the operation may
 // go ahead. A wrong password gives message 27; cancelling refuses silently.

@@ -67,14 +67,14 @@ bool TPrnSpecsDlg::CanClose() {
     PrintSpecsEntry e;
     if (!ReadReal(GetItemText(211), e.widthCm) || !ReadReal(GetItemText(212), e.intervalCm) ||
         !ReadReal(GetItemText(213), e.cornerXCm) || !ReadReal(GetItemText(214), e.cornerYCm)) {
-        ShowError(this, 17);
+        ShowError(this, kMsgOutOfLimits);
         return false;
     }
     e.widthChosen = GetCheck(251) == 1;
     e.frame = GetCheck(271) == 1;
     e.colourPrinter = GetCheck(272) == 1;
     if (ApplyPrintSpecsEntry(e, specs_) != 0) {
-        ShowError(this, 17);
+        ShowError(this, kMsgOutOfLimits);
         return false;
     }
     return true;

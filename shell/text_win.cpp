@@ -17,6 +17,11 @@ namespace marlith {
 
 namespace {
 constexpr int kErrCannotSave = 12;  // "no se puede guardar el archivo"
+// Strings of the input boxes.
+constexpr int kMinusSignCaption = 3;  // "guiones largos"
+constexpr int kMinusSignPrompt = 4;   // "valor ASCII del nuevo signo menos"
+constexpr int kInputCaption = 5;      // "input"
+constexpr int kFindPrompt = 6;        // "buscar"
 }  // namespace
 
 // ---------------------------------------------------------------- text helpers
@@ -209,17 +214,17 @@ void TPreTextWin::CmCut() {
 
 void TPreTextWin::CmFind() {
     std::string text = findText_;
-    if (InputText(this, 5, 6, text, int(kFindTextSize) + 2) != 1) return;
+    if (InputText(this, kInputCaption, kFindPrompt, text, int(kFindTextSize) + 2) != 1) return;
     findText_ = text.substr(0, kFindTextSize);
     if (findText_.empty()) {
-        ShowError(this, 9);
+        ShowError(this, kMsgNothingToDo);
         return;
     }
-    if (!FindText(findText_, false)) ShowError(this, 2);
+    if (!FindText(findText_, false)) ShowError(this, kMsgNotFound);
 }
 
 void TPreTextWin::CmFindNext() {
-    if (!FindText(findText_, false)) ShowError(this, 2);
+    if (!FindText(findText_, false)) ShowError(this, kMsgNotFound);
 }
 
 bool TPreTextWin::ReplaceMinusSign(int code) {
@@ -236,10 +241,11 @@ bool TPreTextWin::ReplaceMinusSign(int code) {
 
 void TPreTextWin::CmMinusSign() {
     std::string text = "150";
-    if (InputText(this, 3, 4, text, 11) != 1) return;
+    if (InputText(this, kMinusSignCaption, kMinusSignPrompt, text, 11) != 1) return;
     char* end = nullptr;
     const long code = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || !ReplaceMinusSign(int(std::clamp(code, -1L, 256L)))) ShowError(this, 1);
+    if (end == text.c_str() || !ReplaceMinusSign(int(std::clamp(code, -1L, 256L))))
+        ShowError(this, kMsgNotUnderstood);
 }
 
 void TPreTextWin::CmTextTop() {

@@ -6,7 +6,9 @@
 // Families: the launcher frame; the document windows (every window on the shell's document
 // window: file, protection, fonts, help); the graph windows (the document windows that draw:
 // colour, background, printing, the canvas, labels, pictures, formulas, and the plot windows
-// built on them); the text windows (help, notebook and text windows).
+// built on them); the text windows (help, notebook and text windows); the plot windows and, on
+// them, the 2D, 3D, time and phase windows; the table and data windows (text windows); and the
+// buttons of the dialogs, each dialog a family of its own beside the commands every dialog has.
 
 #include <algorithm>
 #include <array>
@@ -114,6 +116,195 @@ enum : int {
     kCmFind = 353,
 };
 
+// ---- every plot window (TPlot0Win .. TPlot111Win, under the 2D and 3D windows) ----
+// Mouse modes, one command each (126, the mode of polynomial editing, has no command).
+constexpr int kModeFirst = 120;
+constexpr int kModeBox = 121;
+constexpr int kCmTrajectoryMouseMode = 122;
+constexpr int kModeText = 123;
+constexpr int kModePaste = 124;
+constexpr int kModeCoordinates = 125;
+constexpr int kModeSketch = 127;
+constexpr int kModeCursor = 128;
+constexpr int kModeLast = 129;
+// Commands of TPlot0Win.
+constexpr int kCmSimultaneous = 627;
+constexpr int kCmInventorySize = 628;
+constexpr int kCmFormulaHelp = 505;
+constexpr int kCmStroboscope = 727;
+constexpr int kCmStroboscopeInterval = 728;
+constexpr int kCmPointSize = 737;
+constexpr int kCmLineOfSight = 759;
+constexpr int kCmCubicView = 700;
+constexpr int kCmEvaluateParameters = 831;
+// Misc > Tablas of the plot windows (TPlot01Win; kCmTables is the same command).
+constexpr int kCmShowTables = 757;
+constexpr int kCmTables = 757;
+// Commands of TPlot1Win: the parameter dialogs of letters kCmParamAt .. kCmParamAt + 23.
+constexpr int kCmParamAt = 600;
+constexpr int kCmParamLast = 623;
+constexpr int kCmParamAllLetters = 624;
+constexpr int kCmInventoryText = 762;
+constexpr int kCmToggleAllPoints = 820;
+constexpr int kCmToggleAllItemLabels = 821;
+constexpr int kCmEraseSketch = 52;
+constexpr int kCmSettings = 896;
+// Commands of TPlot11Win.
+constexpr int kCmShowInventory = 504;
+constexpr int kCmPointList = 507;
+constexpr int kCmManyPoints = 508;
+constexpr int kCmArcLength = 723;
+constexpr int kCmCombination = 750;
+constexpr int kCmLineIntegral = 832;
+constexpr int kCmDataWindow = 866;
+constexpr int kCmDistance = 875;
+constexpr int kCmTrajectoryTool = 780;
+constexpr int kCmIvp11Dialog = 781;
+constexpr int kCmSequenceTool = 782;
+constexpr int kCmIvp20Dialog = 799;
+constexpr int kCmFirstTimeWindow = 630;   // 630..633
+constexpr int kCmLastTimeWindow = 633;
+constexpr int kCmFirstPhaseWindow = 634;  // 634..636
+constexpr int kCmLastPhaseWindow = 636;
+// Commands of TPlot111Win.
+constexpr int kCmTrajectoryTrace = 882;
+constexpr int kCmBarUnits = 1169;
+constexpr int kCmCurveTrace = 708;
+
+// ---- 2D windows (TPlotAWin .. TPlot2Win) ----
+// Commands of the "&Ecua" menu.
+constexpr int kCmNewExplicit = 901;
+constexpr int kCmNewPolar = 902;
+constexpr int kCmNewParametric = 903;
+constexpr int kCmNewImplicit = 904;
+constexpr int kCmNewSegment = 905;
+constexpr int kCmNewLine = 908;
+constexpr int kCmNewPoint = 909;
+constexpr int kCmNewDxDt = 910;
+constexpr int kCmNewDyDx = 911;
+constexpr int kCmNewRecursion = 912;
+constexpr int kCmNewPolynomial = 913;
+constexpr int kCmNewPolarPoint = 914;
+constexpr int kCmNewPolarSegment = 916;
+constexpr int kCmNewXdot = 920;
+constexpr int kCmNewIntrinsic = 925;
+// Commands whose enablers the 2D window sets.
+constexpr int kCmRedraw = 809;
+constexpr int kCmMouseData = 735;
+constexpr int kCmShowPolynomial = 825;
+constexpr int kCmRedrawImplicit = 810;
+constexpr int kCmFillWindow2D = 765;
+constexpr int kCmPolynomialCoordinates = 824;
+// The tool dialogs of the 2D window, enabled by the kinds of items drawn (kCmCurveTrace too).
+constexpr int kCmReflect = 704;
+constexpr int kCmRotate = 705;
+constexpr int kCmTranslate = 706;
+constexpr int kCmZeros = 707;
+constexpr int kCmExtremes = 709;
+constexpr int kCmIntersection = 710;
+constexpr int kCmShadeExplicit = 713;
+constexpr int kCmSectorArea = 716;
+constexpr int kCmIntegrateOne = 721;
+constexpr int kCmIntegrateTwo = 722;
+constexpr int kCmRevolutionVolume = 746;
+constexpr int kCmRevolutionSurface = 747;
+constexpr int kCmShadeImplicit = 769;
+constexpr int kCmRevolutionArea = 784;
+constexpr int kCmSectionSolid = 786;
+constexpr int kCmRoulette = 789;
+constexpr int kCmEvolute = 792;
+constexpr int kCmVolumeTwo = 812;
+
+// ---- 3D windows (TPlotQWin .. TPlot3Win) ----
+constexpr int kCmExplicitSurface = 1001;
+constexpr int kCmCylindricalSurface = 1002;
+constexpr int kCmParametricSurface = 1003;
+constexpr int kCmSpaceCurve = 1004;
+constexpr int kCmImplicitSurface = 1005;
+constexpr int kCmTube = 1006;
+constexpr int kCmSpaceSegment = 1008;
+constexpr int kCmPointCartesian = 1009;
+constexpr int kCmOdeSystem = 1010;
+constexpr int kCmRecursion3D = 1012;
+constexpr int kCmPointCylindrical = 1013;
+constexpr int kCmPointSpherical = 1014;
+constexpr int kCmPlane = 1015;
+constexpr int kCmSphericalSurface = 1016;
+constexpr int kCmIntrinsicCurve = 1025;
+constexpr int kCmMeridian = 795;
+constexpr int kCmSurfaceIntersection = 787;
+constexpr int kCmIntegrateXY = 774;
+constexpr int kCmIntegratePolar = 777;
+constexpr int kCmFillWindow3D = 764;
+constexpr int kCmSpinZ = 725;
+// The tool dialogs whose enablers the 3D window sets (kCmTrajectoryMouseMode, kCmCurveTrace too).
+constexpr int kCmCurveSurface = 710;
+constexpr int kCmStereograms = 783;
+constexpr int kCmSurfaceTrace = 766;
+constexpr int kCmAllSurfacesFast = 826;
+constexpr int kCmAllSurfacesSlow = 827;
+constexpr int kCmSurfaceIntegral = 833;
+constexpr int kCmSurfaceArea = 836;
+
+// ---- time and phase windows (on TPlot1Win) ----
+// Their own commands: window help (the number of kCmProgramHelp), and the view dialog under the id
+// of their menu.
+constexpr int kCmWindowHelp = 354;
+constexpr int kCmFollowerView = 703;
+
+// ---- table window (a text window) ----
+constexpr int kCmTableNextEntry = 745;
+constexpr int kCmTableRange = 758;
+constexpr int kCmTablePreviousSection = 843;
+constexpr int kCmTableJump = 845;
+constexpr int kCmTableNextSection = 743;
+
+// ---- data window (a text window) ----
+constexpr int kCmNextEntry = 745;
+constexpr int kCmEraseData = 52;
+
+// ---- dialogs: each dialog's own commands, besides the ones every dialog has ----
+// Command "&Cerrar" of tool dialogs and companion windows.
+constexpr int kCmClose = 357;
+// Command ids of the yes and no buttons of the question boxes.
+constexpr int kCmYes = 88;
+constexpr int kCmNo = 89;
+// Id of the "eliminar" button of SETPW; Esc and the close box cancel without change.
+constexpr int kCmRemoveProtection = 52;
+// NEWTEXT and NEWTEXT1.
+constexpr int kCmLabelDelete = 52;
+constexpr int kCmLabelFont = 60;
+// The implicit regions dialog (CENTROID).
+constexpr int kCmRegionLess = 770;
+constexpr int kCmRegionGreater = 771;
+constexpr int kCmRegionIntersect = 837;
+constexpr int kCmRegionShown = 839;
+constexpr int kCmRegionDelete = 52;
+constexpr int kCmThrowDarts = 91;
+constexpr int kCmRegionColour = 211;
+constexpr int kCmRegionHelp = 354;
+// The curve trace dialog.
+constexpr int kCmTraceTangent = 711;    // "Taylor aprox" / "tangente"
+constexpr int kCmTraceMarkPoint = 712;  // "marcar punto"
+constexpr int kCmTraceBasePoint = 720;  // "punto de base"
+// The trajectory trace dialog.
+constexpr int kCmTraceVector = 717;
+constexpr int kCmTraceLine = 711;
+constexpr int kCmTracePoint = 712;
+// The point tools.
+constexpr int kCmDrawPoints = 91;        // "dibujar" (PTLIST, MANYPTS), "distancia =" (DIST)
+constexpr int kCmPointsColour = 208;     // "color"
+// The initial value problem dialogs.
+constexpr int kCmIvpDraw = 91;
+constexpr int kCmIvpWatch = 742;
+constexpr int kCmIvpColour = 208;
+constexpr int kCmIvpTable = 757;
+constexpr int kCmIvpDelete = 52;
+constexpr int kCmIvpDeleteAll = 54;
+constexpr int kCmIvpEndPoint = 724;
+// The integral dialogs.
+constexpr int kCmIntegralValue = 761;
+
 namespace command_ids_check {
 
 template <typename... T>
@@ -141,6 +332,69 @@ constexpr auto kText = Ids(kCmTextTop, kCmMinusSign, kCmPrinterSetup, kCmEditCop
 constexpr auto kFrame = Ids(CM_OPENLAST, CM_DEFAULTS, CM_PROGHELP, CM_ABOUT, CM_SHOWRECENT, CM_NEW2D,
                             CM_NEW3D, CM_GUESS, CM_MAPXY, CM_MAPZ, CM_NBODY, CM_LOGX, CM_LOGY,
                             CM_LOGXY, CM_EXIT);
+
+template <std::size_t A, std::size_t B>
+constexpr std::array<int, A + B> Join(const std::array<int, A>& a, const std::array<int, B>& b) {
+    std::array<int, A + B> all{};
+    std::copy(a.begin(), a.end(), all.begin());
+    std::copy(b.begin(), b.end(), all.begin() + A);
+    return all;
+}
+
+// The plot windows' own commands (kCmTables is kCmShowTables), listed once each.
+constexpr auto kPlot = Ids(kModeFirst, kModeBox, kCmTrajectoryMouseMode, kModeText, kModePaste,
+                           kModeCoordinates, kModeSketch, kModeCursor, kModeLast, kCmSimultaneous,
+                           kCmInventorySize, kCmFormulaHelp, kCmStroboscope, kCmStroboscopeInterval,
+                           kCmPointSize, kCmLineOfSight, kCmCubicView, kCmEvaluateParameters,
+                           kCmShowTables, kCmParamAt, kCmParamLast, kCmParamAllLetters,
+                           kCmInventoryText, kCmToggleAllPoints, kCmToggleAllItemLabels,
+                           kCmEraseSketch, kCmSettings, kCmShowInventory, kCmPointList,
+                           kCmManyPoints, kCmArcLength, kCmCombination, kCmLineIntegral,
+                           kCmDataWindow, kCmDistance, kCmTrajectoryTool, kCmIvp11Dialog,
+                           kCmSequenceTool, kCmIvp20Dialog, kCmFirstTimeWindow, kCmLastTimeWindow,
+                           kCmFirstPhaseWindow, kCmLastPhaseWindow, kCmTrajectoryTrace, kCmBarUnits,
+                           kCmCurveTrace);
+constexpr auto kPlot2D = Ids(kCmNewExplicit, kCmNewPolar, kCmNewParametric, kCmNewImplicit,
+                             kCmNewSegment, kCmNewLine, kCmNewPoint, kCmNewDxDt, kCmNewDyDx,
+                             kCmNewRecursion, kCmNewPolynomial, kCmNewPolarPoint,
+                             kCmNewPolarSegment, kCmNewXdot, kCmNewIntrinsic, kCmRedraw,
+                             kCmMouseData, kCmShowPolynomial, kCmRedrawImplicit, kCmFillWindow2D,
+                             kCmPolynomialCoordinates,
+                             kCmReflect, kCmRotate, kCmTranslate, kCmZeros, kCmExtremes,
+                             kCmIntersection, kCmShadeExplicit, kCmSectorArea, kCmIntegrateOne,
+                             kCmIntegrateTwo, kCmRevolutionVolume, kCmRevolutionSurface,
+                             kCmShadeImplicit, kCmRevolutionArea, kCmSectionSolid, kCmRoulette,
+                             kCmEvolute, kCmVolumeTwo);
+constexpr auto kPlot3D = Ids(kCmExplicitSurface, kCmCylindricalSurface, kCmParametricSurface,
+                             kCmSpaceCurve, kCmImplicitSurface, kCmTube, kCmSpaceSegment,
+                             kCmPointCartesian, kCmOdeSystem, kCmRecursion3D, kCmPointCylindrical,
+                             kCmPointSpherical, kCmPlane, kCmSphericalSurface, kCmIntrinsicCurve,
+                             kCmMeridian, kCmSurfaceIntersection, kCmIntegrateXY, kCmIntegratePolar,
+                             kCmFillWindow3D, kCmSpinZ, kCmCurveSurface, kCmStereograms,
+                             kCmSurfaceTrace, kCmAllSurfacesFast, kCmAllSurfacesSlow,
+                             kCmSurfaceIntegral, kCmSurfaceArea);
+// kCmWindowHelp answers under the number of kCmProgramHelp.
+constexpr auto kFollower = Ids(kCmFollowerView);
+constexpr auto kTable = Ids(kCmTableNextEntry, kCmTableRange, kCmTablePreviousSection, kCmTableJump,
+                            kCmTableNextSection);
+constexpr auto kData = Ids(kCmNextEntry, kCmEraseData);
+constexpr auto kDialog = Ids(kCmClose, kCmYes, kCmNo);
+constexpr auto kProtectionDialog = Ids(kCmRemoveProtection);
+constexpr auto kLabelDialog = Ids(kCmLabelDelete, kCmLabelFont);
+constexpr auto kRegionDialog = Ids(kCmRegionLess, kCmRegionGreater, kCmRegionIntersect,
+                                   kCmRegionShown, kCmRegionDelete, kCmThrowDarts, kCmRegionColour,
+                                   kCmRegionHelp);
+constexpr auto kTraceDialog = Ids(kCmTraceTangent, kCmTraceMarkPoint, kCmTraceBasePoint);
+constexpr auto kTrajectoryTraceDialog = Ids(kCmTraceVector, kCmTraceLine, kCmTracePoint);
+constexpr auto kPointToolDialog = Ids(kCmDrawPoints, kCmPointsColour);
+constexpr auto kIvpDialog = Ids(kCmIvpDraw, kCmIvpWatch, kCmIvpColour, kCmIvpTable, kCmIvpDelete,
+                                kCmIvpDeleteAll, kCmIvpEndPoint);
+constexpr auto kIntegralDialog = Ids(kCmIntegralValue);
+
+// What each kind of window answers along its chain.
+constexpr auto kGraphChain = Join(kDocument, kGraph);
+constexpr auto kPlotChain = Join(kGraphChain, kPlot);
+constexpr auto kTextChain = Join(kDocument, kText);
 
 // Whether no number (nor a number inside a first..last range of the family) appears twice.
 template <std::size_t A, std::size_t B>
@@ -174,6 +428,55 @@ static_assert(OutsideRange(kDocument.data(), kDocument.size(), kCmFontSlot2, kCm
                   OutsideRange(kGraph.data(), kGraph.size(), kCmFontSlot2, kCmFontSlot9) &&
                   OutsideRange(kText.data(), kText.size(), kCmFontSlot2, kCmFontSlot9),
               "a command lies among the font slot commands");
+
+static_assert(Distinct(kGraphChain, kPlot), "a plot window command number is taken twice");
+static_assert(Distinct(kPlotChain, kPlot2D), "a 2D window command number is taken twice");
+static_assert(Distinct(kPlotChain, kPlot3D), "a 3D window command number is taken twice");
+static_assert(Distinct(kPlotChain, kFollower), "a time window command number is taken twice");
+static_assert(kCmWindowHelp == kCmProgramHelp && kCmTables == kCmShowTables,
+              "a second name of a command stands for another number");
+static_assert(Distinct(kTextChain, kTable), "a table window command number is taken twice");
+static_assert(Distinct(kTextChain, kData), "a data window command number is taken twice");
+static_assert(Distinct(kDialog, kProtectionDialog) && Distinct(kDialog, kLabelDialog) &&
+                  Distinct(kDialog, kRegionDialog) && Distinct(kDialog, kTraceDialog) &&
+                  Distinct(kDialog, kTrajectoryTraceDialog) &&
+                  Distinct(kDialog, kPointToolDialog) &&
+                  Distinct(kDialog, kIvpDialog) && Distinct(kDialog, kIntegralDialog),
+              "a dialog command number is taken twice");
+static_assert(OutsideRange(kPlot.data(), kPlot.size(), kCmElementColourFirst,
+                           kCmElementColourLast) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kCmElementColourFirst,
+                               kCmElementColourLast) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kCmElementColourFirst,
+                               kCmElementColourLast),
+              "a plot window command lies among the element colour commands");
+static_assert(OutsideRange(kPlotChain.data(), kPlotChain.size(), kCmParamAt, kCmParamLast) &&
+                  OutsideRange(kPlotChain.data(), kPlotChain.size(), kCmFirstTimeWindow,
+                               kCmLastTimeWindow) &&
+                  OutsideRange(kPlotChain.data(), kPlotChain.size(), kCmFirstPhaseWindow,
+                               kCmLastPhaseWindow) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kCmParamAt, kCmParamLast) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kModeFirst, kModeLast) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kCmParamAt, kCmParamLast) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kModeFirst, kModeLast),
+              "a plot window command lies among the parameter, time window or mouse mode commands");
+static_assert(OutsideRange(kPlot.data(), kPlot.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kPlot.data(), kPlot.size(), kCmRecentFile1, kCmRecentFile6) &&
+                  OutsideRange(kPlot.data(), kPlot.size(), kCmFontSlot2, kCmFontSlot9) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kCmRecentFile1, kCmRecentFile6) &&
+                  OutsideRange(kPlot2D.data(), kPlot2D.size(), kCmFontSlot2, kCmFontSlot9) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kCmRecentFile1, kCmRecentFile6) &&
+                  OutsideRange(kPlot3D.data(), kPlot3D.size(), kCmFontSlot2, kCmFontSlot9) &&
+                  OutsideRange(kFollower.data(), kFollower.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kTable.data(), kTable.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kTable.data(), kTable.size(), kCmRecentFile1, kCmRecentFile6) &&
+                  OutsideRange(kTable.data(), kTable.size(), kCmFontSlot2, kCmFontSlot9) &&
+                  OutsideRange(kData.data(), kData.size(), kCmHelpFirst, kCmHelpLast) &&
+                  OutsideRange(kData.data(), kData.size(), kCmRecentFile1, kCmRecentFile6) &&
+                  OutsideRange(kData.data(), kData.size(), kCmFontSlot2, kCmFontSlot9),
+              "a command lies among the help topic, recent file or font slot commands");
 
 }  // namespace command_ids_check
 

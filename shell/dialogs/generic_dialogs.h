@@ -12,16 +12,11 @@
 
 #include "platform/dialog.h"
 #include "base/types.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TFont;
-
-// Command "&Cerrar" of tool dialogs and companion windows.
-constexpr int kCmClose = 357;
-// Command ids of the yes and no buttons of the question boxes.
-constexpr int kCmYes = 88;
-constexpr int kCmNo = 89;
 
 class TDlg : public TDialog {
 public:

@@ -13,6 +13,7 @@
 #include "document/inventory_dialog.h"
 #include "document/settings_dialog.h"
 #include "platform/application.h"
+#include "resources/core/command_ids.h"
 #include "tests/document/dialogs_support.h"
 #include "tests/shots/shot_support.h"
 
@@ -22,8 +23,6 @@ namespace {
 using test::Record;
 using test::ShootWindow;
 using test::TWiredPlotWin;
-
-constexpr int kCmSettings = 896;
 
 // Saves the whole screen.
 bool ShootScreen(const std::string& path) {

@@ -60,10 +60,7 @@ void TPlot0Win::AddItemLabel() {
     label.noBox = 0;
     label.inUse = 0;
     label.anchor = kAnchorFrame;
-    const std::uint32_t colour = PaletteColour(colourIndex).value;
-    Items().ItemColours[std::size_t(n)] = colour;
-    if (itemColours.size() <= std::size_t(n)) itemColours.resize(std::size_t(n) + 1);
-    itemColours[std::size_t(n)] = colour;
+    Items().ItemColours[std::size_t(n)] = PaletteColour(colourIndex).value;
     label.text = ItemLabelText(DescribeItem(n, kDescriptionLimit));
     LabelToRelative(label);
     equationLabels.push_back(std::move(label));
@@ -100,6 +97,11 @@ Vec2 TPlot0Win::GetAnchorPoint(int item) {
 bool TPlot0Win::IsAnchorShown(LabelAnchor anchor) {
     if (anchor < 0 || anchor > LastIndex()) return true;
     return Item(anchor).Shown != 0;
+}
+
+std::optional<std::uint32_t> TPlot0Win::ItemLabelColour(int item) const {
+    if (item < 0 || item > LastIndex()) return std::nullopt;
+    return Items().ItemColours[std::size_t(item)];
 }
 
 // ---- the coordinate read-out ----

@@ -16,6 +16,8 @@
 // version draws the bitmaps, then the read-out, then the canvas's drag outline).
 
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "document/core/display_options.h"
@@ -47,6 +49,8 @@ public:
     Vec2 GetAnchorPoint(int item) override;
     // False only for a valid index whose item is not shown.
     bool IsAnchorShown(LabelAnchor anchor) override;
+    // The inventory's label colour of item `item` (0 .. LastIndex); none for any other index.
+    std::optional<std::uint32_t> ItemLabelColour(int item) const override;
 
     // ---- coordinate-letter codes ----
     static std::int32_t EncodeCoordinateLetters(std::string& text) { return marlith::EncodeCoordinateLetters(text); }
@@ -75,9 +79,9 @@ public:
     virtual void ToggleBlackDrawing();
 
     // ---- tools ----
-    // The first item whose type is one of the seven (repeat a type to ask for fewer) and whose
-    // ToolState is not negative; -1 when there is none.
-    int FindItemOfKinds(int t1, int t2, int t3, int t4, int t5, int t6, int t7) const;
+    // The first item whose type is one of `kinds` and whose ToolState is not negative; -1 when
+    // there is none.
+    int FindItemOfKinds(std::initializer_list<int> kinds) const;
     // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind 1..23) or
     // the typed seed (SubKind 0 or below, as the web dialog and the item's description read
     // it: the dialog offers no letter 0 and writes typed seeds below 0), then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False

@@ -224,9 +224,9 @@ TEST_F(Layers, FindItemOfKindsSkipsItemsTheToolsLeaveAlone) {
     ASSERT_TRUE(w.AddItem(209, 0, 0, "1", "2"));
     ASSERT_GE(AddExplicit("x^2"), 0);
     w.Item(0).ToolState = -1;
-    EXPECT_EQ(2, w.FindItemOfKinds(201, 201, 201, 201, 201, 201, 201));
-    EXPECT_EQ(1, w.FindItemOfKinds(203, 209, 203, 203, 203, 203, 201));
-    EXPECT_EQ(-1, w.FindItemOfKinds(202, 202, 202, 202, 202, 202, 202));
+    EXPECT_EQ(2, w.FindItemOfKinds({201}));
+    EXPECT_EQ(1, w.FindItemOfKinds({203, 209, 201}));
+    EXPECT_EQ(-1, w.FindItemOfKinds({202}));
 }
 
 TEST_F(Layers, AWebIteratesTheCurveFromItsSeed) {

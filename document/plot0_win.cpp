@@ -99,11 +99,6 @@ bool TPlot0Win::IsAnchorShown(LabelAnchor anchor) {
     return Item(anchor).Shown != 0;
 }
 
-std::optional<std::uint32_t> TPlot0Win::ItemLabelColour(int item) const {
-    if (item < 0 || item > LastIndex()) return std::nullopt;
-    return Items().ItemColours[std::size_t(item)];
-}
-
 // ---- the coordinate read-out ----
 
 void TPlot0Win::ShowCoordinatesAt(unsigned keyFlags, TPoint p) {

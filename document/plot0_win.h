@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 #include "document/core/display_options.h"
@@ -49,8 +48,6 @@ public:
     Vec2 GetAnchorPoint(int item) override;
     // False only for a valid index whose item is not shown.
     bool IsAnchorShown(LabelAnchor anchor) override;
-    // The inventory's label colour of item `item` (0 .. LastIndex); none for any other index.
-    std::optional<std::uint32_t> ItemLabelColour(int item) const override;
 
     // ---- coordinate-letter codes ----
     static std::int32_t EncodeCoordinateLetters(std::string& text) { return marlith::EncodeCoordinateLetters(text); }

@@ -65,6 +65,8 @@ int TOsbWint::GetEvaluatedText(EvaluatedText&, int) { return 0; }
 
 int TOsbWint::StoreEvaluatedText(const EvaluatedText&, std::int16_t&, bool) { return 0; }
 
+std::optional<std::uint32_t> TOsbWint::ItemLabelColour(int) const { return std::nullopt; }
+
 void TOsbWint::ArrangeEquationLabels() {
     if (equationLabels.empty()) return;
     // Row height: the tallest in-use label in its own font.
@@ -247,8 +249,8 @@ void TOsbWint::DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transpare
     const int points = slotFont ? fonts.points[std::size_t(fontSlot)] : LabelPointSize(label);
     TColor colour(label.colour);
     if (slotFont) {
-        const std::size_t item = label.index >= 0 ? std::size_t(label.index) : itemColours.size();
-        colour = TColor(item < itemColours.size() ? itemColours[item] : fonts.colours[std::size_t(fontSlot)]);
+        const std::optional<std::uint32_t> own = label.index >= 0 ? ItemLabelColour(label.index) : std::nullopt;
+        colour = TColor(own ? *own : fonts.colours[std::size_t(fontSlot)]);
     }
     if (metafileDrawing) {
         const int r = RoundToPixel(Real(metafileScale) * 1.33L * 72);

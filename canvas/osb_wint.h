@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ public:
     virtual int StoreEvaluatedText(const EvaluatedText& e, std::int16_t& index, bool validateOnly);
     // Lays the equation labels out in columns from the view's top-left corner.
     virtual void ArrangeEquationLabels();
+    // The RGB colour of the label of item `item`, kept by the document beside its items; none
+    // for an index without an item (the label then takes its font slot's colour). Base: none.
+    virtual std::optional<std::uint32_t> ItemLabelColour(int item) const;
 
     // ---- overrides ----
     void SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) override;
@@ -153,8 +157,6 @@ public:
     std::uint8_t anchorsAvailable = 0;
     std::uint8_t hideWithItemAvailable = 0;
     std::array<std::int16_t, kAnchorTableSize> anchorIndexTable{};
-    // Colour of equation label n, owned by the plot windows.
-    std::vector<std::uint32_t> itemColours;
     EvaluatedTextTable evaluatedTexts;
 
     DECLARE_RESPONSE_TABLE(TOsbWint);

@@ -10,7 +10,6 @@ InventoryLinks WindowLinks(TPlot0Win& w) {
     links.regions = &w.Regions;
     links.anchoredLabels = {&w.textLabels, &w.evaluatedLabels};
     links.itemLabels = &w.equationLabels;
-    links.labelColours = &w.itemColours;
     links.paletteColour = [&w](int index) { return w.PaletteColour(index).value; };
     links.activeMapItem = &w.ActiveMapItem;
     return links;

@@ -230,12 +230,11 @@ void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
 
 // ---- tools ----
 
-int TPlot0Win::FindItemOfKinds(int t1, int t2, int t3, int t4, int t5, int t6, int t7) const {
-    const int kinds[] = {t1, t2, t3, t4, t5, t6, t7};
+int TPlot0Win::FindItemOfKinds(std::initializer_list<int> kinds) const {
     for (int n = 0; n <= LastIndex(); ++n) {
         const PlotItem& item = Item(n);
         if (item.ToolState < 0) continue;
-        if (std::find(std::begin(kinds), std::end(kinds), int(item.Type)) != std::end(kinds)) return n;
+        if (std::find(kinds.begin(), kinds.end(), int(item.Type)) != kinds.end()) return n;
     }
     return -1;
 }

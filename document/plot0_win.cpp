@@ -60,10 +60,7 @@ void TPlot0Win::AddItemLabel() {
     label.noBox = 0;
     label.inUse = 0;
     label.anchor = kAnchorFrame;
-    const std::uint32_t colour = PaletteColour(colourIndex).value;
-    Items().ItemColours[std::size_t(n)] = colour;
-    if (itemColours.size() <= std::size_t(n)) itemColours.resize(std::size_t(n) + 1);
-    itemColours[std::size_t(n)] = colour;
+    Items().ItemColours[std::size_t(n)] = PaletteColour(colourIndex).value;
     label.text = ItemLabelText(DescribeItem(n, kDescriptionLimit));
     LabelToRelative(label);
     equationLabels.push_back(std::move(label));

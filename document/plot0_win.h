@@ -16,6 +16,7 @@
 // version draws the bitmaps, then the read-out, then the canvas's drag outline).
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "document/core/display_options.h"
@@ -75,9 +76,9 @@ public:
     virtual void ToggleBlackDrawing();
 
     // ---- tools ----
-    // The first item whose type is one of the seven (repeat a type to ask for fewer) and whose
-    // ToolState is not negative; -1 when there is none.
-    int FindItemOfKinds(int t1, int t2, int t3, int t4, int t5, int t6, int t7) const;
+    // The first item whose type is one of `kinds` and whose ToolState is not negative; -1 when
+    // there is none.
+    int FindItemOfKinds(std::initializer_list<int> kinds) const;
     // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind 1..23) or
     // the typed seed (SubKind 0 or below, as the web dialog and the item's description read
     // it: the dialog offers no letter 0 and writes typed seeds below 0), then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False

@@ -372,12 +372,8 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
     if (TFuncDlg* d = w.UserFunctionDialog(); d && d->IsCreated()) d->FillList();
 
     // Colours of the items from the palette the document brought.
-    w.itemColours.assign(std::size_t(count), 0);
-    for (int n = 0; n < count; ++n) {
-        const std::uint32_t colour = w.palette.PaletteColour(w.Item(n).Pen.Colour);
-        inv.ItemColours[std::size_t(n)] = colour;
-        w.itemColours[std::size_t(n)] = colour;
-    }
+    for (int n = 0; n < count; ++n)
+        inv.ItemColours[std::size_t(n)] = w.palette.PaletteColour(w.Item(n).Pen.Colour);
     InstallLabels(w, doc);
     w.pictures = std::move(parsed.pictures);
     w.MapGrid = doc.mapGrid;

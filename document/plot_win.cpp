@@ -97,6 +97,11 @@ bool TPlotWin::ResizeInventory(int maxIndex, bool carryOver) {
     return marlith::ResizeInventory(*inventory_, maxIndex, carryOver);
 }
 
+std::optional<std::uint32_t> TPlotWin::ItemLabelColour(int item) const {
+    if (item < 0 || item > LastIndex()) return std::nullopt;
+    return Items().ItemColours[std::size_t(item)];
+}
+
 void TPlotWin::UseInventoryOf(TPlotWin& owner) {
     if (&owner == this) return;
     inventory_ = owner.inventory_;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,8 @@ public:
     void Destroy() override;
     void FontChanged(int slot) override;
     bool CanExportMetafile() override { return true; }
+    // The inventory's label colour of item `item` (0 .. LastIndex); none for any other index.
+    std::optional<std::uint32_t> ItemLabelColour(int item) const override;
     void EvMouseMove(unsigned keys, TPoint p) override;
     void EvLButtonUp(unsigned keys, TPoint p) override;
     bool EvKeyDown(const TKeyPress& key) override;

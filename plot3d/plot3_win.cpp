@@ -311,8 +311,8 @@ void TPlotRWin::InventoryChanged(bool changed) {
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
     if (keep) return;
-    NewestOdeItems[0] = std::int16_t(FindItemOfKinds(310, 310, 310, 310, 310, 310, 310));
-    NewestOdeItems[2] = std::int16_t(FindItemOfKinds(312, 312, 312, 312, 312, 312, 312));
+    NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+    NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
@@ -513,9 +513,7 @@ int TPlotRWin::AddParametricSurface(const std::string& x, const std::string& y, 
 }
 
 bool TPlotRWin::HasItemOfTypes(std::initializer_list<int> types) const {
-    for (int t : types)
-        if (FindItemOfKinds(t, t, t, t, t, t, t) >= 0) return true;
-    return false;
+    return FindItemOfKinds(types) >= 0;
 }
 
 int TPlotRWin::NewItemWithDialog(int type) {

@@ -401,9 +401,8 @@ int TScene3D::DrawCurve(int n) {
     const LineStyle style = ItemStyle(item);
     if (item.Type == kItemSpaceSegment) {
         // A segment crosses no surface it could hide behind in a window without graphs: one step.
-        const bool graphs = w_.FindItemOfKinds(kItemExplicitSurface, kItemCylindrical, kItemImplicitSurface,
-                                               kItemExplicitSurface, kItemExplicitSurface, kItemExplicitSurface,
-                                               kItemExplicitSurface) >= 0;
+        const bool graphs =
+            w_.FindItemOfKinds({kItemExplicitSurface, kItemCylindrical, kItemImplicitSurface}) >= 0;
         const int steps = graphs ? kHiddenSegmentSteps : 1;
         const Real head = ArrowLength(item);
         // The texts of x1, y1, z1, x2, y2, z2; one that does not evaluate counts as 0.

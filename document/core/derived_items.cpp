@@ -191,15 +191,10 @@ DeletionResult DeleteInventoryItems(Inventory& inv, const std::vector<int>& list
     }
     inv.LastIndex = std::int16_t(w);
 
-    // The colour arrays: the colour of the item now at each index.
+    // The label colours: the colour of the item now at each index.
     if (links.paletteColour) {
         for (int k = 0; k <= w; ++k)
             inv.ItemColours[std::size_t(k)] = links.paletteColour(inv.Items[std::size_t(k)].Pen.Colour);
-    }
-    if (links.labelColours) {
-        std::vector<std::uint32_t>& c = *links.labelColours;
-        if (c.size() < std::size_t(w + 1)) c.resize(std::size_t(w + 1));
-        for (int k = 0; k <= w; ++k) c[std::size_t(k)] = inv.ItemColours[std::size_t(k)];
     }
 
     auto gone = [&](int index) { return index >= 0 && index <= last && map[std::size_t(index)] < 0; };
@@ -268,8 +263,6 @@ bool SwapInventoryItems(Inventory& inv, int a, int b, InventoryLinks& links) {
         labels[std::size_t(i)].index = std::int16_t(i);
         labels[std::size_t(j)].index = std::int16_t(j);
     }
-    if (links.labelColours && std::size_t(j) < links.labelColours->size())
-        std::swap((*links.labelColours)[std::size_t(i)], (*links.labelColours)[std::size_t(j)]);
     if (links.activeMapItem && *links.activeMapItem >= 0)
         *links.activeMapItem = std::int16_t(swapped(*links.activeMapItem));
     return true;

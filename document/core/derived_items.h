@@ -105,9 +105,7 @@ struct InventoryLinks {
     std::vector<LabelList*> anchoredLabels;
     // One label per item in inventory order (the item labels); `index` is the item.
     LabelList* itemLabels = nullptr;
-    // The window's second copy of the label colour array (kept beside the inventory's own).
-    std::vector<std::uint32_t>* labelColours = nullptr;
-    // The RGB value of a palette colour index (for the colour arrays after a compaction).
+    // The RGB value of a palette colour index (for the label colours after a compaction).
     std::function<std::uint32_t(int)> paletteColour;
     std::int16_t* activeMapItem = nullptr;
 };

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -54,12 +55,18 @@ public:
 
     std::vector<Vec2> itemPoints{{2, 1}, {-3, -2}};
     std::vector<bool> itemShown{true, false};
+    // The label colours the document keeps for its items.
+    std::vector<std::uint32_t> itemColours;
 
     Vec2 GetAnchorPoint(int item) override {
         return item >= 0 && item < int(itemPoints.size()) ? itemPoints[std::size_t(item)] : Vec2(0, 0);
     }
     bool IsAnchorShown(LabelAnchor anchor) override {
         return anchor < 0 || anchor >= LabelAnchor(itemShown.size()) || itemShown[std::size_t(anchor)];
+    }
+    std::optional<std::uint32_t> ItemLabelColour(int item) const override {
+        if (item < 0 || item >= int(itemColours.size())) return std::nullopt;
+        return itemColours[std::size_t(item)];
     }
     // An evaluated-text label shows its value, as the plot windows compute it.
     std::string LabelDisplayText(const TextLabel& label) override {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
 
     Vec2 itemPoint{1, 2};
     bool itemShown = true;
+    // The label colours the document keeps for its items.
+    std::vector<std::uint32_t> itemColours;
 
     void FillAnchorList(TDialog& d, int listId, LabelAnchor current) override {
         const std::int16_t items[2] = {0, 7};
@@ -47,6 +50,10 @@ public:
     }
     Vec2 GetAnchorPoint(int item) override { return item == 0 ? itemPoint : Vec2(-3, -3); }
     bool IsAnchorShown(LabelAnchor) override { return itemShown; }
+    std::optional<std::uint32_t> ItemLabelColour(int item) const override {
+        if (item < 0 || item >= int(itemColours.size())) return std::nullopt;
+        return itemColours[std::size_t(item)];
+    }
     std::string LabelDisplayText(const TextLabel& l) override {
         if (const EvaluatedText* e = evaluatedTexts.Find(l.evaluatedText)) return "= " + e->texts[0];
         return TOsbWint::LabelDisplayText(l);

@@ -202,7 +202,7 @@ TEST(InventoryOps, DerivedItemsFromTheCommandsAreLabelledShownOrRefused) {
     ASSERT_EQ(0, o.w.LastIndex());
     ASSERT_EQ(1, o.Labels());
     EXPECT_EQ(0, o.w.equationLabels[0].index);
-    EXPECT_EQ(o.w.PaletteColour(4).value, o.w.itemColours[0]);
+    EXPECT_EQ(o.w.PaletteColour(4).value, o.w.ItemLabelColour(0));
 }
 
 TEST(InventoryOps, TangentsOfCurvesAndSurfacesAreLabelledShownOrRefused) {

@@ -197,6 +197,8 @@ TEST(PlotFileWindows, EveryItemKindAndSectionSurvivesSaveReadSaveByteForByte) {
                 EXPECT_TRUE(SameTree(a.Item(n).Trees[std::size_t(tree)].get(), b.Item(n).Trees[std::size_t(tree)].get()))
                     << "item " << n << " type " << a.Item(n).Type << " tree " << tree;
             EXPECT_EQ(a.Items().ItemColours[std::size_t(n)], b.Items().ItemColours[std::size_t(n)]);
+            // The reopened window draws its item labels in the colours the reader gave the items.
+            EXPECT_EQ(b.PaletteColour(b.Item(n).Pen.Colour).value, b.ItemLabelColour(n)) << "item " << n;
             EXPECT_EQ(a.Items().ItemNames[std::size_t(n)], b.Items().ItemNames[std::size_t(n)]);
             EXPECT_EQ(a.Items().ItemGroup[std::size_t(n)], b.Items().ItemGroup[std::size_t(n)]);
             if (a.Item(n).Type == kItemOrbital) {

@@ -51,6 +51,10 @@ TEST(ItemLabels, NewLabelTakesTheItemsDescriptionColourAndFrameAnchor) {
     EXPECT_EQ(0, l.noBox);
     EXPECT_EQ(w.PaletteColour(12).value, l.colour);
     EXPECT_EQ(w.PaletteColour(12).value, w.Items().ItemColours[0]);
+    // The window draws the label in the colour the inventory keeps; no colour past the last item.
+    EXPECT_EQ(w.PaletteColour(12).value, w.ItemLabelColour(0));
+    EXPECT_EQ(std::nullopt, w.ItemLabelColour(1));
+    EXPECT_EQ(std::nullopt, w.ItemLabelColour(-1));
     EXPECT_EQ(TPoint(3, 3), LabelPixel(w, l));
     // The next label takes the font of the last one.
     w.equationLabels[0].font.italic = 1;

@@ -224,9 +224,9 @@ TEST_F(Layers, FindItemOfKindsSkipsItemsTheToolsLeaveAlone) {
     ASSERT_TRUE(w.AddItem(209, 0, 0, "1", "2"));
     ASSERT_GE(AddExplicit("x^2"), 0);
     w.Item(0).ToolState = -1;
-    EXPECT_EQ(2, w.FindItemOfKinds(201, 201, 201, 201, 201, 201, 201));
-    EXPECT_EQ(1, w.FindItemOfKinds(203, 209, 203, 203, 203, 203, 201));
-    EXPECT_EQ(-1, w.FindItemOfKinds(202, 202, 202, 202, 202, 202, 202));
+    EXPECT_EQ(2, w.FindItemOfKinds({201}));
+    EXPECT_EQ(1, w.FindItemOfKinds({203, 209, 201}));
+    EXPECT_EQ(-1, w.FindItemOfKinds({202}));
 }
 
 TEST_F(Layers, AWebIteratesTheCurveFromItsSeed) {
@@ -495,6 +495,17 @@ TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     EXPECT_EQ(0, w.scenes);  // the rest of the scene was not drawn again
     EXPECT_TRUE(w.IsModified());
     EXPECT_EQ(-5, w.Item(1).SavedFrom);
+    // Its label is drawn in the colour of its pen.
+    EXPECT_EQ(w.PaletteColour(7).value, w.ItemLabelColour(1));
+
+    // Without a fixed colour the next item takes the settings' colour for the counter.
+    w.FixedItemColour = -1;
+    w.defaultItemColours[std::size_t(w.ColourCounter % 10)] = 13;
+    driver.Expect("EQUA201").Press(IDOK);
+    EXPECT_EQ(2, w.AddAndEditItem(201, -5, 5, "", "x+1"));
+    EXPECT_EQ(13, w.Item(2).Pen.Colour);
+    EXPECT_EQ(w.PaletteColour(13).value, w.ItemLabelColour(2));
+    EXPECT_EQ(w.PaletteColour(7).value, w.ItemLabelColour(1));
 }
 
 // ---- parameter dialogs ----

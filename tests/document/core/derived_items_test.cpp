@@ -82,7 +82,6 @@ protected:
             label.text = std::to_string(id);
             labels.push_back(label);
             inv.ItemColours[std::size_t(n)] = std::uint32_t(id);
-            colours.push_back(std::uint32_t(id));
         }
         for (int s = 0; s < 4; ++s) {
             ShadeRecord r;
@@ -116,7 +115,6 @@ protected:
         links.regions = &regions;
         links.anchoredLabels = {&textLabels};
         links.itemLabels = &labels;
-        links.labelColours = &colours;
         links.paletteColour = [](int colour) { return std::uint32_t(colour); };
         links.activeMapItem = &activeMap;
         return links;
@@ -170,7 +168,6 @@ protected:
             ASSERT_EQ(m.id, IdAt(k));
             EXPECT_EQ(std::to_string(m.id), inv.ItemNames[std::size_t(k)]);
             EXPECT_EQ(std::uint32_t(m.id), inv.ItemColours[std::size_t(k)]);
-            EXPECT_EQ(std::uint32_t(m.id), colours[std::size_t(k)]);
             EXPECT_EQ(k, labels[std::size_t(k)].index);
             EXPECT_EQ(std::to_string(m.id), labels[std::size_t(k)].text);
             if (m.parent >= 0) {
@@ -221,7 +218,6 @@ protected:
     Inventory inv{10};
     Model model;
     LabelList labels, textLabels;
-    std::vector<std::uint32_t> colours;
     ShadeList shades;
     RegionList regions;
     std::int16_t activeMap = -1;
@@ -230,7 +226,6 @@ protected:
 TEST_F(RandomInventory, DeletesSwapsAndRecomputesKeepParentsFirstAndEveryIndexRight) {
     std::mt19937 rng(20261214);
     for (int round = 0; round < 60; ++round) {
-        colours.clear();
         Build(rng, 6 + int(rng() % 14));
         Check();
         for (int op = 0; op < 12 && inv.Count() > 0; ++op) {

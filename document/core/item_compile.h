@@ -72,12 +72,6 @@ public:
             }
         return nullptr;
     }
-    // The kept tree of this text, left in place (null when there is none).
-    const ExprNode* Find(const std::string& text) const {
-        for (const auto& [t, tree] : trees_)
-            if (t == text) return tree.get();
-        return nullptr;
-    }
     bool Empty() const { return trees_.empty(); }
     void Clear() { trees_.clear(); }
 

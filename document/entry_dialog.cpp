@@ -1,6 +1,7 @@
 #include "document/entry_dialog.h"
 
 #include "document/core/entry_fields.h"
+#include "document/plot1_win.h"
 #include "document/plot_win.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -200,6 +201,7 @@ void TEditExmpDlg::ShowEndMarkerControls(bool show) {
 bool TEditExmpDlg::CanClose() {
     ReadState s;
     TPlotWin& w = *window_;
+    kept_.Clear();
     // 1. The colours of the palette elements into the copy.
     copy_.Colour2 = w.elementColours.index[kElementColour2];
     copy_.Colour3 = w.elementColours.index[kElementColour3];
@@ -210,6 +212,7 @@ bool TEditExmpDlg::CanClose() {
     if (code == 0) code = ReadNumbers(s);
     if (code == 0) code = ReadRange(s);
     if (code != 0) {
+        kept_.Clear();
         ShowError(this, code);
         return false;
     }
@@ -241,6 +244,44 @@ bool TEditExmpDlg::CanClose() {
     }
     if (colourWindowOpened_) w.RefreshColourWindow();
     return true;
+}
+
+// ---- one run ----
+
+bool RunEntryDialog(TPlot1Win& w, const EntryDialogRun& run) {
+    const int n = run.item;
+    // Nothing kept from an earlier run may stand in for a text now.
+    w.KeptEntryTrees.Clear();
+    std::int32_t flags = 0;
+    int result = IDCANCEL;
+    KeptTrees kept;
+    if (run.markEditing) w.SetItemEditing(false);
+    {
+        const int slot = EntryTypeIndex(run.dialogType);
+        TPoint* place = slot >= 0 && std::size_t(slot) < w.DialogPositions.size()
+                            ? &w.DialogPositions[std::size_t(slot)]
+                            : nullptr;
+        const std::string templateName =
+            run.dialogType == kItemPolynomial ? "EQUA213" : ItemEntryDialog(run.dialogType);
+        TEditExmpDlg dialog(&w, templateName, n, place, &flags);
+        result = dialog.Execute();
+        if (result == IDOK) kept = dialog.TakeKeptTrees();
+    }
+    if (run.markEditing) w.SetItemEditing(true);
+    if (result != IDOK) {
+        if (run.dropOnCancel) {
+            FreePlotItem(w.Item(n));
+            if (run.resetOnCancel) w.Item(n) = PlotItem{};
+            if (run.clearNameOnCancel) w.Items().SetItemName(n, "");
+            --w.Items().LastIndex;
+        }
+        return false;
+    }
+    if (!run.onOk) return true;
+    w.KeptEntryTrees = std::move(kept);
+    const bool ok = run.onOk(flags);
+    w.KeptEntryTrees.Clear();
+    return ok;
 }
 
 }  // namespace marlith

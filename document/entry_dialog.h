@@ -15,15 +15,18 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "document/core/item_compile.h"
 #include "document/core/plot_item.h"
 #include "shell/dialogs/generic_dialogs.h"
 
 namespace marlith {
 
+class TPlot1Win;
 class TPlotWin;
 
 // Change flags of the entry dialog.
@@ -79,6 +82,9 @@ public:
     bool PairAShown() const { return pairAShown_; }
     int ColourSlot() const { return colourSlot_; }
     bool OpenedColourWindow() const { return colourWindowOpened_; }
+    // The trees compiled from the typed formulas by the last OK that closed the dialog, under
+    // their texts, for the item's compilation (see RunEntryDialog).
+    KeptTrees TakeKeptTrees() { return std::move(kept_); }
 
     DECLARE_RESPONSE_TABLE(TEditExmpDlg);
 
@@ -111,8 +117,8 @@ private:
     void ReadColours(ReadState& s);
     void StoreItemCopy();
 
-    // Compiles a typed formula, discarding the tree: 0 or the code (17 for an integral where
-    // the kind refuses one).
+    // Compiles a typed formula, keeping the tree for the item's compilation: 0 or the code (17
+    // for an integral where the kind refuses one).
     int CheckFormula(const std::string& text);
     int CheckFormulaList(const std::string& text, int count);
     // Reads a formula edit into text k of the copy, compiled; flags on change.
@@ -143,6 +149,31 @@ private:
     // Checks and radios as they were shown at opening.
     std::set<int> shownOn_;
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+    // The trees of the formulas the current OK has compiled, under their texts.
+    KeptTrees kept_;
 };
+
+// One run of the entry dialog on item `item` of a window, as adding, editing and duplicating
+// items run it: the inventory is marked as being edited while the dialog is open (SetItemEditing
+// false, then true once it has closed). On OK, `onOk` runs with the change flags while the trees
+// the dialog compiled from the typed formulas wait in the window's KeptEntryTrees, so that the
+// item's compilation takes them instead of compiling the texts again; whatever it leaves is
+// dropped when `onOk` returns. On any other end a new item is dropped as asked.
+struct EntryDialogRun {
+    int item = -1;
+    // The kind whose template and remembered position the dialog uses (213 for a polynomial).
+    int dialogType = 0;
+    bool markEditing = true;
+    // On any end but OK: the item is freed and the item count restored (a new item) ...
+    bool dropOnCancel = false;
+    // ... its slot reset to an empty item ...
+    bool resetOnCancel = false;
+    // ... and its name cleared.
+    bool clearNameOnCancel = false;
+    // What OK does; its result is the run's (true without it).
+    std::function<bool(std::int32_t flags)> onOk;
+};
+// True when the dialog ended with OK and `onOk` (if any) returned true.
+bool RunEntryDialog(TPlot1Win& window, const EntryDialogRun& run);
 
 }  // namespace marlith

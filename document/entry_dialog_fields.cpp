@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "document/core/entry_fields.h"
 #include "document/entry_dialog.h"
 #include "document/plot_win.h"
@@ -491,6 +492,7 @@ int TEditExmpDlg::CheckFormula(const std::string& text) {
     const int t = Original().Type;
     if (t != kItemExplicit && t != kItemPolar && t != kItemParametric && ExprContainsOp(tree.get(), KwIntegral))
         return 17;
+    kept_.Keep(text, std::move(tree));
     return 0;
 }
 
@@ -503,6 +505,9 @@ int TEditExmpDlg::CheckFormulaList(const std::string& text, int count) {
     if (t != kItemExplicit && t != kItemPolar && t != kItemParametric)
         for (const ExprTree& tree : trees)
             if (ExprContainsOp(tree.get(), KwIntegral)) return 17;
+    // Each part's tree is kept under the part's text, as the item compilation splits it.
+    const std::array<std::string, 6> parts = SplitCommaList(text + ",", count);
+    for (std::size_t i = 0; i < std::size_t(count); ++i) kept_.Keep(parts[i], std::move(trees[i]));
     return 0;
 }
 
@@ -568,6 +573,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
                 const ExprNode* n = tree.get();
                 const bool letter = n && n->left == nullptr && n->right == nullptr && n->op > 64 && n->op <= 90;
                 if (!letter) return 1;
+                kept_.Keep(text, std::move(tree));
                 copy_.Texts[k] = text;
                 if (text != o.Texts[k]) s.geometry = s.change = true;
                 break;

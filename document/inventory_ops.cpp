@@ -67,30 +67,13 @@ ItemHooks WindowItemHooks(TPlot1Win& w) {
     return h;
 }
 
-bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
-    if (n < 0 || n > w.LastIndex()) return false;
-    if (w.IsPolynomialItem(n)) {
-        // Its curve is the template over the nine coefficients the editor fits; the editor ends
-        // the editing.
-        w.Item(n).Trees[1].reset();
-        w.Compiler().BuildAuxiliaryTrees(n);
-        w.SetItemEditing(false);
-        if (hooks.enterPolynomialEdit) hooks.enterPolynomialEdit(n);
-        if (w.IsCreated()) w.SetFocus();
-        return true;
-    }
-    const int type = w.Item(n).Type;
-    const std::uint8_t hollow = w.Item(n).Hollow;
-    std::int32_t flags = 0;
-    int result = 0;
-    w.SetItemEditing(false);
-    {
-        TEditExmpDlg dialog(&w, ItemEntryDialog(type), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))],
-                            &flags);
-        result = dialog.Execute();
-    }
-    w.SetItemEditing(true);
-    if (result != IDOK || (flags == 0 && !isNew)) return false;
+namespace {
+
+// What OK in an item's entry dialog does to the item and the window (EditItem).
+// `type` and `hollow` are the item's as the dialog opened.
+bool FinishItemEdit(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks, int type, std::uint8_t hollow,
+                    std::int32_t flags) {
+    if (flags == 0 && !isNew) return false;
     w.SetModified(true);
     PlotItem& it = w.Item(n);
     if ((type == kItemOdeDxDt || type == kItemOdeDyDx || type == kItemOdeSystem3D) && it.Mode32 >= 1 &&
@@ -153,6 +136,31 @@ bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
     w.RebuildUsageMap();
     w.InventoryChanged(false);
     return true;
+}
+
+}  // namespace
+
+bool EditItem(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks) {
+    if (n < 0 || n > w.LastIndex()) return false;
+    if (w.IsPolynomialItem(n)) {
+        // Its curve is the template over the nine coefficients the editor fits; the editor ends
+        // the editing.
+        w.Item(n).Trees[1].reset();
+        w.Compiler().BuildAuxiliaryTrees(n);
+        w.SetItemEditing(false);
+        if (hooks.enterPolynomialEdit) hooks.enterPolynomialEdit(n);
+        if (w.IsCreated()) w.SetFocus();
+        return true;
+    }
+    const int type = w.Item(n).Type;
+    const std::uint8_t hollow = w.Item(n).Hollow;
+    EntryDialogRun run;
+    run.item = n;
+    run.dialogType = type;
+    run.onOk = [&w, n, isNew, &hooks, type, hollow](std::int32_t flags) {
+        return FinishItemEdit(w, n, isNew, hooks, type, hollow, flags);
+    };
+    return RunEntryDialog(w, run);
 }
 
 bool DuplicateEntry(TPlot1Win& w, int a, const ItemHooks& hooks) {

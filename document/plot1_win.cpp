@@ -121,10 +121,13 @@ int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::strin
                               const std::string& text2, const std::string& text3, const std::string& text4) {
     if (!AddItem(type, lower, upper, text0, text1, text2, text3, text4)) return -1;
     const int n = LastIndex();
-    if (!RunNewItemDialog(n, type)) return -1;
-    ++ColourCounter;
-    SaveItemRange(n);
-    CompileItem(n);
+    const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
+        ++ColourCounter;
+        SaveItemRange(n);
+        CompileItem(n);
+        return true;
+    });
+    if (!kept) return -1;
     AddItemLabel();
     DrawNewItem(n);
     InventoryChanged(true);
@@ -132,24 +135,14 @@ int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::strin
     return n;
 }
 
-bool TPlot1Win::RunNewItemDialog(int n, int type) {
-    SetItemEditing(false);
-    std::int32_t flags = 0;
-    int result = IDCANCEL;
-    {
-        const int dialogType = IsPolynomialItem(n) ? 213 : type;
-        TPoint* place = nullptr;
-        const int slot = EntryTypeIndex(dialogType);
-        if (slot >= 0 && std::size_t(slot) < DialogPositions.size()) place = &DialogPositions[std::size_t(slot)];
-        TEditExmpDlg dialog(this, IsPolynomialItem(n) ? "EQUA213" : ItemEntryDialog(type), n, place, &flags);
-        result = dialog.Execute();
-    }
-    SetItemEditing(true);
-    if (result == IDOK) return true;
-    FreePlotItem(Item(n));
-    Items().SetItemName(n, "");
-    --Items().LastIndex;
-    return false;
+bool TPlot1Win::RunNewItemDialog(int n, int type, const std::function<bool(std::int32_t)>& onOk) {
+    EntryDialogRun run;
+    run.item = n;
+    run.dialogType = IsPolynomialItem(n) ? kItemPolynomial : type;
+    run.dropOnCancel = true;
+    run.clearNameOnCancel = true;
+    run.onOk = onOk;
+    return RunEntryDialog(*this, run);
 }
 
 void TPlot1Win::DrawNewItem(int n) {

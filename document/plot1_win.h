@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,9 +94,10 @@ public:
     int AddAndEditItem(int type, Real lower, Real upper, const std::string& text0 = {}, const std::string& text1 = {},
                        const std::string& text2 = {}, const std::string& text3 = {}, const std::string& text4 = {});
     // The entry dialog of the new item n (the last one) of `type`, the inventory marked as being
-    // edited meanwhile; on any end but OK the item is freed and the inventory is as it was before
-    // the item was added (false).
-    bool RunNewItemDialog(int n, int type);
+    // edited meanwhile; on OK `onOk` (if any) runs, compiling the item with the trees the dialog
+    // kept (RunEntryDialog); on any end but OK the item is freed and the inventory is as it was
+    // before the item was added (false).
+    bool RunNewItemDialog(int n, int type, const std::function<bool(std::int32_t)>& onOk = nullptr);
 
     // ---- parameter dialogs ----
     // Opens (creating it the first time) the dialog of letter index i: 0 '@', 1..23 A..W, 24 all

@@ -215,6 +215,9 @@ public:
     ItemCompiler Compiler();
     // What the compilation of this window's items needs of it.
     ItemCompileSettings CompileSettings();
+    // The trees the entry dialog compiled from what the user typed, held while the item it
+    // edited is compiled after OK (RunEntryDialog), so that no typed formula compiles twice.
+    KeptTrees KeptEntryTrees;
     void CompileItem(int n);
     int CompileList(const std::string& text, int count, ExprTree* const* slots);
     void CompileRangeTexts(int n);

@@ -102,6 +102,7 @@ ItemCompileSettings TPlotWin::CompileSettings() {
     s.viewXLow = view.centreX - view.halfWidth;
     s.viewXHigh = view.centreX + view.halfWidth;
     s.formatValue = [this](Real v) { return FormatValue(v); };
+    s.kept = &KeptEntryTrees;
     s.busy = [this, title = std::string()](bool on) mutable {
         if (on) {
             title = GetCaption();

@@ -173,26 +173,20 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     inv.ItemNames[std::size_t(n)].clear();
     inv.ItemGroup[std::size_t(n)] = 0;
 
-    std::int32_t flags = 0;
-    int result = 0;
-    w.SetItemEditing(false);
-    {
-        TEditExmpDlg dialog(&w, ItemEntryDialog(type), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))],
-                            &flags);
-        result = dialog.Execute();
-    }
-    w.SetItemEditing(true);
-    if (result != IDOK) {
-        FreePlotItem(w.Item(n));
-        w.Item(n) = PlotItem{};
-        --inv.LastIndex;
-        return -1;
-    }
-    ++w.ColourCounter;
-    const bool complexBefore = w.engine.ComplexEval;
-    if (mode == kPointComplex) w.engine.ComplexEval = true;
-    w.CompileItem(n);
-    w.engine.ComplexEval = complexBefore;
+    EntryDialogRun run;
+    run.item = n;
+    run.dialogType = type;
+    run.dropOnCancel = true;
+    run.resetOnCancel = true;
+    run.onOk = [&w, n, mode](std::int32_t) {
+        ++w.ColourCounter;
+        const bool complexBefore = w.engine.ComplexEval;
+        if (mode == kPointComplex) w.engine.ComplexEval = true;
+        w.CompileItem(n);
+        w.engine.ComplexEval = complexBefore;
+        return true;
+    };
+    if (!RunEntryDialog(w, run)) return -1;
     w.AddItemLabel();
     if (w.Dimension == 3)
         w.ItemEdited(n, true);

@@ -79,25 +79,17 @@ int TPlotCWin::NewItem(int type, Real lower, Real upper, const std::array<std::s
     if (!AddItem(type, lower, upper, texts[0], texts[1], texts[2], texts[3], texts[4])) return -1;
     const int n = LastIndex();
     if (presets) presets(Item(n));
-    SetItemEditing(false);
-    int result = IDCANCEL;
-    {
-        std::int32_t flags = 0;
-        const int slot = EntryTypeIndex(type);
-        TPoint* place = slot >= 0 && std::size_t(slot) < DialogPositions.size() ? &DialogPositions[std::size_t(slot)]
-                                                                                 : nullptr;
-        TEditExmpDlg dialog(this, ItemEntryDialog(type), n, place, &flags);
-        result = dialog.Execute();
-    }
-    SetItemEditing(true);
-    if (result != IDOK) {
-        FreePlotItem(Item(n));
-        Item(n) = PlotItem{};
-        Items().SetItemName(n, "");
-        --Items().LastIndex;
-        return -1;
-    }
-    KeepNewItem(n);
+    EntryDialogRun run;
+    run.item = n;
+    run.dialogType = type;
+    run.dropOnCancel = true;
+    run.resetOnCancel = true;
+    run.clearNameOnCancel = true;
+    run.onOk = [this, n](std::int32_t) {
+        KeepNewItem(n);
+        return true;
+    };
+    if (!RunEntryDialog(*this, run)) return -1;
     return n;
 }
 

@@ -616,11 +616,14 @@ int TPlotRWin::NewItemWithDialog(int type) {
     }
     if (!ok) return -1;
     const int n = LastIndex();
-    if (!RunNewItemDialog(n, type)) return -1;
-    ++ColourCounter;
-    SaveItemRange(n);
-    CompileItem(n);
-    MarkItemUsage(n);
+    const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
+        ++ColourCounter;
+        SaveItemRange(n);
+        CompileItem(n);
+        MarkItemUsage(n);
+        return true;
+    });
+    if (!kept) return -1;
     PlotItem& it = Item(n);
     switch (type) {
         case kItemImplicitSurface:

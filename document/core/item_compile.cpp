@@ -157,8 +157,17 @@ void ItemCompiler::Optimize(ExprNode* tree) {
 
 ExprNode* ItemCompiler::CompileToTree(const std::string& text) {
     ExprTree t;
-    CompileDocumentText(engine_, text, t);
+    CompileInto(text, t);
     return t.release();
+}
+
+int ItemCompiler::CompileInto(const std::string& text, ExprTree& out) {
+    if (settings_.kept)
+        if (ExprTree kept = settings_.kept->Take(text)) {
+            out = std::move(kept);
+            return 0;
+        }
+    return CompileDocumentText(engine_, text, out);
 }
 
 bool ItemCompiler::EvaluateReal(ExprNode* tree, Real& out) {
@@ -286,7 +295,7 @@ void ItemCompiler::CompileItem(int n) {
 
 int ItemCompiler::CompileText(int n, int k) {
     PlotItem& it = Item(n);
-    return CompileDocumentText(engine_, it.Texts[std::size_t(k)], it.Trees[std::size_t(k)]);
+    return CompileInto(it.Texts[std::size_t(k)], it.Trees[std::size_t(k)]);
 }
 
 int ItemCompiler::CompileList(const std::string& text, int count, ExprTree* const* slots) {
@@ -296,7 +305,7 @@ int ItemCompiler::CompileList(const std::string& text, int count, ExprTree* cons
     for (int i = 0; i < count; ++i) {
         ExprTree t;
         // A missing part is an empty text: "nothing to do".
-        const int code = CompileDocumentText(engine_, parts[std::size_t(i)], t);
+        const int code = CompileInto(parts[std::size_t(i)], t);
         if (code != 0) return code;
         *slots[i] = std::move(t);
     }
@@ -309,15 +318,15 @@ void ItemCompiler::CompileRangeTexts(int n) {
     if (!IsParametricItem(it) || (it.Type < 300 && it.Opt57)) return;
     std::string low, high;
     SplitRangeText(it, settings_.dimension == 3 ? 4 : 6, low, high);
-    CompileDocumentText(engine_, low, inventory_.RangeFromTrees[std::size_t(n)]);
-    CompileDocumentText(engine_, high, inventory_.RangeToTrees[std::size_t(n)]);
+    CompileInto(low, inventory_.RangeFromTrees[std::size_t(n)]);
+    CompileInto(high, inventory_.RangeToTrees[std::size_t(n)]);
 }
 
 void ItemCompiler::CompileArrowText(int n) {
     if (!Valid(n)) return;
     PlotItem& it = Item(n);
     if ((it.Type == kItemParametric || it.Type == kItemSpaceCurve) && it.Opt58)
-        CompileDocumentText(engine_, it.Texts[5], inventory_.ArrowTrees[std::size_t(n)]);
+        CompileInto(it.Texts[5], inventory_.ArrowTrees[std::size_t(n)]);
 }
 
 void ItemCompiler::EvaluateRangeExpressions(int n) {
@@ -899,7 +908,7 @@ void ItemCompiler::CompileInitialPoint(InitialPoint& record) {
     if (!record.HasTexts()) return;
     for (int i = 0; i < kStartTextCount; ++i) {
         const auto& text = record.Texts[std::size_t(i)];
-        CompileDocumentText(engine_, text ? *text : std::string(), record.Trees[std::size_t(i)]);
+        CompileInto(text ? *text : std::string(), record.Trees[std::size_t(i)]);
         MarkTreeCodes(record.Trees[std::size_t(i)].get(), usage_);
     }
 }

@@ -28,6 +28,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/vectors.h"
 #include "document/core/inventory.h"
@@ -52,6 +54,31 @@ constexpr Real kStraightCurveLimit = 1e-16L;
 // A mesh-refinement code of a surface of revolution (ToolState): k mod 10 in 1..3, k div 10 in
 // 0..1. Compilation then keeps MeshT as 2 (k div 10) + 2n - 1 of the n entered.
 bool ValidStepCode(int k);
+// Trees already compiled from texts (the entry dialog's checks of what the user typed), waiting
+// for the item compilation: a text that has one here takes it instead of being compiled again.
+// A tree is taken once; a text met twice compiles the second time.
+class KeptTrees {
+public:
+    void Keep(std::string text, ExprTree tree) {
+        if (tree) trees_.emplace_back(std::move(text), std::move(tree));
+    }
+    // The kept tree of this text (the caller owns it), or null.
+    ExprTree Take(const std::string& text) {
+        for (auto it = trees_.begin(); it != trees_.end(); ++it)
+            if (it->first == text) {
+                ExprTree tree = std::move(it->second);
+                trees_.erase(it);
+                return tree;
+            }
+        return nullptr;
+    }
+    bool Empty() const { return trees_.empty(); }
+    void Clear() { trees_.clear(); }
+
+private:
+    std::vector<std::pair<std::string, ExprTree>> trees_;
+};
+
 // What the compilation needs of its window.
 struct ItemCompileSettings {
     int dimension = 2;                  // the window's: selects the range text (6 in 2D, 4 in 3D)
@@ -62,6 +89,8 @@ struct ItemCompileSettings {
     std::function<std::string(Real)> formatValue;
     // Called with true before a long build (the tube) and with false after it.
     std::function<void(bool)> busy;
+    // Trees compiled beforehand that texts take instead of compiling (may be null).
+    KeptTrees* kept = nullptr;
 };
 
 class ItemCompiler {
@@ -140,6 +169,8 @@ private:
     void Optimize(ExprNode* tree);
     // Compiles a text into a new tree; null when it does not compile.
     ExprNode* CompileToTree(const std::string& text);
+    // Compiles a text into `out` (emptied first), or takes the tree kept for it; the compile code.
+    int CompileInto(const std::string& text, ExprTree& out);
     bool EvaluateReal(ExprNode* tree, Real& out);
 
     FormulaEngine& engine_;

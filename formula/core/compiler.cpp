@@ -771,6 +771,7 @@ int FormulaCompiler::run(const std::string& input) {
 
 int FormulaEngine::Compile(const std::string& text) {
     CompileResult = nullptr;
+    ++CompileCount;
     FormulaCompiler compiler(*this);
     const int r = compiler.run(text);
     if (r == 0) CompileResult = compiler.takeRoot();

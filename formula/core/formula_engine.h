@@ -83,6 +83,7 @@ public:
     std::vector<UserFunction> UserFunctions;
     std::vector<FormulaToken> Tokens;
     ExprNode* CompileResult = nullptr;  // taken over by the caller after a successful compile
+    std::uint64_t CompileCount = 0;     // how many texts Compile has been given
     const KeywordTable& Keywords;
     std::vector<std::string> ReservedNames;
     std::int16_t FixedReservedCount = -1;

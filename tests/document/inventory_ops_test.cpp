@@ -70,6 +70,59 @@ TEST(InventoryOps, EditingAFormulaRedrawsTheSceneAndRebuildsDependants) {
     EXPECT_FALSE(EditItem(o.w, 0, false, o.hooks));
 }
 
+// The item takes the trees the dialog compiled when it checked the typed formulas: an OK that
+// changes formulas, and so compiles the item again, compiles no more texts than an OK that
+// changes nothing, and nothing kept is left behind.
+TEST(InventoryOps, AFormulaTypedInTheEntryDialogIsCompiledOnlyOnce) {
+    const struct {
+        const char* what;
+        int type;
+        std::vector<std::string> texts;
+        std::vector<std::pair<int, std::string>> typed;
+        int evaluatedTree;
+        Real expected;  // the tree's value at X = T = 2
+    } cases[] = {
+        {"explicit", 201, {"", "x-2"}, {{212, "x-3"}}, 1, -1},
+        {"parametric", 203, {"cos(t)", "sin(t)", "", "", "", "", "0;pi"}, {{211, "t^2"}, {212, "t+1"}}, 0, 4},
+        {"implicit by equation", 204, {"", "", "4-(x^2+y^2)", "", "x^2+y^2=4"}, {{218, "x^2+y^2=9"}}, 2, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpsWindow o;
+        Inventory& inv = o.w.Items();
+        const int n = ++inv.LastIndex;
+        InitPlotItem(o.w.Item(n), c.type, 3, 50);
+        for (std::size_t k = 0; k < c.texts.size(); ++k) o.w.Item(n).Texts[k] = c.texts[k];
+        o.w.CompileItem(n);
+        TDialogDriver d;
+        FormulaEngine& e = o.w.engine;
+
+        // What the dialog itself compiles: an unchanged OK compiles the item no more.
+        std::uint64_t before = e.CompileCount;
+        d.Expect(ItemEntryDialog(c.type)).Press(IDOK);
+        EXPECT_FALSE(EditItem(o.w, n, false, o.hooks));
+        const std::uint64_t checks = e.CompileCount - before;
+        EXPECT_GT(checks, 0u);
+
+        before = e.CompileCount;
+        TDialogScript& script = d.Expect(ItemEntryDialog(c.type));
+        for (const auto& [id, text] : c.typed) script.SetText(id, text);
+        script.Press(IDOK);
+        EXPECT_TRUE(EditItem(o.w, n, false, o.hooks));
+        EXPECT_EQ(checks, e.CompileCount - before);
+        EXPECT_TRUE(o.w.KeptEntryTrees.Empty());
+        EXPECT_TRUE(Messages(d).empty());
+
+        o.w.SetParam(ParamIndexX, 2);
+        o.w.SetParam(ParamIndexT, 2);
+        o.w.SetParam(ParamIndexY, 0);
+        ExprNode* tree = o.w.Item(n).Trees[std::size_t(c.evaluatedTree)].get();
+        ASSERT_NE(nullptr, tree);
+        ASSERT_TRUE(e.Evaluate(tree));
+        EXPECT_EQ(c.expected, tree->value.re);
+    }
+}
+
 TEST(InventoryOps, AnEditRedrawsTheItemAloneOrTheWholeSceneByWhatChanged) {
     const struct {
         const char* what;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/inventory_ops.h"
 #include "document/param_dialogs.h"
 #include "document/settings_dialog.h"
 #include "platform/dialog_driver.h"
@@ -506,6 +507,25 @@ TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     EXPECT_EQ(13, w.Item(2).Pen.Colour);
     EXPECT_EQ(w.PaletteColour(13).value, w.ItemLabelColour(2));
     EXPECT_EQ(w.PaletteColour(7).value, w.ItemLabelColour(1));
+}
+
+TEST_F(Layers, ANewItemTakesTheTreesItsDialogCompiledFromTheTypedFormula) {
+    // Adding the item compiles no more texts than an OK on it that changes nothing, which
+    // compiles only what the dialog checks.
+    std::uint64_t before = w.engine.CompileCount;
+    driver.Expect("EQUA201").SetText(212, "xsin(x)+1").Press(IDOK);
+    const int n = w.AddAndEditItem(201, -5, 5, "", "xsin(x)");
+    ASSERT_EQ(0, n);
+    const std::uint64_t added = w.engine.CompileCount - before;
+    EXPECT_TRUE(w.KeptEntryTrees.Empty());
+    w.SetParam(ParamIndexX, 0);
+    ASSERT_TRUE(w.engine.Evaluate(w.Item(n).Trees[1].get()));
+    EXPECT_EQ(1, w.Item(n).Trees[1]->value.re);
+
+    before = w.engine.CompileCount;
+    driver.Expect("EQUA201").Press(IDOK);
+    EXPECT_FALSE(EditItem(w, n, false, WindowItemHooks(w)));
+    EXPECT_EQ(w.engine.CompileCount - before, added);
 }
 
 // ---- parameter dialogs ----

@@ -246,7 +246,7 @@ namespace {
 constexpr int kStepDivisorLimit = 10000;
 constexpr int kMeshTLimit = 1500;
 constexpr int kMeshULimit = 6000;
-constexpr long kMeshPointLimit = 6000;
+constexpr long kMeshPointLimit = long(kMeshPoints);  // the grid a surface is sampled into
 constexpr int kDensityLimit = 32000;
 constexpr int kFieldDensityLimit = 100;
 constexpr int kFamilyStepLimit = 4000;

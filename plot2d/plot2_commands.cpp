@@ -70,6 +70,10 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_ENABLE(kCmIntersection, CeToolKinds),
     EV_COMMAND_ENABLE(kCmReflect, CeToolKinds), EV_COMMAND_ENABLE(kCmRotate, CeToolKinds),
     EV_COMMAND_ENABLE(kCmTranslate, CeToolKinds), EV_COMMAND_ENABLE(kCmShadeImplicit, CeToolKinds),
+    // The transformation, roulette and evolute tools.
+    EV_COMMAND_AND_ID(kCmReflect, CmTransformTool), EV_COMMAND_AND_ID(kCmRotate, CmTransformTool),
+    EV_COMMAND_AND_ID(kCmTranslate, CmTransformTool), EV_COMMAND_AND_ID(kCmRoulette, CmTransformTool),
+    EV_COMMAND_AND_ID(kCmEvolute, CmTransformTool),
 END_RESPONSE_TABLE;
 
 // ---- new items ----

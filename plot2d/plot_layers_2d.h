@@ -46,6 +46,43 @@ public:
     TWindow* SectionWindow = nullptr;
     // The item whose data records take the points clicked in mouse mode 125 (-1 none).
     std::int16_t MouseDataItem = -1;
+
+    // ---- derived curves and transformed copies (plot2d/derived_curves.cpp; the tree work is
+    // plot2d/core/plane_derived.h) ----
+    // The add operations return a message code (0 done); each new item is labelled, the
+    // inventory lists follow and the item is drawn.
+    // "derivar": the derivative of a curve (201, 202, 203, 401); message 4 when full.
+    void AddDerivative(int n) override;
+    // The integral curve of `first`, or of first - second (second -1 for none), from the base
+    // point of the text: a value, or a value "@" a letter A..W that the base point then follows.
+    int AddIntegralCurve(int first, int second, const std::string& basePoint);
+    int AddRoulette(int parent, bool left, Real min, Real start, Real max, Real radius, Real arm);
+    int AddEvolute(int parent);
+    bool RecalcDerivative(int n);
+    bool RecalcIntegralCurve(int n);
+    bool RecalcRoulette(int n);
+    bool RecalcEvolute(int n);
+    bool RecalcReflection(int n);
+    bool RecalcRotation(int n);
+    bool RecalcTranslation(int n);
+    bool RecalcMirrorLine(int n);
+    bool RecalcMarker(int n);
+    // Every derived item after a change of item n (all for n < 0) rebuilt in inventory order,
+    // with its label; then the usage map.
+    void RecalcDerived(int n) override;
+    // One transformation (DerivedKind 101..106 or 110) applied to each listed item in order; the
+    // mirror line and the marker, when asked, come after the last copy. The first failure stops
+    // it and is shown once the window is up to date.
+    void TransformSelected(const std::vector<int>& items, int kind, const std::string& a, const std::string& b,
+                           const std::string& c, bool mirrorLine, bool marker);
+    int AddTransformed(bool rotation, int item, int kind, const std::array<std::string, 3>& texts, bool mirrorLine,
+                       bool marker);
+    int AddTranslated(int item, const std::array<std::string, 3>& texts, bool marker);
+    // The images x' and y' of (X, Y) under item n's transformation, or nulls.
+    std::array<ExprNode*, 2> TransformPair(int n);
+    void FreeShades();
+    void FreeRegions();
+    // ---- end of derived curves and transformed copies ----
 };
 
 class TPlotBWin : public TPlotAWin {
@@ -100,7 +137,7 @@ public:
     void UpdateTransformMarkers();
     // The two trees that give the image x and y of a transformed item as functions of X and Y
     // (null when the item has none).
-    virtual std::array<ExprNode*, 2> TransformImageTrees(int n) { return {nullptr, nullptr}; }
+    virtual std::array<ExprNode*, 2> TransformImageTrees(int n) { return TransformPair(n); }
 
     // ---- new items ----
     // Appends an item of `type` with the texts (0..4) and the range, runs `presets` on it, then
@@ -166,6 +203,17 @@ public:
     void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) override;
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals) override;
     bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
+
+    // ---- the transformation, roulette and evolute tools (plot2d/transform_tools.cpp) ----
+    // 704, 705, 706, 789, 792: the tool's dialog made on first use, shown again and raised.
+    void CmTransformTool(int id);
+    // The tool upkeep's rows: the reflection, rotation and translation dialogs refill their
+    // lists; so do the roulette and evolute dialogs, which close when no curve (201, 202, 203)
+    // is left, or always with `all`.
+    void RefreshTransformToolLists();
+    void RefreshCurveToolLists();
+    void CloseStaleCurveTools(bool all);
+    // ---- end of the transformation, roulette and evolute tools ----
 
     // ---- the 2D settings record ----
     // The record from the window's state (before it is packed) and the window's state from the

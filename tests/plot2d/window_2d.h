@@ -25,7 +25,8 @@ public:
         SetAutoDelete(false);
     }
     std::array<ExprNode*, 2> TransformImageTrees(int n) override {
-        if (n >= int(imageTrees.size())) return {nullptr, nullptr};
+        // Without images set here, the item's own transformation pair.
+        if (n >= int(imageTrees.size()) || !imageTrees[std::size_t(n)][0]) return TPlot2Win::TransformImageTrees(n);
         return {imageTrees[std::size_t(n)][0].get(), imageTrees[std::size_t(n)][1].get()};
     }
     // The image trees of item n from two formulas in X and Y.

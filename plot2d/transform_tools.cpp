@@ -1,0 +1,64 @@
+// The 2D window's transformation, roulette and evolute tools: their launchers and their rows of
+// the tool upkeep.
+
+#include "plot2d/plot_layers_2d.h"
+#include "plot2d/transform_dialogs.h"
+
+namespace marlith {
+
+namespace {
+
+void Drop(TDlg*& d) {
+    delete d;  // its window goes with it
+    d = nullptr;
+}
+
+void Refresh(TDlg* d) {
+    if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
+}
+
+}  // namespace
+
+void TPlotCWin::CmTransformTool(int id) {
+    TDlg** slot = nullptr;
+    switch (id) {
+        case kCmReflect: slot = &ReflectDlg; break;
+        case kCmRotate: slot = &RotateDlg; break;
+        case kCmTranslate: slot = &TranslateDlg; break;
+        case kCmRoulette: slot = &RoulDlg; break;
+        case kCmEvolute: slot = &EvolDlg; break;
+        default: return;
+    }
+    if (!*slot) {
+        switch (id) {
+            case kCmReflect: *slot = new TReflDlg(*this); break;
+            case kCmRotate: *slot = new TRotaDlg(*this); break;
+            case kCmTranslate: *slot = new TTranDlg(*this); break;
+            case kCmRoulette: *slot = new TRoulDlg(*this); break;
+            default: *slot = new TEvolDlg(*this); break;
+        }
+        if (!(*slot)->CreateModeless()) {
+            Drop(*slot);
+            return;
+        }
+    }
+    (*slot)->ClearClosedFlag();
+    (*slot)->Show(TShowCmd::Show);
+    (*slot)->BringToTop();
+}
+
+void TPlotCWin::RefreshTransformToolLists() {
+    for (TDlg* d : {ReflectDlg, RotateDlg, TranslateDlg}) Refresh(d);
+}
+
+void TPlotCWin::RefreshCurveToolLists() {
+    for (TDlg* d : {RoulDlg, EvolDlg}) Refresh(d);
+}
+
+void TPlotCWin::CloseStaleCurveTools(bool all) {
+    if (!all && HasItemOfKinds(kCurveKinds2D)) return;
+    Drop(RoulDlg);
+    Drop(EvolDlg);
+}
+
+}  // namespace marlith

@@ -65,10 +65,10 @@ int Run(const std::string& folder) {
     const int ground = w.Add(201, -6, 6, "", "-4", "", 8, 1);
     w.AddRoulette(ground, true, -6, -6, 6, 0.5L, 0.5L);
     w.Item(w.LastIndex()).Pen.Colour = 5;
-    const int arc = w.Add(203, 0, 1, "t-4", "3+t^2/2", "", 3);
+    const int arc = w.Add(203, 0, 1, "t-1", "2+t^2/2", "", 3);
     w.Item(arc).Texts[6] = "0;2";
     w.CompileItem(arc);
-    w.TransformSelected({arc}, 106, "pi/2", "-4", "3", false, true);
+    w.TransformSelected({arc}, 106, "pi/2", "-2", "0", false, true);
     w.Item(w.LastIndex() - 1).Pen.Colour = 4;
     w.ProcessCommand(kCmRedraw);
     test::SettleShots(300);

@@ -13,12 +13,14 @@
 
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
+#include "document/plot_file_win.h"
 #include "document/param_dialogs.h"
 #include "formula/core/params.h"
 #include "plot2d/core/plane_derived.h"
 #include "plot2d/transform_dialogs.h"
 #include "resources/core/resources.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -457,6 +459,59 @@ TEST_F(Derived2D, RandomChainsAfterEditsEqualTheSameChainsBuiltAfresh) {
                     EXPECT_NEAR(double(v), double(u), 1e-9) << "step " << k << " tree " << tree;
                 }
         }
+    }
+}
+
+TEST_F(Derived2D, DerivedAndTransformedItemsComeBackFromTheirFile) {
+    w.SetParam(1, 0.5L);
+    const int f = Add(201, {"", "A x^2-1"}, -1, 2);
+    w.Item(f).RangeLocked = 1;
+    w.Item(f).Texts[6] = "-1;2";
+    w.CompileItem(f);
+    const int c = Add(203, {"2cos(t)", "sin(t)"}, 0, 2 * kPi);
+    w.Item(c).Texts[6] = "0;2pi";
+    w.CompileItem(c);
+    w.AddDerivative(f);
+    w.TransformSelected({f, c}, 104, "1", "A", "2", true, true);
+    w.TransformSelected({f}, 105, "pi", "1", "0", false, false);
+    w.TransformSelected({c}, 106, "A", "1", "2", false, true);
+    w.TransformSelected({f}, 110, "A", "1", "", false, false);
+    ASSERT_EQ(0, w.AddIntegralCurve(f, -1, "1@K"));
+    ASSERT_EQ(0, w.AddRoulette(c, true, 0, 1, 6, 0.5L, 1));
+    ASSERT_EQ(0, w.AddEvolute(c));
+    const int last = w.LastIndex();
+    test::TempDir dir;
+    const std::string path = dir.file("derivadas.kx2");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    test::ShownWindow<TTest2DWin> other;
+    TTest2DWin& v = other.w;
+    TParsedPlotFile parsed;
+    ASSERT_EQ(0, ParsePlotFile(v, path, parsed));
+    ASSERT_EQ(0, InstallPlotDocument(v, v, std::move(parsed)));
+    ASSERT_EQ(last, v.LastIndex());
+    auto eval = [](TTest2DWin& x, int n, int k, Real s) -> Real {
+        ExprNode* tree = x.Item(n).Trees[std::size_t(k)].get();
+        if (!tree) return NAN;
+        x.engine.SetParam(ParamIndexX, s);
+        x.engine.SetParam(ParamIndexY, s / 3);
+        x.engine.SetParam(ParamIndexT, s);
+        return x.Evaluate(tree) ? tree->value.re : NAN;
+    };
+    for (int n = 0; n <= last; ++n) {
+        SCOPED_TRACE("item " + std::to_string(n));
+        EXPECT_EQ(w.Item(n).Type, v.Item(n).Type);
+        EXPECT_EQ(w.Item(n).Derivation, v.Item(n).Derivation);
+        EXPECT_EQ(double(w.Item(n).RangeFrom.re), double(v.Item(n).RangeFrom.re));
+        EXPECT_EQ(double(w.Item(n).RangeTo.re), double(v.Item(n).RangeTo.re));
+        for (int k = 0; k <= 3; ++k)
+            for (Real s : {Real(-0.6L), Real(0.9L)}) {
+                const Real a = eval(w, n, k, s), b = eval(v, n, k, s);
+                if (std::isnan(double(a)) && std::isnan(double(b))) continue;
+                EXPECT_NEAR(double(a), double(b), 1e-12) << "tree " << k;
+            }
+        const auto pw = w.TransformPair(n), pv = v.TransformPair(n);
+        EXPECT_EQ(pw[0] != nullptr, pv[0] != nullptr);
     }
 }
 

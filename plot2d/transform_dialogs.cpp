@@ -62,11 +62,12 @@ void TTransformDlg::AfterChange() {
 std::vector<int> TTransformDlg::Selection() const {
     std::vector<int> list;
     const int chosen = ItemIndex();
-    if (chosen < 0 || chosen > window_.LastIndex()) return list;
+    if (chosen < 0 || chosen > window_.LastIndex() || !FirstList().kinds.Accepts(window_.Item(chosen).Type)) return list;
     const auto& group = window_.Items().ItemGroup;
     if (!group[std::size_t(chosen)]) return {chosen};
     for (std::int16_t n : FirstList().positionMap)
-        if (n >= 0 && n <= window_.LastIndex() && group[std::size_t(n)]) list.push_back(n);
+        if (n >= 0 && n <= window_.LastIndex() && group[std::size_t(n)] && FirstList().kinds.Accepts(window_.Item(n).Type))
+            list.push_back(n);
     return list;
 }
 

@@ -40,6 +40,15 @@ ExprNode* Twice(const ExprNode* t) { return t ? Mul(Num(2), Cp(t)) : nullptr; }
 
 bool IsPlaneCurve(int type) { return type == kItemExplicit || type == kItemPolar || type == kItemParametric; }
 bool IsSystemKind(int type) { return type == kItemOdeDxDt || type == kItemOdeDyDx || type == kItemRecursion; }
+// The kinds the reflections and turns accept, and those the translation accepts.
+bool IsTransformable(int type) {
+    return IsPlaneCurve(type) || type == kItemImplicit || type == kItemSegment || type == kItemLine ||
+           type == kItemPoint2D || IsSystemKind(type);
+}
+bool IsTranslatable(int type) {
+    return type == kItemExplicit || type == kItemParametric || type == kItemImplicit || type == kItemSegment ||
+           type == kItemLine || type == kItemPoint2D;
+}
 
 ImageTrees Images(const PlaneTransform& t, const PlotItem& item) {
     ImageTrees r;
@@ -751,7 +760,7 @@ void PlaneDerivedBuilder::AddMarker(int copy, std::vector<int>& added) {
 
 int PlaneDerivedBuilder::AddTransformed(bool rotation, int item, int kind, const std::array<std::string, 3>& texts,
                                         bool mirrorLine, bool marker, std::vector<int>& added) {
-    if (!Valid(item)) return kDerivedNotUnderstood;
+    if (!Valid(item) || !IsTransformable(Item(item).Type)) return kDerivedNotUnderstood;
     if (!inventory_.HasRoom()) return kDerivedNoRoom;
     if (kind != kDerivedReflectionFirst && Compiler().ItemUsesJoin(item)) return kDerivedTooManyArguments;
     const int n = base_.Append(Item(item).Type);
@@ -811,7 +820,7 @@ int PlaneDerivedBuilder::AddTransformed(bool rotation, int item, int kind, const
 
 int PlaneDerivedBuilder::AddTranslated(int item, const std::array<std::string, 3>& texts, bool marker,
                                        std::vector<int>& added) {
-    if (!Valid(item)) return kDerivedNotUnderstood;
+    if (!Valid(item) || !IsTranslatable(Item(item).Type)) return kDerivedNotUnderstood;
     if (!inventory_.HasRoom()) return kDerivedNoRoom;
     for (std::size_t k = 0; k < 2; ++k) {
         ExprTree t;

@@ -53,11 +53,13 @@ int TPlotAWin::AddIntegralCurve(int first, int second, const std::string& basePo
     Real value = 0;
     const int code = b.AddIntegralCurve(first, second, text, letter, value, made);
     if (code != 0) return code;
-    if (letter > 0) OpenParamDialog(letter);
     MarkItemUsage(made);
     AddItemLabel();
     InventoryChanged(true);
     DrawNewItem(made);
+    // The slider of the base point's letter: opened once the curve is drawn, so that its
+    // window's first paints do not meet the drawing.
+    if (letter > 0) OpenParamDialog(letter);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
+#include "document/inventory_dialog.h"
 #include "document/plot_file_win.h"
 #include "document/param_dialogs.h"
 #include "formula/core/params.h"
@@ -315,6 +316,35 @@ TEST_F(Derived2D, DerivativesFollowTheirParentsInOrder) {
     const int zeta = Add(201, {"", "zeta(x)"});
     w.AddDerivative(zeta);
     EXPECT_EQ(last + 1, w.LastIndex());
+}
+
+TEST_F(Derived2D, TheInventorysDeriveButtonAddsTheDerivativeAndEditingTheCurveRebuildsIt) {
+    const int f = Add(201, {"", "x^3"});
+    w.InventoryChanged(true);
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    ASSERT_NE(nullptr, d);
+    d->SetSelIndex(kInventoryList, -1);
+    d->SetSel(kInventoryList, 0, true);
+    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    ASSERT_EQ(1, d->GetCount(kInventoryList));
+    ASSERT_EQ(std::vector<int>{f}, d->SelectedItems());
+    ASSERT_TRUE(d->IsItemEnabled(kInventoryDerive));
+    d->PressButton(kInventoryDerive);
+    ASSERT_EQ(f + 1, w.LastIndex());
+    EXPECT_EQ(kDerivedDerivative, w.Item(f + 1).Derivation);
+    EXPECT_NEAR(12.0, double(Eval(f + 1, 1, 2)), 1e-12);
+    ASSERT_EQ(2, d->GetCount(kInventoryList));
+    EXPECT_NE(std::string::npos, d->GetString(kInventoryList, 1).find(w.DescribeItem(f + 1, 1999)));
+    // Its entry dialog's OK on the curve rebuilds the derivative.
+    d->SetSelIndex(kInventoryList, -1);
+    d->SetSel(kInventoryList, 0, true);
+    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    driver.Expect("EQUA201").SetText(212, "x^4").Press(IDOK);
+    d->PressButton(kInventoryEdit);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ("x^4", w.Item(f).Texts[1]);
+    EXPECT_NEAR(32.0, double(Eval(f + 1, 1, 2)), 1e-12);
 }
 
 TEST_F(Derived2D, IntegralCurvesMergeRangesWithTheirEndMarks) {

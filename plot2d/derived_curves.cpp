@@ -112,7 +112,12 @@ void TPlotAWin::RecalcDerived(int n) {
 
 // ---- transformations ----
 
-std::array<ExprNode*, 2> TPlotAWin::TransformPair(int n) { return PlaneBuilder(*this).TransformPair(n); }
+std::array<ExprNode*, 2> TPlotAWin::TransformPair(int n) {
+    if (n < 0 || n > LastIndex()) return {nullptr, nullptr};
+    ExprNode* pair = Items().TransformTrees[std::size_t(n)].get();
+    if (!pair) return {nullptr, nullptr};
+    return {pair->left, pair->right};
+}
 
 int TPlotAWin::AddTransformed(bool rotation, int item, int kind, const std::array<std::string, 3>& texts,
                               bool mirrorLine, bool marker) {

@@ -54,6 +54,10 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND(kCmRedraw, CmRedraw), EV_COMMAND_ENABLE(kCmRedraw, CeHasItem2D),
     EV_COMMAND(kCmRedrawImplicit, CmRedrawImplicit),
     EV_COMMAND(kCmFillWindow2D, CmFillWindow),
+    // The transformation, roulette and evolute tools.
+    EV_COMMAND_AND_ID(kCmReflect, CmTransformTool), EV_COMMAND_AND_ID(kCmRotate, CmTransformTool),
+    EV_COMMAND_AND_ID(kCmTranslate, CmTransformTool), EV_COMMAND_AND_ID(kCmRoulette, CmTransformTool),
+    EV_COMMAND_AND_ID(kCmEvolute, CmTransformTool),
     EV_COMMAND_ENABLE(kCmMouseData, CeHasItem2D),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouseMode),
     EV_COMMAND_ENABLE(kCmZeros, CeZeros),
@@ -70,10 +74,6 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_ENABLE(kCmIntersection, CeToolKinds),
     EV_COMMAND_ENABLE(kCmReflect, CeToolKinds), EV_COMMAND_ENABLE(kCmRotate, CeToolKinds),
     EV_COMMAND_ENABLE(kCmTranslate, CeToolKinds), EV_COMMAND_ENABLE(kCmShadeImplicit, CeToolKinds),
-    // The transformation, roulette and evolute tools.
-    EV_COMMAND_AND_ID(kCmReflect, CmTransformTool), EV_COMMAND_AND_ID(kCmRotate, CmTransformTool),
-    EV_COMMAND_AND_ID(kCmTranslate, CmTransformTool), EV_COMMAND_AND_ID(kCmRoulette, CmTransformTool),
-    EV_COMMAND_AND_ID(kCmEvolute, CmTransformTool),
 END_RESPONSE_TABLE;
 
 // ---- new items ----

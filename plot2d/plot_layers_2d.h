@@ -40,13 +40,6 @@ public:
     // The plane items (201..299) that are not internal (ToolState below 0).
     bool IsListedItem(int n) override;
 
-    // The 3D windows of a surface of revolution and of a solid of known section (made on first
-    // use by the tools that fill them; deleted with the window).
-    TWindow* SurfRevWindow = nullptr;
-    TWindow* SectionWindow = nullptr;
-    // The item whose data records take the points clicked in mouse mode 125 (-1 none).
-    std::int16_t MouseDataItem = -1;
-
     // ---- derived curves and transformed copies (plot2d/derived_curves.cpp; the tree work is
     // plot2d/core/plane_derived.h) ----
     // The add operations return a message code (0 done); each new item is labelled, the
@@ -83,6 +76,13 @@ public:
     void FreeShades();
     void FreeRegions();
     // ---- end of derived curves and transformed copies ----
+
+    // The 3D windows of a surface of revolution and of a solid of known section (made on first
+    // use by the tools that fill them; deleted with the window).
+    TWindow* SurfRevWindow = nullptr;
+    TWindow* SectionWindow = nullptr;
+    // The item whose data records take the points clicked in mouse mode 125 (-1 none).
+    std::int16_t MouseDataItem = -1;
 };
 
 class TPlotBWin : public TPlotAWin {

@@ -107,6 +107,8 @@ void TPlotCWin::CmNewPolynomial() {
 }
 
 void TPlotCWin::EnterPolynomialEdit(int n) {
+    // Reached from the inventory too, with the curve's template built afresh: it takes the points.
+    FitPolynomialPoints(n);
     mouseMode = kMouseModeDefinitionPoints;
     EditedPolynomial = std::int16_t(n);
     AttachMenu("LAGMENU");

@@ -6,6 +6,7 @@
 #include "analysis/centroid_dialog.h"
 #include "analysis/ivp_dialogs.h"
 #include "analysis/point_tools.h"
+#include "analysis/shading.h"
 #include "analysis/trace_dialog.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/combo_dlg.h"
@@ -141,6 +142,17 @@ std::vector<FoundPointRow> MakeFoundPointRows() {
 
 std::vector<ToolOverlayRow> MakeOverlayRows() {
     return {
+        // The darts of the implicit-region dialog go into printouts and vector exports; on the
+        // screen the dialog throws them itself.
+        {4,
+         [](TPlotCWin& w, TDC& dc) {
+             auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
+             if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
+             const bool vector = w.currentSurface && !w.currentSurface->TypesetsTexts();
+             if (!w.printing && !vector) return;
+             Vec3 centroid;
+             ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
+         }},
         {9,
          [](TPlotCWin& w, TDC& dc) {
              TTraceDlg* d = CurveTrace(w);

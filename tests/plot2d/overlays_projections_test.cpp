@@ -176,6 +176,31 @@ TEST_F(Overlays2D, TheTangentOfAParametricCurveInTheViewIsAnArrow) {
     EXPECT_EQ("", d->GetItemText(kTraceVelocity));
 }
 
+TEST_F(Overlays2D, DefinitionPointsShowWhileEditingAndAfterwardsWhenTheItemAsksForThem) {
+    ASSERT_TRUE(w.ProcessCommand(kCmNewPolynomial));
+    const int n = w.LastIndex();
+    StyledRecorder editing;
+    Record(editing);
+    ASSERT_EQ(3u, editing.dots.size());
+    EXPECT_EQ(TPoint(w.WorldToPixelX(0), w.WorldToPixelY(-3)), editing.dots[1]);
+    {
+        // On the display copy: a disc of the item's colour around each point.
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        w.DrawOverlays(dc);
+        EXPECT_TRUE(NearColour(bmp, 3.5L, 0, ColourOf(n)));
+        EXPECT_TRUE(NearColour(bmp, 0, -3, ColourOf(n)));
+    }
+    w.ProcessCommand(kCmEndPolynomial);
+    StyledRecorder shown;
+    Record(shown);
+    EXPECT_EQ(3u, shown.dots.size()) << "\"puntos siempre visibles\" is on for new polynomials";
+    w.Item(n).Opt55 = 0;
+    StyledRecorder hidden;
+    Record(hidden);
+    EXPECT_TRUE(hidden.dots.empty());
+}
+
 // ---- the dependent window ----
 
 TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {

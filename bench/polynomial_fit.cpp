@@ -130,14 +130,13 @@ std::unique_ptr<TBenchWin> theWindow;
 
 void BM_DragStep(benchmark::State& state) {
     TBenchWin& w = *theWindow;
-    const TPoint from(w.WorldToPixelX(0), w.WorldToPixelY(-3));
+    const Vec3 middle = w.Item(w.EditedPolynomial).Points[1];
+    const TPoint from(w.WorldToPixelX(middle.x), w.WorldToPixelY(middle.y));
     w.EvLButtonDown(MK_LBUTTON, from);
+    if (!w.DraggingDefinitionPoint()) state.SkipWithError("no point under the button");
     int k = 0;
-    for (auto _ : state) {
-        const Real y = -3 + 0.001L * (k++ % 4000);
-        w.EvMouseMove(MK_LBUTTON, TPoint(from.x, w.WorldToPixelY(y)));
-    }
-    w.EvLButtonUp(0, TPoint(from.x, w.WorldToPixelY(-3)));
+    for (auto _ : state) w.EvMouseMove(MK_LBUTTON, TPoint(from.x, from.y - (k++ % 400)));
+    w.EvLButtonUp(0, from);
 }
 BENCHMARK(BM_DragStep)->Unit(benchmark::kMillisecond);
 

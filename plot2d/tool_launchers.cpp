@@ -164,6 +164,7 @@ void TPlotCWin::CloseStaleDialogs(bool force) {
     TPlotBWin::CloseStaleDialogs(force);
     for (const ToolDialogRow& row : ToolDialogRows()) {
         if (!row.dialog(*this)) continue;
+        if (row.staleCheck) row.staleCheck(*this);
         if (force || (row.staleKinds && !HasItemOfKinds(row.staleKinds))) row.close(*this);
     }
     ReleaseTrajectoryClicks(tracing);

@@ -42,6 +42,9 @@ struct ToolDialogRow {
     void (*refresh)(TPlotCWin& w) = nullptr;
     // Shows the dialog's value of the current state again, while it is open; null: nothing.
     void (*readout)(TPlotCWin& w) = nullptr;
+    // Run at every CloseStaleDialogs while the dialog exists, before its kinds are looked at (the
+    // intersection dialog forgets that it was set up); null: nothing.
+    void (*staleCheck)(TPlotCWin& w) = nullptr;
 };
 
 // A mark of a found point: where the dialog's point is (false: it has none to show).

@@ -74,6 +74,11 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_ENABLE(kCmIntersection, CeToolKinds),
     EV_COMMAND_ENABLE(kCmReflect, CeToolKinds), EV_COMMAND_ENABLE(kCmRotate, CeToolKinds),
     EV_COMMAND_ENABLE(kCmTranslate, CeToolKinds), EV_COMMAND_ENABLE(kCmShadeImplicit, CeToolKinds),
+    // Tool launchers, polynomials through points.
+    EV_COMMAND(kCmShadeImplicit, CmShadeImplicit), EV_COMMAND(kCmMouseData, CmMouseData),
+    EV_COMMAND(kCmNewPolynomial, CmNewPolynomial), EV_COMMAND(kCmEndPolynomial, CmEndPolynomial),
+    EV_COMMAND(kCmPolynomialAttributes, CmPolynomialAttributes), EV_COMMAND(kCmShowPolynomial, CmShowPolynomial),
+    EV_COMMAND(kCmPolynomialCoordinates, CmPolynomialCoordinates),
 END_RESPONSE_TABLE;
 
 // ---- new items ----
@@ -224,8 +229,7 @@ void TPlotCWin::CeRoom(TCommandEnabler& ce) { ce.Enable(HasRoomForItem()); }
 
 void TPlotCWin::CeDyDx(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && view.logAxes == 0); }
 
-// Polynomials through points are made by their own editor, which this window does not have yet.
-void TPlotCWin::CePolynomial(TCommandEnabler& ce) { ce.Enable(false); }
+void TPlotCWin::CePolynomial(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && EditedPolynomial < 0); }
 
 void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(EditedPolynomial >= 0); }
 

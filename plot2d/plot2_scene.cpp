@@ -54,6 +54,7 @@ int TPlotCWin::DrawOverlays(TDC& dc) {
     for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
     DrawPictures(dc);
     DrawSketch(dc);
+    DrawToolOverlays(dc);
     return 0;
 }
 

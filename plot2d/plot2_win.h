@@ -14,6 +14,16 @@ public:
 
     // The dependent 2D window that follows this one's parameters (null until opened).
     TWindow* DependentWindow = nullptr;
+
+    // ---- the dependent window (plot2d/dependent_window.cpp) ----
+    // "&Ventana dependiente ...": made and shown the first time, shown again when hidden.
+    void CmDependentWindow();
+    // The owner's change of a parameter, then its value copied into the dependent window, which
+    // redraws as after a change of its own.
+    void ParameterChanged(int letter) override;
+    void Destroy() override;
+
+    DECLARE_RESPONSE_TABLE(TPlotEWin);
 };
 
 class TPlot2Win : public TPlotEWin {

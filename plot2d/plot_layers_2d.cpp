@@ -30,13 +30,6 @@ constexpr std::int16_t kPrintGraph = 2;
 // The view of a new document: centred at the origin, 5 units each way.
 constexpr Real kNewViewHalfExtent = 5;
 
-bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
-
-void DropToolDialog(TDlg*& d) {
-    delete d;  // its window goes with it
-    d = nullptr;
-}
-
 }  // namespace
 
 // ---- TPlotAWin ----
@@ -98,15 +91,6 @@ TPlotCWin::TPlotCWin(TWindow* parent, const std::string& fileName, bool complexW
 
 TPlotCWin::~TPlotCWin() = default;
 
-std::int16_t TPlotCWin::ActiveIvpItem() {
-    for (TDlg* d : {TrajectoryTool, Ivp11Dlg, SequenceTool, XdotTool}) {
-        if (!Shown(d)) continue;
-        if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->ItemIndex() >= 0)
-            return std::int16_t(combo->ItemIndex());
-    }
-    return -1;
-}
-
 void TPlotCWin::ClearDocument() {
     DropBackgroundBitmap();
     for (int n = 0; n <= LastIndex(); ++n) FreePlotItem(Item(n));
@@ -137,19 +121,6 @@ void TPlotCWin::FitNewView() {
     view.aspect = 1;
     const bool corners = view.viewMode == kViewCorners;
     SetView(0, 0, kNewViewHalfExtent, corners ? kNewViewHalfExtent : 0, corners);
-}
-
-void TPlotCWin::CloseStaleDialogs(bool force) {
-    const bool tracing = InitialValueDialogOpen();
-    TPlotBWin::CloseStaleDialogs(force);
-    static const std::int16_t kSlopeKinds[] = {kItemOdeDyDx, -1};
-    if (Ivp11Dlg && !force && !HasItemOfKinds(kSlopeKinds)) DropToolDialog(Ivp11Dlg);
-    if (force)
-        for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
-                         &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,
-                         &VolTwoDlg})
-            DropToolDialog(*d);
-    ReleaseTrajectoryClicks(tracing);
 }
 
 void TPlotCWin::Destroy() {
@@ -184,10 +155,6 @@ TTrajectoryFollower* TPlotCWin::CreateTimeWindow(int n, const std::string& title
 
 TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& title, bool readSettings) {
     return MakePhaseWindow(*this, n, title, readSettings);
-}
-
-int TPlotCWin::GetToolDialogMask() {
-    return TPlotBWin::GetToolDialogMask() | (Shown(Ivp11Dlg) ? kMaskIvp11Dialog : 0);
 }
 
 int TPlotCWin::DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,

@@ -20,6 +20,7 @@
 #include "analysis/solution_window.h"
 #include "analysis/trajectory_trace_dialog.h"
 #include "document/plot111_win.h"
+#include "plot2d/core/polynomial_fit.h"
 #include "plot2d/core/settings_2d.h"
 #include "resources/core/command_ids.h"
 
@@ -183,10 +184,12 @@ public:
     // The point tools (point list, list of points, distance) and the curve trace dialog.
     TDlg* CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) override;
     TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
-    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
-    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
-    void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
-    void OpenIvp11Dialog() override { OpenSlopeDialog(*this, Ivp11Dlg); }
+    // The initial-value tools (plot2d/tool_launchers.cpp): message 109 without an item of the
+    // tool's kind; one of them shown at a time.
+    void OpenTrajectoryTool() override;
+    void OpenSequenceTool() override;
+    void OpenIvp20Dialog() override;
+    void OpenIvp11Dialog() override;
     // The lower layers' open windows and dialogs, and the dy/dx dialog.
     int GetToolDialogMask() override;
     bool InitialValueDialogOpen() const override { return TPlotBWin::InitialValueDialogOpen() || Ivp11Dlg; }
@@ -244,9 +247,75 @@ public:
     // The 2D settings record: the state kept in "kx2.ini" that has no other home in the window.
     Plot2Settings settings2D;
 
+    // ---- tool launchers, polynomials through points, overlays, mouse and point projections ----
+    // (plot2d/tool_launchers.cpp, polynomial_edit.cpp, overlays_2d.cpp, mouse_2d.cpp,
+    // point_projections.cpp; the tool rows in plot2d/tool_rows.h)
+    void InventoryChanged(bool changed) override;
+    // The open tools refill their item lists (only the transformation tools and the distance
+    // dialog with `transformsOnly`).
+    void RefreshToolLists(bool transformsOnly);
+    void RefreshToolReadouts() override;
+    void GetRiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) override;
+    void FontChanged(int slot) override;
+    void ParameterChanged(int letter) override;
+    void OpenLineIntegral() override;
+    void CmShadeImplicit();
+    void CmMouseData();
+    // Polynomials through points.
+    void CmNewPolynomial();
+    void EnterPolynomialEdit(int n) override;
+    void FitPolynomial(int n) override { FitPolynomialPoints(n); }
+    // 0, or 14 when the points give no polynomial (the coefficients stay).
+    std::int16_t FitPolynomialPoints(int n);
+    void RestorePolynomialPoints(int n) override { RefitPolynomialAfterRead(n); }
+    void RefitPolynomialAfterRead(int n);
+    int FindDefinitionPoint(Vec2 world);
+    void DragDefinitionPoint(TPoint p);
+    void EditDefinitionPoint(TPoint p);
+    void DrawDefinitionPoints(TDC& dc, int n);
+    bool DraggingDefinitionPoint() const { return DraggedPoint >= 0; }
+    void CmPolynomialAttributes();
+    void CmShowPolynomial();
+    void CmEndPolynomial();
+    void CmPolynomialCoordinates();
+    // The overlays' parts.
+    void DrawFoundPoints(TDC& dc);
+    void DrawTraceOverlay(TDC& dc, bool instantaneous);
+    void DrawTrajectoryTraceOverlay(TDC& dc);
+    void DrawWorldArc(TDC& dc, Vec2 centre, Real radius, Real a0, Real a1, int n, const LineStyle& style);
+    // Mouse.
+    void EvLButtonDown(unsigned keys, TPoint p) override;
+    void EvRButtonDown(unsigned keys, TPoint p) override;
+    void EvLButtonDblClk(unsigned keys, TPoint p) override;
+    void EvMouseMove(unsigned keys, TPoint p) override;
+    void EvLButtonUp(unsigned keys, TPoint p) override;
+    bool EvKeyDown(const TKeyPress& key) override;
+    void EvKillFocus() override;
+    void EvActivate(bool active) override;
+    // A solution of the open initial-value dialog's item started at the clicked point: 0, 9
+    // without an open dialog with an item, or the dialog's code (a step below 1e-16, no terms).
+    int StartTrajectoryAt(TPoint p, bool watch);
+    void DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const ItemPen& pen2, const ItemPen& pen3,
+                              TPoint at) override;
+    // The polynomial's nine coefficients (the formula engine's extra variables 12..20).
+    PolynomialCoefficients PolynomialCoefficientsNow() const;
+    // The definition point being dragged (-1 none) and whether the capture was taken.
+    int DraggedPoint = -1;
+    bool DragCaptured = false;
+    TPoint DragLast;
+    // Ends a drag of a definition point where it is (button released, Esc, capture or focus lost).
+    void EndDefinitionPointDrag();
+    // After "&Terminar" gave the window its menu again (the dependent window changes it again).
+    virtual void MenuRestored() {}
+    // The tools' marks and vectors drawn over the scene; a tool's rows join in plot2d/tool_rows.h.
+    void DrawToolOverlays(TDC& dc);
+
     DECLARE_RESPONSE_TABLE(TPlotCWin);
 
 private:
+    // Moves the dragged point to the pixel, refits and repaints; with `end` the drag is over.
+    void MoveDraggedPoint(TPoint p, bool end);
+    void RefreshPolynomial();
     // The steps after OK on a new item of the "&Ecua" menu.
     void KeepNewItem(int n);
 };

@@ -195,6 +195,10 @@ constexpr int kCmShowPolynomial = 825;
 constexpr int kCmRedrawImplicit = 810;
 constexpr int kCmFillWindow2D = 765;
 constexpr int kCmPolynomialCoordinates = 824;
+// Polynomial editing ("&Terminar", "&Atributos ...") and the dependent 2D window.
+constexpr int kCmEndPolynomial = 822;
+constexpr int kCmPolynomialAttributes = 823;
+constexpr int kCmDependent2D = 874;
 // The tool dialogs of the 2D window, enabled by the kinds of items drawn (kCmCurveTrace too).
 constexpr int kCmReflect = 704;
 constexpr int kCmRotate = 705;

@@ -33,6 +33,8 @@ int AddWithTexts(TPlot2Win& w, int type, const std::array<std::string, 5>& t) {
         w.Item(n).Opt55 = w.Item(n).Opt57 = 0;
     }
     w.CompileItem(n);
+    // The commands end with the inventory's change, which the tools follow.
+    w.InventoryChanged(true);
     return n;
 }
 int AddDyDx(TPlot2Win& w, const std::string& slope) { return AddWithTexts(w, kItemOdeDyDx, {"", "", slope}); }

@@ -47,6 +47,8 @@ inline int AddItemOf(TPlot2Win& w, int type, const std::string& text0, const std
     const int n = w.LastIndex();
     w.Item(n).Shown = 1;
     w.CompileItem(n);
+    // The commands end with the inventory's change, which the tools follow.
+    w.InventoryChanged(true);
     return n;
 }
 

@@ -1,0 +1,186 @@
+// The rows of the 2D window's tool dialogs: list refresh order, the kinds that keep each open,
+// the marks of found points and the tools' drawings over the scene.
+
+#include "plot2d/tool_rows.h"
+
+#include "analysis/centroid_dialog.h"
+#include "analysis/ivp_dialogs.h"
+#include "analysis/point_tools.h"
+#include "analysis/shading.h"
+#include "analysis/trace_dialog.h"
+#include "canvas/core/drawing_surface.h"
+#include "document/combo_dlg.h"
+#include "plot2d/plot_layers_2d.h"
+
+namespace marlith {
+
+bool ToolShown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
+
+namespace {
+
+// A dialog kept in a TDlg* field of the window.
+template <auto Field>
+TDlg* FieldDialog(TPlotCWin& w) {
+    return w.*Field;
+}
+template <auto Field>
+void CloseField(TPlotCWin& w) {
+    TDlg*& d = w.*Field;
+    delete d;  // its window goes with it
+    d = nullptr;
+}
+// A trace dialog kept through its view.
+template <auto Field>
+TDlg* ViewDialog(TPlotCWin& w) {
+    return w.*Field ? &(w.*Field)->TraceDialog() : nullptr;
+}
+template <auto Field>
+void CloseView(TPlotCWin& w) {
+    TTraceDialogView*& v = w.*Field;
+    delete v;
+    v = nullptr;
+}
+template <auto Field>
+ToolDialogRow Row(const std::int16_t* staleKinds, bool transformTool = false) {
+    return ToolDialogRow{&FieldDialog<Field>, &CloseField<Field>, transformTool, staleKinds};
+}
+
+// Kinds that keep the tools open.
+const std::int16_t kExplicit[] = {201, -1};
+const std::int16_t kCurves[] = {201, 202, 203, -1};
+const std::int16_t kIntersectable[] = {201, 202, 203, 204, 205, 208, -1};
+const std::int16_t kSlopes[] = {211, -1};
+const std::int16_t kFieldsOrCurves[] = {210, 203, -1};
+const std::int16_t kImplicit[] = {204, -1};
+
+TTraceDlg* CurveTrace(TPlotCWin& w) {
+    return w.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog()) : nullptr;
+}
+
+std::vector<ToolDialogRow> MakeDialogRows() {
+    std::vector<ToolDialogRow> rows;
+    // Refreshed also when only the transformation tools are asked for.
+    rows.push_back(Row<&TPlotCWin::ReflectDlg>(nullptr, true));
+    rows.push_back(Row<&TPlotCWin::RotateDlg>(nullptr, true));
+    rows.push_back(Row<&TPlotCWin::TranslateDlg>(nullptr, true));
+    {
+        ToolDialogRow distance = Row<&TPlotCWin::DistanceDialog>(nullptr, true);
+        distance.readout = [](TPlotCWin& w) { RefreshDistanceReadout(w); };
+        rows.push_back(distance);
+    }
+    rows.push_back(Row<&TPlotCWin::ShadeDlg>(kExplicit));
+    {
+        ToolDialogRow regions = Row<&TPlotCWin::ImplicitShadeDialog>(kImplicit);
+        regions.refresh = [](TPlotCWin& w) {
+            if (auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog); d && d->IsCreated()) d->Refresh();
+        };
+        rows.push_back(regions);
+    }
+    {
+        ToolDialogRow trace{&ViewDialog<&TPlotCWin::CurveTraceDialog>, &CloseView<&TPlotCWin::CurveTraceDialog>,
+                            false, kCurves};
+        trace.readout = [](TPlotCWin& w) {
+            if (TTraceDlg* d = CurveTrace(w)) d->SliderMoved();
+        };
+        rows.push_back(trace);
+    }
+    rows.push_back(ToolDialogRow{&ViewDialog<&TPlotCWin::TrajectoryTraceDialog>,
+                                 &CloseView<&TPlotCWin::TrajectoryTraceDialog>, false, nullptr});
+    rows.push_back(Row<&TPlotCWin::InterDlg>(kIntersectable));
+    rows.push_back(Row<&TPlotCWin::ZerosDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::SurfRevDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
+    rows.push_back(Row<&TPlotCWin::RiemDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::LineIntegralDialog>(kFieldsOrCurves));
+    rows.push_back(Row<&TPlotCWin::RoulDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::EvolDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::AreaDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::ArcLengthDialog>(nullptr));
+    rows.push_back(Row<&TPlotCWin::RevolveDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::ExtremesDlg>(kCurves));
+    {
+        ToolDialogRow ivp10 = Row<&TPlotCWin::TrajectoryTool>(nullptr);
+        ivp10.readout = [](TPlotCWin& w) {
+            if (auto* d = dynamic_cast<TIvp0Dlg*>(w.TrajectoryTool)) d->ShowSelection();
+        };
+        rows.push_back(ivp10);
+    }
+    rows.push_back(Row<&TPlotCWin::Ivp11Dlg>(kSlopes));
+    rows.push_back(Row<&TPlotCWin::SequenceTool>(nullptr));
+    rows.push_back(Row<&TPlotCWin::XdotTool>(nullptr));
+    rows.push_back(Row<&TPlotCWin::ManyPointsDialog>(nullptr));
+    rows.push_back(Row<&TPlotCWin::SectionDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::VolTwoDlg>(nullptr));
+    return rows;
+}
+
+// ---- found points ----
+
+bool TracedPoint(TPlotCWin& w, Vec2& p) {
+    TTraceDlg* d = CurveTrace(w);
+    if (!d || !ToolShown(d) || !d->State().pointDefined) return false;
+    p = Vec2(d->State().point.x, d->State().point.y);
+    return true;
+}
+
+bool IvpStart(TDlg* dialog, Vec2& p, bool always) {
+    auto* d = dynamic_cast<TIvp0Dlg*>(dialog);
+    if (!d || !ToolShown(d)) return false;
+    if (!always && d->SelectedRecord() == nullptr) return false;
+    p = Vec2(d->LastStartPoint.x, d->LastStartPoint.y);
+    return true;
+}
+
+std::vector<FoundPointRow> MakeFoundPointRows() {
+    return {
+        {&TracedPoint, kMarkerPlus, 7, true, true, true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false, true,
+         true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false, true, true},
+    };
+}
+
+std::vector<ToolOverlayRow> MakeOverlayRows() {
+    return {
+        // The darts of the implicit-region dialog go into printouts and vector exports; on the
+        // screen the dialog throws them itself.
+        {4,
+         [](TPlotCWin& w, TDC& dc) {
+             auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
+             if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
+             const bool vector = w.currentSurface && !w.currentSurface->TypesetsTexts();
+             if (!w.printing && !vector) return;
+             Vec3 centroid;
+             ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
+         }},
+        {9,
+         [](TPlotCWin& w, TDC& dc) {
+             TTraceDlg* d = CurveTrace(w);
+             if (!d || !ToolShown(d) || d->InSpace()) return;
+             const bool secant = d->ShowsAverageVelocity(), tangent = d->ShowsInstantVelocity();
+             if (secant) w.DrawTraceOverlay(dc, false);
+             if (tangent) w.DrawTraceOverlay(dc, true);
+             if (!secant && !tangent) d->SetItemText(kTraceVelocity, "");
+         }},
+        {10, [](TPlotCWin& w, TDC& dc) { w.DrawTrajectoryTraceOverlay(dc); }},
+    };
+}
+
+}  // namespace
+
+const std::vector<ToolDialogRow>& ToolDialogRows() {
+    static const std::vector<ToolDialogRow> rows = MakeDialogRows();
+    return rows;
+}
+
+const std::vector<FoundPointRow>& FoundPointRows() {
+    static const std::vector<FoundPointRow> rows = MakeFoundPointRows();
+    return rows;
+}
+
+const std::vector<ToolOverlayRow>& ToolOverlayRows() {
+    static const std::vector<ToolOverlayRow> rows = MakeOverlayRows();
+    return rows;
+}
+
+}  // namespace marlith

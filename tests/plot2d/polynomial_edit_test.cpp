@@ -1,0 +1,190 @@
+// Polynomials through points through the window's commands and mouse: the new polynomial, its
+// drag, the right button's additions and deletions with their messages, "&Ver ecuación ...",
+// "&Terminar" and the plot-file round trip.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "base/codepage.h"
+#include "base/text_helpers.h"
+#include "base/virtual_keys.h"
+#include "document/coordinate_dialog.h"
+#include "resources/core/resources.h"
+#include "shell/companions.h"
+#include "shell/text_win.h"
+#include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
+#include "tests/support/message_boxes.h"
+
+namespace marlith {
+namespace {
+
+class Polynomial2D : public Window2D {
+protected:
+    std::vector<std::string> Messages() { return test::MessagesShownSince(driver, seen); }
+    TPoint Pixel(Real x, Real y) { return TPoint(w.WorldToPixelX(x), w.WorldToPixelY(y)); }
+    // The curve's y at x, through its tree.
+    Real CurveAt(int n, Real x) {
+        Real y = 0;
+        EXPECT_TRUE(w.EvaluateAt(w.Item(n).Trees[1].get(), ParamIndexX, x, y));
+        return y;
+    }
+    int Degree(int n) { return w.Item(n).Order; }
+    int NewPolynomial() {
+        EXPECT_TRUE(w.ProcessCommand(kCmNewPolynomial));
+        return w.LastIndex();
+    }
+    std::size_t seen = 0;
+};
+
+TEST_F(Polynomial2D, ANewPolynomialIsTheParabolaThroughThreePointsAndEntersTheEditingMode) {
+    const int n = NewPolynomial();
+    ASSERT_EQ(0, n);
+    EXPECT_TRUE(w.IsPolynomialItem(n));
+    EXPECT_EQ(2, Degree(n));
+    const Vec3 expected[] = {Vec3(-3.5L, 0, 0), Vec3(0, -3, 0), Vec3(3.5L, 0, 0)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(double(expected[i].x), double(w.Item(n).Points[std::size_t(i)].x), 1e-15);
+        EXPECT_NEAR(double(expected[i].y), double(w.Item(n).Points[std::size_t(i)].y), 1e-15);
+    }
+    for (Real x : {-4.0L, -1.0L, 0.0L, 2.5L})
+        EXPECT_NEAR(double(3 / 12.25L * x * x - 3), double(CurveAt(n, x)), 1e-14) << double(x);
+    EXPECT_EQ(126, w.mouseMode);
+    EXPECT_EQ(n, w.EditedPolynomial);
+    EXPECT_TRUE(w.GetMenu().HasItem(kCmEndPolynomial));
+    EXPECT_FALSE(w.GetMenu().HasItem(kCmNewPolynomial));
+    EXPECT_EQ(res::LoadString(203), w.DocumentName());
+    EXPECT_EQ(1, w.Item(n).Count36);
+    EXPECT_EQ(Utf8ToWin1252("polinómica1(x)"), w.Item(n).Texts[2]);
+    EXPECT_TRUE(Enabled(w, kCmShowPolynomial));
+}
+
+TEST_F(Polynomial2D, DraggingTheMiddlePointTurnsTheCurveDuringTheDragAndEscEndsIt) {
+    const int n = NewPolynomial();
+    w.EvLButtonDown(MK_LBUTTON, Pixel(0, -3));
+    ASSERT_TRUE(w.DraggingDefinitionPoint());
+    w.EvMouseMove(MK_LBUTTON, Pixel(0, 3));
+    EXPECT_NEAR(3, double(CurveAt(n, 0)), 2 * double(w.view.unitsPerPixelY));
+    EXPECT_LT(CurveAt(n, 2), CurveAt(n, 0)) << "opens downwards before the release";
+    // Esc ends the drag where it is; later moves change nothing.
+    w.EvKeyDown(TKeyPress{VK_ESCAPE});
+    EXPECT_FALSE(w.DraggingDefinitionPoint());
+    const Real top = CurveAt(n, 0);
+    w.EvMouseMove(MK_LBUTTON, Pixel(0, 1));
+    EXPECT_EQ(top, CurveAt(n, 0));
+    // A drag also ends when the window loses the focus.
+    w.EvLButtonDown(MK_LBUTTON, Pixel(3.5L, 0));
+    ASSERT_TRUE(w.DraggingDefinitionPoint());
+    w.EvKillFocus();
+    EXPECT_FALSE(w.DraggingDefinitionPoint());
+    EXPECT_TRUE(w.IsModified());
+}
+
+TEST_F(Polynomial2D, TheRightButtonAddsAndDeletesPointsWithinTwoToNine) {
+    const int n = NewPolynomial();
+    w.ShowCoordinates = false;
+    w.EvRButtonDown(0, Pixel(1, 1));
+    EXPECT_EQ(3, Degree(n));
+    EXPECT_NEAR(1, double(CurveAt(n, 1)), 2 * double(w.view.unitsPerPixelY));
+    w.EvRButtonDown(0, Pixel(1, 1));
+    EXPECT_EQ(2, Degree(n));
+    w.EvRButtonDown(0, Pixel(0, -3));
+    EXPECT_EQ(1, Degree(n));
+    w.EvRButtonDown(0, Pixel(3.5L, 0));
+    EXPECT_EQ(1, Degree(n));
+    EXPECT_EQ((std::vector<std::string>{res::LoadString(426)}), Messages());
+    for (int k = 0; k < 7; ++k) w.EvRButtonDown(0, Pixel(-2 + 0.5L * k, 1 + 0.1L * k));
+    EXPECT_EQ(8, Degree(n));
+    EXPECT_TRUE(Messages().empty());
+    w.EvRButtonDown(0, Pixel(4, 4));
+    EXPECT_EQ(8, Degree(n));
+    EXPECT_EQ((std::vector<std::string>{res::LoadString(404)}), Messages());
+    w.EvRButtonDown(0, Pixel(-2, 1));
+    EXPECT_EQ(7, Degree(n)) << "a point is still deleted";
+}
+
+TEST_F(Polynomial2D, TheCoordinateDialogMovesPointsAndEqualXKeepsTheCurve) {
+    const int n = NewPolynomial();
+    w.ProcessCommand(kCmPolynomialCoordinates);
+    ASSERT_TRUE(w.ShowCoordinates);
+    // "borrar" where no point is: message 10.
+    driver.Expect("LAGPT").Press(52);
+    driver.Expect("OKMBOX").Press(IDOK);
+    w.EvRButtonDown(0, Pixel(1, 1));
+    EXPECT_EQ(2, Degree(n));
+    EXPECT_EQ((std::vector<std::string>{res::LoadString(410)}), Messages());
+    // The middle point moved to x = 3.5, the x of the third: no polynomial, the curve stays.
+    const Real before = CurveAt(n, 1);
+    driver.Expect("LAGPT").SetText(211, "3.5").SetText(212, "2").Press(IDOK);
+    w.EvRButtonDown(0, Pixel(0, -3));
+    EXPECT_EQ(3.5L, w.Item(n).Points[1].x);
+    EXPECT_EQ(before, CurveAt(n, 1));
+    EXPECT_EQ(kPolynomialNoFit, w.FitPolynomialPoints(n));
+    // A typed point moves it exactly.
+    driver.Expect("LAGPT").SetText(211, "1").SetText(212, "2").Press(IDOK);
+    w.EvRButtonDown(0, Pixel(3.5L, 2));
+    EXPECT_EQ(2, CurveAt(n, 1));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(Polynomial2DText, ShowEquationListsTheCoefficientsInTheTextWindow) {
+    InstallCompanionServices();
+    TDialogDriver driver;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    w.SetView(0, 0, 5, 5, true);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewPolynomial));
+    const int n = w.LastIndex();
+    w.ProcessCommand(kCmShowPolynomial);
+    auto* text = dynamic_cast<TPreTextWin*>(w.TextWindow());
+    ASSERT_NE(nullptr, text);
+    const std::string expected = "x^0 :  " + FormatLongDouble(-3, 17, 15) + "\r\nx^1 :  " +
+                                 FormatLongDouble(w.PolynomialCoefficientsNow()[1], 17, 15) + "\r\nx^2 :  " +
+                                 FormatLongDouble(3 / 12.25L, 17, 15) + "\r\n";
+    EXPECT_EQ(expected, text->Buffer());
+    EXPECT_EQ("lagrange1.txt", text->DocumentName());
+    EXPECT_EQ(res::LoadString(206) + " [" + w.DescribeItem(n) + "]", text->GetCaption());
+    EXPECT_TRUE(text->IsVisible());
+}
+
+TEST_F(Polynomial2D, FinishingFreezesTheCoefficientsSoTheNextPolynomialLeavesTheCurve) {
+    const int first = NewPolynomial();
+    w.ProcessCommand(kCmEndPolynomial);
+    EXPECT_EQ(-1, w.EditedPolynomial);
+    EXPECT_EQ(kModeCoordinates, w.mouseMode);
+    EXPECT_TRUE(w.GetMenu().HasItem(kCmNewPolynomial));
+    EXPECT_EQ("sinnombre1.kx2", w.DocumentName());
+    const Real at2 = CurveAt(first, 2);
+    w.SetView(0, 0, 10, 10, true);
+    const int second = NewPolynomial();
+    EXPECT_EQ(2, w.Item(second).Count36);
+    w.EvRButtonDown(0, Pixel(1, 5));
+    EXPECT_EQ(at2, CurveAt(first, 2));
+    EXPECT_NE(at2, CurveAt(second, 2));
+}
+
+TEST_F(Polynomial2D, APlotFileKeepsThePointsAndGivesTheSameCurve) {
+    test::TempDir dir;
+    const std::string file = dir.file("lagrange.kx2");
+    const int n = NewPolynomial();
+    w.EvRButtonDown(0, Pixel(1, 2));
+    w.ProcessCommand(kCmEndPolynomial);
+    const Real at = CurveAt(n, 0.7L);
+    driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    test::ShownWindow<TTest2DWin> other;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, other.w.LastIndex());
+    EXPECT_TRUE(other.w.IsPolynomialItem(0));
+    EXPECT_EQ(3, other.w.Item(0).Order);
+    Real y = 0;
+    ASSERT_TRUE(other.w.EvaluateAt(other.w.Item(0).Trees[1].get(), ParamIndexX, 0.7L, y));
+    EXPECT_NEAR(double(at), double(y), 1e-15);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith

@@ -210,12 +210,6 @@ public:
     // ---- the transformation, roulette and evolute tools (plot2d/transform_tools.cpp) ----
     // 704, 705, 706, 789, 792: the tool's dialog made on first use, shown again and raised.
     void CmTransformTool(int id);
-    // The tool upkeep's rows: the reflection, rotation and translation dialogs refill their
-    // lists; so do the roulette and evolute dialogs, which close when no curve (201, 202, 203)
-    // is left, or always with `all`.
-    void RefreshTransformToolLists();
-    void RefreshCurveToolLists();
-    void CloseStaleCurveTools(bool all);
     // ---- end of the transformation, roulette and evolute tools ----
 
     // ---- the 2D settings record ----

@@ -1,5 +1,5 @@
-// The 2D window's transformation, roulette and evolute tools: their launchers and their rows of
-// the tool upkeep.
+// The 2D window's transformation, roulette and evolute tools: their launchers (their upkeep is
+// their rows of the tool table, plot2d/tool_rows.cpp).
 
 #include "plot2d/plot_layers_2d.h"
 #include "plot2d/transform_dialogs.h"
@@ -11,10 +11,6 @@ namespace {
 void Drop(TDlg*& d) {
     delete d;  // its window goes with it
     d = nullptr;
-}
-
-void Refresh(TDlg* d) {
-    if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
 }
 
 }  // namespace
@@ -45,20 +41,6 @@ void TPlotCWin::CmTransformTool(int id) {
     (*slot)->ClearClosedFlag();
     (*slot)->Show(TShowCmd::Show);
     (*slot)->BringToTop();
-}
-
-void TPlotCWin::RefreshTransformToolLists() {
-    for (TDlg* d : {ReflectDlg, RotateDlg, TranslateDlg}) Refresh(d);
-}
-
-void TPlotCWin::RefreshCurveToolLists() {
-    for (TDlg* d : {RoulDlg, EvolDlg}) Refresh(d);
-}
-
-void TPlotCWin::CloseStaleCurveTools(bool all) {
-    if (!all && HasItemOfKinds(kCurveKinds2D)) return;
-    Drop(RoulDlg);
-    Drop(EvolDlg);
 }
 
 }  // namespace marlith

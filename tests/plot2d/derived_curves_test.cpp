@@ -693,7 +693,7 @@ TEST_F(Derived2D, TheRouletteAndEvoluteDialogsCheckTheirNumbersAndAdd) {
     TRotaDlg& keep = Tool<TRotaDlg>(w, kCmRotate, &TPlotCWin::RotateDlg);
     (void)keep;
     DeleteItems(w, {f});
-    w.CloseStaleCurveTools(false);
+    w.CloseStaleDialogs(false);
     EXPECT_EQ(nullptr, w.RoulDlg);
     EXPECT_EQ(nullptr, w.EvolDlg);
     EXPECT_NE(nullptr, w.RotateDlg);

@@ -224,6 +224,28 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmAllSurfacesFast, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmAllSurfacesSlow, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmCurveTrace, CeCurveTrace),
+    // The view and observer commands, the spin and the fast or slow drawing of all surfaces.
+    EV_COMMAND_AND_ID(kCmObserverUp, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverDown, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverRight, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverLeft, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverCloser, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverFarther, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverInfinite, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverIsometric, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverDialog, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmShowAxisNames, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmViewBox, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmBoxCoordinates, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmHideSegments, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmCubicView, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmHideByParametrics, CmViewCommand),
+    EV_COMMAND(kCmStepAngle, CmStepAngle),
+    EV_COMMAND(kCmSpinFrameCount, CmSpinFrameCount),
+    EV_COMMAND(kCmAxisLengths, CmAxisLengths),
+    EV_COMMAND(kCmSpinZ, CmSpin),
+    EV_COMMAND_AND_ID(kCmAllSurfacesFast, CmSurfacesSpeed),
+    EV_COMMAND_AND_ID(kCmAllSurfacesSlow, CmSurfacesSpeed),
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {

@@ -133,30 +133,56 @@ bool TPlotRWin::SpinZ() {
     return played;
 }
 
+bool TPlotRWin::ExportFrames(ExportKind kind) {
+    SpinSeriesFrames = exportSession.State(kind).frameCount;
+    const bool completed = TPlotQWin::ExportFrames(kind);
+    SpinSeriesFrames = 1;
+    return completed;
+}
+
+namespace {
+
+// The frame writer of the running vector series, kept while the series runs.
+class TWriterScope {
+public:
+    TWriterScope(TPlotRWin& w, bool (TOsbWing::*writer)(TDC&, int)) : w_(w) { w.SpinFrameWriter = writer; }
+    ~TWriterScope() { w_.SpinFrameWriter = nullptr; }
+    TWriterScope(const TWriterScope&) = delete;
+    TWriterScope& operator=(const TWriterScope&) = delete;
+
+private:
+    TPlotRWin& w_;
+};
+
+}  // namespace
+
+bool TPlotRWin::ExportSvgFrames() {
+    TWriterScope scope(*this, &TOsbWing::WriteSvgFrame);
+    return TPlotQWin::ExportSvgFrames();
+}
+
+bool TPlotRWin::ExportPictexFrames() {
+    TWriterScope scope(*this, &TOsbWing::WritePictexFrame);
+    return TPlotQWin::ExportPictexFrames();
+}
+
+bool TPlotRWin::ExportEpsFrames() {
+    TWriterScope scope(*this, &TOsbWing::WriteEpsFrame);
+    return TPlotQWin::ExportEpsFrames();
+}
+
 bool TPlotRWin::ExportSpinFrames(TDC& dc) {
-    ExportWriter* writer = exportSession.Writer();
+    const auto writer = SpinFrameWriter;
     if (!writer) return false;
-    ExportKind kind = ExportKind::Svg;
-    switch (writer->format()) {
-        case ExportWriter::Format::Pictex: kind = ExportKind::Pictex; break;
-        case ExportWriter::Format::Eps: kind = ExportKind::Eps; break;
-        case ExportWriter::Format::Svg: kind = ExportKind::Svg; break;
-    }
-    return RunSpinSeries(exportSession.State(kind).frameCount, [&](int i) {
-        switch (kind) {
-            case ExportKind::Pictex: return WritePictexFrame(dc, i);
-            case ExportKind::Eps: return WriteEpsFrame(dc, i);
-            default: return WriteSvgFrame(dc, i);
-        }
-    });
+    return RunSpinSeries(SpinSeriesFrames, [&](int i) { return (this->*writer)(dc, i); });
 }
 
 void TPlotRWin::ExportSpinFramesBmp() {
-    RunSpinSeries(exportSession.State(ExportKind::Bmp).frameCount, [&](int i) { return WriteBmpFrame(i); });
+    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteBmpFrame(i); });
 }
 
 void TPlotRWin::ExportSpinFramesEmf() {
-    RunSpinSeries(exportSession.State(ExportKind::Emf).frameCount, [&](int i) { return WriteEmfFrame(i); });
+    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteEmfFrame(i); });
 }
 
 bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formula/core/constants.h"
+#include "analysis/ivp_dialogs.h"
 #include "base/geometry.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/core/observer_moves.h"
@@ -297,6 +298,16 @@ void TPlotRWin::CmSurfacesSpeed(int id) {
     }
     InvalidateLayer(kScene);
     if (IsCreated()) Invalidate(false);
+}
+
+void TPlotRWin::OpenTrajectoryTool() {
+    if (SequenceTool && SequenceTool->IsCreated() && SequenceTool->IsVisible()) SequenceTool->HideAsClosed();
+    OpenTrajectoryDialog(*this).BringToTop();
+}
+
+void TPlotRWin::OpenSequenceTool() {
+    if (TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible()) TrajectoryTool->HideAsClosed();
+    OpenSequenceDialog(*this).BringToTop();
 }
 
 }  // namespace marlith

@@ -138,8 +138,9 @@ public:
     // their stored scene box, older ones get it from the items.
     void DocumentLoaded() override;
     bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
-    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
-    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
+    // Each hides the other: one initial-value tool is shown at a time.
+    void OpenTrajectoryTool() override;
+    void OpenSequenceTool() override;
     void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
     TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
         return MakeTrajectoryTraceDialog(*this, kinds);
@@ -222,6 +223,12 @@ public:
     void ExportSpinFramesEmf() override;
     // The turn of `frames` frames written one by one by `write` (right turns); whether all were.
     bool RunSpinSeries(int frames, const std::function<bool(int)>& write);
+    // The running export's frame count and, for the vector formats, its frame writer, which the
+    // turn's series writes with.
+    bool ExportFrames(ExportKind kind) override;
+    bool ExportSvgFrames() override;
+    bool ExportPictexFrames() override;
+    bool ExportEpsFrames() override;
     // The value v moved between lo and hi by the slider units of entry 29 until S, cyclic or back
     // and forth; the overlays (which show v) redrawn at each step.
     void RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndForth);
@@ -251,6 +258,8 @@ public:
                               TPoint at) override;
 
     TObsDlg* ObserverDialog = nullptr;
+    bool (TOsbWing::*SpinFrameWriter)(TDC&, int) = nullptr;
+    int SpinSeriesFrames = 1;
     // "&Caja", "C&oords", "&Ocultar segmentos" are SceneOptions; the axis labels are the canvas's.
 
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;

@@ -412,6 +412,20 @@ TEST_F(Spin3D, SliderAnimationCyclesAndTurns) {
     EXPECT_FALSE(w.Animating);
 }
 
+TEST_F(View3D, CurveTraceDialogOpensOnSpaceCurves) {
+    ASSERT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "t"));
+    w.CompileItem(0);
+    w.InventoryChanged(true);
+    w.ProcessCommand(kCmCurveTrace);
+    ASSERT_NE(nullptr, w.CurveTraceDialog);
+    TDlg& d = w.CurveTraceDialog->TraceDialog();
+    EXPECT_EQ("TRACE3", d.TemplateName());
+    EXPECT_TRUE(d.IsVisible());
+    d.HideAsClosed();
+    w.ProcessCommand(kCmCurveTrace);
+    EXPECT_TRUE(d.IsVisible());
+}
+
 // ---- picking ----
 
 TEST_F(View3D, PickingFindsTheNearerOfTwoSurfaces) {
@@ -447,6 +461,46 @@ TEST_F(View3D, ASightLineWithoutXComponentPicksAsATurnedCopy) {
     ASSERT_EQ(0, pickAtCentre({1, -39, 20}, straight));
     EXPECT_NEAR(double(straight.z), double(turned.z), 1e-6);
     EXPECT_NEAR(double(straight.z), 1, 1e-6);
+}
+
+TEST_F(View3D, ClicksStartTrajectoriesOnTheSceneOnlyWithTheToolOpen) {
+    w.Explicit("1", 0, 2, 0, 2);
+    ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+    const int n = w.LastIndex();
+    w.CompileItem(n);
+    w.Item(n).BoxMin = {0, 0, 0};
+    w.Item(n).BoxMax = {2, 2, 2};
+    w.InventoryChanged(true);
+    w.Observer = {1.5L, 1.2L, 40};
+    w.ComputeViewConstants();
+    w.FitWindowToBox();
+    TPoint centre;
+    ASSERT_TRUE(w.WorldToPixel(w.Project3D(w.ViewBoxCentre), centre));
+    // The tool closed: nothing.
+    w.SetMouseMode(kCmTrajectoryMouseMode);
+    EXPECT_EQ(9, w.StartTrajectoryAtMouse(centre, false));
+    EXPECT_EQ(nullptr, w.Item(n).SubCurves.get());
+    // The sequence tool gives way to the trajectory tool, which sets mode 122.
+    w.ProcessCommand(kCmSequenceTool);
+    w.ProcessCommand(kCmTrajectoryTool);
+    ASSERT_NE(nullptr, w.TrajectoryTool);
+    EXPECT_TRUE(w.TrajectoryTool->IsVisible());
+    EXPECT_FALSE(w.SequenceTool && w.SequenceTool->IsVisible());
+    EXPECT_EQ(kCmTrajectoryMouseMode, w.mouseMode);
+    w.EvRButtonDown(0, centre);
+    const InitialPoint* record = w.Item(n).SubCurves.get();
+    ASSERT_NE(nullptr, record);
+    EXPECT_NEAR(double(record->Start.z), 1, 1e-6);
+    EXPECT_NEAR(double(record->Start.x), double(w.ViewBoxCentre.x), 0.05);
+}
+
+TEST_F(View3D, RecentreModeRecentresOnlyWithTheRightButton) {
+    w.SetMouseMode(kModeCoordinates);
+    const Real x = w.view.centreX;
+    w.EvLButtonDown(0, TPoint(10, 10));
+    EXPECT_EQ(x, w.view.centreX);
+    w.EvRButtonDown(0, TPoint(10, 10));
+    EXPECT_NE(x, w.view.centreX);
 }
 
 // ---- the dependent window ----
@@ -527,6 +581,41 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     w.DrawDirectionField(dc, 0);
     w.currentSurface = nullptr;
     EXPECT_TRUE(none.styles.empty());
+}
+
+TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
+    ASSERT_EQ(0, w.AddPointItem(1, 1.5L, 0.5L));
+    PlotItem& it = w.Item(0);
+    it.Opt59 = 1;
+    it.SubKind = 1 + 2 * 4 + 3 * 16;  // solid to x = 0, dotted to y = 0, wide to z = 0
+    w.SceneOptions.HideSegments = 0;
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    CountingSurface s;
+    w.currentSurface = &s;
+    w.DrawItem(dc, 0);
+    w.currentSurface = nullptr;
+    ASSERT_EQ(3u, s.styles.size());
+    EXPECT_EQ(LineSolid, s.styles[0].LineType);
+    EXPECT_EQ(1, s.styles[0].Width);
+    EXPECT_EQ(LineDotted, s.styles[1].LineType);
+    EXPECT_EQ(LineSolid, s.styles[2].LineType);
+    EXPECT_EQ(2, s.styles[2].Width);
+    // A cylindrical point with theta = 7: the circle at its height, drawn whole.
+    it.Mode32 = 1;
+    it.Texts[0] = "0.8";
+    it.Texts[1] = "7";
+    it.Texts[2] = "1";
+    w.CompileItem(0);
+    w.UpdateItemGeometry(0);
+    it.SubKind = 1 * 256;  // the arc of theta only
+    w.SetView(0, 0, 50, 50, false);  // all of it in view
+    w.RecomputeView();
+    CountingSurface arc;
+    w.currentSurface = &arc;
+    w.DrawItem(dc, 0);
+    w.currentSurface = nullptr;
+    EXPECT_EQ(121u, arc.styles.size());  // 122 samples
 }
 
 TEST_F(View3D, ProportionalArrowsAreAtMostTheArrowLength) {

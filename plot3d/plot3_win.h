@@ -210,7 +210,6 @@ public:
     void CmAxisLengths();
     void CmSurfacesSpeed(int id);
     void CmSpin() { SpinZ(); }
-    void CeSpinFrameCount(TCommandEnabler& ce) { ce.Enable(true); }
 
     // The scene turned once about the vertical through the box centre on the screen: the frames
     // rendered into memory bitmaps (left turns), then played until S. False when fewer than two

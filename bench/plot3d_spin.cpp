@@ -34,6 +34,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "plot3d/core/observer_moves.h"
 #include "plot3d/plot3_win.h"
 
 // Last: Qt's keyword macros (emit) would break the project's headers.
@@ -54,16 +55,27 @@ public:
     int PollKey(TPlotWin&) override {
         ++polls;
         if (polls == kFrames + 1) playStart = Clock::now();
-        return polls > kFrames + played ? 'S' : 0;
+        if (polls > kFrames + played) {
+            playEnd = Clock::now();
+            return 'S';
+        }
+        return 0;
     }
     std::int64_t StepBudget() override { return 1000000; }
     int polls = 0;
     int played = kPlayed;
-    Clock::time_point playStart;
+    // The playback runs from the first poll after the 30 frames to the poll that reads S (the
+    // window's redraw after the spin is not part of it).
+    Clock::time_point playStart, playEnd;
 };
 
 class TBenchWin : public TPlot3Win {
 public:
+    void EvPaint() override {
+        ++paints;
+        TPlot3Win::EvPaint();
+    }
+    int paints = 0;
     TBenchWin() : TPlot3Win(nullptr, "giro.kx3") {
         loadSettings = false;
         saveSettings = false;
@@ -112,6 +124,10 @@ struct Bench {
 
     // One spin: the rendering's and the playback's times in ms.
     void Spin(int played, double& renderMs, double& playMs) {
+        double afterMs = 0;
+        Spin(played, renderMs, playMs, afterMs);
+    }
+    void Spin(int played, double& renderMs, double& playMs, double& afterMs) {
         TBenchLoop loop;
         loop.played = played;
         w.SetLoopEnvironment(&loop);
@@ -120,22 +136,46 @@ struct Bench {
         const auto t1 = Clock::now();
         w.SetLoopEnvironment(nullptr);
         renderMs = std::chrono::duration<double, std::milli>(loop.playStart - t0).count();
-        playMs = std::chrono::duration<double, std::milli>(t1 - loop.playStart).count();
+        playMs = std::chrono::duration<double, std::milli>(loop.playEnd - loop.playStart).count();
+        afterMs = std::chrono::duration<double, std::milli>(t1 - loop.playEnd).count();
     }
 
     // The bare copies: the same bitmaps put on the window as the playback does, nothing else.
     void BareCopies(int count) {
-        std::vector<std::unique_ptr<TMemoryBitmap>> frames;
-        for (int k = 0; k < kFrames; ++k) frames.push_back(std::make_unique<TMemoryBitmap>(w.areaWidth, w.areaHeight));
-        for (int i = 0; i < count; ++i) w.ShowScreenPicture(*frames[std::size_t(i % kFrames)]);
+        for (int i = 0; i < count; ++i) w.ShowScreenPicture(*bare[std::size_t(i % kFrames)]);
     }
+    void MakeBareFrames() {
+        bare.clear();
+        // The same pictures as the spin's: the scene drawn into each, turned as the spin turns it.
+        const Vec3 observer = w.Observer;
+        for (int k = 0; k < kFrames; ++k) {
+            bare.push_back(std::make_unique<TMemoryBitmap>(w.areaWidth, w.areaHeight));
+            RotateAboutZ(w, TwoPi / kFrames, true);
+            w.ComputeViewConstants();
+            TDC dc(*bare.back());
+            w.PaintBackground(dc);
+            w.DrawScene(dc);
+        }
+        w.Observer = observer;
+        w.ComputeViewConstants();
+    }
+    std::vector<std::unique_ptr<TMemoryBitmap>> bare;
+    int paints = 0;
 
     void SvgSeries() {
         TDialogDriver driver;
         driver.Expect("FILESAVE").SetText(kFileNameField, (dir / "giro.svg").string()).Press(IDOK);
         driver.Expect("SVG").SetCheck(271, 1).SetText(213, std::to_string(kFrames)).SetText(214, "\\vturn").Press(IDOK);
+        driver.Expect("YNCMBOX").Press(IDYES);
         driver.Expect("OKMBOX").Press(IDOK);
         w.ProcessCommand(kCmExportSvg);
+        int files = 0;
+        for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("giro", 0) == 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("giro", 0) == 0) fs::remove(e.path());
+        if (files < kFrames || !driver.Unexpected().empty())
+            std::fprintf(stderr, "svg series: %d files, unexpected %s\n", files,
+                         driver.Unexpected().empty() ? "-" : driver.Unexpected().front().c_str());
     }
 
     // gnuplot's own time for the same 30 frames, measured inside its process (ms); 0 without it.
@@ -189,12 +229,17 @@ void BM_Render(benchmark::State& state) {
 void BM_Play(benchmark::State& state) {
     Bench& b = Shared();
     b.Scene(state.range(0) != 0);
+    b.MakeBareFrames();
     double bestPlay = 1e300, bestBare = 1e300;
     for (auto _ : state) {
         double render = 0, play = 0;
+        const int before = b.w.paints;
         b.Spin(kPlayed, render, play);
+        const int spinPaints = b.w.paints - before;
         const auto t0 = Clock::now();
         b.BareCopies(kPlayed);
+        state.counters["spin_paints"] = spinPaints;
+        state.counters["bare_paints"] = b.w.paints - before - spinPaints;
         const double bare = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         bestPlay = std::min(bestPlay, play);
         bestBare = std::min(bestBare, bare);

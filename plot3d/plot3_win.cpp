@@ -19,6 +19,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/menu.h"
 #include "plot3d/core/item_geometry.h"
+#include "plot3d/obs_dlg.h"
 #include "resources/core/resources.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "shell/messages.h"
@@ -215,15 +216,37 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouse),
     EV_COMMAND_ENABLE(kCmSurfaceIntegral, CeSurfaceIntegral),
-    EV_COMMAND_ENABLE(kCmCurveSurface, CeCurveSurface),
+    EV_COMMAND_ENABLE(kCmCurveSurface, CeNotYet),
     EV_COMMAND_ENABLE(kCmStereograms, CeStereograms),
     EV_COMMAND_ENABLE(kCmIntegrateXY, CeIntegrateXY),
     EV_COMMAND_ENABLE(kCmIntegratePolar, CeIntegratePolar),
     EV_COMMAND_ENABLE(kCmSurfaceArea, CeSurfaceArea),
-    EV_COMMAND_ENABLE(kCmSurfaceTrace, CeSurfaceTools),
+    EV_COMMAND_ENABLE(kCmSurfaceTrace, CeNotYet),
     EV_COMMAND_ENABLE(kCmAllSurfacesFast, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmAllSurfacesSlow, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmCurveTrace, CeCurveTrace),
+    // The view and observer commands, the spin and the fast or slow drawing of all surfaces.
+    EV_COMMAND_AND_ID(kCmObserverUp, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverDown, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverRight, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverLeft, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverCloser, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverFarther, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverInfinite, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverIsometric, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmObserverDialog, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmShowAxisNames, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmViewBox, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmBoxCoordinates, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmHideSegments, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmCubicView, CmViewCommand),
+    EV_COMMAND_AND_ID(kCmHideByParametrics, CmViewCommand),
+    EV_COMMAND(kCmStepAngle, CmStepAngle),
+    EV_COMMAND(kCmSpinFrameCount, CmSpinFrameCount),
+    EV_COMMAND(kCmAxisLengths, CmAxisLengths),
+    EV_COMMAND(kCmSpinZ, CmSpin),
+    EV_COMMAND_AND_ID(kCmAllSurfacesFast, CmSurfacesSpeed),
+    EV_COMMAND_AND_ID(kCmAllSurfacesSlow, CmSurfacesSpeed),
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
@@ -257,6 +280,8 @@ bool TPlotRWin::ComputeSceneBox() {
     Real sight = HiddenTestOffset;
     const bool changed = marlith::ComputeSceneBox(*this, Items(), Axes(), sight);
     HiddenTestOffset = sight;
+    // The clamp may have moved the observer: the open observer dialog shows where it is now.
+    if (changed && ObserverDialog && !ObserverDialog->IsClosedFlag()) ObserverDialog->ShowObserver();
     return changed;
 }
 

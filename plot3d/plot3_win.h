@@ -27,6 +27,9 @@
 
 namespace marlith {
 
+class TObsDlg;
+class TPlotSWin;
+
 // The fifth top-level menu, "&Una", where 777 goes below 774.
 constexpr int kOneItemMenu = 4;
 // The title of a 3D window's file dialog: "Archivos Plot3D (*.KX3)|*.kx3".
@@ -135,8 +138,9 @@ public:
     // their stored scene box, older ones get it from the items.
     void DocumentLoaded() override;
     bool RebuildTrajectoryItem(int n) override { return marlith::RebuildTrajectoryItem(*this, n); }
-    void OpenTrajectoryTool() override { OpenTrajectoryDialog(*this); }
-    void OpenSequenceTool() override { OpenSequenceDialog(*this); }
+    // Each hides the other: one initial-value tool is shown at a time.
+    void OpenTrajectoryTool() override;
+    void OpenSequenceTool() override;
     void OpenIvp20Dialog() override { OpenXdotDialog(*this); }
     TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
         return MakeTrajectoryTraceDialog(*this, kinds);
@@ -177,6 +181,86 @@ public:
     void CeStereograms(TCommandEnabler& ce);
     void CeTrajectoryMouse(TCommandEnabler& ce);
 
+    // ---- the view and observer commands, the observer dialog, the spin and frame series, the
+    //      mouse and picking, the direction field and the drop lines of points ----
+    void SetupWindow() override;
+    void Destroy() override;
+    void UpdateMenuChecks(bool redrawMenuBar) override;
+    // The axes switched; point items' boxes follow them (an axis tip can widen a point's box).
+    void ToggleAxes() override;
+    // With `refit` the window first fits the box; the scene is redrawn now.
+    void RedrawView(bool refit);
+    void RedrawView() override { RedrawView(false); }
+    // What every observer change ends with: the view-changed flag, the open observer dialog
+    // showing the observer, the view constants, the modified flag, the scene redrawn.
+    void ObserverChanged();
+    void RotateObserverAboutZ(bool left);
+    // Nothing happens on the vertical through the centre (false).
+    bool RotateObserverUpDown(bool up);
+    void ScaleObserver(Real factor);
+    void SetIsometricObserver();
+    // The observer dialog (made hidden at set-up) shown with the observer.
+    void ShowObserverDialog();
+    // The axis lengths from the six texts (x, y, z negative ends, then positive ends) with
+    // `lock`: 0 or the code shown (6 when a positive end is not above its negative end).
+    int ApplyAxisLengths(const std::string (&text)[6], bool lock);
+    void CmViewCommand(int id);
+    void CmStepAngle();
+    void CmSpinFrameCount();
+    void CmAxisLengths();
+    void CmSurfacesSpeed(int id);
+    void CmSpin() { SpinZ(); }
+
+    // The scene turned once about the vertical through the box centre on the screen: the frames
+    // rendered into memory bitmaps (left turns), then played until S. False when fewer than two
+    // bitmaps could be made (message 3) or rendering was stopped.
+    bool SpinZ();
+    // The frame series of a turn, one frame per step (right turns): for the vector formats with
+    // the writer of the active one, and for BMP and EMF; false when a writer failed or S stopped.
+    bool ExportSpinFrames(TDC& dc) override;
+    void ExportSpinFramesBmp() override;
+    void ExportSpinFramesEmf() override;
+    // The turn of `frames` frames written one by one by `write` (right turns); whether all were.
+    bool RunSpinSeries(int frames, const std::function<bool(int)>& write);
+    // The running export's frame count and, for the vector formats, its frame writer, which the
+    // turn's series writes with.
+    bool ExportFrames(ExportKind kind) override;
+    bool ExportSvgFrames() override;
+    bool ExportPictexFrames() override;
+    bool ExportEpsFrames() override;
+    // The value v moved between lo and hi by the slider units of entry 29 until S, cyclic or back
+    // and forth; the overlays (which show v) redrawn at each step.
+    void RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndForth);
+    // The curve trace dialog over space curves and intrinsic curves.
+    void OpenTrace3D() override;
+    TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
+    // Frames of a spin and its playback (tests read them).
+    int SpinFramesRendered = 0;
+    int SpinFramesShown = 0;
+
+    // The point of the scene under the pixel: 0 and the nearest crossing of a visible item's
+    // sight-line function, or 9. `steps` intervals per item, bisection to `tolerance` times the
+    // clipped length.
+    int PickPoint3D(TPoint pixel, Vec3& point);
+    int PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance);
+    // A trajectory of the active 3D system from the picked point (watched with `watch`); the code.
+    int StartTrajectoryAtMouse(TPoint pixel, bool watch);
+    void EvLButtonDown(unsigned keys, TPoint p) override;
+    void EvRButtonDown(unsigned keys, TPoint p) override;
+
+    int DrawDirectionField(TDC& dc, int n) override;
+    // The largest field magnitude over the grid of item n (0 when none evaluates).
+    Real FieldArrowLength(int n);
+    // One arrow of item n at p; `largest` above 1e-13 scales it by |F| / largest.
+    void DrawFieldArrow(TDC& dc, int n, const Vec3& p, Real largest);
+    void DrawPointProjections(TDC& dc, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+                              TPoint at) override;
+
+    TObsDlg* ObserverDialog = nullptr;
+    bool (TOsbWing::*SpinFrameWriter)(TDC&, int) = nullptr;
+    int SpinSeriesFrames = 1;
+    // "&Caja", "C&oords", "&Ocultar segmentos" are SceneOptions; the axis labels are the canvas's.
+
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};
@@ -204,6 +288,14 @@ public:
     // The document named at the start (or the newest recent one) is loaded; without one the
     // window starts empty with the 3D settings record applied.
     void SetupWindow() override;
+
+    // ---- the dependent window (command 874), which follows this window's parameters ----
+    void Destroy() override;
+    void CmDependentWindow();
+    void ParameterChanged(int letter) override;
+    TPlotSWin* DependentWindow = nullptr;
+
+    DECLARE_RESPONSE_TABLE(TPlot3Win);
 };
 
 // Puts the 3D window into the launcher's window makers (command 403).

@@ -251,7 +251,7 @@ int TScene3D::DrawItem(int n) {
     const int type = item.Type;
     if (type == kItemPoint3D || type == kItemPointList) {
         ParamGuard saved(w_.engine.Params);
-        return DrawPointItem(w_, dc_, n);
+        return w_.DrawPointItemByIndex(dc_, n);
     }
     if (!item.Shown) return 0;
     if (IsMeshLineKind(type)) {

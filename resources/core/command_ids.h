@@ -484,4 +484,38 @@ static_assert(OutsideRange(kPlot.data(), kPlot.size(), kCmHelpFirst, kCmHelpLast
 
 }  // namespace command_ids_check
 
+// ---- 3D windows: the view and observer commands, the observer dialog, the dependent window ----
+constexpr int kCmObserverDialog = 981;
+constexpr int kCmObserverCloser = 982;
+constexpr int kCmObserverFarther = 983;
+constexpr int kCmObserverRight = 984;
+constexpr int kCmObserverLeft = 985;
+constexpr int kCmObserverInfinite = 986;
+constexpr int kCmObserverUp = 987;
+constexpr int kCmObserverDown = 988;
+constexpr int kCmStepAngle = 989;
+constexpr int kCmObserverIsometric = 990;
+constexpr int kCmSpinFrameCount = 748;
+constexpr int kCmAxisLengths = 830;
+constexpr int kCmShowAxisNames = 116;
+constexpr int kCmViewBox = 773;
+constexpr int kCmBoxCoordinates = 775;
+constexpr int kCmHideSegments = 776;
+constexpr int kCmHideByParametrics = 788;
+constexpr int kCmDependent3DWindow = 874;
+// The observer dialog (SETOBS): "aplicar", and the check boxes "esférica" and "degrees".
+constexpr int kCmObserverApply = 91;
+constexpr int kCmObserverSpherical = 271;
+constexpr int kCmObserverDegrees = 272;
+namespace command_ids_check {
+constexpr auto kPlot3DView = Ids(kCmObserverDialog, kCmObserverCloser, kCmObserverFarther, kCmObserverRight,
+                                 kCmObserverLeft, kCmObserverInfinite, kCmObserverUp, kCmObserverDown,
+                                 kCmStepAngle, kCmObserverIsometric, kCmSpinFrameCount, kCmAxisLengths,
+                                 kCmShowAxisNames, kCmViewBox, kCmBoxCoordinates, kCmHideSegments,
+                                 kCmHideByParametrics, kCmDependent3DWindow);
+static_assert(Distinct(Join(kPlotChain, kPlot3D), kPlot3DView), "a 3D window command number is taken twice");
+static_assert(Distinct(kDialog, Ids(kCmObserverApply, kCmObserverSpherical, kCmObserverDegrees)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
+
 }  // namespace marlith

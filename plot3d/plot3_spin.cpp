@@ -1,0 +1,253 @@
+// The spin of the 3D scene about the vertical through its box centre, on the screen and as the
+// frame series of the exports; the slider animation of the section tool; the curve trace dialog.
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formula/core/constants.h"
+#include "analysis/trace_dialog.h"
+#include "base/virtual_keys.h"
+#include "document/core/animation.h"
+#include "document/loop_environment.h"
+#include "plot3d/core/observer_moves.h"
+#include "plot3d/plot3_win.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "resources/core/resources.h"
+#include "shell/messages.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kDisplay = 0;
+constexpr int kScene = 1;
+// "no hay memoria suficiente": fewer than two frames could be made.
+constexpr int kMsgNoMemory = 3;
+// "diapositiva #" and "presione S para salir".
+constexpr int kSlideTitleString = 607;
+constexpr int kPressSString = 601;
+// The slider units that the section sliders move by.
+constexpr int kSectionSliderEntry = 29;
+
+// The observer, step angle and animation flag as they were, put back when the loop ends however
+// it ends.
+class TViewKeeper {
+public:
+    explicit TViewKeeper(TPlotRWin& w)
+        : w_(w), observer_(w.Observer), cubic_(w.CubicObserver), step_(w.RotationStep), animating_(w.Animating) {}
+    ~TViewKeeper() {
+        w_.Observer = observer_;
+        w_.CubicObserver = cubic_;
+        w_.RotationStep = step_;
+        w_.Animating = animating_;
+        w_.ComputeViewConstants();
+    }
+    TViewKeeper(const TViewKeeper&) = delete;
+    TViewKeeper& operator=(const TViewKeeper&) = delete;
+
+private:
+    TPlotRWin& w_;
+    Vec3 observer_, cubic_;
+    Real step_;
+    bool animating_;
+};
+
+// One key of a loop: a pending key, S on an interrupt (a right click, a close request, the mouse
+// capture lost) or when the loop's budget of steps is spent.
+int LoopKeyOf(TPlotRWin& w, std::int64_t& budget) {
+    int key = w.LoopEnvironment().PollKey(w);
+    if (w.InterruptRequested()) key = kKeyStop;
+    if (--budget <= 0) key = kKeyStop;
+    return key;
+}
+
+}  // namespace
+
+bool TPlotRWin::SpinZ() {
+    if (RunningLoop()) return false;
+    TLoopEnvironment& env = LoopEnvironment();
+    SpinFramesRendered = SpinFramesShown = 0;
+    const int wanted = std::clamp<int>(SpinFrames, 2, 200);
+    std::vector<std::unique_ptr<TMemoryBitmap>> frames;
+    const int width = std::max(1, int(areaWidth)), height = std::max(1, int(areaHeight));
+    for (int k = 0; k < wanted; ++k) {
+        std::unique_ptr<TMemoryBitmap> b = env.MakeBitmap(width, height);
+        if (!b) break;
+        frames.push_back(std::move(b));
+    }
+    // A turn needs two frames at least; the count asked for stays as the user set it.
+    if (frames.size() < 2) {
+        ShowError(this, kMsgNoMemory);
+        return false;
+    }
+    const int count = int(frames.size());
+    bool played = false;
+    {
+        TViewKeeper keeper(*this);
+        RotationStep = TwoPi / count;
+        Animating = true;
+        RunAsLoop([&] {
+            std::int64_t budget = env.StepBudget();
+            bool stopped = false;
+            for (int k = 0; k < count && !stopped; ++k) {
+                RotateAboutZ(*this, RotationStep, true);
+                ComputeViewConstants();
+                {
+                    TDC dc(*frames[std::size_t(k)]);
+                    PaintBackground(dc);
+                    dc.SetBkColor(ElementColour(0));
+                    stopped = DrawScene(dc) == kKeyStop;
+                }
+                ++SpinFramesRendered;
+                SetCaption(res::LoadString(kSlideTitleString) + std::to_string(k + 1) + "/" + std::to_string(count) +
+                           " " + res::LoadString(kPressSString));
+                if (!stopped && LoopKeyOf(*this, budget) == kKeyStop) stopped = true;
+            }
+            ShowStatusInTitle(*this, kStatusSpinKeys);
+            if (stopped) return 0;
+            played = true;
+            int k = 0, direction = 1;
+            for (;;) {
+                ShowScreenPicture(*frames[std::size_t(k)]);
+                ++SpinFramesShown;
+                k = NextSpinFrame(k, direction, count);
+                if (PauseLength > 0) env.Sleep(env.BusyDelayDuration(PauseLength));
+                const int key = LoopKeyOf(*this, budget);
+                if (key == kKeyStop || key == VK_CONTROL) break;
+                if (key == kSpinKeyReverse) direction = -direction;
+                PauseLength = SpinDelayAfterKey(PauseLength, key);
+            }
+            return 0;
+        });
+        SetTitle(false);
+    }
+    frames.clear();
+    InvalidateLayer(kScene);
+    InvalidateLayer(kDisplay);
+    RedrawSceneNow();
+    SetTitle(false);
+    UpdateMenuChecks(false);
+    return played;
+}
+
+bool TPlotRWin::ExportFrames(ExportKind kind) {
+    SpinSeriesFrames = exportSession.State(kind).frameCount;
+    const bool completed = TPlotQWin::ExportFrames(kind);
+    SpinSeriesFrames = 1;
+    return completed;
+}
+
+namespace {
+
+// The frame writer of the running vector series, kept while the series runs.
+class TWriterScope {
+public:
+    TWriterScope(TPlotRWin& w, bool (TOsbWing::*writer)(TDC&, int)) : w_(w) { w.SpinFrameWriter = writer; }
+    ~TWriterScope() { w_.SpinFrameWriter = nullptr; }
+    TWriterScope(const TWriterScope&) = delete;
+    TWriterScope& operator=(const TWriterScope&) = delete;
+
+private:
+    TPlotRWin& w_;
+};
+
+}  // namespace
+
+bool TPlotRWin::ExportSvgFrames() {
+    TWriterScope scope(*this, &TOsbWing::WriteSvgFrame);
+    return TPlotQWin::ExportSvgFrames();
+}
+
+bool TPlotRWin::ExportPictexFrames() {
+    TWriterScope scope(*this, &TOsbWing::WritePictexFrame);
+    return TPlotQWin::ExportPictexFrames();
+}
+
+bool TPlotRWin::ExportEpsFrames() {
+    TWriterScope scope(*this, &TOsbWing::WriteEpsFrame);
+    return TPlotQWin::ExportEpsFrames();
+}
+
+bool TPlotRWin::ExportSpinFrames(TDC& dc) {
+    const auto writer = SpinFrameWriter;
+    if (!writer) return false;
+    return RunSpinSeries(SpinSeriesFrames, [&](int i) { return (this->*writer)(dc, i); });
+}
+
+void TPlotRWin::ExportSpinFramesBmp() {
+    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteBmpFrame(i); });
+}
+
+void TPlotRWin::ExportSpinFramesEmf() {
+    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteEmfFrame(i); });
+}
+
+bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write) {
+    const int n = std::max(1, frames);
+    TViewKeeper keeper(*this);
+    RotationStep = TwoPi / n;
+    Animating = true;
+    std::int64_t budget = LoopEnvironment().StepBudget();
+    int i = 0;
+    for (; i < n; ++i) {
+        if (!write(i)) break;
+        const int key = LoopKeyOf(*this, budget);
+        RotateAboutZ(*this, RotationStep, false);
+        ComputeViewConstants();
+        if (key == kKeyStop) {
+            ++i;
+            break;
+        }
+    }
+    return i == n;
+}
+
+void TPlotRWin::RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndForth) {
+    if (RunningLoop()) return;
+    const int m = std::max<std::int32_t>(1, SliderUnits[kSectionSliderEntry]);
+    const Real step = (hi - lo) / m;
+    SliderStep s{SliderPositionOf(lo, v, hi, m), 1};
+    const bool animating = Animating;
+    Animating = true;
+    TLoopEnvironment& env = LoopEnvironment();
+    RunAsLoop([&] {
+        ShowStatusInTitle(*this, kStatusPressS);
+        std::int64_t budget = env.StepBudget();
+        for (;;) {
+            v = s.position * step + lo;
+            InvalidateLayer(kDisplay);
+            {
+                TMemoryBitmap scratch(1, 1);
+                TDC dc(scratch);
+                RefreshFromBitmap(dc);
+            }
+            if (IsCreated()) {
+                Invalidate(false);
+                UpdateWindow();
+            }
+            s = NextSliderPosition(s, m, backAndForth);
+            if (PauseLength > 0) env.Sleep(env.BusyDelayDuration(PauseLength));
+            const int key = LoopKeyOf(*this, budget);
+            if (key == kKeyStop) break;
+            if (key == kSpinKeyReverse) s.direction = -s.direction;
+            PauseLength = SpinDelayAfterKey(PauseLength, key);
+        }
+        return 0;
+    });
+    SetTitle(false);
+    Animating = animating;
+}
+
+void TPlotRWin::OpenTrace3D() {
+    static const std::int16_t kTraceKinds[] = {kItemSpaceCurve, kItemIntrinsic3D, -1};
+    OpenCurveTrace(kTraceKinds, true);
+}
+
+TTraceDialogView* TPlotRWin::CreateCurveTraceDialog(const std::int16_t* kinds) {
+    return MakeCurveTraceDialog(*this, kinds);
+}
+
+}  // namespace marlith

@@ -1,3 +1,4 @@
+#include "base/text_helpers.h"
 #include "plot2d/dependent_window.h"
 
 #include "plot2d/plot2_win.h"
@@ -16,13 +17,7 @@ constexpr int kAnimPosition = 6;
 
 }  // namespace
 
-std::string DependentWindowName() {
-    std::string name = res::LoadString(kDependentNameString);
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t slash = name.find_last_of("/\\");
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
-    return name + ".kx2";
-}
+std::string DependentWindowName2D() { return FileNamePart(res::LoadString(kDependentNameString), true) + ".kx2"; }
 
 // ---- TPlotDWin ----
 
@@ -65,7 +60,7 @@ END_RESPONSE_TABLE;
 
 void TPlotEWin::CmDependentWindow() {
     if (!DependentWindow) {
-        auto* d = new TPlotDWin(this, DependentWindowName());
+        auto* d = new TPlotDWin(this, DependentWindowName2D());
         DependentWindow = d;
         d->openLastFile = false;
         d->IsDependent = 1;

@@ -29,6 +29,6 @@ private:
 };
 
 // The name of a new dependent window: string 272 with its extension replaced by ".kx2".
-std::string DependentWindowName();
+std::string DependentWindowName2D();
 
 }  // namespace marlith

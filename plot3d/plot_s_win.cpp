@@ -1,5 +1,6 @@
 // The dependent 3D window and the main 3D window's command that opens it.
 
+#include "base/text_helpers.h"
 #include "plot3d/plot_s_win.h"
 
 #include "canvas/core/world_view.h"
@@ -21,12 +22,7 @@ constexpr std::int16_t kLastStartMouseMode = 125;
 
 }  // namespace
 
-std::string DependentWindowName() {
-    std::string name = res::LoadString(kDependentNameString);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.resize(dot);
-    return name + ".kx3";
-}
+std::string DependentWindowName3D() { return FileNamePart(res::LoadString(kDependentNameString), true) + ".kx3"; }
 
 TPlotSWin::TPlotSWin(TWindow* parent, const std::string& title) : TPlotRWin(parent, title), title_(title) {}
 
@@ -75,7 +71,7 @@ END_RESPONSE_TABLE;
 
 void TPlot3Win::CmDependentWindow() {
     if (!DependentWindow) {
-        auto* w = new TPlotSWin(this, DependentWindowName());
+        auto* w = new TPlotSWin(this, DependentWindowName3D());
         w->ParameterLinked = 1;
         w->loadSettings = !defaultValues;
         w->saveSettings = false;
@@ -84,7 +80,7 @@ void TPlot3Win::CmDependentWindow() {
         w->Create();
         w->engine.Params.values = engine.Params.values;
         w->programVersion = programVersion;
-        w->SetDocumentName(DependentWindowName());
+        w->SetDocumentName(DependentWindowName3D());
         w->SetTitle(false);
         w->Show(TShowCmd::Show);
         return;

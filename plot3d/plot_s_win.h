@@ -29,6 +29,6 @@ private:
 
 // The name of the main 3D window's dependent window: string 272 with ".kx3" in place of its
 // extension.
-std::string DependentWindowName();
+std::string DependentWindowName3D();
 
 }  // namespace marlith

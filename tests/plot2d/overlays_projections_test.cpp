@@ -204,7 +204,7 @@ TEST_F(Overlays2D, DefinitionPointsShowWhileEditingAndAfterwardsWhenTheItemAsksF
 // ---- the dependent window ----
 
 TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
-    EXPECT_EQ("animlink.kx2", DependentWindowName());
+    EXPECT_EQ("animlink.kx2", DependentWindowName2D());
     w.engine.SetParam(1, 2.5L);
     w.engine.SetParam(2, -1);
     ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));

@@ -510,7 +510,7 @@ TEST_F(View3D, DependentWindowFollowsAndIsReopenedEmpty) {
     TPlotSWin* d = w.DependentWindow;
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(d->IsVisible());
-    EXPECT_EQ("animlink.kx3", DependentWindowName());
+    EXPECT_EQ("animlink.kx3", DependentWindowName3D());
     EXPECT_NE(std::string::npos, d->GetCaption().find("animlink")) << d->GetCaption();
     EXPECT_EQ(std::string::npos, d->GetCaption().find(".kx2"));
     EXPECT_FALSE(d->GetMenu().HasItem(kCmParamAllLetters));  // no "A&nim"

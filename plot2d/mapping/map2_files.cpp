@@ -144,12 +144,16 @@ int TDom2Win::LoadFile() {
 
 void TDom2Win::DocumentLoaded() {
     TMap2Win::DocumentLoaded();
+    DropPendingFit();
     // The grid items hold the grid; their texts and ranges follow the grid state.
     if (LastIndex() >= 1) SetGridFormulas();
     TRan2Win* r = RangeWindow;
     if (!r) return;
     r->ActiveMapItem = ActiveMapItem;
-    if (LoadedVersion > 18) r->SetView(RangeView[0], RangeView[1], RangeView[2], 0, false);
+    if (LoadedVersion > 18) {
+        r->SetView(RangeView[0], RangeView[1], RangeView[2], 0, false);
+        r->DropPendingFit();
+    }
     if (LoadedVersion > 20 && LastIndex() >= 1) {
         const PlotItem& g0 = Item(0);
         if (g0.Option8 > 0) RangePlacement.width = g0.Option8;

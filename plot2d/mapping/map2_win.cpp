@@ -83,11 +83,13 @@ TDom2Win* TMap2Win::Domain() { return IsRangeWindow ? DomainWindow : static_cast
 TRan2Win* TMap2Win::Range() { return IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
+    pendingFit_.reset();
     if (TDom2Win* d = Domain()) d->MapViewOption = 1;
     TPlotEWin::SetViewCentreWidth(cx, cy, halfWidth);
 }
 
 void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
+    pendingFit_.reset();
     if (TDom2Win* d = Domain()) d->MapViewOption = 1;
     TPlotEWin::SetViewExtents(cx, cy, halfWidth, halfHeight, corners);
 }
@@ -99,11 +101,17 @@ void TMap2Win::RecomputeView() {
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
+    pendingFit_ = CentreExtents{centre, half};
     view.aspect = 1;
     SetView(centre.x, centre.y, half.x, 0, false);
     if (half.y > view.halfHeight && view.halfHeight > 0)
         SetView(centre.x, centre.y, view.halfWidth * half.y / view.halfHeight, 0, false);
     InvalidateLayer(kSceneLayer);
+}
+
+void TMap2Win::EvSize(TSize clientSize) {
+    TPlotEWin::EvSize(clientSize);
+    if (const std::optional<CentreExtents> fit = pendingFit_) FitView(fit->centre, fit->half);
 }
 
 void TMap2Win::FitRangeToGrid() {

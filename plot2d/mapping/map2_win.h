@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,12 @@ public:
     // In the range window the view is also copied into the domain's document.
     void RecomputeView() override;
     // Sets the view from a centre and half extents without counting as a change by hand: the
-    // half-width is widened until the half-height fits as well.
+    // half-width is widened until the half-height fits as well. Until the view is changed by
+    // hand or read from a document, a new size of the window fits the same extents again (the
+    // window gets its size only after it was set up).
     void FitView(Vec2 centre, Vec2 half);
+    void EvSize(TSize clientSize) override;
+    void DropPendingFit() { pendingFit_.reset(); }
     // The view of this window fitted to the grid (the domain window) or to the image of the
     // grid, or of the domain's visible rectangle while its view was set by hand (the range window).
     void FitRangeToGrid();
@@ -97,6 +102,9 @@ public:
 
     // Takes the domain's parameter values, bounds and extra values (the range window).
     virtual void TakeDomainTables() {}
+
+private:
+    std::optional<CentreExtents> pendingFit_;
 };
 
 class TDom2Win : public TMap2Win {

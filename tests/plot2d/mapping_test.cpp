@@ -453,3 +453,176 @@ TEST(MappingSeries, WithoutDotsAndJoiningThePictexExportStillListsThePoints) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+std::string Saved(Pair& p, TDialogDriver& driver, const std::string& path) {
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileSaveAs));
+    return test::ReadText(path);
+}
+
+TEST(MappingFiles, APairIsSavedWithTheRangeWindowsStateAndReadBackIntoBothWindows) {
+    test::TempDir dir;
+    const std::string path = dir.file("plano.maz");
+    std::string bytes;
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.r);
+        p.NewMap(driver, "1/z");
+        p.NewMap(driver, "zz");
+        p.r->render.axisNames[0] = "u";
+        p.r->render.axisNames[1] = "v";
+        p.r->axis.axes = 1;
+        p.r->SetViewCentreWidth(3, 4, 2);
+        p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
+                       SketchPointRecord(Vec2(2, 1), true)};
+        bytes = Saved(p, driver, path);
+        // The domain keeps its own labels; the document joins them with the range's.
+        EXPECT_EQ("x", p.d->render.axisNames[0]);
+        EXPECT_NE(std::string::npos, bytes.find("x,u,"));
+        EXPECT_NE(std::string::npos, bytes.find("y,v,"));
+        EXPECT_EQ("rango [plano]", p.r->GetCaption());
+        // Grid item 0's record, with the range window's state at its offsets, is in the file.
+        ByteWriter w;
+        WritePlotItemRecord(w, p.d->Item(0), false);
+        const std::string record(w.data().begin(), w.data().end());
+        const std::size_t at = bytes.find(record);
+        ASSERT_NE(std::string::npos, at);
+        EXPECT_EQ(p.r->areaWidth, std::uint8_t(bytes[at + 8]) | (std::uint8_t(bytes[at + 9]) << 8));
+        EXPECT_EQ(1, bytes[at + 49]);  // axes shown
+        ByteReader half(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 301, 10);
+        EXPECT_EQ(2, half.ext());
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    TDialogDriver driver;
+    Pair q(true, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ(path, q.d->DocumentName());
+    EXPECT_EQ("rango [plano]", q.r->GetCaption());
+    EXPECT_EQ(3, q.d->ActiveMapItem);  // the last mapping item of the document
+    EXPECT_EQ(3, q.r->ActiveMapItem);
+    EXPECT_EQ("x", q.d->render.axisNames[0]);
+    EXPECT_EQ("u", q.r->render.axisNames[0]);
+    EXPECT_EQ("v", q.r->render.axisNames[1]);
+    EXPECT_EQ(1, q.r->axis.axes);
+    EXPECT_EQ(3, q.r->view.centreX);
+    EXPECT_EQ(4, q.r->view.centreY);
+    // The first drawing widens the stored view by 2 %.
+    EXPECT_NEAR(2 * 1.02, double(q.r->view.halfWidth), 1e-12);
+    // The range sketch is the image of the domain's: zz of 1+i is 2i.
+    ASSERT_EQ(3u, q.r->Sketch.size());
+    EXPECT_NEAR(2, double(q.r->Sketch[1].Point.y), 1e-12);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingFiles, LabelsTooLongForTheFileFallBackToXAndY) {
+    test::TempDir dir;
+    const std::string path = dir.file("largo.ma2");
+    {
+        TDialogDriver driver;
+        Pair p(false);
+        ASSERT_NE(nullptr, p.r);
+        p.d->render.axisNames[0] = "abcdefghij";
+        p.r->render.axisNames[0] = "klmnopqrst";
+        const std::string bytes = Saved(p, driver, path);
+        EXPECT_NE(std::string::npos, bytes.find("x,x,"));
+        EXPECT_EQ("abcdefghij", p.d->render.axisNames[0]);
+    }
+    Pair q(false, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ("x", q.d->render.axisNames[0]);
+    EXPECT_EQ("x", q.r->render.axisNames[0]);
+}
+
+TEST(MappingFiles, OlderDocumentsRestoreOrRefitTheRangeViewByTheirVersion) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    p.d->RangeView = {7, 8, 3};
+    p.d->LoadedVersion = 19;
+    p.d->DocumentLoaded();
+    EXPECT_EQ(7, p.r->view.centreX);
+    EXPECT_EQ(3, p.r->view.halfWidth);
+    // Version 18 and older: fitted to the image of the grid (zz of -5..5 x -5..5).
+    p.d->LoadedVersion = 18;
+    p.d->DocumentLoaded();
+    EXPECT_NE(7, p.r->view.centreX);
+    EXPECT_NEAR(0.53 * 100, double(HalfExtent(*p.r)), 1e-9);
+}
+
+TEST(MappingFiles, ADamagedFileGetsTheReadersMessageAndBothWindowsStayUsable) {
+    test::TempDir dir;
+    const std::string path = dir.file("roto.maz");
+    std::ofstream(path, std::ios::binary) << std::string(60, '\x7f');
+    TDialogDriver driver;
+    driver.Expect("OKMBOX").Press(IDOK);
+    Pair p(true, path);
+    ASSERT_NE(nullptr, p.r);
+    ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+    EXPECT_EQ(res::LoadString(411), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ(1, p.d->LastIndex());
+    EXPECT_EQ(3, p.NewMap(driver, "zz") + 1);
+    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_GT(InkOf(*p.r), 100);
+}
+
+TEST(MappingFiles, ADocumentThatGrowsTheInventoryIsDrawnInTheRangeWindow) {
+    test::TempDir dir;
+    const std::string path = dir.file("muchos.maz");
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.d);
+        p.NewMap(driver, "zz");
+        for (int k = 0; k < 60; ++k) {
+            if (!p.d->HasInventoryRoom(false)) {
+                ASSERT_TRUE(p.d->ResizeInventory(p.d->MaxIndex() + 20, true));
+            }
+            ASSERT_TRUE(p.d->AddItem(kItemExplicit, -1, 1, "", "x+" + std::to_string(k % 7) + "/10"));
+            p.d->Item(p.d->LastIndex()).Shown = 1;
+            p.d->CompileItem(p.d->LastIndex());
+        }
+        Saved(p, driver, path);
+    }
+    TDialogDriver driver;
+    Pair q(true);
+    ASSERT_NE(nullptr, q.r);
+    const Inventory* shared = &q.r->Items();
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(q.d->ProcessCommand(kCmFileOpen));
+    EXPECT_EQ(62, q.d->LastIndex());
+    EXPECT_EQ(shared, &q.r->Items());
+    EXPECT_EQ(62, q.r->LastIndex());
+    EXPECT_GT(InkOf(*q.r), 100);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "az");
+    p.d->engine.SetParam('A' - '@', 2);
+    Vec2 q(1, 1);
+    ASSERT_TRUE(p.r->MapThrough(q));
+    EXPECT_EQ(2, q.x);
+    // A parameter changed in the domain window reaches the next drawing and mapping.
+    p.d->engine.SetParam('A' - '@', 3);
+    p.r->SetCursorImage(Vec2(1, 0), true);
+    EXPECT_EQ(3, p.r->CursorPoint.x);
+    p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
+    p.d->CopySketchToRange();
+    EXPECT_EQ(3, p.r->Sketch[1].Point.x);
+}
+
+}  // namespace
+}  // namespace marlith

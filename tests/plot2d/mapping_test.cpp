@@ -626,3 +626,30 @@ TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheCursorMarkerIsDrawnOverTheScene) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
+        TDC dc(bmp);
+        const TColor paper = bmp.Pixel(0, 0);
+        w->CursorShown = true;
+        w->CursorPoint = Vec2(w->view.centreX, w->view.centreY);
+        w->DrawOverlays(dc);
+        TPoint at;
+        w->WorldToPixel(w->CursorPoint, at);
+        int ink = 0;
+        for (int y = at.y - 8; y <= at.y + 8; ++y)
+            for (int x = at.x - 8; x <= at.x + 8; ++x) ink += bmp.Pixel(x, y) != paper;
+        EXPECT_GT(ink, 20);
+        w->CursorShown = false;
+    }
+}
+
+}  // namespace
+}  // namespace marlith

@@ -142,9 +142,8 @@ void TDom2Win::PackSettings() {
     auto& ints = settingsArrays.ints[kGridIntsArray];
     ints[4] = MapGrid.LineCounts[0];
     ints[5] = MapGrid.LineCounts[1];
-    ints[6] = RangePlacement.width;
-    ints[7] = RangePlacement.height;
-    if (RangeWindow) ints[18] = RangeWindow->elementColours.index[0];
+    // Integers 6 and 7, the range window's size, and 18, its background, are written by the
+    // range window when they change.
 }
 
 void TDom2Win::UnpackSettings() {

@@ -9,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
 #include "canvas/osb_wing.h"
+#include "document/core/map_programs.h"
 #include "document/point_items.h"
 #include "formula/core/params.h"
 #include "platform/gdi/bitmap.h"
@@ -298,8 +299,6 @@ void TRan2Win::EvSize(TSize clientSize) {
     auto& ints = DomainWindow->settingsArrays.ints[4];
     ints[6] = areaWidth;
     ints[7] = areaHeight;
-    DomainWindow->RangePlacement.width = areaWidth;
-    DomainWindow->RangePlacement.height = areaHeight;
 }
 
 void TRan2Win::ColourChosen(int element) {
@@ -327,6 +326,9 @@ int TRan2Win::DrawScene(TDC& dc) {
     }
     if (DomainWindow) drawInBlack = DomainWindow->drawInBlack;
     Animating = true;
+    // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
+    std::optional<MapProgramScope> programs;
+    if (ActiveMapItem >= 0 && ActiveMapItem <= LastIndex()) programs.emplace(engine, Item(ActiveMapItem));
     return TMap2Win::DrawScene(dc);
 }
 

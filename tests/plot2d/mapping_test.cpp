@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "document/core/map_programs.h"
 #include "document/core/record_codec.h"
 #include "platform/application.h"
+#include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -31,8 +33,10 @@ struct Pair {
     TDom2Win* d = nullptr;
     TRan2Win* r = nullptr;
 
-    explicit Pair(bool z, const std::string& path = "") {
+    // `readSettings`: "Valores por omisión" switched off, so that the pair reads "dom2.ini".
+    explicit Pair(bool z, const std::string& path = "", bool readSettings = false) {
         RegisterMappingWindows();
+        if (readSettings) frame.ProcessCommand(CM_DEFAULTS);
         ProgramWindowSlots().Clear();
         frame.windowSlots.fill(nullptr);
         RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, path);
@@ -649,6 +653,92 @@ TEST(MappingPair, TheCursorMarkerIsDrawnOverTheScene) {
         EXPECT_GT(ink, 20);
         w->CursorShown = false;
     }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheRangeWindowRunsAnXyMapAsFlatProgramsWithTheTreesValues) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    const int n = p.NewMap(driver, "2x-y+sin(x*y)/3", "x+y*exp(x/7)");
+    const std::int64_t before = EvalProgram::Layouts();
+    EXPECT_GT(InkOf(*p.r), 100);
+    EXPECT_GE(EvalProgram::Layouts(), before + 2);
+    for (Vec2 q : {Vec2(0.3L, -1.7L), Vec2(4.9L, 2.25L), Vec2(-3, -3)}) {
+        Vec2 tree = q, flat = q;
+        ASSERT_TRUE(p.r->MapThrough(tree));
+        MapProgramScope scope(p.r->engine, p.d->Item(n));
+        ASSERT_TRUE(scope.u.IsFlat());
+        ASSERT_TRUE(p.r->MapThrough(flat));
+        EXPECT_EQ(tree.x, flat.x);
+        EXPECT_EQ(tree.y, flat.y);
+    }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, NuevoOfThePairsPlaneStartsOverWithTheGridAndNoMap) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    p.r->Sketch.push_back(SketchStartRecord(0, 1, 0));
+    p.d->SetModified(false);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapNewZ));
+    EXPECT_EQ(1, p.d->LastIndex());
+    EXPECT_EQ(-1, p.d->ActiveMapItem);
+    EXPECT_EQ(-1, p.r->ActiveMapItem);
+    EXPECT_TRUE(p.r->Sketch.empty());
+    EXPECT_EQ("k", p.d->Item(0).Texts[0]);
+    // Without a map the range window is fitted to the grid itself.
+    EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
+    int width = 0, height = 0;
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        p.d->MapGrid.RectXLow = -2;
+        p.d->MapGrid.RectXHigh = 4;
+        p.d->MapGrid.LineCounts[0] = 6;
+        p.r->SetClientSize(TSize(333, 222));
+        ProcessPendingEvents();
+        p.r->EvSize(TSize(333, 222));  // the size message
+        width = p.r->areaWidth;
+        height = p.r->areaHeight;
+    }
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        EXPECT_EQ(-2, p.d->MapGrid.RectXLow);
+        EXPECT_EQ(4, p.d->Item(1).RangeTo.re);
+        EXPECT_EQ(6, p.d->Item(0).FamilySteps);
+        EXPECT_NE(300, width);
+        EXPECT_EQ(width, p.d->RangePlacement.width);
+        EXPECT_EQ(height, p.d->RangePlacement.height);
+        // Counts out of bounds: the whole grid takes its defaults.
+        p.d->saveSettings = true;
+        p.d->MapGrid.LineCounts[1] = 201;
+    }
+    TDialogDriver driver;
+    Pair p(false, "", true);
+    ASSERT_NE(nullptr, p.d);
+    EXPECT_EQ(-5, p.d->MapGrid.RectXLow);
+    EXPECT_EQ(10, p.d->Item(0).FamilySteps);
 }
 
 }  // namespace

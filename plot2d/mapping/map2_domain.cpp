@@ -325,6 +325,11 @@ void TDom2Win::AfterKindRedraw(int type) {
     RefreshView(RangeWindow, true);
 }
 
+void TDom2Win::InvalidateDependents() {
+    TMap2Win::InvalidateDependents();
+    RefreshView(RangeWindow, true);
+}
+
 void TDom2Win::ToggleBlackDrawing() {
     TMap2Win::ToggleBlackDrawing();
     if (TRan2Win* r = RangeWindow) {

@@ -124,6 +124,8 @@ public:
     void DrawNewItem(int n) override;
     void ItemsDeleted() override;
     void AfterKindRedraw(int type) override;
+    // After a parameter change, an animation frame or deleted trajectories redrew the scene.
+    void InvalidateDependents() override;
     void ToggleBlackDrawing() override;
 
     // ---- the grid ----

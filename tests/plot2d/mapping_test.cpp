@@ -743,3 +743,28 @@ TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, AParameterChangedInTheDomainRedrawsTheRangeWindow) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "az");
+    p.d->engine.SetParam('A' - '@', 1);
+    p.d->RebuildUsageMap();
+    TMap2Win::RefreshView(p.r, true);
+    ASSERT_NE(nullptr, p.r->DisplayBitmap());
+    const TMemoryBitmap before = *p.r->DisplayBitmap();
+    p.d->engine.SetParam('A' - '@', 0.5L);
+    p.d->ParameterChanged('A' - '@');
+    ASSERT_NE(nullptr, p.r->DisplayBitmap());
+    int changed = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x) changed += before.Pixel(x, y) != p.r->DisplayBitmap()->Pixel(x, y);
+    EXPECT_GT(changed, 100);
+}
+
+}  // namespace
+}  // namespace marlith

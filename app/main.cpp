@@ -1,3 +1,4 @@
+#include "plot2d/mapping/map2_win.h"
 #include "plot2d/plot2_win.h"
 #include "plot3d/plot3_win.h"
 #include "shell/program_entry.h"
@@ -5,5 +6,6 @@
 int main(int argc, char* argv[]) {
     marlith::RegisterPlot2DWindows();
     marlith::RegisterPlot3Window();
+    marlith::RegisterMappingWindows();
     return marlith::OwlMain(argc, argv);
 }

@@ -108,6 +108,12 @@ void TPlotWin::UseInventoryOf(TPlotWin& owner) {
     ownInventory_.reset();
 }
 
+void TPlotWin::UseOwnInventory() {
+    if (OwnsInventory()) return;
+    ownInventory_ = std::make_unique<Inventory>(kInitialMaxIndex);
+    inventory_ = ownInventory_.get();
+}
+
 bool TPlotWin::HasInventoryRoom(bool report) {
     if (inventory_->HasRoom()) return true;
     if (report) ShowError(DialogOwner(*this), kNoRoomMessage);

@@ -150,6 +150,8 @@ public:
     // Shows `owner`'s inventory from now on (its own is dropped); never frees or resizes it. The
     // owner outlives the windows that show its inventory (they are its companions).
     void UseInventoryOf(TPlotWin& owner);
+    // Stops showing another window's inventory: the window gets an empty one of its own again.
+    void UseOwnInventory();
     // True when another item fits; otherwise, when `report`, message 4 "no hay espacio".
     bool HasInventoryRoom(bool report);
     bool IsPolynomialItem(int n) const { return marlith::IsPolynomialItem(Item(n)); }

@@ -112,6 +112,8 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
 int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw) {
     TOsbWing::TSurfacePass pass(w, dc);
     ExplicitDrawOptions options;
+    // The range window of a mapping pair draws the domain's items as their images.
+    options.rangeWindow = w.IsRangeWindow;
     options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
     options.showMember = [&](int delay) {
         TLoopEnvironment& env = w.LoopEnvironment();

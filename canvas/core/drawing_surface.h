@@ -218,6 +218,9 @@ public:
     virtual void Dot(const Vec2& point, TPoint pixel, int radius, const LineStyle& style) {
         Marker(point, pixel, kMarkerFilledCircle, radius, style);
     }
+    // Points of one size (the series of the mapping windows) as one list where the format writes
+    // such lists (PiCTeX's multiput); nothing elsewhere, where they were drawn as they came.
+    virtual void PointList(const Vec2* points, int count, int size, const LineStyle& style) {}
     // A dot of a dot hatch in the style's colour: on the screen the one pixel (the device's pen
     // colour); on a printer page or in a metafile a filled square reaching `half` pixels from the
     // pixel (the device's pen and brush); the vector formats write a small dot of their own.

@@ -167,6 +167,13 @@ void PictexSurface::GridMarks(const Vec2* points, const TPoint*, int count, int,
     for (int i = 0; i < count; ++i) pictex_.PictexMarker(points[i], 0, false);
 }
 
+void PictexSurface::PointList(const Vec2* points, int count, int size, const LineStyle&) {
+    if (count < 1) return;
+    pictex_.PictexMultiputBegin(size);
+    for (int i = 0; i < count; ++i) pictex_.PictexMultiputPoint(points[i]);
+    pictex_.PictexMultiputEnd();
+}
+
 void PictexSurface::Arrowhead(const SurfaceArrowhead& head, const LineStyle&) {
     if (!(head.length > 0)) return;
     Vec2 corners[2];

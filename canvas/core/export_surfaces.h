@@ -128,6 +128,8 @@ public:
     // Shadings are vshade strips here, never dots.
     void HatchDot(const Vec2&, TPoint, int, const LineStyle&) override {}
     void ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) override;
+    // One multiput list of the points.
+    void PointList(const Vec2* points, int count, int size, const LineStyle& style) override;
 
     bool TypesetsTexts() const override { return true; }
     bool ShadesInStrips() const override { return true; }

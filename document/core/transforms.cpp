@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/core/map_programs.h"
 #include "document/core/plot_item.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
@@ -29,7 +30,31 @@ bool MapComplex(FormulaEngine& engine, PlotItem& map, Real x, Real y, Complex& i
     return ok;
 }
 
+// The innermost scope of flat map programs (a drawing runs at most one at a time on a thread).
+thread_local MapProgramScope* innermostScope = nullptr;
+
 }  // namespace
+
+MapProgramScope::MapProgramScope(FormulaEngine& engine, PlotItem& map)
+    : engine_(engine), map_(map), outer_(innermostScope) {
+    if (!engine.ComplexWindow) {
+        u.Build(map.Trees[0].get());
+        v.Build(map.Trees[1].get());
+    }
+    innermostScope = this;
+}
+
+MapProgramScope::~MapProgramScope() { innermostScope = outer_; }
+
+MapProgramScope* MapProgramScope::Find(const FormulaEngine& engine, const PlotItem& map) {
+    for (MapProgramScope* s = innermostScope; s; s = s->outer_)
+        if (&s->engine_ == &engine && &s->map_ == &map) {
+            // Programs of trees that are still the item's.
+            if (s->u.Tree() != map.Trees[0].get() || s->v.Tree() != map.Trees[1].get()) return nullptr;
+            return s;
+        }
+    return nullptr;
+}
 
 bool ToLogCoordinates(int logMode, const AxisValueRange& x, const AxisValueRange& y, Vec2& p) {
     if (LogModeHasX(logMode)) {
@@ -63,6 +88,14 @@ bool MapPoint(FormulaEngine& engine, PlotItem& map, Vec2& p) {
     }
     engine.Params.values[ParamIndexX].re = p.x;
     engine.Params.values[ParamIndexY].re = p.y;
+    if (MapProgramScope* programs = MapProgramScope::Find(engine, map); programs && programs->u.Tree() &&
+                                                                         programs->v.Tree()) {
+        Real u = 0, v = 0;
+        if (!programs->u.RunAt(engine, ParamIndexX, p.x, u) || !programs->v.RunAt(engine, ParamIndexX, p.x, v))
+            return false;
+        p = Vec2(u, v);
+        return true;
+    }
     Complex u, v;
     if (!EvaluateTree(engine, map, 0, u) || !EvaluateTree(engine, map, 1, v)) return false;
     p = Vec2(u.re, v.re);

@@ -518,4 +518,20 @@ static_assert(Distinct(kDialog, Ids(kCmObserverApply, kCmObserverSpherical, kCmO
               "a dialog command number is taken twice");
 }  // namespace command_ids_check
 
+// ---- the mapping pair (domain and range windows, on the 2D layers) ----
+constexpr int kCmMapNewXY = 410;        // Archivo > Nuevo > "Plano &xy"
+constexpr int kCmMapNewZ = 411;         // Archivo > Nuevo > "Plano &z"
+constexpr int kCmMapNew = 1102;         // Map > "&Nuevo ..."
+constexpr int kCmMapGrid = 758;         // Map > "&Cuadrícula ..."
+constexpr int kCmMapPolarGrid = 1170;   // Map > "&Polar"
+constexpr int kCmMapTable = 873;        // Map > "&Tabla"
+constexpr int kCmMapFillRange = 764;    // range window: "&Llenar ventana"
+constexpr int kCmMapComplexPoint = 917; // Ecua > Punto > "&z ..."
+constexpr int kCmMapSeries = 918;       // Ecua > "Series ..."
+namespace command_ids_check {
+constexpr auto kMapping = Ids(kCmMapNewXY, kCmMapNewZ, kCmMapNew, kCmMapGrid, kCmMapPolarGrid, kCmMapTable,
+                              kCmMapFillRange, kCmMapComplexPoint, kCmMapSeries);
+static_assert(Distinct(Join(kPlotChain, kPlot2D), kMapping), "a mapping window command number is taken twice");
+}  // namespace command_ids_check
+
 }  // namespace marlith

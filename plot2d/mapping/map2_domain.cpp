@@ -1,0 +1,359 @@
+// The domain window of a mapping pair: set-up, a new document, the mapping items, the grid, the
+// hooks that keep the range window in step, and closing (see map2_win.h).
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/text_helpers.h"
+#include "document/entry_dialog.h"
+#include "formula/core/constants.h"
+#include "platform/menu.h"
+#include "plot2d/mapping/map2_grid_dialog.h"
+#include "plot2d/mapping/map2_win.h"
+#include "resources/core/resources.h"
+#include "shell/messages.h"
+#include "shell/slots.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int kFilterXYString = 268;  // "Archivos Map2 (*.MA2)|*.ma2"
+constexpr int kFilterZString = 273;   // "Archivos MapZ (*.MAZ)|*.maz"
+constexpr int kProgramVersionNumber = 55;
+constexpr std::int16_t kNewMapTableSteps = 50;
+// The domain window's settings record: grid extents in L4, counts, range size and background
+// in I5 (the second set of arrays).
+constexpr std::size_t kGridRealsArray = 3;
+constexpr std::size_t kGridIntsArray = 4;
+constexpr std::int32_t kRangeSizeLow = 50, kRangeSizeHigh = 800, kRangeSizeDefault = 300;
+
+bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible(); }
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TDom2Win, TMap2Win)
+    EV_COMMAND(kCmMapNewXY, CmNewXY),
+    EV_COMMAND_ENABLE(kCmMapNewXY, CeNewXY),
+    EV_COMMAND(kCmMapNewZ, CmNewZ),
+    EV_COMMAND_ENABLE(kCmMapNewZ, CeNewZ),
+    EV_COMMAND(kCmMapNew, CmNewMap),
+    EV_COMMAND(kCmMapGrid, CmGrid),
+    EV_COMMAND(kCmMapPolarGrid, CmPolarGrid),
+    EV_COMMAND(kCmMapTable, CmTable),
+    EV_COMMAND_ENABLE(kCmMapTable, CeTable),
+END_RESPONSE_TABLE;
+
+TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : TMap2Win(parent, fileName, zPlane) {
+    AttachMenu("DOM2MENU");
+    SetAccelerators("DOM2MENU");
+    settingsFileName = "dom2.ini";
+    programVersionText = "marlithm v." + std::to_string(kProgramVersionNumber);
+    SetDocumentName(fileName);
+    TOpenSaveData& data = FileData();
+    data.filter = res::LoadString(zPlane ? kFilterZString : kFilterXYString);
+    data.defaultExt = zPlane ? "maz" : "ma2";
+    data.mustExist = true;
+    InitMapGridDefaults();
+    IsDomainWindow = true;
+    SettingsResource = "SETTDOM";
+}
+
+void TDom2Win::SetupWindow() {
+    TMap2Win::SetupWindow();
+    mouseMode = kModeCursor;
+    if (LoadStartupFile() != 0) {
+        if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
+        ClearDocument();
+        UnpackSettings();
+        mouseMode = StartMouseMode2D(mouseMode);
+        PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+        BuildGrid();
+    }
+    RecomputeView();
+    SetGridRangeTexts();
+    if (!IsZPlane()) GetMenu().RemoveItemById(kCmMapComplexPoint);
+    UpdateMenuChecks(false);
+    BringToTop();
+}
+
+void TDom2Win::Destroy() {
+    if (TRan2Win* r = RangeWindow) {
+        RangeWindow = nullptr;
+        r->UnlinkDomain();
+        r->HideAsClosed();
+        if (r->IsCreated()) r->Destroy();
+    }
+    for (TTextWin** t : {&JacobianWindow, &TableWindow}) *t = nullptr;  // children: they go with the window
+    TMap2Win::Destroy();
+}
+
+void TDom2Win::ClearDocument() {
+    TMap2Win::ClearDocument();
+    ActiveMapItem = -1;
+    MapViewOption = 0;
+    LoadedVersion = 0;
+}
+
+void TDom2Win::NewDocument() { NewPlaneDocument(IsZPlane()); }
+
+void TDom2Win::NewPlaneDocument(bool zPlane) {
+    if (zPlane != IsZPlane()) return;
+    ClearDocument();
+    BuildGrid();
+    SetGridRangeTexts();
+    UpdateMenuChecks(false);
+    if (RangeWindow) RangeWindow->ActiveMapItem = -1;
+    RefreshView(this, true);
+    SetTitle(false);
+    if (TRan2Win* r = RangeWindow) {
+        r->Sketch.clear();
+        r->FitRangeToGrid();
+        UpdateRangeTitle();
+        RefreshView(r, true);
+    }
+    if (Shown(InventoryDialog)) {
+        InventoryRefreshPending = true;
+        InventoryDialog->Show(TShowCmd::Hide);
+    }
+}
+
+void TDom2Win::CmNewXY() {
+    if (!IsZPlane() && QuerySave()) NewPlaneDocument(false);
+}
+
+void TDom2Win::CmNewZ() {
+    if (IsZPlane() && QuerySave()) NewPlaneDocument(true);
+}
+
+void TDom2Win::CeNewXY(TCommandEnabler& ce) { ce.Enable(!IsZPlane()); }
+
+void TDom2Win::CeNewZ(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
+
+// ---- settings ----
+
+void TDom2Win::PackSettings() {
+    TMap2Win::PackSettings();
+    auto& reals = settingsArrays.reals[kGridRealsArray];
+    reals[0] = MapGrid.RectXLow;
+    reals[1] = MapGrid.RectXHigh;
+    reals[2] = MapGrid.RectYLow;
+    reals[3] = MapGrid.RectYHigh;
+    auto& ints = settingsArrays.ints[kGridIntsArray];
+    ints[4] = MapGrid.LineCounts[0];
+    ints[5] = MapGrid.LineCounts[1];
+    // Integers 6 and 7, the range window's size, and 18, its background, are written by the
+    // range window when they change.
+}
+
+void TDom2Win::UnpackSettings() {
+    TMap2Win::UnpackSettings();
+    if (!settingsRead) return;
+    const auto& reals = settingsArrays.reals[kGridRealsArray];
+    const auto& ints = settingsArrays.ints[kGridIntsArray];
+    if (RangeWindow && ints[18] > 0) RangeWindow->elementColours.index[0] = std::int16_t(ints[18]);
+    MapGrid.RectXLow = reals[0];
+    MapGrid.RectXHigh = reals[1];
+    MapGrid.RectYLow = reals[2];
+    MapGrid.RectYHigh = reals[3];
+    MapGrid.LineCounts[0] = std::int16_t(std::clamp<std::int32_t>(ints[4], -1, 1000));
+    MapGrid.LineCounts[1] = std::int16_t(std::clamp<std::int32_t>(ints[5], -1, 1000));
+    const auto badCount = [](int c) { return c < kMapGridMinCount || c > kMapGridMaxCount; };
+    const bool bad = badCount(MapGrid.LineCounts[0]) || badCount(MapGrid.LineCounts[1]) ||
+                     !(MapGrid.RectXHigh >= MapGrid.RectXLow + Tolerance) ||
+                     !(MapGrid.RectYHigh >= MapGrid.RectYLow + Tolerance);
+    if (bad) InitMapGridDefaults();
+    const auto size = [](std::int32_t v) { return v < kRangeSizeLow || v > kRangeSizeHigh ? kRangeSizeDefault : v; };
+    RangePlacement.width = size(ints[6]);
+    RangePlacement.height = size(ints[7]);
+}
+
+// ---- the grid ----
+
+void TDom2Win::BuildGrid() {
+    if (MaxIndex() < 1 && !ResizeInventory(1, false)) return;
+    for (int i = 0; i < 2; ++i) {
+        PlotItem& it = Item(i);
+        InitPlotItem(it, kItemParametric, 0, kNewMapTableSteps);
+        it.Shown = 1;
+        it.Pen.Colour = elementColours.index[std::size_t(kGridElementRect0 + i)];
+        Items().SetItemName(i, "");
+    }
+    MapGrid.Shown = 1;  // a rebuilt grid is rectangular
+    Items().LastIndex = 1;
+    SetGridFormulas();
+    for (int last : {0, 1}) {
+        Items().LastIndex = std::int16_t(last);
+        AddItemLabel();
+    }
+    Real w = MapGrid.RectXHigh - MapGrid.RectXLow, h = MapGrid.RectYHigh - MapGrid.RectYLow;
+    if (std::fabs(w) < Tolerance) w = 1;
+    if (std::fabs(h) < Tolerance) h = 1;
+    FitView(Vec2((MapGrid.RectXLow + MapGrid.RectXHigh) / 2, (MapGrid.RectYLow + MapGrid.RectYHigh) / 2),
+            Vec2(kMapFitMargin * w, kMapFitMargin * h));
+}
+
+void TDom2Win::SetGridFormulas() {
+    if (LastIndex() < 1) return;
+    const bool rect = GridRectangular();
+    WriteGridItemFields(MapGrid, rect, Item(0), Item(1));
+    for (int i = 0; i < 2; ++i) {
+        PlotItem& it = Item(i);
+        it.Pen.Colour = elementColours.index[std::size_t((rect ? kGridElementRect0 : kGridElementPolar0) + i)];
+        Items().ItemColours[std::size_t(i)] = palette.PaletteColour(it.Pen.Colour);
+        CompileItem(i);
+    }
+}
+
+void TDom2Win::SetGridRangeTexts() {
+    if (LastIndex() < 1) return;
+    const bool rect = GridRectangular();
+    const Real box[4] = {rect ? MapGrid.RectXLow : MapGrid.RadiusLow, rect ? MapGrid.RectXHigh : MapGrid.RadiusHigh,
+                         rect ? MapGrid.RectYLow : MapGrid.AngleLow, rect ? MapGrid.RectYHigh : MapGrid.AngleHigh};
+    const auto text = [&](Real v) { return FormatLongDouble(v, 0, numberFormat.decimals); };
+    Item(0).Texts[6] = text(box[2]) + ";" + text(box[3]);
+    Item(1).Texts[6] = text(box[0]) + ";" + text(box[1]);
+}
+
+void TDom2Win::TogglePolarGrid() {
+    SetGridRectangular(!GridRectangular());
+    SetGridFormulas();
+    SetGridRangeTexts();
+    RefreshView(this, true);
+    RefreshView(RangeWindow, true);
+    SetModified();
+    UpdateMenuChecks(false);
+}
+
+void TDom2Win::CmPolarGrid() { TogglePolarGrid(); }
+
+void TDom2Win::CmGrid() {
+    if (LastIndex() < 1) return;
+    TMapGridDlg dialog(*this);
+    if (dialog.Execute() != IDOK) return;
+    SetGridFormulas();
+    SetGridRangeTexts();
+    SetModified();
+    RefreshView(this, true);
+    RefreshView(RangeWindow, true);
+}
+
+void TDom2Win::UpdateMenuChecks(bool redrawMenuBar) {
+    GetMenu().CheckItem(kCmMapPolarGrid, !GridRectangular());
+    TMap2Win::UpdateMenuChecks(redrawMenuBar);
+}
+
+// ---- items ----
+
+bool TDom2Win::IsListedItem(int n) {
+    const PlotItem& it = Item(n);
+    if (it.ToolState < 0) return false;
+    return (it.Type >= kItemExplicit && it.Type <= kItemRecursion) || it.Type == kItemSeries ||
+           it.Type == kItemComplexMap || it.Type == kItemPlaneMap;
+}
+
+bool TDom2Win::ResizeInventory(int maxIndex, bool carryOver) {
+    // The range window shows this inventory through the same table, so it follows.
+    return TMap2Win::ResizeInventory(maxIndex, carryOver);
+}
+
+void TDom2Win::CmNewMap() {
+    if (!HasInventoryRoom(true)) return;
+    const bool z = IsZPlane();
+    if (!AddItem(z ? kItemComplexMap : kItemPlaneMap, 0, 0, z ? "zz" : "2x-y", z ? "" : "x+y")) return;
+    const int n = LastIndex();
+    PlotItem& it = Item(n);
+    it.Pen.Colour = 0;
+    it.TableSteps = kNewMapTableSteps;
+    Items().SetItemName(n, "");
+    EntryDialogRun run;
+    run.item = n;
+    run.dialogType = it.Type;
+    run.dropOnCancel = true;
+    run.resetOnCancel = true;
+    run.clearNameOnCancel = true;
+    run.onOk = [this, n, z](std::int32_t) {
+        const bool before = engine.ComplexEval;
+        if (z) engine.ComplexEval = true;
+        CompileItem(n);
+        engine.ComplexEval = before;
+        AddItemLabel();
+        ActiveMapItem = std::int16_t(n);
+        if (RangeWindow) RangeWindow->ActiveMapItem = ActiveMapItem;
+        InventoryChanged(true);
+        SetModified();
+        CopySketchToRange();
+        if (TRan2Win* r = RangeWindow) {
+            r->FitRangeToGrid();
+            RefreshView(r, true);
+        }
+        return true;
+    };
+    RunEntryDialog(*this, run);
+}
+
+void TDom2Win::SelectMapItems(int count, const std::vector<int>& items) {
+    if (count == 0 && !items.empty()) {
+        ActiveMapItem = std::int16_t(items[0]);
+    } else if (count < 0) {
+        ActiveMapItem = -1;
+    } else {
+        // "activo" on other items: each one is left out of the range window, or shown there again.
+        for (int n : items)
+            if (n >= 0 && n <= LastIndex()) Item(n).MapExcluded = Item(n).MapExcluded ? 0 : 1;
+    }
+    if (TRan2Win* r = RangeWindow) {
+        r->ActiveMapItem = ActiveMapItem;
+        if (count <= 0) r->FitRangeToGrid();
+        RefreshView(r, true);
+    }
+    SetModified();
+}
+
+void TDom2Win::DrawNewItem(int n) {
+    TMap2Win::DrawNewItem(n);
+    RefreshView(RangeWindow, true);
+}
+
+void TDom2Win::ItemsDeleted() {
+    TMap2Win::ItemsDeleted();
+    RefreshView(RangeWindow, true);
+}
+
+void TDom2Win::AfterKindRedraw(int type) {
+    TMap2Win::AfterKindRedraw(type);
+    RefreshView(RangeWindow, true);
+}
+
+void TDom2Win::InvalidateDependents() {
+    TMap2Win::InvalidateDependents();
+    RefreshView(RangeWindow, true);
+}
+
+void TDom2Win::ToggleBlackDrawing() {
+    TMap2Win::ToggleBlackDrawing();
+    if (TRan2Win* r = RangeWindow) {
+        r->InvalidateLayer(1);
+        if (r->IsCreated()) r->Invalidate(false);
+    }
+}
+
+// ---- the frame's makers ----
+
+void RegisterMappingWindows() {
+    TWindowMakers& m = WindowMakers();
+    m.mapDomain = [](const std::string& name, int mode) -> TOsbWin* { return new TDom2Win(nullptr, name, mode == 1); };
+    m.mapRange = [](const std::string& name, int mode) -> TOsbWin* { return new TRan2Win(nullptr, name, mode == 1); };
+    m.linkPair = [](TOsbWin& domain, TOsbWin& range) {
+        auto* d = dynamic_cast<TDom2Win*>(&domain);
+        auto* r = dynamic_cast<TRan2Win*>(&range);
+        if (!d || !r) return;
+        d->RangeWindow = r;
+        r->LinkDomain(*d);
+    };
+    m.retitleRange = [](TOsbWin& range) {
+        if (auto* r = dynamic_cast<TRan2Win*>(&range)) r->UpdateRangeTitle();
+    };
+}
+
+}  // namespace marlith

@@ -1,0 +1,173 @@
+// The mapping pair's documents (.ma2, .maz): the domain window's plot document carries the range
+// window's state in the spare fields of the two grid items, in two font slots, in the axis labels
+// and in the range-view fields of the document (see map2_win.h and plot2d/core/map_pair.h).
+
+#include "plot2d/mapping/map2_win.h"
+
+namespace marlith {
+
+namespace {
+
+// The range window's elements whose colours the document keeps.
+constexpr int kKeptElements[5] = {0, 1, 3, 10, 13};
+
+RangeCanvasState CaptureRangeState(TRan2Win& r) {
+    RangeCanvasState s;
+    s.width = std::int16_t(r.IsCreated() ? r.areaWidth : r.placement.width);
+    s.height = std::int16_t(r.IsCreated() ? r.areaHeight : r.placement.height);
+    s.scaleFlags = r.axis.scaleFlags;
+    s.gridFlags = r.axis.gridFlags;
+    s.polarSectors = r.axis.polarSectors;
+    s.piSymbol = r.render.piSymbol;
+    s.axisWidthScreen = r.render.axisWidthScreen;
+    s.axisWidthPrint = r.render.axisWidthPrint;
+    s.axes = r.axis.axes;
+    s.arrows = r.axis.arrows;
+    s.tickLabels = r.axis.labels;
+    s.gridPoints = r.axis.gridPoints;
+    s.ticks = r.axis.ticks;
+    s.decimalsX = r.axis.decimalsX;
+    s.decimalsY = r.axis.decimalsY;
+    s.centreX = r.view.centreX;
+    s.centreY = r.view.centreY;
+    s.halfWidth = r.view.halfWidth;
+    s.tickX = r.axis.tickIntervalX;
+    s.tickY = r.axis.tickIntervalY;
+    s.zoom = r.view.zoomFactor;
+    s.pan = r.view.panFraction;
+    for (int k = 0; k < 5; ++k)
+        s.colours[std::size_t(k)] = r.palette.PaletteColour(r.elementColours.index[std::size_t(kKeptElements[k])]);
+    s.tickLength = r.axis.tickLength;
+    s.gridMarkSize = r.render.gridMarkSize;
+    s.minusChar = r.render.minusChar;
+    s.axesMode = r.axis.axesMode;
+    s.gridWidthScreen = r.render.gridWidthScreen;
+    s.gridWidthPrint = r.render.gridWidthPrint;
+    s.opaque = r.render.opaque;
+    s.minusOn = r.render.minusOn;
+    s.piX = r.axis.piX;
+    s.piY = r.axis.piY;
+    s.labelFreqX = r.axis.labelFreqX;
+    s.labelFreqY = r.axis.labelFreqY;
+    return s;
+}
+
+void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
+    r.axis.scaleFlags = s.scaleFlags;
+    r.axis.gridFlags = s.gridFlags;
+    r.axis.polarSectors = s.polarSectors;
+    r.render.piSymbol = s.piSymbol;
+    r.render.axisWidthScreen = s.axisWidthScreen;
+    r.render.axisWidthPrint = s.axisWidthPrint;
+    r.axis.axes = s.axes;
+    r.axis.arrows = s.arrows;
+    r.axis.labels = s.tickLabels;
+    r.axis.gridPoints = s.gridPoints;
+    r.axis.ticks = s.ticks;
+    r.axis.decimalsX = s.decimalsX;
+    r.axis.decimalsY = s.decimalsY;
+    r.axis.tickIntervalX = s.tickX;
+    r.axis.tickIntervalY = s.tickY;
+    r.view.zoomFactor = s.zoom;
+    r.view.panFraction = s.pan;
+    r.axis.tickLength = s.tickLength;
+    r.render.gridMarkSize = s.gridMarkSize;
+    r.render.minusChar = s.minusChar;
+    r.axis.axesMode = s.axesMode;
+    r.render.gridWidthScreen = s.gridWidthScreen;
+    r.render.gridWidthPrint = s.gridWidthPrint;
+    r.render.opaque = s.opaque;
+    r.render.minusOn = s.minusOn;
+    r.axis.piX = s.piX;
+    r.axis.piY = s.piY;
+    r.axis.labelFreqX = s.labelFreqX;
+    r.axis.labelFreqY = s.labelFreqY;
+    r.SetView(s.centreX, s.centreY, s.halfWidth, 0, false);
+    if (colours)
+        for (int k = 0; k < 5; ++k)
+            r.palette.SetEntry(r.elementColours.index[std::size_t(kKeptElements[k])], s.colours[std::size_t(k)]);
+}
+
+}  // namespace
+
+bool TDom2Win::SaveDocument() {
+    TRan2Win* r = RangeWindow;
+    const std::string kept[2] = {render.axisNames[0], render.axisNames[1]};
+    if (r) {
+        static const char* const kFallback[2] = {"x", "y"};
+        for (int k = 0; k < 2; ++k)
+            render.axisNames[k] = JoinAxisLabels(kept[k], r->render.axisNames[k], kFallback[k]);
+        fonts.fonts[0] = r->fonts.fonts[1];
+        fonts.points[0] = r->fonts.points[1];
+        fonts.fonts[3] = r->fonts.fonts[5];
+        fonts.points[3] = r->fonts.points[5];
+        if (LastIndex() >= 1) PackRangeState(CaptureRangeState(*r), Item(0), Item(1));
+    }
+    const bool saved = TMap2Win::SaveDocument();
+    if (saved) UpdateRangeTitle();
+    render.axisNames[0] = kept[0];
+    render.axisNames[1] = kept[1];
+    return saved;
+}
+
+void TDom2Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
+    TMap2Win::TakeDocumentSettings(s, doc);
+    LoadedVersion = doc.Version();
+}
+
+int TDom2Win::LoadFile() {
+    const int code = TMap2Win::LoadFile();
+    if (code != 0) return code;
+    UpdateRangeTitle();
+    TRan2Win* r = RangeWindow;
+    if (r && LoadedVersion > 20) {
+        for (int k = 0; k < 2; ++k) {
+            std::string domain, range;
+            SplitAxisLabels(render.axisNames[k], domain, range);
+            render.axisNames[k] = domain;
+            r->render.axisNames[k] = range;
+        }
+        r->fonts.fonts[1] = fonts.fonts[0];
+        r->fonts.points[1] = fonts.points[0];
+        r->fonts.fonts[5] = fonts.fonts[3];
+        r->fonts.points[5] = fonts.points[3];
+        if (LastIndex() >= 1) {
+            ApplyRangeState(*r, UnpackRangeState(Item(0), Item(1)), RangeColoursKept(Item(0)));
+            // The layers drawn in the range window's colours are drawn again.
+            r->InvalidateLayer(1);
+        }
+    }
+    if (r && LoadedVersion > 23) CopySketchToRange();
+    RefreshView(r, true);
+    return 0;
+}
+
+void TDom2Win::DocumentLoaded() {
+    TMap2Win::DocumentLoaded();
+    DropPendingFit();
+    // The grid items hold the grid; their texts and ranges follow the grid state.
+    if (LastIndex() >= 1) SetGridFormulas();
+    TRan2Win* r = RangeWindow;
+    if (!r) return;
+    r->ActiveMapItem = ActiveMapItem;
+    if (LoadedVersion > 18) {
+        r->SetView(RangeView[0], RangeView[1], RangeView[2], 0, false);
+        r->DropPendingFit();
+    }
+    if (LoadedVersion > 20 && LastIndex() >= 1) {
+        const PlotItem& g0 = Item(0);
+        if (g0.Option8 > 0) RangePlacement.width = g0.Option8;
+        if (g0.Order > 0) RangePlacement.height = g0.Order;
+        if (r->IsCreated())
+            r->PlaceWindow(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
+                           RangePlacement.maximised);
+    }
+    if (LoadedVersion > 18)
+        r->RecomputeView();
+    else
+        r->FitRangeToGrid();
+    r->InvalidateLayer(1);
+    if (r->IsCreated()) r->Invalidate(false);
+}
+
+}  // namespace marlith

@@ -1,0 +1,117 @@
+// The domain window's mouse: the cursor that is followed in both windows, the Jacobian report
+// on the right button, and the sketch mirrored into the range window (see map2_win.h).
+
+#include "plot2d/mapping/map2_win.h"
+
+namespace marlith {
+
+void TDom2Win::EvLButtonDown(unsigned keys, TPoint p) {
+    switch (mouseMode) {
+        case kModeSketch: RecordSketchStroke(p); break;
+        case kModeCursor: TrackCursor(p); break;
+        default: TMap2Win::EvLButtonDown(keys, p); break;
+    }
+}
+
+void TDom2Win::EvRButtonDown(unsigned keys, TPoint p) {
+    switch (mouseMode) {
+        case kModeSketch: EraseSketchAt(p); break;
+        case kModeCursor: JacobianAtPixel(p); break;
+        default: TMap2Win::EvRButtonDown(keys, p); break;
+    }
+}
+
+void TDom2Win::EvLButtonDblClk(unsigned keys, TPoint p) {
+    if (mouseMode == kModeSketch) EraseSketchAt(p);
+}
+
+// ---- the cursor ----
+
+void TDom2Win::TrackCursor(TPoint p) {
+    if (tracking_) return;
+    SetCapture();
+    tracking_ = true;
+    CursorShown = true;
+    UpdateCursor(p);
+}
+
+void TDom2Win::UpdateCursor(TPoint p) {
+    CursorPoint = PixelToWorld(p);
+    if (RangeWindow) RangeWindow->SetCursorImage(CursorPoint, CursorShown);
+    RefreshView(this, false);
+}
+
+void TDom2Win::EndTracking() {
+    tracking_ = false;
+    CursorShown = false;
+    if (HasCapture()) ReleaseCapture();
+    if (RangeWindow) RangeWindow->SetCursorImage(CursorPoint, false);
+    RefreshView(this, false);
+}
+
+void TDom2Win::EvMouseMove(unsigned keys, TPoint p) {
+    if (!tracking_) {
+        TMap2Win::EvMouseMove(keys, p);
+        return;
+    }
+    // The capture went elsewhere: the cursor is no longer followed.
+    if (!HasCapture()) {
+        EndTracking();
+        return;
+    }
+    UpdateCursor(p);
+}
+
+void TDom2Win::EvLButtonUp(unsigned keys, TPoint p) {
+    if (!tracking_) {
+        TMap2Win::EvLButtonUp(keys, p);
+        return;
+    }
+    CursorShown = false;
+    UpdateCursor(p);
+    EndTracking();
+}
+
+void TDom2Win::EvKillFocus() {
+    if (tracking_) EndTracking();
+    TMap2Win::EvKillFocus();
+}
+
+void TDom2Win::EvActivate(bool active) {
+    if (!active && tracking_) EndTracking();
+    TMap2Win::EvActivate(active);
+}
+
+// ---- the sketch ----
+
+void TDom2Win::SketchPointAdded(const SketchRecord& record) {
+    if (RangeWindow) RangeWindow->AddSketchImage(record);
+}
+
+void TDom2Win::SketchErased() {
+    CopySketchToRange();
+    if (TRan2Win* r = RangeWindow) {
+        r->InvalidateLayer(0);
+        if (r->IsCreated()) r->Invalidate(false);
+    }
+}
+
+void TDom2Win::EraseSketch() {
+    if (Sketch.empty()) return;
+    ClearSketch();
+    RefreshView(this, false);
+    if (TRan2Win* r = RangeWindow) {
+        r->Sketch.clear();
+        RefreshView(r, false);
+    }
+}
+
+void TDom2Win::CopySketchToRange() {
+    TRan2Win* r = RangeWindow;
+    if (!r) return;
+    r->Sketch.clear();
+    r->TakeDomainTables();
+    for (const SketchRecord& record : Sketch) r->Sketch.push_back(r->SketchImage(record));
+}
+
+}  // namespace marlith

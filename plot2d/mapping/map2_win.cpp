@@ -1,0 +1,335 @@
+// The mapping pair's common layer and its range window: see map2_win.h.
+
+#include "plot2d/mapping/map2_win.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/random.h"
+#include "base/text_helpers.h"
+#include "canvas/core/drawing_surface.h"
+#include "canvas/osb_wing.h"
+#include "document/core/map_programs.h"
+#include "document/point_items.h"
+#include "formula/core/params.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot2d/curve_drawing.h"
+#include "resources/core/resources.h"
+
+namespace marlith {
+
+namespace {
+
+// Layers of the drawing surface.
+constexpr int kDisplayLayer = 0;
+constexpr int kSceneLayer = 1;
+// Strings.
+constexpr int kGridString = 112;   // "cuadrícula"
+constexpr int kRangeString = 157;  // "rango"
+// Element colours of a new pair (palette indexes).
+constexpr std::int16_t kBackgroundColour = 18;
+// The cursor marker: an x-cross of half-size 7 pixels in element colour 1.
+constexpr int kCursorHalfSize = 7;
+// The range window's first drawing widens its view by 2 %.
+constexpr Real kFirstDrawingWidening = 1.02L;
+// The range window never takes keys while drawing.
+constexpr int kFallbackTwoThirds = 600;
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TMap2Win, TPlotEWin)
+    EV_COMMAND(kCmMapFillRange, CmFillRange),
+    EV_COMMAND(kCmMapComplexPoint, CmComplexPoint),
+    EV_COMMAND_ENABLE(kCmMapComplexPoint, CeComplexPoint),
+    EV_COMMAND(kCmMapSeries, CmSeries),
+    EV_COMMAND_ENABLE(kCmMapSeries, CeSeries),
+END_RESPONSE_TABLE;
+
+// ---- TMap2Win ----
+
+TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
+    : TPlotEWin(parent, fileName, zPlane) {
+    CursorPoint = Vec2(0, 0);
+    engine.ComplexWindow = zPlane;
+    const std::int32_t third = twoThirdsHeight > 0 ? twoThirdsHeight : kFallbackTwoThirds;
+    placement.x = Rand() % 50;
+    placement.y = menuCaptionHeight + Rand() % 30;
+    placement.width = placement.height = third * 4 / 5;
+    RangePlacement = placement;
+    RangePlacement.x += third;
+    axis.axes = 0;
+    CursorShown = false;
+    elementColours.index[0] = kBackgroundColour;
+    elementColours.index[kGridElementRect0] = 16;
+    elementColours.index[kGridElementRect1] = 5;
+    elementColours.index[kGridElementPolar0] = 16;
+    elementColours.index[kGridElementPolar1] = 5;
+    elementColours.index[13] = 0;
+    for (int e : {kGridElementRect0, kGridElementRect1, kGridElementPolar0, kGridElementPolar1})
+        elementColours.titleId[std::size_t(e)] = kGridString;
+    // The first two items are the grid: they keep the ranges the grid gives them.
+    KeepsFirstTwoRanges = true;
+}
+
+void TMap2Win::SetupWindow() { TPlotEWin::SetupWindow(); }
+
+void TMap2Win::Destroy() {
+    Sketch.clear();
+    TPlotEWin::Destroy();
+}
+
+TDom2Win* TMap2Win::Domain() { return IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
+
+TRan2Win* TMap2Win::Range() { return IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
+
+void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
+    pendingFit_.reset();
+    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    TPlotEWin::SetViewCentreWidth(cx, cy, halfWidth);
+}
+
+void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
+    pendingFit_.reset();
+    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    TPlotEWin::SetViewExtents(cx, cy, halfWidth, halfHeight, corners);
+}
+
+void TMap2Win::RecomputeView() {
+    TakeDomainTables();
+    TPlotEWin::RecomputeView();
+    if (IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
+}
+
+void TMap2Win::FitView(Vec2 centre, Vec2 half) {
+    pendingFit_ = CentreExtents{centre, half};
+    view.aspect = 1;
+    SetView(centre.x, centre.y, half.x, 0, false);
+    if (half.y > view.halfHeight && view.halfHeight > 0)
+        SetView(centre.x, centre.y, view.halfWidth * half.y / view.halfHeight, 0, false);
+    InvalidateLayer(kSceneLayer);
+}
+
+void TMap2Win::EvSize(TSize clientSize) {
+    TPlotEWin::EvSize(clientSize);
+    if (const std::optional<CentreExtents> fit = pendingFit_) FitView(fit->centre, fit->half);
+}
+
+void TMap2Win::FitRangeToGrid() {
+    TDom2Win* d = Domain();
+    if (!d || d->LastIndex() < 1) return;
+    TakeDomainTables();
+    const PlotItem& g0 = d->Item(0);
+    const int m = std::clamp(std::abs(int(g0.FamilySteps)), kMapGridMinCount, kMapGridMaxCount);
+    const int n = std::clamp(std::abs(int(d->Item(1).FamilySteps)), kMapGridMinCount, kMapGridMaxCount);
+    FitBox box;
+    const auto widen = [&](Vec2& p) {
+        Vec2 q = p;
+        // A point the map refuses widens the box where it lies.
+        TransformPoint(q);
+        box.Add(q);
+    };
+    if (IsRangeWindow && d->MapViewOption == 1) {
+        const ViewBox2D& c = d->view.corners;
+        ForEachLatticePoint(c.xLow, c.xHigh, c.yLow, c.yHigh, m, n, false, widen);
+    } else {
+        ForEachLatticePoint(g0.FamilyFrom, g0.FamilyTo, g0.RangeFrom.re, g0.RangeTo.re, m, n, !d->GridRectangular(),
+                            widen);
+    }
+    const CentreExtents fit = FitFromBox(box);
+    FitView(fit.centre, fit.half);
+}
+
+void TMap2Win::RefreshView(TMap2Win* w, bool full) {
+    if (!w) return;
+    w->InvalidateLayer(full ? kSceneLayer : kDisplayLayer);
+    if (w->IsRangeWindow) w->Animating = true;
+    {
+        // Painted now, not at some later paint.
+        TMemoryBitmap scratch(1, 1);
+        TDC dc(scratch);
+        w->RefreshFromBitmap(dc);
+    }
+    if (w->IsCreated()) {
+        w->Invalidate(false);
+        w->UpdateWindow();
+    }
+}
+
+void TMap2Win::UpdateRangeTitle() {
+    TRan2Win* r = Range();
+    TDom2Win* d = Domain();
+    if (!r || !d) return;
+    r->SetCaption(res::LoadString(kRangeString) + " [" + FileNamePart(d->DocumentName(), d->titleWithoutExtension) +
+                  "]");
+}
+
+bool TMap2Win::MapThrough(Vec2& p) {
+    TakeDomainTables();
+    return TransformPoint(p);
+}
+
+void TMap2Win::SetCursorImage(Vec2 domainPoint, bool shown) {
+    Vec2 q = domainPoint;
+    if (MapThrough(q)) {
+        CursorPoint = q;
+        CursorShown = shown;
+    } else {
+        CursorShown = false;
+    }
+    RefreshView(this, false);
+}
+
+SketchRecord TMap2Win::SketchImage(const SketchRecord& record) {
+    SketchRecord image = record;
+    if (record.Code == kSketchPoint) {
+        Vec2 q = record.Point;
+        if (TransformPoint(q))
+            image.Point = q;
+        else
+            image.Code = kSketchEnd;  // the stroke breaks where the map has no image
+    }
+    return image;
+}
+
+void TMap2Win::AddSketchImage(const SketchRecord& record) {
+    TakeDomainTables();
+    Sketch.push_back(SketchImage(record));
+    RefreshView(this, false);
+}
+
+int TMap2Win::DrawOverlays(TDC& dc) {
+    // The sketch is among the overlays of the 2D layer.
+    const int key = TPlotEWin::DrawOverlays(dc);
+    if (!CursorShown) return key;
+    TSurfacePass pass(*this, dc);
+    DrawingSurface& s = pass.Surface();
+    s.Save();
+    const LineStyle style{elementColours.index[1], 1, LineSolid};
+    s.SelectPen(SurfacePen{ElementColour(1), 1, LineSolid});
+    TPoint px;
+    WorldToPixel(CursorPoint, px);
+    s.Marker(CursorPoint, px, kMarkerDiagonalCross, kCursorHalfSize, style);
+    s.Restore();
+    return 0;
+}
+
+void TMap2Win::CmFillRange() {
+    TDom2Win* d = Domain();
+    if (IsRangeWindow && d) d->MapViewOption = 0;
+    FitRangeToGrid();
+    RefreshView(this, true);
+}
+
+void TMap2Win::CmComplexPoint() {
+    if (!IsZPlane()) return;
+    if (const int n = AddPointItem(*this, kPointComplex, PointSize); n >= 0) DrawNewItem(n);
+}
+
+void TMap2Win::CeComplexPoint(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
+
+void TMap2Win::CeSeries(TCommandEnabler& ce) { ce.Enable(IsZPlane() && !IsRangeWindow); }
+
+// ---- TRan2Win ----
+
+TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : TMap2Win(parent, fileName, zPlane) {
+    AttachMenu("RAN2MENU");
+    SetAccelerators("RAN2MENU");
+    settingsFileName = "ran2.ini";
+    saveSettings = false;
+    IsRangeWindow = true;
+    UsesPointTransform = true;
+    Animating = true;
+    SettingsResource = "SETTRAN";
+}
+
+void TRan2Win::LinkDomain(TDom2Win& domain) {
+    DomainWindow = &domain;
+    UseInventoryOf(domain);
+    TakeDomainTables();
+}
+
+void TRan2Win::UnlinkDomain() {
+    if (DomainWindow) {
+        UseOwnInventory();
+        Items().LastIndex = -1;
+    }
+    DomainWindow = nullptr;
+    ActiveMapItem = -1;
+}
+
+void TRan2Win::Destroy() {
+    if (DomainWindow && DomainWindow->RangeWindow == this) DomainWindow->RangeWindow = nullptr;
+    UnlinkDomain();
+    TMap2Win::Destroy();
+}
+
+void TRan2Win::TakeDomainTables() {
+    if (!DomainWindow) return;
+    const FormulaEngine& d = DomainWindow->engine;
+    engine.Params.values = d.Params.values;
+    engine.Params.lower = d.Params.lower;
+    engine.Params.upper = d.Params.upper;
+    engine.ExtraComplex = d.ExtraComplex;
+    engine.ExtraReals = d.ExtraReals;
+    ActiveMapItem = DomainWindow->ActiveMapItem;
+}
+
+void TRan2Win::SetupWindow() {
+    if (DomainWindow) placement = DomainWindow->RangePlacement;
+    TMap2Win::SetupWindow();
+    if (DomainWindow) {
+        fonts.fonts[1] = DomainWindow->fonts.fonts[0];
+        fonts.points[1] = DomainWindow->fonts.points[0];
+        fonts.fonts[5] = DomainWindow->fonts.fonts[3];
+        fonts.points[5] = DomainWindow->fonts.points[3];
+    }
+    PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
+    RecomputeView();
+    UpdateMenuChecks(false);
+    mouseMode = kModeText;
+    FirstDrawing = true;
+    Animating = true;
+    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->ActiveMapItem >= 0) FitRangeToGrid();
+}
+
+void TRan2Win::EvSize(TSize clientSize) {
+    TMap2Win::EvSize(clientSize);
+    if (!DomainWindow) return;
+    auto& ints = DomainWindow->settingsArrays.ints[4];
+    ints[6] = areaWidth;
+    ints[7] = areaHeight;
+}
+
+void TRan2Win::ColourChosen(int element) {
+    TMap2Win::ColourChosen(element);
+    if (element == 0 && DomainWindow) DomainWindow->settingsArrays.ints[4][18] = elementColours.index[0];
+}
+
+void TRan2Win::FontChanged(int slot) {
+    if (DomainWindow && slot == 1) {
+        DomainWindow->fonts.fonts[0] = fonts.fonts[1];
+        DomainWindow->fonts.points[0] = fonts.points[1];
+    }
+    if (DomainWindow && slot == 5) {
+        DomainWindow->fonts.fonts[3] = fonts.fonts[5];
+        DomainWindow->fonts.points[3] = fonts.points[5];
+    }
+    TMap2Win::FontChanged(slot);
+}
+
+int TRan2Win::DrawScene(TDC& dc) {
+    TakeDomainTables();
+    if (FirstDrawing) {
+        FirstDrawing = false;
+        SetView(view.centreX, view.centreY, view.halfWidth * kFirstDrawingWidening, 0, false);
+    }
+    if (DomainWindow) drawInBlack = DomainWindow->drawInBlack;
+    Animating = true;
+    // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
+    std::optional<MapProgramScope> programs;
+    if (ActiveMapItem >= 0 && ActiveMapItem <= LastIndex()) programs.emplace(engine, Item(ActiveMapItem));
+    return TMap2Win::DrawScene(dc);
+}
+
+}  // namespace marlith

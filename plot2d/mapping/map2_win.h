@@ -1,0 +1,218 @@
+#pragma once
+// The mapping pair: two linked plane windows that show how a map of the plane carries figures
+// from one plane onto another. The domain window (TDom2Win) holds the document: its items, the
+// grid and the mapping items; the range window (TRan2Win) draws the same items through the
+// active mapping item. The pair works in the xy plane (.ma2, maps (x,y) ==> (U, V)) or in the
+// complex z plane (.maz, maps z ==> F(z)) for its whole life.
+//
+// The range window reaches the domain's items and parameters through its link at every use:
+// it shows the domain's inventory, and it takes the domain's parameter values, bounds and
+// extra values again before each drawing and each point it maps.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plot2d/core/map_pair.h"
+#include "plot2d/plot2_win.h"
+
+namespace marlith {
+
+class TDom2Win;
+class TRan2Win;
+class TTextWin;
+
+// Element colours of the grid: rectangular x = k and y = k lines, polar circles and rays.
+constexpr int kGridElementRect0 = 6;
+constexpr int kGridElementRect1 = 7;
+constexpr int kGridElementPolar0 = 11;
+constexpr int kGridElementPolar1 = 12;
+
+class TMap2Win : public TPlotEWin {
+public:
+    TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane);
+
+    void SetupWindow() override;
+    void Destroy() override;
+
+    // Gives the domain's tables back (the range window).
+    virtual void UnlinkDomain() {}
+
+    // ---- views ----
+    // A view set by the user (zoom, pan, recentring, the view dialog) marks the domain's view as
+    // set by hand.
+    void SetViewCentreWidth(Real cx, Real cy, Real halfWidth) override;
+    void SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) override;
+    // In the range window the view is also copied into the domain's document.
+    void RecomputeView() override;
+    // Sets the view from a centre and half extents without counting as a change by hand: the
+    // half-width is widened until the half-height fits as well. Until the view is changed by
+    // hand or read from a document, a new size of the window fits the same extents again (the
+    // window gets its size only after it was set up).
+    void FitView(Vec2 centre, Vec2 half);
+    void EvSize(TSize clientSize) override;
+    void DropPendingFit() { pendingFit_.reset(); }
+    // The view of this window fitted to the grid (the domain window) or to the image of the
+    // grid, or of the domain's visible rectangle while its view was set by hand (the range window).
+    void FitRangeToGrid();
+
+    // ---- the partners ----
+    // Repaints the window now; `full` redraws its scene as well.
+    static void RefreshView(TMap2Win* w, bool full);
+    bool IsZPlane() const { return engine.ComplexWindow; }
+    // The domain window of the pair (this one in the domain window; null when unlinked).
+    TDom2Win* Domain();
+    // The range window of the pair (this one in the range window).
+    TRan2Win* Range();
+    // The range window's title: "rango [name]".
+    void UpdateRangeTitle();
+    // The range window's cursor marker at the image of a domain point.
+    void SetCursorImage(Vec2 domainPoint, bool shown);
+    // Appends the image of a domain sketch record to the range window's sketch.
+    void AddSketchImage(const SketchRecord& record);
+    // The image of a sketch record under this window's map (a point that has none ends its stroke).
+    SketchRecord SketchImage(const SketchRecord& record);
+    // Maps a point through this window's transform after taking the domain's tables.
+    bool MapThrough(Vec2& p);
+
+    // ---- drawing ----
+    int DrawOverlays(TDC& dc) override;
+    int DrawSeries(TDC& dc, int n) override;
+    // The partial sums of series item n from its lower index on, each carried through this
+    // window's map; they end at the first term that fails (its index in `failedAt`, else 0) or
+    // sum the map refuses. An upper index below the lower gives none.
+    std::vector<Vec2> SeriesImages(int n, int* failedAt = nullptr);
+
+    // ---- commands ----
+    void CmFillRange();
+    void CmComplexPoint();
+    void CeComplexPoint(TCommandEnabler& ce);
+    void CmSeries();
+    void CeSeries(TCommandEnabler& ce);
+
+    TDom2Win* DomainWindow = nullptr;
+    TRan2Win* RangeWindow = nullptr;
+    Placement RangePlacement;
+    bool CursorShown = false;
+    Vec2 CursorPoint{0, 0};
+
+    DECLARE_RESPONSE_TABLE(TMap2Win);
+
+    // Takes the domain's parameter values, bounds and extra values (the range window).
+    virtual void TakeDomainTables() {}
+
+private:
+    std::optional<CentreExtents> pendingFit_;
+};
+
+class TDom2Win : public TMap2Win {
+public:
+    TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane);
+
+    void SetupWindow() override;
+    void Destroy() override;
+    void NewDocument() override;
+    void ClearDocument() override;
+    void PackSettings() override;
+    void UnpackSettings() override;
+    void UpdateMenuChecks(bool redrawMenuBar) override;
+    bool IsListedItem(int n) override;
+    bool ResizeInventory(int maxIndex, bool carryOver) override;
+    void SelectMapItems(int count, const std::vector<int>& items) override;
+    void DrawNewItem(int n) override;
+    void ItemsDeleted() override;
+    void AfterKindRedraw(int type) override;
+    // After a parameter change, an animation frame or deleted trajectories redrew the scene.
+    void InvalidateDependents() override;
+    void ToggleBlackDrawing() override;
+
+    // ---- the grid ----
+    void BuildGrid();
+    void SetGridFormulas();
+    void SetGridRangeTexts();
+    void TogglePolarGrid();
+    // The grid state's type byte: 1 rectangular, 0 polar.
+    bool GridRectangular() const { return MapGrid.Shown != 0; }
+    void SetGridRectangular(bool on) { MapGrid.Shown = on ? 1 : 0; }
+
+    // ---- reports ----
+    void JacobianReport(Vec2 p);
+    void JacobianAtPixel(TPoint p);
+    TTextWin* JacobianWindow = nullptr;
+    TTextWin* TableWindow = nullptr;
+
+    // ---- mouse, cursor and sketch ----
+    void EvLButtonDown(unsigned keys, TPoint p) override;
+    void EvRButtonDown(unsigned keys, TPoint p) override;
+    void EvLButtonDblClk(unsigned keys, TPoint p) override;
+    void EvMouseMove(unsigned keys, TPoint p) override;
+    void EvLButtonUp(unsigned keys, TPoint p) override;
+    void EvKillFocus() override;
+    void EvActivate(bool active) override;
+    // Starts following the cursor from the pixel of a left-button press: both markers follow the
+    // mouse until the button is released or the capture is lost.
+    void TrackCursor(TPoint p);
+    bool TrackingCursor() const { return tracking_; }
+    void CopySketchToRange();
+    void SketchPointAdded(const SketchRecord& record) override;
+    void SketchErased() override;
+    void EraseSketch() override;
+
+    // ---- files ----
+    bool SaveDocument() override;
+    int LoadFile() override;
+    void DocumentLoaded() override;
+    void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
+    // The version of the last document read (0 none).
+    int LoadedVersion = 0;
+    // The range window's axis labels, kept here between its drawings (the file joins them to the
+    // domain's).
+    std::string RangeLabels[2] = {"x", "y"};
+
+    // ---- commands ----
+    void CmNewXY();
+    void CmNewZ();
+    void CeNewXY(TCommandEnabler& ce);
+    void CeNewZ(TCommandEnabler& ce);
+    void CmNewMap();
+    void CmGrid();
+    void CmPolarGrid();
+    void CmTable();
+    void CeTable(TCommandEnabler& ce);
+
+    DECLARE_RESPONSE_TABLE(TDom2Win);
+
+private:
+    void NewPlaneDocument(bool zPlane);
+    void EndTracking();
+    void UpdateCursor(TPoint p);
+    bool tracking_ = false;
+};
+
+class TRan2Win : public TMap2Win {
+public:
+    TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane);
+
+    void LinkDomain(TDom2Win& domain);
+    void UnlinkDomain() override;
+    void Destroy() override;
+    void SetupWindow() override;
+    void EvSize(TSize clientSize) override;
+    void ColourChosen(int element) override;
+    void FontChanged(int slot) override;
+    int DrawScene(TDC& dc) override;
+    bool CanClose() override { return true; }
+    bool CanSave() override { return false; }
+    bool ResizeInventory(int, bool) override { return false; }
+
+    bool FirstDrawing = false;
+
+    void TakeDomainTables() override;
+};
+
+// Registers the mapping pair as what the frame opens for "Plano &xy", "Plano &z", .ma2 and .maz.
+void RegisterMappingWindows();
+
+}  // namespace marlith

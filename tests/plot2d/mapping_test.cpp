@@ -1,0 +1,770 @@
+// The mapping pair opened by the frame: the grid, the mapping items and the range window's fit,
+// views set by hand, items left out of the range window, points the map refuses, the grid dialog,
+// the reports, the series items and the pair's documents.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/core/map_programs.h"
+#include "document/core/record_codec.h"
+#include "platform/application.h"
+#include "platform/core/config_folder.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/menu.h"
+#include "plot2d/mapping/map2_win.h"
+#include "resources/core/resources.h"
+#include "shell/frame.h"
+#include "shell/slots.h"
+#include "shell/text_win.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+// A pair opened through the frame's command, shown at 401 x 401 pixels; closed with the fixture.
+struct Pair {
+    TPlotFrame frame{nullptr, "Marlith"};
+    TDom2Win* d = nullptr;
+    TRan2Win* r = nullptr;
+
+    // `readSettings`: "Valores por omisión" switched off, so that the pair reads "dom2.ini".
+    explicit Pair(bool z, const std::string& path = "", bool readSettings = false) {
+        RegisterMappingWindows();
+        if (readSettings) frame.ProcessCommand(CM_DEFAULTS);
+        ProgramWindowSlots().Clear();
+        frame.windowSlots.fill(nullptr);
+        RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, path);
+        d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
+        if (!d) return;
+        d->SetAutoDelete(false);
+        d->saveSettings = false;
+        r = d->RangeWindow;
+        if (r) r->SetAutoDelete(false);
+        // Both windows painted once, as on the screen.
+        ProcessPendingEvents();
+    }
+    ~Pair() {
+        if (d) {
+            d->Destroy();
+            delete d;
+        }
+        delete r;
+        frame.windowSlots.fill(nullptr);
+        ProgramWindowSlots().Clear();
+    }
+    // A new mapping item through "&Nuevo ..." with the texts typed.
+    int NewMap(TDialogDriver& driver, const std::string& a, const std::string& b = {}) {
+        auto& s = driver.Expect(d->IsZPlane() ? "EQUA401" : "EQUA402").SetText(211, a);
+        if (!b.empty()) s.SetText(212, b);
+        s.Press(IDOK);
+        EXPECT_TRUE(d->ProcessCommand(kCmMapNew));
+        return d->LastIndex();
+    }
+};
+
+bool Enabled(TWindow& w, int id) {
+    TCommandEnabler ce(id);
+    w.EnableCommand(ce);
+    return ce.Enabled();
+}
+
+// The smaller half extent of a window's view.
+Real HalfExtent(const TMap2Win& w) { return std::min(w.view.halfWidth, w.view.halfHeight); }
+
+// Pixels of the scene of `w` that differ from its top left corner.
+int InkOf(TMap2Win& w) {
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    const TColor paper = bmp.Pixel(0, 0);
+    w.DrawScene(dc);
+    int ink = 0;
+    for (int y = 0; y < w.areaHeight; ++y)
+        for (int x = 0; x < w.areaWidth; ++x) ink += bmp.Pixel(x, y) != paper;
+    return ink;
+}
+
+TEST(MappingPair, TheFrameOpensADomainWithItsGridAndARangeWindowLinkedToIt) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    EXPECT_EQ(p.d, p.r->DomainWindow);
+    EXPECT_EQ("dominio1.maz", p.d->DocumentName());
+    EXPECT_EQ("dom2.ini", p.d->settingsFileName);
+    EXPECT_EQ(res::LoadString(273), p.d->FileData().filter);
+    EXPECT_EQ("rango [dominio1]", p.r->GetCaption());
+    // Both windows show the domain's inventory: the two grid items, not listed.
+    ASSERT_EQ(1, p.d->LastIndex());
+    EXPECT_EQ(1, p.r->LastIndex());
+    EXPECT_EQ(&p.d->Item(0), &p.r->Item(0));
+    EXPECT_EQ(kItemParametric, p.d->Item(0).Type);
+    EXPECT_EQ("k", p.d->Item(0).Texts[0]);
+    EXPECT_FALSE(p.d->IsListedItem(0));
+    EXPECT_EQ(-1, p.d->ActiveMapItem);
+    // The domain view: the grid -5..5 and 3 % on each side.
+    EXPECT_EQ(0, p.d->view.centreX);
+    EXPECT_EQ(0, p.d->view.centreY);
+    EXPECT_NEAR(5.3, double(HalfExtent(*p.d)), 1e-12);
+    EXPECT_EQ(125, p.d->mouseMode);
+    // Commands per plane.
+    EXPECT_TRUE(Enabled(*p.d, kCmMapNewZ));
+    EXPECT_FALSE(Enabled(*p.d, kCmMapNewXY));
+    EXPECT_TRUE(p.d->GetMenu().HasItem(kCmMapComplexPoint));
+    EXPECT_TRUE(Enabled(*p.d, kCmMapSeries));
+    EXPECT_FALSE(Enabled(*p.d, kCmMapTable));
+    EXPECT_TRUE(driver.Unexpected().empty());
+
+    Pair xy(false);
+    ASSERT_NE(nullptr, xy.d);
+    EXPECT_EQ("dominio1.ma2", xy.d->DocumentName());
+    EXPECT_TRUE(Enabled(*xy.d, kCmMapNewXY));
+    EXPECT_FALSE(Enabled(*xy.d, kCmMapNewZ));
+    EXPECT_FALSE(xy.d->GetMenu().HasItem(kCmMapComplexPoint));
+    EXPECT_FALSE(Enabled(*xy.d, kCmMapSeries));
+}
+
+TEST(MappingPair, ANewMapIsActiveInBothWindowsAndTheRangeWindowFitsTheImageOfTheGrid) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    const int first = p.NewMap(driver, "2x-y", "x+y");
+    ASSERT_EQ(2, first);
+    EXPECT_EQ(kItemPlaneMap, p.d->Item(2).Type);
+    EXPECT_EQ("2x-y", p.d->Item(2).Texts[0]);
+    EXPECT_TRUE(p.d->IsListedItem(2));
+    EXPECT_EQ(2, p.d->ActiveMapItem);
+    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_TRUE(Enabled(*p.d, kCmMapTable));
+    // The image of the lattice -5..5: u = 2x - y in -15..15, v = x + y in -10..10.
+    EXPECT_NEAR(0, double(p.r->view.centreX), 1e-12);
+    EXPECT_NEAR(0, double(p.r->view.centreY), 1e-12);
+    EXPECT_GE(p.r->view.halfWidth, 0.53L * 30 - 1e-9L);
+    EXPECT_GE(p.r->view.halfHeight, 0.53L * 20 - 1e-9L);
+    EXPECT_NEAR(0.53 * 30, double(std::min(p.r->view.halfWidth, p.r->view.halfHeight * 30 / 20)), 1e-9);
+    // The range window maps points through it.
+    Vec2 q(1, 2);
+    EXPECT_TRUE(p.r->MapThrough(q));
+    EXPECT_EQ(0, q.x);
+    EXPECT_EQ(3, q.y);
+
+    // A second map becomes the active one; "activo" with the first alone takes it back and refits.
+    const int second = p.NewMap(driver, "x", "y");
+    ASSERT_EQ(3, second);
+    EXPECT_EQ(3, p.r->ActiveMapItem);
+    p.d->SelectMapItems(0, {2});
+    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_NEAR(0.53 * 30, double(std::min(p.r->view.halfWidth, p.r->view.halfHeight * 30 / 20)), 1e-9);
+    // Deleting the active map: none is active, the range window shows the items where they are.
+    p.d->SelectMapItems(-1, {});
+    EXPECT_EQ(-1, p.r->ActiveMapItem);
+    q = Vec2(1, 2);
+    EXPECT_TRUE(p.r->MapThrough(q));
+    EXPECT_EQ(1, q.x);
+    EXPECT_EQ(2, q.y);
+
+    // Cancel leaves the document as it was.
+    driver.Expect("EQUA402").Press(IDCANCEL);
+    p.d->ProcessCommand(kCmMapNew);
+    EXPECT_EQ(3, p.d->LastIndex());
+    EXPECT_TRUE(driver.Unexpected().empty());
+
+    // A constant map: a range view of half extent 0.53 about the constant.
+    p.NewMap(driver, "2", "1");
+    EXPECT_NEAR(2, double(p.r->view.centreX), 1e-12);
+    EXPECT_NEAR(1, double(p.r->view.centreY), 1e-12);
+    EXPECT_NEAR(0.53, double(HalfExtent(*p.r)), 1e-12);
+}
+
+TEST(MappingPair, AViewChangedByHandIsNotedAndFillingTheRangeWindowClearsIt) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    EXPECT_EQ(0, p.d->MapViewOption);
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        p.d->MapViewOption = 0;
+        w->ZoomByFactor(false);
+        EXPECT_EQ(1, p.d->MapViewOption);
+    }
+    // While the view is set by hand, a new map fits the image of the domain's visible rectangle.
+    p.d->SetViewCentreWidth(0, 0, 1);
+    const Real h = p.d->view.halfHeight;
+    p.NewMap(driver, "z");
+    EXPECT_NEAR(0.53 * 2 * 1, double(p.r->view.halfWidth > p.r->view.halfHeight * 1 / h ? p.r->view.halfWidth
+                                                                                       : p.r->view.halfWidth),
+                1);
+    EXPECT_LT(p.r->view.halfWidth, 3);
+    // "Llenar ventana" in the range window: by hand no more, the image of the grid again.
+    EXPECT_TRUE(p.r->ProcessCommand(kCmMapFillRange));
+    EXPECT_EQ(0, p.d->MapViewOption);
+    EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
+    // The range window's view is kept in the domain's document.
+    EXPECT_EQ(p.r->view.halfWidth, p.d->RangeView[2]);
+}
+
+TEST(MappingPair, ActivoLeavesAnItemOutOfTheRangeWindowAndKeepsItsWebSteps) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    for (int g : {0, 1}) p.d->Item(g).Shown = 0;
+    p.NewMap(driver, "x", "y");
+    ASSERT_TRUE(p.d->AddItem(kItemExplicit, -5, 5, "", "x/2"));
+    const int n = p.d->LastIndex();
+    p.d->Item(n).Shown = 1;
+    p.d->Item(n).Count34 = 5000;  // web steps beyond what the old +30000 mark could hold
+    p.d->CompileItem(n);
+    InkOf(*p.r);
+    const int shown = InkOf(*p.r);
+    EXPECT_GT(shown, 100);
+    p.d->SelectMapItems(1, {n});
+    EXPECT_EQ(1, p.d->Item(n).MapExcluded);
+    EXPECT_EQ(5000, p.d->Item(n).Count34);
+    EXPECT_EQ(0, InkOf(*p.r));
+    EXPECT_GT(InkOf(*p.d), 100);  // still drawn in the domain window
+    p.d->SelectMapItems(1, {n});
+    EXPECT_EQ(0, p.d->Item(n).MapExcluded);
+    EXPECT_EQ(shown, InkOf(*p.r));
+}
+
+TEST(MappingPair, WhereTheMapFailsTheRangeMarkerHidesAndASketchStrokeBreaks) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "1/z");
+    p.r->SetCursorImage(Vec2(2, 0), true);
+    EXPECT_TRUE(p.r->CursorShown);
+    EXPECT_NEAR(0.5, double(p.r->CursorPoint.x), 1e-15);
+    p.r->SetCursorImage(Vec2(0, 0), true);
+    EXPECT_FALSE(p.r->CursorShown);
+
+    // A stroke through 0 becomes two strokes in the range window.
+    p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(-1, 0), false),
+                   SketchPointRecord(Vec2(0, 0), false), SketchPointRecord(Vec2(1, 0), false),
+                   SketchPointRecord(Vec2(2, 0), true)};
+    p.d->CopySketchToRange();
+    std::vector<int> codes;
+    for (const SketchRecord& s : p.r->Sketch) codes.push_back(s.Code);
+    EXPECT_EQ((std::vector<int>{kSketchStart, kSketchPoint, kSketchEnd, kSketchPoint, kSketchEnd}), codes);
+    EXPECT_EQ(1, p.r->Sketch[3].Point.x);
+
+    // "Borrar dibujo" clears both; with an empty domain sketch the range sketch stays.
+    p.d->EraseSketch();
+    EXPECT_TRUE(p.d->Sketch.empty());
+    EXPECT_TRUE(p.r->Sketch.empty());
+    p.r->Sketch.push_back(SketchStartRecord(0, 1, 0));
+    p.d->EraseSketch();
+    EXPECT_EQ(1u, p.r->Sketch.size());
+}
+
+TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedOrTheCaptureLost) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    p.d->mouseMode = kModeCursor;
+    TPoint at;
+    p.d->WorldToPixel(Vec2(1, 1), at);
+    p.d->EvLButtonDown(0, at);
+    ASSERT_EQ(kModeCursor, p.d->mouseMode);
+    EXPECT_TRUE(p.d->TrackingCursor());
+    EXPECT_TRUE(p.d->CursorShown);
+    EXPECT_TRUE(p.r->CursorShown);
+    EXPECT_NEAR(0, double(p.r->CursorPoint.x), 0.1);
+    EXPECT_NEAR(2, double(p.r->CursorPoint.y), 0.1);
+    p.d->EvLButtonUp(0, at);
+    EXPECT_FALSE(p.d->TrackingCursor());
+    EXPECT_FALSE(p.d->CursorShown);
+    EXPECT_FALSE(p.r->CursorShown);
+
+    // The capture taken away: the next mouse message ends the tracking.
+    p.d->EvLButtonDown(0, at);
+    ASSERT_TRUE(p.d->TrackingCursor());
+    p.d->ReleaseCapture();
+    p.d->EvMouseMove(0, TPoint(at.x + 5, at.y));
+    EXPECT_FALSE(p.d->TrackingCursor());
+    EXPECT_FALSE(p.r->CursorShown);
+}
+
+TEST(MappingPair, TheGridDialogChecksItsValuesAndThePolarSwitchKeepsBothViews) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    // "inf" 3 and "sup" 3: 406, and the dialog stays open.
+    driver.Expect("MAPGRID").SetText(211, "3").SetText(212, "3").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+    EXPECT_EQ(res::LoadString(406), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ(-5, p.d->MapGrid.RectXLow);
+    driver.Expect("MAPGRID").SetText(213, "201").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    EXPECT_EQ(res::LoadString(417), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ("x = k", driver.LastShown("MAPGRID")->texts.at(271));
+
+    // Polar: the views stay; t up to 10 is kept to one turn and a negative radius becomes 0.
+    const Real domainHalf = p.d->view.halfWidth, rangeHalf = p.r->view.halfWidth;
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+    EXPECT_FALSE(p.d->GridRectangular());
+    EXPECT_TRUE(p.d->GetMenu().IsChecked(kCmMapPolarGrid));
+    EXPECT_EQ("k*cos(t)", p.d->Item(0).Texts[0]);
+    EXPECT_EQ(domainHalf, p.d->view.halfWidth);
+    EXPECT_EQ(rangeHalf, p.r->view.halfWidth);
+    driver.Expect("MAPGRID").SetText(211, "-1").SetText(214, "0").SetText(215, "10").SetText(216, "8").Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    EXPECT_EQ(res::LoadString(358) + " = k", driver.LastShown("MAPGRID")->texts.at(272));
+    EXPECT_EQ(0, p.d->MapGrid.RadiusLow);
+    EXPECT_EQ(TwoPi, p.d->MapGrid.AngleHigh);
+    EXPECT_EQ(8, p.d->Item(1).FamilySteps);
+    EXPECT_EQ(TwoPi, p.d->Item(0).RangeTo.re);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingReports, TheJacobianOfZzAt1PlusIAndTheDefaultTable) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.d);
+    p.NewMap(driver, "zz");
+    p.d->numberFormat.decimals = 5;
+    p.d->numberFormat.width = 7;
+    driver.Expect("GETPOINT").SetText(211, "1+i").Press(IDOK);
+    p.d->JacobianReport(Vec2(0, 0));
+    ASSERT_NE(nullptr, p.d->JacobianWindow);
+    EXPECT_EQ("F(z) = zz\r\n\r\nz = 1+i\r\n\r\nF'(z) = 2.00000+2.00000i\r\n\r\n|F'(z)| = 2.82843",
+              p.d->JacobianWindow->Buffer());
+    EXPECT_EQ("Datos Jacobianos [dominio1]", p.d->JacobianWindow->GetCaption());
+    // A second report replaces the first in the same window.
+    TTextWin* first = p.d->JacobianWindow;
+    driver.Expect("GETPOINT").Press(IDOK);
+    p.d->JacobianReport(Vec2(2, 0));
+    EXPECT_EQ(first, p.d->JacobianWindow);
+    EXPECT_NE(std::string::npos, first->Buffer().find("F'(z) = 4.00000+0.00000i"));
+
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapTable));
+    ASSERT_NE(nullptr, p.d->TableWindow);
+    const std::string table = p.d->TableWindow->Buffer();
+    int lines = 0;
+    for (std::size_t at = 0; (at = table.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(12, lines);
+    EXPECT_EQ("mappings tabla", p.d->TableWindow->GetCaption());
+    // A field too wide for the buffer: "no hay espacio" and nothing changes.
+    p.d->numberFormat.width = 250;
+    driver.Expect("OKMBOX").Press(IDOK);
+    p.d->ProcessCommand(kCmMapTable);
+    EXPECT_EQ(res::LoadString(404), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ(table, p.d->TableWindow->Buffer());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingReports, AnUndefinedDerivativeIsWrittenIndefinido) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.d);
+    p.NewMap(driver, "sqrt(x)", "y");
+    p.d->numberFormat.decimals = 3;
+    p.d->numberFormat.width = 5;
+    driver.Expect("GETPOINT").SetText(211, "-1").SetText(212, "0").Press(IDOK);
+    p.d->JacobianReport(Vec2(0, 0));
+    ASSERT_NE(nullptr, p.d->JacobianWindow);
+    const std::string t = p.d->JacobianWindow->Buffer();
+    EXPECT_NE(std::string::npos, t.find("DxF = indefinido\r\n")) << t;
+    EXPECT_NE(std::string::npos, t.find("DyG = 1.000\r\n")) << t;
+    EXPECT_NE(std::string::npos, t.find("det = indefinido")) << t;
+}
+
+TEST(MappingSeries, TheDefault17GonClosesAtZeroAndBadTermsOrBoundsEndTheSums) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.d);
+    driver.Expect("EQUA218").Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapSeries));
+    const int n = p.d->LastIndex();
+    ASSERT_EQ(kItemSeries, p.d->Item(n).Type);
+    EXPECT_EQ("cis(2pi*n/17)", p.d->Item(n).Texts[1]);
+    std::vector<Vec2> sums = p.d->SeriesImages(n);
+    ASSERT_EQ(17u, sums.size());
+    EXPECT_NEAR(0, double(sums.back().x), 1e-12);
+    EXPECT_NEAR(0, double(sums.back().y), 1e-12);
+    EXPECT_GT(InkOf(*p.d), 100);
+
+    // Upper below lower: nothing.
+    p.d->Item(n).MeshT = 5;
+    p.d->Item(n).MeshU = 4;
+    EXPECT_TRUE(p.d->SeriesImages(n).empty());
+    // 1/(n - 5) ends at 5.
+    p.d->Item(n).Texts[1] = "1/(n-5)";
+    p.d->Item(n).MeshT = 1;
+    p.d->Item(n).MeshU = 10;
+    p.d->CompileItem(n);
+    int failed = 0;
+    EXPECT_EQ(4u, p.d->SeriesImages(n, &failed).size());
+    EXPECT_EQ(5, failed);
+    // In the range window through the map: zz of the sums.
+    p.d->Item(n).Texts[1] = "1";
+    p.d->Item(n).MeshU = 3;
+    p.d->CompileItem(n);
+    p.NewMap(driver, "zz");
+    sums = p.r->SeriesImages(n);
+    ASSERT_EQ(3u, sums.size());
+    EXPECT_NEAR(9, double(sums[2].x), 1e-12);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingSeries, WithoutDotsAndJoiningThePictexExportStillListsThePoints) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.d);
+    driver.Expect("EQUA218").Press(IDOK);
+    p.d->ProcessCommand(kCmMapSeries);
+    const int n = p.d->LastIndex();
+    p.d->Item(n).Opt60 = 0;
+    p.d->Item(n).Opt56 = 0;
+    p.d->SetView(0, 0, 5, 5, false);
+    TMemoryBitmap bmp(p.d->areaWidth, p.d->areaHeight);
+    TDC dc(bmp);
+    const TColor paper = bmp.Pixel(0, 0);
+    p.d->DrawSeries(dc, n);
+    int ink = 0;
+    for (int y = 0; y < p.d->areaHeight; ++y)
+        for (int x = 0; x < p.d->areaWidth; ++x) ink += bmp.Pixel(x, y) != paper;
+    EXPECT_EQ(0, ink);
+
+    // The partial sums that lie in the view.
+    int visible = 0;
+    for (const Vec2& q : p.d->SeriesImages(n)) visible += p.d->IsInView(q);
+    ASSERT_GT(visible, 5);
+    test::TempDir dir;
+    const std::string path = dir.file("serie.tex");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    driver.Expect("PICTEX").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmExportPictex));
+    const std::string out = test::ReadText(path);
+    const std::size_t at = out.find("\\multiput");
+    ASSERT_NE(std::string::npos, at) << out;
+    const std::size_t end = out.find("\n/", at);
+    ASSERT_NE(std::string::npos, end);
+    int points = 0;
+    for (std::size_t k = out.find('\n', at); k < end; k = out.find('\n', k + 1)) ++points;
+    EXPECT_EQ(visible, points);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+std::string Saved(Pair& p, TDialogDriver& driver, const std::string& path) {
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileSaveAs));
+    return test::ReadText(path);
+}
+
+TEST(MappingFiles, APairIsSavedWithTheRangeWindowsStateAndReadBackIntoBothWindows) {
+    test::TempDir dir;
+    const std::string path = dir.file("plano.maz");
+    std::string bytes;
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.r);
+        p.NewMap(driver, "1/z");
+        p.NewMap(driver, "zz");
+        p.r->render.axisNames[0] = "u";
+        p.r->render.axisNames[1] = "v";
+        p.r->axis.axes = 1;
+        p.r->SetViewCentreWidth(3, 4, 2);
+        p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
+                       SketchPointRecord(Vec2(2, 1), true)};
+        bytes = Saved(p, driver, path);
+        // The domain keeps its own labels; the document joins them with the range's.
+        EXPECT_EQ("x", p.d->render.axisNames[0]);
+        EXPECT_NE(std::string::npos, bytes.find("x,u,"));
+        EXPECT_NE(std::string::npos, bytes.find("y,v,"));
+        EXPECT_EQ("rango [plano]", p.r->GetCaption());
+        // Grid item 0's record, with the range window's state at its offsets, is in the file.
+        ByteWriter w;
+        WritePlotItemRecord(w, p.d->Item(0), false);
+        const std::string record(w.data().begin(), w.data().end());
+        const std::size_t at = bytes.find(record);
+        ASSERT_NE(std::string::npos, at);
+        EXPECT_EQ(p.r->areaWidth, std::uint8_t(bytes[at + 8]) | (std::uint8_t(bytes[at + 9]) << 8));
+        EXPECT_EQ(1, bytes[at + 49]);  // axes shown
+        ByteReader half(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at + 301, 10);
+        EXPECT_EQ(2, half.ext());
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    TDialogDriver driver;
+    Pair q(true, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ(path, q.d->DocumentName());
+    EXPECT_EQ("rango [plano]", q.r->GetCaption());
+    EXPECT_EQ(3, q.d->ActiveMapItem);  // the last mapping item of the document
+    EXPECT_EQ(3, q.r->ActiveMapItem);
+    EXPECT_EQ("x", q.d->render.axisNames[0]);
+    EXPECT_EQ("u", q.r->render.axisNames[0]);
+    EXPECT_EQ("v", q.r->render.axisNames[1]);
+    EXPECT_EQ(1, q.r->axis.axes);
+    EXPECT_EQ(3, q.r->view.centreX);
+    EXPECT_EQ(4, q.r->view.centreY);
+    // The first drawing widens the stored view by 2 %.
+    EXPECT_NEAR(2 * 1.02, double(q.r->view.halfWidth), 1e-12);
+    // The range sketch is the image of the domain's: zz of 1+i is 2i.
+    ASSERT_EQ(3u, q.r->Sketch.size());
+    EXPECT_NEAR(2, double(q.r->Sketch[1].Point.y), 1e-12);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingFiles, LabelsTooLongForTheFileFallBackToXAndY) {
+    test::TempDir dir;
+    const std::string path = dir.file("largo.ma2");
+    {
+        TDialogDriver driver;
+        Pair p(false);
+        ASSERT_NE(nullptr, p.r);
+        p.d->render.axisNames[0] = "abcdefghij";
+        p.r->render.axisNames[0] = "klmnopqrst";
+        const std::string bytes = Saved(p, driver, path);
+        EXPECT_NE(std::string::npos, bytes.find("x,x,"));
+        EXPECT_EQ("abcdefghij", p.d->render.axisNames[0]);
+    }
+    Pair q(false, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ("x", q.d->render.axisNames[0]);
+    EXPECT_EQ("x", q.r->render.axisNames[0]);
+}
+
+TEST(MappingFiles, OlderDocumentsRestoreOrRefitTheRangeViewByTheirVersion) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    p.d->RangeView = {7, 8, 3};
+    p.d->LoadedVersion = 19;
+    p.d->DocumentLoaded();
+    EXPECT_EQ(7, p.r->view.centreX);
+    EXPECT_EQ(3, p.r->view.halfWidth);
+    // Version 18 and older: fitted to the image of the grid (zz of -5..5 x -5..5).
+    p.d->LoadedVersion = 18;
+    p.d->DocumentLoaded();
+    EXPECT_NE(7, p.r->view.centreX);
+    EXPECT_NEAR(0.53 * 100, double(HalfExtent(*p.r)), 1e-9);
+}
+
+TEST(MappingFiles, ADamagedFileGetsTheReadersMessageAndBothWindowsStayUsable) {
+    test::TempDir dir;
+    const std::string path = dir.file("roto.maz");
+    std::ofstream(path, std::ios::binary) << std::string(60, '\x7f');
+    TDialogDriver driver;
+    driver.Expect("OKMBOX").Press(IDOK);
+    Pair p(true, path);
+    ASSERT_NE(nullptr, p.r);
+    ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+    EXPECT_EQ(res::LoadString(411), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ(1, p.d->LastIndex());
+    EXPECT_EQ(3, p.NewMap(driver, "zz") + 1);
+    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_GT(InkOf(*p.r), 100);
+}
+
+TEST(MappingFiles, ADocumentThatGrowsTheInventoryIsDrawnInTheRangeWindow) {
+    test::TempDir dir;
+    const std::string path = dir.file("muchos.maz");
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.d);
+        p.NewMap(driver, "zz");
+        for (int k = 0; k < 60; ++k) {
+            if (!p.d->HasInventoryRoom(false)) {
+                ASSERT_TRUE(p.d->ResizeInventory(p.d->MaxIndex() + 20, true));
+            }
+            ASSERT_TRUE(p.d->AddItem(kItemExplicit, -1, 1, "", "x+" + std::to_string(k % 7) + "/10"));
+            p.d->Item(p.d->LastIndex()).Shown = 1;
+            p.d->CompileItem(p.d->LastIndex());
+        }
+        Saved(p, driver, path);
+    }
+    TDialogDriver driver;
+    Pair q(true);
+    ASSERT_NE(nullptr, q.r);
+    const Inventory* shared = &q.r->Items();
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(q.d->ProcessCommand(kCmFileOpen));
+    EXPECT_EQ(62, q.d->LastIndex());
+    EXPECT_EQ(shared, &q.r->Items());
+    EXPECT_EQ(62, q.r->LastIndex());
+    EXPECT_GT(InkOf(*q.r), 100);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "az");
+    p.d->engine.SetParam('A' - '@', 2);
+    Vec2 q(1, 1);
+    ASSERT_TRUE(p.r->MapThrough(q));
+    EXPECT_EQ(2, q.x);
+    // A parameter changed in the domain window reaches the next drawing and mapping.
+    p.d->engine.SetParam('A' - '@', 3);
+    p.r->SetCursorImage(Vec2(1, 0), true);
+    EXPECT_EQ(3, p.r->CursorPoint.x);
+    p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
+    p.d->CopySketchToRange();
+    EXPECT_EQ(3, p.r->Sketch[1].Point.x);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheCursorMarkerIsDrawnOverTheScene) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
+        TDC dc(bmp);
+        const TColor paper = bmp.Pixel(0, 0);
+        w->CursorShown = true;
+        w->CursorPoint = Vec2(w->view.centreX, w->view.centreY);
+        w->DrawOverlays(dc);
+        TPoint at;
+        w->WorldToPixel(w->CursorPoint, at);
+        int ink = 0;
+        for (int y = at.y - 8; y <= at.y + 8; ++y)
+            for (int x = at.x - 8; x <= at.x + 8; ++x) ink += bmp.Pixel(x, y) != paper;
+        EXPECT_GT(ink, 20);
+        w->CursorShown = false;
+    }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, TheRangeWindowRunsAnXyMapAsFlatProgramsWithTheTreesValues) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    const int n = p.NewMap(driver, "2x-y+sin(x*y)/3", "x+y*exp(x/7)");
+    const std::int64_t before = EvalProgram::Layouts();
+    EXPECT_GT(InkOf(*p.r), 100);
+    EXPECT_GE(EvalProgram::Layouts(), before + 2);
+    for (Vec2 q : {Vec2(0.3L, -1.7L), Vec2(4.9L, 2.25L), Vec2(-3, -3)}) {
+        Vec2 tree = q, flat = q;
+        ASSERT_TRUE(p.r->MapThrough(tree));
+        MapProgramScope scope(p.r->engine, p.d->Item(n));
+        ASSERT_TRUE(scope.u.IsFlat());
+        ASSERT_TRUE(p.r->MapThrough(flat));
+        EXPECT_EQ(tree.x, flat.x);
+        EXPECT_EQ(tree.y, flat.y);
+    }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, NuevoOfThePairsPlaneStartsOverWithTheGridAndNoMap) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    p.r->Sketch.push_back(SketchStartRecord(0, 1, 0));
+    p.d->SetModified(false);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapNewZ));
+    EXPECT_EQ(1, p.d->LastIndex());
+    EXPECT_EQ(-1, p.d->ActiveMapItem);
+    EXPECT_EQ(-1, p.r->ActiveMapItem);
+    EXPECT_TRUE(p.r->Sketch.empty());
+    EXPECT_EQ("k", p.d->Item(0).Texts[0]);
+    // Without a map the range window is fitted to the grid itself.
+    EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
+    int width = 0, height = 0;
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        p.d->MapGrid.RectXLow = -2;
+        p.d->MapGrid.RectXHigh = 4;
+        p.d->MapGrid.LineCounts[0] = 6;
+        p.r->SetClientSize(TSize(333, 222));
+        ProcessPendingEvents();
+        p.r->EvSize(TSize(333, 222));  // the size message
+        width = p.r->areaWidth;
+        height = p.r->areaHeight;
+    }
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        EXPECT_EQ(-2, p.d->MapGrid.RectXLow);
+        EXPECT_EQ(4, p.d->Item(1).RangeTo.re);
+        EXPECT_EQ(6, p.d->Item(0).FamilySteps);
+        EXPECT_NE(300, width);
+        EXPECT_EQ(width, p.d->RangePlacement.width);
+        EXPECT_EQ(height, p.d->RangePlacement.height);
+        // Counts out of bounds: the whole grid takes its defaults.
+        p.d->saveSettings = true;
+        p.d->MapGrid.LineCounts[1] = 201;
+    }
+    TDialogDriver driver;
+    Pair p(false, "", true);
+    ASSERT_NE(nullptr, p.d);
+    EXPECT_EQ(-5, p.d->MapGrid.RectXLow);
+    EXPECT_EQ(10, p.d->Item(0).FamilySteps);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+TEST(MappingPair, AParameterChangedInTheDomainRedrawsTheRangeWindow) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "az");
+    p.d->engine.SetParam('A' - '@', 1);
+    p.d->RebuildUsageMap();
+    TMap2Win::RefreshView(p.r, true);
+    ASSERT_NE(nullptr, p.r->DisplayBitmap());
+    const TMemoryBitmap before = *p.r->DisplayBitmap();
+    p.d->engine.SetParam('A' - '@', 0.5L);
+    p.d->ParameterChanged('A' - '@');
+    ASSERT_NE(nullptr, p.r->DisplayBitmap());
+    int changed = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x) changed += before.Pixel(x, y) != p.r->DisplayBitmap()->Pixel(x, y);
+    EXPECT_GT(changed, 100);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -70,6 +70,9 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_ENABLE(kCmIntersection, CeToolKinds),
     EV_COMMAND_ENABLE(kCmReflect, CeToolKinds), EV_COMMAND_ENABLE(kCmRotate, CeToolKinds),
     EV_COMMAND_ENABLE(kCmTranslate, CeToolKinds), EV_COMMAND_ENABLE(kCmShadeImplicit, CeToolKinds),
+    // zeros, extremes, intersections and shading
+    EV_COMMAND_AND_ID(kCmZeros, CmCalculusTool), EV_COMMAND_AND_ID(kCmExtremes, CmCalculusTool),
+    EV_COMMAND_AND_ID(kCmIntersection, CmCalculusTool), EV_COMMAND_AND_ID(kCmShadeExplicit, CmCalculusTool),
 END_RESPONSE_TABLE;
 
 // ---- new items ----

@@ -255,6 +255,9 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
         record.LetterValue = piece->LetterValue;
         record.Step = piece->Step;
         record.Pen = piece->Pen;
+        record.SelX = piece->SelX;
+        record.SelY = piece->SelY;
+        record.SelZ = piece->SelZ;
         record.T0 = 0;
         record.End = walkStep_;
         Vec3 end;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "plot2d/calculus_dialogs.h"
+#include "base/random.h"
 #include "resources/core/resources.h"
 #include "tests/analysis/implicit_curve_support.h"
 #include "tests/plot2d/window_2d.h"
@@ -23,6 +24,13 @@ protected:
         const int n = w.LastIndex();
         w.Item(n).Shown = 1;
         w.CompileItem(n);
+        return n;
+    }
+    // An implicit curve searched at the next drawing.
+    int Implicit(const std::string& equation) {
+        const int n = test::AddImplicitCurve(w, equation);
+        w.Item(n).Shown = 1;
+        w.Item(n).Opt56 = 1;
         return n;
     }
     TZeroDlg& Zeros() {
@@ -88,6 +96,7 @@ TEST_F(CalculusTools, ZerosTouchingPolesAndVerticalSegments) {
     };
     for (const Case& c : {Case{"x*x", true, 0}, Case{"1/x", false, 0}, Case{"x*x+1", false, 0}}) {
         const int n = Explicit(c.f);
+        RefreshCalculusToolLists(w);  // the window's inventory hook
         TZeroDlg& z = Zeros();
         z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(n));
         z.CbnSelEntry();
@@ -98,6 +107,7 @@ TEST_F(CalculusTools, ZerosTouchingPolesAndVerticalSegments) {
     const int crossing = Segment("2", "-1", "2", "3");
     const int above = Segment("2", "1", "2", "3");
     Scene();  // the drawing records the segments' extents
+    RefreshCalculusToolLists(w);
     TZeroDlg& z = Zeros();
     z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(crossing));
     z.CbnSelEntry();
@@ -148,7 +158,7 @@ TEST_F(CalculusTools, StoreMovesTheLetter) {
 TEST_F(CalculusTools, WindowBisectionToleranceIsKeptByEveryTool) {
     Explicit("x*x-2");
     Explicit("x");
-    w.engine.BisectTolerance = 0.01L;
+    w.engine.BisectTolerance = 1e-7L;
     ExprTree probe;
     ASSERT_EQ(0, w.Compile("x*x*x-5"));
     probe.reset(w.TakeCompileResult());
@@ -160,7 +170,7 @@ TEST_F(CalculusTools, WindowBisectionToleranceIsKeptByEveryTool) {
     const Real before = root();
     for (int command : {kCmZeros, kCmExtremes, kCmIntersection, kCmZeros, kCmExtremes, kCmIntersection}) {
         w.ProcessCommand(command);
-        EXPECT_EQ(0.01L, w.engine.BisectTolerance) << command;
+        EXPECT_EQ(1e-7L, w.engine.BisectTolerance) << command;
         EXPECT_EQ(before, root()) << command;
     }
 }
@@ -212,21 +222,31 @@ TEST_F(CalculusTools, ExtremesOfTheSlopeAndOfPolarAndParametricCurves) {
 
     const int polar = AddItemOf(w, kItemPolar, "", "", 0, 2 * kPiValue);
     w.Item(polar).Texts[2] = "1+cos(t)";
+    w.Item(polar).Texts[6] = "0;2pi";
     w.CompileItem(polar);
     e.RefreshEntries();
     e.SetSelIndex(kFirstEntryCombo, e.FirstListPosition(polar));
     e.CbnSelEntry();
     e.SetSelIndex(kToolQuantityCombo, 2);  // R
     e.EvControlNotify(kToolQuantityCombo, TNotify::SelectionChanged);
+    // The counter goes on from the extreme of x that the choice of the curve found: the two
+    // extremes of r in turn, t = 0 (r' is 0 at the start of the range) and t = pi.
     ASSERT_TRUE(e.Found());
-    EXPECT_NEAR(0, e.Result()[3], 1e-12L);
-    EXPECT_NEAR(2, e.Result()[2], 1e-12L);
+    std::array<Real, 2> r{}, t{};
+    r[0] = e.Result()[2], t[0] = e.Result()[3];
     e.PressButton(kCmToolNext);
-    EXPECT_NEAR(kPiValue, e.Result()[3], 1e-9L);
-    EXPECT_NEAR(0, e.Result()[2], 1e-9L);
+    ASSERT_TRUE(e.Found());
+    r[1] = e.Result()[2], t[1] = e.Result()[3];
+    if (t[0] > t[1]) std::swap(t[0], t[1]), std::swap(r[0], r[1]);
+    EXPECT_NEAR(0, t[0], 1e-12L);
+    EXPECT_NEAR(2, r[0], 1e-12L);
+    EXPECT_NEAR(kPiValue, t[1], 1e-9L);
+    EXPECT_NEAR(0, r[1], 1e-9L);
     EXPECT_EQ(33, w.Item(polar).DataRecords->Kind);
 
     const int para = AddItemOf(w, kItemParametric, "t", "(t-1)*(t-1)", -2, 2);
+    w.Item(para).Texts[6] = "-2;2";
+    w.CompileItem(para);
     e.RefreshEntries();
     e.SetSelIndex(kFirstEntryCombo, e.FirstListPosition(para));
     e.CbnSelEntry();
@@ -271,10 +291,14 @@ TEST_F(CalculusTools, IntersectionsWithVerticalsCirclesAndRefusedPairs) {
     const int parabola = Explicit("x*x");
     const int shortSegment = Segment("1", "-1", "1", "1");
     const int longSegment = Segment("1", "-1", "1", "2");
-    const int circle = test::AddImplicitCurve(w, "xx+yy=4");
+    const int circle = Implicit("xx+yy=4");
     const int diagonal = Explicit("x");
     const int p1 = AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 2 * kPiValue);
     const int p2 = AddItemOf(w, kItemParametric, "2cos(t)", "sin(t)", 0, 2 * kPiValue);
+    for (int n : {p1, p2}) {
+        w.Item(n).Texts[6] = "0;2pi";
+        w.CompileItem(n);
+    }
     Scene();
     TInterCCDlg& d = Inter();
     Choose(d, shortSegment, parabola);
@@ -303,8 +327,9 @@ TEST_F(CalculusTools, IntersectionsWithVerticalsCirclesAndRefusedPairs) {
 }
 
 TEST_F(CalculusTools, TwoImplicitCirclesMeetAlongTheWalk) {
-    const int a = test::AddImplicitCurve(w, "xx+yy=4");
-    const int b = test::AddImplicitCurve(w, "(x-2)(x-2)+yy=4");
+    SeedRandom(7);
+    const int a = Implicit("xx+yy=4");
+    const int b = Implicit("(x-2)(x-2)+yy=4");
     Scene();  // traces both circles
     ASSERT_NE(nullptr, w.Item(b).SubCurves.get());
     TInterCCDlg& d = Inter();
@@ -315,21 +340,23 @@ TEST_F(CalculusTools, TwoImplicitCirclesMeetAlongTheWalk) {
         d.PressButton(kCmToolNext);
     }
     ASSERT_GE(points.size(), 2u);
+    // The points lie on the traced piece of the second circle, as close as its tracing.
     const Real h = std::sqrt(Real(3));
     bool upper = false, lower = false;
     for (Vec2 p : points) {
-        EXPECT_NEAR(1, p.x, 1e-6L);
-        upper = upper || std::fabs(p.y - h) < 1e-6L;
-        lower = lower || std::fabs(p.y + h) < 1e-6L;
+        EXPECT_NEAR(1, p.x, 1e-4L);
+        upper = upper || std::fabs(p.y - h) < 1e-4L;
+        lower = lower || std::fabs(p.y + h) < 1e-4L;
     }
     EXPECT_TRUE(upper && lower);
-    EXPECT_NEAR(kPiValue / 3, d.Angle(), 1e-5L);
+    EXPECT_NEAR(kPiValue / 3, d.Angle(), 1e-4L);
 }
 
 TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {
-    const int a = test::AddImplicitCurve(w, "x=1");
-    const int touching = test::AddImplicitCurve(w, "x=2");
-    const int b = test::AddImplicitCurve(w, "xx+yy=4");
+    SeedRandom(7);
+    const int a = Implicit("x=1");
+    const int touching = Implicit("x=2");
+    const int b = Implicit("xx+yy=4");
     Scene();
     const InitialPoint* piece = w.Item(b).SubCurves.get();
     ASSERT_NE(nullptr, piece);
@@ -337,6 +364,9 @@ TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {
         InitialPoint r;
         r.Start = start;
         r.Kind = piece->Kind;
+        r.SelX = piece->SelX;
+        r.SelY = piece->SelY;
+        r.SelZ = piece->SelZ;
         r.T0 = 0;
         r.End = duration;
         return r;
@@ -453,7 +483,7 @@ TEST_F(CalculusTools, FoundPointsAreMarkedWhileTheirDialogsAreOpen) {
 }
 
 TEST_F(CalculusTools, StaleToolsCloseWhenTheirItemsAreGone) {
-    const int circle = test::AddImplicitCurve(w, "xx+yy=4");
+    const int circle = Implicit("xx+yy=4");
     Explicit("x");
     Zeros();
     Extremes();

@@ -1,6 +1,7 @@
 // The 2D window layers: construction, a new document, closing, the menu checks and the 2D
 // settings record.
 
+#include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 
 #include <numbers>
@@ -144,6 +145,7 @@ void TPlotCWin::CloseStaleDialogs(bool force) {
     TPlotBWin::CloseStaleDialogs(force);
     static const std::int16_t kSlopeKinds[] = {kItemOdeDyDx, -1};
     if (Ivp11Dlg && !force && !HasItemOfKinds(kSlopeKinds)) DropToolDialog(Ivp11Dlg);
+    CloseStaleCalculusTools(*this, force);  // zeros, extremes, intersections, shading
     if (force)
         for (TDlg** d : {&Ivp11Dlg, &ZerosDlg, &InterDlg, &ExtremesDlg, &ShadeDlg, &RiemDlg, &RoulDlg, &EvolDlg,
                          &RevolveDlg, &AreaDlg, &SectionDlg, &SurfRevDlg, &ReflectDlg, &RotateDlg, &TranslateDlg,

@@ -469,7 +469,7 @@ TEST_F(CalculusTools, FoundPointsAreMarkedWhileTheirDialogsAreOpen) {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
         dc.FillRect(TRect(0, 0, w.areaWidth, w.areaHeight), TBrush(TColor(0xFFFFFF)));
-        DrawCalculusToolMarks(w, dc);
+        w.DrawOverlays(dc);
         return NearColour(bmp, p.x, p.y, mark);
     };
     EXPECT_TRUE(marked(Vec2(z.Zero(), 0)));
@@ -492,14 +492,14 @@ TEST_F(CalculusTools, StaleToolsCloseWhenTheirItemsAreGone) {
     // Only the implicit curve left: the intersections stay.
     FreePlotItem(w.Item(1));
     w.Items().LastIndex = 0;
-    CloseStaleCalculusTools(w, false);
+    w.CloseStaleDialogs(false);
     EXPECT_EQ(nullptr, w.ZerosDlg);
     EXPECT_EQ(nullptr, w.ShadeDlg);
     EXPECT_EQ(nullptr, w.ExtremesDlg);
     ASSERT_NE(nullptr, w.InterDlg);
     EXPECT_FALSE(dynamic_cast<TInterCCDlg*>(w.InterDlg)->SetupDone());
     EXPECT_EQ(0, circle);
-    CloseStaleCalculusTools(w, true);
+    w.CloseStaleDialogs(true);
     EXPECT_EQ(nullptr, w.InterDlg);
 }
 

@@ -199,8 +199,9 @@ private:
 // The found points of the open zeros, extremes and intersection dialogs, marked on the display
 // copy (and into a running export) in element colour 1.
 void DrawCalculusToolMarks(TPlotCWin& w, TDC& dc);
-// The open zeros, shading, intersection and extremes dialogs refill their lists (which runs
-// their searches again), in that order.
+// The shading, intersection, zeros and extremes dialogs refill their lists (which runs their
+// searches again), in that order, shown or hidden: the window's refresh of its tool lists after an
+// inventory change that no tool made (a point a tool adds leaves them as they are).
 void RefreshCalculusToolLists(TPlotCWin& w);
 // The intersection dialog's set-up flag cleared; then the tools whose kinds of items are all gone
 // (every one with `all`) closed: zeros and shading without explicit curves, extremes without

@@ -187,7 +187,7 @@ void DrawCalculusToolMarks(TPlotCWin& w, TDC& dc) {
 }
 
 void RefreshCalculusToolLists(TPlotCWin& w) {
-    for (TDlg* d : {w.ZerosDlg, w.ShadeDlg, w.InterDlg, w.ExtremesDlg})
+    for (TDlg* d : {w.ShadeDlg, w.InterDlg, w.ZerosDlg, w.ExtremesDlg})
         if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
 }
 

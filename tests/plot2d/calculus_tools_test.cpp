@@ -387,7 +387,7 @@ TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {
     InitialPoint r = fresh(Vec3(0, 2, 0), quarter * 3);
     Vec3 end;
     const int result = w.TrajectoryCrossing(b, r, touching, end);
-    EXPECT_TRUE(result == 104 || result == -1) << result;
+    EXPECT_EQ(104, result);
 }
 
 // ---- shading ----

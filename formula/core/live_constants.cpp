@@ -111,11 +111,15 @@ int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
 }
 
 int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b, Real tolerance) {
+    // Up to a hundred evaluations of one tree: its flat program runs them.
+    EvalProgram program(tree);
+    return BisectRoot(program, n, a, x, b, tolerance);
+}
+
+int FormulaEngine::BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
     const Real kept = GetParam(n);
     int result = 0;
     bool found = false;
-    // Up to a hundred evaluations of one tree: its flat program runs them.
-    EvalProgram program(tree);
     auto f = [&](Real at, Real& value) {
         const bool ok = program.RunAt(*this, n, at, value);
         if (!ok) result = 1;

@@ -21,15 +21,16 @@ bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int v
                       std::int16_t& counter, Real& root) {
     if (!f) return false;
     const Real kept = e.GetParam(variable);
-    EvalProgram function(f);
+    // Each program is laid out once for the whole scan.
+    EvalProgram function(f), slope(derivative);
     bool found = false;
     for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
         const Real lo = scan.start + Real(counter) * scan.step, hi = lo + scan.step;
         Real x = lo;
-        if (e.BisectRoot(f, variable, lo, x, hi, scan.tolerance) == 0) {
+        if (e.BisectRoot(function, variable, lo, x, hi, scan.tolerance) == 0) {
             found = std::isinf(scan.crossingLimit) || SmallAt(e, function, variable, x, scan.crossingLimit);
         } else if (derivative && scan.touchingLimit >= 0 &&
-                   e.BisectRoot(derivative, variable, lo, x, hi, scan.tolerance) == 0) {
+                   e.BisectRoot(slope, variable, lo, x, hi, scan.tolerance) == 0) {
             found = SmallAt(e, function, variable, x, scan.touchingLimit);
         }
         if (found) root = x;
@@ -45,6 +46,7 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
     const Real kept = e.GetParam(variable);
     std::int16_t& k = state.counter;
     std::int16_t& end = state.end;
+    EvalProgram slope(derivative);
     bool found = false;
     int scanned = 0;
     // Every pass of the loop either scans a subinterval or moves the end state on, so three
@@ -62,7 +64,7 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
         if (!found && end == 0 && k < kScanSubintervals) {
             const Real lo = a + Real(k) * h;
             Real x = lo;
-            if (derivative && e.BisectRoot(derivative, variable, lo, x, lo + h, tolerance) == 0) {
+            if (derivative && e.BisectRoot(slope, variable, lo, x, lo + h, tolerance) == 0) {
                 at = x;
                 found = true;
             }

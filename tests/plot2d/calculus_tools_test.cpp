@@ -287,6 +287,16 @@ TEST_F(CalculusTools, IntersectionsOfTwoGraphsWithTheirAngles) {
     EXPECT_NEAR(0, d.X(), 1e-9L);
 }
 
+TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {
+    w.IsLogAxesWindow = true;
+    Explicit("x");
+    Explicit("x*x", 0, 10);
+    TInterCCDlg& d = Inter();
+    ASSERT_EQ(1, d.State());
+    EXPECT_FALSE(d.IsItemVisible(kDegreesCheck));
+    EXPECT_EQ(std::string::npos, d.GetItemText(kToolReadout).find("z = "));
+}
+
 TEST_F(CalculusTools, IntersectionsWithVerticalsCirclesAndRefusedPairs) {
     const int parabola = Explicit("x*x");
     const int shortSegment = Segment("1", "-1", "1", "1");

@@ -79,6 +79,9 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND(kCmNewPolynomial, CmNewPolynomial), EV_COMMAND(kCmEndPolynomial, CmEndPolynomial),
     EV_COMMAND(kCmPolynomialAttributes, CmPolynomialAttributes), EV_COMMAND(kCmShowPolynomial, CmShowPolynomial),
     EV_COMMAND(kCmPolynomialCoordinates, CmPolynomialCoordinates),
+    // zeros, extremes, intersections and shading
+    EV_COMMAND_AND_ID(kCmZeros, CmCalculusTool), EV_COMMAND_AND_ID(kCmExtremes, CmCalculusTool),
+    EV_COMMAND_AND_ID(kCmIntersection, CmCalculusTool), EV_COMMAND_AND_ID(kCmShadeExplicit, CmCalculusTool),
 END_RESPONSE_TABLE;
 
 // ---- new items ----

@@ -8,6 +8,7 @@
 #include "formula/core/params.h"
 #include "platform/key_poll.h"
 #include "plot2d/item_drawers.h"
+#include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 #include "plot2d/scene_items.h"
 #include "shell/core/messages.h"

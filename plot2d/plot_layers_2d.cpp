@@ -1,6 +1,7 @@
 // The 2D window layers: construction, a new document, closing, the menu checks and the 2D
 // settings record.
 
+#include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 
 #include <numbers>

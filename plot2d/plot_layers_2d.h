@@ -84,6 +84,17 @@ public:
     TWindow* SectionWindow = nullptr;
     // The item whose data records take the points clicked in mouse mode 125 (-1 none).
     std::int16_t MouseDataItem = -1;
+
+    // ---- found points and the crossing search of the calculus tools (plot2d/found_points.cpp) ----
+    // A point item at (x, y), texts written with 14 decimals, the window's point size: compiled,
+    // labelled, drawn, the inventory lists told. Without room: message 4 and -1; else its index.
+    int AddFoundPoint(Real x, Real y);
+    // Whether item b's trajectory from the record's start over the record's duration (its End;
+    // the record starts at time 0) crosses the zero set of implicit curve a: 0 found (the
+    // record's start is the crossing), -1 a zero at an end of the step without a sign change, 104
+    // no sign change, 1 a needed value of a's function failed. `end` is the step's end point;
+    // the record's End becomes the time of the last run's end. X and Y keep their values.
+    int TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end);
 };
 
 class TPlotBWin : public TPlotAWin {
@@ -166,6 +177,10 @@ public:
     // The tool commands greyed without an item of their kinds (see ToolKindsOf).
     void CeToolKinds(TCommandEnabler& ce);
     void CeZeros(TCommandEnabler& ce);
+    // ---- zeros, extremes, intersections and shading (plot2d/calculus_launchers.cpp) ----
+    // The command of 707, 709, 710 or 713: the tool's dialog made on first use; a later use of
+    // the first three finds the next answer first; shown and brought to the top.
+    void CmCalculusTool(int id);
     // The item kinds (ended by -1) a tool command needs, or null for another command.
     static const std::int16_t* ToolKindsOf(int command);
 

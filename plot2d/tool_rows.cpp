@@ -10,6 +10,7 @@
 #include "analysis/trace_dialog.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/combo_dlg.h"
+#include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 
 namespace marlith {
@@ -86,7 +87,14 @@ std::vector<ToolDialogRow> MakeDialogRows() {
     }
     rows.push_back(ToolDialogRow{&ViewDialog<&TPlotCWin::TrajectoryTraceDialog>,
                                  &CloseView<&TPlotCWin::TrajectoryTraceDialog>, false, nullptr});
-    rows.push_back(Row<&TPlotCWin::InterDlg>(kIntersectable));
+    {
+        // The intersection dialog looks for its curves again once something changed.
+        ToolDialogRow inter = Row<&TPlotCWin::InterDlg>(kIntersectable);
+        inter.staleCheck = [](TPlotCWin& w) {
+            if (auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg)) d->ClearSetupDone();
+        };
+        rows.push_back(inter);
+    }
     rows.push_back(Row<&TPlotCWin::ZerosDlg>(kExplicit));
     rows.push_back(Row<&TPlotCWin::SurfRevDlg>(kCurves));
     rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
@@ -131,12 +139,36 @@ bool IvpStart(TDlg* dialog, Vec2& p, bool always) {
     return true;
 }
 
+bool FoundZero(TPlotCWin& w, Vec2& p) {
+    auto* d = dynamic_cast<TZeroDlg*>(w.ZerosDlg);
+    if (!ToolShown(d) || !d->Found()) return false;
+    p = Vec2(d->Zero(), 0);
+    return true;
+}
+
+bool FoundExtreme(TPlotCWin& w, Vec2& p) {
+    auto* d = dynamic_cast<TExtrDlg*>(w.ExtremesDlg);
+    if (!ToolShown(d) || !d->Found()) return false;
+    p = Vec2(d->Result()[0], d->Result()[1]);
+    return true;
+}
+
+bool FoundIntersection(TPlotCWin& w, Vec2& p) {
+    auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg);
+    if (!ToolShown(d) || d->State() != 1) return false;
+    p = Vec2(d->X(), d->Y());
+    return true;
+}
+
 std::vector<FoundPointRow> MakeFoundPointRows() {
     return {
+        {&FoundZero, kMarkerArrowFromAbove, 5, true, true, false},
+        {&FoundExtreme, kMarkerDiagonalCross, 7, true, true, false},
         {&TracedPoint, kMarkerPlus, 7, true, true, true},
         {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false, true,
          true},
         {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false, true, true},
+        {&FoundIntersection, kMarkerPlus, 7, true, false, false},
     };
 }
 

@@ -160,6 +160,11 @@ public:
     bool SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out);
     // 0 root in x; 1 an evaluation failed; 2 the sign changes across a jump; 104 no sign change.
     int BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b);
+    // The same, halving until the bracket is narrower than `tolerance` (the window's
+    // BisectTolerance is neither read nor changed): the searches of the tools pass their own.
+    int BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b, Real tolerance);
+    // The same on the tree's flat program, laid out once by a caller that bisects it many times.
+    int BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance);
 
     // ---- integrands of solids of revolution (f the upper curve, g the lower, both in X) ----
     // The new tree pi (R^2 - r^2) of the washer cut at x when the region between the curves turns

@@ -107,11 +107,19 @@ bool FormulaEngine::EvalIntegral(ExprNode* n) {
 }
 
 int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
+    return BisectRoot(tree, n, a, x, b, BisectTolerance);
+}
+
+int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b, Real tolerance) {
+    // Up to a hundred evaluations of one tree: its flat program runs them.
+    EvalProgram program(tree);
+    return BisectRoot(program, n, a, x, b, tolerance);
+}
+
+int FormulaEngine::BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
     const Real kept = GetParam(n);
     int result = 0;
     bool found = false;
-    // Up to a hundred evaluations of one tree: its flat program runs them.
-    EvalProgram program(tree);
     auto f = [&](Real at, Real& value) {
         const bool ok = program.RunAt(*this, n, at, value);
         if (!ok) result = 1;
@@ -148,7 +156,7 @@ int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b) {
         if ((fx > 0) == aPositive) a = x;
         else b = x;
         ++halvings;
-        done = b - a < BisectTolerance || halvings >= 101;
+        done = b - a < tolerance || halvings >= 101;
     }
     if (result == 0 && std::fabs(fx) > BisectZeroLimit) result = 2;
     SetParam(n, kept);

@@ -308,6 +308,14 @@ constexpr int kCmIvpDeleteAll = 54;
 constexpr int kCmIvpEndPoint = 724;
 // The integral dialogs.
 constexpr int kCmIntegralValue = 761;
+// The zeros, extremes, intersections and shading dialogs.
+constexpr int kCmToolNext = 743;       // "siguiente", "siguiente extremo de", "siguiente intersección"
+constexpr int kCmToolStore = 57;       // "guardar x como", "guardar"
+constexpr int kCmToolMarkPoint = 712;  // "graficar punto", "marcar punto"
+constexpr int kCmShadeAdd = 91;        // "sombrear"
+constexpr int kCmShadeColour = 206;    // "color"
+constexpr int kCmShadeDelete = 52;     // "borrar"
+constexpr int kCmShadeDeleteAll = 54;  // "borrar todos"
 
 namespace command_ids_check {
 

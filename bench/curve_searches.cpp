@@ -1,0 +1,199 @@
+// Cost of the zeros, extremes and intersections searches (plot2d/core/curve_searches.h) against
+// the same searches hand-written in long double C++ with the functions written as C++, over the
+// same 101 subintervals of [-5, 5], in the same run:
+// - all zeros of sin(10x), of a polynomial of degree 8 and of x^2 - 2 (one round of "siguiente":
+//   the searches called until they have gone once across the range), with the derivative as the
+//   zeros dialog gives it for touching zeros;
+// - the extremes of x^3 - 3x (the zeros of its derivative);
+// - the intersections of y = x with y = x^2 (the zeros of their difference).
+// Each iteration runs ours and then the hand-written loop; the counters keep the lowest time of
+// each, their ratio (target: at most 1.5) and whether both found the same roots within the
+// bisection tolerance.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "bench/paired_runs.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+#include "plot2d/core/curve_searches.h"
+
+namespace {
+
+using namespace marlith;
+using bench::Pair;
+
+constexpr Real kA = -5, kB = 5;
+constexpr Real kTolerance = (kB - kA) * 1e-16L;
+constexpr Real kCrossingLimit = 5;  // half the height of a view -5..5
+
+ExprTree Compile(FormulaEngine& e, const char* text) {
+    if (e.Compile(text) != 0) std::abort();
+    return ExprTree(e.TakeCompileResult());
+}
+
+// ---- hand-written: the engine's bisection rule on a C++ function ----
+
+using Fn = std::function<Real(Real)>;
+
+// 0 root in x; 2 no zero at the last midpoint; 104 no sign change.
+int HandBisect(const Fn& f, Real a, Real& x, Real b, Real tolerance) {
+    const Real fa = f(a);
+    if (std::fabs(fa) < 1e-16L) return x = a, 0;
+    const Real fb = f(b);
+    if (std::fabs(fb) < 1e-16L) return x = b, 0;
+    const bool positive = fa > 0;
+    if ((fb > 0) == positive) return 104;
+    Real fx = 0;
+    for (int halvings = 0;;) {
+        x = (a + b) / 2;
+        fx = f(x);
+        if ((fx > 0) == positive) a = x;
+        else b = x;
+        if (b - a < tolerance || ++halvings >= 101) break;
+    }
+    return std::fabs(fx) > 1e-5L ? 2 : 0;
+}
+
+// Every root of one round, zeros-dialog style (touching zeros through the derivative).
+std::vector<Real> HandZeros(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit) {
+    std::vector<Real> roots;
+    const Real h = (kB - kA) * kScanStepFactor;
+    for (int k = 0; k < kScanSubintervals; ++k) {
+        const Real lo = kA + Real(k) * h, hi = lo + h;
+        Real x = lo;
+        if (HandBisect(f, lo, x, hi, kTolerance) == 0) {
+            if (std::fabs(f(x)) < crossingLimit) roots.push_back(x);
+        } else if (d && touchingLimit >= 0 && HandBisect(d, lo, x, hi, kTolerance) == 0 &&
+                   std::fabs(f(x)) < touchingLimit) {
+            roots.push_back(x);
+        }
+    }
+    return roots;
+}
+
+std::vector<Real> HandExtremes(const Fn& d) {
+    std::vector<Real> roots;
+    const Real h = (kB - kA) * kScanStepFactor;
+    for (int k = 0; k < kScanSubintervals; ++k) {
+        const Real lo = kA + Real(k) * h;
+        Real x = lo;
+        if (HandBisect(d, lo, x, lo + h, kTolerance) == 0) roots.push_back(x);
+    }
+    return roots;
+}
+
+// ---- ours: the searches called as the dialogs call them, once across the range ----
+
+std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real crossingLimit, Real touchingLimit) {
+    SubintervalScan scan;
+    scan.start = kA;
+    scan.step = (kB - kA) * kScanStepFactor;
+    scan.tolerance = kTolerance;
+    scan.crossingLimit = crossingLimit;
+    scan.touchingLimit = touchingLimit;
+    std::vector<Real> roots;
+    std::int16_t counter = 0;
+    for (int scanned = 0; scanned < kScanSubintervals;) {
+        const int before = counter;
+        Real x = 0;
+        const bool found = ScanSubintervals(e, f, d, ParamIndexX, scan, counter, x);
+        if (!found) break;
+        const int advance = (counter - before + kScanSubintervals) % kScanSubintervals;
+        scanned += advance == 0 ? kScanSubintervals : advance;
+        if (scanned <= kScanSubintervals) roots.push_back(x);
+    }
+    return roots;
+}
+
+std::vector<Real> OurExtremes(FormulaEngine& e, ExprNode* d) {
+    std::vector<Real> roots;
+    ExtremeScanState state;
+    Real x = 0;
+    while (NextExtreme(e, d, ParamIndexX, kA, kB, false, kTolerance, state, x)) {
+        if (!roots.empty() && x <= roots.back()) break;  // round again
+        roots.push_back(x);
+    }
+    return roots;
+}
+
+bool Same(const std::vector<Real>& a, const std::vector<Real>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (std::fabs(a[k] - b[k]) > 1e-12L) return false;
+    return true;
+}
+
+struct Case {
+    const char* f;
+    Fn hf, hd;
+};
+
+const Case kZeroCases[] = {
+    {"sin(10x)", [](Real x) { return std::sin(10 * x); }, [](Real x) { return 10 * std::cos(10 * x); }},
+    {"(xx-1)(xx-4)(xx-9)(xx-16)/1000",
+     [](Real x) { return (x * x - 1) * (x * x - 4) * (x * x - 9) * (x * x - 16) / 1000; },
+     [](Real x) {
+         const Real u = x * x;
+         // d/dx of the product of (u - c): 2x times the sum of the products of three factors.
+         return 2 * x *
+                ((u - 4) * (u - 9) * (u - 16) + (u - 1) * (u - 9) * (u - 16) + (u - 1) * (u - 4) * (u - 16) +
+                 (u - 1) * (u - 4) * (u - 9)) /
+                1000;
+     }},
+    {"xx-2", [](Real x) { return x * x - 2; }, [](Real x) { return 2 * x; }},
+};
+
+void BM_Zeros(benchmark::State& state) {
+    FormulaEngine e;
+    e.SetupEngine();
+    const Case& c = kZeroCases[state.range(0)];
+    // The derivative as the compilation of an explicit curve builds it.
+    ExprTree f = Compile(e, c.f);
+    ExprNode* derivative = nullptr;
+    e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
+    ExprTree d(derivative);
+    std::vector<Real> ours, hand;
+    Pair(
+        state, [&] { ours = OurZeros(e, f.get(), d.get(), kCrossingLimit, kTolerance); },
+        [&] { hand = HandZeros(c.hf, c.hd, kCrossingLimit, kTolerance); }, [&] { return Same(ours, hand); });
+    state.counters["roots"] = double(ours.size());
+    state.SetLabel(c.f);
+}
+BENCHMARK(BM_Zeros)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_ExtremesOfCubic(benchmark::State& state) {
+    FormulaEngine e;
+    e.SetupEngine();
+    ExprTree d = Compile(e, "3xx-3");
+    std::vector<Real> ours, hand;
+    Pair(
+        state, [&] { ours = OurExtremes(e, d.get()); },
+        [&] { hand = HandExtremes([](Real x) { return 3 * x * x - 3; }); }, [&] { return Same(ours, hand); });
+    state.counters["roots"] = double(ours.size());
+}
+BENCHMARK(BM_ExtremesOfCubic)->Unit(benchmark::kMillisecond);
+
+void BM_IntersectionsOfTwoGraphs(benchmark::State& state) {
+    FormulaEngine e;
+    e.SetupEngine();
+    ExprTree g = Compile(e, "x-xx"), dg = Compile(e, "1-2x");
+    std::vector<Real> ours, hand;
+    const Real inf = std::numeric_limits<Real>::infinity();
+    Pair(
+        state, [&] { ours = OurZeros(e, g.get(), dg.get(), inf, 1e-16L); },
+        [&] { hand = HandZeros([](Real x) { return x - x * x; }, [](Real x) { return 1 - 2 * x; }, inf, 1e-16L); },
+        [&] { return Same(ours, hand); });
+    state.counters["roots"] = double(ours.size());
+}
+BENCHMARK(BM_IntersectionsOfTwoGraphs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

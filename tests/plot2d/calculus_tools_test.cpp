@@ -1,0 +1,517 @@
+// The zeros, extremes, intersections and shading tools of the 2D window, through their commands
+// and dialogs.
+
+#include <cmath>
+#include <numbers>
+
+#include "plot2d/calculus_dialogs.h"
+#include "base/random.h"
+#include "resources/core/resources.h"
+#include "tests/analysis/implicit_curve_support.h"
+#include "tests/plot2d/window_2d.h"
+
+namespace marlith {
+namespace {
+
+constexpr Real kSqrt2 = 1.41421356237309504880L;
+constexpr Real kPiValue = std::numbers::pi_v<Real>;
+
+class CalculusTools : public Window2D {
+protected:
+    int Explicit(const std::string& f, Real a = -5, Real b = 5) { return AddItemOf(w, kItemExplicit, "", f, a, b); }
+    int Segment(const std::string& x0, const std::string& y0, const std::string& x1, const std::string& y1) {
+        EXPECT_TRUE(w.AddItem(kItemSegment, 0, 1, x0, y0, x1, y1));
+        const int n = w.LastIndex();
+        w.Item(n).Shown = 1;
+        w.CompileItem(n);
+        return n;
+    }
+    // An implicit curve searched at the next drawing.
+    int Implicit(const std::string& equation) {
+        const int n = test::AddImplicitCurve(w, equation);
+        w.Item(n).Shown = 1;
+        w.Item(n).Opt56 = 1;
+        return n;
+    }
+    TZeroDlg& Zeros() {
+        w.ProcessCommand(kCmZeros);
+        return *dynamic_cast<TZeroDlg*>(w.ZerosDlg);
+    }
+    TExtrDlg& Extremes() {
+        w.ProcessCommand(kCmExtremes);
+        return *dynamic_cast<TExtrDlg*>(w.ExtremesDlg);
+    }
+    TInterCCDlg& Inter() {
+        w.ProcessCommand(kCmIntersection);
+        return *dynamic_cast<TInterCCDlg*>(w.InterDlg);
+    }
+    TShadeDlg& Shade() {
+        w.ProcessCommand(kCmShadeExplicit);
+        return *dynamic_cast<TShadeDlg*>(w.ShadeDlg);
+    }
+    // Selects inventory items in the two lists of a two-list dialog.
+    void Choose(T2ComboDlg& d, int first, int second) {
+        d.SetSelIndex(kFirstEntryCombo, d.FirstListPosition(first));
+        d.CbnSelEntry();
+        d.SetSelIndex(kSecondEntryCombo, d.SecondListPosition(second));
+        d.CbnSelSecondEntry();
+    }
+    // The text of the last message box since the last call ("" when none).
+    std::string Message() {
+        std::string text;
+        for (std::size_t k = seen; k < driver.Shown().size(); ++k)
+            if (driver.Shown()[k].name == "OKMBOX") text = driver.Shown()[k].texts.at(231);
+        seen = driver.Shown().size();
+        return text;
+    }
+    int Records(int n, std::int16_t kind) const {
+        int count = 0;
+        for (const DataRecord* r = w.Item(n).DataRecords.get(); r; r = r->Next) count += r->Kind == kind ? 1 : 0;
+        return count;
+    }
+    std::size_t seen = 0;
+};
+
+// ---- zeros ----
+
+TEST_F(CalculusTools, ZerosGoRightAndAroundThroughTheCommand) {
+    const int n = Explicit("x*x-2");
+    TZeroDlg& z = Zeros();
+    ASSERT_TRUE(z.Found());
+    EXPECT_NEAR(-kSqrt2, z.Zero(), 1e-12L);
+    EXPECT_EQ(w.FormatValue(z.Zero()), z.GetItemText(kToolReadout));
+    w.ProcessCommand(kCmZeros);  // a later use finds the next one
+    EXPECT_NEAR(kSqrt2, z.Zero(), 1e-12L);
+    z.PressButton(kCmToolNext);
+    EXPECT_NEAR(-kSqrt2, z.Zero(), 1e-12L);
+    EXPECT_EQ(2, Records(n, kZeroRecord)) << "the same zero is recorded once";
+    EXPECT_EQ("corte-x", w.Item(n).DataRecords->Name);
+}
+
+TEST_F(CalculusTools, ZerosTouchingPolesAndVerticalSegments) {
+    struct Case {
+        const char* f;
+        bool found;
+        Real x;
+    };
+    for (const Case& c : {Case{"x*x", true, 0}, Case{"1/x", false, 0}, Case{"x*x+1", false, 0}}) {
+        const int n = Explicit(c.f);
+        w.RefreshToolLists(false);  // the window's inventory hook
+        TZeroDlg& z = Zeros();
+        z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(n));
+        z.CbnSelEntry();
+        EXPECT_EQ(c.found, z.Found()) << c.f;
+        if (c.found) EXPECT_NEAR(c.x, z.Zero(), 1e-9L) << c.f;
+        else EXPECT_EQ("no se encontró", z.GetItemText(kToolReadout)) << c.f;
+    }
+    const int crossing = Segment("2", "-1", "2", "3");
+    const int above = Segment("2", "1", "2", "3");
+    Scene();  // the drawing records the segments' extents
+    w.RefreshToolLists(false);
+    TZeroDlg& z = Zeros();
+    z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(crossing));
+    z.CbnSelEntry();
+    ASSERT_TRUE(z.Found());
+    EXPECT_NEAR(2, z.Zero(), 1e-15L);
+    z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(above));
+    z.CbnSelEntry();
+    EXPECT_FALSE(z.Found());
+}
+
+TEST_F(CalculusTools, GraphPointFollowsTheInventoryRoomTest) {
+    Explicit("x*x-2");
+    Explicit("x");
+    TZeroDlg& z = Zeros();
+    ASSERT_TRUE(z.Found());
+    EXPECT_TRUE(z.IsItemEnabled(kCmToolMarkPoint));
+    const int before = w.LastIndex();
+    z.PressButton(kCmToolMarkPoint);
+    ASSERT_EQ(before + 1, w.LastIndex());
+    const PlotItem& p = w.Item(w.LastIndex());
+    EXPECT_EQ(kItemPoint2D, p.Type);
+    EXPECT_NEAR(-kSqrt2, std::stold(p.Texts[0]), 1e-13L);
+    EXPECT_NEAR(0, std::stold(p.Texts[1]), 1e-13L);
+    // The inventory full: the button is grey and the inventory stays as it is.
+    ASSERT_TRUE(w.ResizeInventory(w.LastIndex(), true));
+    z.FindNext();
+    EXPECT_TRUE(z.Found());
+    EXPECT_FALSE(z.IsItemEnabled(kCmToolMarkPoint));
+    // One free place: the button is on, as the inventory's own test says.
+    ASSERT_TRUE(w.ResizeInventory(w.LastIndex() + 1, true));
+    z.FindNext();
+    EXPECT_TRUE(z.IsItemEnabled(kCmToolMarkPoint));
+    z.PressButton(kCmToolMarkPoint);
+    EXPECT_EQ(w.MaxIndex(), w.LastIndex());
+    EXPECT_FALSE(z.IsItemEnabled(kCmToolMarkPoint));
+}
+
+TEST_F(CalculusTools, StoreMovesTheLetter) {
+    Explicit("x*x-2");
+    TZeroDlg& z = Zeros();
+    z.SetSelIndex(kToolLetterCombo, 2);  // C
+    z.PressButton(kCmToolStore);
+    EXPECT_NEAR(-kSqrt2, w.engine.GetParam(3), 1e-12L);
+}
+
+// The searches stop at tolerances of their own: a bisection at the window's tolerance (the
+// formulas' and the shadings' searches) gives the same value before and after every tool.
+TEST_F(CalculusTools, WindowBisectionToleranceIsKeptByEveryTool) {
+    Explicit("x*x-2");
+    Explicit("x");
+    w.engine.BisectTolerance = 1e-7L;
+    ExprTree probe;
+    ASSERT_EQ(0, w.Compile("x*x*x-5"));
+    probe.reset(w.TakeCompileResult());
+    auto root = [&] {
+        Real x = 0;
+        EXPECT_EQ(0, w.engine.BisectRoot(probe.get(), ParamIndexX, 0, x, 3));
+        return x;
+    };
+    const Real before = root();
+    for (int command : {kCmZeros, kCmExtremes, kCmIntersection, kCmZeros, kCmExtremes, kCmIntersection}) {
+        w.ProcessCommand(command);
+        EXPECT_EQ(1e-7L, w.engine.BisectTolerance) << command;
+        EXPECT_EQ(before, root()) << command;
+    }
+}
+
+// ---- extremes ----
+
+TEST_F(CalculusTools, ExtremesFreeAndLocked) {
+    const int n = Explicit("x*x*x-3x");
+    TExtrDlg& e = Extremes();
+    std::vector<Real> xs;
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0) w.ProcessCommand(kCmExtremes);
+        ASSERT_TRUE(e.Found());
+        xs.push_back(e.Result()[0]);
+    }
+    ASSERT_EQ(3u, xs.size());
+    EXPECT_NEAR(-1, xs[0], 1e-9L);
+    EXPECT_NEAR(1, xs[1], 1e-9L);
+    EXPECT_NEAR(-1, xs[2], 1e-9L);
+    w.ProcessCommand(kCmExtremes);
+    EXPECT_NEAR(-2, e.Result()[1], 1e-9L);
+    EXPECT_NE(std::string::npos, e.GetItemText(kToolReadout).find("x = "));
+    EXPECT_EQ("extremo y: (x,y)", w.Item(n).DataRecords->Name);
+    EXPECT_EQ(30, w.Item(n).DataRecords->Kind);
+
+    // Locked: the ends take their turns.
+    w.Item(n).RangeLocked = 1;
+    e.CbnSelEntry();
+    std::vector<Real> locked{e.Result()[0]};
+    for (int k = 0; k < 4; ++k) {
+        e.PressButton(kCmToolNext);
+        ASSERT_TRUE(e.Found());
+        locked.push_back(e.Result()[0]);
+    }
+    const std::vector<Real> expected{-5, -1, 1, 5, -5};
+    for (std::size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(expected[k], locked[k], 1e-9L) << k;
+}
+
+TEST_F(CalculusTools, ExtremesOfTheSlopeAndOfPolarAndParametricCurves) {
+    const int cubic = Explicit("x*x*x-3x");
+    TExtrDlg& e = Extremes();
+    e.SetSelIndex(kToolQuantityCombo, 1);  // Y'
+    e.EvControlNotify(kToolQuantityCombo, TNotify::SelectionChanged);
+    ASSERT_TRUE(e.Found());
+    EXPECT_NEAR(0, e.Result()[0], 1e-9L);
+    EXPECT_NEAR(0, e.Result()[1], 1e-9L);
+    EXPECT_NEAR(-3, e.Result()[2], 1e-9L);
+    EXPECT_EQ(34, w.Item(cubic).DataRecords->Kind);
+
+    const int polar = AddItemOf(w, kItemPolar, "", "", 0, 2 * kPiValue);
+    w.Item(polar).Texts[2] = "1+cos(t)";
+    w.Item(polar).Texts[6] = "0;2pi";
+    w.CompileItem(polar);
+    e.RefreshEntries();
+    e.SetSelIndex(kFirstEntryCombo, e.FirstListPosition(polar));
+    e.CbnSelEntry();
+    e.SetSelIndex(kToolQuantityCombo, 2);  // R
+    e.EvControlNotify(kToolQuantityCombo, TNotify::SelectionChanged);
+    // The counter goes on from the extreme of x that the choice of the curve found: the two
+    // extremes of r in turn, t = 0 (r' is 0 at the start of the range) and t = pi.
+    ASSERT_TRUE(e.Found());
+    std::array<Real, 2> r{}, t{};
+    r[0] = e.Result()[2], t[0] = e.Result()[3];
+    e.PressButton(kCmToolNext);
+    ASSERT_TRUE(e.Found());
+    r[1] = e.Result()[2], t[1] = e.Result()[3];
+    if (t[0] > t[1]) std::swap(t[0], t[1]), std::swap(r[0], r[1]);
+    EXPECT_NEAR(0, t[0], 1e-12L);
+    EXPECT_NEAR(2, r[0], 1e-12L);
+    EXPECT_NEAR(kPiValue, t[1], 1e-9L);
+    EXPECT_NEAR(0, r[1], 1e-9L);
+    EXPECT_EQ(33, w.Item(polar).DataRecords->Kind);
+
+    const int para = AddItemOf(w, kItemParametric, "t", "(t-1)*(t-1)", -2, 2);
+    w.Item(para).Texts[6] = "-2;2";
+    w.CompileItem(para);
+    e.RefreshEntries();
+    e.SetSelIndex(kFirstEntryCombo, e.FirstListPosition(para));
+    e.CbnSelEntry();
+    e.SetSelIndex(kToolQuantityCombo, 1);  // Y
+    e.EvControlNotify(kToolQuantityCombo, TNotify::SelectionChanged);
+    ASSERT_TRUE(e.Found());
+    EXPECT_NEAR(1, e.Result()[3], 1e-9L);
+    e.SetSelIndex(kToolValueCombo, 3);  // T
+    e.SetSelIndex(kToolLetterCombo, 1);  // B
+    e.PressButton(kCmToolStore);
+    EXPECT_NEAR(1, w.engine.GetParam(2), 1e-9L);
+}
+
+// ---- intersections ----
+
+TEST_F(CalculusTools, IntersectionsOfTwoGraphsWithTheirAngles) {
+    const int line = Explicit("x");
+    const int parabola = Explicit("x*x", 0, 10);
+    TInterCCDlg& d = Inter();
+    Choose(d, line, parabola);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(0, d.X(), 1e-9L);
+    EXPECT_NEAR(0.785398L, d.Angle(), 1e-6L);
+    w.ProcessCommand(kCmIntersection);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(1, d.X(), 1e-9L);
+    EXPECT_NEAR(1, d.Y(), 1e-9L);
+    EXPECT_NEAR(0.321751L, d.Angle(), 1e-6L);
+    EXPECT_EQ(2, Records(line, kIntersectionRecord));
+    EXPECT_EQ(2, Records(parabola, kIntersectionRecord));
+    // Degrees: the angle line in degrees.
+    d.SetCheck(kDegreesCheck, 1);
+    d.PressButton(kDegreesCheck);
+    EXPECT_TRUE(w.settings2D.intersectionDegrees);
+    EXPECT_NE(std::string::npos, d.GetItemText(kToolReadout).find("z = " + w.FormatValue(d.Angle() * 180 / kPiValue)));
+    // Over the overlap 0..5 only: the searches go round between the two points.
+    d.PressButton(kCmToolNext);
+    EXPECT_NEAR(0, d.X(), 1e-9L);
+}
+
+TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {
+    w.IsLogAxesWindow = true;
+    Explicit("x");
+    Explicit("x*x", 0, 10);
+    TInterCCDlg& d = Inter();
+    ASSERT_EQ(1, d.State());
+    EXPECT_FALSE(d.IsItemVisible(kDegreesCheck));
+    EXPECT_EQ(std::string::npos, d.GetItemText(kToolReadout).find("z = "));
+}
+
+TEST_F(CalculusTools, IntersectionsWithVerticalsCirclesAndRefusedPairs) {
+    const int parabola = Explicit("x*x");
+    const int shortSegment = Segment("1", "-1", "1", "1");
+    const int longSegment = Segment("1", "-1", "1", "2");
+    const int circle = Implicit("xx+yy=4");
+    const int diagonal = Explicit("x");
+    const int p1 = AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 2 * kPiValue);
+    const int p2 = AddItemOf(w, kItemParametric, "2cos(t)", "sin(t)", 0, 2 * kPiValue);
+    for (int n : {p1, p2}) {
+        w.Item(n).Texts[6] = "0;2pi";
+        w.CompileItem(n);
+    }
+    Scene();
+    TInterCCDlg& d = Inter();
+    Choose(d, shortSegment, parabola);
+    EXPECT_EQ(0, d.State()) << "(1, 1) lies on the segment's end";
+    Choose(d, longSegment, parabola);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(1, d.X(), 1e-15L);
+    EXPECT_NEAR(1, d.Y(), 1e-15L);
+
+    Choose(d, circle, diagonal);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(std::fabs(d.X()), kSqrt2, 1e-9L);
+    EXPECT_NEAR(d.X(), d.Y(), 1e-9L);
+    EXPECT_NEAR(kPiValue / 2, d.Angle(), 1e-9L);
+    const Real first = d.X();
+    d.PressButton(kCmToolNext);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(-first, d.X(), 1e-9L);
+
+    Choose(d, p1, p2);
+    EXPECT_EQ(0, d.State());
+    EXPECT_EQ("no se encontró", d.GetItemText(kToolReadout));
+    Choose(d, p1, p1);
+    d.PressButton(kCmToolNext);
+    EXPECT_EQ(res::LoadString(423), Message());
+}
+
+TEST_F(CalculusTools, TwoImplicitCirclesMeetAlongTheWalk) {
+    SeedRandom(7);
+    const int a = Implicit("xx+yy=4");
+    const int b = Implicit("(x-2)(x-2)+yy=4");
+    Scene();  // traces both circles
+    ASSERT_NE(nullptr, w.Item(b).SubCurves.get());
+    TInterCCDlg& d = Inter();
+    Choose(d, a, b);
+    std::vector<Vec2> points;
+    for (int k = 0; k < 3 && d.State() == 1; ++k) {
+        points.emplace_back(d.X(), d.Y());
+        d.PressButton(kCmToolNext);
+    }
+    ASSERT_GE(points.size(), 2u);
+    // The points lie on the traced piece of the second circle, as close as its tracing.
+    const Real h = std::sqrt(Real(3));
+    bool upper = false, lower = false;
+    for (Vec2 p : points) {
+        EXPECT_NEAR(1, p.x, 1e-4L);
+        upper = upper || std::fabs(p.y - h) < 1e-4L;
+        lower = lower || std::fabs(p.y + h) < 1e-4L;
+    }
+    EXPECT_TRUE(upper && lower);
+    EXPECT_NEAR(kPiValue / 3, d.Angle(), 1e-4L);
+}
+
+TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {
+    SeedRandom(7);
+    const int a = Implicit("x=1");
+    const int touching = Implicit("x=2");
+    const int b = Implicit("xx+yy=4");
+    Scene();
+    const InitialPoint* piece = w.Item(b).SubCurves.get();
+    ASSERT_NE(nullptr, piece);
+    auto fresh = [&](Vec3 start, Real duration) {
+        InitialPoint r;
+        r.Start = start;
+        r.Kind = piece->Kind;
+        r.SelX = piece->SelX;
+        r.SelY = piece->SelY;
+        r.SelZ = piece->SelZ;
+        r.T0 = 0;
+        r.End = duration;
+        return r;
+    };
+    // A whole turn's quarter from (2, 0) either way crosses x = 1 once.
+    const Real quarter = (piece->End - piece->T0) / 4;
+    for (Real d : {quarter, -quarter}) {
+        InitialPoint r = fresh(Vec3(2, 0, 0), d * 1.5L);
+        Vec3 end;
+        const Real x = w.engine.GetParam(ParamIndexX);
+        const int result = w.TrajectoryCrossing(b, r, a, end);
+        if (result == 104) continue;  // the other way round: no crossing within the step
+        ASSERT_EQ(0, result);
+        EXPECT_NEAR(1, r.Start.x, 1e-9L);
+        EXPECT_EQ(x, w.engine.GetParam(ParamIndexX));
+    }
+    // The circle touches x = 2 at (2, 0) without crossing it.
+    InitialPoint r = fresh(Vec3(0, 2, 0), quarter * 3);
+    Vec3 end;
+    const int result = w.TrajectoryCrossing(b, r, touching, end);
+    EXPECT_EQ(104, result);
+}
+
+// ---- shading ----
+
+TEST_F(CalculusTools, ShadingStylesLettersAndRefusals) {
+    const int f = Explicit("x*x");
+    const int g = Explicit("x");
+    TShadeDlg& s = Shade();
+    for (int k = 0; k < 10; ++k) s.PressButton(kCmShadeAdd);
+    ASSERT_EQ(10u, w.Shades.size());
+    EXPECT_EQ(0, ShadeHatchStyle(w.Shades[9]));
+    EXPECT_EQ(1, ShadeHatchStyle(w.Shades[8]));
+    EXPECT_EQ(2, ShadeHatchStyle(w.Shades[7]));
+    EXPECT_EQ(0, ShadeHatchStyle(w.Shades[0])) << "the tenth";
+    EXPECT_EQ(0, w.Shades[0].IntervalOnly);
+    EXPECT_EQ(0, w.Shades[0].Left);
+    EXPECT_EQ(0, w.Shades[0].Right);
+    s.PressButton(kCmShadeDeleteAll);
+    EXPECT_TRUE(w.Shades.empty());
+    EXPECT_FALSE(s.IsItemEnabled(kCmShadeDelete));
+
+    // An interval tied to B and C, between the two curves.
+    Choose(s, f, g);
+    s.SetCheck(kShadeBetweenRadio, 1);
+    s.SetCheck(kShadeIntervalCheck, 1);
+    s.SetItemText(kShadeLeftEdit, "2@B");
+    s.SetItemText(kShadeRightEdit, "5@C");
+    s.PressButton(kCmShadeAdd);
+    ASSERT_EQ(1u, w.Shades.size());
+    const ShadeRecord r = w.Shades[0];
+    EXPECT_EQ(s.HatchCounter() == 0 ? 8 : s.HatchCounter() - 1 + 9 * 2 + 225 * 3, r.Packed);
+    EXPECT_EQ(2, ShadeLeftLetter(r));
+    EXPECT_EQ(3, ShadeRightLetter(r));
+    EXPECT_EQ(g, r.Bound);
+    EXPECT_EQ(2, w.engine.GetParam(2));
+    EXPECT_EQ(5, w.engine.GetParam(3));
+    EXPECT_EQ("entre {" + w.DescribeItem(f, 255) + " ; " + w.DescribeItem(g, 255) + "}", s.GetString(kShadeList, 0));
+
+    // X is no letter of an end; the same curve twice is refused.
+    s.SetItemText(kShadeLeftEdit, "2@X");
+    s.PressButton(kCmShadeAdd);
+    EXPECT_EQ(res::LoadString(401), Message());
+    s.SetItemText(kShadeLeftEdit, "1");
+    Choose(s, f, f);
+    s.PressButton(kCmShadeAdd);
+    EXPECT_EQ(res::LoadString(423), Message());
+    EXPECT_EQ(1u, w.Shades.size());
+
+    // Another shading, then the first chosen again from the list.
+    s.SetCheck(kShadeIntervalCheck, 0);
+    s.SetCheck(kShadeBetweenRadio, 0);
+    s.SetCheck(kShadeBelowRadio, 1);
+    s.PressButton(kCmShadeAdd);
+    ASSERT_EQ(2u, w.Shades.size());
+    EXPECT_EQ(kShadeBelow, w.Shades[0].Bound);
+    s.SetSelIndex(kShadeList, 1);
+    s.EvControlNotify(kShadeList, TNotify::SelectionChanged);
+    EXPECT_EQ(1, s.GetCheck(kShadeBetweenRadio));
+    EXPECT_EQ(1, s.GetCheck(kShadeIntervalCheck));
+    EXPECT_EQ(w.FormatValue(2) + "@B", s.GetItemText(kShadeLeftEdit));
+    EXPECT_EQ(w.FormatValue(5) + "@C", s.GetItemText(kShadeRightEdit));
+    EXPECT_EQ(f, s.ItemIndex());
+    EXPECT_EQ(g, s.SecondItemIndex());
+    s.PressButton(kCmShadeDelete);
+    EXPECT_EQ(1u, w.Shades.size());
+}
+
+// ---- marks, launchers and upkeep ----
+
+TEST_F(CalculusTools, FoundPointsAreMarkedWhileTheirDialogsAreOpen) {
+    Explicit("x*x-4");
+    Explicit("4-x*x");
+    TZeroDlg& z = Zeros();
+    TExtrDlg& e = Extremes();
+    TInterCCDlg& d = Inter();
+    ASSERT_TRUE(z.Found() && e.Found() && d.State() == 1);
+    const TColor mark = w.PaletteColour(w.elementColours.index[1]);
+    auto marked = [&](Vec2 p) {
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        dc.FillRect(TRect(0, 0, w.areaWidth, w.areaHeight), TBrush(TColor(0xFFFFFF)));
+        w.DrawOverlays(dc);
+        return NearColour(bmp, p.x, p.y, mark);
+    };
+    EXPECT_TRUE(marked(Vec2(z.Zero(), 0)));
+    EXPECT_TRUE(marked(Vec2(e.Result()[0], e.Result()[1])));
+    EXPECT_TRUE(marked(Vec2(d.X(), d.Y())));
+    z.PressButton(2);  // "cerrar"
+    e.PressButton(2);
+    d.PressButton(2);
+    EXPECT_FALSE(marked(Vec2(z.Zero(), 0)));
+    EXPECT_FALSE(marked(Vec2(d.X(), d.Y())));
+}
+
+TEST_F(CalculusTools, StaleToolsCloseWhenTheirItemsAreGone) {
+    const int circle = Implicit("xx+yy=4");
+    Explicit("x");
+    Zeros();
+    Extremes();
+    Inter();
+    Shade();
+    // Only the implicit curve left: the intersections stay.
+    FreePlotItem(w.Item(1));
+    w.Items().LastIndex = 0;
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.ZerosDlg);
+    EXPECT_EQ(nullptr, w.ShadeDlg);
+    EXPECT_EQ(nullptr, w.ExtremesDlg);
+    ASSERT_NE(nullptr, w.InterDlg);
+    EXPECT_FALSE(dynamic_cast<TInterCCDlg*>(w.InterDlg)->SetupDone());
+    EXPECT_EQ(0, circle);
+    w.CloseStaleDialogs(true);
+    EXPECT_EQ(nullptr, w.InterDlg);
+}
+
+}  // namespace
+}  // namespace marlith

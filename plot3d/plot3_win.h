@@ -177,6 +177,14 @@ public:
     void CeStereograms(TCommandEnabler& ce);
     void CeTrajectoryMouse(TCommandEnabler& ce);
 
+    // ---- surface intersections (plot3d/surface_intersections.h) ----
+    // 787: two surfaces chosen, their intersection item found or made, its list opened.
+    void CmSurfaceIntersection();
+    void CeSurfaceIntersection(TCommandEnabler& ce);
+    // The list of the pieces of intersection item n: made on first use, then shown again.
+    void OpenIntersectionList(int n) override;
+    class TIntSSDlg* IntersectionList = nullptr;  // a child window: deleted with this window
+
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};

@@ -501,7 +501,7 @@ public:
     Vec3 LastTrajectoryPoint;
     // Trajectories stop where the field turns by more than a right angle within one step.
     bool StopOnReversal = true;
-    // Set by the level plotter's cursor tracer: at most a tenth of a second per trajectory.
+    // Set by the level plotter's cursor tracer: at most kQuickTraceSteps steps per trajectory.
     bool QuickTrace = false;
     bool IsLevelPlotter = false;
 

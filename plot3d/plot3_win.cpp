@@ -20,6 +20,8 @@
 #include "platform/menu.h"
 #include "plot3d/core/intersection_function.h"
 #include "plot3d/core/item_geometry.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
 #include "plot3d/surface_intersections.h"
 #include "resources/core/resources.h"
 #include "shell/dialogs/generic_dialogs.h"
@@ -811,6 +813,32 @@ void TPlotRWin::CmSurfaceIntersection() { RunSurfaceIntersection(*this); }
 
 void TPlotRWin::CeSurfaceIntersection(TCommandEnabler& ce) { ce.Enable(SurfaceIntersectionEnabled(*this)); }
 
-void TPlotRWin::OpenIntersectionList(int n) { OpenIntersectionListOf(*this, IntersectionList, n); }
+void TPlotRWin::OpenIntersectionList(int n) {
+    OpenIntersectionListOf(*this, IntersectionList, n);
+    SetItemEditing(false);  // the inventory is being edited
+}
+
+void TPlotRWin::OpenLevelDialog(int n) {
+    OpenLevelDialogOf(*this, LevelDialog, n);
+    SetItemEditing(false);  // the inventory is being edited
+}
+
+bool TPlotRWin::OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                                 bool currentOnly) {
+    return OpenLevelPlotterOf(*this, LevelPlotter, n, variable, level, optionA, optionB, search, currentOnly);
+}
+
+void TPlotRWin::HideLevelPlotter() { HideLevelWindow(LevelPlotter); }
+
+bool TPlotRWin::OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) {
+    return OpenIntersectionPlaneOf(*this, IntersectionPlane, n, search, optionB, optionA);
+}
+
+void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
+
+void TPlotRWin::RefreshFromBitmap(TDC& dc) {
+    TPlotQWin::RefreshFromBitmap(dc);
+    PaintCursorOverlay(*this, LevelPlotter, dc);
+}
 
 }  // namespace marlith

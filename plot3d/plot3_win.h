@@ -37,9 +37,15 @@ public:
     TPlotQWin(TWindow* parent, const std::string& name);
 
     // ---- virtual operations introduced here (the 3D tool windows reach their owner by them) ----
-    virtual bool OpenLevelPlotter() { return false; }
+    // The level plotter on item n (section coordinate 24, 25, 26 and level; the item's search
+    // options A (watched) and B (until S), its search flag, only the current level shown).
+    virtual bool OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                                  bool currentOnly) {
+        return false;
+    }
     virtual void HideLevelPlotter() {}
-    virtual bool OpenIntersectionPlane() { return false; }
+    // The intersection plane on intersection item n.
+    virtual bool OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) { return false; }
     virtual void HideIntersectionPlane() {}
     virtual void ShowStereogram() {}
     virtual void DirectionChanged() {}
@@ -177,13 +183,27 @@ public:
     void CeStereograms(TCommandEnabler& ce);
     void CeTrajectoryMouse(TCommandEnabler& ce);
 
-    // ---- surface intersections (plot3d/surface_intersections.h) ----
+    // ---- surface intersections and level curves (plot3d/surface_intersections.h,
+    // plot3d/level_window.h, plot3d/level_dialog.h) ----
     // 787: two surfaces chosen, their intersection item found or made, its list opened.
     void CmSurfaceIntersection();
     void CeSurfaceIntersection(TCommandEnabler& ce);
     // The list of the pieces of intersection item n: made on first use, then shown again.
     void OpenIntersectionList(int n) override;
-    class TIntSSDlg* IntersectionList = nullptr;  // a child window: deleted with this window
+    // The level values dialog of item n: made on first use, rebound while hidden, shown on top.
+    void OpenLevelDialog(int n) override;
+    bool OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                          bool currentOnly) override;
+    void HideLevelPlotter() override;
+    bool OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) override;
+    void HideIntersectionPlane() override;
+    // After the display copy went to the screen: the level plotter's cursor and its level curve.
+    void RefreshFromBitmap(TDC& dc) override;
+    // Child windows: deleted with this window.
+    class TIntSSDlg* IntersectionList = nullptr;
+    class TLevelDlg* LevelDialog = nullptr;
+    class TLevelWin* LevelPlotter = nullptr;
+    class TLevelWin* IntersectionPlane = nullptr;
 
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;

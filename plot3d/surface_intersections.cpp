@@ -157,6 +157,7 @@ void T3DIvpDlg::DeleteAll() {
 void T3DIvpDlg::KeepChanges() {
     if (colourOpenedHere_) colourOpenedHere_ = false;
     RedrawScene(owner_);
+    owner_.SetItemEditing(true);  // the inventory's being-edited mark cleared
     Show(TShowCmd::Hide);
     closed_ = true;
     changed_ = false;
@@ -200,20 +201,42 @@ void TIntSSDlg::ShowState() {
 void TIntSSDlg::EvControlNotify(int id, TNotify code) {
     if (code == TNotify::Clicked && (id == kLevelSearch || id == kLevelViewAll)) {
         if (item_ < 0 || item_ > owner_.LastIndex()) return;
+        PlotItem& it = owner_.Item(item_);
         if (id == kLevelSearch) {
-            owner_.Item(item_).Pen.Colour = owner_.elementColours.index[kCurveElement];
-            const InitialPoint* before = owner_.Item(item_).SubCurves.get();
-            SearchIntersectionPieces(owner_, item_);
-            if (owner_.Item(item_).SubCurves.get() != before) {
+            it.Pen.Colour = owner_.elementColours.index[kCurveElement];
+            // Nothing can lie outside the overlap of the two surfaces' boxes: no search there.
+            const bool searched = !IntersectionBoxEmpty(it) && owner_.OpenIntersectionPlane(item_, true, true, true);
+            if (searched) {
                 changed_ = true;
                 FillList();
+                RedrawScene(owner_);
             }
         } else {
-            RedrawScene(owner_);
+            owner_.OpenIntersectionPlane(item_, false, false, false);
         }
         return;
     }
     T3DIvpDlg::EvControlNotify(id, code);
+}
+
+void TIntSSDlg::KeepChanges() {
+    owner_.HideIntersectionPlane();
+    T3DIvpDlg::KeepChanges();
+}
+
+void TIntSSDlg::DiscardChanges() {
+    owner_.HideIntersectionPlane();
+    T3DIvpDlg::DiscardChanges();
+}
+
+void TIntSSDlg::DeleteSelected() {
+    owner_.HideIntersectionPlane();
+    T3DIvpDlg::DeleteSelected();
+}
+
+void TIntSSDlg::DeleteAll() {
+    owner_.HideIntersectionPlane();
+    T3DIvpDlg::DeleteAll();
 }
 
 // =============================================================================================
@@ -317,19 +340,6 @@ void OpenIntersectionListOf(TPlotRWin& w, TIntSSDlg*& dialog, int n) {
     dialog->ClearClosedFlag();
     dialog->Show(TShowCmd::Show);
     dialog->BringToTop();
-}
-
-void SearchIntersectionPieces(TPlotRWin& w, int n) {
-    PlotItem& it = w.Item(n);
-    // Nothing can lie outside the overlap of the two surfaces' boxes, nor be traced without the
-    // tracing field: such an item is not searched.
-    if (it.Type != kItemIntersection || IntersectionBoxEmpty(it) || !it.Trees[3]) return;
-    it.Opt56 = 1;
-    it.Opt57 = 1;
-    RedrawScene(w);
-    if (w.IsCreated()) w.UpdateWindow();
-    it.Opt56 = 0;
-    it.Opt57 = 0;
 }
 
 }  // namespace marlith

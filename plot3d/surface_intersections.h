@@ -2,7 +2,8 @@
 // The intersection curves of two surfaces in the 3D window: the choice of the two surfaces
 // (EQUA317, modal), the intersection item found or appended (plot3d/core/intersection_function.h
 // builds it), and the list of the curve's pieces (INTERC, modeless), whose "buscar" searches
-// new pieces and whose deletions are kept or discarded against the copy taken when it was shown.
+// new pieces in the intersection plane (plot3d/level_window.h) until S and whose deletions are
+// kept or discarded against the copy taken when it was shown.
 //
 // T3DIvpDlg is the common base of the 3D windows' lists of level and intersection records: the
 // list, the map from list rows to records (as long as the records: every record is listed however
@@ -81,6 +82,10 @@ public:
     void ShowState();
     void Rebind(int item) override;
     void EvControlNotify(int id, TNotify code) override;
+    void KeepChanges() override;
+    void DiscardChanges() override;
+    void DeleteSelected() override;
+    void DeleteAll() override;
 };
 
 // The two surfaces chosen for an intersection: parents in the order the builder wants and the
@@ -115,8 +120,5 @@ bool SurfaceIntersectionEnabled(const TPlotRWin& w);
 void OpenIntersectionListOf(TPlotRWin& w, TIntSSDlg*& dialog, int n);
 // Item n built again from its parents (the window's derived-item update and document reading).
 bool RebuildIntersectionItem(TPlotRWin& w, int n);
-// The search of item n's pieces in the 3D view: the item's search flag set, watched, and the
-// scene redrawn at once.
-void SearchIntersectionPieces(TPlotRWin& w, int n);
 
 }  // namespace marlith

@@ -88,6 +88,9 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     screenHeight = owner.screenHeight;
     twoThirdsHeight = owner.twoThirdsHeight;
     menuCaptionHeight = owner.menuCaptionHeight;
+    // The 3D window's generator places the window and picks the search's points.
+    RandomNumber = owner.RandomNumber;
+    SearchRandomNumber = [this] { return RandomNumber(); };
     const int side = 4 * owner.twoThirdsHeight / 5;
     PlaceWindow(RandomNumber() % 80, owner.menuCaptionHeight + RandomNumber() % 30, side, side, false);
 }

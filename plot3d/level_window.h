@@ -112,7 +112,8 @@ public:
     bool AllCurves = false;
     // Set for the duration of a drag (tests watch it).
     bool Dragging = false;
-    // The generator of the window's random placement (tests put their own).
+    // The 3D window's generator (taken when the window is made): its placement and the points
+    // its searches try.
     std::function<int()> RandomNumber = Rand;
 
     DECLARE_RESPONSE_TABLE(TLevelWin);

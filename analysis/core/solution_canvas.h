@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/geometry.h"
@@ -58,6 +59,9 @@ struct SolutionSettings {
     bool LiveDrawing = false;          // watch mode
     int TrajectoryDelay = 400;         // watch-mode pause per step
     bool QuickTrace = false;           // at most kQuickTraceSteps steps per trajectory
+    // The generator of the sign-change search's random points (0 .. kRandMax); empty: the
+    // program's generator.
+    std::function<int()> RandomNumber;
     // ---- drawing ----
     bool DrawInBlack = false;
     bool Printing = false;

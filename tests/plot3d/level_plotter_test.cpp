@@ -346,5 +346,53 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
     EXPECT_EQ(CountChain(w.Item(2).SubCurves.get()), w.IntersectionList->ListedCount());
 }
 
+// An accelerator key during "buscar nivel" stops the search like S; its command runs afterwards,
+// once the search has unwound, not in the middle of it.
+TEST_F(LevelPlotter, AnAcceleratorStopsTheSearchAndRunsAfterwards) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);
+    TLevelWin& plotter = *w().LevelPlotter;
+    const int axes = plotter.axis.axes;
+    for (int k = 0; k < 5; ++k) ScriptKeyChar(plotter, ' ');
+    TKeyPress ctrlE;
+    ctrlE.virtualKey = 'E';
+    ctrlE.control = true;
+    ScriptKeyPress(plotter, ctrlE);
+    for (int k = 0; k < 50; ++k) ScriptKeyChar(plotter, ' ');  // never reached
+    dialog().PressButton(kCmLevelSearch);
+    EXPECT_EQ(0, w().Item(n).Opt56);
+    EXPECT_EQ(axes, plotter.axis.axes);  // not yet
+    EXPECT_EQ(' ', PollKey(plotter));    // the keys after it were left
+    RunDeferredWork();
+    EXPECT_NE(axes, plotter.axis.axes);
+}
+
+// The search (and the placement) draw from the 3D window's generator, never from the program's:
+// a run with the same generator finds the same curves, and the program's sequence is untouched.
+TEST(LevelSearch, UsesTheWindowsGenerator) {
+    std::vector<std::vector<Real>> starts;
+    for (int run = 0; run < 2; ++run) {
+        test::ShownWindow<TLevel3Win> shown;
+        TLevel3Win& w = shown.w;
+        const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+        std::uint32_t state = 12345;
+        w.RandomNumber = [&state] {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 1) & 0x7FFFFFFF);
+        };
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 2, false, false, false, true));  // made and placed
+        SeedRandom(3);
+        const int first = Rand();
+        SeedRandom(3);
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 2, false, false, true, true));
+        EXPECT_EQ(first, Rand()) << "the program's generator was used";
+        std::vector<Real> xs;
+        for (const InitialPoint* r = w.Item(n).SubCurves.get(); r; r = r->Next) xs.push_back(r->Start.x);
+        EXPECT_FALSE(xs.empty());
+        starts.push_back(xs);
+    }
+    EXPECT_EQ(starts[0], starts[1]);
+}
+
 }  // namespace
 }  // namespace marlith

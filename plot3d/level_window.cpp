@@ -46,6 +46,9 @@ constexpr Real kViewMargin = 0.53L;
 constexpr Real kFlatBox = 1e-13L;
 constexpr Real kFlatBoxMargin = 0.1L;
 constexpr int kEscape = 0x1B;
+// Palette colours of the gradient (red) and the direction (blue) until the settings say otherwise.
+constexpr std::int16_t kGradientColour = 4;
+constexpr std::int16_t kDirectionColour = 6;
 
 // The plane code (projection) of a section coordinate.
 std::int16_t ProjectionOf(int variable) {
@@ -79,6 +82,14 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     SettingsResource = "SETTLEV";
     exportSession.creatorText = exportSession.svgTitleText = kCreatorText;
     IsLevelPlotter = true;
+    // The cursor tools' colours: the cursor and its texts, the gradient and the direction, each
+    // with its title in the colour window; a change repaints the scene.
+    elementColours.index[kCursorElement] = 0;
+    elementColours.index[kGradientElement] = kGradientColour;
+    elementColours.index[kDirectionElement] = kDirectionColour;
+    elementColours.titleId[kGradientElement] = kGradientString;
+    elementColours.titleId[kDirectionElement] = kDirectionString;
+    for (const int e : {kCursorElement, kGradientElement, kDirectionElement}) elementColours.changeCode[std::size_t(e)] = 1;
     HiddenParts = 0;
     ProjectionMode = kProjectXY;
     SetDocumentName(title);
@@ -212,8 +223,7 @@ int TLevelWin::DrawScene(TDC& dc) {
     RestoreParams();
     lastSceneResult_ = result;
     SetTitle(false);
-    Owner.elementColours.index[0] = elementColours.index[0];
-    Owner.elementColours.index[1] = elementColours.index[1];
+    Owner.LevelPlotterColours = {elementColours.index[0], elementColours.index[1]};
     return result;
 }
 
@@ -237,10 +247,11 @@ int TLevelWin::DrawOverlays(TDC& dc) {
     DrawLabels(dc, textLabels, false, false, 0, -1);
     DrawPictures(dc);
     if (mouseMode == kModeCursor && CursorAllowed()) {
+        // The curve first, through the solution engine's own pass on the device context.
+        DrawCursorCurve(*this, dc);
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         DrawCursorPoint(s);
-        DrawCursorCurve(*this, dc);
         if (DirectionalShown) DrawDirectionalDerivative(s);
         if (GradientShown) DrawGradient(s);
     }
@@ -298,12 +309,18 @@ static std::string LevelNumber(const TLevelWin& w, Real v) {
 void TLevelWin::DrawCursorPoint(DrawingSurface& s) {
     const LineStyle style{elementColours.index[kCursorElement], 3, LineSolid};
     TPoint pixel;
+    s.Save();
+    s.SelectPen(SurfacePen{ElementColour(kCursorElement), 3, LineSolid});
     if (WorldToPixel(CursorXY(), pixel)) s.Marker(CursorXY(), pixel, kMarkerPlus, kCursorHalfSize, style);
+    s.Restore();
     CornerText(s, "z = " + LevelNumber(*this, Cursor.z), kCursorElement, true, false);
 }
 
 void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
     const LineStyle style{elementColours.index[kDirectionElement], 1, LineSolid};
+    s.Save();
+    s.SelectPen(SurfacePen{ElementColour(kDirectionElement), 1, LineSolid});
+    s.SelectBrush(SurfaceBrush{ElementColour(kDirectionElement)});
     const Vec2 p = CursorXY();
     Vec2 q(p.x + Direction.x, p.y + Direction.y);
     if (InView(q)) {
@@ -312,6 +329,7 @@ void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
         TPoint a, b;
         if (WorldToPixel(p, a) && WorldToPixel(q, b)) s.Segment(p, q, a, b, style);
     }
+    s.Restore();
     CornerText(s, res::LoadString(kThetaString) + " = " + LevelNumber(*this, Theta), kDirectionElement, false, true);
     CornerText(s, res::LoadString(kDerivativeString) + " = " + LevelNumber(*this, DirectionalDerivative),
                kDirectionElement, true, true);
@@ -319,6 +337,9 @@ void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
 
 void TLevelWin::DrawGradient(DrawingSurface& s) {
     const LineStyle style{elementColours.index[kGradientElement], 1, LineSolid};
+    s.Save();
+    s.SelectPen(SurfacePen{ElementColour(kGradientElement), 1, LineSolid});
+    s.SelectBrush(SurfaceBrush{ElementColour(kGradientElement)});
     const Vec2 p = CursorXY();
     Vec2 q(p.x + Gradient.x, p.y + Gradient.y);
     const bool tiny = std::fabs(Gradient.x) + std::fabs(Gradient.y) < view.unitsPerPixelX;
@@ -330,6 +351,7 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
             if (WorldToPixel(p, a) && WorldToPixel(q, b)) s.Segment(p, q, a, b, style);
         }
     }
+    s.Restore();
     CornerText(s, res::LoadString(kGradString) + " = [" + LevelNumber(*this, Gradient.x) + "," +
                       LevelNumber(*this, Gradient.y) + "]",
                kGradientElement, false, false);
@@ -588,8 +610,8 @@ bool OpenLevelPlotterOf(TPlotRWin& owner, TLevelWin*& window, int item, int vari
         // Beside the 3D window, with the element colours the last level plotter left.
         window->PlaceWindow(window->placement.x + owner.twoThirdsHeight, window->placement.y, window->placement.width,
                             window->placement.height, false);
-        window->elementColours.index[0] = owner.elementColours.index[0];
-        window->elementColours.index[1] = owner.elementColours.index[1];
+        window->elementColours.index[0] = owner.LevelPlotterColours[0];
+        window->elementColours.index[1] = owner.LevelPlotterColours[1];
     }
     window->SetLevelData(item, variable, level, optionA, optionB, search, currentOnly);
     window->drawInBlack = owner.drawInBlack;
@@ -629,7 +651,11 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
         owner.ProjectForDrawing(window->Cursor, at, 0);
         TPoint pixel;
         const LineStyle style{window->elementColours.index[kCursorElement], 3, LineSolid};
-        if (owner.WorldToPixel(at, pixel)) pass.Surface().Marker(at, pixel, kMarkerPlus, kCursorHalfSize, style);
+        DrawingSurface& s = pass.Surface();
+        s.Save();
+        s.SelectPen(SurfacePen{owner.PaletteColour(style.ColourIndex), 3, LineSolid});
+        if (owner.WorldToPixel(at, pixel)) s.Marker(at, pixel, kMarkerPlus, kCursorHalfSize, style);
+        s.Restore();
     }
     window->DrawCursorCurve(owner, dc);
     owner.ClosedCurveToleranceWorld = tolerance;

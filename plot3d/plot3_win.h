@@ -8,6 +8,7 @@
 // near (plot3d/core/painted_surfaces.h), then every item in inventory order, then the axes and
 // the view box, with hidden parts removed point by point (plot3d/scene_3d.h).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -204,6 +205,9 @@ public:
     class TLevelDlg* LevelDialog = nullptr;
     class TLevelWin* LevelPlotter = nullptr;
     class TLevelWin* IntersectionPlane = nullptr;
+    // Element colours 0 and 1 (background, cursor) a level plotter last drew with; the next one
+    // made starts with them.
+    std::array<std::int16_t, 2> LevelPlotterColours{19, 0};
 
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;

@@ -196,6 +196,14 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     EXPECT_LT(p.Direction.x, 0);
     EXPECT_GT(p.Direction.y, 0);
     EXPECT_NEAR(2 * std::cos(2.0) + std::sin(2.0), double(p.DirectionalDerivative), 1e-15);
+    if (const char* dir = std::getenv("MARLITH_SHOT_DIR")) {
+        TMemoryBitmap bmp(p.areaWidth, p.areaHeight);
+        {
+            TDC dc(bmp);
+            p.RefreshFromBitmap(dc);
+        }
+        bmp.SaveBmp(std::string(dir) + "/levelcursor.bmp");
+    }
     // At the minimum the gradient vanishes and so does every directional derivative.
     p.MoveCursor(0, 0);
     EXPECT_EQ(0, p.Gradient.x);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/core/derived_items.h"
+#include "document/inventory_ops.h"
 #include "platform/dialog_driver.h"
 #include "platform/menu.h"
 #include "plot3d/core/intersection_function.h"
@@ -188,6 +189,42 @@ TEST(SurfaceIntersections, AParentsEditRebuildsTheIntersection) {
     w.UpdateDerivedItems(1);
     EXPECT_NEAR(-1.0, double(g(1, 1)), 1e-15);
     EXPECT_NEAR(0.0, double(g(std::sqrt(1.5L), std::sqrt(1.5L))), 1e-15);
+}
+
+// Editing a surface rebuilds its tangent plane and, in the same pass, the intersection of that
+// plane with another surface (its stored normal taken from the plane's new grid).
+TEST(SurfaceIntersections, ATangentPlaneAndItsIntersectionFollowInOnePass) {
+    test::ShownWindow<TIntersection3Win> shown;
+    TIntersection3Win& w = shown.w;
+    const int f = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+    w.Surface(kCmExplicitSurface, "EQUA301", 213, "1");
+    const ItemHooks hooks = WindowItemHooks(w);
+    const int plane = AddTangentPlane(w, f, "1;0", Vec3(0, 0, 0), hooks);
+    ASSERT_EQ(2, plane);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA317").Select(kSurfaceChoiceFirst, 2).Select(kSurfaceChoiceSecond, 1).Press(IDOK);
+        w.ProcessCommand(kCmSurfaceIntersection);
+    }
+    ASSERT_EQ(3, w.LastIndex());
+    ASSERT_EQ(145, w.Item(3).Derivation);
+    auto g = [&](Real x) {
+        w.engine.SetParam(OpLetterX - OpLetterAt, x);
+        w.engine.SetParam(OpLetterY - OpLetterAt, 0.3L);
+        EXPECT_TRUE(w.engine.Evaluate(w.Item(3).Trees[3].get()));
+        return w.Item(3).Trees[3]->value.re;
+    };
+    // The tangent plane z = 2x - 1 meets z = 1 on the line x = 1.
+    EXPECT_NEAR(0.0, double(g(1)), 1e-9);
+    EXPECT_GT(std::fabs(g(0.75L)), 0.1L);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA301").SetText(213, "2xx+yy").Press(IDOK);
+        ASSERT_TRUE(EditItem(w, f, false, hooks));
+    }
+    // Now the plane is z = 4x - 2: the line x = 0.75.
+    EXPECT_NEAR(0.0, double(g(0.75L)), 1e-9);
+    EXPECT_GT(std::fabs(g(1)), 0.1L);
 }
 
 }  // namespace

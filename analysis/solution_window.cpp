@@ -60,6 +60,7 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     st.LiveDrawing = w.LiveDrawing;
     st.TrajectoryDelay = w.TrajectoryDelay;
     st.QuickTrace = w.QuickTrace;
+    st.RandomNumber = w.SearchRandomNumber;
     st.DrawInBlack = w.drawInBlack;
     st.Printing = w.printing;
     st.Animating = w.Animating;

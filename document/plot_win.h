@@ -503,9 +503,12 @@ public:
     Vec3 LastTrajectoryPoint;
     // Trajectories stop where the field turns by more than a right angle within one step.
     bool StopOnReversal = true;
-    // Set by the level plotter's cursor tracer: at most a tenth of a second per trajectory.
+    // Set by the level plotter's cursor tracer: at most kQuickTraceSteps steps per trajectory.
     bool QuickTrace = false;
     bool IsLevelPlotter = false;
+    // The generator of the level search's random points (empty: the program's generator); a
+    // window that has its own injectable generator hands it in here.
+    std::function<int()> SearchRandomNumber;
 
     // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
     // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to

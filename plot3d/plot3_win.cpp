@@ -18,8 +18,12 @@
 #include "platform/dialog.h"
 #include "platform/gdi/dc.h"
 #include "platform/menu.h"
+#include "plot3d/core/intersection_function.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/obs_dlg.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
+#include "plot3d/surface_intersections.h"
 #include "resources/core/resources.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "shell/messages.h"
@@ -211,7 +215,6 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmMeridian, CeNewItem),
     EV_COMMAND(kCmIntrinsicCurve, CmIntrinsic),
     EV_COMMAND_ENABLE(kCmIntrinsicCurve, CeNewItem),
-    EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeNotYet),
     EV_COMMAND_ENABLE(kCmFillWindow3D, CeHasItems),
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouse),
@@ -247,6 +250,9 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND(kCmSpinZ, CmSpin),
     EV_COMMAND_AND_ID(kCmAllSurfacesFast, CmSurfacesSpeed),
     EV_COMMAND_AND_ID(kCmAllSurfacesSlow, CmSurfacesSpeed),
+    // surface intersections
+    EV_COMMAND(kCmSurfaceIntersection, CmSurfaceIntersection),
+    EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeSurfaceIntersection),
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
@@ -373,6 +379,9 @@ void TPlotRWin::ReevaluateItems() {
             SampleSurfaceMesh(engine, it);
         else
             ComputeItemBox(engine, it);
+        // An intersection follows its parents, sampled before it: the normals of plane parents
+        // and the overlap box change with them.
+        if (IsIntersectionKind(it.Derivation)) RebuildIntersectionItem(*this, n);
     }
 }
 
@@ -384,6 +393,7 @@ void TPlotRWin::UpdateDerivedItems(int n) {
     // parents were rebuilt and sampled: a combination made from a tangent plane follows the
     // plane's surface in the same pass.
     for (const int k : DerivedRebuildOrder(Items(), n)) {
+        if (IsIntersectionKind(Item(k).Derivation)) RebuildIntersectionItem(*this, k);
         builder.Rebuild(k);
         PlotItem& it = Item(k);
         if (IsMeshedSurface(it))
@@ -820,6 +830,40 @@ void TPlot3Win::SetupWindow() {
 
 void RegisterPlot3Window() {
     WindowMakers().plot3D = [](const std::string& name) -> TOsbWin* { return new TPlot3Win(nullptr, name); };
+}
+
+// ---- surface intersections (plot3d/surface_intersections.cpp) ----
+
+void TPlotRWin::CmSurfaceIntersection() { RunSurfaceIntersection(*this); }
+
+void TPlotRWin::CeSurfaceIntersection(TCommandEnabler& ce) { ce.Enable(SurfaceIntersectionEnabled(*this)); }
+
+void TPlotRWin::OpenIntersectionList(int n) {
+    OpenIntersectionListOf(*this, IntersectionList, n);
+    SetItemEditing(false);  // the inventory is being edited
+}
+
+void TPlotRWin::OpenLevelDialog(int n) {
+    OpenLevelDialogOf(*this, LevelDialog, n);
+    SetItemEditing(false);  // the inventory is being edited
+}
+
+bool TPlotRWin::OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                                 bool currentOnly) {
+    return OpenLevelPlotterOf(*this, LevelPlotter, n, variable, level, optionA, optionB, search, currentOnly);
+}
+
+void TPlotRWin::HideLevelPlotter() { HideLevelWindow(LevelPlotter); }
+
+bool TPlotRWin::OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) {
+    return OpenIntersectionPlaneOf(*this, IntersectionPlane, n, search, optionB, optionA);
+}
+
+void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
+
+void TPlotRWin::RefreshFromBitmap(TDC& dc) {
+    TPlotQWin::RefreshFromBitmap(dc);
+    PaintCursorOverlay(*this, LevelPlotter, dc);
 }
 
 }  // namespace marlith

@@ -8,6 +8,7 @@
 // near (plot3d/core/painted_surfaces.h), then every item in inventory order, then the axes and
 // the view box, with hidden parts removed point by point (plot3d/scene_3d.h).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,9 +41,15 @@ public:
     TPlotQWin(TWindow* parent, const std::string& name);
 
     // ---- virtual operations introduced here (the 3D tool windows reach their owner by them) ----
-    virtual bool OpenLevelPlotter() { return false; }
+    // The level plotter on item n (section coordinate 24, 25, 26 and level; the item's search
+    // options A (watched) and B (until S), its search flag, only the current level shown).
+    virtual bool OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                                  bool currentOnly) {
+        return false;
+    }
     virtual void HideLevelPlotter() {}
-    virtual bool OpenIntersectionPlane() { return false; }
+    // The intersection plane on intersection item n.
+    virtual bool OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) { return false; }
     virtual void HideIntersectionPlane() {}
     virtual void ShowStereogram() {}
     virtual void DirectionChanged() {}
@@ -260,6 +267,30 @@ public:
     bool (TOsbWing::*SpinFrameWriter)(TDC&, int) = nullptr;
     int SpinSeriesFrames = 1;
     // "&Caja", "C&oords", "&Ocultar segmentos" are SceneOptions; the axis labels are the canvas's.
+    // ---- surface intersections and level curves (plot3d/surface_intersections.h,
+    // plot3d/level_window.h, plot3d/level_dialog.h) ----
+    // 787: two surfaces chosen, their intersection item found or made, its list opened.
+    void CmSurfaceIntersection();
+    void CeSurfaceIntersection(TCommandEnabler& ce);
+    // The list of the pieces of intersection item n: made on first use, then shown again.
+    void OpenIntersectionList(int n) override;
+    // The level values dialog of item n: made on first use, rebound while hidden, shown on top.
+    void OpenLevelDialog(int n) override;
+    bool OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
+                          bool currentOnly) override;
+    void HideLevelPlotter() override;
+    bool OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) override;
+    void HideIntersectionPlane() override;
+    // After the display copy went to the screen: the level plotter's cursor and its level curve.
+    void RefreshFromBitmap(TDC& dc) override;
+    // Child windows: deleted with this window.
+    class TIntSSDlg* IntersectionList = nullptr;
+    class TLevelDlg* LevelDialog = nullptr;
+    class TLevelWin* LevelPlotter = nullptr;
+    class TLevelWin* IntersectionPlane = nullptr;
+    // Element colours 0 and 1 (background, cursor) a level plotter last drew with; the next one
+    // made starts with them.
+    std::array<std::int16_t, 2> LevelPlotterColours{19, 0};
 
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;

@@ -64,6 +64,20 @@ SearchBox BoxOf(const PlotItem& it, const SolutionSettings& s) {
 
 Real& Component(Vec3& p, int k) { return k == 0 ? p.x : k == 1 ? p.y : p.z; }
 
+// An intersection curve lies in the overlap of its two surfaces' boxes; when they do not meet
+// there is nothing to search.
+bool OverlapEmpty(const PlotItem& it) {
+    return it.BoxMin.x > it.BoxMax.x || it.BoxMin.y > it.BoxMax.y || it.BoxMin.z > it.BoxMax.z;
+}
+
+// The trees of the field an intersection curve is traced along: the tangent (trees 4..6) of a
+// curve in space, the two derivatives of its function (trees 4, 5) of one in a parameter plane.
+// A derivative that could not be formed leaves its slot empty, and no piece can be traced.
+bool HasTracingField(const PlotItem& it) {
+    if (it.Derivation >= 152) return it.Trees[4] && it.Trees[5];
+    return it.Trees[4] && it.Trees[5] && it.Trees[6];
+}
+
 }  // namespace
 
 int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& inventory, int n,
@@ -76,6 +90,10 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     const int drawn = solver.PlotTrajectoriesOf(n);
     if (drawn > 0 || s.IsRangeWindow()) return drawn;
     if (!it.Opt56) return 0;
+    if (it.Type == kItemIntersection && (OverlapEmpty(it) || !HasTracingField(it))) {
+        it.Opt56 = 0;
+        return 0;
+    }
 
     const std::int16_t savedColour = s.TrajectoryColour;
     const std::int16_t savedWindowColour = window.DrawingColour ? *window.DrawingColour : std::int16_t(0);
@@ -111,9 +129,12 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
                     solver.SetXYZ(p);
                     ExprNode* f = it.Trees[3].get();
                     stands = f && engine.Evaluate(f) && std::fabs(f->value.re) <= kLevelStartTolerance;
-                    if (stands && it.Type == kItemIntersection && it.Count34 >= 0 && it.Count34 <= 2) {
-                        ExprNode* extra = it.Trees[std::size_t(it.Count34 + 2)].get();
-                        if (extra && engine.Evaluate(extra)) Component(p, it.Count34) = extra->value.re;
+                    // The eliminated coordinate (plane code 0 z, -1 y, -2 x) from its height tree.
+                    if (stands && it.Type == kItemIntersection && it.Derivation < 152 && it.Count34 >= -2 &&
+                        it.Count34 <= 0) {
+                        const int k = it.Count34 + 2;
+                        ExprNode* extra = it.Trees[std::size_t(k)].get();
+                        if (extra && engine.Evaluate(extra)) Component(p, k) = extra->value.re;
                     }
                 }
                 if (stands)

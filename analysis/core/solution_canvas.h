@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "base/geometry.h"
@@ -27,6 +28,9 @@ namespace marlith {
 // never stops by itself (into a sink, round a cycle, without a time limit) ends there within
 // about a second.
 constexpr std::int64_t kSolutionStepBudget = 1'000'000;
+// Steps of a quick trace (the level plotter's cursor curve, traced anew at every move of the
+// cursor): it then stops as if S had been pressed. About a tenth of a second of tracing.
+constexpr std::int64_t kQuickTraceSteps = 10'000;
 
 // The window's settings and state that the solvers read.
 struct SolutionSettings {
@@ -54,7 +58,10 @@ struct SolutionSettings {
     bool StopOnReversal = true;
     bool LiveDrawing = false;          // watch mode
     int TrajectoryDelay = 400;         // watch-mode pause per step
-    bool QuickTrace = false;           // at most a tenth of a second per trajectory
+    bool QuickTrace = false;           // at most kQuickTraceSteps steps per trajectory
+    // The generator of the sign-change search's random points (0 .. kRandMax); empty: the
+    // program's generator.
+    std::function<int()> RandomNumber;
     // ---- drawing ----
     bool DrawInBlack = false;
     bool Printing = false;

@@ -17,13 +17,6 @@ namespace {
 
 Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-// The time of day in hundredths of a second, for the quick trace's tenth of a second.
-std::int32_t HundredthsSince(std::int32_t start) {
-    std::int32_t d = ClockHundredths() - start;
-    if (d < 0) d += 24 * 360000;  // past midnight
-    return d;
-}
-
 }  // namespace
 
 void TrajectoryField::BuildPrograms() {
@@ -309,9 +302,9 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     const int lineCode = item.Type == kItemIntersection ? kLineIntersection : threeD ? kLineSpaceTime : kLinePlaneTime;
     const bool timed = lineCode != kLineIntersection;
 
-    // Pen, dot size and the quick trace's clock.
+    // Pen, dot size and the quick trace's steps.
     const int dotSize = canvas_.StroboscopeDotSize();
-    const std::int32_t started = st.QuickTrace ? ClockHundredths() : 0;
+    std::int64_t quickStepsLeft = kQuickTraceSteps;
     const LineStyle style = PenOf(record);
     const int colour = style.ColourIndex;
     canvas_.SelectPen(style);
@@ -461,7 +454,9 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             key = 0;
         else if (!st.Animating)
             key = loop.Poll();
-        if (st.QuickTrace && HundredthsSince(started) > 10) key = kStopKey;
+        // A quick trace ends after its steps as if S had been pressed: the same curve on every
+        // machine, however fast.
+        if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
         if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
 
         if (path > st.MinimumPath) closed = arcLength && Vec3ManhattanDistance(p, LastTrajectoryPoint) < closedTolerance;

@@ -1,6 +1,7 @@
 // Start records of the solution engine, the commands that add and query trajectories, the seed
 // search of the level plotter, and the text tables of solutions.
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -133,10 +134,18 @@ bool SolutionEngine::FindSignChange(EvalProgram& program, const Vec3& corner, co
         positive = program.Tree()->value.re > 0;
         return true;
     };
+    // Between 0 and 1 from the window's generator (the program's when it has none), as
+    // RandomBetween does.
+    const std::function<int()>& generator = settings_.RandomNumber;
+    auto unit = [&] {
+        if (!generator) return RandomBetween(0, 1);
+        const int k = generator() % 1000000;
+        return Real(2 * k + 1) * Real(5e-7);
+    };
     auto randomPoint = [&] {
-        const Real x = corner.x + RandomBetween(0, 1) * size.x;
-        const Real y = corner.y + RandomBetween(0, 1) * size.y;
-        const Real z = corner.z + RandomBetween(0, 1) * size.z;
+        const Real x = corner.x + unit() * size.x;
+        const Real y = corner.y + unit() * size.y;
+        const Real z = corner.z + unit() * size.z;
         return Vec3(x, y, z);
     };
     for (int tries = 0; tries < kSignChangeTries; ++tries) {

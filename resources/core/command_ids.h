@@ -317,6 +317,16 @@ constexpr int kCmShadeColour = 206;    // "color"
 constexpr int kCmShadeDelete = 52;     // "borrar"
 constexpr int kCmShadeDeleteAll = 54;  // "borrar todos"
 
+// The level plotter and the level values dialog.
+constexpr int kCmLevelGradient = 834;     // "&Gradiente"
+constexpr int kCmLevelDirectional = 835;  // "&Derivada direccional "
+constexpr int kCmLevelPrevious = 843;     // "nivel ant"
+constexpr int kCmLevelNext = 743;         // "sigu nivel"
+constexpr int kCmLevelAuto = 844;         // "auto"
+constexpr int kCmLevelSearch = 353;       // "buscar nivel", "buscar"
+constexpr int kCmLevelViewCurrent = 778;  // "ver act"
+constexpr int kCmLevelViewAll = 779;      // "ver todos", "ver"
+
 namespace command_ids_check {
 
 template <typename... T>

@@ -173,5 +173,60 @@ TEST_F(LevelCurves, AFamilySearchesEveryMember) {
     EXPECT_EQ(75, polls);
 }
 
+// Intersection curves (317) searched in their box.
+class IntersectionSearch : public LevelCurves {
+protected:
+    IntersectionSearch() {
+        settings.dimension = 3;
+        win.Dimension = 3;
+        win.ProjectionMode = 7;
+    }
+    // The sphere x^2 + y^2 + z^2 = 4 cut by the plane x = 1: G(y, z) = y^2 + z^2 - 3, x = 1 from
+    // its height tree in the x slot, traced along (2x, 2y, 2z) x (1, 0, 0) = (0, 2z, -2y).
+    PlotItem& SphereAndPlane() {
+        PlotItem& it = Add(kItemIntersection);
+        const char* texts[] = {"1", "", "", "y^2+z^2-3", "0", "2z", "-2y"};
+        for (std::size_t k = 0; k < 7; ++k)
+            if (*texts[k]) {
+                EXPECT_EQ(0, CompileDocumentText(engine, texts[k], it.Trees[k])) << texts[k];
+            }
+        it.Derivation = 146;
+        it.Count34 = -2;
+        it.BoxMin = Vec3(-2, -2, -2);
+        it.BoxMax = Vec3(2, 2, 2);
+        it.Opt56 = 1;
+        return it;
+    }
+};
+
+TEST_F(IntersectionSearch, TheEliminatedCoordinateComesFromItsHeightTree) {
+    SphereAndPlane();
+    EXPECT_EQ(0, Search(0));
+    ASSERT_GE(Records(0), 1);
+    for (const InitialPoint* r = inventory.Items[0].SubCurves.get(); r; r = r->Next) {
+        EXPECT_EQ(1, r->Start.x);
+        EXPECT_NEAR(3.0, double(r->Start.y * r->Start.y + r->Start.z * r->Start.z), 1e-3);
+    }
+    for (const Vec3& p : Traced()) EXPECT_NEAR(4.0, double(p.x * p.x + p.y * p.y + p.z * p.z), 0.05);
+}
+
+TEST_F(IntersectionSearch, BoxesThatDoNotMeetAreNotSearched) {
+    PlotItem& it = SphereAndPlane();
+    it.BoxMin.y = 1.5L;  // the overlap of the two boxes is empty in y
+    it.BoxMax.y = 0.5L;
+    EXPECT_EQ(0, Search(0));
+    EXPECT_EQ(0, Records(0));
+    EXPECT_EQ(0, polls);
+    EXPECT_EQ(0, it.Opt56);
+}
+
+TEST_F(IntersectionSearch, AnItemWithoutItsTracingFieldIsSkipped) {
+    PlotItem& it = SphereAndPlane();
+    it.Trees[5].reset();  // a derivative that could not be formed
+    EXPECT_EQ(0, Search(0));
+    EXPECT_EQ(0, Records(0));
+    EXPECT_EQ(0, polls);
+}
+
 }  // namespace
 }  // namespace marlith::test

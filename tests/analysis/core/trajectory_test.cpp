@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -458,26 +459,38 @@ TEST_F(Trajectory, TheImplicitTracerEndsWhereItsFormulaReachesOnePixel) {
 
 // ---- quick trace ----
 
-TEST_F(Trajectory, AQuickTraceStopsAfterATenthOfASecond) {
+// A quick trace stops after its steps, whatever the clock says: under a clock that races (a
+// second per step) and one that stands still it draws the same curve.
+TEST_F(Trajectory, AQuickTraceStopsAfterItsStepsWhateverTheClock) {
     Field("-y", "x");
     win.QuickTrace = true;
-    int hundredths = 0;
-    FixClock(0, {10, 0, 0, 0});
-    after = 0;
-    LoopControl loop(
-        [&] {
-            ++hundredths;
-            FixClock(0, {10, 0, 0, hundredths / 4});
-            return 0;
-        },
-        kSolutionStepBudget);
-    SolutionEngine e(engine, inventory, canvas, win, loop);
-    InitialPoint& r = Record(Vec3(1, 0, 0), 0, BigValue);
-    bool isClosed = false;
-    Real t = 0;
-    EXPECT_EQ(kStopKey, e.IntegrateTrajectory(0, r, isClosed, t, nullptr, 10, 5));
-    EXPECT_EQ(44, hundredths);  // 11 hundredths passed
-    ReleaseClock();
+    std::vector<std::vector<Vec2>> curves;
+    for (const int secondsPerStep : {1, 0}) {
+        int polls = 0;
+        FixClock(0, {10, 0, 0, 0});
+        LoopControl loop(
+            [&] {
+                ++polls;
+                FixClock(0, {10, 0, (polls * secondsPerStep) % 60, 0});
+                return 0;
+            },
+            kSolutionStepBudget);
+        canvas.calls.clear();
+        SolutionEngine e(engine, inventory, canvas, win, loop);
+        InitialPoint& r = Record(Vec3(1, 0, 0), 0, BigValue);
+        bool isClosed = false;
+        Real t = 0;
+        EXPECT_EQ(kStopKey, e.IntegrateTrajectory(0, r, isClosed, t, nullptr, 10, 5));
+        EXPECT_EQ(kQuickTraceSteps, polls);
+        std::vector<Vec2> points;
+        for (const auto& c : canvas.Of("T")) points.push_back(Vec2(c.q.x, c.q.y));
+        curves.push_back(points);
+        ReleaseClock();
+    }
+    ASSERT_GT(curves[0].size(), 100u);
+    EXPECT_EQ(curves[0].size(), curves[1].size());
+    EXPECT_TRUE(std::equal(curves[0].begin(), curves[0].end(), curves[1].begin(),
+                           [](const Vec2& a, const Vec2& b) { return a.x == b.x && a.y == b.y; }));
 }
 
 // ---- evaluation helpers ----

@@ -1,0 +1,406 @@
+// The level plotter, the level values dialog, the cursor tools and the direction dialog, through
+// the 3D window's operations and the dialogs' buttons.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/random.h"
+#include "formula/core/constants.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
+#include "platform/menu.h"
+#include "plot3d/direction_dialog.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
+#include "plot3d/plot3_win.h"
+#include "tests/canvas/shown_window.h"
+
+namespace marlith {
+namespace {
+
+class TLevel3Win : public TPlot3Win {
+public:
+    TLevel3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    int Surface(int command, const char* dialog, int field = 0, const std::string& text = "") {
+        TDialogDriver d;
+        auto& entry = d.Expect(dialog);
+        if (field) entry.SetText(field, text);
+        entry.Press(IDOK);
+        d.Expect("AUTOBOXb").Press(IDOK);
+        ProcessCommand(command);
+        return LastIndex();
+    }
+    bool OpenLevelPlotter(int n, int variable, Real level, bool a, bool b, bool search, bool currentOnly) override {
+        opened.push_back(level);
+        searches += search;
+        return TPlot3Win::OpenLevelPlotter(n, variable, level, a, b, search, currentOnly);
+    }
+    std::vector<Real> opened;
+    int searches = 0;
+};
+
+// The paraboloid z = x^2 + y^2 with its level dialog open.
+class LevelPlotter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SeedRandom(11);
+        ClearPolledInput();
+        w().numberFormat.decimals = 4;
+        n = w().Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+        w().OpenLevelDialog(n);
+        ASSERT_NE(nullptr, w().LevelDialog);
+    }
+    void TearDown() override { ClearPolledInput(); }
+    TLevel3Win& w() { return shown.w; }
+    TLevelDlg& dialog() { return *w().LevelDialog; }
+    void Values(const std::string& inf, const std::string& act, const std::string& sup, const std::string& count) {
+        dialog().SetItemText(kLevelLower, inf);
+        dialog().SetItemText(kLevelCurrent, act);
+        dialog().SetItemText(kLevelUpper, sup);
+        dialog().SetItemText(kLevelCount, count);
+    }
+    std::string Act() { return dialog().GetItemText(kLevelCurrent); }
+    int Records() { return CountChain(w().Item(n).SubCurves.get()); }
+
+    test::ShownWindow<TLevel3Win> shown;
+    int n = -1;
+};
+
+TEST_F(LevelPlotter, NextAndPreviousLevelThroughTheButtons) {
+    struct Case {
+        const char* act;
+        int button;
+        double want;
+    };
+    // An act outside the range is clamped to inf (next) or sup (previous) first.
+    for (const Case c : {Case{"0.98", kCmLevelNext, 1}, {"0.995", kCmLevelNext, 2}, {"2", kCmLevelNext, -2},
+                         {"-2", kCmLevelPrevious, 2}, {"5", kCmLevelNext, -1}, {"5", kCmLevelPrevious, 1}}) {
+        Values("-2", c.act, "2", "5");
+        dialog().PressButton(c.button);
+        EXPECT_NEAR(c.want, std::stod(Act()), 1e-12) << c.act << " " << c.button;
+    }
+    // The item keeps the range and the count of its z levels.
+    EXPECT_EQ(-2, w().Item(n).SavedBoxMin.z);
+    EXPECT_EQ(2, w().Item(n).SavedBoxMax.z);
+    EXPECT_EQ("5", dialog().GetItemText(kLevelCount));
+}
+
+TEST_F(LevelPlotter, UnreadableValuesAreRefusedWithMessageOne) {
+    for (const auto& [act, count, button] : {std::tuple{"5", "5", kCmLevelSearch}, {"5", "5", kCmLevelViewCurrent},
+                                             {"5", "5", kCmLevelViewAll}, {"1", "1", kCmLevelNext},
+                                             {"1", "x", kCmLevelNext}, {"q(", "5", kCmLevelNext}}) {
+        Values("-2", act, "2", count);
+        TDialogDriver d;
+        d.Expect("OKMBOX").Press(IDOK);
+        dialog().PressButton(button);
+        EXPECT_NE(nullptr, d.LastShown("OKMBOX")) << act << " " << count << " " << button;
+    }
+    EXPECT_TRUE(w().opened.empty());
+    EXPECT_EQ(nullptr, w().LevelPlotter);
+}
+
+// "auto" searches every grid level once; the circles x^2 + y^2 = v are traced as level records.
+TEST_F(LevelPlotter, AutoSearchesFiveLevelsAndTracesCircles) {
+    Values("1", "1", "3", "5");
+    dialog().PressButton(kCmLevelAuto);
+    ASSERT_EQ(5u, w().opened.size());
+    EXPECT_EQ(5, w().searches);
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(1 + 0.5 * k, double(w().opened[std::size_t(k)]), 1e-15);
+    ASSERT_NE(nullptr, w().LevelPlotter);
+    const TLevelWin& plotter = *w().LevelPlotter;
+    EXPECT_EQ(kProjectXY, plotter.ProjectionMode);
+    EXPECT_TRUE(dialog().Changed());
+    EXPECT_GE(Records(), 5);
+    EXPECT_EQ(Records(), dialog().ListedCount());
+    const Real pixel = plotter.view.unitsPerPixelX;
+    for (const InitialPoint* r = w().Item(n).SubCurves.get(); r; r = r->Next) {
+        EXPECT_EQ(kSectionAxisZ, r->Method);
+        EXPECT_NEAR(double(r->Start.z), double(r->Start.x * r->Start.x + r->Start.y * r->Start.y), 1e-3);
+        // On the circle of radius sqrt(v) within a pixel.
+        EXPECT_NEAR(std::sqrt(double(r->Start.z)), std::hypot(double(r->Start.x), double(r->Start.y)), double(pixel));
+    }
+    EXPECT_EQ(0, w().Item(n).Opt56);  // the search flag is cleared after the search
+}
+
+TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelAuto);
+    const int found = Records();
+    ASSERT_GE(found, 3);
+    dialog().Refresh();  // the copy "desechar" goes back to
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);
+    TLevelWin& plotter = *w().LevelPlotter;
+    EXPECT_NEAR(0.001, double(plotter.SectionTolerance), 1e-15);
+    EXPECT_EQ(2, plotter.SectionValue);
+    dialog().PressButton(kCmLevelViewAll);
+    EXPECT_GT(plotter.SectionTolerance, 1e10L);  // every stored level
+    // Deleting all and discarding gives the records back; the level plotter is hidden.
+    {
+        TDialogDriver d;
+        d.Expect("YNMBOX").Press(kCmYes);
+        dialog().PressButton(kLevelDeleteAll);
+    }
+    EXPECT_EQ(0, Records());
+    EXPECT_FALSE(plotter.IsVisible());
+    dialog().PressButton(IDCANCEL);
+    EXPECT_EQ(found, Records());
+    EXPECT_FALSE(dialog().IsVisible());
+}
+
+// "buscar nivel" searches until S: here three attempts pass, the S stops it.
+TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);  // the plotter exists: keys can be queued for it
+    TLevelWin& plotter = *w().LevelPlotter;
+    for (int k = 0; k < 30; ++k) ScriptKeyChar(plotter, ' ');
+    ScriptKeyChar(plotter, 'S');
+    dialog().PressButton(kCmLevelSearch);
+    EXPECT_GE(Records(), 1);
+    EXPECT_EQ(0, w().Item(n).Opt56);
+    for (const InitialPoint* r = w().Item(n).SubCurves.get(); r; r = r->Next)
+        EXPECT_NEAR(std::sqrt(2.0), std::hypot(double(r->Start.x), double(r->Start.y)), 1e-3);
+}
+
+TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
+    TLevelWin& p = *w().LevelPlotter;
+    TMenu& menu = p.GetMenu();
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kModeCursor));
+    EXPECT_FALSE(menu.IsEnabled(kCmLevelGradient));
+    p.ProcessCommand(kModeCursor);
+    menu.RunEnablers();
+    EXPECT_TRUE(menu.IsEnabled(kCmLevelGradient));
+    p.ProcessCommand(kCmLevelGradient);
+    p.ProcessCommand(kCmLevelDirectional);
+    EXPECT_TRUE(p.GradientShown);
+    EXPECT_TRUE(p.DirectionalShown);
+    ASSERT_NE(nullptr, p.DirectionDialog);
+    EXPECT_TRUE(p.DirectionDialog->IsVisible());
+    p.MoveCursor(1, 0.5L);
+    EXPECT_NEAR(1.25, double(p.Cursor.z), 1e-15);
+    EXPECT_NEAR(2.0, double(p.Gradient.x), 1e-15);
+    EXPECT_NEAR(1.0, double(p.Gradient.y), 1e-15);
+    // theta = 2 (the default) points up and to the left.
+    EXPECT_LT(p.Direction.x, 0);
+    EXPECT_GT(p.Direction.y, 0);
+    EXPECT_NEAR(2 * std::cos(2.0) + std::sin(2.0), double(p.DirectionalDerivative), 1e-15);
+    if (const char* dir = std::getenv("MARLITH_SHOT_DIR")) {
+        TMemoryBitmap bmp(p.areaWidth, p.areaHeight);
+        {
+            TDC dc(bmp);
+            p.RefreshFromBitmap(dc);
+        }
+        bmp.SaveBmp(std::string(dir) + "/levelcursor.bmp");
+    }
+    // At the minimum the gradient vanishes and so does every directional derivative.
+    p.MoveCursor(0, 0);
+    EXPECT_EQ(0, p.Gradient.x);
+    EXPECT_EQ(0, p.DirectionalDerivative);
+    // The same surface on x levels: no cursor, and the arrows are switched off.
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelX, 0, false, false, false, true));
+    menu.RunEnablers();
+    EXPECT_FALSE(menu.IsEnabled(kModeCursor));
+    EXPECT_FALSE(p.GradientShown);
+    EXPECT_FALSE(p.DirectionalShown);
+    EXPECT_EQ(kProjectYZ, p.ProjectionMode);
+    EXPECT_EQ("y", p.render.axisNames[0]);
+}
+
+TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
+    TLevelWin& p = *w().LevelPlotter;
+    p.ProcessCommand(kModeCursor);
+    p.ProcessCommand(kCmLevelDirectional);
+    TPctDlg& d = *p.DirectionDialog;
+    struct Case {
+        const char* typed;
+        double theta;
+    };
+    for (const Case c : {Case{"-1", 2 * 3.14159265358979323846 - 1}, {"7", 7 - 2 * 3.14159265358979323846}, {"3", 3}}) {
+        d.SetItemText(kDirectionValue, c.typed);
+        d.PressButton(IDOK);
+        EXPECT_NEAR(c.theta, double(p.Theta), 1e-15) << c.typed;
+        EXPECT_EQ(c.typed, d.GetItemText(kDirectionValue));
+        EXPECT_NEAR(std::cos(c.theta), double(p.Direction.x), 1e-15);
+    }
+    d.Bar.Steps = 100;
+    d.SetScrollRange(kDirectionBar, 0, 100);
+    d.MoveScrollThumb(kDirectionBar, 25);
+    EXPECT_NEAR(Pi / 2, double(p.Theta), 1e-18);
+    EXPECT_NEAR(1.0, double(p.Direction.y), 1e-15);
+    {
+        TDialogDriver driver;
+        driver.Expect("OKMBOX").Press(IDOK);
+        d.SetItemText(kDirectionValue, "q(");
+        d.PressButton(IDOK);
+        EXPECT_NE(nullptr, driver.LastShown("OKMBOX"));
+    }
+    EXPECT_NEAR(Pi / 2, double(p.Theta), 1e-18);
+}
+
+TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
+    TLevelWin& p = *w().LevelPlotter;
+    p.ProcessCommand(kModeCursor);
+    p.MoveCursor(0.5L, 0.5L);
+    TPoint at;
+    ASSERT_TRUE(p.WorldToPixel(Vec2(0.5L, 0.5L), at));
+    p.EvLButtonDown(MK_LBUTTON, TPoint(at.x + 5, at.y + 3));  // 8 pixels away
+    EXPECT_FALSE(p.Dragging);
+    p.EvLButtonDown(MK_LBUTTON, TPoint(at.x + 3, at.y + 2));
+    EXPECT_TRUE(p.Dragging);
+    TPoint to;
+    ASSERT_TRUE(p.WorldToPixel(Vec2(1, 1), to));
+    p.EvMouseMove(MK_LBUTTON, to);
+    if (p.HasCapture()) {  // the platform gave the capture: the move followed
+        EXPECT_NEAR(1.0, double(p.Cursor.x), 2 * double(p.view.unitsPerPixelX));
+        EXPECT_NEAR(double(p.Cursor.x * p.Cursor.x + p.Cursor.y * p.Cursor.y), double(p.Cursor.z), 1e-15);
+    }
+    TKeyPress esc;
+    esc.virtualKey = 0x1B;
+    p.EvKeyDown(esc);
+    EXPECT_FALSE(p.Dragging);
+}
+
+// With the level plotter in cursor mode the 3D view shows the cursor's level curve.
+TEST_F(LevelPlotter, TheCursorIsDrawnOverThe3DView) {
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
+    TLevelWin& p = *w().LevelPlotter;
+    auto cursorPixels = [&] {
+        TMemoryBitmap bmp(w().areaWidth, w().areaHeight);
+        {
+            TDC dc(bmp);
+            w().RefreshFromBitmap(dc);
+        }
+        static int shot = 0;
+        if (const char* dir = std::getenv("MARLITH_SHOT_DIR"))
+            bmp.SaveBmp(std::string(dir) + "/cursor3d" + std::to_string(shot++) + ".bmp");
+        const TColor c = p.PaletteColour(p.elementColours.index[kCursorElement]);
+        int count = 0;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x) count += bmp.Pixel(x, y) == c;
+        return count;
+    };
+    p.elementColours.index[kCursorElement] = 12;
+    const int before = cursorPixels();
+    p.ProcessCommand(kModeCursor);
+    p.MoveCursor(1, 1);
+    const Vec3 lo = w().Item(n).BoxMin;
+    // Seen from the side the circle lies behind the bowl's front wall: only the plus shows.
+    const int hidden = cursorPixels();
+    EXPECT_GT(hidden, before + 20);
+    w().HiddenParts = 0;
+    EXPECT_GT(cursorPixels(), hidden + 30);  // the small circle round the bottom
+    EXPECT_EQ(lo.z, w().Item(n).BoxMin.z);  // the box is as it was
+    p.ProcessCommand(kModeText);
+    EXPECT_EQ(before, cursorPixels());
+    w().HiddenParts = 1;
+}
+
+// The intersection of a plane and a parametric surface in its own plane: axes t and u over the
+// surface's parameter rectangle, 6% larger.
+TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
+    test::ShownWindow<TLevel3Win> shown;
+    TLevel3Win& w = shown.w;
+    w.Surface(kCmParametricSurface, "EQUA303");
+    {
+        TDialogDriver d;
+        d.Expect("EQUA315").SetText(211, "0").SetText(212, "0").SetText(213, "1").SetText(214, "0,0,0.5").Press(IDOK);
+        w.ProcessCommand(kCmPlane);
+    }
+    {
+        TDialogDriver d;
+        d.Expect("EQUA317").Press(IDOK);
+        w.ProcessCommand(kCmSurfaceIntersection);
+    }
+    ASSERT_EQ(2, w.LastIndex());
+    ASSERT_EQ(154, w.Item(2).Derivation);
+    w.IntersectionList->PressButton(kLevelViewAll);
+    ASSERT_NE(nullptr, w.IntersectionPlane);
+    TLevelWin& plane = *w.IntersectionPlane;
+    EXPECT_TRUE(plane.IsVisible());
+    EXPECT_EQ("t", plane.render.axisNames[0]);
+    EXPECT_EQ("u", plane.render.axisNames[1]);
+    const PlotItem& it = w.Item(2);
+    const Real dt = it.RangeTo.re - it.RangeFrom.re, du = it.RangeTo.im - it.RangeFrom.im;
+    EXPECT_NEAR(double(it.RangeFrom.re + it.RangeTo.re) / 2, double(plane.view.centreX), 1e-9);
+    EXPECT_NEAR(double(it.RangeFrom.im + it.RangeTo.im) / 2, double(plane.view.centreY), 1e-9);
+    // At least 6% larger than the rectangle, exactly so in one direction.
+    EXPECT_GE(plane.view.halfWidth, 0.53L * dt - 1e-12L);
+    EXPECT_GE(plane.view.halfHeight, 0.53L * du - 1e-12L);
+    EXPECT_TRUE(std::fabs(double(plane.view.halfWidth - 0.53L * dt)) < 1e-9 ||
+                std::fabs(double(plane.view.halfHeight - 0.53L * du)) < 1e-9);
+    // The search in the plane finds the circle u = pi/3.
+    SeedRandom(5);
+    for (int k = 0; k < 20; ++k) ScriptKeyChar(plane, ' ');
+    ScriptKeyChar(plane, 'S');
+    w.IntersectionList->PressButton(kLevelSearch);
+    ClearPolledInput();
+    ASSERT_GE(CountChain(w.Item(2).SubCurves.get()), 1);
+    for (const InitialPoint* r = w.Item(2).SubCurves.get(); r; r = r->Next)
+        EXPECT_NEAR(Pi / 3, double(r->Start.y), 1e-3);
+    EXPECT_EQ(CountChain(w.Item(2).SubCurves.get()), w.IntersectionList->ListedCount());
+}
+
+// An accelerator key during "buscar nivel" stops the search like S; its command runs afterwards,
+// once the search has unwound, not in the middle of it.
+TEST_F(LevelPlotter, AnAcceleratorStopsTheSearchAndRunsAfterwards) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);
+    TLevelWin& plotter = *w().LevelPlotter;
+    const int axes = plotter.axis.axes;
+    for (int k = 0; k < 5; ++k) ScriptKeyChar(plotter, ' ');
+    TKeyPress ctrlE;
+    ctrlE.virtualKey = 'E';
+    ctrlE.control = true;
+    ScriptKeyPress(plotter, ctrlE);
+    for (int k = 0; k < 50; ++k) ScriptKeyChar(plotter, ' ');  // never reached
+    dialog().PressButton(kCmLevelSearch);
+    EXPECT_EQ(0, w().Item(n).Opt56);
+    EXPECT_EQ(axes, plotter.axis.axes);  // not yet
+    EXPECT_EQ(' ', PollKey(plotter));    // the keys after it were left
+    RunDeferredWork();
+    EXPECT_NE(axes, plotter.axis.axes);
+}
+
+// The search (and the placement) draw from the 3D window's generator, never from the program's:
+// a run with the same generator finds the same curves, and the program's sequence is untouched.
+TEST(LevelSearch, UsesTheWindowsGenerator) {
+    std::vector<std::vector<Real>> starts;
+    for (int run = 0; run < 2; ++run) {
+        test::ShownWindow<TLevel3Win> shown;
+        TLevel3Win& w = shown.w;
+        const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+        std::uint32_t state = 12345;
+        w.RandomNumber = [&state] {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 1) & 0x7FFFFFFF);
+        };
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 2, false, false, false, true));  // made and placed
+        SeedRandom(3);
+        const int first = Rand();
+        SeedRandom(3);
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 2, false, false, true, true));
+        EXPECT_EQ(first, Rand()) << "the program's generator was used";
+        std::vector<Real> xs;
+        for (const InitialPoint* r = w.Item(n).SubCurves.get(); r; r = r->Next) xs.push_back(r->Start.x);
+        EXPECT_FALSE(xs.empty());
+        starts.push_back(xs);
+    }
+    EXPECT_EQ(starts[0], starts[1]);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -1,9 +1,12 @@
 #include "plot2d/plot2_win.h"
+#include "plot2d/special_windows.h"
 #include "plot3d/plot3_win.h"
 #include "shell/program_entry.h"
 
 int main(int argc, char* argv[]) {
     marlith::RegisterPlot2DWindows();
     marlith::RegisterPlot3Window();
+    // The n-body, logarithmic-axes and guess windows.
+    marlith::RegisterSpecialPlaneWindows();
     return marlith::OwlMain(argc, argv);
 }

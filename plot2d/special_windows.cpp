@@ -1,0 +1,11 @@
+#include "plot2d/special_windows.h"
+
+#include "plot2d/nbody_win.h"
+
+namespace marlith {
+
+void RegisterSpecialPlaneWindows() {
+    RegisterNBodyWindow();
+}
+
+}  // namespace marlith

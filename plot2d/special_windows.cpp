@@ -1,6 +1,7 @@
 #include "plot2d/special_windows.h"
 
 #include "plot2d/guess_win.h"
+#include "plot2d/log_win.h"
 #include "plot2d/nbody_win.h"
 
 namespace marlith {
@@ -8,6 +9,7 @@ namespace marlith {
 void RegisterSpecialPlaneWindows() {
     RegisterNBodyWindow();
     RegisterGuessWindow();
+    RegisterLogWindows();
 }
 
 }  // namespace marlith

@@ -3,6 +3,7 @@
 #include "plot2d/log_win.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "canvas/canvas_dc.h"
 #include "canvas/core/axes_renderer.h"
@@ -25,6 +26,11 @@ constexpr std::int16_t kGridFlags = 31;
 constexpr int kTickLabelFont = 1;
 constexpr std::int16_t kFirstLogMouseMode = 122;
 constexpr std::int16_t kLastLogMouseMode = 125;
+constexpr int kSceneLayer = 1;
+constexpr int kBackgroundElement = 0;
+// Palette entry 20, a mid grey.
+constexpr std::int16_t kGridFallbackColour = 20;
+constexpr int kGridElement = 10;
 
 ViewBox2D ToViewBox(const Box& b) { return ViewBox2D(b.xLow, b.xHigh, b.yLow, b.yHigh); }
 Box ToBox(const ViewBox2D& v) { return Box{v.xLow, v.xHigh, v.yLow, v.yHigh}; }
@@ -54,6 +60,7 @@ TLogWin::TLogWin(TWindow* parent, const std::string& fileName, int mode)
     axis.scaleFlags = kScaleFlags;
     axis.gridFlags = kGridFlags;
     SetDataRectangle(Box{});
+    KeepGridVisible();
 }
 
 Box TLogWin::DataRectangle() const { return ToBox(view.gridRange); }
@@ -61,6 +68,12 @@ Box TLogWin::DataRectangle() const { return ToBox(view.gridRange); }
 void TLogWin::SyncValueRanges() {
     XValueRange = AxisValueRange{logViewLimits.xLow, logViewLimits.xHigh};
     YValueRange = AxisValueRange{logViewLimits.yLow, logViewLimits.yHigh};
+}
+
+void TLogWin::KeepGridVisible() {
+    // The decade lines are the log window's grid: never in the background's own colour.
+    if (elementColours.index[kGridElement] == elementColours.index[kBackgroundElement])
+        elementColours.index[kGridElement] = kGridFallbackColour;
 }
 
 void TLogWin::SetDataRectangle(const Box& data) {
@@ -82,6 +95,7 @@ void TLogWin::SetupWindow() {
         axis.gridFlags = kGridFlags;
         view.gridRangeOn = 1;
         SetDataRectangle(Box{});
+        KeepGridVisible();
         if (mouseMode < kFirstLogMouseMode || mouseMode > kLastLogMouseMode) mouseMode = kLastLogMouseMode;
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
     }
@@ -133,6 +147,27 @@ void TLogWin::ReserveLabelMargins() {
     view.corners = ToViewBox(v);
     TPlotEWin::RecomputeView();
     render.xLabelGap = Real(sizes.height) * 0.5L;
+    InvalidateLayer(kSceneLayer);
+    if (IsCreated()) Invalidate(false);
+}
+
+int TLogWin::AdjustTickSpacing() {
+    const int code = TPlotEWin::AdjustTickSpacing();
+    // A logarithmic axis has its ticks and labels at the powers of ten.
+    const ViewBox2D& c = view.corners;
+    if (LogX(mode_)) {
+        axis.tickIntervalX = 1;
+        render.tickOriginX = 0;
+        tickBounds.firstX = std::int32_t(std::ceil(c.xLow));
+        tickBounds.lastX = std::int32_t(std::floor(c.xHigh));
+    }
+    if (LogY(mode_)) {
+        axis.tickIntervalY = 1;
+        render.tickOriginY = 0;
+        tickBounds.firstY = std::int32_t(std::ceil(c.yLow));
+        tickBounds.lastY = std::int32_t(std::floor(c.yHigh));
+    }
+    return code;
 }
 
 void TLogWin::FontChanged(int slot) {

@@ -22,6 +22,8 @@ public:
     // The view rebuilt from the data rectangle with room for the tick labels.
     void ReserveLabelMargins() override;
     void FontChanged(int slot) override;
+    // Whole decades on a logarithmic axis.
+    int AdjustTickSpacing() override;
     void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) override;
     // "&Ultima ventana" gives back the data rectangle and limits with the view.
     void SaveView(ViewRecord& record) override;
@@ -38,6 +40,7 @@ public:
 private:
     // The point transform's ranges follow the limits in plot units.
     void SyncValueRanges();
+    void KeepGridVisible();
     int mode_;
 };
 

@@ -123,14 +123,14 @@ TEST(LogWindow, TheSceneDrawsTheDecadeGridAndTheLastViewComesBack) {
     EXPECT_EQ(60u, w->GridLineList().size());
     TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
     TDC dc(bmp);
-    const TColor background = bmp.Pixel(0, 0);
     w->DrawScene(dc);
-    // The line of x = 10^0.5 (log10 of about 3.16: no decade line) stays empty, that of 3 is drawn.
+    // A column on the line of x = 3 differs from one between the lines of 3 and 4.
     const int y = w->WorldToPixelY(0.5L);
+    const TColor between = bmp.Pixel(w->WorldToPixelX(0.54L), y);
     bool atThree = false;
-    for (int dx = -1; dx <= 1; ++dx) atThree = atThree || bmp.Pixel(w->WorldToPixelX(std::log10(3.0L)) + dx, y) != background;
+    for (int dx = -1; dx <= 1; ++dx)
+        atThree = atThree || bmp.Pixel(w->WorldToPixelX(std::log10(3.0L)) + dx, y) != between;
     EXPECT_TRUE(atThree);
-    (void)background;
 
     const ViewBox2D data = w->view.gridRange;
     w->SetLogViewFromValues(1, 10, 1, 10);

@@ -124,13 +124,13 @@ TEST(LogWindow, TheSceneDrawsTheDecadeGridAndTheLastViewComesBack) {
     TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
     TDC dc(bmp);
     w->DrawScene(dc);
-    // A column on the line of x = 3 differs from one between the lines of 3 and 4.
-    const int y = w->WorldToPixelY(0.5L);
-    const TColor between = bmp.Pixel(w->WorldToPixelX(0.54L), y);
+    // The vertical line of x = 3 is drawn in the grid's colour.
+    const TColor grid = w->PaletteColour(w->elementColours.index[10]);
+    const int y = w->WorldToPixelY(0.55L);
     bool atThree = false;
-    for (int dx = -1; dx <= 1; ++dx)
-        atThree = atThree || bmp.Pixel(w->WorldToPixelX(std::log10(3.0L)) + dx, y) != between;
+    for (int dx = -1; dx <= 1; ++dx) atThree = atThree || bmp.Pixel(w->WorldToPixelX(std::log10(3.0L)) + dx, y) == grid;
     EXPECT_TRUE(atThree);
+    EXPECT_NE(grid, w->PaletteColour(w->elementColours.index[0]));
 
     const ViewBox2D data = w->view.gridRange;
     w->SetLogViewFromValues(1, 10, 1, 10);

@@ -10,8 +10,6 @@
 #include "plot2d/log_win.h"
 #include "plot2d/nbody_win.h"
 
-#include <cstdio>
-
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -69,14 +67,8 @@ int Run(const std::string& folder) {
             w.Item(w.LastIndex()).Shown = 1;
             w.CompileItem(w.LastIndex());
         }
-        std::fprintf(stderr, "area %d x %d view %Lg %Lg %Lg %Lg grid %d\n", w.areaWidth, w.areaHeight,
-                     w.view.corners.xLow, w.view.corners.xHigh, w.view.corners.yLow, w.view.corners.yHigh,
-                     int(w.axis.gridFlags));
         w.ProcessCommand(kCmRedraw);
         test::SettleShots(800);
-        std::fprintf(stderr, "area %d x %d view %Lg %Lg %Lg %Lg grid %d\n", w.areaWidth, w.areaHeight,
-                     w.view.corners.xLow, w.view.corners.xHigh, w.view.corners.yLow, w.view.corners.yHigh,
-                     int(w.axis.gridFlags));
         ok = Grab(folder + "/log-window.png") && ok;
         w.Destroy();
     }

@@ -1,5 +1,6 @@
 #include "plot2d/mapping/map2_win.h"
 #include "plot2d/plot2_win.h"
+#include "plot2d/special_windows.h"
 #include "plot3d/plot3_win.h"
 #include "shell/program_entry.h"
 
@@ -7,5 +8,7 @@ int main(int argc, char* argv[]) {
     marlith::RegisterPlot2DWindows();
     marlith::RegisterPlot3Window();
     marlith::RegisterMappingWindows();
+    // The n-body, logarithmic-axes and guess windows.
+    marlith::RegisterSpecialPlaneWindows();
     return marlith::OwlMain(argc, argv);
 }

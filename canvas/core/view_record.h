@@ -81,6 +81,11 @@ struct ViewRecord {
     Real aspect = 1;
     std::uint8_t viewMode = kViewCentre;
     AxisSettings settings;
+    // Logarithmic axes: the data rectangle (world units) and the view limits in plot units,
+    // which the window rebuilds its view from (the log window fills and takes them).
+    bool hasLogView = false;
+    ViewBox2D dataRectangle{-1, 2, -1, 2};
+    ViewBox2D logLimits{0.1L, 100, 0.1L, 100};
 };
 
 ViewRecord SaveView(const WorldView& v, const AxisSettings& s);

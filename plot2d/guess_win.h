@@ -1,0 +1,84 @@
+#pragma once
+// The guess-my-equation window: a 2D window that shows the graph of a hidden random function of
+// a chosen family (plot2d/core/guess_generator.h) with its asymptotes, takes guesses y = f(x),
+// tells whether a guess is the same function, draws a wrong guess beside the hidden graph and
+// shows the answer on request. It holds no document: no file commands, no question on closing.
+// TSwitchDlg (SWITCH) chooses the families and the degree range of polynomials.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "plot2d/core/guess_generator.h"
+#include "plot2d/plot_layers_2d.h"
+#include "shell/dialogs/generic_dialogs.h"
+
+namespace marlith {
+
+// The guess commands.
+constexpr int kCmGuessNewGraph = 791;
+constexpr int kCmGuess = 404;
+constexpr int kCmGuessAnswer = 806;
+constexpr int kCmGuessTypes = 870;
+constexpr int kCmGuessSelectAll = 119;
+constexpr int kCmGuessReset = 871;
+
+// A guess agrees with the hidden function when both are defined at the same samples, at least
+// this many of the 25 are defined, and they differ by less than 0.001 there.
+constexpr int kGuessSamples = 25;
+constexpr int kGuessDefinedSamples = 20;
+
+class TPlotGWin : public TPlotCWin {
+public:
+    TPlotGWin(TWindow* parent, const std::string& name);
+
+    void SetupWindow() override;
+    void PackSettings() override;
+    void UnpackSettings() override;
+    bool CanClose() override { return true; }
+    int DrawScene(TDC& dc) override;
+    void ColourChosen(int element) override;
+
+    // The commands.
+    void CmNewGraph();
+    void CmGuess();
+    void CmAnswer();
+    void CmTypes();
+    void CmSelectAll();
+    void CmReset();
+
+    // A new hidden function; false when none could be made.
+    bool NewGraph();
+    // Compares the guess text with the hidden function and shows the verdict: 0 right, 1
+    // wrong, or the compiler's code.
+    int CheckGuess(const std::string& text);
+
+    // Family flags (guess::Family order) and the degree range.
+    std::array<bool, guess::kFamilyCount> flags{};
+    int degreeMin = 2, degreeMax = 2;
+    std::vector<Real> horizontalAsymptotes, verticalAsymptotes;
+    // The window's random generator (the program's by default).
+    guess::RandomSource random;
+    std::string lastGuess;
+
+    DECLARE_RESPONSE_TABLE(TPlotGWin);
+
+private:
+    void Verdict(int stringId);
+};
+
+class TSwitchDlg : public TDlg {
+public:
+    explicit TSwitchDlg(TPlotGWin* owner);
+    void SetupWindow() override;
+    // The flags are taken first; a bad degree range shows message 17 and keeps the dialog open.
+    bool CanClose() override;
+
+private:
+    TPlotGWin* owner_;
+};
+
+// Registers the guess window with the frame's command 404.
+void RegisterGuessWindow();
+
+}  // namespace marlith

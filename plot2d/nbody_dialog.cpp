@@ -1,0 +1,258 @@
+// The body dialog of the n-body window: see nbody_dialog.h.
+
+#include "plot2d/nbody_dialog.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/text_helpers.h"
+#include "plot2d/core/nbody_system.h"
+#include "plot2d/nbody_win.h"
+#include "resources/core/command_ids.h"
+
+namespace marlith {
+
+namespace {
+
+using namespace nbody;
+
+enum : int {
+    kBodyList = 295,
+    kColour = 208,
+    kX = 211, kY = 212, kZ = 213,
+    kVx = 214, kVy = 215, kVz = 216,
+    kLabelZ = 313, kLabelVz = 316,
+    kInitialRadio = 251, kCurrentRadio = 252,
+    kMassEdit = 217, kPenWidth = 221, kName = 222,
+    kWatchBox = 271, kMany = 779, kPositionsEdit = 220, kLimitBox = 272, kIntervalEdit = 219,
+    kMarkersBox = 274, kPointSizeEdit = 223, kCalculationsEdit = 224, kGravityEdit = 218,
+    kNewBody = 791, kDeleteBody = 52, kAbsolute = 881, kSetOrigin = 880, kClear = 871, kHelp = 354,
+};
+constexpr Real kEpsilon = 1e-16L;
+constexpr const char* kEndless = "2147483647";
+constexpr std::size_t kNameLimit = 255;
+
+// A plain number of the text; false when it is none.
+bool PlainNumber(const std::string& text, Real& out) {
+    const char* s = text.c_str();
+    while (*s == ' ') ++s;
+    char* end = nullptr;
+    const Real v = std::strtold(s, &end);
+    if (end == s || !std::isfinite(v)) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE(TBodyDlg, TDlg)
+    EV_COMMAND(kColour, CmColour),
+    EV_COMMAND(kClear, CmClear),
+    EV_COMMAND(kMany, CmMany),
+    EV_COMMAND(kAbsolute, CmAbsolute),
+    EV_COMMAND(kSetOrigin, CmSetOrigin),
+    EV_COMMAND(kDeleteBody, CmDeleteBody),
+    EV_COMMAND(kNewBody, CmNewBody),
+    EV_COMMAND(kHelp, CmHelp),
+END_RESPONSE_TABLE;
+
+TBodyDlg::TBodyDlg(TPlotXWin* owner, int item) : TDlg(owner, "EQUA219"), owner_(owner), item_(item) {}
+
+TBodyDlg::~TBodyDlg() {
+    if (colourChosen_ && owner_) owner_->RefreshColourWindow();
+}
+
+PlotItem& TBodyDlg::Item() { return owner_->Item(item_); }
+
+bool TBodyDlg::Initial() const { return GetCheck(kCurrentRadio) == 0; }
+
+void TBodyDlg::SetupWindow() {
+    TDlg::SetupWindow();
+    PlotItem& it = Item();
+    FillBodyList();
+    SetCheck(kInitialRadio, 1);
+    SetCheck(kCurrentRadio, 0);
+    const bool space = owner_->Dimension == 3;
+    for (int id : {kZ, kVz, kLabelZ, kLabelVz}) ShowItem(id, space);
+    SetItemText(kGravityEdit, owner_->FormatNumber(Gravity(it)));
+    SetItemText(kIntervalEdit, owner_->FormatNumber(Interval(it)));
+    SetItemText(kPositionsEdit, std::to_string(RoundToInt(Positions(it))));
+    SetItemText(kCalculationsEdit, std::to_string(RoundToInt(Calculations(it))));
+    SetItemText(kPointSizeEdit, std::to_string(PointSize(it)));
+    SetCheck(kWatchBox, Watch(it) ? 1 : 0);
+    SetCheck(kMarkersBox, EndMarkers(it) ? 1 : 0);
+    SetCheck(kLimitBox, WindowLimit(it) ? 1 : 0);
+    SelectBody(0);
+}
+
+void TBodyDlg::FillBodyList() {
+    PlotItem& it = Item();
+    ClearList(kBodyList);
+    const int n = BodyCount(it);
+    InitialPoint* rec = it.SubCurves.get();
+    for (int k = 0; k <= n && rec; ++k, rec = rec->Next) {
+        std::string line = rec->Texts[kNameText].value_or(std::string());
+        if (OriginFlag(it) && OriginBody(it) == k) line += " *";
+        AddString(kBodyList, line);
+    }
+}
+
+void TBodyDlg::SelectBody(int line) {
+    line_ = std::clamp(line, 0, BodyCount(Item()));
+    SetSelIndex(kBodyList, line_);
+    ShowBody();
+    UpdateButtons();
+}
+
+void TBodyDlg::ShowBody() {
+    PlotItem& it = Item();
+    const bool initial = Initial();
+    const Vec3 p = Slot(it, initial ? kPos0 : kPos, line_);
+    const Vec3 v = Slot(it, initial ? kVel0 : kVel, line_);
+    SetItemText(kX, owner_->FormatNumber(p.x));
+    SetItemText(kY, owner_->FormatNumber(p.y));
+    SetItemText(kVx, owner_->FormatNumber(v.x));
+    SetItemText(kVy, owner_->FormatNumber(v.y));
+    if (owner_->Dimension == 3) {
+        SetItemText(kZ, owner_->FormatNumber(p.z));
+        SetItemText(kVz, owner_->FormatNumber(v.z));
+    }
+    SetItemText(kMassEdit, owner_->FormatNumber(Slot(it, kMass, line_).x));
+    if (InitialPoint* rec = BodyRecord(it, line_)) {
+        SetItemText(kPenWidth, std::to_string(rec->Pen.Width));
+        SetItemText(kName, rec->Texts[kNameText].value_or(std::string()));
+    }
+}
+
+bool TBodyDlg::ReadBody() {
+    PlotItem& it = Item();
+    InitialPoint* rec = BodyRecord(it, line_);
+    if (Initial()) {
+        Vec3& p = Slot(it, kPos0, line_);
+        Vec3& v = Slot(it, kVel0, line_);
+        PlainNumber(GetItemText(kX), p.x);
+        PlainNumber(GetItemText(kY), p.y);
+        PlainNumber(GetItemText(kVx), v.x);
+        PlainNumber(GetItemText(kVy), v.y);
+        if (owner_->Dimension == 3) {
+            PlainNumber(GetItemText(kZ), p.z);
+            PlainNumber(GetItemText(kVz), v.z);
+        } else {
+            p.z = 0;
+        }
+    }
+    if (rec) {
+        if (!rec->HasTexts()) AllocInitialPointTexts(*rec);
+        rec->Texts[kNameText] = GetItemText(kName).substr(0, kNameLimit);
+    }
+    Real mass = 0;
+    if (PlainNumber(GetItemText(kMassEdit), mass) && mass > kEpsilon) Slot(it, kMass, line_).x = mass;
+    bool ok = false;
+    const int width = GetItemInt(kPenWidth, &ok);
+    if (rec && ok && width > 0) rec->Pen.Width = std::int16_t(std::min(width, 32767));
+    return true;
+}
+
+bool TBodyDlg::CanClose() {
+    ReadBody();
+    PlotItem& it = Item();
+    Real g = 0, interval = 0, positions = 0, calculations = 0;
+    if (!PlainNumber(GetItemText(kGravityEdit), g) || g < kEpsilon) return false;
+    if (!PlainNumber(GetItemText(kIntervalEdit), interval) || interval < kEpsilon) return false;
+    if (!PlainNumber(GetItemText(kPositionsEdit), positions) || RoundToInt(positions) < 1) return false;
+    if (!PlainNumber(GetItemText(kCalculationsEdit), calculations) || RoundToInt(calculations) < 1) return false;
+    Gravity(it) = g;
+    Interval(it) = interval;
+    Positions(it) = positions;
+    Calculations(it) = calculations;
+    StepSize(it) = interval / Real(RoundToInt(calculations));
+    // The point size: 1..100 pixels; anything else keeps the old size.
+    bool ok = false;
+    const int size = GetItemInt(kPointSizeEdit, &ok);
+    if (ok && size >= 1 && size <= 100) PointSize(it) = std::int16_t(size);
+    Watch(it) = GetCheck(kWatchBox) ? 1 : 0;
+    EndMarkers(it) = GetCheck(kMarkersBox) ? 1 : 0;
+    WindowLimit(it) = GetCheck(kLimitBox) ? 1 : 0;
+    StoreBodiesInRecords(it, [this](Real v) { return owner_->FormatNumber(v); });
+    return true;
+}
+
+void TBodyDlg::EvControlNotify(int id, TNotify code) {
+    if (id == kBodyList && code == TNotify::SelectionChanged) {
+        const int line = GetSelIndex(kBodyList);
+        if (line >= 0 && line != line_) {
+            ReadBody();
+            FillBodyList();
+            SelectBody(line);
+            if (colourChosen_ && owner_->ColourWindowOpen()) CmColour();
+        }
+        return;
+    }
+    if ((id == kInitialRadio || id == kCurrentRadio) && code == TNotify::Clicked) {
+        ShowBody();
+        return;
+    }
+    TDlg::EvControlNotify(id, code);
+}
+
+void TBodyDlg::CmColour() {
+    InitialPoint* rec = BodyRecord(Item(), line_);
+    if (!rec) return;
+    owner_->ShowColourWindow(-1, owner_->OwnColourTarget(&rec->Pen.Colour), 0, GetItemText(kName));
+    colourChosen_ = true;
+}
+
+void TBodyDlg::CmClear() {
+    PlotItem& it = Item();
+    // Nothing drawn until "dibujar"; the count asked for stays in its edit and in the item.
+    DrawnCount(it) = 0;
+    EndMarkers(it) = 0;
+    owner_->InvalidateLayer(1);
+    if (owner_->IsCreated()) owner_->Invalidate(false);
+}
+
+void TBodyDlg::CmMany() { SetItemText(kPositionsEdit, kEndless); }
+
+void TBodyDlg::CmAbsolute() {
+    PlotItem& it = Item();
+    if (!OriginFlag(it)) return;
+    OriginFlag(it) = 0;
+    FillBodyList();
+    SetSelIndex(kBodyList, line_);
+}
+
+void TBodyDlg::CmSetOrigin() {
+    PlotItem& it = Item();
+    OriginFlag(it) = 1;
+    OriginBody(it) = std::int16_t(line_);
+    FillBodyList();
+    SetSelIndex(kBodyList, line_);
+}
+
+void TBodyDlg::CmDeleteBody() {
+    PlotItem& it = Item();
+    if (BodyCount(it) <= kMinBodies || line_ >= BodyCount(it)) return;
+    if (!DeleteBody(it, line_, owner_->BodyWord())) return;
+    FillBodyList();
+    SelectBody(0);
+}
+
+void TBodyDlg::CmNewBody() {
+    PlotItem& it = Item();
+    ReadBody();
+    if (!AddBody(it, owner_->BodyWord())) return;
+    FillBodyList();
+    SelectBody(BodyCount(it) - 1);
+}
+
+void TBodyDlg::CmHelp() { owner_->CmProgramHelp(); }
+
+void TBodyDlg::UpdateButtons() {
+    const int n = BodyCount(Item());
+    EnableItem(kDeleteBody, n > kMinBodies && line_ < n);
+    EnableItem(kNewBody, n < kMaxBodies);
+}
+
+}  // namespace marlith

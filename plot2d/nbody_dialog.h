@@ -1,0 +1,57 @@
+#pragma once
+// The body dialog of the n-body window (EQUA219, "sistema orbital"): the bodies one at a time
+// (initial or current position and velocity, mass, name, pen width, colour), the constants and
+// counts of the simulation, the display options, new and deleted bodies and the origin. It
+// works on the window's item at once; the window puts its copy back when it is cancelled.
+
+#include <string>
+
+#include "shell/dialogs/generic_dialogs.h"
+
+namespace marlith {
+
+class TPlotXWin;
+struct PlotItem;
+
+class TBodyDlg : public TDlg {
+public:
+    TBodyDlg(TPlotXWin* owner, int item);
+    ~TBodyDlg() override;
+
+    void SetupWindow() override;
+    // "dibujar": the selected body, then G, interval (at least 1e-16), positions and
+    // calculations (at least 1) and the flags; false keeps the dialog open without a message.
+    bool CanClose() override;
+    void EvControlNotify(int id, TNotify code) override;
+
+    void FillBodyList();
+    void SelectBody(int line);
+    void ShowBody();
+    bool ReadBody();
+
+    void CmColour();
+    void CmClear();
+    void CmMany();
+    void CmAbsolute();
+    void CmSetOrigin();
+    void CmDeleteBody();
+    void CmNewBody();
+    void CmHelp();
+    // "borrar" while more than two bodies and a body line is selected; "nuevo" while at most ten.
+    void UpdateButtons();
+
+    int SelectedLine() const { return line_; }
+
+    DECLARE_RESPONSE_TABLE(TBodyDlg);
+
+private:
+    PlotItem& Item();
+    bool Initial() const;
+
+    TPlotXWin* owner_;
+    int item_;
+    int line_ = 0;
+    bool colourChosen_ = false;
+};
+
+}  // namespace marlith

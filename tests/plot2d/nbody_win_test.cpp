@@ -1,0 +1,372 @@
+// The n-body window: opened by the frame, its random system, the run on the screen with its stops
+// and keys, the count drawn kept apart from the count asked for, the collision reported once,
+// the export (and an export that runs out of memory), the body dialog, files.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "canvas/core/drawing_surface.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/key_poll.h"
+#include "plot2d/nbody_dialog.h"
+#include "plot2d/nbody_win.h"
+#include "plot2d/special_windows.h"
+#include "resources/core/resources.h"
+#include "shell/frame.h"
+#include "shell/slots.h"
+#include "tests/canvas/core/recording_surface.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+using namespace nbody;
+
+class TTestXWin : public TPlotXWin {
+public:
+    TTestXWin() : TPlotXWin(nullptr, "sinnombre1.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+        auto g = std::make_shared<std::minstd_rand>(42);
+        random = [g] { return int((*g)()); };
+        // The first paint runs no longer than the budget.
+        SetLoopEnvironment(&loop);
+    }
+    test::TScriptedLoop loop;
+};
+
+class NBodyWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearPolledInput();
+        w.SetView(0, 0, 5, 5, true);
+        w.ViewHistory(0);
+        loop.polls = 0;
+        DrawnCount(It()) = -1;
+    }
+    PlotItem& It() { return w.Item(0); }
+    int Scene() {
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        return w.DrawScene(dc);
+    }
+    const Vec3& End(int body) { return Slot(It(), kPos, body); }
+
+    TDialogDriver driver;
+    test::ShownWindow<TTestXWin> shown;
+    TTestXWin& w = shown.w;
+    test::TScriptedLoop& loop = w.loop;
+};
+
+TEST(NBodyFrame, PlanetasOpensAnNBodyWindowWithARandomSystem) {
+    ProgramWindowSlots().Clear();
+    RegisterSpecialPlaneWindows();
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    test::TScriptedLoop loop;
+    RunFrameWindowCommand(frame, CM_NBODY, "");
+    auto* w = dynamic_cast<TPlotXWin*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(kFileKindNBodyWindow, w->fileKind);
+    ASSERT_EQ(0, w->LastIndex());
+    EXPECT_EQ(kItemOrbital, w->Item(0).Type);
+    EXPECT_EQ(3, BodyCount(w->Item(0)));
+    EXPECT_EQ(0, w->axis.axes);
+    EXPECT_EQ(14, w->numberFormat.decimals);
+    EXPECT_EQ(kCmProgramHelp, w->GetMenu().ItemIdAt({}, 8));
+    EXPECT_EQ("KXXHELP", w->programHelpName);
+    // The save command is enabled in a document nobody changed.
+    EXPECT_TRUE(w->CanSave());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+TEST_F(NBodyWindow, SStopsTheRunAndARepaintRedrawsThatPathWhileTheCountAskedForStays) {
+    loop.keys = {0, 0, 0, 'S'};
+    EXPECT_EQ(0, Scene());  // S stops the whole scene
+    EXPECT_EQ(4, DrawnCount(It()));
+    EXPECT_EQ(2147483647, Positions(It()));
+    const Vec3 end = End(0);
+    // The repaint draws the same four intervals without waiting for a key.
+    loop.keys.clear();
+    loop.polls = 0;
+    Scene();
+    EXPECT_EQ(4, DrawnCount(It()));
+    EXPECT_EQ(0, std::memcmp(&end.x, &End(0).x, 10));
+    // The document keeps the count asked for.
+    EXPECT_EQ(2147483647, Positions(It()));
+}
+
+TEST_F(NBodyWindow, OtherKeysChangeNothing) {
+    Positions(It()) = 30;
+    loop.keys = {0, 0, 0};
+    Scene();
+    const Vec3 quiet = End(1);
+    DrawnCount(It()) = -1;
+    loop.keys = {'A', ' ', 'X', 'Q', 0};
+    Scene();
+    EXPECT_EQ(30, DrawnCount(It()));
+    EXPECT_EQ(0, std::memcmp(&quiet.x, &End(1).x, 10));
+}
+
+TEST_F(NBodyWindow, TheWindowLimitStopsAfterTheIntervalInWhichABodyLeftTheView) {
+    w.SetView(0, 0, 0.5L, 0.5L, true);  // every body starts outside
+    Scene();
+    EXPECT_EQ(1, DrawnCount(It()));
+    EXPECT_EQ(2147483647, Positions(It()));
+    WindowLimit(It()) = 0;
+    DrawnCount(It()) = -1;
+    Positions(It()) = 12;
+    Scene();
+    EXPECT_EQ(12, DrawnCount(It()));
+}
+
+TEST_F(NBodyWindow, TheRunEndsAtItsStepBudget) {
+    loop.budget = 25;
+    w.SetView(0, 0, 50, 50, true);
+    WindowLimit(It()) = 0;
+    Scene();
+    EXPECT_EQ(25, DrawnCount(It()));
+}
+
+TEST_F(NBodyWindow, ACollisionIsReportedOnceNotAtEveryRepaint) {
+    Positions(It()) = 5;
+    Slot(It(), kPos0, 1) = Slot(It(), kPos0, 0);
+    Slot(It(), kVel0, 1) = Slot(It(), kVel0, 0);
+    driver.Expect("OKMBOX").Press(IDOK);
+    Scene();
+    Scene();
+    RunDeferredWork();
+    Scene();
+    RunDeferredWork();
+    int shown = 0;
+    for (const TShownDialog& d : driver.Shown())
+        if (d.name == "OKMBOX") {
+            ++shown;
+            EXPECT_EQ(res::LoadString(530), d.texts.at(231));
+        }
+    EXPECT_EQ(1, shown);
+}
+
+TEST_F(NBodyWindow, AnExportWritesEveryPathAndMarkersOrNothingWhenMemoryRunsOut) {
+    Positions(It()) = 40;
+    test::RecordingSurface rec;
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    w.currentSurface = &rec;
+    EXPECT_EQ(0, w.DrawItem(dc, 0));
+    int polylines = 0, markers = 0;
+    for (const std::string& s : rec.log) polylines += s == "polyline", markers += s == "marker";
+    EXPECT_EQ(3, polylines);
+    EXPECT_EQ(6, markers);
+
+    rec.log.clear();
+    w.exportPointLimit = 20;
+    driver.Expect("OKMBOX").Press(IDOK);
+    EXPECT_EQ(3, w.DrawItem(dc, 0));
+    w.currentSurface = nullptr;
+    EXPECT_TRUE(rec.log.empty());
+    ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+    EXPECT_EQ(res::LoadString(403), driver.LastShown("OKMBOX")->texts.at(231));
+    EXPECT_EQ(40, Positions(It()));
+}
+
+TEST_F(NBodyWindow, NewGivesAnotherRandomSystemFromTheWindowsGenerator) {
+    const Vec3 before = Slot(It(), kPos0, 0);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewDocument));
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ(3, BodyCount(It()));
+    EXPECT_NE(before.x, Slot(It(), kPos0, 0).x);
+    EXPECT_TRUE(ValidSystem(It()));
+}
+
+// ---- the body dialog ----
+
+TEST_F(NBodyWindow, CancelRestoresTheItemBodiesAndNamesIncluded) {
+    const Vec3 p = Slot(It(), kPos0, 1);
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) { d.PressButton(791); })
+        .SetText(222, "otro")
+        .Do([](TDialog& d) { d.PressButton(880); })
+        .Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ(3, BodyCount(It()));
+    EXPECT_EQ(4, CountInitialPoints(It().SubCurves.get()));
+    EXPECT_EQ("centro de gravedad", *BodyRecord(It(), 3)->Texts[kNameText]);
+    EXPECT_EQ(0, OriginFlag(It()));
+    EXPECT_EQ(p.x, Slot(It(), kPos0, 1).x);
+}
+
+TEST_F(NBodyWindow, TheDialogsButtonsFollowTheBodyCountAndTheSelection) {
+    bool deleteOnBody = false, deleteOnCentre = true, newAtEleven = true, deleteAtTwo = true;
+    driver.Expect("EQUA219")
+        .Do([&](TDialog& d) {
+            deleteOnBody = d.IsItemEnabled(52);
+            d.SetSelIndex(295, 3);
+            static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+            deleteOnCentre = d.IsItemEnabled(52);
+            for (int k = 0; k < 8; ++k) d.PressButton(791);
+            newAtEleven = d.IsItemEnabled(791);
+            d.PressButton(791);  // refused
+        })
+        .Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_TRUE(deleteOnBody);
+    EXPECT_FALSE(deleteOnCentre);
+    EXPECT_FALSE(newAtEleven);
+    driver.Expect("EQUA219")
+        .Do([&](TDialog& d) {
+            d.PressButton(52);
+            deleteAtTwo = d.IsItemEnabled(52);
+        })
+        .Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_FALSE(deleteAtTwo);
+    EXPECT_EQ(3, BodyCount(It()));
+}
+
+TEST_F(NBodyWindow, DeletingTheMiddleBodySimulatesTheOtherTwoWithTheirOwnState) {
+    const Vec3 last = Slot(It(), kPos0, 2);
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) {
+            d.SetSelIndex(295, 1);
+            static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+            d.PressButton(52);
+        })
+        .SetText(220, "10")
+        .Press(IDOK);
+    w.EditEntry(0);
+    ASSERT_TRUE(driver.AllUsed());
+    EXPECT_EQ(2, BodyCount(It()));
+    EXPECT_EQ(last.x, Slot(It(), kPos0, 1).x);
+    EXPECT_EQ(last.x, BodyRecord(It(), 1)->Start.x);
+    EXPECT_EQ(10, Positions(It()));
+    EXPECT_EQ(2, Slot(It(), kMass, 2).x);  // the total of the two
+    Scene();
+    EXPECT_EQ(10, DrawnCount(It()));
+}
+
+TEST_F(NBodyWindow, ANewBodyWithItsMassAndPositionAndTheCurrentStateNotTaken) {
+    Positions(It()) = 5;
+    Scene();  // a current state
+    const Vec3 current = Slot(It(), kPos, 0);
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) { d.PressButton(791); })
+        .SetText(217, "5")
+        .SetText(211, "1.5")
+        .SetText(212, "-0.5")
+        .Press(IDOK);
+    w.EditEntry(0);
+    ASSERT_EQ(4, BodyCount(It()));
+    EXPECT_EQ(5, Slot(It(), kMass, 3).x);
+    EXPECT_EQ(1.5L, Slot(It(), kPos0, 3).x);
+    EXPECT_EQ(-0.5L, BodyRecord(It(), 3)->Start.y);
+    EXPECT_EQ(8, Slot(It(), kMass, 4).x);
+    EXPECT_EQ("cuerpo 3", *BodyRecord(It(), 3)->Texts[kNameText]);
+
+    // "actual": the position typed is not taken; the name and mass are.
+    const Vec3 p0 = Slot(It(), kPos0, 0);
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) {
+            d.SetCheck(251, 0);
+            d.SetCheck(252, 1);
+        })
+        .SetText(211, "9")
+        .SetText(222, "sol")
+        .SetText(217, "7")
+        .Press(IDOK);
+    w.EditEntry(0);
+    EXPECT_EQ(p0.x, Slot(It(), kPos0, 0).x);
+    EXPECT_EQ("sol", *BodyRecord(It(), 0)->Texts[kNameText]);
+    EXPECT_EQ(7, Slot(It(), kMass, 0).x);
+    (void)current;
+}
+
+TEST_F(NBodyWindow, TheOriginIsMarkedAndBadCountsKeepTheDialogOpen) {
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) {
+            d.SetSelIndex(295, 2);
+            static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+            d.PressButton(880);
+        })
+        .SetText(218, "0")
+        .Press(IDOK);
+    driver.Expect("EQUA219").SetText(218, "1").SetText(224, "0").Press(IDOK);
+    driver.Expect("EQUA219").SetText(224, "50").Press(IDOK);
+    w.EditEntry(0);
+    ASSERT_TRUE(driver.AllUsed());
+    EXPECT_EQ(1, OriginFlag(It()));
+    EXPECT_EQ(2, OriginBody(It()));
+    EXPECT_EQ(50, Calculations(It()));
+    EXPECT_EQ(Real(0.002L) / 50, StepSize(It()));
+    driver.Expect("EQUA219").Press(IDCANCEL);
+    w.EditEntry(0);
+    const TShownDialog* d = driver.LastShown("EQUA219");
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("cuerpo 2 *", d->lists.at(295).at(2));
+}
+
+TEST_F(NBodyWindow, ClearShowsNoPathUntilDibujarRestoresTheCountTyped) {
+    Positions(It()) = 6;
+    driver.Expect("EQUA219").Do([](TDialog& d) { d.PressButton(871); }).Press(IDOK);
+    w.EditEntry(0);
+    EXPECT_EQ(6, Positions(It()));
+    Scene();
+    EXPECT_EQ(6, DrawnCount(It()));
+}
+
+// ---- files ----
+
+TEST_F(NBodyWindow, ASavedSystemComesBackAndADamagedOneIsRefusedWithTheReadersMessage) {
+    test::TempDir dir;
+    const std::string path = dir.file("planetas.kx2");
+    *BodyRecord(It(), 1)->Texts[kNameText] = "luna";
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    const Vec3 v = Slot(It(), kVel0, 2);
+    {
+        TTestXWin other;
+        other.loop.budget = 3;
+        other.SetStartupFileName(path);
+        other.Create();
+        ASSERT_EQ(0, other.LastIndex());
+        EXPECT_EQ(3, BodyCount(other.Item(0)));
+        EXPECT_EQ(v.x, Slot(other.Item(0), kVel0, 2).x);
+        EXPECT_EQ(4, CountInitialPoints(other.Item(0).SubCurves.get()));
+        ASSERT_NE(nullptr, BodyRecord(other.Item(0), 1));
+        EXPECT_EQ("luna", BodyRecord(other.Item(0), 1)->Texts[kNameText].value_or("?"));
+        other.Destroy();
+    }
+    // Twelve bodies: the reader's message, and nothing is simulated.
+    It().Option8 = 12;
+    const std::string damaged = dir.file("dañado.kx2");
+    driver.Expect("FILESAVE").SetText(kFileNameField, damaged).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    It().Option8 = 3;
+    driver.Expect("OKMBOX").Press(IDOK);
+    {
+        TTestXWin other;
+        other.loop.budget = 3;
+        other.SetStartupFileName(damaged);
+        other.Create();
+        ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
+        EXPECT_EQ(res::LoadString(411), driver.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_EQ(0, other.Item(0).Shown);
+        other.Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace marlith

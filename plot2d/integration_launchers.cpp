@@ -1,0 +1,135 @@
+// The 2D window's integration tools: their launchers, their rows of the tool upkeep, what a plot
+// file keeps of the Riemann dialog, and the overlay step of the Riemann figure.
+
+#include "plot2d/integration_dialogs.h"
+#include "plot2d/plot_layers_2d.h"
+
+namespace marlith {
+
+namespace {
+
+const std::int16_t kExplicitKind[] = {kItemExplicit, -1};
+const std::int16_t kArcKinds[] = {kItemExplicit, kItemPolar, kItemParametric, -1};
+
+void Drop(TDlg*& d) {
+    delete d;  // its window goes with it
+    d = nullptr;
+}
+
+void Refresh(TDlg* d) {
+    if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
+}
+
+bool Made(TDlg*& slot, TDlg* made) {
+    slot = made;
+    if (made->CreateModeless()) return true;
+    Drop(slot);
+    return false;
+}
+
+void Raise(TDlg* d, bool show = true) {
+    d->ClearClosedFlag();
+    if (!show) return;
+    d->Show(TShowCmd::Show);
+    d->BringToTop();
+}
+
+}  // namespace
+
+void TPlotCWin::ShowRiemDialog(int mode, bool show) {
+    if (!RiemDlg && !Made(RiemDlg, new TRiemDlg(*this))) return;
+    static_cast<TRiemDlg*>(RiemDlg)->SetMode(mode);
+    Raise(RiemDlg, show);
+    if (!show) RiemDlg->Show(TShowCmd::Hide);
+}
+
+void TPlotCWin::CmIntegrationTool(int id) {
+    switch (id) {
+        case kCmIntegrateOne: ShowRiemDialog(1, true); return;
+        case kCmIntegrateTwo: ShowRiemDialog(2, true); return;
+        case kCmRevolutionVolume:
+        case kCmRevolutionArea:
+            if (!RevolveDlg && !Made(RevolveDlg, new TRevDlg(*this))) return;
+            static_cast<TRevDlg*>(RevolveDlg)->SetMode(id == kCmRevolutionArea);
+            Raise(RevolveDlg);
+            return;
+        case kCmSectorArea:
+            if (!AreaDlg && !Made(AreaDlg, new TSectorDlg(*this))) return;
+            Raise(AreaDlg);
+            return;
+        case kCmVolumeTwo:
+            if (!VolTwoDlg && !Made(VolTwoDlg, new T2VolDlg(*this))) return;
+            Raise(VolTwoDlg);
+            return;
+        case kCmSectionSolid:
+            if (!SectionDlg && !Made(SectionDlg, new TSectionDlg(*this))) return;
+            Raise(SectionDlg);
+            return;
+        default: return;
+    }
+}
+
+void TPlotCWin::RefreshIntegrationToolLists() {
+    for (TDlg* d : {RiemDlg, AreaDlg, RevolveDlg, SectionDlg, VolTwoDlg}) Refresh(d);
+}
+
+void TPlotCWin::CloseStaleIntegrationTools(bool all) {
+    if (all || !HasItemOfKinds(kExplicitKind)) {
+        if (RiemDlg) {
+            RiemannFlags.fill(0);
+            RiemannMethod = 0;
+        }
+        Drop(RiemDlg);
+        Drop(SectionDlg);
+    }
+    if (all || !HasItemOfKinds(kArcKinds)) {
+        Drop(RevolveDlg);
+        Drop(AreaDlg);
+    }
+}
+
+void TPlotCWin::RiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) const {
+    first = second = -1;
+    state = 0;
+    const auto* d = dynamic_cast<const TRiemDlg*>(RiemDlg);
+    if (!d) return;
+    first = std::int16_t(d->ItemIndex());
+    second = d->Mode() == 2 ? std::int16_t(d->SecondItemIndex()) : std::int16_t(-1);
+    state = std::int16_t(d->Mode() + (d->IsCreated() && d->IsVisible() ? 4 : 0));
+}
+
+void TPlotCWin::RestoreRiemDialogFrom(std::int16_t first, std::int16_t second, std::int16_t state) {
+    if (state < 1) return;
+    const int mode = state % 4;
+    ShowRiemDialog(mode, state > 3);
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d) return;
+    if (const int at = d->FirstListPosition(first); at >= 0) {
+        d->SetSelIndex(kFirstEntryCombo, at);
+        d->CbnSelEntry();
+    }
+    if (mode == 2)
+        if (const int at = d->SecondListPosition(second); at >= 0) {
+            d->SetSelIndex(kSecondEntryCombo, at);
+            d->CbnSelSecondEntry();
+        }
+}
+
+void TPlotCWin::RiemannParameterChanged(int letter) {
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d || !d->linked || letter < 1 || (letter != d->lowerLetter && letter != d->upperLetter)) return;
+    if (d->ReadLimits() != 0 || d->Compute() != 0) return;
+    d->ShowValue();
+    d->SetItemText(kIntegralLowerEdit, FormatValue(IntegralLower));
+    d->SetItemText(kIntegralUpperEdit, FormatValue(IntegralUpper));
+}
+
+int TPlotCWin::DrawRiemannStep(TDC& dc) {
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d || !RiemannFlags[6] || RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
+    if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
+    if (!d->LimitsUsable()) return 0;
+    return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
+}
+
+}  // namespace marlith

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "formula/core/token_codes.h"
 #include "plot2d/plot_layers_2d.h"
 #include "resources/core/resources.h"
 #include "shell/dialogs/generic_dialogs.h"
@@ -311,10 +310,8 @@ bool TSectionDlg::ReadSection() {
     const int f = ItemIndex(), g = SecondItemIndex();
     if (f < 0 || g < 0) return fail(kNotUnderstood);
     if (f == g) return fail(kChooseTwo);
-    for (int n : {f, g}) {
-        const ExprNode* t = window_.Item(n).Trees[1].get();
-        if (ExprContainsOpLR(t, OpPiece) || ExprContainsOpLR(t, KwJoin)) return fail(kTooManyArguments);
-    }
+    for (int n : {f, g})
+        if (window_.ItemUsesJoin(n)) return fail(kTooManyArguments);
     std::int32_t z = 0, x = 0, n = 0;
     for (auto [id, out] : {std::pair{kSectionAcrossEdit, &z}, std::pair{kSectionAlongEdit, &x},
                            std::pair{kSectionCountEdit, &n}})

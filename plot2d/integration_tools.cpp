@@ -236,77 +236,81 @@ void TPlotAWin::DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1,
     }
 }
 
-int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
+int TPlotAWin::DrawRiemannFigureOn(DrawingSurface& s, int f, int g) {
+    pieceCount_ = 0;
+    filledRegion_ = false;
     const int rule = RiemannMethod;
     if (rule < 1) return 0;
     const ExprNode* tf0 = TreeOf(Item(f), 1);
     if (!tf0) return 0;
     ExprTree tf(ExprClone(tf0));
     ExprTree tg(g >= 0 && TreeOf(Item(g), 1) ? ExprClone(TreeOf(Item(g), 1)) : ExprNumber(0));
-    return DrawOnDevice(*this, dc, [&](DrawingSurface& s, const ExplicitDrawOptions&) {
-        s.Comment("begin Riemann overlay");
-        const LineStyle pen = ColourLineStyle(*this, elementColours.index[kRiemannColourElement], 1, LineSolid);
-        s.Save();
-        SelectStylePen(*this, s, pen);
-        const Real a = IntegralLower, b = IntegralUpper;
-        const int m = RiemannPieceCount(IntegralSubdivisions[0], Area().width);
-        const int pa = WorldToPixelX(a), pb = WorldToPixelX(b);
-        const bool pieces = RiemannPiecesWideEnough(m, pa, pb);
-        std::array<Real, kSampleCount> xs{}, fs{}, gs{};
-        std::array<bool, kSampleCount> okF{}, okG{};
-        auto sample = [&](int k, Real x) {
-            xs[std::size_t(k)] = x;
-            okF[std::size_t(k)] = engine.EvaluateAt(tf.get(), ParamIndexX, x, fs[std::size_t(k)]);
-            okG[std::size_t(k)] = engine.EvaluateAt(tg.get(), ParamIndexX, x, gs[std::size_t(k)]);
-        };
-        int key = 0;
-        pieceCount_ = 0;
-        if (pieces) {
-            const Real w = (b - a) / Real(m);
-            sample(kSampleLeft, a);
-            int px0 = pa;
-            for (int i = 1; i <= m && key != kStopKey; ++i) {
-                const Real left = xs[kSampleLeft];
-                const Real right = i == m ? b : left + w;
-                sample(kSampleRight, right);
-                sample(kSampleMid, (left + right) / 2);
-                sample(kSampleRandom, left + RandomBetween(0, 1) * w);
-                const int px1 = WorldToPixelX(right);
-                // A piece stands only on heights evaluated for it.
-                const RiemannEdges used = RiemannPieceEdges(rule, {0, 1, 2, 3}, {0, 1, 2, 3});
-                bool ok = true;
-                for (Real idx : {used.leftF, used.rightF})
-                    ok = ok && okF[std::size_t(idx)] && okG[std::size_t(idx)];
-                if (rule == kRiemannParabolic) ok = ok && okF[kSampleMid] && okG[kSampleMid];
-                if (ok) {
-                    DrawRiemannPiece(s, rule, px0, px1, xs, fs, gs, w, pen);
-                    ++pieceCount_;
-                }
-                xs[kSampleLeft] = xs[kSampleRight];
-                fs[kSampleLeft] = fs[kSampleRight];
-                gs[kSampleLeft] = gs[kSampleRight];
-                okF[kSampleLeft] = okF[kSampleRight];
-                okG[kSampleLeft] = okG[kSampleRight];
-                px0 = px1;
-                key = PollDrawingKey(*this);
+    s.Comment("begin Riemann overlay");
+    const LineStyle pen = ColourLineStyle(*this, elementColours.index[kRiemannColourElement], 1, LineSolid);
+    s.Save();
+    SelectStylePen(*this, s, pen);
+    const Real a = IntegralLower, b = IntegralUpper;
+    const int m = RiemannPieceCount(IntegralSubdivisions[0], Area().width);
+    const int pa = WorldToPixelX(a), pb = WorldToPixelX(b);
+    const bool pieces = RiemannPiecesWideEnough(m, pa, pb);
+    std::array<Real, kSampleCount> xs{}, fs{}, gs{};
+    std::array<bool, kSampleCount> okF{}, okG{};
+    auto sample = [&](int k, Real x) {
+        xs[std::size_t(k)] = x;
+        okF[std::size_t(k)] = engine.EvaluateAt(tf.get(), ParamIndexX, x, fs[std::size_t(k)]);
+        okG[std::size_t(k)] = engine.EvaluateAt(tg.get(), ParamIndexX, x, gs[std::size_t(k)]);
+    };
+    // The samples each piece stands on.
+    const RiemannEdges used = RiemannPieceEdges(rule, {0, 1, 2, 3}, {0, 1, 2, 3});
+    int key = 0;
+    if (pieces) {
+        const Real w = (b - a) / Real(m);
+        sample(kSampleLeft, a);
+        int px0 = pa;
+        for (int i = 1; i <= m && key != kStopKey; ++i) {
+            const Real left = xs[kSampleLeft];
+            const Real right = i == m ? b : left + w;
+            sample(kSampleRight, right);
+            sample(kSampleMid, (left + right) / 2);
+            sample(kSampleRandom, left + RandomBetween(0, 1) * w);
+            const int px1 = WorldToPixelX(right);
+            // A piece stands only on heights evaluated for it.
+            bool ok = true;
+            for (Real at : {used.leftF, used.rightF}) ok = ok && okF[std::size_t(at)] && okG[std::size_t(at)];
+            if (rule == kRiemannParabolic) ok = ok && okF[kSampleMid] && okG[kSampleMid];
+            if (ok) {
+                DrawRiemannPiece(s, rule, px0, px1, xs, fs, gs, w, pen);
+                ++pieceCount_;
             }
+            xs[kSampleLeft] = xs[kSampleRight];
+            fs[kSampleLeft] = fs[kSampleRight];
+            gs[kSampleLeft] = gs[kSampleRight];
+            okF[kSampleLeft] = okF[kSampleRight];
+            okG[kSampleLeft] = okG[kSampleRight];
+            px0 = px1;
+            key = PollDrawingKey(*this);
         }
-        s.Restore();
-        if (!pieces && m >= 0 && b > a) {
-            ShadeRecord r;
-            r.Curve = std::int16_t(f);
-            r.Bound = g >= 0 ? std::int16_t(g) : kShadeToAxis;
-            r.IntervalOnly = 1;
-            r.Left = a;
-            r.Right = b;
-            r.Colour = pen.ColourIndex;
-            filledRegion_ = true;
-            key = DrawShadePolygons(*this, dc, r);
-        } else {
-            filledRegion_ = false;
-        }
-        return key;
+    } else {
+        filledRegion_ = b > a;
+    }
+    s.Restore();
+    return key;
+}
+
+int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
+    const int key = DrawOnDevice(*this, dc, [&](DrawingSurface& s, const ExplicitDrawOptions&) {
+        return DrawRiemannFigureOn(s, f, g);
     });
+    if (!filledRegion_) return key;
+    // Pieces too narrow to tell apart: the region they cover, filled.
+    ShadeRecord r;
+    r.Curve = std::int16_t(f);
+    r.Bound = g >= 0 ? std::int16_t(g) : kShadeToAxis;
+    r.IntervalOnly = 1;
+    r.Left = IntegralLower;
+    r.Right = IntegralUpper;
+    r.Colour = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(elementColours.index[kRiemannColourElement]);
+    return DrawShadePolygons(*this, dc, r);
 }
 
 // ---- the 3D solids ----

@@ -100,6 +100,8 @@ public:
     // The figure of the first ticked Riemann rule (RiemannMethod) of f, or f - g: the last key
     // read (kStopKey when stopped), 0 when nothing was drawn.
     int DrawRiemannOverlay(TDC& dc, int f, int g);
+    // The pieces on a surface (the filled region instead is left to DrawRiemannOverlay).
+    int DrawRiemannFigureOn(DrawingSurface& s, int f, int g);
     void DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1, const std::array<Real, kSampleCount>& xs,
                           const std::array<Real, kSampleCount>& fs, const std::array<Real, kSampleCount>& gs, Real w,
                           const LineStyle& pen);

@@ -1,6 +1,8 @@
 #include "plot2d/integration_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numbers>
 
 #include "plot2d/plot_layers_2d.h"
 #include "resources/core/resources.h"
@@ -33,12 +35,14 @@ constexpr int kVolTwoAxisBuffer = 30;
 constexpr int kSectionEndBuffer = 21;
 constexpr int kSectionIntBuffer = 11;
 constexpr int kHeightBuffer = 256;
+constexpr int kSurfaceBuffer = 50;
 // Labels of the arc edits.
 constexpr int kArcLabels[] = {6, 5, 4, kIntegralLowerEdit, kIntegralUpperEdit, kIntegralCountEdit};
 constexpr int kMostSectionNodes = 6000;
 
 const std::int16_t kExplicitKinds[] = {kItemExplicit, -1};
 const std::int16_t kRevolveKinds[] = {kItemExplicit, kItemPolar, kItemParametric, kItemSegment, -1};
+const std::int16_t kSurfaceKinds[] = {kItemExplicit, kItemPolar, kItemParametric, kItemImplicit, kItemSegment, -1};
 const std::int16_t kSectorKinds[] = {kItemExplicit, kItemPolar, kItemParametric, -1};
 
 void Repaint(TPlotWin& w) {
@@ -266,6 +270,92 @@ int T2VolDlg::Compute() {
         return code;
     if (ItemIndex() < 0 || SecondItemIndex() < 0) return kNotUnderstood;
     return window_.ComputeVolumeBetween(ItemIndex(), SecondItemIndex(), GetCheck(kVolTwoVertical) != 0, k);
+}
+
+// ---------------------------------------------------------------- TSurfDlg
+
+DEFINE_RESPONSE_TABLE(TSurfDlg, TComboDlg)
+    EV_COMMAND(kAxisXButton, CmAxisX), EV_COMMAND(kAxisYButton, CmAxisY), EV_COMMAND(kShowArcButton, CmShowArc),
+    EV_COMMAND(kShowSurfaceButton, CmShowSurface),
+END_RESPONSE_TABLE;
+
+TSurfDlg::TSurfDlg(TPlotAWin& owner) : TComboDlg(&owner, "SURFREV", kSurfaceKinds), window_(owner) {}
+
+void TSurfDlg::SetupWindow() {
+    TComboDlg::SetupWindow();
+    SetItemText(kArcFromEdit, window_.FormatValue(window_.RevolutionArcFrom));
+    SetItemText(kArcToEdit, window_.FormatValue(window_.RevolutionArcTo));
+    SetItemText(kAngleFromEdit, window_.FormatValue(window_.RevolutionAngleFrom));
+    SetItemText(kAngleToEdit, window_.FormatValue(window_.RevolutionAngleTo));
+    axis = window_.RevolutionAxis;
+    ShowAxis();
+}
+
+void TSurfDlg::ShowAxis() {
+    SetItemText(kAxisAEdit, window_.FormatValue(axis[0]));
+    SetItemText(kAxisBEdit, window_.FormatValue(axis[1]));
+    SetItemText(kAxisCEdit, window_.FormatValue(axis[2]));
+}
+
+void TSurfDlg::CmAxisX() {
+    axis = {0, 1, 0};
+    ShowAxis();
+}
+
+void TSurfDlg::CmAxisY() {
+    axis = {1, 0, 0};
+    ShowAxis();
+}
+
+void TSurfDlg::EntrySelected() {
+    const bool implicit = ItemType() == kItemImplicit;
+    const bool arc = !implicit && ItemType() != kItemSegment;
+    for (int id : {6, 5, kArcFromEdit, kArcToEdit}) ShowItem(id, arc);
+    for (int id : {4, 3, kAngleFromEdit, kAngleToEdit, kShowArcButton}) ShowItem(id, !implicit);
+}
+
+int TSurfDlg::ReadArc() {
+    Real v[4] = {};
+    int letters[4] = {};
+    const int ids[4] = {kArcFromEdit, kArcToEdit, kAngleFromEdit, kAngleToEdit};
+    for (int k = 0; k < 4; ++k) {
+        std::string text = CutToBuffer(GetItemText(ids[k]), kSurfaceBuffer);
+        if (const int code = window_.EvalTextWithLetter(text, v[k], letters[k])) return code;
+        if (k % 2 == 1 && v[k] < v[k - 1] + 1e-16L) return kInconsistent;
+    }
+    window_.RevolutionArcFrom = v[0];
+    window_.RevolutionArcTo = v[1];
+    window_.RevolutionAngleFrom = v[2];
+    window_.RevolutionAngleTo = std::min(v[3], v[2] + 2 * std::numbers::pi_v<long double>);
+    window_.RevolutionLetters = {letters[0], letters[1], letters[2], letters[3]};
+    return 0;
+}
+
+int TSurfDlg::ReadAxis() {
+    std::array<Real, 3> read{};
+    for (int k = 0; k < 3; ++k) {
+        std::string text = CutToBuffer(GetItemText(kAxisAEdit + k), kSurfaceBuffer);
+        int letter = 0;
+        if (const int code = window_.EvalTextWithLetter(text, read[std::size_t(k)], letter)) return code;
+        if (k == 1 && read[0] * read[0] + read[1] * read[1] < 1e-16L) return kInconsistent;
+    }
+    axis = read;
+    return 0;
+}
+
+void TSurfDlg::CmShowArc() { Repaint(window_); }
+
+void TSurfDlg::CmShowSurface() {
+    int code = ReadArc();
+    if (code == 0) code = ReadAxis();
+    if (code) {
+        ShowError(this, code);
+        return;
+    }
+    window_.RevolutionAxis = axis;
+    if (ItemIndex() < 0) return;
+    code = window_.ShowRevolutionSurface3D(ItemIndex());
+    if (code > 0) ShowError(this, code);
 }
 
 // ---------------------------------------------------------------- TSectionDlg

@@ -37,6 +37,12 @@ constexpr int kAxisCEdit = 216;
 constexpr int kVolTwoHorizontal = 251;
 constexpr int kVolTwoVertical = 252;
 constexpr int kVolTwoAxisEdit = 214;
+constexpr int kArcFromEdit = 211;
+constexpr int kArcToEdit = 212;
+constexpr int kAngleFromEdit = 217;
+constexpr int kAngleToEdit = 218;
+constexpr int kShowArcButton = 779;
+constexpr int kShowSurfaceButton = 91;
 constexpr int kSectionFirstShape = 251;  // 251..256
 constexpr int kSectionHeightEdit = 211;
 constexpr int kSectionLowerEdit = 212;
@@ -127,6 +133,29 @@ public:
     int Compute() override;
 
 private:
+    TPlotAWin& window_;
+};
+
+// SURFREV, command 747: the surface of an arc turned about a x + b y = c, shown in 3D.
+class TSurfDlg : public TComboDlg {
+public:
+    explicit TSurfDlg(TPlotAWin& owner);
+    void SetupWindow() override;
+    // A segment hides the arc edits; an implicit curve also the angles and "ver arco".
+    void EntrySelected() override;
+    // The arc and the turning range into the window: 0, or the message code.
+    int ReadArc();
+    // The dialog's axis: 0, or the message code.
+    int ReadAxis();
+    void CmAxisX();
+    void CmAxisY();
+    void CmShowArc();
+    void CmShowSurface();
+    std::array<Real, 3> axis{0, 1, 0};
+    DECLARE_RESPONSE_TABLE(TSurfDlg);
+
+private:
+    void ShowAxis();
     TPlotAWin& window_;
 };
 

@@ -61,6 +61,10 @@ void TPlotCWin::CmIntegrationTool(int id) {
             if (!VolTwoDlg && !Made(VolTwoDlg, new T2VolDlg(*this))) return;
             Raise(VolTwoDlg);
             return;
+        case kCmRevolutionSurface:
+            if (!SurfRevDlg && !Made(SurfRevDlg, new TSurfDlg(*this))) return;
+            Raise(SurfRevDlg);
+            return;
         case kCmSectionSolid:
             if (!SectionDlg && !Made(SectionDlg, new TSectionDlg(*this))) return;
             Raise(SectionDlg);
@@ -70,7 +74,7 @@ void TPlotCWin::CmIntegrationTool(int id) {
 }
 
 void TPlotCWin::RefreshIntegrationToolLists() {
-    for (TDlg* d : {RiemDlg, AreaDlg, RevolveDlg, SectionDlg, VolTwoDlg}) Refresh(d);
+    for (TDlg* d : {SurfRevDlg, RiemDlg, AreaDlg, RevolveDlg, SectionDlg, VolTwoDlg}) Refresh(d);
 }
 
 void TPlotCWin::CloseStaleIntegrationTools(bool all) {
@@ -83,6 +87,7 @@ void TPlotCWin::CloseStaleIntegrationTools(bool all) {
         Drop(SectionDlg);
     }
     if (all || !HasItemOfKinds(kArcKinds)) {
+        Drop(SurfRevDlg);
         Drop(RevolveDlg);
         Drop(AreaDlg);
     }

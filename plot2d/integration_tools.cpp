@@ -329,4 +329,14 @@ int TPlotAWin::ShowSectionSolid3D(int f, int g, int shape, const std::string& he
     return SolidMaker()(*this, SectionWindow, kSectionTitleString, faces, from, to, along);
 }
 
+TPlotAWin::RevolutionWindowMaker& TPlotAWin::RevolutionMaker() {
+    static RevolutionWindowMaker maker;
+    return maker;
+}
+
+int TPlotAWin::ShowRevolutionSurface3D(int n) {
+    if (!RevolutionMaker()) return kNoWindow;
+    return RevolutionMaker()(*this, SurfRevWindow, n);
+}
+
 }  // namespace marlith

@@ -63,6 +63,7 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_AND_ID(kCmRevolutionVolume, CmIntegrationTool),
     EV_COMMAND_AND_ID(kCmRevolutionArea, CmIntegrationTool), EV_COMMAND_AND_ID(kCmSectorArea, CmIntegrationTool),
     EV_COMMAND_AND_ID(kCmVolumeTwo, CmIntegrationTool), EV_COMMAND_AND_ID(kCmSectionSolid, CmIntegrationTool),
+    EV_COMMAND_AND_ID(kCmRevolutionSurface, CmIntegrationTool),
     EV_COMMAND_ENABLE(kCmMouseData, CeHasItem2D),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouseMode),
     EV_COMMAND_ENABLE(kCmZeros, CeZeros),

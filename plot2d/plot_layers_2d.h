@@ -115,6 +115,12 @@ public:
     using SolidWindowMaker = std::function<int(TPlotAWin& owner, TWindow*& slot, int title,
                                                const std::vector<SectionFace>& faces, Real from, Real to, int along)>;
     static SolidWindowMaker& SolidMaker();
+    // The surface of revolution of item n (the window's arc, turning range and axis) in the
+    // surface-of-revolution 3D window: 0; 1 when a text does not compile; 4 when no window.
+    // Installed by the 3D windows; without it no surface is shown.
+    int ShowRevolutionSurface3D(int n);
+    using RevolutionWindowMaker = std::function<int(TPlotAWin& owner, TWindow*& slot, int n)>;
+    static RevolutionWindowMaker& RevolutionMaker();
     // What the last figure drew: the pieces, or the filled region instead.
     int RiemannPiecesDrawn() const { return pieceCount_; }
     bool RiemannRegionFilled() const { return filledRegion_; }
@@ -283,7 +289,7 @@ public:
     // ---- end of the transformation, roulette and evolute tools ----
 
     // ---- the integration tools (plot2d/integration_launchers.cpp) ----
-    // 721 (F7), 722, 746, 784, 716, 812, 786: the tool's dialog made on first use, set to its
+    // 721 (F7), 722, 746, 784, 716, 747, 812, 786: the tool's dialog made on first use, set to its
     // mode, shown again and raised.
     void CmIntegrationTool(int id);
     // The tool upkeep's rows: the dialogs refill their lists (a new curve unticks the Riemann

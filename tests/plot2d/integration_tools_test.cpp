@@ -349,6 +349,48 @@ TEST_F(Integration2D, SolidsOfKnownSectionCheckTheirInputAndRecordOnBothCurves) 
     EXPECT_EQ("(1-(0))", faces[3].z);
 }
 
+TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
+    const int line = AddItemOf(w, kItemExplicit, "", "x");
+    TSurfDlg& d = [&]() -> TSurfDlg& {
+        EXPECT_TRUE(w.ProcessCommand(kCmRevolutionSurface));
+        return *dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+    }();
+    EXPECT_EQ(line, d.ItemIndex());
+    EXPECT_EQ(w.FormatValue(0), d.GetItemText(kArcFromEdit));
+    EXPECT_EQ(w.FormatValue(2 * kPi), d.GetItemText(kAngleToEdit));
+    // An upper angle of 10 is cut to the lower angle + 2 pi; the letters are kept.
+    Type(d, {{kArcFromEdit, "-1@A"}, {kArcToEdit, "2"}, {kAngleFromEdit, "1"}, {kAngleToEdit, "10@B"}});
+    ASSERT_EQ(0, d.ReadArc());
+    EXPECT_EQ(-1, w.RevolutionArcFrom);
+    EXPECT_EQ(2, w.RevolutionArcTo);
+    EXPECT_NEAR(double(1 + 2 * kPi), double(w.RevolutionAngleTo), 1e-15);
+    EXPECT_EQ(1, w.RevolutionLetters[0]);
+    EXPECT_EQ(2, w.RevolutionLetters[3]);
+    Type(d, {{kArcToEdit, "-1"}});
+    EXPECT_EQ(6, d.ReadArc());
+    // a = b = 0 is refused; without a 3D window the surface is not shown ("sin memoria").
+    Type(d, {{kArcToEdit, "2"}, {kAxisAEdit, "0"}, {kAxisBEdit, "0"}});
+    d.PressButton(kShowSurfaceButton);
+    EXPECT_EQ(MessageText(6), Message());
+    d.PressButton(kAxisYButton);
+    EXPECT_EQ(w.FormatValue(1), d.GetItemText(kAxisAEdit));
+    // A segment hides the arc; an implicit curve the angles too.
+    ASSERT_TRUE(w.AddItem(kItemSegment, 0, 1, "0", "1", "1", "1"));
+    const int segment = w.LastIndex();
+    w.CompileItem(segment);
+    const int implicit = AddItemOf(w, kItemImplicit, "", "x^2+y^2-1");
+    w.RefreshIntegrationToolLists();
+    Select(d, segment);
+    EXPECT_FALSE(d.IsItemVisible(kArcFromEdit));
+    EXPECT_TRUE(d.IsItemVisible(kAngleFromEdit));
+    Select(d, implicit);
+    EXPECT_FALSE(d.IsItemVisible(kAngleFromEdit));
+    EXPECT_FALSE(d.IsItemVisible(kShowArcButton));
+    Select(d, line);
+    EXPECT_TRUE(d.IsItemVisible(kArcFromEdit));
+    EXPECT_TRUE(d.IsItemVisible(kShowArcButton));
+}
+
 // ---- the figure ----
 
 class RiemannOverlay : public Integration2D {

@@ -137,4 +137,29 @@ int TPlotCWin::DrawRiemannStep(TDC& dc) {
     return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
 }
 
+int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {
+    auto* d = dynamic_cast<TSurfDlg*>(SurfRevDlg);
+    if (!d || !d->IsCreated() || !d->IsVisible() || d->ItemIndex() < 0 || d->ReadArc() != 0) return 0;
+    const int n = d->ItemIndex();
+    PlotItem& item = Item(n);
+    switch (item.Type) {
+        case kItemExplicit: case kItemPolar: case kItemParametric: case kItemSegment: break;
+        default: return 0;
+    }
+    const Complex from = item.RangeFrom, to = item.RangeTo;
+    const std::int16_t width = item.Pen.Width;
+    item.RangeFrom.re = RevolutionArcFrom;
+    item.RangeTo.re = RevolutionArcTo;
+    item.Pen.Width = std::int16_t(width + 2);
+    const int key = DrawItem(dc, n);
+    // The item may be gone or moved when a key let a command in: only the same item is restored.
+    if (n <= LastIndex()) {
+        PlotItem& again = Item(n);
+        again.RangeFrom = from;
+        again.RangeTo = to;
+        again.Pen.Width = width;
+    }
+    return key;
+}
+
 }  // namespace marlith

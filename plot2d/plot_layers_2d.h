@@ -309,6 +309,9 @@ public:
     // The overlay step of the Riemann figure: drawn while the dialog exists, its overlay box is
     // ticked, a rule is chosen and its limits read.
     int DrawRiemannStep(TDC& dc);
+    // The overlay step of the arc of the surface of revolution: while its dialog is shown and
+    // reads its arc, the chosen curve drawn again over the arc with its pen two units wider.
+    int DrawRevolutionArcStep(TDC& dc);
     // ---- end of the integration tools ----
 
     // ---- the 2D settings record ----

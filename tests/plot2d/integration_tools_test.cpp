@@ -389,6 +389,20 @@ TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
     Select(d, line);
     EXPECT_TRUE(d.IsItemVisible(kArcFromEdit));
     EXPECT_TRUE(d.IsItemVisible(kShowArcButton));
+
+    // "ver arco": the overlay draws the arc wider in the curve's colour and gives the curve
+    // back its range and pen.
+    Type(d, {{kArcFromEdit, "1"}, {kArcToEdit, "2"}, {kAngleFromEdit, "0"}, {kAngleToEdit, "1"}});
+    d.PressButton(kShowArcButton);
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    {
+        TDC dc(bmp);
+        w.DrawRevolutionArcStep(dc);
+    }
+    EXPECT_TRUE(NearColour(bmp, 1.5L, 1.5L, ColourOf(line)));
+    EXPECT_FALSE(NearColour(bmp, -1.5L, -1.5L, ColourOf(line)));
+    EXPECT_EQ(-5, w.Item(line).RangeFrom.re);
+    EXPECT_EQ(1, w.Item(line).Pen.Width);
 }
 
 // ---- the figure ----

@@ -58,6 +58,12 @@ DEFINE_RESPONSE_TABLE(TPlotCWin, TPlotBWin)
     EV_COMMAND_AND_ID(kCmReflect, CmTransformTool), EV_COMMAND_AND_ID(kCmRotate, CmTransformTool),
     EV_COMMAND_AND_ID(kCmTranslate, CmTransformTool), EV_COMMAND_AND_ID(kCmRoulette, CmTransformTool),
     EV_COMMAND_AND_ID(kCmEvolute, CmTransformTool),
+    // The integration tools.
+    EV_COMMAND_AND_ID(kCmIntegrateOne, CmIntegrationTool), EV_COMMAND_AND_ID(kCmIntegrateTwo, CmIntegrationTool),
+    EV_COMMAND_AND_ID(kCmRevolutionVolume, CmIntegrationTool),
+    EV_COMMAND_AND_ID(kCmRevolutionArea, CmIntegrationTool), EV_COMMAND_AND_ID(kCmSectorArea, CmIntegrationTool),
+    EV_COMMAND_AND_ID(kCmVolumeTwo, CmIntegrationTool), EV_COMMAND_AND_ID(kCmSectionSolid, CmIntegrationTool),
+    EV_COMMAND_AND_ID(kCmRevolutionSurface, CmIntegrationTool),
     EV_COMMAND_ENABLE(kCmMouseData, CeHasItem2D),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouseMode),
     EV_COMMAND_ENABLE(kCmZeros, CeZeros),

@@ -21,6 +21,7 @@
 #include "analysis/trajectory_trace_dialog.h"
 #include "document/plot111_win.h"
 #include "plot2d/core/polynomial_fit.h"
+#include "plot2d/core/integration_figures.h"
 #include "plot2d/core/settings_2d.h"
 #include "resources/core/command_ids.h"
 
@@ -77,6 +78,78 @@ public:
     void FreeShades();
     void FreeRegions();
     // ---- end of derived curves and transformed copies ----
+
+    // ---- integration tools (plot2d/integration_tools.cpp; the pure parts are
+    // plot2d/core/integration_figures.h) ----
+    // Each returns a message code (kStopKey when S stopped it) and leaves its value in
+    // IntegralValue and its text in IntegralResults[kSumSimpson].
+    // The six sums of f, or of f - g (g >= 0), over the window's interval.
+    int ComputeRiemannSums(int f, int g);
+    // The volume and the lateral area swept by an arc of item n (201, 202, 203, 205) about the
+    // line a x + b y = c, and the area swept by its radius vector.
+    int ComputeRevolutionVolume(int n, Real a, Real b, Real c);
+    int ComputeRevolutionArea(int n, Real a, Real b, Real c);
+    int ComputeSectorArea(int n);
+    // The region between f (upper) and g (lower) over the window's interval turned about y = k
+    // (washers) or, `vertical`, about x = k (shells).
+    int ComputeVolumeBetween(int f, int g, bool vertical, Real k);
+    // The volume of the solid of known section over the window's interval; recorded on f and g.
+    int ComputeSectionVolume(int f, int g, int shape, const std::string& height, bool doubled);
+    // The faces of the solid of known section over [SectionFrom, SectionTo]; the x text in xOut.
+    std::vector<SectionFace> SectionSolid(int f, int g, const std::string& height, int shape, bool doubled,
+                                          int across, std::string* xOut = nullptr);
+    // The figure of the first ticked Riemann rule (RiemannMethod) of f, or f - g: the last key
+    // read (kStopKey when stopped), 0 when nothing was drawn.
+    int DrawRiemannOverlay(TDC& dc, int f, int g);
+    // The pieces on a surface (the filled region instead is left to DrawRiemannOverlay).
+    int DrawRiemannFigureOn(DrawingSurface& s, int f, int g);
+    void DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1, const std::array<Real, kSampleCount>& xs,
+                          const std::array<Real, kSampleCount>& fs, const std::array<Real, kSampleCount>& gs, Real w,
+                          const LineStyle& pen);
+    void DrawParabolicArc(DrawingSurface& s, Real w, Real x0, Real y0, Real y1, Real ym, const LineStyle& pen);
+    // The solid of known section in the section 3D window (made or shown again): 0, or 4 when
+    // no 3D window can be made.
+    int ShowSectionSolid3D(int f, int g, int shape, const std::string& height, bool doubled, int across, int along);
+    // Fills the 3D window of a solid: made once into `slot` titled with the string `title`, then
+    // shown again, emptied and given the faces (each over its t range and u over [from, to]).
+    // Installed by the 3D windows; without it no solid is shown.
+    using SolidWindowMaker = std::function<int(TPlotAWin& owner, TWindow*& slot, int title,
+                                               const std::vector<SectionFace>& faces, Real from, Real to, int along)>;
+    static SolidWindowMaker& SolidMaker();
+    // The surface of revolution of item n (the window's arc, turning range and axis) in the
+    // surface-of-revolution 3D window: 0; 1 when a text does not compile; 4 when no window.
+    // Installed by the 3D windows; without it no surface is shown.
+    int ShowRevolutionSurface3D(int n);
+    using RevolutionWindowMaker = std::function<int(TPlotAWin& owner, TWindow*& slot, int n)>;
+    static RevolutionWindowMaker& RevolutionMaker();
+    // What the last figure drew: the pieces, or the filled region instead.
+    int RiemannPiecesDrawn() const { return pieceCount_; }
+    bool RiemannRegionFilled() const { return filledRegion_; }
+    // The element colour of the Riemann figure.
+    static constexpr int kRiemannColourElement = 13;
+    static constexpr std::int16_t kSectionVolumeRecord = 57;
+    static constexpr int kSectionRecordString = 178;
+    // The solid of known section's x interval and the letters (1..23, 0 none) its ends follow.
+    Real SectionFrom = 0;
+    Real SectionTo = 1;
+    std::array<int, 2> SectionLetters{0, 0};
+    // The surface of revolution: the arc, the turning range, their letters and the axis.
+    Real RevolutionArcFrom = 0;
+    Real RevolutionArcTo = 1;
+    Real RevolutionAngleFrom = 0;
+    Real RevolutionAngleTo = 2 * 3.14159265358979323846L;
+    std::array<int, 4> RevolutionLetters{0, 0, 0, 0};
+    std::array<Real, 3> RevolutionAxis{0, 1, 0};
+
+private:
+    void SetIntegralResult(Real value);
+    int IntegrateArc(ExprNode* integrand, int n);
+    int SegmentMeasure(int n, Real a, Real b, Real c, bool area);
+    int pieceCount_ = 0;
+    bool filledRegion_ = false;
+
+public:
+    // ---- end of integration tools ----
 
     // The 3D windows of a surface of revolution and of a solid of known section (made on first
     // use by the tools that fill them; deleted with the window).
@@ -227,6 +300,28 @@ public:
     void CmTransformTool(int id);
     // ---- end of the transformation, roulette and evolute tools ----
 
+    // ---- the integration tools (plot2d/integration_launchers.cpp) ----
+    // 721 (F7), 722, 746, 784, 716, 747, 812, 786: the tool's dialog made on first use, set to its
+    // mode, shown again and raised.
+    void CmIntegrationTool(int id);
+    // What a plot file keeps of the Riemann dialog: its first selection, its second (mode 2,
+    // else -1) and its state (mode, + 4 when shown; -1, -1, 0 without the dialog); and the
+    // dialog made again from them after reading (nothing when the state is below 1).
+    void RiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) const;
+    void RestoreRiemDialogFrom(std::int16_t first, std::int16_t second, std::int16_t state);
+    // ShowRiemDialog: the dialog made on first use, set to the mode, shown unless `hidden`.
+    void ShowRiemDialog(int mode, bool show);
+    // A parameter changed: the Riemann dialog whose limits follow that letter reads them,
+    // computes and shows its value and limits again.
+    void RiemannParameterChanged(int letter);
+    // The overlay step of the Riemann figure: drawn while the dialog exists, its overlay box is
+    // ticked, a rule is chosen and its limits read.
+    int DrawRiemannStep(TDC& dc);
+    // The overlay step of the arc of the surface of revolution: while its dialog is shown and
+    // reads its arc, the chosen curve drawn again over the arc with its pen two units wider.
+    int DrawRevolutionArcStep(TDC& dc);
+    // ---- end of the integration tools ----
+
     // ---- the 2D settings record ----
     // The record from the window's state (before it is packed) and the window's state from the
     // record (after it was unpacked).
@@ -264,7 +359,9 @@ public:
     // dialog with `transformsOnly`).
     void RefreshToolLists(bool transformsOnly);
     void RefreshToolReadouts() override;
+    // What a plot file keeps of the Riemann dialog, and the dialog made again from it.
     void GetRiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) override;
+    void RestoreRiemDialog(std::int16_t first, std::int16_t second, std::int16_t state) override;
     void FontChanged(int slot) override;
     void ParameterChanged(int letter) override;
     void OpenLineIntegral() override;

@@ -175,9 +175,11 @@ int TPlotCWin::GetToolDialogMask() {
 }
 
 void TPlotCWin::GetRiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) {
-    // No Riemann dialog in this window yet.
-    first = second = -1;
-    state = 0;
+    RiemDialogState(first, second, state);
+}
+
+void TPlotCWin::RestoreRiemDialog(std::int16_t first, std::int16_t second, std::int16_t state) {
+    RestoreRiemDialogFrom(first, second, state);
 }
 
 void TPlotCWin::FontChanged(int slot) {
@@ -196,6 +198,9 @@ void TPlotCWin::FontChanged(int slot) {
     TPlotBWin::FontChanged(slot);
 }
 
-void TPlotCWin::ParameterChanged(int letter) { TPlotBWin::ParameterChanged(letter); }
+void TPlotCWin::ParameterChanged(int letter) {
+    RiemannParameterChanged(letter);
+    TPlotBWin::ParameterChanged(letter);
+}
 
 }  // namespace marlith

@@ -98,7 +98,16 @@ std::vector<ToolDialogRow> MakeDialogRows() {
     rows.push_back(Row<&TPlotCWin::ZerosDlg>(kExplicit));
     rows.push_back(Row<&TPlotCWin::SurfRevDlg>(kCurves));
     rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::RiemDlg>(kExplicit));
+    {
+        // Closing the Riemann dialog also clears its figure's choices.
+        ToolDialogRow riemann = Row<&TPlotCWin::RiemDlg>(kExplicit);
+        riemann.close = [](TPlotCWin& w) {
+            w.RiemannFlags.fill(0);
+            w.RiemannMethod = 0;
+            CloseField<&TPlotCWin::RiemDlg>(w);
+        };
+        rows.push_back(riemann);
+    }
     rows.push_back(Row<&TPlotCWin::LineIntegralDialog>(kFieldsOrCurves));
     rows.push_back(Row<&TPlotCWin::RoulDlg>(kCurves));
     rows.push_back(Row<&TPlotCWin::EvolDlg>(kCurves));
@@ -185,6 +194,8 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
              Vec3 centroid;
              ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
          }},
+        {6, [](TPlotCWin& w, TDC& dc) { w.DrawRiemannStep(dc); }},
+        {7, [](TPlotCWin& w, TDC& dc) { w.DrawRevolutionArcStep(dc); }},
         {9,
          [](TPlotCWin& w, TDC& dc) {
              TTraceDlg* d = CurveTrace(w);

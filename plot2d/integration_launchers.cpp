@@ -1,0 +1,139 @@
+// The 2D window's integration tools: their launchers, what a plot file keeps of the Riemann
+// dialog, and the overlay steps of the Riemann figure and of the arc of a surface of revolution
+// (their upkeep is their rows of the tool table, plot2d/tool_rows.cpp).
+
+#include "plot2d/integration_dialogs.h"
+#include "plot2d/plot_layers_2d.h"
+
+namespace marlith {
+
+namespace {
+
+void Drop(TDlg*& d) {
+    delete d;  // its window goes with it
+    d = nullptr;
+}
+
+bool Made(TDlg*& slot, TDlg* made) {
+    slot = made;
+    if (made->CreateModeless()) return true;
+    Drop(slot);
+    return false;
+}
+
+void Raise(TDlg* d, bool show = true) {
+    d->ClearClosedFlag();
+    if (!show) return;
+    d->Show(TShowCmd::Show);
+    d->BringToTop();
+}
+
+}  // namespace
+
+void TPlotCWin::ShowRiemDialog(int mode, bool show) {
+    if (!RiemDlg && !Made(RiemDlg, new TRiemDlg(*this))) return;
+    static_cast<TRiemDlg*>(RiemDlg)->SetMode(mode);
+    Raise(RiemDlg, show);
+    if (!show) RiemDlg->Show(TShowCmd::Hide);
+}
+
+void TPlotCWin::CmIntegrationTool(int id) {
+    switch (id) {
+        case kCmIntegrateOne: ShowRiemDialog(1, true); return;
+        case kCmIntegrateTwo: ShowRiemDialog(2, true); return;
+        case kCmRevolutionVolume:
+        case kCmRevolutionArea:
+            if (!RevolveDlg && !Made(RevolveDlg, new TRevDlg(*this))) return;
+            static_cast<TRevDlg*>(RevolveDlg)->SetMode(id == kCmRevolutionArea);
+            Raise(RevolveDlg);
+            return;
+        case kCmSectorArea:
+            if (!AreaDlg && !Made(AreaDlg, new TSectorDlg(*this))) return;
+            Raise(AreaDlg);
+            return;
+        case kCmVolumeTwo:
+            if (!VolTwoDlg && !Made(VolTwoDlg, new T2VolDlg(*this))) return;
+            Raise(VolTwoDlg);
+            return;
+        case kCmRevolutionSurface:
+            if (!SurfRevDlg && !Made(SurfRevDlg, new TSurfDlg(*this))) return;
+            Raise(SurfRevDlg);
+            return;
+        case kCmSectionSolid:
+            if (!SectionDlg && !Made(SectionDlg, new TSectionDlg(*this))) return;
+            Raise(SectionDlg);
+            return;
+        default: return;
+    }
+}
+
+void TPlotCWin::RiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) const {
+    first = second = -1;
+    state = 0;
+    const auto* d = dynamic_cast<const TRiemDlg*>(RiemDlg);
+    if (!d) return;
+    first = std::int16_t(d->ItemIndex());
+    second = d->Mode() == 2 ? std::int16_t(d->SecondItemIndex()) : std::int16_t(-1);
+    state = std::int16_t(d->Mode() + (d->IsCreated() && d->IsVisible() ? 4 : 0));
+}
+
+void TPlotCWin::RestoreRiemDialogFrom(std::int16_t first, std::int16_t second, std::int16_t state) {
+    if (state < 1) return;
+    const int mode = state % 4;
+    ShowRiemDialog(mode, state > 3);
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d) return;
+    if (const int at = d->FirstListPosition(first); at >= 0) {
+        d->SetSelIndex(kFirstEntryCombo, at);
+        d->CbnSelEntry();
+    }
+    if (mode == 2)
+        if (const int at = d->SecondListPosition(second); at >= 0) {
+            d->SetSelIndex(kSecondEntryCombo, at);
+            d->CbnSelSecondEntry();
+        }
+}
+
+void TPlotCWin::RiemannParameterChanged(int letter) {
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d || !d->linked || letter < 1 || (letter != d->lowerLetter && letter != d->upperLetter)) return;
+    if (d->ReadLimits() != 0 || d->Compute() != 0) return;
+    d->ShowValue();
+    d->SetItemText(kIntegralLowerEdit, FormatValue(IntegralLower));
+    d->SetItemText(kIntegralUpperEdit, FormatValue(IntegralUpper));
+}
+
+int TPlotCWin::DrawRiemannStep(TDC& dc) {
+    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    if (!d || !RiemannFlags[6] || RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
+    if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
+    if (!d->LimitsUsable()) return 0;
+    return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
+}
+
+int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {
+    auto* d = dynamic_cast<TSurfDlg*>(SurfRevDlg);
+    if (!d || !d->IsCreated() || !d->IsVisible() || d->ItemIndex() < 0 || d->ReadArc() != 0) return 0;
+    const int n = d->ItemIndex();
+    PlotItem& item = Item(n);
+    switch (item.Type) {
+        case kItemExplicit: case kItemPolar: case kItemParametric: case kItemSegment: break;
+        default: return 0;
+    }
+    const Complex from = item.RangeFrom, to = item.RangeTo;
+    const std::int16_t width = item.Pen.Width;
+    item.RangeFrom.re = RevolutionArcFrom;
+    item.RangeTo.re = RevolutionArcTo;
+    item.Pen.Width = std::int16_t(width + 2);
+    const int key = DrawItem(dc, n);
+    // The item may be gone or moved when a key let a command in: only the same item is restored.
+    if (n <= LastIndex()) {
+        PlotItem& again = Item(n);
+        again.RangeFrom = from;
+        again.RangeTo = to;
+        again.Pen.Width = width;
+    }
+    return key;
+}
+
+}  // namespace marlith

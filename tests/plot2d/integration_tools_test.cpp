@@ -1,0 +1,516 @@
+// The integration tools of the 2D window through its commands and dialogs: the Riemann sums and
+// their figure, volumes and areas of revolution, sector areas, volumes between two curves and
+// solids of known section, with their messages and data records.
+
+#include <cmath>
+#include <numbers>
+
+#include "base/random.h"
+#include "plot2d/integration_dialogs.h"
+#include "resources/core/resources.h"
+#include "tests/document/animation_support.h"
+#include "tests/plot2d/curve_recorder.h"
+#include "tests/plot2d/window_2d.h"
+
+namespace marlith {
+namespace {
+
+constexpr Real kPi = std::numbers::pi_v<long double>;
+
+class Integration2D : public Window2D {
+protected:
+    void SetUp() override {
+        Window2D::SetUp();
+        w.SetLoopEnvironment(&keys);
+    }
+    template <class D>
+    D& Open(int command) {
+        EXPECT_TRUE(w.ProcessCommand(command));
+        TDlg* slot = nullptr;
+        switch (command) {
+            case kCmIntegrateOne: case kCmIntegrateTwo: slot = w.RiemDlg; break;
+            case kCmRevolutionVolume: case kCmRevolutionArea: slot = w.RevolveDlg; break;
+            case kCmSectorArea: slot = w.AreaDlg; break;
+            case kCmVolumeTwo: slot = w.VolTwoDlg; break;
+            default: slot = w.SectionDlg; break;
+        }
+        auto* d = dynamic_cast<D*>(slot);
+        EXPECT_NE(nullptr, d);
+        return *d;
+    }
+    // The text of the last message shown since the last call, "" when none.
+    std::string Message() {
+        std::string text;
+        const std::vector<TShownDialog>& shown = driver.Shown();
+        for (std::size_t k = seen; k < shown.size(); ++k)
+            if (shown[k].name == "OKMBOX") text = shown[k].texts.at(231);
+        seen = shown.size();
+        return text;
+    }
+    static std::string MessageText(int code) { return res::LoadString(400 + code); }
+    static void Type(TDialog& d, const std::vector<std::pair<int, std::string>>& texts) {
+        for (const auto& [id, text] : texts) d.SetItemText(id, text);
+    }
+    int Records(int n, std::int16_t kind) const {
+        int count = 0;
+        for (const DataRecord* r = w.Item(n).DataRecords.get(); r; r = r->Next) count += r->Kind == kind ? 1 : 0;
+        return count;
+    }
+    void Select(TComboDlg& d, int n) {
+        d.SetSelIndex(kFirstEntryCombo, d.FirstListPosition(n));
+        d.CbnSelEntry();
+    }
+    void SelectSecond(T2ComboDlg& d, int n) {
+        d.SetSelIndex(kSecondEntryCombo, d.SecondListPosition(n));
+        d.CbnSelSecondEntry();
+    }
+    void Tick(TDialog& d, int id, bool on = true) {
+        d.SetCheck(id, on ? 1 : 0);
+        d.PressButton(id);
+    }
+    std::size_t seen = 0;
+    test::TScriptedLoop keys;
+};
+
+TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) {
+    const int f = AddItemOf(w, kItemExplicit, "", "x^2");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    EXPECT_FALSE(d.IsItemVisible(kSecondEntryCombo));
+    EXPECT_EQ(res::LoadString(194), d.GetCaption());
+    // The colour button has an id of its own: 213 stays the subintervals' edit.
+    EXPECT_EQ("edit", d.ControlKind(kIntegralCountEdit));
+    EXPECT_TRUE(d.HasControl(kRiemColourButton));
+    EXPECT_NE("edit", d.ControlKind(kRiemColourButton));
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
+    for (int k = 0; k < 6; ++k) Tick(d, kRiemFirstRuleBox + k, k != 2);
+    EXPECT_EQ(1, w.RiemannMethod);
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ("", Message());
+    const Real expected[6] = {0.21875L, 0.328125L, 0.46875L, 0.34375L, 1.0L / 3, 0};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(double(expected[k]), double(w.IntegralSums.Values[std::size_t(k)]), 1e-15);
+    EXPECT_EQ(w.FormatValue(0.21875L), d.GetItemText(kRiemFirstResult));
+    EXPECT_EQ("", d.GetItemText(kRiemFirstResult + 2));  // right end point not ticked
+    EXPECT_EQ(w.FormatValue(w.IntegralValue), d.GetItemText(kRiemFirstResult + 4));
+    EXPECT_NEAR(double(1.0L / 3), double(w.IntegralValue), 1e-15);
+    ASSERT_EQ(1, Records(f, 51));
+    EXPECT_EQ(4, w.Item(f).DataRecords->Values[3]);
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ(1, Records(f, 51));
+
+    // "+" computes with five subintervals and records again.
+    d.PressButton(kRiemPlusButton);
+    EXPECT_EQ("5", d.GetItemText(kIntegralCountEdit));
+    EXPECT_EQ(5, w.IntegralSubdivisions[0]);
+    EXPECT_EQ(2, Records(f, 51));
+
+    // The second use of the command shows the same dialog.
+    TRiemDlg& again = Open<TRiemDlg>(kCmIntegrateOne);
+    EXPECT_EQ(&d, &again);
+}
+
+TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
+    const int f = AddItemOf(w, kItemExplicit, "", "x^2");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "1"}});
+    d.PressButton(kRiemMinusButton);
+    EXPECT_EQ(MessageText(14), Message());
+    EXPECT_EQ("0", d.GetItemText(kIntegralCountEdit));
+    EXPECT_EQ(nullptr, w.Item(f).DataRecords.get());
+
+    // A new curve in the list unticks every rule and the figure.
+    Type(d, {{kIntegralCountEdit, "4"}});
+    Tick(d, kRiemFirstRuleBox + 1);
+    Tick(d, kRiemOverlayBox);
+    EXPECT_EQ(2, w.RiemannMethod);
+    const int g = AddItemOf(w, kItemExplicit, "", "x");
+    w.RefreshToolLists(false);
+    EXPECT_EQ(0, w.RiemannMethod);
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(0, w.RiemannFlags[std::size_t(k)]);
+        EXPECT_EQ(0, d.GetCheck(kRiemFirstRuleBox + k));
+    }
+
+    // S during the sums: no message, no record.
+    keys.keys = {'S'};
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ("", Message());
+    EXPECT_EQ(nullptr, w.Item(f).DataRecords.get());
+    keys.keys.clear();
+
+    // Mode 2: f - g, recorded on both curves.
+    TRiemDlg& two = Open<TRiemDlg>(kCmIntegrateTwo);
+    EXPECT_EQ(&d, &two);
+    EXPECT_TRUE(d.IsItemVisible(kSecondEntryCombo));
+    EXPECT_EQ(res::LoadString(194) + " f - g", d.GetCaption());
+    Select(d, g);
+    SelectSecond(d, f);
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ("", Message());
+    EXPECT_NEAR(double(1.0L / 6), double(w.IntegralValue), 1e-15);
+    EXPECT_EQ(1, Records(f, 52));
+    EXPECT_EQ(1, Records(g, 52));
+
+    // What a plot file keeps of the dialog brings it back hidden in mode 2 with both choices.
+    d.PressButton(IDCANCEL);
+    std::int16_t a = 0, b = 0, state = 0;
+    w.RiemDialogState(a, b, state);
+    EXPECT_EQ(g, a);
+    EXPECT_EQ(f, b);
+    EXPECT_EQ(2, state);
+    w.CloseStaleDialogs(true);
+    EXPECT_EQ(nullptr, w.RiemDlg);
+    w.RestoreRiemDialogFrom(a, b, state);
+    auto* back = dynamic_cast<TRiemDlg*>(w.RiemDlg);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(2, back->Mode());
+    EXPECT_FALSE(back->IsVisible());
+    EXPECT_EQ(g, back->ItemIndex());
+    EXPECT_EQ(f, back->SecondItemIndex());
+}
+
+TEST_F(Integration2D, TheIndefiniteButtonAddsTheIntegralCurveFromTheLowerLimit) {
+    AddItemOf(w, kItemExplicit, "", "2x");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    const int before = w.LastIndex();
+    Type(d, {{kIntegralLowerEdit, "1"}});
+    d.PressButton(kRiemIndefiniteButton);
+    EXPECT_EQ("", Message());
+    ASSERT_EQ(before + 1, w.LastIndex());
+    EXPECT_EQ(kItemIntegral, w.Item(w.LastIndex()).Type);
+}
+
+TEST_F(Integration2D, VolumesAndAreasOfRevolutionAndSectors) {
+    w.SetView(0, 0, 10, 10, true);
+    const int line = AddItemOf(w, kItemExplicit, "", "x");
+    TRevDlg& d = Open<TRevDlg>(kCmRevolutionVolume);
+    EXPECT_EQ(res::LoadString(190), d.GetCaption());
+    EXPECT_EQ(res::LoadString(199), d.GetItemText(kCmIntegralValue));
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "100"}});
+    const struct {
+        int command;
+        const char *a, *b, *c;
+        Real value;
+    } cases[] = {
+        {kCmRevolutionVolume, "0", "1", "0", kPi / 3},
+        {kCmRevolutionVolume, "0", "2", "0", kPi / 3},  // the same axis
+        {kCmRevolutionVolume, "1", "0", "2", 7 * kPi / 3},
+        {kCmRevolutionArea, "0", "1", "0", kPi * std::sqrt(2.0L)},
+        {kCmRevolutionArea, "0", "2", "0", kPi * std::sqrt(2.0L)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + c.b + c.c);
+        Open<TRevDlg>(c.command);
+        Type(d, {{kAxisAEdit, c.a}, {kAxisBEdit, c.b}, {kAxisCEdit, c.c}});
+        d.PressButton(kCmIntegralValue);
+        EXPECT_EQ("", Message());
+        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
+    }
+    EXPECT_EQ(res::LoadString(191), d.GetCaption());
+    EXPECT_EQ(res::LoadString(189), d.GetItemText(kCmIntegralValue));
+    EXPECT_EQ(2, Records(line, kRevolutionVolumeRecord));
+    EXPECT_EQ(1, Records(line, kRevolutionAreaRecord));
+    // The presets replace typed coefficients; a = b = 0 is refused.
+    d.PressButton(kAxisYButton);
+    EXPECT_EQ(w.FormatValue(1), d.GetItemText(kAxisAEdit));
+    EXPECT_EQ(w.FormatValue(0), d.GetItemText(kAxisBEdit));
+    Type(d, {{kAxisAEdit, "0"}, {kAxisBEdit, "0"}, {kAxisCEdit, "3"}});
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ(MessageText(6), Message());
+
+    // A segment hides the arc edits and gives its cone in all six sums.
+    ASSERT_TRUE(w.AddItem(kItemSegment, 0, 1, "0", "1", "1", "1"));
+    const int segment = w.LastIndex();
+    w.CompileItem(segment);
+    w.RefreshToolLists(false);
+    Open<TRevDlg>(kCmRevolutionVolume);
+    Select(d, segment);
+    EXPECT_FALSE(d.IsItemVisible(kIntegralLowerEdit));
+    d.PressButton(kAxisXButton);
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ("", Message());
+    for (Real v : w.IntegralSums.Values) EXPECT_NEAR(double(kPi), double(v), 1e-12);
+    Select(d, line);
+    EXPECT_TRUE(d.IsItemVisible(kIntegralLowerEdit));
+
+    // The sector of the unit circle.
+    const int circle = AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 7);
+    w.CloseStaleDialogs(false);
+    TSectorDlg& s = Open<TSectorDlg>(kCmSectorArea);
+    EXPECT_FALSE(s.IsItemVisible(kSecondEntryCombo));
+    Select(s, circle);
+    Type(s, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "2pi"}, {kIntegralCountEdit, "200"}});
+    s.PressButton(kCmIntegralValue);
+    EXPECT_EQ("", Message());
+    EXPECT_NEAR(double(kPi), double(w.IntegralValue), 1e-12);
+    EXPECT_EQ(1, Records(circle, kSectorAreaRecord));
+}
+
+TEST_F(Integration2D, VolumesBetweenTwoCurvesByWashersAndShells) {
+    const int one = AddItemOf(w, kItemExplicit, "", "1");
+    const int zero = AddItemOf(w, kItemExplicit, "", "0");
+    T2VolDlg& d = Open<T2VolDlg>(kCmVolumeTwo);
+    EXPECT_EQ(1, d.GetCheck(kVolTwoHorizontal));
+    EXPECT_EQ("0.0", d.GetItemText(kVolTwoAxisEdit));
+    Select(d, one);
+    SelectSecond(d, zero);
+    const struct {
+        const char *from, *to, *k;
+        bool vertical;
+        Real value;
+    } cases[] = {
+        {"0", "1", "0", false, kPi},
+        {"0", "1", "0", true, kPi},
+        {"0", "1", "2", true, 3 * kPi},
+        {"-1", "2", "0", true, 4 * kPi},
+        {"0", "1", "pi/2", false, kPi * (kPi * kPi / 4 - (kPi / 2 - 1) * (kPi / 2 - 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.k);
+        d.SetCheck(kVolTwoHorizontal, c.vertical ? 0 : 1);
+        d.SetCheck(kVolTwoVertical, c.vertical ? 1 : 0);
+        Type(d, {{kIntegralLowerEdit, c.from}, {kIntegralUpperEdit, c.to}, {kIntegralCountEdit, "100"},
+                 {kVolTwoAxisEdit, c.k}});
+        d.PressButton(kCmIntegralValue);
+        EXPECT_EQ("", Message());
+        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
+        // The record holds the limits as typed.
+        EXPECT_EQ(w.IntegralLower, w.Item(one).DataRecords->Values[0]);
+    }
+}
+
+TEST_F(Integration2D, SolidsOfKnownSectionCheckTheirInputAndRecordOnBothCurves) {
+    const int one = AddItemOf(w, kItemExplicit, "", "1");
+    const int zero = AddItemOf(w, kItemExplicit, "", "0");
+    TSectionDlg& d = Open<TSectionDlg>(kCmSectionSolid);
+    EXPECT_EQ("2.0", d.GetItemText(kSectionHeightEdit));
+    EXPECT_EQ("40", d.GetItemText(kSectionAlongEdit));
+    Select(d, one);
+    SelectSecond(d, zero);
+    const struct {
+        int shape;
+        const char *to, *height;
+        Real value;
+    } cases[] = {
+        {kSectionSquare, "2", "2.0", 2},
+        {kSectionSemiEllipse, "1", "1", kPi / 4},
+        {kSectionRectangle, "1", "2.0", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        for (int k = 0; k < 6; ++k) d.SetCheck(kSectionFirstShape + k, k + 1 == c.shape ? 1 : 0);
+        Type(d, {{kSectionLowerEdit, "0"}, {kSectionUpperEdit, c.to}, {kSectionHeightEdit, c.height},
+                 {kSectionCountEdit, "100"}});
+        d.PressButton(kSectionVolumeButton);
+        EXPECT_EQ("", Message());
+        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
+        EXPECT_EQ(w.FormatValue(w.IntegralValue), d.GetItemText(kSectionResultText));
+    }
+    EXPECT_EQ(3, Records(one, TPlotAWin::kSectionVolumeRecord));
+    EXPECT_EQ(3, Records(zero, TPlotAWin::kSectionVolumeRecord));
+
+    // Input that cannot be used: its message, nothing recorded.
+    const struct {
+        const char *from, *to, *across, *along, *count;
+        bool same;
+        int message;
+    } faults[] = {
+        {"1", "1", "1", "40", "100", false, 6},
+        {"0", "1", "1", "40", "100", true, 23},
+        {"0", "1", "0", "40", "100", false, 14},
+        {"0", "1", "1", "40", "-3", false, 14},
+        {"0", "1", "1", "3000", "100", false, 17},  // (1 + 1)(3000 + 1) = 6002 nodes
+    };
+    for (const auto& c : faults) {
+        SCOPED_TRACE(c.message);
+        SelectSecond(d, c.same ? one : zero);
+        Type(d, {{kSectionLowerEdit, c.from}, {kSectionUpperEdit, c.to}, {kSectionAcrossEdit, c.across},
+                 {kSectionAlongEdit, c.along}, {kSectionCountEdit, c.count}});
+        d.PressButton(kSectionVolumeButton);
+        EXPECT_EQ(MessageText(c.message), Message());
+        EXPECT_EQ(3, Records(one, TPlotAWin::kSectionVolumeRecord));
+    }
+    // S during the volume: no message, no record.
+    SelectSecond(d, zero);
+    Type(d, {{kSectionLowerEdit, "0"}, {kSectionUpperEdit, "1.5"}, {kSectionAcrossEdit, "1"},
+             {kSectionAlongEdit, "40"}, {kSectionCountEdit, "100"}});
+    keys.keys = {'S'};
+    d.PressButton(kSectionVolumeButton);
+    EXPECT_EQ("", Message());
+    EXPECT_EQ(3, Records(one, TPlotAWin::kSectionVolumeRecord));
+
+    // The faces of the solid follow the letters of the interval's ends.
+    Type(d, {{kSectionLowerEdit, "0@A"}, {kSectionUpperEdit, "1@B"}});
+    ASSERT_TRUE(d.ReadSection());
+    std::string x;
+    const std::vector<SectionFace> faces = w.SectionSolid(one, zero, "2", kSectionSquare, false, 1, &x);
+    EXPECT_EQ("(A(1-u)+Bu)", x);
+    ASSERT_EQ(4u, faces.size());
+    EXPECT_EQ("(1-(0))", faces[3].z);
+}
+
+TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
+    const int line = AddItemOf(w, kItemExplicit, "", "x");
+    TSurfDlg& d = [&]() -> TSurfDlg& {
+        EXPECT_TRUE(w.ProcessCommand(kCmRevolutionSurface));
+        return *dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+    }();
+    EXPECT_EQ(line, d.ItemIndex());
+    EXPECT_EQ(w.FormatValue(0), d.GetItemText(kArcFromEdit));
+    EXPECT_EQ(w.FormatValue(2 * kPi), d.GetItemText(kAngleToEdit));
+    // An upper angle of 10 is cut to the lower angle + 2 pi; the letters are kept.
+    Type(d, {{kArcFromEdit, "-1@A"}, {kArcToEdit, "2"}, {kAngleFromEdit, "1"}, {kAngleToEdit, "10@B"}});
+    ASSERT_EQ(0, d.ReadArc());
+    EXPECT_EQ(-1, w.RevolutionArcFrom);
+    EXPECT_EQ(2, w.RevolutionArcTo);
+    EXPECT_NEAR(double(1 + 2 * kPi), double(w.RevolutionAngleTo), 1e-15);
+    EXPECT_EQ(1, w.RevolutionLetters[0]);
+    EXPECT_EQ(2, w.RevolutionLetters[3]);
+    Type(d, {{kArcToEdit, "-1"}});
+    EXPECT_EQ(6, d.ReadArc());
+    // a = b = 0 is refused; without a 3D window the surface is not shown ("sin memoria").
+    Type(d, {{kArcToEdit, "2"}, {kAxisAEdit, "0"}, {kAxisBEdit, "0"}});
+    d.PressButton(kShowSurfaceButton);
+    EXPECT_EQ(MessageText(6), Message());
+    d.PressButton(kAxisYButton);
+    EXPECT_EQ(w.FormatValue(1), d.GetItemText(kAxisAEdit));
+    // A segment hides the arc; an implicit curve the angles too.
+    ASSERT_TRUE(w.AddItem(kItemSegment, 0, 1, "0", "1", "1", "1"));
+    const int segment = w.LastIndex();
+    w.CompileItem(segment);
+    const int implicit = AddItemOf(w, kItemImplicit, "", "x^2+y^2-1");
+    w.RefreshToolLists(false);
+    Select(d, segment);
+    EXPECT_FALSE(d.IsItemVisible(kArcFromEdit));
+    EXPECT_TRUE(d.IsItemVisible(kAngleFromEdit));
+    Select(d, implicit);
+    EXPECT_FALSE(d.IsItemVisible(kAngleFromEdit));
+    EXPECT_FALSE(d.IsItemVisible(kShowArcButton));
+    Select(d, line);
+    EXPECT_TRUE(d.IsItemVisible(kArcFromEdit));
+    EXPECT_TRUE(d.IsItemVisible(kShowArcButton));
+
+    // "ver arco": the overlay draws the arc wider in the curve's colour and gives the curve
+    // back its range and pen.
+    Type(d, {{kArcFromEdit, "1"}, {kArcToEdit, "2"}, {kAngleFromEdit, "0"}, {kAngleToEdit, "1"}});
+    d.PressButton(kShowArcButton);
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    {
+        TDC dc(bmp);
+        w.DrawRevolutionArcStep(dc);
+    }
+    EXPECT_TRUE(NearColour(bmp, 1.5L, 1.5L, ColourOf(line)));
+    EXPECT_FALSE(NearColour(bmp, -1.5L, -1.5L, ColourOf(line)));
+    EXPECT_EQ(-5, w.Item(line).RangeFrom.re);
+    EXPECT_EQ(1, w.Item(line).Pen.Width);
+}
+
+// ---- the figure ----
+
+class RiemannOverlay : public Integration2D {
+protected:
+    int Draw(test::Recorder& r, int f, int g = -1) { return w.DrawRiemannFigureOn(r, f, g); }
+    void Limits(Real a, Real b, std::int32_t n, int rule) {
+        w.IntegralLower = a;
+        w.IntegralUpper = b;
+        w.IntegralSubdivisions[0] = n;
+        w.RiemannMethod = std::int16_t(rule);
+    }
+};
+
+TEST_F(RiemannOverlay, AtMostOnePiecePerFourPixelsAndARegionWhenTooNarrow) {
+    const int f = AddItemOf(w, kItemExplicit, "", "x^2");
+    w.SetClientSize(TSize(400, 400));
+    ProcessPendingEvents();
+    ASSERT_EQ(400, w.Area().width);
+    test::Recorder r(false);
+    Limits(-4, 4, 1000, kRiemannLeft);
+    Draw(r, f);
+    EXPECT_EQ(100, w.RiemannPiecesDrawn());
+    EXPECT_FALSE(w.RiemannRegionFilled());
+    // Rule 0: nothing at all.
+    test::Recorder none(false);
+    Limits(-4, 4, 1000, kRiemannNone);
+    EXPECT_EQ(0, Draw(none, f));
+    EXPECT_TRUE(none.segments.empty());
+    // Four pieces on [0, 1] seen from far: the region is filled instead.
+    w.SetView(0, 0, 500, 500, true);
+    Limits(0, 1, 4, kRiemannLeft);
+    test::Recorder far(false);
+    Draw(far, f);
+    EXPECT_EQ(0, w.RiemannPiecesDrawn());
+    EXPECT_TRUE(w.RiemannRegionFilled());
+    EXPECT_TRUE(far.segments.empty());
+    // An area under four pixels wide draws no pieces.
+    w.SetView(0, 0, 5, 5, true);
+    w.SetClientSize(TSize(3, 400));
+    ProcessPendingEvents();
+    test::Recorder tiny(false);
+    Draw(tiny, f);
+    EXPECT_EQ(0, w.RiemannPiecesDrawn());
+    EXPECT_TRUE(tiny.segments.empty());
+}
+
+TEST_F(RiemannOverlay, ParabolicArcsLieOnTheCurveAndRectanglesOnTheirSamples) {
+    const int f = AddItemOf(w, kItemExplicit, "", "x^2");
+    test::Recorder r(false);
+    Limits(0, 2, 2, kRiemannParabolic);
+    Draw(r, f);
+    EXPECT_EQ(2, w.RiemannPiecesDrawn());
+    int onCurve = 0;
+    for (const auto& [a, b] : r.segments) {
+        if (a.x == b.x || a.y == 0) continue;  // edges and the axis
+        EXPECT_NEAR(double(a.x * a.x), double(a.y), 1e-15);
+        EXPECT_NEAR(double(b.x * b.x), double(b.y), 1e-15);
+        ++onCurve;
+    }
+    EXPECT_GT(onCurve, 4);
+
+    // The random point rule draws from the program's generator: the same seed, the same figure.
+    Limits(0, 2, 4, kRiemannRandom);
+    auto tops = [&] {
+        test::Recorder t(false);
+        Draw(t, f);
+        std::vector<Real> heights;
+        for (const auto& [a, b] : t.segments)
+            if (a.y == b.y && a.y != 0) heights.push_back(a.y);
+        return heights;
+    };
+    SeedRandom(7);
+    const std::vector<Real> first = tops();
+    SeedRandom(7);
+    EXPECT_EQ(first, tops());
+    ASSERT_EQ(4u, first.size());
+}
+
+TEST_F(RiemannOverlay, APieceWhoseHeightsDoNotEvaluateIsLeftOut) {
+    // sqrt(x) is undefined left of 0: with the left end point rule on [-1, 1] in four pieces the
+    // two pieces whose left ends are negative are left out.
+    const int f = AddItemOf(w, kItemExplicit, "", "sqrt(x)");
+    test::Recorder r(false);
+    Limits(-1, 1, 4, kRiemannLeft);
+    Draw(r, f);
+    EXPECT_EQ(2, w.RiemannPiecesDrawn());
+    for (const auto& [a, b] : r.segments) {
+        EXPECT_GE(double(a.x), -1e-18);
+        EXPECT_GE(double(b.x), -1e-18);
+    }
+}
+
+TEST_F(RiemannOverlay, TheOverlayStepFollowsTheDialogsBoxesAndLimits) {
+    AddItemOf(w, kItemExplicit, "", "x^2");
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    EXPECT_EQ(0, w.DrawRiemannStep(dc));  // no dialog
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "2"}, {kIntegralCountEdit, "4"}});
+    Tick(d, kRiemFirstRuleBox + 3);
+    w.DrawRiemannStep(dc);
+    EXPECT_EQ(0, w.RiemannPiecesDrawn());  // the overlay box is off
+    Tick(d, kRiemOverlayBox);
+    w.DrawRiemannStep(dc);
+    EXPECT_EQ(4, w.RiemannPiecesDrawn());
+}
+
+}  // namespace
+}  // namespace marlith

@@ -1,0 +1,52 @@
+// The solid of known section of the 2D window's section dialog (semicircles standing on the
+// region between two curves) in its 3D window, for a look by eye; not part of the test suite.
+// Run under a display, the screenshot taken while it waits (the first argument: seconds), as in
+//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_integration_shots 8 & sleep 6;
+//   import -window root shot.png; wait"
+#include <cstdlib>
+
+#include "app/solid_windows.h"
+#include "plot2d/integration_dialogs.h"
+#include "plot2d/plot2_win.h"
+#include "tests/shots/shot_program.h"
+
+namespace marlith {
+namespace {
+
+int Run(const std::string& secondsText) {
+    const int seconds = std::atoi(secondsText.c_str());
+    RegisterSolidWindows();
+    TPlot2Win w(nullptr, "sinnombre1.kx2");
+    w.loadSettings = false;
+    w.saveSettings = false;
+    w.SetAutoDelete(false);
+    w.Create();
+    w.SetClientSize(TSize(400, 400));
+    w.Show();
+    test::SettleShots(300);
+    for (const char* text : {"1+0.3x", "-0.5"}) {
+        w.AddItem(kItemExplicit, -5, 5, "", text);
+        w.Item(w.LastIndex()).Shown = 1;
+        w.CompileItem(w.LastIndex());
+    }
+    w.ProcessCommand(kCmSectionSolid);
+    auto* d = dynamic_cast<TSectionDlg*>(w.SectionDlg);
+    if (!d) return 1;
+    d->SetSelIndex(kSecondEntryCombo, d->SecondListPosition(1));
+    d->CbnSelSecondEntry();
+    d->SetCheck(kSectionFirstShape, 0);
+    d->SetCheck(kSectionFirstShape + 2, 1);
+    d->SetItemText(kSectionLowerEdit, "0");
+    d->SetItemText(kSectionUpperEdit, "3");
+    d->SetItemText(kSectionAcrossEdit, "16");
+    d->SetItemText(kSectionAlongEdit, "30");
+    d->PressButton(kSectionShowButton);
+    test::SettleShots(seconds * 1000);
+    w.Destroy();
+    return 0;
+}
+
+}  // namespace
+}  // namespace marlith
+
+int main(int argc, char** argv) { return marlith::test::RunShotProgram(argc, argv, marlith::Run); }

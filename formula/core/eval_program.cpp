@@ -56,6 +56,7 @@ int EvalProgram::constantSlot(Real v) {
 }
 
 void EvalProgram::clearTables() {
+    native_.clear();
     slots_.clear();
     letters_.clear();
     steps_.clear();
@@ -67,7 +68,30 @@ void EvalProgram::clearTables() {
 
 namespace {
 std::int64_t layouts = 0;
+int nativeAfter = 32;
 }  // namespace
+
+void EvalProgram::SetNativeAfter(int runs) { nativeAfter = runs; }
+int EvalProgram::NativeAfter() { return nativeAfter; }
+
+// The code for parameter n, translated now unless it was before.
+void EvalProgram::pickNative(int n) {
+    for (const NativeCache::Entry& entry : native_.entries) {
+        if (entry.n == n) {
+            native_.current = entry.code.get();
+            return;
+        }
+    }
+    std::shared_ptr<NativeSteps> code = Translate(*this);
+    if (!code) {
+        native_.runs = std::numeric_limits<int>::min() / 2;  // not again for these marks
+        return;
+    }
+    // A few parameters at most are sampled in turn (x and y of a surface).
+    if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
+    native_.entries.push_back({n, code});
+    native_.current = code.get();
+}
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
 
@@ -315,6 +339,11 @@ void EvalProgram::markOperands(int n) {
     variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
+    native_.current = nullptr;
+    native_.runs = 0;
+    for (const NativeCache::Entry& entry : native_.entries) {
+        if (entry.n == n) native_.current = entry.code.get();
+    }
 }
 
 // The branch memory of a run whose steps all succeeded, and its jumps.
@@ -339,11 +368,34 @@ void EvalProgram::markOperands(int n) {
     // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
     // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
-    Real* s = slots_.data();
     if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
-    Pending* pend = pending_.data();
+    if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
+    if (const NativeSteps* code = native_.current) {
+        nativeIo_[2] = x;
+        const int r = RunNative(*code, this, &e);
+        if (r == 1) {
+            if (!pending_.empty()) commitPending(e);
+            out = nativeIo_[0];
+            return true;
+        }
+        if (r == 0) return false;
+        // 2: some value left the range in which the code's plain arithmetic is the guarded one
+    }
     Real last = 0;
     for (Step& st : steps_) {
+        if (!step(e, st, last, x)) return false;
+    }
+    if (!pending_.empty()) commitPending(e);
+    out = last;
+    return true;
+}
+
+// One step: its value from the value of the step before (last), the sampled value x and the
+// slots, into last (and its slot when a later step reads it there).
+[[gnu::always_inline]] inline bool EvalProgram::step(FormulaEngine& e, Step& st, Real& last, Real x) {
+    Real* s = slots_.data();
+    Pending* pend = pending_.data();
+    {
         const unsigned f = st.flag;
         const Real r = (f & kRightIsLast)       ? last
                        : (f & kRightIsVariable) ? x
@@ -456,9 +508,14 @@ void EvalProgram::markOperands(int n) {
         last = v;
         if (f & kStore) s[st.dst] = v;
     }
-    if (!pending_.empty()) commitPending(e);
-    out = last;
     return true;
+}
+
+int EvalProgram::NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
+    Real last = io[0];
+    if (!self->step(*e, self->steps_[i], last, io[2])) return 0;
+    io[0] = last;
+    return 1;
 }
 
 // The parameters a run reads, into their slots; false when one holds a complex value.

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "formula/core/complex_math.h"
@@ -33,6 +34,7 @@
 namespace marlith {
 
 class FormulaEngine;
+class NativeSteps;
 
 // Whether z lies within 1e-9 of an integer n (written when so) that fits in 32 bits: the whole
 // numbers the evaluator reads (orders of powers and roots, bounds of SUM and PROD, indices). It
@@ -61,6 +63,17 @@ public:
     // should lay out its formula once can be checked by.
     static std::int64_t Layouts();
     ExprNode* Tree() const { return tree_; }
+
+    // The steps of a program that has run often enough for the same sampled parameter are
+    // translated to machine code where the processor allows (x86-64 with the JIT assembler at
+    // build time); the code computes what the steps compute, and a run whose values leave the
+    // ordinary range is handed back to the steps. Runs before the translation: 0 translates at
+    // the first run, a negative count never (tests compare both ways).
+    static void SetNativeAfter(int runs);
+    static int NativeAfter();
+    // Whether machine code of the program is in use for the parameter it was last run with.
+    bool RunsNative() const { return native_.current != nullptr; }
+    static bool NativeAvailable();
 
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
@@ -189,6 +202,44 @@ private:
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
+    bool step(FormulaEngine& e, Step& st, Real& last, Real x);
+    void pickNative(int n);
+    // Native code: the one step i for the machine code, which calls out for the steps it does not
+    // translate (io: the value of the step before, then the sampled value).
+    static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    // Machine code of the steps as marked now (null where there is none); running it gives 1 (the
+    // value in nativeIo_[0]), 0 (a step is undefined) or 2 (the steps must decide).
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
+    static int RunNative(const NativeSteps& code, EvalProgram* self, FormulaEngine* e);
+    friend class NativeSteps;
+    friend class NativeEmitter;
+
+    // Machine code per sampled parameter; a copy of a program starts without (its code is
+    // translated again when it runs often enough).
+    struct NativeCache {
+        NativeCache() = default;
+        NativeCache(const NativeCache&) {}
+        NativeCache& operator=(const NativeCache&) {
+            clear();
+            return *this;
+        }
+        NativeCache(NativeCache&&) = default;
+        NativeCache& operator=(NativeCache&&) = default;
+        void clear() {
+            entries.clear();
+            current = nullptr;
+            runs = 0;
+        }
+        struct Entry {
+            int n;
+            std::shared_ptr<NativeSteps> code;
+        };
+        std::vector<Entry> entries;
+        NativeSteps* current = nullptr;  // the code for markedFor_, or null
+        int runs = 0;                    // runs since the marks were made, while without code
+    };
+    NativeCache native_;
+    Real nativeIo_[3] = {0, 0, 0};  // the value of the step before, the value handed back, the sampled value
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;

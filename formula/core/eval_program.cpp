@@ -104,7 +104,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     flat_ = tree && (tree->left || tree->right);
     // A run hands back the value of its last step, which must be the root's.
     if (flat_) {
-        const int root = emit(tree);
+        const int root = layOut(tree);
         flat_ = root >= 0 && !steps_.empty() && steps_.back().dst == root;
     }
     if (!flat_) clearTables();
@@ -113,7 +113,7 @@ bool EvalProgram::Build(ExprNode* tree) {
 
 // Lays out the subtree n (children first, in the order the tree evaluator visits them) and gives
 // the slot of its value, or -1 when some node of it has no step.
-int EvalProgram::emit(ExprNode* n) {
+int EvalProgram::layOut(ExprNode* n) {
     if (!n) return -1;
     const int op = n->op;
     if (op >= OpLetterAt && op <= OpLetterZ) return letterSlot(op - OpLetterAt);
@@ -182,11 +182,11 @@ int EvalProgram::emit(ExprNode* n) {
             // Children in the tree evaluator's order: left, third, right, then JOIN's switch value.
             if (!n->left || !n->third || !n->right) return -1;
             if (op != KwJoin && n->fourth) return -1;
-            const int l = emit(n->left);
-            const int t = l < 0 ? -1 : emit(n->third);
-            const int r = t < 0 ? -1 : emit(n->right);
+            const int l = layOut(n->left);
+            const int t = l < 0 ? -1 : layOut(n->third);
+            const int r = t < 0 ? -1 : layOut(n->right);
             int f = -1;
-            if (r >= 0 && op == KwJoin) f = n->fourth ? emit(n->fourth) : constantSlot(0);
+            if (r >= 0 && op == KwJoin) f = n->fourth ? layOut(n->fourth) : constantSlot(0);
             if (r < 0 || (op == KwJoin && f < 0)) return -1;
             s.code = op == KwJoin ? Code::Join : (op == KwIfpos ? Code::Ifpos : Code::Select);
             s.flag = op == OpSelectNonNeg ? kSelectLeftOnNonNegative : 0;
@@ -222,19 +222,19 @@ int EvalProgram::emit(ExprNode* n) {
             if (!NearIntegerArgument(n->left->value, k)) return -1;
             s.code = Code::PowConst;
             s.k = k;
-            const int r = emit(n->right);
+            const int r = layOut(n->right);
             if (r < 0) return -1;
             s.b = static_cast<std::uint16_t>(r);
         } else {
-            const int l = emit(n->left);
-            const int r = l < 0 ? -1 : emit(n->right);
+            const int l = layOut(n->left);
+            const int r = l < 0 ? -1 : layOut(n->right);
             if (r < 0) return -1;
             s.a = static_cast<std::uint16_t>(l);
             s.b = static_cast<std::uint16_t>(r);
         }
     } else if (unary) {
         if (n->left || !n->right) return -1;
-        const int r = emit(n->right);
+        const int r = layOut(n->right);
         if (r < 0) return -1;
         s.b = static_cast<std::uint16_t>(r);
     } else {

@@ -193,7 +193,7 @@ private:
     };
 
     void clearTables();
-    int emit(ExprNode* n);
+    int layOut(ExprNode* n);
     int letterSlot(int param);
     int constantSlot(Real v);
     int newSlot();

@@ -100,6 +100,11 @@ private:
             loadTbyte(kSlots, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
         }
     }
+    // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
+    // double constant.
+    void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
+        loadOperand(1u << kind, 2, 4, 8, constant, slot);
+    }
     void loadLeft(const Step& st) {
         loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable, EvalProgram::kLeftIsConstant,
                     st.leftConstant, st.a);
@@ -324,6 +329,46 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fstp(c_.st1);
             --depth_;
             break;
+        case Code::Join:
+        case Code::Ifpos:
+        case Code::Select: {
+            // Which piece: JOIN takes the left one when its threshold <= the switch value, IFPOS
+            // when the switch value > 0, a sign selection by whether it is >= 0. NaN takes the right.
+            if (st.code == Code::Join) {
+                loadPiece(st.switchKinds >> 2, st.thresholdConstant, st.d);
+            } else {
+                c_.fldz();
+                ++depth_;
+            }
+            loadPiece(st.switchKinds & 3u, st.switchConstant, st.c);  // [t, threshold]
+            c_.fucomip(c_.st1);
+            --depth_;
+            if (st.code == Code::Ifpos) {
+                c_.seta(c_.al);
+            } else {
+                c_.setae(c_.al);
+            }
+            pop();
+            c_.movzx(c_.eax, c_.al);
+            const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
+            const auto value = c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))];
+            if (st.code == Code::Select) {
+                c_.lea(c_.ecx, c_.ptr[c_.rax + c_.rax - 1]);  // >= 0: 1, else -1
+                c_.mov(value, c_.ecx);
+                if (!(st.flag & EvalProgram::kSelectLeftOnNonNegative)) c_.xor_(c_.eax, 1);
+            } else {
+                c_.mov(c_.ecx, 1);
+                c_.sub(c_.ecx, c_.eax);  // the left piece 0, the right one 1
+                c_.mov(value, c_.ecx);
+            }
+            loadLeft(st);
+            loadRight(st);  // [r, l]
+            c_.test(c_.eax, c_.eax);
+            c_.fcmovne(c_.st0, c_.st1);  // the left piece when taken
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        }
         default:
             return false;
     }

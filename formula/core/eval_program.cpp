@@ -78,7 +78,7 @@ int EvalProgram::NativeAfter() { return nativeAfter; }
 void EvalProgram::pickNative(int n) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
-            native_.current = entry.code.get();
+            native_.current = entry.entry;
             return;
         }
     }
@@ -89,8 +89,8 @@ void EvalProgram::pickNative(int n) {
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
     if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
-    native_.entries.push_back({n, code});
-    native_.current = code.get();
+    native_.entries.push_back({n, code, EntryOf(*code)});
+    native_.current = EntryOf(*code);
 }
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
@@ -342,7 +342,7 @@ void EvalProgram::markOperands(int n) {
     native_.current = nullptr;
     native_.runs = 0;
     for (const NativeCache::Entry& entry : native_.entries) {
-        if (entry.n == n) native_.current = entry.code.get();
+        if (entry.n == n) native_.current = entry.entry;
     }
 }
 
@@ -370,15 +370,17 @@ void EvalProgram::markOperands(int n) {
     if (markedFor_ != n) markOperands(n);
     if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
     if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
-    if (const NativeSteps* code = native_.current) {
-        nativeIo_[2] = x;
-        const int r = RunNative(*code, this, &e);
-        if (r == 1) {
+    if (const NativeEntry code = native_.current) {
+        // The value comes back on the FPU stack: through memory it would wait for its store.
+        const Real v = code(slots_.data(), pending_.data(), nativeIo_, this, &e, &x);
+        std::int32_t outcome;
+        std::memcpy(&outcome, &nativeIo_[1], sizeof outcome);
+        if (outcome == 1) {
             if (!pending_.empty()) commitPending(e);
-            out = nativeIo_[0];
+            out = v;
             return true;
         }
-        if (r == 0) return false;
+        if (outcome == 0) return false;
         // 2: some value left the range in which the code's plain arithmetic is the guarded one
     }
     Real last = 0;

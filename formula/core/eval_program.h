@@ -207,10 +207,13 @@ private:
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
-    // Machine code of the steps as marked now (null where there is none); running it gives 1 (the
-    // value in nativeIo_[0]), 0 (a step is undefined) or 2 (the steps must decide).
+    // Machine code of the steps as marked now (null where there is none). Its entry returns the
+    // value and writes into the int at io[1] 1 (the value is the program's), 0 (a step is
+    // undefined) or 2 (the steps must decide).
+    using NativeEntry = Real (*)(Real* slots, void* pending, Real* io, EvalProgram* self, FormulaEngine* e,
+                                 const Real* x);
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
-    static int RunNative(const NativeSteps& code, EvalProgram* self, FormulaEngine* e);
+    static NativeEntry EntryOf(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
 
@@ -233,13 +236,14 @@ private:
         struct Entry {
             int n;
             std::shared_ptr<NativeSteps> code;
+            NativeEntry entry;
         };
         std::vector<Entry> entries;
-        NativeSteps* current = nullptr;  // the code for markedFor_, or null
+        NativeEntry current = nullptr;  // the code for markedFor_, or null
         int runs = 0;                    // runs since the marks were made, while without code
     };
     NativeCache native_;
-    Real nativeIo_[3] = {0, 0, 0};  // the value of the step before, the value handed back, the sampled value
+    Real nativeIo_[3] = {0, 0, 0};  // the value of the step before, the outcome, the sampled value
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;

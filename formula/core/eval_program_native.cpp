@@ -28,12 +28,10 @@ namespace marlith {
 
 #ifdef MARLITH_NATIVE_X87
 
-using NativeEntry = int (*)(Real* slots, void* pending, Real* io, EvalProgram* self, FormulaEngine* e);
-
 class NativeSteps : public Xbyak::CodeGenerator {
 public:
     explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
-    NativeEntry entry = nullptr;
+    EvalProgram::NativeEntry entry = nullptr;
 };
 
 // Writes the code of one program into a NativeSteps.
@@ -378,7 +376,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    // int f(Real* slots, void* pending, Real* io, EvalProgram* self, FormulaEngine* e)
+    // Real f(Real* slots, void* pending, Real* io, EvalProgram* self, FormulaEngine* e, const Real* x)
     c.push(rbx);
     c.push(r12);
     c.push(r13);
@@ -391,8 +389,11 @@ int NativeEmitter::Emit() {
     c.mov(r15, r8);
     // Five pushes after the return address: the stack is 16-byte aligned for calls.
     depth_ = -2;
-    loadTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));  // x
-    c.fldz();                                            // the value before the first step
+    loadTbyte(9, 0);  // x, from where the caller has it
+    // A copy for the steps that call out (read long after this store).
+    dup(0);
+    storePopTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
+    c.fldz();  // the value before the first step
     depth_ = 0;
     int inlined = 0;
     for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
@@ -404,11 +405,12 @@ int NativeEmitter::Emit() {
             callStep(static_cast<std::uint32_t>(i));
         }
     }
-    storePopTbyte(kIo, 0);
-    c.fstp(st0);
+    // The value is returned in st0.
+    c.fstp(st1);
     c.mov(eax, 1);
     Xbyak::Label out;
     c.L(out);
+    c.mov(c.dword[r13 + static_cast<int>(sizeof(Real))], eax);
     c.pop(r15);
     c.pop(r14);
     c.pop(r13);
@@ -416,6 +418,7 @@ int NativeEmitter::Emit() {
     c.pop(rbx);
     c.ret();
     c.L(undefined_);
+    c.fldz();
     c.xor_(eax, eax);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
     // Leaving with k values on the FPU stack above the value of the step before: pop them, the
@@ -425,8 +428,7 @@ int NativeEmitter::Emit() {
         c.fstp(st0);
     }
     c.L(fail_[0]);
-    c.fstp(st0);
-    c.fstp(st0);
+    c.fstp(st0);  // [x]: st0 stays as the returned value
     c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
     c.align(8);
@@ -456,9 +458,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
     }
 }
 
-int EvalProgram::RunNative(const NativeSteps& code, EvalProgram* self, FormulaEngine* e) {
-    return code.entry(self->slots_.data(), self->pending_.data(), self->nativeIo_, self, e);
-}
+EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
 
 bool EvalProgram::NativeAvailable() { return true; }
 
@@ -468,7 +468,7 @@ class NativeSteps {};
 
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
 
-int EvalProgram::RunNative(const NativeSteps&, EvalProgram*, FormulaEngine*) { return 2; }
+EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

@@ -257,6 +257,16 @@ bool NativeEmitter::inlineStep(const Step& st) {
             loadRight(st);
             power(st.k);
             break;
+        case Code::Pow: {
+            // The operator ^ with a constant whole exponent: EvalIntPower of the base, whose
+            // products are the ones power() guards (a product by 1 is its other factor).
+            if (!(st.flag & EvalProgram::kRightIsConstant)) return false;
+            int k = 0;
+            if (!NearIntegerArgument(Complex(static_cast<Real>(st.rightConstant), 0), k) || k < 0 || k > 64) return false;
+            loadLeft(st);
+            power(k);
+            break;
+        }
         case Code::Div: {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
             loadLeft(st);

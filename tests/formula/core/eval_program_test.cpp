@@ -196,6 +196,8 @@ const FlatCase kCases[] = {
     {"derx(1,tan(x))", true},
     {"x^2", true},
     {"x^3-x^-2", true},
+    {"x^7-x^6+x^12", true},  // whole orders beyond 5, in squares and products
+    {"(x+1)^9*x^1+x^64+x^65", true},
     {"(x-1)^5", true},
     {"x^4-3x^5+0.1x^7", true},  // orders written out (4, 5) and the general loop (7)
     // repeated subexpressions and SIN with COS of one operand

@@ -361,28 +361,30 @@ void EvalProgram::markOperands(int n) {
     if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
+void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
+
 // The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
 // Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
 // waits for the store, so the sampled value and the result stay in registers where they can.
-[[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out) {
+[[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out, int tried,
+                                                     Real triedValue) {
     // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
     // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
     if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
-    if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
-    if (const NativeEntry code = native_.current) {
-        // The value comes back on the FPU stack: through memory it would wait for its store.
-        const Real v = code(slots_.data(), pending_.data(), nativeIo_, this, &e, &x);
-        std::int32_t outcome;
-        std::memcpy(&outcome, &nativeIo_[1], sizeof outcome);
-        if (outcome == 1) {
-            if (!pending_.empty()) commitPending(e);
-            out = v;
-            return true;
+    if (tried < 0) {
+        if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
+        if (native_.current) {
+            tried = callNative(e, x, triedValue);
         }
-        if (outcome == 0) return false;
-        // 2: some value left the range in which the code's plain arithmetic is the guarded one
     }
+    if (tried == 1) {
+        if (!pending_.empty()) commitPending(e);
+        out = triedValue;
+        return true;
+    }
+    if (tried == 0) return false;
+    // 2: some value left the range in which the code's plain arithmetic is the guarded one
     Real last = 0;
     for (Step& st : steps_) {
         if (!step(e, st, last, x)) return false;
@@ -657,12 +659,16 @@ bool EvalProgram::Run(FormulaEngine& e) {
     return true;
 }
 
-bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
+// RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the
+// parameter is set then).
+bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
-        Complex& param = e.Params.values[static_cast<std::size_t>(n)];
-        param.re = x;
-        std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
-        if (run(e, n, x, out)) return true;
+        if (tried < 0) {
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            param.re = x;
+            std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
+        }
+        if (run(e, n, x, out, tried, triedValue)) return true;
     } else {
         e.SetParam(n, x);
     }

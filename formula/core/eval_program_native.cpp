@@ -14,7 +14,7 @@
 
 #include "formula/core/constants.h"
 
-#if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__)
+#if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
 
@@ -386,20 +386,21 @@ bool NativeEmitter::inlineStep(const Step& st) {
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    // Real f(Real* slots, void* pending, Real* io, EvalProgram* self, FormulaEngine* e, const Real* x)
+    // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0) -> value in st0, outcome eax
+    c.push(rbp);
+    c.mov(rbp, rsp);
     c.push(rbx);
     c.push(r12);
     c.push(r13);
     c.push(r14);
     c.push(r15);
+    c.and_(rsp, -16);  // aligned for the calls out, wherever the caller's stack stood
     c.mov(rbx, rdi);
     c.mov(r12, rsi);
     c.mov(r13, rdx);
     c.mov(r14, rcx);
     c.mov(r15, r8);
-    // Five pushes after the return address: the stack is 16-byte aligned for calls.
-    depth_ = -2;
-    loadTbyte(9, 0);  // x, from where the caller has it
+    depth_ = -1;  // x on the stack
     // A copy for the steps that call out (read long after this store).
     dup(0);
     storePopTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
@@ -420,12 +421,13 @@ int NativeEmitter::Emit() {
     c.mov(eax, 1);
     Xbyak::Label out;
     c.L(out);
-    c.mov(c.dword[r13 + static_cast<int>(sizeof(Real))], eax);
+    c.lea(rsp, c.ptr[rbp - 40]);
     c.pop(r15);
     c.pop(r14);
     c.pop(r13);
     c.pop(r12);
     c.pop(rbx);
+    c.pop(rbp);
     c.ret();
     c.L(undefined_);
     c.fldz();
@@ -459,7 +461,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
         // Code that would only call out for every step is slower than the steps themselves.
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
-        code->entry = code->getCode<NativeEntry>();
+        code->entry = code->getCode();
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 #endif
@@ -40,6 +41,8 @@ public:
     NativeEmitter(NativeSteps& code, const EvalProgram& p) : c_(code), p_(p) {}
     // The code of the whole program; the number of steps translated (the others call out).
     int Emit();
+    // New code for p (null when no step would be translated).
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
 
 private:
     using Step = EvalProgram::Step;
@@ -302,6 +305,59 @@ bool NativeEmitter::inlineStep(const Step& st) {
             --depth_;
             break;
         }
+        case Code::Floor:
+        case Code::Ceil: {
+            // EvalWhole: the nearest whole number moved by one where it lies on the wrong side;
+            // the steps decide for abs(x) >= 2^63 and NaN.
+            const bool above = st.code == Code::Ceil;
+            loadRight(st);  // [x]
+            dup(0);
+            c_.fabs();
+            loadDouble(9223372036854775808.0);
+            c_.fucomip(c_.st1);  // 2^63 > |x|, else the steps decide
+            --depth_;
+            c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            pop();
+            dup(0);
+            c_.frndint();  // [w, x]
+            dup(0);
+            c_.fld1();
+            if (above) {
+                c_.faddp();
+            } else {
+                c_.fsubp();
+            }
+            c_.fxch(c_.st1);  // [w, w -+ 1, x]
+            c_.fucomi(c_.st0, c_.st2);
+            if (above) {
+                c_.fcmovb(c_.st0, c_.st1);  // w < x: w + 1
+            } else {
+                c_.fcmovnbe(c_.st0, c_.st1);  // w > x: w - 1
+            }
+            c_.fstp(c_.st1);
+            --depth_;  // [w, x]
+            // A zero result takes the sign of x (floor gives +0 on (0, 1), -0 only for -0; ceil
+            // -0 on (-1, -0]): +0 times x.
+            Xbyak::Label nonzero;
+            c_.fldz();
+            c_.fucomip(c_.st1);
+            c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
+            c_.fstp(c_.st0);
+            c_.fldz();
+            c_.fmul(c_.st0, c_.st1);
+            c_.L(nonzero);
+            // The piece: the low 32 bits of the whole number.
+            dup(0);
+            c_.fistp(c_.qword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            --depth_;
+            c_.mov(c_.eax, c_.dword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
+            c_.mov(c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
+            c_.mov(c_.byte[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        }
         case Code::Sqrt:
             loadRight(st);
             c_.fldz();
@@ -453,8 +509,70 @@ int NativeEmitter::Emit() {
     return inlined;
 }
 
+namespace {
+
+// What the code of a program depends on: its steps as marked (the code reads the slots, the
+// branch memory and the program through registers, so programs with equal steps share it).
+template <class T>
+void AppendBytes(std::vector<unsigned char>& key, const T& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    key.insert(key.end(), b, b + sizeof v);
+}
+
+// Recently made code, shared by equal programs (a program laid out anew for every integral, a
+// window's items rebuilt after an edit).
+struct NativeCacheEntry {
+    std::vector<unsigned char> key;
+    std::shared_ptr<NativeSteps> code;  // null: the program has no code
+};
+constexpr std::size_t kNativeCacheSize = 64;
+std::mutex nativeCacheMutex;
+std::vector<NativeCacheEntry>& NativeCacheEntries() {
+    static std::vector<NativeCacheEntry> entries;
+    return entries;
+}
+
+}  // namespace
+
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
     if (!p.flat_ || p.steps_.empty()) return nullptr;
+    std::vector<unsigned char> key;
+    key.reserve(p.steps_.size() * 56);
+    for (const Step& st : p.steps_) {
+        AppendBytes(key, st.code);
+        AppendBytes(key, st.flag);
+        AppendBytes(key, st.dst);
+        AppendBytes(key, st.a);
+        AppendBytes(key, st.b);
+        AppendBytes(key, st.c);
+        AppendBytes(key, st.d);
+        AppendBytes(key, st.k);
+        AppendBytes(key, st.leftConstant);
+        AppendBytes(key, st.rightConstant);
+        AppendBytes(key, st.switchKinds);
+        AppendBytes(key, st.switchConstant);
+        AppendBytes(key, st.thresholdConstant);
+    }
+    const std::lock_guard<std::mutex> lock(nativeCacheMutex);
+    std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i].key == key) {
+            std::shared_ptr<NativeSteps> code = cache[i].code;
+            if (i + 1 < cache.size()) {  // most recent last
+                NativeCacheEntry entry = std::move(cache[i]);
+                cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
+                cache.push_back(std::move(entry));
+            }
+            return code;
+        }
+    }
+    std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
+    if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
+    cache.push_back({std::move(key), code});
+    return code;
+}
+
+std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         const std::size_t size = 4096 + p.steps_.size() * 512;
         auto code = std::make_shared<NativeSteps>(size);

@@ -572,9 +572,9 @@ TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
     EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
     EXPECT_EQ(11, v);
 
-    ExprTree f = marlith::test::CompileTree(w.e, "floor(x)");
+    ExprTree f = marlith::test::CompileTree(w.e, "erf(x)");
     EvalProgram q(f.get());
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, i, v));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, i / 4.0L, v));
     EXPECT_FALSE(q.RunsNative());
 }
 

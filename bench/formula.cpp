@@ -10,7 +10,8 @@
 // figure is the one least disturbed by other work.
 //
 // The bound of a formula is the larger of muparser's time and 1.2 times the hand-written code's
-// time; the target is at most twice that bound in a real window.
+// time; the target is at most that bound in a real window (and, for polynomials and rational
+// functions, at most twice the hand-written code's time: the `/hand` column).
 
 #include <benchmark/benchmark.h>
 
@@ -484,10 +485,10 @@ std::string Cell(double ns) {
 
 void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) {
     std::printf("\nEvaluation, ns per evaluation (lowest over the repetitions; 1024 samples across [-5, 5],\n"
-                "complex window at x + %.2Lgi). bound = max(muparser, 1.2 x hand); target: ours real <= 2 x bound.\n\n",
+                "complex window at x + %.2Lgi). bound = max(muparser, 1.2 x hand); target: ours real <= bound.\n\n",
                 kImag);
-    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s  %s\n", "formula", "text", "ours_re", "tree_re", "ours_cx",
-                "muparser", "hand", "bound", "ratio", "", "checks");
+    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", "formula", "text", "ours_re", "tree_re",
+                "ours_cx", "muparser", "hand", "bound", "ratio", "", "/hand", "checks");
     int passed = 0, counted = 0;
     const auto& set = Formulas();
     for (std::size_t k = 0; k < set.size(); ++k) {
@@ -497,7 +498,7 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
         const double cx = rep.Get(Name("eval", f.id, "ours_complex"));
         const double mu = rep.Get(Name("eval", f.id, "muparser"));
         const double hand = rep.Get(Name("eval", f.id, "hand"));
-        std::string ratio = "-", verdict = "";
+        std::string ratio = "-", verdict = "", overHand = "-";
         double bound = -1;
         if (hand >= 0) {
             bound = std::max(mu, 1.2 * hand);
@@ -505,9 +506,11 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%.2f", re / bound);
                 ratio = buf;
-                verdict = re <= 2 * bound ? "pass" : "FAIL";
+                verdict = re <= bound ? "pass" : "FAIL";
                 ++counted;
-                if (re <= 2 * bound) ++passed;
+                if (re <= bound) ++passed;
+                std::snprintf(buf, sizeof buf, "%.1f", re / hand);
+                overHand = buf;
             }
         }
         const Check& c = checks[k];
@@ -520,11 +523,11 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
             used += std::snprintf(notes + used, sizeof notes - used, ", undefined re %d/%d", c.realFailures, kSamples);
         if (c.complexFailures)
             std::snprintf(notes + used, sizeof notes - used, ", undefined cx %d/%d", c.complexFailures, kSamples);
-        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s  %s\n", f.id, f.text, Cell(re).c_str(),
-                    Cell(tree).c_str(), Cell(cx).c_str(),
-                    Cell(mu).c_str(), Cell(hand).c_str(), Cell(bound).c_str(), ratio.c_str(), verdict.c_str(), notes);
+        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", f.id, f.text, Cell(re).c_str(),
+                    Cell(tree).c_str(), Cell(cx).c_str(), Cell(mu).c_str(), Cell(hand).c_str(), Cell(bound).c_str(),
+                    ratio.c_str(), verdict.c_str(), overHand.c_str(), notes);
     }
-    std::printf("\nwithin target: %d of %d formulas (ratio = ours real / bound; pass when <= 2)\n", passed, counted);
+    std::printf("\nwithin target: %d of %d formulas (ratio = ours real / bound; pass when <= 1)\n", passed, counted);
 }
 
 void PrintCompileTable(const TableReporter& rep) {

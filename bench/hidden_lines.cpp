@@ -1,20 +1,24 @@
 // Surfaces drawn as mesh lines with hidden parts removed, from the formula's text to an SVG file,
 // against gnuplot's hidden3d (Debian gnuplot-nox) doing the same in the same run:
-//   - sinc: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 101 samples;
-//   - surfaces/k: k = 1..3 copies of it shifted in z, at 12 sight-line steps;
-//   - steps/N: one copy at N = 6, 12, 24 sight-line steps (ours only: gnuplot has no such knob,
+//   - sinc: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 101 samples (ours; gnuplot's
+//     hidden3d draws its isosample grid whatever its samples, so its picture has 31 x 31 points);
+//   - sinc31: the same on the 31 x 31 grid for both;
+//   - surfaces/k: k = 1..3 surfaces that cross one another (the sinc surface, its mirror image and
+//     a tilted plane), at 12 sight-line steps;
+//   - steps/N: one surface at N = 6, 12, 24 sight-line steps (ours only: gnuplot has no such knob,
 //     its column is the one-surface run);
 //   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
-//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples;
-//   - GnuplotStart: gnuplot's start alone (an empty run), the part of its times that is not
-//     drawing.
-// Each iteration runs ours, then gnuplot (a process started on a script file, as a user runs
-// it); the lowest times and their ratio are reported. Without gnuplot the peer columns are 0.
+//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples.
+// gnuplot is timed twice: its drawing alone, warm (the scene plotted once, then replotted into
+// the SVG file several times between two readings of its own clock, time(0.0)), which is what
+// ratio compares with ours (also warm: the window stays, the items are made anew); and its whole
+// process (start, parse, first plot), for reference. Without gnuplot the peer columns are 0.
 //
 //   build-rel/bench/bench_hidden_lines --benchmark_min_time=1x
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +87,7 @@ struct Bench {
     }
 
     // Our run: the items made from their texts, sampled, the scene drawn into an SVG file.
-    void Ours(int surfaces, int steps, int sphere) {
+    void Ours(int surfaces, int steps, int sphere, int samples = 100) {
         for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
         w.Items().LastIndex = -1;
         w.SightSteps = std::int16_t(steps);
@@ -91,7 +95,8 @@ struct Bench {
             if (sphere) {
                 w.AddItem(kItemParametricSurface, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");
             } else {
-                const std::string f = k == 0 ? kSinc : std::string(kSinc) + (k == 1 ? "+0.6" : "-0.6");
+                // Surfaces that cross: the sinc surface, its mirror image, a tilted plane.
+                const std::string f = k == 0 ? kSinc : k == 1 ? "-(" + std::string(kSinc) + ")" : "0.1x-0.1y";
                 w.AddItem(kItemExplicitSurface, -3, 3, "", "", f);
             }
             const int n = w.LastIndex();
@@ -100,7 +105,7 @@ struct Bench {
             it.RangeFrom = Complex(sphere ? 0 : -3, sphere ? 0 : -3);
             it.RangeTo = Complex(sphere ? TwoPi : 3, sphere ? Pi : 3);
             it.MeshT = it.MeshU = std::int16_t(sphere ? sphere : 30);
-            it.Density1 = it.Density2 = std::int16_t(sphere ? sphere : 100);
+            it.Density1 = it.Density2 = std::int16_t(sphere ? sphere : samples);
             it.Opt58 = 1;
             w.UpdateItemGeometry(n);
         }
@@ -122,11 +127,14 @@ struct Bench {
         std::ofstream(dir / "ours.svg") << writer.FinishFrame();
     }
 
-    // gnuplot's run of the same scene.
+    // gnuplot's run of the same scene: the whole process, and its drawing alone (warm) as it
+    // measures it with its own clock.
+    static constexpr int kReplots = 5;
     void Gnuplot(int surfaces, int sphere) {
         if (!gnuplot) return;
         std::ofstream script(dir / "scene.gp");
-        script << "set terminal svg size 640,480\nset output '" << (dir / "gnuplot.svg").string() << "'\n"
+        const std::string out = (dir / "gnuplot.svg").string();
+        script << "set terminal svg size 640,480\nset output '" << out << "'\n"
                << "set hidden3d\nset view 60,30\n";
         if (sphere) {
             script << "set parametric\nset isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples "
@@ -135,19 +143,33 @@ struct Bench {
         } else {
             script << "set isosamples 31,31\nset samples 101,101\nset xrange [-3:3]\nset yrange [-3:3]\n"
                    << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot f(x,y) with lines";
-            if (surfaces > 1) script << ", f(x,y)+0.6 with lines";
-            if (surfaces > 2) script << ", f(x,y)-0.6 with lines";
+            if (surfaces > 1) script << ", -f(x,y) with lines";
+            if (surfaces > 2) script << ", 0.1*x-0.1*y with lines";
             script << "\n";
         }
+        // Warm: the first plot above made everything; now the drawing alone, several times.
+        script << "t0 = time(0.0)\n"
+               << "do for [i=1:" << kReplots << "] { set output '" << out << "'; replot }\n"
+               << "t1 = time(0.0)\n"
+               << "set print '" << (dir / "draw.txt").string() << "'\n"
+               << "print sprintf('%.6f', (t1 - t0) * 1000 / " << kReplots << ")\n"
+               << "unset print\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "scene.gp").string() + "' > /dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) gnuplot = false;
+        if (std::system(cmd.c_str()) != 0) {
+            gnuplot = false;
+            return;
+        }
+        std::ifstream in(dir / "draw.txt");
+        double ms = 0;
+        if (in >> ms) lastDrawMs = ms;
     }
 
     fs::path dir;
     TBenchWin w;
     FixedMeasure measure;
     bool gnuplot = false;
+    double lastDrawMs = 0;  // gnuplot's drawing alone in its last run
 };
 
 // Made on first use, destroyed by main while the application still exists.
@@ -161,28 +183,38 @@ Bench& Shared() {
     return *Holder();
 }
 
-void Run(benchmark::State& state, int surfaces, int steps, int sphere) {
+// Each iteration: ours, then gnuplot's process (which times its own warm drawing). ratio is ours
+// over gnuplot's drawing alone; ratio_process ours over its whole process.
+void Run(benchmark::State& state, int surfaces, int steps, int sphere, int samples = 100) {
     Bench& b = Shared();
+    b.Ours(surfaces, steps, sphere, samples);  // warm-up: the window's first drawing
+    double draw = 1e300;
     bench::Pair(
-        state, [&] { b.Ours(surfaces, steps, sphere); }, [&] { b.Gnuplot(surfaces, sphere); },
+        state, [&] { b.Ours(surfaces, steps, sphere, samples); },
+        [&] {
+            b.Gnuplot(surfaces, sphere);
+            draw = std::min(draw, b.lastDrawMs);
+        },
         [&] { return fs::file_size(b.dir / "ours.svg") > 1000; });
-    if (!b.gnuplot) state.counters["hand_ms"] = state.counters["ratio"] = 0;
+    if (!b.gnuplot) {
+        state.counters["hand_ms"] = state.counters["ratio"] = 0;
+        return;
+    }
+    state.counters["gnuplot_process_ms"] = state.counters["hand_ms"];
+    state.counters["ratio_process"] = state.counters["ratio"];
+    state.counters["gnuplot_draw_ms"] = draw;
+    state.counters["ratio"] = draw > 0 ? state.counters["ours_ms"] / draw : 0;
+    state.counters.erase("hand_ms");
 }
 
 void BM_Sinc(benchmark::State& state) { Run(state, 1, 12, 0); }
-// gnuplot started on an empty script: how much of its time is its start.
-void BM_GnuplotStart(benchmark::State& state) {
-    Bench& b = Shared();
-    bench::Pair(
-        state, [] {}, [&] { std::system("gnuplot -e 'exit' > /dev/null 2>&1"); }, [] { return true; });
-    if (!b.gnuplot) state.counters["hand_ms"] = state.counters["ratio"] = 0;
-}
+void BM_Sinc31(benchmark::State& state) { Run(state, 1, 12, 0, 30); }
 void BM_Surfaces(benchmark::State& state) { Run(state, int(state.range(0)), 12, 0); }
 void BM_Steps(benchmark::State& state) { Run(state, 1, int(state.range(0)), 0); }
 void BM_Sphere(benchmark::State& state) { Run(state, 1, 12, int(state.range(0))); }
 
 BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GnuplotStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sinc31)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,7 @@
 // Speed and accuracy of the solution engine, each against a hand-written long double loop of the
-// same method on the same compiled formulas (their flat programs), in the same run:
+// same method on the same compiled formulas (their flat programs), and against the same method on
+// the same right-hand sides written in C++ (long double; ratio_native, the figure that counts), in
+// the same run:
 // - IntegrateTrajectory, steps per second: the Lorenz system (310) in arc-length mode and the Van
 //   der Pol oscillator (210) in time mode, 10^6 steps each, with a key poll per step, on a canvas
 //   that projects every point and draws nothing;
@@ -139,6 +141,62 @@ Vec3 HandHeun(Window& w, EvalProgram* f, int components, Vec3 p, Real h, bool ar
     return p;
 }
 
+// The same Heun steps on a field written in C++ (long double): what the method costs without an
+// interpreter.
+template <class Field>
+Vec3 NativeHeun(Field field, Vec3 p, Real h, bool arcLength, std::int64_t n) {
+    Real T = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        Vec3 v1, v2;
+        field(p, v1);
+        const Real s1 = std::sqrt(v1.x * v1.x + v1.y * v1.y + v1.z * v1.z);
+        const Real dt = arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+        T = T + dt;
+        field(Vec3(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z), v2);
+        p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
+        p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
+        p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
+    }
+    benchmark::DoNotOptimize(T);
+    return p;
+}
+
+void LorenzField(const Vec3& q, Vec3& out) {
+    out = Vec3(10 * (q.y - q.x), q.x * (28 - q.z) - q.y, q.x * q.y - 8 * q.z / 3);
+}
+void VanDerPolField(const Vec3& q, Vec3& out) { out = Vec3(q.y, (1 - q.x * q.x) * q.y - q.x, 0); }
+
+// Classical Runge-Kutta on the third-order equation x(3) = -x written in C++ (long double).
+Real NativeRungeKutta(Real h, std::int64_t n) {
+    std::array<Real, 4> E{1, 0, 0, -1}, A{}, P{}, Q{}, R{};
+    const Real g = h / 2, sixth = Real(1) / 6;
+    Real T = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        A = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * A[k + 1];
+        T = T + g;
+        E[3] = -E[0];
+        P = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * P[k + 1];
+        E[3] = -E[0];
+        Q = E;
+        T = T + g;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * Q[k + 1];
+        E[3] = -E[0];
+        R = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
+        E[3] = -E[0];
+    }
+    benchmark::DoNotOptimize(T);
+    return E[0];
+}
+
+// The Henon map written in C++ (long double).
+Vec3 NativeHenon(Vec3 p, std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) p = Vec3(1 - 1.4L * p.x * p.x + p.y, 0.3L * p.x, 0);
+    return p;
+}
+
 // n classical Runge-Kutta steps of x^(order) = f on the derivative table.
 Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n) {
     auto& E = w.engine.XdotValues;
@@ -185,12 +243,24 @@ Vec3 HandRecursion(Window& w, EvalProgram* f, Vec3 p, std::int64_t n) {
 // ---- timing ----
 
 struct Best {
-    double engine = 1e300, hand = 1e300;
+    double engine = 1e300, hand = 1e300, native = 1e300;
     bool same = true;
+    double nativeDiff = 0;  // largest difference of the end points from the C++ code's
 };
 
-template <class Engine, class Hand>
-void Time(benchmark::State& state, Engine engine, Hand hand) {
+Real LargestDifference(Real a, Real b) { return std::fabs(a - b); }
+template <std::size_t N>
+Real LargestDifference(const std::array<Real, N>& a, const std::array<Real, N>& b) {
+    Real d = 0;
+    for (std::size_t k = 0; k < N; ++k) d = std::max(d, std::fabs(a[k] - b[k]));
+    return d;
+}
+
+// engine: the solution engine; hand: the same method on the same flat programs (the engine's
+// overhead); native: the same method on the right-hand sides written in C++ (the interpreter's
+// cost too).
+template <class Engine, class Hand, class Native>
+void Time(benchmark::State& state, Engine engine, Hand hand, Native native) {
     using Clock = std::chrono::steady_clock;
     Best best;
     for (auto _ : state) {
@@ -199,14 +269,21 @@ void Time(benchmark::State& state, Engine engine, Hand hand) {
         const auto t1 = Clock::now();
         const auto b = hand();
         const auto t2 = Clock::now();
+        const auto c = native();
+        const auto t3 = Clock::now();
         best.engine = std::min(best.engine, std::chrono::duration<double, std::micro>(t1 - t0).count());
         best.hand = std::min(best.hand, std::chrono::duration<double, std::micro>(t2 - t1).count());
+        best.native = std::min(best.native, std::chrono::duration<double, std::micro>(t3 - t2).count());
         best.same = best.same && a == b;
+        best.nativeDiff = std::max(best.nativeDiff, double(LargestDifference(a, c)));
     }
     state.counters["engine_steps_per_us"] = double(kSteps) / best.engine;
     state.counters["hand_steps_per_us"] = double(kSteps) / best.hand;
+    state.counters["native_steps_per_us"] = double(kSteps) / best.native;
     state.counters["ratio"] = best.engine / best.hand;
+    state.counters["ratio_native"] = best.engine / best.native;
     state.counters["same"] = best.same ? 1 : 0;
+    state.counters["native_diff"] = best.nativeDiff;
 }
 
 // The end point of a trajectory, as one comparable value.
@@ -240,6 +317,10 @@ void Trajectory(benchmark::State& state, bool lorenz) {
         [&] {
             w.engine.Params.values[ParamIndexZ].re = 0;
             return Point(HandHeun(w, programs, lorenz ? 3 : 2, start, w.settings.BaseStep, lorenz, kSteps));
+        },
+        [&] {
+            return Point(lorenz ? NativeHeun(LorenzField, start, w.settings.BaseStep, true, kSteps)
+                                : NativeHeun(VanDerPolField, start, w.settings.BaseStep, false, kSteps));
         });
     state.counters["polls"] = double(w.polls) / double(state.iterations());
 }
@@ -272,7 +353,8 @@ void RungeKutta(benchmark::State& state) {
             const Real x = HandRungeKutta(w, rhs, 3, h, kSteps);
             w.engine.XdotCount = count;
             return x;
-        });
+        },
+        [&] { return NativeRungeKutta(h, kSteps); });
 }
 
 void Henon(benchmark::State& state) {
@@ -296,7 +378,8 @@ void Henon(benchmark::State& state) {
             // The engine evaluates the term after its last one too: as many evaluations here.
             HandRecursion(w, programs, start, kSteps - 1);
             return Point(Vec3(w.engine.Params.values[ParamIndexX].re, w.engine.Params.values[ParamIndexY].re, 0));
-        });
+        },
+        [&] { return Point(NativeHenon(start, kSteps - 1)); });
 }
 
 // ---- accuracy against Boost.Odeint ----

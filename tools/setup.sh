@@ -8,12 +8,17 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-}
 shift || true
 
+# libxbyak-dev: the JIT assembler that turns often-run formulas into machine code (without it
+# they run step by step).
 build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-base-dev qt6-svg-dev
-                fonts-dejavu-core fontconfig fonts-liberation2)
+                fonts-dejavu-core fontconfig fonts-liberation2 libxbyak-dev)
 # qt6-translations-l10n: the toolkit's own dialogs (open, save, print) speak Spanish.
 run_packages=(xvfb xauth qt6-translations-l10n)
+# libbenchmark-dev, libmuparser-dev: the benchmarks, which the test build compiles
+# (not runs) so that they keep building.
 test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
-               librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales)
+               librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales
+               libbenchmark-dev libmuparser-dev)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.
 comma_locale=es_ES.UTF-8
@@ -81,7 +86,9 @@ test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     ensure_locale "$comma_locale"
     export QT_QPA_PLATFORM=offscreen
-    configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0"
+    # The benchmarks are built with the tests (compiled and linked, never run here).
+    configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0" \
+        -DMARLITH_BENCH=ON
     (cd "$here/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
     # The sanitizer build compiles without optimisation: the instrumented optimiser costs twice
     # the compile time, and the tests run in seconds either way.

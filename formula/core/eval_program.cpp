@@ -56,6 +56,7 @@ int EvalProgram::constantSlot(Real v) {
 }
 
 void EvalProgram::clearTables() {
+    native_.clear();
     slots_.clear();
     letters_.clear();
     steps_.clear();
@@ -67,7 +68,30 @@ void EvalProgram::clearTables() {
 
 namespace {
 std::int64_t layouts = 0;
+int nativeAfter = 32;
 }  // namespace
+
+void EvalProgram::SetNativeAfter(int runs) { nativeAfter = runs; }
+int EvalProgram::NativeAfter() { return nativeAfter; }
+
+// The code for parameter n, translated now unless it was before.
+void EvalProgram::pickNative(int n) {
+    for (const NativeCache::Entry& entry : native_.entries) {
+        if (entry.n == n) {
+            native_.current = entry.entry;
+            return;
+        }
+    }
+    std::shared_ptr<NativeSteps> code = Translate(*this);
+    if (!code) {
+        native_.runs = std::numeric_limits<int>::min() / 2;  // not again for these marks
+        return;
+    }
+    // A few parameters at most are sampled in turn (x and y of a surface).
+    if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
+    native_.entries.push_back({n, code, EntryOf(*code)});
+    native_.current = EntryOf(*code);
+}
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
 
@@ -80,7 +104,7 @@ bool EvalProgram::Build(ExprNode* tree) {
     flat_ = tree && (tree->left || tree->right);
     // A run hands back the value of its last step, which must be the root's.
     if (flat_) {
-        const int root = emit(tree);
+        const int root = layOut(tree);
         flat_ = root >= 0 && !steps_.empty() && steps_.back().dst == root;
     }
     if (!flat_) clearTables();
@@ -89,7 +113,7 @@ bool EvalProgram::Build(ExprNode* tree) {
 
 // Lays out the subtree n (children first, in the order the tree evaluator visits them) and gives
 // the slot of its value, or -1 when some node of it has no step.
-int EvalProgram::emit(ExprNode* n) {
+int EvalProgram::layOut(ExprNode* n) {
     if (!n) return -1;
     const int op = n->op;
     if (op >= OpLetterAt && op <= OpLetterZ) return letterSlot(op - OpLetterAt);
@@ -158,11 +182,11 @@ int EvalProgram::emit(ExprNode* n) {
             // Children in the tree evaluator's order: left, third, right, then JOIN's switch value.
             if (!n->left || !n->third || !n->right) return -1;
             if (op != KwJoin && n->fourth) return -1;
-            const int l = emit(n->left);
-            const int t = l < 0 ? -1 : emit(n->third);
-            const int r = t < 0 ? -1 : emit(n->right);
+            const int l = layOut(n->left);
+            const int t = l < 0 ? -1 : layOut(n->third);
+            const int r = t < 0 ? -1 : layOut(n->right);
             int f = -1;
-            if (r >= 0 && op == KwJoin) f = n->fourth ? emit(n->fourth) : constantSlot(0);
+            if (r >= 0 && op == KwJoin) f = n->fourth ? layOut(n->fourth) : constantSlot(0);
             if (r < 0 || (op == KwJoin && f < 0)) return -1;
             s.code = op == KwJoin ? Code::Join : (op == KwIfpos ? Code::Ifpos : Code::Select);
             s.flag = op == OpSelectNonNeg ? kSelectLeftOnNonNegative : 0;
@@ -198,19 +222,19 @@ int EvalProgram::emit(ExprNode* n) {
             if (!NearIntegerArgument(n->left->value, k)) return -1;
             s.code = Code::PowConst;
             s.k = k;
-            const int r = emit(n->right);
+            const int r = layOut(n->right);
             if (r < 0) return -1;
             s.b = static_cast<std::uint16_t>(r);
         } else {
-            const int l = emit(n->left);
-            const int r = l < 0 ? -1 : emit(n->right);
+            const int l = layOut(n->left);
+            const int r = l < 0 ? -1 : layOut(n->right);
             if (r < 0) return -1;
             s.a = static_cast<std::uint16_t>(l);
             s.b = static_cast<std::uint16_t>(r);
         }
     } else if (unary) {
         if (n->left || !n->right) return -1;
-        const int r = emit(n->right);
+        const int r = layOut(n->right);
         if (r < 0) return -1;
         s.b = static_cast<std::uint16_t>(r);
     } else {
@@ -315,6 +339,11 @@ void EvalProgram::markOperands(int n) {
     variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
+    native_.current = nullptr;
+    native_.runs = 0;
+    for (const NativeCache::Entry& entry : native_.entries) {
+        if (entry.n == n) native_.current = entry.entry;
+    }
 }
 
 // The branch memory of a run whose steps all succeeded, and its jumps.
@@ -332,18 +361,45 @@ void EvalProgram::markOperands(int n) {
     if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
+void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
+
 // The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
 // Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
 // waits for the store, so the sampled value and the result stay in registers where they can.
-[[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out) {
+[[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out, int tried,
+                                                     Real triedValue) {
     // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
     // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
-    Real* s = slots_.data();
     if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
-    Pending* pend = pending_.data();
+    if (tried < 0) {
+        if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
+        if (native_.current) {
+            tried = callNative(e, x, triedValue);
+        }
+    }
+    if (tried == 1) {
+        if (!pending_.empty()) commitPending(e);
+        out = triedValue;
+        return true;
+    }
+    if (tried == 0) return false;
+    // 2: some value left the range in which the code's plain arithmetic is the guarded one
     Real last = 0;
     for (Step& st : steps_) {
+        if (!step(e, st, last, x)) return false;
+    }
+    if (!pending_.empty()) commitPending(e);
+    out = last;
+    return true;
+}
+
+// One step: its value from the value of the step before (last), the sampled value x and the
+// slots, into last (and its slot when a later step reads it there).
+[[gnu::always_inline]] inline bool EvalProgram::step(FormulaEngine& e, Step& st, Real& last, Real x) {
+    Real* s = slots_.data();
+    Pending* pend = pending_.data();
+    {
         const unsigned f = st.flag;
         const Real r = (f & kRightIsLast)       ? last
                        : (f & kRightIsVariable) ? x
@@ -456,9 +512,14 @@ void EvalProgram::markOperands(int n) {
         last = v;
         if (f & kStore) s[st.dst] = v;
     }
-    if (!pending_.empty()) commitPending(e);
-    out = last;
     return true;
+}
+
+int EvalProgram::NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
+    Real last = io[0];
+    if (!self->step(*e, self->steps_[i], last, io[2])) return 0;
+    io[0] = last;
+    return 1;
 }
 
 // The parameters a run reads, into their slots; false when one holds a complex value.
@@ -598,12 +659,16 @@ bool EvalProgram::Run(FormulaEngine& e) {
     return true;
 }
 
-bool EvalProgram::RunAt(FormulaEngine& e, int n, Real x, Real& out) {
+// RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the
+// parameter is set then).
+bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
-        Complex& param = e.Params.values[static_cast<std::size_t>(n)];
-        param.re = x;
-        std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
-        if (run(e, n, x, out)) return true;
+        if (tried < 0) {
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            param.re = x;
+            std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
+        }
+        if (run(e, n, x, out, tried, triedValue)) return true;
     } else {
         e.SetParam(n, x);
     }

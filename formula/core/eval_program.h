@@ -23,16 +23,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formula/core/complex_math.h"
 #include "formula/core/expr_node.h"
+#include "formula/core/formula_engine.h"
 #include "base/text_helpers.h"
 #include "base/vectors.h"
 
 namespace marlith {
 
 class FormulaEngine;
+class NativeSteps;
 
 // Whether z lies within 1e-9 of an integer n (written when so) that fits in 32 bits: the whole
 // numbers the evaluator reads (orders of powers and roots, bounds of SUM and PROD, indices). It
@@ -62,11 +66,39 @@ public:
     static std::int64_t Layouts();
     ExprNode* Tree() const { return tree_; }
 
+    // The steps of a program that has run often enough for the same sampled parameter are
+    // translated to machine code where the processor allows (x86-64 with the JIT assembler at
+    // build time); the code computes what the steps compute, and a run whose values leave the
+    // ordinary range is handed back to the steps. Runs before the translation: 0 translates at
+    // the first run, a negative count never (tests compare both ways).
+    static void SetNativeAfter(int runs);
+    static int NativeAfter();
+    // Whether machine code of the program is in use for the parameter it was last run with.
+    bool RunsNative() const { return native_.current != nullptr; }
+    static bool NativeAvailable();
+
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
     // in out (the root node keeps its old value when the steps ran).
-    bool RunAt(FormulaEngine& e, int n, Real x, Real& out);
+    bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {
+        // The common case inline, so that the sampled value and the result stay in registers:
+        // machine code for parameter n that reads no other letter.
+        if (native_.current && n == markedFor_ && n >= 0 && onlyVariable_ && !e.ComplexEval) {
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            param.re = x;
+            std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
+            Real v;
+            const int outcome = callNative(e, x, v);
+            if (outcome == 1) {
+                if (!pending_.empty()) commitBranchMemory(e);
+                out = v;
+                return true;
+            }
+            return runAtAfter(e, n, x, out, outcome, v);
+        }
+        return runAtAfter(e, n, x, out, -1, 0);
+    }
 
 private:
     enum class Code : std::uint8_t {
@@ -180,15 +212,83 @@ private:
     };
 
     void clearTables();
-    int emit(ExprNode* n);
+    int layOut(ExprNode* n);
     int letterSlot(int param);
     int constantSlot(Real v);
     int newSlot();
     void markOperands(int n);
-    bool run(FormulaEngine& e, int n, Real x, Real& out);
+    // tried: the outcome of the machine code run already for these values (-1: none).
+    bool run(FormulaEngine& e, int n, Real x, Real& out, int tried = -1, Real triedValue = 0);
+    bool runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
+    void commitBranchMemory(FormulaEngine& e);
+    bool step(FormulaEngine& e, Step& st, Real& last, Real x);
+    void pickNative(int n);
+    // Native code: the one step i for the machine code, which calls out for the steps it does not
+    // translate (io: the value of the step before, then the sampled value).
+    static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
+    // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
+    // The entry takes (slots, pending, io, self, engine) in the argument registers and the sampled
+    // value on the FPU stack, and gives the value on the FPU stack and the outcome in eax; it
+    // keeps the registers a C++ function keeps and aligns its own stack.
+    using NativeEntry = const void*;
+    int callNative(FormulaEngine& e, Real x, Real& v) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+        Real* slots = slots_.data();
+        void* pending = pending_.data();
+        Real* io = nativeIo_;
+        EvalProgram* self = this;
+        register FormulaEngine* engine asm("r8") = &e;
+        int outcome;
+        // 128 bytes below the stack pointer may hold the caller's data: the call stays clear of them.
+        asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                     : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine)
+                     : "0"(x), [code] "r"(native_.current)
+                     : "r9", "r10", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                       "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+                       "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+        return outcome;
+#else
+        (void)e;
+        v = x;
+        return 2;  // no machine code is made for this compiler
+#endif
+    }
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
+    static NativeEntry EntryOf(const NativeSteps& code);
+    friend class NativeSteps;
+    friend class NativeEmitter;
+
+    // Machine code per sampled parameter; a copy of a program starts without (its code is
+    // translated again when it runs often enough).
+    struct NativeCache {
+        NativeCache() = default;
+        NativeCache(const NativeCache&) {}
+        NativeCache& operator=(const NativeCache&) {
+            clear();
+            return *this;
+        }
+        NativeCache(NativeCache&&) = default;
+        NativeCache& operator=(NativeCache&&) = default;
+        void clear() {
+            entries.clear();
+            current = nullptr;
+            runs = 0;
+        }
+        struct Entry {
+            int n;
+            std::shared_ptr<NativeSteps> code;
+            NativeEntry entry;
+        };
+        std::vector<Entry> entries;
+        NativeEntry current = nullptr;  // the code for markedFor_, or null
+        int runs = 0;                    // runs since the marks were made, while without code
+    };
+    NativeCache native_;
+    Real nativeIo_[3] = {0, 0, 0};  // the value of the step before, the outcome, the sampled value
 
     ExprNode* tree_ = nullptr;
     bool flat_ = false;

@@ -64,6 +64,22 @@ std::string Show(Real x) {
 
 bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
 
+// Runs before a program's steps become machine code, for the duration of a scope.
+class NativeAfter {
+public:
+    explicit NativeAfter(int runs) : saved_(EvalProgram::NativeAfter()) { EvalProgram::SetNativeAfter(runs); }
+    ~NativeAfter() { EvalProgram::SetNativeAfter(saved_); }
+    NativeAfter(const NativeAfter&) = delete;
+    NativeAfter& operator=(const NativeAfter&) = delete;
+
+private:
+    int saved_;
+};
+
+// The steps alone (-1), and machine code from the first run (0).
+constexpr int kBothWays[] = {-1, 0};
+std::string WayName(int after) { return after < 0 ? "steps: " : "machine code: "; }
+
 // Walks both trees through all four links: the same shape, the same branch memory.
 void CompareNodes(const ExprNode* a, const ExprNode* b, const std::string& path, std::string& diff) {
     if (!diff.empty()) return;
@@ -180,6 +196,8 @@ const FlatCase kCases[] = {
     {"derx(1,tan(x))", true},
     {"x^2", true},
     {"x^3-x^-2", true},
+    {"x^7-x^6+x^12", true},  // whole orders beyond 5, in squares and products
+    {"(x+1)^9*x^1+x^64+x^65", true},
     {"(x-1)^5", true},
     {"x^4-3x^5+0.1x^7", true},  // orders written out (4, 5) and the general loop (7)
     // repeated subexpressions and SIN with COS of one operand
@@ -296,11 +314,15 @@ const FlatCase kCases[] = {
 
 TEST(EvalProgram, MatchesTheTreeEvaluatorPointByPoint) {
     std::string report;
-    for (const FlatCase& c : kCases) {
-        Pair p(c.text, c.wrap);
-        ASSERT_TRUE(p.a && p.b) << c.text;
-        EXPECT_EQ(c.flat, p.program.IsFlat()) << c.text << " " << TreeText(p.b.get());
-        report += p.RunSequence(c.text);
+    for (int after : kBothWays) {
+        NativeAfter way(after);
+        for (const FlatCase& c : kCases) {
+            Pair p(c.text, c.wrap);
+            ASSERT_TRUE(p.a && p.b) << c.text;
+            EXPECT_EQ(c.flat, p.program.IsFlat()) << c.text << " " << TreeText(p.b.get());
+            const std::string d = p.RunSequence(c.text);
+            if (!d.empty()) report += WayName(after) + d;
+        }
     }
     EXPECT_EQ("", report);
 }
@@ -413,7 +435,9 @@ TEST(EvalProgram, NegativeZeroImaginaryPartOfAParameter) {
 // of a ^ base follows them).
 TEST(EvalProgram, FollowsParametersBetweenRuns) {
     std::string report;
-    for (const char* text : {"a^x", "x^a", "a^(x/2)+b*x", "pow(a,x)", "root(a,x)"}) {
+    for (int after : kBothWays)
+    for (const char* text : {"a^x", "x^a", "a^(x/2)+b*x", "pow(a,x)", "root(a,x)", "a*x*x+b/x-c", "max(a,x)*x^5"}) {
+        NativeAfter way(after);
         Pair p(text);
         ASSERT_TRUE(p.program.IsFlat()) << text;
         for (Real a : {2.0L, 2.5L, 0.0L, -2.0L, 2.5L, 1e-10L, 3.0L, kNaN, 2.0L}) {
@@ -421,7 +445,7 @@ TEST(EvalProgram, FollowsParametersBetweenRuns) {
             p.flat.e.SetParam(kA, a);
             for (Real x : {-1.5L, 0.0L, 0.5L, 2.0L, 3.0L}) {
                 const std::string d = p.Step(x);
-                if (!d.empty()) report += std::string(text) + " at a=" + Show(a) + " x=" + Show(x) + ":" + d + "\n";
+                if (!d.empty()) report += WayName(after) + text + " at a=" + Show(a) + " x=" + Show(x) + ":" + d + "\n";
             }
         }
     }
@@ -429,8 +453,10 @@ TEST(EvalProgram, FollowsParametersBetweenRuns) {
 }
 
 TEST(EvalProgram, NoJumpsWhenJumpsAreNotWatched) {
+    for (int after : kBothWays)
     for (const char* text : {"tan(x)", "floor(x)+1/x", "joinx(x+1|0,1-xx|2,x)", "derx(1,max(x,1-x))",
                              "sgn(x)*hvs(x-1)+gamma(x)", "ifpos(1|x,2)+mod(x,2)"}) {
+        NativeAfter way(after);
         Pair p(text);
         ASSERT_TRUE(p.program.IsFlat()) << text;
         p.tree.e.WatchJumps = false;
@@ -514,6 +540,42 @@ TEST(EvalProgram, RuntimeSinCosMatchesSinAndCos) {
         ASSERT_EQ(0, std::memcmp(&s, &s1, 10)) << static_cast<double>(x);
         ASSERT_EQ(0, std::memcmp(&c, &c1, 10)) << static_cast<double>(x);
     }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// A program run often enough for one parameter runs as machine code where the build has it; a
+// copy starts without, and a program whose steps would all call out keeps its steps.
+TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
+    NativeAfter way(8);
+    Engine w;
+    ExprTree t = marlith::test::CompileTree(w.e, "x^3-2x^2+x-1");
+    EvalProgram p(t.get());
+    Real v = 0;
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, i, v));
+    EXPECT_FALSE(p.RunsNative());
+    ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, 2, v));
+    EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
+    EXPECT_EQ(1, v);
+    EvalProgram copy(p);
+    EXPECT_FALSE(copy.RunsNative());
+    ASSERT_TRUE(copy.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_EQ(11, v);
+    // Another parameter gets code of its own; the first one's is kept.
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(p.RunAt(w.e, 'A' - '@', i, v));
+    EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
+    ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
+    EXPECT_EQ(11, v);
+
+    ExprTree f = marlith::test::CompileTree(w.e, "erf(x)");
+    EvalProgram q(f.get());
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, i / 4.0L, v));
+    EXPECT_FALSE(q.RunsNative());
 }
 
 }  // namespace

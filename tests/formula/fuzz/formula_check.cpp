@@ -36,7 +36,7 @@ std::string Show(Real v) {
 }
 
 // The tree and a flat program of a copy of it, point by point.
-std::string CompareWithProgram(FormulaEngine& e, ExprNode* tree, const char* what) {
+std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* what) {
     ExprTree copy(ExprClone(tree));
     EvalProgram program(copy.get());
     static const Real xs[] = {-2.5L, 0, 1, 3.75L, 0.5L, -1e-3L};
@@ -60,16 +60,28 @@ std::string CompareWithProgram(FormulaEngine& e, ExprNode* tree, const char* wha
     return "";
 }
 
+// The tree and a flat program of a copy of it, point by point; the program runs its steps, or
+// (nativeAfter 0) machine code from the first point.
+std::string CompareWithProgram(FormulaEngine& e, ExprNode* tree, const char* what, int nativeAfter) {
+    const int savedAfter = EvalProgram::NativeAfter();
+    EvalProgram::SetNativeAfter(nativeAfter);
+    const std::string d = CompareWithProgramNow(e, tree, what);
+    EvalProgram::SetNativeAfter(savedAfter);
+    return d;
+}
+
 std::string Exercise(FormulaEngine& e, const std::string& text) {
     const int code = e.Compile(text);
     if (code != 0) return e.CompileResult ? "message " + std::to_string(code) + " left a tree" : "";
     ExprTree tree(e.TakeCompileResult());
     if (!tree) return "compiled to no tree";
-    if (std::string d = CompareWithProgram(e, tree.get(), "tree"); !d.empty()) return d;
+    if (std::string diff = CompareWithProgram(e, tree.get(), "tree", -1); !diff.empty()) return diff;
     ExprNode* d = nullptr;
     e.DeriveAndOptimize(tree.get(), OpLetterX, d);
     ExprTree derivative(d);
-    return CompareWithProgram(e, derivative.get(), "derivative");
+    if (std::string diff = CompareWithProgram(e, derivative.get(), "derivative", -1); !diff.empty()) return diff;
+    if (std::string diff = CompareWithProgram(e, tree.get(), "tree (machine code)", 0); !diff.empty()) return diff;
+    return CompareWithProgram(e, derivative.get(), "derivative (machine code)", 0);
 }
 
 }  // namespace

@@ -1,0 +1,607 @@
+// Machine code of flat evaluation programs (x86-64, x87 80-bit arithmetic).
+//
+// The code keeps the value of the step before on the FPU stack, with the sampled value below it,
+// and computes the arithmetic steps with the very x87 instructions the steps' C++ compiles to, so
+// its values are the steps' values bit for bit. The guarded routines (products, quotients, powers)
+// take their plain path only inside the range where that path is theirs: a product whose size lies
+// within [1e-300, 1e300] is the guarded product, a quotient of operands of ordinary size the
+// guarded quotient. Anything else (a value near 0 or beyond 1e300, NaN, a negative square root)
+// leaves the code with 2, and the steps run again from the start and decide as always: nothing of
+// a run is kept before its last step succeeded. Steps the code does not translate (the
+// elementary functions, the rounding functions, the selections) call the program's own step.
+
+#include "formula/core/eval_program.h"
+
+#include "formula/core/constants.h"
+
+#if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MARLITH_NATIVE_X87 1
+#include <xbyak/xbyak.h>
+
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+#endif
+
+namespace marlith {
+
+#ifdef MARLITH_NATIVE_X87
+
+class NativeSteps : public Xbyak::CodeGenerator {
+public:
+    explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
+    EvalProgram::NativeEntry entry = nullptr;
+};
+
+// Writes the code of one program into a NativeSteps.
+class NativeEmitter {
+public:
+    NativeEmitter(NativeSteps& code, const EvalProgram& p) : c_(code), p_(p) {}
+    // The code of the whole program; the number of steps translated (the others call out).
+    int Emit();
+    // New code for p (null when no step would be translated).
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
+
+private:
+    using Step = EvalProgram::Step;
+    using Code = EvalProgram::Code;
+
+    // Registers: rbx the slots, r12 the branch memory, r13 the io block, r14 the program, r15
+    // the engine. FPU stack: the value of the step before at st(depth_), the sampled value below.
+    static constexpr int kSlots = 3;  // rbx
+    static constexpr int kIo = 13;    // r13
+
+    // fld / fstp of an 80-bit value at [base + disp]
+    void tbyte(int ext, int base, int disp) {
+        if (base >= 8) c_.db(0x41);
+        c_.db(0xDB);
+        c_.db(0x80 | (ext << 3) | (base & 7));
+        if ((base & 7) == 4) c_.db(0x24);
+        c_.dd(static_cast<std::uint32_t>(disp));
+    }
+    void loadTbyte(int base, int disp) {
+        tbyte(5, base, disp);
+        ++depth_;
+    }
+    void storePopTbyte(int base, int disp) {
+        tbyte(7, base, disp);
+        --depth_;
+    }
+    int doubleIndex(double v) {
+        for (std::size_t i = 0; i < pool_.size(); ++i) {
+            if (std::memcmp(&pool_[i], &v, sizeof v) == 0) return static_cast<int>(i);
+        }
+        pool_.push_back(v);
+        return static_cast<int>(pool_.size() - 1);
+    }
+    void loadDouble(double v) {
+        c_.fld(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(v)]);
+        ++depth_;
+    }
+    void dup(int i) {  // fld st(i)
+        c_.fld(Xbyak::Fpu(i));
+        ++depth_;
+    }
+    void pop() {
+        c_.fstp(c_.st0);
+        --depth_;
+    }
+    // Operand kinds as markOperands wrote them.
+    void loadOperand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
+                     std::uint16_t slot) {
+        if (flag & last) {
+            dup(depth_);
+        } else if (flag & var) {
+            dup(depth_ + 1);
+        } else if (flag & constant) {
+            loadDouble(value);
+        } else {
+            loadTbyte(kSlots, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
+        }
+    }
+    // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
+    // double constant.
+    void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
+        loadOperand(1u << kind, 2, 4, 8, constant, slot);
+    }
+    void loadLeft(const Step& st) {
+        loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable, EvalProgram::kLeftIsConstant,
+                    st.leftConstant, st.a);
+    }
+    void loadRight(const Step& st) {
+        loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable, EvalProgram::kRightIsConstant,
+                    st.rightConstant, st.b);
+    }
+    // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves.
+    void guard(double lo, double hi) {
+        dup(0);
+        c_.fabs();
+        loadDouble(hi);
+        c_.fucomip(c_.st1);  // hi against |v|: below (or unordered) when hi < |v|
+        --depth_;
+        c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+        if (lo > 0) {
+            loadDouble(lo);
+            c_.fucomip(c_.st1);  // lo against |v|: above when lo > |v|
+            --depth_;
+            c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+        }
+        pop();
+    }
+    // The product of st0 and st1 in their place (st1), the guard on it.
+    void product() {
+        c_.fmulp();
+        --depth_;
+        guard(kTiny, kHuge);
+    }
+    // The guarded integer power r^k of st0 (k >= 0), as EvalIntPower and the steps compute it.
+    void power(int k);
+    // The step's value (at st0, one above the value of the step before) replaces that value.
+    void finish(const Step& st) {
+        if (st.flag & EvalProgram::kStore) {
+            dup(0);
+            storePopTbyte(kSlots, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
+        }
+        c_.fstp(c_.st1);
+        --depth_;
+    }
+    void callStep(std::uint32_t i);
+    bool inlineStep(const Step& st);
+
+    static constexpr double kTiny = 1e-300, kHuge = 1e300;
+
+    NativeSteps& c_;
+    const EvalProgram& p_;
+    int depth_ = 0;  // values above the value of the step before
+    std::vector<double> pool_;
+    Xbyak::Label pool_label_, undefined_, fail_[8];
+};
+
+void NativeEmitter::power(int k) {
+    // st0 = r. The steps' order of products: 2 and 4 square, 3 and 5 multiply the square(s) by
+    // the guarded 1 r (which is r); other orders as EvalIntPower's square and multiply.
+    if (k >= 2 && k <= 5) {
+        dup(0);
+        dup(0);
+        product();  // [sq, r]
+        if (k >= 4) {
+            dup(0);
+            product();  // [sq^2, r]
+        }
+        if (k % 2 == 0) {
+            c_.fstp(c_.st1);
+            --depth_;
+            return;
+        }
+        c_.fxch(c_.st1);  // [r, high]
+        guard(kTiny, kHuge);  // 1 r is r
+        product();
+        return;
+    }
+    // acc = 1, base = r: for each bit, acc = acc base, then base = base base.
+    bool accIsOne = true;  // acc not yet on the stack
+    // stack: [base] or [base, acc]
+    for (long long n = k; n > 0; n >>= 1) {
+        if (n & 1) {
+            if (accIsOne) {
+                dup(0);  // [acc = base, base]: 1 base is base
+                guard(kTiny, kHuge);
+                c_.fxch(c_.st1);  // [base, acc]
+                accIsOne = false;
+            } else {
+                c_.fld(c_.st0);  // [base, base, acc]
+                ++depth_;
+                c_.fmulp(c_.st2);  // acc = acc base, pop: [base, acc]
+                --depth_;
+                c_.fxch(c_.st1);  // [acc, base]
+                guard(kTiny, kHuge);
+                c_.fxch(c_.st1);  // [base, acc]
+            }
+        }
+        if (n > 1) {
+            dup(0);
+            product();  // base base
+        }
+    }
+    if (accIsOne) {  // k = 0
+        pop();
+        c_.fld1();
+        ++depth_;
+    } else {
+        pop();  // [acc]
+    }
+}
+
+void NativeEmitter::callStep(std::uint32_t i) {
+    // The FPU stack must be empty across the call: the value of the step before goes to io[0],
+    // the sampled value is in io[2] already.
+    storePopTbyte(kIo, 0);
+    pop();
+    c_.mov(c_.rdi, c_.r14);
+    c_.mov(c_.rsi, c_.r15);
+    c_.mov(c_.edx, i);
+    c_.mov(c_.rcx, c_.r13);
+    c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&EvalProgram::NativeStep));
+    c_.call(c_.rax);
+    c_.test(c_.eax, c_.eax);
+    c_.jz(undefined_, Xbyak::CodeGenerator::T_NEAR);
+    loadTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
+    loadTbyte(kIo, 0);
+    depth_ = 0;
+}
+
+bool NativeEmitter::inlineStep(const Step& st) {
+    switch (st.code) {
+        case Code::Add:
+        case Code::Sub:
+            loadLeft(st);
+            loadRight(st);
+            if (st.code == Code::Add) {
+                c_.faddp();
+            } else {
+                c_.fsubp();  // st1 - st0
+            }
+            --depth_;
+            break;
+        case Code::Mul:
+            loadLeft(st);
+            loadRight(st);
+            product();
+            break;
+        case Code::Square:
+            loadRight(st);
+            dup(0);
+            product();
+            break;
+        case Code::PowConst:
+            if (st.k < 0 || st.k > 64) return false;
+            loadRight(st);
+            power(st.k);
+            break;
+        case Code::Pow: {
+            // The operator ^ with a constant whole exponent: EvalIntPower of the base, whose
+            // products are the ones power() guards (a product by 1 is its other factor).
+            if (!(st.flag & EvalProgram::kRightIsConstant)) return false;
+            int k = 0;
+            if (!NearIntegerArgument(Complex(static_cast<Real>(st.rightConstant), 0), k) || k < 0 || k > 64) return false;
+            loadLeft(st);
+            power(k);
+            break;
+        }
+        case Code::Div: {
+            // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
+            loadLeft(st);
+            loadRight(st);  // [b, a]
+            guard(kTiny, kHuge);
+            c_.fxch(c_.st1);
+            guard(0, kHuge);
+            c_.fxch(c_.st1);
+            // The sign of the quotient as the branch, and whether the divisor is watched.
+            c_.fldz();
+            c_.fucomip(c_.st1);  // 0 > b
+            c_.seta(c_.al);
+            c_.fldz();
+            c_.fucomip(c_.st2);  // 0 > a
+            c_.seta(c_.cl);
+            c_.xor_(c_.al, c_.cl);
+            c_.movzx(c_.eax, c_.al);
+            c_.add(c_.eax, c_.eax);
+            c_.neg(c_.eax);
+            c_.add(c_.eax, 1);
+            const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
+            c_.mov(c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
+            dup(0);
+            c_.fabs();
+            loadDouble(static_cast<double>(DivisionWatchLimit));
+            c_.fucomip(c_.st1);  // limit > |b|
+            --depth_;
+            c_.seta(c_.al);
+            pop();
+            // WatchAux is 1, KeepAux 0
+            c_.mov(c_.byte[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], c_.al);
+            c_.fdivp();  // a / b
+            --depth_;
+            break;
+        }
+        case Code::Floor:
+        case Code::Ceil: {
+            // EvalWhole: the nearest whole number moved by one where it lies on the wrong side;
+            // the steps decide for abs(x) >= 2^63 and NaN.
+            const bool above = st.code == Code::Ceil;
+            loadRight(st);  // [x]
+            dup(0);
+            c_.fabs();
+            loadDouble(9223372036854775808.0);
+            c_.fucomip(c_.st1);  // 2^63 > |x|, else the steps decide
+            --depth_;
+            c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            pop();
+            dup(0);
+            c_.frndint();  // [w, x]
+            dup(0);
+            c_.fld1();
+            if (above) {
+                c_.faddp();
+            } else {
+                c_.fsubp();
+            }
+            c_.fxch(c_.st1);  // [w, w -+ 1, x]
+            c_.fucomi(c_.st0, c_.st2);
+            if (above) {
+                c_.fcmovb(c_.st0, c_.st1);  // w < x: w + 1
+            } else {
+                c_.fcmovnbe(c_.st0, c_.st1);  // w > x: w - 1
+            }
+            c_.fstp(c_.st1);
+            --depth_;  // [w, x]
+            // A zero result takes the sign of x (floor gives +0 on (0, 1), -0 only for -0; ceil
+            // -0 on (-1, -0]): +0 times x.
+            Xbyak::Label nonzero;
+            c_.fldz();
+            c_.fucomip(c_.st1);
+            c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
+            c_.fstp(c_.st0);
+            c_.fldz();
+            c_.fmul(c_.st0, c_.st1);
+            c_.L(nonzero);
+            // The piece: the low 32 bits of the whole number.
+            dup(0);
+            c_.fistp(c_.qword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            --depth_;
+            c_.mov(c_.eax, c_.dword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
+            c_.mov(c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
+            c_.mov(c_.byte[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        }
+        case Code::Sqrt:
+            loadRight(st);
+            c_.fldz();
+            c_.fucomip(c_.st1);  // 0 > r, or unordered: the steps decide
+            c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            c_.jp(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            c_.fsqrt();
+            break;
+        case Code::Abs:
+            // sq = r r; 0 when sq < SquareEpsilon, else sqrt(sq)
+            loadRight(st);
+            c_.fmul(c_.st0, c_.st0);
+            loadDouble(static_cast<double>(SquareEpsilon));
+            c_.fucomip(c_.st1);  // eps > sq
+            --depth_;
+            c_.fsqrt();
+            c_.fldz();
+            ++depth_;
+            c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        case Code::Max:
+        case Code::Min:
+            // a < b ? b : a, and a < b ? a : b
+            loadLeft(st);
+            loadRight(st);  // [b, a]
+            c_.fucomi(c_.st0, c_.st1);  // above when b > a
+            if (st.code == Code::Max) {
+                c_.fxch(c_.st1);  // [a, b]
+            }
+            c_.fcmovnbe(c_.st0, c_.st1);  // Max: b when a < b; Min: a when a < b
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        case Code::Join:
+        case Code::Ifpos:
+        case Code::Select: {
+            // Which piece: JOIN takes the left one when its threshold <= the switch value, IFPOS
+            // when the switch value > 0, a sign selection by whether it is >= 0. NaN takes the right.
+            if (st.code == Code::Join) {
+                loadPiece(st.switchKinds >> 2, st.thresholdConstant, st.d);
+            } else {
+                c_.fldz();
+                ++depth_;
+            }
+            loadPiece(st.switchKinds & 3u, st.switchConstant, st.c);  // [t, threshold]
+            c_.fucomip(c_.st1);
+            --depth_;
+            if (st.code == Code::Ifpos) {
+                c_.seta(c_.al);
+            } else {
+                c_.setae(c_.al);
+            }
+            pop();
+            c_.movzx(c_.eax, c_.al);
+            const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
+            const auto value = c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))];
+            if (st.code == Code::Select) {
+                c_.lea(c_.ecx, c_.ptr[c_.rax + c_.rax - 1]);  // >= 0: 1, else -1
+                c_.mov(value, c_.ecx);
+                if (!(st.flag & EvalProgram::kSelectLeftOnNonNegative)) c_.xor_(c_.eax, 1);
+            } else {
+                c_.mov(c_.ecx, 1);
+                c_.sub(c_.ecx, c_.eax);  // the left piece 0, the right one 1
+                c_.mov(value, c_.ecx);
+            }
+            loadLeft(st);
+            loadRight(st);  // [r, l]
+            c_.test(c_.eax, c_.eax);
+            c_.fcmovne(c_.st0, c_.st1);  // the left piece when taken
+            c_.fstp(c_.st1);
+            --depth_;
+            break;
+        }
+        default:
+            return false;
+    }
+    return true;
+}
+
+int NativeEmitter::Emit() {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0) -> value in st0, outcome eax
+    c.push(rbp);
+    c.mov(rbp, rsp);
+    c.push(rbx);
+    c.push(r12);
+    c.push(r13);
+    c.push(r14);
+    c.push(r15);
+    c.and_(rsp, -16);  // aligned for the calls out, wherever the caller's stack stood
+    c.mov(rbx, rdi);
+    c.mov(r12, rsi);
+    c.mov(r13, rdx);
+    c.mov(r14, rcx);
+    c.mov(r15, r8);
+    depth_ = -1;  // x on the stack
+    // A copy for the steps that call out (read long after this store).
+    dup(0);
+    storePopTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
+    c.fldz();  // the value before the first step
+    depth_ = 0;
+    int inlined = 0;
+    for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
+        const Step& st = p_.steps_[i];
+        if (inlineStep(st)) {
+            finish(st);
+            ++inlined;
+        } else {
+            callStep(static_cast<std::uint32_t>(i));
+        }
+    }
+    // The value is returned in st0.
+    c.fstp(st1);
+    c.mov(eax, 1);
+    Xbyak::Label out;
+    c.L(out);
+    c.lea(rsp, c.ptr[rbp - 40]);
+    c.pop(r15);
+    c.pop(r14);
+    c.pop(r13);
+    c.pop(r12);
+    c.pop(rbx);
+    c.pop(rbp);
+    c.ret();
+    c.L(undefined_);
+    c.fldz();
+    c.xor_(eax, eax);
+    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    // Leaving with k values on the FPU stack above the value of the step before: pop them, the
+    // value and the sampled value.
+    for (int k = 7; k >= 1; --k) {
+        c.L(fail_[k]);
+        c.fstp(st0);
+    }
+    c.L(fail_[0]);
+    c.fstp(st0);  // [x]: st0 stays as the returned value
+    c.mov(eax, 2);
+    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    c.align(8);
+    c.L(pool_label_);
+    for (double v : pool_) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        c.dq(bits);
+    }
+    return inlined;
+}
+
+namespace {
+
+// What the code of a program depends on: its steps as marked (the code reads the slots, the
+// branch memory and the program through registers, so programs with equal steps share it).
+template <class T>
+void AppendBytes(std::vector<unsigned char>& key, const T& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    key.insert(key.end(), b, b + sizeof v);
+}
+
+// Recently made code, shared by equal programs (a program laid out anew for every integral, a
+// window's items rebuilt after an edit).
+struct NativeCacheEntry {
+    std::vector<unsigned char> key;
+    std::shared_ptr<NativeSteps> code;  // null: the program has no code
+};
+constexpr std::size_t kNativeCacheSize = 64;
+std::mutex nativeCacheMutex;
+std::vector<NativeCacheEntry>& NativeCacheEntries() {
+    static std::vector<NativeCacheEntry> entries;
+    return entries;
+}
+
+}  // namespace
+
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
+    if (!p.flat_ || p.steps_.empty()) return nullptr;
+    std::vector<unsigned char> key;
+    key.reserve(p.steps_.size() * 56);
+    for (const Step& st : p.steps_) {
+        AppendBytes(key, st.code);
+        AppendBytes(key, st.flag);
+        AppendBytes(key, st.dst);
+        AppendBytes(key, st.a);
+        AppendBytes(key, st.b);
+        AppendBytes(key, st.c);
+        AppendBytes(key, st.d);
+        AppendBytes(key, st.k);
+        AppendBytes(key, st.leftConstant);
+        AppendBytes(key, st.rightConstant);
+        AppendBytes(key, st.switchKinds);
+        AppendBytes(key, st.switchConstant);
+        AppendBytes(key, st.thresholdConstant);
+    }
+    const std::lock_guard<std::mutex> lock(nativeCacheMutex);
+    std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
+    for (std::size_t i = 0; i < cache.size(); ++i) {
+        if (cache[i].key == key) {
+            std::shared_ptr<NativeSteps> code = cache[i].code;
+            if (i + 1 < cache.size()) {  // most recent last
+                NativeCacheEntry entry = std::move(cache[i]);
+                cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
+                cache.push_back(std::move(entry));
+            }
+            return code;
+        }
+    }
+    std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
+    if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
+    cache.push_back({std::move(key), code});
+    return code;
+}
+
+std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
+    try {
+        const std::size_t size = 4096 + p.steps_.size() * 512;
+        auto code = std::make_shared<NativeSteps>(size);
+        // Code that would only call out for every step is slower than the steps themselves.
+        if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
+        if (!code->setProtectModeRE(false)) return nullptr;
+        code->entry = code->getCode();
+        return code;
+    } catch (const Xbyak::Error&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
+
+bool EvalProgram::NativeAvailable() { return true; }
+
+#else
+
+class NativeSteps {};
+
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
+
+EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
+
+bool EvalProgram::NativeAvailable() { return false; }
+
+#endif
+
+}  // namespace marlith

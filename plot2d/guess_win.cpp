@@ -171,7 +171,7 @@ int TPlotGWin::CheckGuess(const std::string& text) {
         InvalidateLayer(kSceneLayer);
         return code;
     }
-    std::unique_ptr<ExprNode> guessTree(TakeCompileResult());
+    ExprTree guessTree(TakeCompileResult());
     ExprNode* hidden = Item(0).Trees[1].get();
     int bothDefined = 0;
     bool sameDomain = true;

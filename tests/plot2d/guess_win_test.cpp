@@ -210,7 +210,7 @@ TEST_F(GuessWindow, TenThousandFunctionsOfEveryFamilyCompileWithTheirAsymptotesI
             q.view = ViewFor(0, 0, 5, 0, q.width, q.height);
             const GuessFunction f = MakeGuessFunction(q, r);
             ASSERT_EQ(0, w.Compile(f.text)) << f.text;
-            delete w.TakeCompileResult();
+            ExprFree(w.TakeCompileResult());
             for (Real v : f.vertical) {
                 ASSERT_GT(v, f.view.Left()) << f.text;
                 ASSERT_LT(v, f.view.Right()) << f.text;

@@ -22,14 +22,7 @@ bool All(const ExprNode* first, const Rest*... rest) {
     return first && All(rest...);
 }
 
-ExprNode* Binary(int code, ExprNode* a, ExprNode* b) {
-    if (!a || !b) {
-        ExprFree(a);
-        ExprFree(b);
-        return nullptr;
-    }
-    return ExprBinary(code, a, b);
-}
+ExprNode* Binary(int code, ExprNode* a, ExprNode* b) { return ExprBinaryOfBoth(code, a, b); }
 ExprNode* Unary(int code, ExprNode* a) { return a ? ExprUnary(code, a) : nullptr; }
 ExprNode* Add(ExprNode* a, ExprNode* b) { return Binary(OpAdd, a, b); }
 ExprNode* Sub(ExprNode* a, ExprNode* b) { return Binary(OpSub, a, b); }

@@ -78,6 +78,15 @@ ExprNode* ExprBinary(int code, ExprNode* left, ExprNode* right) {
     return n;
 }
 
+ExprNode* ExprBinaryOfBoth(int code, ExprNode* left, ExprNode* right) {
+    if (!left || !right) {
+        ExprFree(left);
+        ExprFree(right);
+        return nullptr;
+    }
+    return ExprBinary(code, left, right);
+}
+
 ExprNode* ExprIntPower(Real k, ExprNode* u) {
     return u->op == KwMod ? ExprBinary(OpPow, u, ExprNumber(k)) : ExprBinary(KwPowN, ExprNumber(k), u);
 }

@@ -43,6 +43,8 @@ ExprNode* ExprConstant(Complex z);                               // new '#' of v
 ExprNode* ExprLeaf(int code);                                    // new leaf of that code
 ExprNode* ExprUnary(int code, ExprNode* right);                  // new node taking ownership of right
 ExprNode* ExprBinary(int code, ExprNode* left, ExprNode* right); // new node taking ownership of both
+// The same for trees built from parts that may be missing: null (both parts freed) when either is.
+ExprNode* ExprBinaryOfBoth(int code, ExprNode* left, ExprNode* right);
 // New node u^k taking ownership of u: POW(k, u), or u ^ k for a MOD node u (POW of a MOD node is
 // the modular power).
 ExprNode* ExprIntPower(Real k, ExprNode* u);

@@ -20,14 +20,7 @@ constexpr int kCompanionLineType = LineDotted;
 constexpr int kCompanionWidth = 1;
 
 ExprNode* Cp(const ExprNode* t) { return ExprClone(t); }
-ExprNode* Binary(int code, ExprNode* a, ExprNode* b) {
-    if (!a || !b) {
-        ExprFree(a);
-        ExprFree(b);
-        return nullptr;
-    }
-    return ExprBinary(code, a, b);
-}
+ExprNode* Binary(int code, ExprNode* a, ExprNode* b) { return ExprBinaryOfBoth(code, a, b); }
 ExprNode* Add(ExprNode* a, ExprNode* b) { return Binary(OpAdd, a, b); }
 ExprNode* Sub(ExprNode* a, ExprNode* b) { return Binary(OpSub, a, b); }
 ExprNode* Mul(ExprNode* a, ExprNode* b) { return Binary(OpMul, a, b); }

@@ -12,14 +12,7 @@ namespace marlith {
 
 namespace {
 
-ExprNode* Binary(int code, ExprNode* a, ExprNode* b) {
-    if (!a || !b) {
-        ExprFree(a);
-        ExprFree(b);
-        return nullptr;
-    }
-    return ExprBinary(code, a, b);
-}
+ExprNode* Binary(int code, ExprNode* a, ExprNode* b) { return ExprBinaryOfBoth(code, a, b); }
 ExprNode* Add(ExprNode* a, ExprNode* b) { return Binary(OpAdd, a, b); }
 ExprNode* Sub(ExprNode* a, ExprNode* b) { return Binary(OpSub, a, b); }
 ExprNode* Mul(ExprNode* a, ExprNode* b) { return Binary(OpMul, a, b); }

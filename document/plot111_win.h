@@ -17,6 +17,8 @@ namespace marlith {
 constexpr int kSliderEntryUser = 0;
 constexpr int kSliderEntryCurveTrace = 27;
 constexpr int kSliderEntryTrajectoryTrace = 28;
+// The direction slider of a 3D window's level plotter.
+constexpr int kSliderEntryLevelDirection = 30;
 // The protection bit that guards the slider settings.
 constexpr int kProtectBarUnits = 2;
 // Limits of the slider units.

@@ -21,6 +21,7 @@
 #include "plot3d/core/intersection_function.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/obs_dlg.h"
+#include "plot3d/direction_dialog.h"
 #include "plot3d/level_dialog.h"
 #include "plot3d/level_window.h"
 #include "plot3d/surface_intersections.h"
@@ -860,6 +861,18 @@ bool TPlotRWin::OpenIntersectionPlane(int n, bool search, bool optionB, bool opt
 }
 
 void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
+
+void TPlotRWin::SliderUnitsChanged() {
+    TPlotQWin::SliderUnitsChanged();
+    TPctDlg* direction = LevelPlotter ? LevelPlotter->DirectionDialog : nullptr;
+    if (!direction || !direction->IsCreated() || !direction->IsVisible()) return;
+    const auto entry = std::size_t(kSliderEntryLevelDirection), user = std::size_t(kSliderEntryUser);
+    for (TPlotQWin* w : {static_cast<TPlotQWin*>(this), static_cast<TPlotQWin*>(LevelPlotter)}) {
+        w->SliderUnits[entry] = SliderUnits[user];
+        w->PageSteps[entry] = PageSteps[user];
+    }
+    direction->SyncSlider();
+}
 
 void TPlotRWin::RefreshFromBitmap(TDC& dc) {
     TPlotQWin::RefreshFromBitmap(dc);

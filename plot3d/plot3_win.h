@@ -283,6 +283,9 @@ public:
     void HideIntersectionPlane() override;
     // After the display copy went to the screen: the level plotter's cursor and its level curve.
     void RefreshFromBitmap(TDC& dc) override;
+    // The new slider units also reach the level plotter's open direction dialog (entry 30 here
+    // and in the plotter), which resizes its bar.
+    void SliderUnitsChanged() override;
     // Child windows: deleted with this window.
     class TIntSSDlg* IntersectionList = nullptr;
     class TLevelDlg* LevelDialog = nullptr;

@@ -250,6 +250,25 @@ TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
     EXPECT_NEAR(Pi / 2, double(p.Theta), 1e-18);
 }
 
+TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
+    ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
+    TLevelWin& p = *w().LevelPlotter;
+    p.ProcessCommand(kModeCursor);
+    p.ProcessCommand(kCmLevelDirectional);
+    TPctDlg& d = *p.DirectionDialog;
+    ASSERT_TRUE(d.IsCreated());
+    EXPECT_EQ(100, d.Bar.Steps);
+    {
+        TDialogDriver driver;
+        driver.Expect("CALIB").SetText(211, "360").SetText(212, "4").Press(IDOK);
+        w().ProcessCommand(kCmBarUnits);
+    }
+    EXPECT_EQ(360, d.Bar.Steps);
+    EXPECT_EQ(360, p.SliderUnits[kSliderEntryLevelDirection]);
+    EXPECT_EQ(90, w().PageSteps[kSliderEntryLevelDirection]);
+    EXPECT_EQ(360, w().SliderUnits[kSliderEntryUser]);
+}
+
 TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
     TLevelWin& p = *w().LevelPlotter;

@@ -9,6 +9,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
+#include "plot2d/tool_rows.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -27,11 +28,6 @@ const std::int16_t kZeroKinds[] = {201, 205, 208, -1};
 const std::int16_t kExtremeKinds[] = {201, 202, 203, -1};
 const std::int16_t kIntersectionKinds[] = {201, 202, 203, 204, 205, 208, -1};
 const std::int16_t kShadeKinds[] = {201, -1};
-
-void Drop(TDlg*& d) {
-    delete d;  // its window goes with it
-    d = nullptr;
-}
 
 // F of the implicit tree at (x, y) through X and Y.
 bool EvaluateAtPoint(TPlotWin& w, ExprNode* f, Real x, Real y, Real& out) {
@@ -126,16 +122,14 @@ void TPlotCWin::CmCalculusTool(int id) {
         default: return;
     }
     if (!*slot) {
+        TDlg* made = nullptr;
         switch (id) {
-            case kCmZeros: *slot = new TZeroDlg(*this, kZeroKinds); break;
-            case kCmExtremes: *slot = new TExtrDlg(*this, kExtremeKinds); break;
-            case kCmIntersection: *slot = new TInterCCDlg(*this, kIntersectionKinds); break;
-            default: *slot = new TShadeDlg(*this, kShadeKinds); break;
+            case kCmZeros: made = new TZeroDlg(*this, kZeroKinds); break;
+            case kCmExtremes: made = new TExtrDlg(*this, kExtremeKinds); break;
+            case kCmIntersection: made = new TInterCCDlg(*this, kIntersectionKinds); break;
+            default: made = new TShadeDlg(*this, kShadeKinds); break;
         }
-        if (!(*slot)->CreateModeless()) {
-            Drop(*slot);
-            return;
-        }
+        if (!MakeToolDialog(*slot, made)) return;
     } else if (auto* z = dynamic_cast<TZeroDlg*>(*slot)) {
         z->FindNext();
     } else if (auto* e = dynamic_cast<TExtrDlg*>(*slot)) {
@@ -143,9 +137,7 @@ void TPlotCWin::CmCalculusTool(int id) {
     } else if (auto* i = dynamic_cast<TInterCCDlg*>(*slot)) {
         i->FindNext();
     }
-    (*slot)->ClearClosedFlag();
-    (*slot)->Show(TShowCmd::Show);
-    (*slot)->BringToTop();
+    RaiseToolDialog(*slot);
 }
 
 // ---- upkeep ----

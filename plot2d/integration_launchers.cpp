@@ -4,36 +4,14 @@
 
 #include "plot2d/integration_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
+#include "plot2d/tool_rows.h"
 
 namespace marlith {
 
-namespace {
-
-void Drop(TDlg*& d) {
-    delete d;  // its window goes with it
-    d = nullptr;
-}
-
-bool Made(TDlg*& slot, TDlg* made) {
-    slot = made;
-    if (made->CreateModeless()) return true;
-    Drop(slot);
-    return false;
-}
-
-void Raise(TDlg* d, bool show = true) {
-    d->ClearClosedFlag();
-    if (!show) return;
-    d->Show(TShowCmd::Show);
-    d->BringToTop();
-}
-
-}  // namespace
-
 void TPlotCWin::ShowRiemDialog(int mode, bool show) {
-    if (!RiemDlg && !Made(RiemDlg, new TRiemDlg(*this))) return;
+    if (!RiemDlg && !MakeToolDialog(RiemDlg, new TRiemDlg(*this))) return;
     static_cast<TRiemDlg*>(RiemDlg)->SetMode(mode);
-    Raise(RiemDlg, show);
+    RaiseToolDialog(RiemDlg, show);
     if (!show) RiemDlg->Show(TShowCmd::Hide);
 }
 
@@ -43,25 +21,25 @@ void TPlotCWin::CmIntegrationTool(int id) {
         case kCmIntegrateTwo: ShowRiemDialog(2, true); return;
         case kCmRevolutionVolume:
         case kCmRevolutionArea:
-            if (!RevolveDlg && !Made(RevolveDlg, new TRevDlg(*this))) return;
+            if (!RevolveDlg && !MakeToolDialog(RevolveDlg, new TRevDlg(*this))) return;
             static_cast<TRevDlg*>(RevolveDlg)->SetMode(id == kCmRevolutionArea);
-            Raise(RevolveDlg);
+            RaiseToolDialog(RevolveDlg);
             return;
         case kCmSectorArea:
-            if (!AreaDlg && !Made(AreaDlg, new TSectorDlg(*this))) return;
-            Raise(AreaDlg);
+            if (!AreaDlg && !MakeToolDialog(AreaDlg, new TSectorDlg(*this))) return;
+            RaiseToolDialog(AreaDlg);
             return;
         case kCmVolumeTwo:
-            if (!VolTwoDlg && !Made(VolTwoDlg, new T2VolDlg(*this))) return;
-            Raise(VolTwoDlg);
+            if (!VolTwoDlg && !MakeToolDialog(VolTwoDlg, new T2VolDlg(*this))) return;
+            RaiseToolDialog(VolTwoDlg);
             return;
         case kCmRevolutionSurface:
-            if (!SurfRevDlg && !Made(SurfRevDlg, new TSurfDlg(*this))) return;
-            Raise(SurfRevDlg);
+            if (!SurfRevDlg && !MakeToolDialog(SurfRevDlg, new TSurfDlg(*this))) return;
+            RaiseToolDialog(SurfRevDlg);
             return;
         case kCmSectionSolid:
-            if (!SectionDlg && !Made(SectionDlg, new TSectionDlg(*this))) return;
-            Raise(SectionDlg);
+            if (!SectionDlg && !MakeToolDialog(SectionDlg, new TSectionDlg(*this))) return;
+            RaiseToolDialog(SectionDlg);
             return;
         default: return;
     }

@@ -17,6 +17,21 @@ namespace marlith {
 
 bool ToolShown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag(); }
 
+bool MakeToolDialog(TDlg*& slot, TDlg* made) {
+    slot = made;
+    if (made->CreateModeless()) return true;
+    delete slot;  // its window goes with it
+    slot = nullptr;
+    return false;
+}
+
+void RaiseToolDialog(TDlg* d, bool show) {
+    d->ClearClosedFlag();
+    if (!show) return;
+    d->Show(TShowCmd::Show);
+    d->BringToTop();
+}
+
 namespace {
 
 // A dialog kept in a TDlg* field of the window.

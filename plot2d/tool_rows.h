@@ -72,5 +72,11 @@ const std::vector<ToolOverlayRow>& ToolOverlayRows();
 
 // Whether the dialog is made, not hidden and not closed by the user.
 bool ToolShown(const TDlg* d);
+// A tool's launcher: `made` created modeless into `slot`; false, the dialog gone and the slot
+// cleared, when it could not be made.
+bool MakeToolDialog(TDlg*& slot, TDlg* made);
+// A tool's launcher: the dialog no longer closed by the user, shown again and raised (with
+// `show` false only the flag is cleared).
+void RaiseToolDialog(TDlg* d, bool show = true);
 
 }  // namespace marlith

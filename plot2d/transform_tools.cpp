@@ -2,18 +2,10 @@
 // their rows of the tool table, plot2d/tool_rows.cpp).
 
 #include "plot2d/plot_layers_2d.h"
+#include "plot2d/tool_rows.h"
 #include "plot2d/transform_dialogs.h"
 
 namespace marlith {
-
-namespace {
-
-void Drop(TDlg*& d) {
-    delete d;  // its window goes with it
-    d = nullptr;
-}
-
-}  // namespace
 
 void TPlotCWin::CmTransformTool(int id) {
     TDlg** slot = nullptr;
@@ -26,21 +18,17 @@ void TPlotCWin::CmTransformTool(int id) {
         default: return;
     }
     if (!*slot) {
+        TDlg* made = nullptr;
         switch (id) {
-            case kCmReflect: *slot = new TReflDlg(*this); break;
-            case kCmRotate: *slot = new TRotaDlg(*this); break;
-            case kCmTranslate: *slot = new TTranDlg(*this); break;
-            case kCmRoulette: *slot = new TRoulDlg(*this); break;
-            default: *slot = new TEvolDlg(*this); break;
+            case kCmReflect: made = new TReflDlg(*this); break;
+            case kCmRotate: made = new TRotaDlg(*this); break;
+            case kCmTranslate: made = new TTranDlg(*this); break;
+            case kCmRoulette: made = new TRoulDlg(*this); break;
+            default: made = new TEvolDlg(*this); break;
         }
-        if (!(*slot)->CreateModeless()) {
-            Drop(*slot);
-            return;
-        }
+        if (!MakeToolDialog(*slot, made)) return;
     }
-    (*slot)->ClearClosedFlag();
-    (*slot)->Show(TShowCmd::Show);
-    (*slot)->BringToTop();
+    RaiseToolDialog(*slot);
 }
 
 }  // namespace marlith

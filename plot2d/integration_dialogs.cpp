@@ -168,6 +168,10 @@ void TRiemDlg::CmCancel() { TPreRiemDlg::CmCancel(); }
 
 bool TRiemDlg::LimitsUsable() { return ReadLimits() == 0; }
 
+void TRiemDlg::RefreshReadout() {
+    if (Compute() == 0) ShowValue();
+}
+
 // ---------------------------------------------------------------- TRevDlg
 
 DEFINE_RESPONSE_TABLE(TRevDlg, TPreRiemDlg)

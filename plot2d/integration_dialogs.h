@@ -84,6 +84,8 @@ public:
     void ShowRules();
     // Whether the figure may be drawn: the limits read without a message.
     bool LimitsUsable();
+    // After a parameter changed: the sums again, shown when they succeed.
+    void RefreshReadout();
 
     DECLARE_RESPONSE_TABLE(TRiemDlg);
 

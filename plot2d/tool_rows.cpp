@@ -11,6 +11,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "document/combo_dlg.h"
 #include "plot2d/calculus_dialogs.h"
+#include "plot2d/integration_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 
 namespace marlith {
@@ -120,6 +121,9 @@ std::vector<ToolDialogRow> MakeDialogRows() {
             w.RiemannFlags.fill(0);
             w.RiemannMethod = 0;
             CloseField<&TPlotCWin::RiemDlg>(w);
+        };
+        riemann.readout = [](TPlotCWin& w) {
+            if (auto* d = dynamic_cast<TRiemDlg*>(w.RiemDlg)) d->RefreshReadout();
         };
         rows.push_back(riemann);
     }

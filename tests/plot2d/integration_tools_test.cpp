@@ -108,6 +108,25 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
     EXPECT_EQ(&d, &again);
 }
 
+TEST_F(Integration2D, RiemannReadoutsFollowAParameterOfTheCurve) {
+    w.SetParam(1, 1);  // A
+    AddItemOf(w, kItemExplicit, "", "ax^2");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
+    Tick(d, kRiemFirstRuleBox);
+    d.PressButton(kCmIntegralValue);
+    EXPECT_EQ(w.FormatValue(0.21875L), d.GetItemText(kRiemFirstResult));
+    // The slider of A: the sums of 2x^2 are shown at once.
+    w.SetParam(1, 2);
+    w.ParameterChanged(1);
+    EXPECT_EQ(w.FormatValue(0.4375L), d.GetItemText(kRiemFirstResult));
+    // A hidden dialog computes nothing.
+    d.PressButton(IDCANCEL);
+    w.SetParam(1, 3);
+    w.ParameterChanged(1);
+    EXPECT_NEAR(0.4375, double(w.IntegralSums.Values[0]), 1e-15);
+}
+
 TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     const int f = AddItemOf(w, kItemExplicit, "", "x^2");
     TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);

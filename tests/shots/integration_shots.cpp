@@ -1,5 +1,6 @@
 // The solid of known section of the 2D window's section dialog (semicircles standing on the
-// region between two curves) in its 3D window, for a look by eye; not part of the test suite.
+// region between two curves) and the surface of revolution of an arc of y = 1 + 0.3x about the
+// x-axis, each in its 3D window, for a look by eye; not part of the test suite.
 // Run under a display, the screenshot taken while it waits (the first argument: seconds), as in
 //   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_integration_shots 8 & sleep 6;
 //   import -window root shot.png; wait"
@@ -41,6 +42,17 @@ int Run(const std::string& secondsText) {
     d->SetItemText(kSectionAcrossEdit, "16");
     d->SetItemText(kSectionAlongEdit, "30");
     d->PressButton(kSectionShowButton);
+    w.ProcessCommand(kCmRevolutionSurface);
+    auto* surface = dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+    if (!surface) return 1;
+    surface->SetItemText(kArcFromEdit, "-2");
+    surface->SetItemText(kArcToEdit, "3");
+    surface->SetItemText(kAngleToEdit, "4.7");
+    surface->PressButton(kShowSurfaceButton);
+    // Side by side: the solid on the left, the surface on the right.
+    if (w.SectionWindow) w.SectionWindow->MoveWindow(TRect(0, 0, 620, 500));
+    if (w.SurfRevWindow) w.SurfRevWindow->MoveWindow(TRect(640, 0, 1260, 500));
+    w.MoveWindow(TRect(0, 520, 500, 1000));
     test::SettleShots(seconds * 1000);
     w.Destroy();
     return 0;

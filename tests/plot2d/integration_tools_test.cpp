@@ -11,6 +11,7 @@
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/curve_recorder.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -184,6 +185,36 @@ TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(2, back->Mode());
     EXPECT_FALSE(back->IsVisible());
+    EXPECT_EQ(g, back->ItemIndex());
+    EXPECT_EQ(f, back->SecondItemIndex());
+}
+
+// A second 2D window that opens a file by name.
+class TReopened2DWin : public TTest2DWin {
+public:
+    using TTest2DWin::LoadNamed;
+};
+
+TEST_F(Integration2D, APlotFileSavedWithTheDifferenceDialogHiddenReopensItHiddenWithBothCurves) {
+    const int f = AddItemOf(w, kItemExplicit, "", "x^2");
+    const int g = AddItemOf(w, kItemExplicit, "", "x");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateTwo);
+    Select(d, g);
+    SelectSecond(d, f);
+    d.PressButton(IDCANCEL);
+    test::TempDir dir;
+    const std::string file = dir.file("riemann.kx2");
+    w.SetDocumentName(file);
+    w.SetNamed(true);
+    ASSERT_TRUE(w.SaveDocument());
+
+    test::ShownWindow<TReopened2DWin> other;
+    ASSERT_EQ(0, other.w.LoadNamed(file));
+    auto* back = dynamic_cast<TRiemDlg*>(other.w.RiemDlg);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(2, back->Mode());
+    EXPECT_FALSE(back->IsVisible());
+    EXPECT_TRUE(back->IsItemVisible(kSecondEntryCombo));
     EXPECT_EQ(g, back->ItemIndex());
     EXPECT_EQ(f, back->SecondItemIndex());
 }

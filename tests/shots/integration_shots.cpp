@@ -1,6 +1,7 @@
 // The solid of known section of the 2D window's section dialog (semicircles standing on the
 // region between two curves) and the surface of revolution of an arc of y = 1 + 0.3x about the
-// x-axis, each in its 3D window, for a look by eye; not part of the test suite.
+// x-axis, each in its 3D window, and the midpoint rule's rectangles over the 2D graph, for a look
+// by eye; not part of the test suite.
 // Run under a display, the screenshot taken while it waits (the first argument: seconds), as in
 //   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_integration_shots 8 & sleep 6;
 //   import -window root shot.png; wait"
@@ -49,6 +50,19 @@ int Run(const std::string& secondsText) {
     surface->SetItemText(kArcToEdit, "3");
     surface->SetItemText(kAngleToEdit, "4.7");
     surface->PressButton(kShowSurfaceButton);
+    // The midpoint rule's rectangles under the first curve over [-4, 2].
+    w.ProcessCommand(kCmIntegrateOne);
+    auto* riemann = dynamic_cast<TRiemDlg*>(w.RiemDlg);
+    if (!riemann) return 1;
+    riemann->SetItemText(kIntegralLowerEdit, "-4");
+    riemann->SetItemText(kIntegralUpperEdit, "2");
+    riemann->SetItemText(kIntegralCountEdit, "6");
+    for (int id : {kRiemFirstRuleBox + 1, kRiemOverlayBox}) {
+        riemann->SetCheck(id, 1);
+        riemann->PressButton(id);
+    }
+    riemann->PressButton(kCmIntegralValue);
+    riemann->MoveWindow(TRect(520, 520, 900, 1000));
     // Side by side: the solid on the left, the surface on the right.
     if (w.SectionWindow) w.SectionWindow->MoveWindow(TRect(0, 0, 620, 500));
     if (w.SurfRevWindow) w.SurfRevWindow->MoveWindow(TRect(640, 0, 1260, 500));

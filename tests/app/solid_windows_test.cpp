@@ -76,7 +76,8 @@ protected:
 
 TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAnglesAndAxis) {
     w.SetParam(1, 2);  // A
-    const int line = AddItemOf(w, kItemExplicit, "", "ax/2");
+    ASSERT_EQ(1000, w.engine.StoreUserFunction("mitad", "x/2", 1, -1));
+    const int line = AddItemOf(w, kItemExplicit, "", "mitad(ax)");
     TSurfDlg& d = OpenSurface();
     Select(d, line);
     Type(d, {{kArcFromEdit, "0"}, {kArcToEdit, "1@B"}, {kAngleFromEdit, "0"}, {kAngleToEdit, "10"}});
@@ -91,7 +92,7 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     const PlotItem& it = s->Item(0);
     EXPECT_EQ(kItemRevolution, it.Type);
     EXPECT_EQ(kItemExplicit, it.SubKind);
-    EXPECT_EQ("ax/2", it.Texts[1]);
+    EXPECT_EQ("mitad(ax)", it.Texts[1]);
     EXPECT_EQ(w.DescribeItem(line), it.Texts[6]);
     EXPECT_EQ(1, it.Opt56);
     EXPECT_EQ(200, it.Values[3]);  // the arc's end follows B
@@ -102,7 +103,10 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     EXPECT_EQ(w.Item(line).Pen.Colour, it.Pen.Colour);
     EXPECT_EQ(w.view.corners.xLow, it.SavedBoxMin.x);
     EXPECT_EQ(-(w.view.corners.xHigh - w.view.corners.xLow) / 2, it.SavedBoxMin.z);
-    // A comes from the 2D window, B from the arc: the cone of y = x from 0 to 1 about the x-axis.
+    // The user's functions, A from the 2D window, B from the arc: the cone of y = x from 0 to 1
+    // about the x-axis.
+    ASSERT_EQ(1u, s->engine.UserFunctions.size());
+    EXPECT_EQ("mitad", s->engine.UserFunctions[0].name);
     EXPECT_EQ(2, s->engine.Params.values[1].re);
     EXPECT_EQ(1, s->engine.Params.values[2].re);
     ASSERT_GT(MeshPointCount(it), 4u);

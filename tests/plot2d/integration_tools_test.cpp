@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/random.h"
+#include "base/virtual_keys.h"
 #include "plot2d/integration_dialogs.h"
 #include "resources/core/resources.h"
 #include "tests/document/animation_support.h"
@@ -112,7 +113,13 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
 TEST_F(Integration2D, RiemannReadoutsFollowAParameterOfTheCurve) {
     w.SetParam(1, 1);  // A
     AddItemOf(w, kItemExplicit, "", "ax^2");
-    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    // F7 opens the dialog of f.
+    TKeyPress f7;
+    f7.virtualKey = VK_F1 + 6;
+    ASSERT_EQ(kCmIntegrateOne, w.FindAccelerator(f7));
+    TRiemDlg& d = Open<TRiemDlg>(w.FindAccelerator(f7));
+    EXPECT_TRUE(d.IsVisible());
+    EXPECT_FALSE(d.IsItemVisible(kSecondEntryCombo));
     Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
     Tick(d, kRiemFirstRuleBox);
     d.PressButton(kCmIntegralValue);

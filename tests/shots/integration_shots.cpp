@@ -1,6 +1,6 @@
 // The solid of known section of the 2D window's section dialog (semicircles standing on the
 // region between two curves) and the surface of revolution of an arc of y = 1 + 0.3x about the
-// x-axis, each in its 3D window, and the midpoint rule's rectangles over the 2D graph, for a look
+// x-axis beside the torus of a circle, each in its 3D window, and the midpoint rule's rectangles over the 2D graph, for a look
 // by eye; not part of the test suite.
 // Run under a display, the screenshot taken while it waits (the first argument: seconds), as in
 //   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c "marlith_integration_shots 8 & sleep 6;
@@ -8,8 +8,12 @@
 #include <cstdlib>
 
 #include "app/solid_windows.h"
+#include "platform/dialog_driver.h"
 #include "plot2d/integration_dialogs.h"
 #include "plot2d/plot2_win.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
+#include "plot3d/plot3_win.h"
 #include "tests/shots/shot_program.h"
 
 namespace marlith {
@@ -50,6 +54,24 @@ int Run(const std::string& secondsText) {
     surface->SetItemText(kArcToEdit, "3");
     surface->SetItemText(kAngleToEdit, "4.7");
     surface->PressButton(kShowSurfaceButton);
+    // Beside the cone, the torus of the circle about (2.5, 2.5) turned about the x-axis; its box
+    // dialog is answered with OK.
+    w.AddItem(kItemImplicit, -5, 5, "", "", "(x-2.5)^2+(y-2.5)^2-1");
+    const int circle = w.LastIndex();
+    w.Item(circle).Shown = 1;
+    w.CompileItem(circle);
+    w.RefreshToolLists(false);
+    surface->SetSelIndex(kFirstEntryCombo, surface->FirstListPosition(circle));
+    surface->CbnSelEntry();
+    {
+        TDialogDriver answers;
+        for (const char* name : {"AUTOBOXa", "AUTOBOXb", "AUTOBOXc"}) answers.Expect(name).Press(IDOK);
+        surface->PressButton(kShowSurfaceButton);
+    }
+    // Its level dialog searches every level ("auto"): the torus is drawn as its level pieces.
+    auto* revolution = dynamic_cast<TPlotRWin*>(w.SurfRevWindow);
+    if (revolution && revolution->LevelDialog) revolution->LevelDialog->PressButton(844);
+    if (revolution && revolution->LevelPlotter) revolution->LevelPlotter->MoveWindow(TRect(900, 520, 1280, 1000));
     // The midpoint rule's rectangles under the first curve over [-4, 2].
     w.ProcessCommand(kCmIntegrateOne);
     auto* riemann = dynamic_cast<TRiemDlg*>(w.RiemDlg);
@@ -67,6 +89,10 @@ int Run(const std::string& secondsText) {
     if (w.SectionWindow) w.SectionWindow->MoveWindow(TRect(0, 0, 620, 500));
     if (w.SurfRevWindow) w.SurfRevWindow->MoveWindow(TRect(640, 0, 1260, 500));
     w.MoveWindow(TRect(0, 520, 500, 1000));
+    if (revolution) {
+        revolution->BringToTop();
+        revolution->RepaintPlot();
+    }
     test::SettleShots(seconds * 1000);
     w.Destroy();
     return 0;

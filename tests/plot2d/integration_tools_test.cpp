@@ -11,6 +11,7 @@
 #include "resources/core/resources.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/curve_recorder.h"
+#include "tests/plot2d/export_readers.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -224,6 +225,44 @@ TEST_F(Integration2D, APlotFileSavedWithTheDifferenceDialogHiddenReopensItHidden
     EXPECT_TRUE(back->IsItemVisible(kSecondEntryCombo));
     EXPECT_EQ(g, back->ItemIndex());
     EXPECT_EQ(f, back->SecondItemIndex());
+}
+
+TEST_F(Integration2D, TheRiemannFigureIsExportedAfterItsCommentOnlyWhileCubiertaIsTicked) {
+    AddItemOf(w, kItemExplicit, "", "x^2/4");
+    TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
+    Type(d, {{kIntegralLowerEdit, "-2"}, {kIntegralUpperEdit, "3"}, {kIntegralCountEdit, "5"}});
+    Tick(d, kRiemFirstRuleBox + 1);
+    Tick(d, kRiemOverlayBox);
+    d.PressButton(kCmIntegralValue);
+    test::TempDir dir;
+    for (const test::VectorFormat& format : test::kVectorFormats) {
+        SCOPED_TRACE(format.extension);
+        const std::string with = test::ExportTo(w, format, dir, "con");
+        test::ExpectReadersTake(format, dir, "con");
+        if (format.command == kCmExportEps) {
+            const std::size_t at = with.find("begin Riemann overlay");
+            ASSERT_NE(std::string::npos, at);
+            EXPECT_EQ(std::string::npos, with.find("begin Riemann overlay", at + 1));
+            EXPECT_NE(std::string::npos, with.find("stroke", at));
+        }
+        // Without "cubierta" the figure is not drawn.
+        Tick(d, kRiemOverlayBox, false);
+        const std::string without = test::ExportTo(w, format, dir, "sin");
+        Tick(d, kRiemOverlayBox, true);
+        EXPECT_EQ(std::string::npos, without.find("begin Riemann overlay"));
+        // What begins a line or a curve in the format's text.
+        const std::vector<std::string> marks = format.command == kCmExportPictex ? std::vector<std::string>{"\\putrule", "\\plot"}
+                                               : format.command == kCmExportSvg  ? std::vector<std::string>{"<line", "<path"}
+                                                                                 : std::vector<std::string>{"stroke"};
+        std::size_t strokes[2] = {0, 0};
+        for (int k = 0; k < 2; ++k)
+            for (const std::string& mark : marks) {
+                const std::string& text = k == 0 ? with : without;
+                for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++strokes[k];
+            }
+        // Five rectangles: at least their tops and their inner sides.
+        EXPECT_GE(strokes[0], strokes[1] + 9);
+    }
 }
 
 TEST_F(Integration2D, TheIndefiniteButtonAddsTheIntegralCurveFromTheLowerLimit) {

@@ -416,6 +416,7 @@ TEST_F(Integration2D, SolidsOfKnownSectionCheckTheirInputAndRecordOnBothCurves) 
         {"0", "1", "0", "40", "100", false, 14},
         {"0", "1", "1", "40", "-3", false, 14},
         {"0", "1", "1", "3000", "100", false, 17},  // (1 + 1)(3000 + 1) = 6002 nodes
+        {"0", "1", "16", "352", "100", false, 17},  // (16 + 1)(352 + 1) = 6001 nodes
     };
     for (const auto& c : faults) {
         SCOPED_TRACE(c.message);
@@ -426,6 +427,12 @@ TEST_F(Integration2D, SolidsOfKnownSectionCheckTheirInputAndRecordOnBothCurves) 
         EXPECT_EQ(MessageText(c.message), Message());
         EXPECT_EQ(3, Records(one, TPlotAWin::kSectionVolumeRecord));
     }
+    // 6000 nodes are accepted.
+    SelectSecond(d, zero);
+    Type(d, {{kSectionLowerEdit, "0"}, {kSectionUpperEdit, "1"}, {kSectionAcrossEdit, "1"},
+             {kSectionAlongEdit, "2999"}, {kSectionCountEdit, "100"}});
+    ASSERT_TRUE(d.ReadSection());
+    EXPECT_EQ("", Message());
     // S during the volume: no message, no record.
     SelectSecond(d, zero);
     Type(d, {{kSectionLowerEdit, "0"}, {kSectionUpperEdit, "1.5"}, {kSectionAcrossEdit, "1"},

@@ -130,6 +130,16 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     EXPECT_EQ(0, s->LastIndex());
 }
 
+TEST_F(SolidWindows, ACurveWhoseTextDoesNotCompileAddsNothing) {
+    const int curve = AddItemOf(w, kItemExplicit, "", "x+(");
+    TSurfDlg& d = OpenSurface();
+    Select(d, curve);
+    d.PressButton(kShowSurfaceButton);
+    EXPECT_EQ(res::LoadString(401), Message());
+    ASSERT_NE(nullptr, SurfaceWindow());
+    EXPECT_EQ(-1, SurfaceWindow()->LastIndex());
+}
+
 TEST_F(SolidWindows, AnImplicitCurveTurnsAboutTheAxisAndOpensItsLevelDialog) {
     const int circle = AddItemOf(w, kItemImplicit, "", "", -5, 5);
     w.Item(circle).Texts[2] = "(x-2)^2+y^2-1";

@@ -140,6 +140,27 @@ TEST_F(SolidWindows, ACurveWhoseTextDoesNotCompileAddsNothing) {
     EXPECT_EQ(-1, SurfaceWindow()->LastIndex());
 }
 
+TEST_F(SolidWindows, AFullSurfaceWindowGetsNoSurfaceAndOneMessage) {
+    const int line = AddItemOf(w, kItemExplicit, "", "x");
+    TSurfDlg& d = OpenSurface();
+    Select(d, line);
+    d.PressButton(kShowSurfaceButton);
+    TPlotSWin* s = SurfaceWindow();
+    ASSERT_NE(nullptr, s);
+    while (s->HasInventoryRoom(false)) ASSERT_TRUE(s->AddItem(kItemExplicitSurface, 0, 1, "", "", "x"));
+    const int last = s->LastIndex();
+    Message();
+    d.PressButton(kShowSurfaceButton);
+    int shown = 0;
+    for (const TShownDialog& box : driver.Shown()) shown += box.name == "OKMBOX";
+    EXPECT_EQ(res::LoadString(404), Message());
+    d.PressButton(kShowSurfaceButton);
+    int again = 0;
+    for (const TShownDialog& box : driver.Shown()) again += box.name == "OKMBOX";
+    EXPECT_EQ(shown + 1, again) << "one message for one press";
+    EXPECT_EQ(last, s->LastIndex());
+}
+
 TEST_F(SolidWindows, AnImplicitCurveTurnsAboutTheAxisAndOpensItsLevelDialog) {
     const int circle = AddItemOf(w, kItemImplicit, "", "", -5, 5);
     w.Item(circle).Texts[2] = "(x-2)^2+y^2-1";

@@ -65,10 +65,11 @@ int FillSolidWindow(TPlotAWin& owner, TWindow*& slot, int title, const std::vect
         p.lower[std::size_t(letter)].re = owner.SectionFrom;
         p.upper[std::size_t(letter)].re = owner.SectionTo;
     }
+    // The faces join what the window shows; a full inventory has said so once and ends them.
     for (const SectionFace& f : faces)
         if (w->AddParametricSurface(f.x, f.y, f.z, f.tFrom, f.tTo, from, to,
                                     std::int32_t(f.across & 0xffff) | (std::int32_t(along & 0xffff) << 16)) < 0)
-            return kNoWindow;
+            break;
     w->ClearModified();
     return 0;
 }

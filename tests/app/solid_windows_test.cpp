@@ -226,6 +226,18 @@ TEST_F(SolidWindows, TheSolidOfKnownSectionIsShownAndSliderAMovesItsEnd) {
     EXPECT_NEAR(1.25, double(MeshSpan(top, 0).first), 1e-15);
     EXPECT_NEAR(2, double(MeshSpan(top, 0).second), 1e-15);
     EXPECT_NEAR(1.25, double(MeshSpan(s->Item(0), 0).first), 1e-15);
+
+    // Every press adds the faces again until the window is full, which is said once.
+    int boxes = 0;
+    for (int press = 0; press < 12; ++press) {
+        d.PressButton(kSectionShowButton);
+        if (Message() == res::LoadString(404)) ++boxes;
+    }
+    EXPECT_FALSE(s->HasInventoryRoom(false));
+    int shown = 0;
+    for (const TShownDialog& box : driver.Shown()) shown += box.name == "OKMBOX";
+    EXPECT_EQ(boxes, shown);
+    EXPECT_GE(boxes, 2);
 }
 
 TEST_F(SolidWindows, ACurveWithAPiecewiseJoinIsRefusedWithTooManyArguments) {

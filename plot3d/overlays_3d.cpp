@@ -48,6 +48,16 @@ TTraceDlg* OpenTraceOf(TTraceDialogView* view) {
 
 Vec3 Plus(const Vec3& a, const Vec3& b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }
 
+// The colour of an element as drawn: 0 in black-and-white output; an element that has the
+// background's colour (as they all have until the user picks one) is seen against it, as the
+// window's contrast rule gives.
+std::int16_t OverlayColour(const TPlotRWin& w, int element) {
+    if (w.drawInBlack) return 0;
+    std::int16_t c = w.elementColours.index[std::size_t(element)];
+    if (!w.printing && c == w.elementColours.index[0]) c = c == 0 ? 1 : 0;
+    return w.EffectiveColourIndex(c);
+}
+
 }  // namespace
 
 int TPlotRWin::DrawOverlays(TDC& dc) {
@@ -56,7 +66,7 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
     {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
-        const std::int16_t colour = drawInBlack ? std::int16_t(0) : elementColours.index[kMarkerElement];
+        const std::int16_t colour = OverlayColour(*this, kMarkerElement);
         const LineStyle style{colour, printing ? kPrintMarkerWidth : std::int16_t(0), LineSolid};
         s.Save();
         s.SelectPen(SurfacePen{PaletteColour(colour), style.Width, LineSolid});
@@ -88,8 +98,7 @@ void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
     if (!st.pointDefined) return;
     const bool average = d->ShowsAverageVelocity();
     if (instantaneous && !(average ? st.baseVelocityDefined : st.velocityDefined)) return;
-    const std::int16_t colour =
-        drawInBlack ? std::int16_t(0) : elementColours.index[instantaneous ? kInstantElement : kAverageElement];
+    const std::int16_t colour = OverlayColour(*this, instantaneous ? kInstantElement : kAverageElement);
     const LineStyle style{colour, std::int16_t(ThickVectors ? 2 : 1), LineSolid};
     Vec3 start, vector;
     if (!instantaneous) {
@@ -126,7 +135,7 @@ void TPlotRWin::DrawFrenetFrame(TDC& dc) {
     Vec3 t = st.velocity, n = st.normal;
     if (!Vec3Normalize(t) || !Vec3Normalize(n)) return;
     const Vec3 b = Vec3Cross(t, n);
-    const std::int16_t colour = drawInBlack ? std::int16_t(0) : elementColours.index[kFrenetElement];
+    const std::int16_t colour = OverlayColour(*this, kFrenetElement);
     std::int16_t width = ThickVectors ? 2 : 1;
     if (printing) width = std::int16_t(width * 2);
     const LineStyle style{colour, width, LineSolid};
@@ -152,6 +161,7 @@ void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
     const Vec3 Q = Plus(P, d->ArrowVector);
     const Vec2 p = Project3D(P), q = Project3D(Q);
     TScene3D scene(*this, dc, SceneOptions);
+    scene.IgnoreKeys();
     DrawingSurface& s = scene.Surface();
     s.Save();
     s.SelectPen(SurfacePen{PaletteColour(colour), width, record->Pen.LineType});
@@ -172,6 +182,7 @@ void TPlotRWin::DrawSectionCurves(TDC& dc) {
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : it.Pen.Colour;
     const LineStyle style{colour, kSectionPenWidth, it.Pen.LineType};
     TScene3D scene(*this, dc, SceneOptions);
+    scene.IgnoreKeys();
     DrawingSurface& s = scene.Surface();
     s.Save();
     s.SelectPen(SurfacePen{PaletteColour(colour), style.Width, style.LineType});

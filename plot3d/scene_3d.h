@@ -115,6 +115,8 @@ public:
     int DrawIntrinsicCurve(int n);
 
     DrawingSurface& Surface() { return s_; }
+    // No key is taken from here on: the overlays drawn over the scene do not stop.
+    void IgnoreKeys() { loop_ = LoopControl(); }
 
 private:
     int Poll();

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solution_window.h"
 #include "analysis/trace_dialog.h"
+#include "analysis/trajectory_trace_dialog.h"
 #include "base/text_helpers.h"
 #include "document/core/derived_items.h"
 #include "formula/core/constants.h"
@@ -529,6 +531,47 @@ TEST_F(TraceOverlays, TheFrenetFrameIsThreeUnitArrowsFromThePoint) {
     for (int k = 0; k < 3; ++k) {
         EXPECT_TRUE(Near(r.segments[std::size_t(k)].first, At(0), 1e-12));
         EXPECT_TRUE(Near(r.segments[std::size_t(k)].second, w.Project3D(ends[k]), 1e-9)) << k;
+    }
+}
+
+// ---- the trajectory trace ----
+
+// The traced point of a solution under an opaque surface, seen from above, shows neither its
+// disc nor its arrowhead; above the surface both are drawn, with the shaft between them.
+TEST(TrajectoryTraceOverlay, AHiddenTracedPointHasNoMarkerAndNoHead) {
+    const struct {
+        Real z;
+        std::size_t markers, heads;
+    } cases[] = {{-1, 0, 0}, {1, 1, 1}};
+    for (const auto& c : cases) {
+        test::ShownWindow<TTools3Win> shown;
+        TTools3Win& w = shown.w;
+        w.Explicit("0", -2, 2, -2, 2);
+        ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+        const int n = w.LastIndex();
+        w.CompileItem(n);
+        w.Item(n).BoxMin = Vec3(-2, -2, -2);
+        w.Item(n).BoxMax = Vec3(2, 2, 2);
+        w.InventoryChanged(true);
+        ASSERT_EQ(0, DrawNewTrajectory(w, n, Vec3(-1, 0, c.z), 0, 1, 1, 1));
+        w.Observer = Vec3(2, 3, 40);
+        w.ComputeSceneBox();
+        w.ComputeViewConstants();
+        w.FitWindowToBox();
+        w.ProcessCommand(kCmTrajectoryTrace);
+        ASSERT_NE(nullptr, w.TrajectoryTraceDialog);
+        auto* d = dynamic_cast<TTraceTrajDlg*>(&w.TrajectoryTraceDialog->TraceDialog());
+        ASSERT_NE(nullptr, d);
+        ASSERT_NE(nullptr, d->CurrentRecord());
+        EXPECT_NEAR(double(d->TracedPoint.z), double(c.z), 1e-12);
+        PointRecorder r;
+        w.RecordOverlays(r);
+        EXPECT_EQ(c.markers, r.markers.size()) << double(c.z) << testing::PrintToString(r.log);
+        EXPECT_EQ(c.heads, r.Count("arrowhead")) << double(c.z);
+        if (c.markers == 1) {
+            EXPECT_EQ(1, r.markers[0].shape);
+            EXPECT_FALSE(r.segments.empty());
+        }
     }
 }
 

@@ -21,9 +21,11 @@
 #include "plot3d/curve_surface_dialog.h"
 #include "plot3d/plot3_win.h"
 #include "plot3d/section_dialog.h"
+#include "tests/canvas/core/export_test_support.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/frame_export_support.h"
 
 namespace marlith {
 namespace {
@@ -446,6 +448,47 @@ TEST_F(Tools3D, AnimationsAndNewSliderUnits) {
     EXPECT_EQ(40, w.SliderUnits[kSliderEntrySection]);
     EXPECT_EQ(10, w.PageSteps[kSliderEntrySection]);
     EXPECT_EQ(30, d.GetScrollPos(kSectionSecondSlider));  // 1 of [-2, 2] in 40 steps
+}
+
+// The sections and the crossing's marker go into the exports: two more mesh lines in EPS while
+// the section tool is open, and files that gs and rsvg-convert read.
+TEST_F(Tools3D, SectionsAndTheMarkerAreExported) {
+    w.Explicit("xx+yy", -2, 2, -2, 2);
+    w.Curve("t", "0.5", "2", -2, 2);
+    w.Observer = Vec3(30, 40, 20);
+    w.ComputeViewConstants();
+    w.FitWindowToBox();
+    int files = 0;
+    const auto eps = [&](const test::TempDir& dir) {
+        const std::string path = dir.file("scene" + std::to_string(++files) + ".eps");
+        w.UpdateWindow();  // no paint left pending: it would draw into the export
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+        driver.Expect("ONEINPUT").Press(IDOK);  // the title, as it is
+        driver.Expect("OKMBOX").Press(IDOK);
+        w.ProcessCommand(kCmExportEps);
+        EXPECT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        return test::ReadText(path);
+    };
+    test::TempDir dir;
+    const std::size_t slices = test::CountOf(eps(dir), "% begin one slice");
+    CurveSurface();
+    TSliceDlg& d = Section();
+    const std::string text = eps(dir);
+    EXPECT_EQ(slices + 2, test::CountOf(text, "% begin one slice"));
+    if (test::HaveTool("gs")) {
+        EXPECT_EQ(0, test::RunIn(dir, "gs -q -dBATCH -dNOPAUSE -dSAFER -dEPSCrop -sDEVICE=png16m -r72 "
+                                      "-sOutputFile=scene.png scene2.eps", "read.log"));
+        EXPECT_EQ("", test::ReadText(dir.file("read.log")));
+    }
+    const std::string svg = dir.file("scene.svg");
+    const std::vector<std::string> unexpected = test::ExportFrame(w, kCmExportSvg, svg, "SVG");
+    ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+    if (test::HaveTool("rsvg-convert")) {
+        EXPECT_EQ(0, test::RunIn(dir, "rsvg-convert -o scene.png scene.svg"));
+    }
+    d.PressButton(2);
+    EXPECT_EQ(slices, test::CountOf(eps(dir), "% begin one slice"));
 }
 
 // ---- the curve trace dialog's vectors ----

@@ -332,11 +332,17 @@ TEST_F(Tools3D, SliderPositionSeventyFiveGivesXEqualToOneAndItsTwoSections) {
     EXPECT_EQ(101u, r.paths[1].size());
     EXPECT_EQ(101, onParabola(r.paths[1], false));
 
-    // "cerrar": no sections.
+    // "cerrar": no sections; the command shows the same dialog again.
     d.PressButton(2);
     PathRecorder none;
     w.RecordOverlays(none);
     EXPECT_TRUE(none.paths.empty());
+    EXPECT_EQ(&d, &Section());
+    EXPECT_TRUE(d.IsVisible());
+    // It goes with the last surface it can work on.
+    w.Item(n).ToolState = -1;
+    w.CloseStaleDialogs(false);
+    EXPECT_EQ(nullptr, w.SectionDialog);
 }
 
 // A typed value beyond the bounds is clamped and its slider goes to the end; an unreadable one

@@ -20,6 +20,8 @@
 #include "platform/menu.h"
 #include "plot3d/core/intersection_function.h"
 #include "plot3d/core/item_geometry.h"
+#include "plot3d/curve_surface_dialog.h"
+#include "plot3d/section_dialog.h"
 #include "plot3d/obs_dlg.h"
 #include "plot3d/direction_dialog.h"
 #include "plot3d/level_dialog.h"
@@ -220,12 +222,12 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouse),
     EV_COMMAND_ENABLE(kCmSurfaceIntegral, CeSurfaceIntegral),
-    EV_COMMAND_ENABLE(kCmCurveSurface, CeNotYet),
+    EV_COMMAND_ENABLE(kCmCurveSurface, CeCurveSurface),
     EV_COMMAND_ENABLE(kCmStereograms, CeStereograms),
     EV_COMMAND_ENABLE(kCmIntegrateXY, CeIntegrateXY),
     EV_COMMAND_ENABLE(kCmIntegratePolar, CeIntegratePolar),
     EV_COMMAND_ENABLE(kCmSurfaceArea, CeSurfaceArea),
-    EV_COMMAND_ENABLE(kCmSurfaceTrace, CeNotYet),
+    EV_COMMAND_ENABLE(kCmSurfaceTrace, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmAllSurfacesFast, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmAllSurfacesSlow, CeSurfaceTools),
     EV_COMMAND_ENABLE(kCmCurveTrace, CeCurveTrace),
@@ -254,6 +256,9 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     // surface intersections
     EV_COMMAND(kCmSurfaceIntersection, CmSurfaceIntersection),
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeSurfaceIntersection),
+    // the curve-surface intersections and the section tool
+    EV_COMMAND(kCmCurveSurface, CmCurveSurface),
+    EV_COMMAND(kCmSurfaceTrace, CmSurfaceTrace),
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
@@ -355,8 +360,11 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     if (distanceOnly) return;
     refresh(TrajectoryTool);
     refresh(SequenceTool);
+    refresh(SectionDialog);
     if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
-    for (TDlg* d : {LineIntegralDialog, FluxDialog, ArcLengthDialog, CombinationDialog}) refresh(d);
+    for (TDlg* d : {LineIntegralDialog, FluxDialog}) refresh(d);
+    refresh(CurveSurfaceDialog);
+    for (TDlg* d : {ArcLengthDialog, CombinationDialog}) refresh(d);
 }
 
 void TPlotRWin::CloseStaleDialogs(bool force) {
@@ -366,6 +374,13 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     if (CurveTraceDialog && (force || !curves)) DropView(CurveTraceDialog);
     if (LineIntegralDialog && (force || (!fields && !curves))) DropDialog(LineIntegralDialog);
     if (FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface})))) DropDialog(FluxDialog);
+    // The section tool and the curve-surface dialog go with the last item they work on.
+    const auto drop = [](auto*& d) {
+        delete d;  // its window goes with it
+        d = nullptr;
+    };
+    if (SectionDialog && (force || !HasItemOfTypes({301, 302, 303, 306, 307, 315, 316}))) drop(SectionDialog);
+    if (CurveSurfaceDialog && (force || !curves || !HasItemOfTypes({301, 305, 315}))) drop(CurveSurfaceDialog);
 }
 
 // ---- re-evaluation ----
@@ -864,6 +879,12 @@ void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
 
 void TPlotRWin::SliderUnitsChanged() {
     TPlotQWin::SliderUnitsChanged();
+    // The open section tool's sliders take the new units (entry 29).
+    if (SectionDialog && SectionDialog->IsCreated() && !SectionDialog->IsClosedFlag()) {
+        SliderUnits[kSliderEntrySection] = SliderUnits[kSliderEntryUser];
+        PageSteps[kSliderEntrySection] = PageSteps[kSliderEntryUser];
+        SectionDialog->SyncSliders();
+    }
     TPctDlg* direction = LevelPlotter ? LevelPlotter->DirectionDialog : nullptr;
     if (!direction || !direction->IsCreated() || !direction->IsVisible()) return;
     const auto entry = std::size_t(kSliderEntryLevelDirection), user = std::size_t(kSliderEntryUser);

@@ -295,6 +295,24 @@ public:
     // made starts with them.
     std::array<std::int16_t, 2> LevelPlotterColours{19, 0};
 
+    // ---- the curve-surface intersections (710), the section tool (766) and the overlays of
+    //      the display copy (plot3d/curve_surface_dialog.h, plot3d/section_dialog.h,
+    //      plot3d/overlays_3d.cpp) ----
+    void CmCurveSurface();
+    void CmSurfaceTrace();
+    // In order: the section curves, the intersection marker, the traced point's marker, its
+    // velocities and Frenet frame, the trajectory trace, the labels and the pictures.
+    int DrawOverlays(TDC& dc) override;
+    // The average (`instantaneous` false) or the instantaneous velocity of the curve trace dialog.
+    void DrawVelocityVector(TDC& dc, bool instantaneous);
+    void DrawFrenetFrame(TDC& dc);
+    void DrawTrajectoryTrace(TDC& dc);
+    // The two mesh lines of the section dialog's surface through its chosen point.
+    void DrawSectionCurves(TDC& dc);
+    // Made on first use, kept; deleted with this window or when their items are gone.
+    class TIntCSDlg* CurveSurfaceDialog = nullptr;
+    class TSliceDlg* SectionDialog = nullptr;
+
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};

@@ -316,10 +316,10 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
     return key == kStopKey ? kStopKey : 0;
 }
 
-void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v) {
+void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen) {
     const PlotItem& item = w_.Item(n);
     if (samples < 1) return;
-    const LineStyle style = ItemStyle(item);
+    const LineStyle style = pen ? *pen : ItemStyle(item);
     const bool first = direction == 1;
     const Real lo = first ? item.RangeFrom.re : item.RangeFrom.im;
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;

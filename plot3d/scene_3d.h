@@ -91,8 +91,9 @@ public:
     // The mesh lines of one direction of surface n (1: the second parameter fixed, 2: the first)
     // over its family; 83 when stopped.
     int DrawSurfaceMeshLines(int n, int direction);
-    // One mesh line at the fixed value v with S + 1 samples; the caller has selected the pen.
-    void DrawSurfaceMeshLine(int n, int direction, int samples, Real v);
+    // One mesh line at the fixed value v with S + 1 samples; the caller has selected the pen
+    // (`style` replaces the item's own for the export paths).
+    void DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style = nullptr);
 
     // A space curve or a segment over its family; 0 or the key that stopped it.
     int DrawCurveItem(int n);
@@ -114,6 +115,8 @@ public:
     int DrawIntrinsicCurve(int n);
 
     DrawingSurface& Surface() { return s_; }
+    // No key is taken from here on: the overlays drawn over the scene do not stop.
+    void IgnoreKeys() { loop_ = LoopControl(); }
 
 private:
     int Poll();

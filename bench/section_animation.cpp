@@ -1,0 +1,129 @@
+// The section tool's animation ("auto cicl" of the first value) on a 640 x 480 3D window showing
+// sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2 as 31 x 31 mesh lines of 101 samples with hidden parts
+// removed. The sections are overlays: a frame draws the display copy again (the scene bitmap is
+// copied, the two section curves drawn over it), not the scene.
+// Columns:
+//   overlay   frames per second of the animation itself (200 frames, no delay);
+//   full      frames per second when every frame draws the whole scene again as well (the same
+//             loop with the scene marked stale at each frame);
+//   ratio     an animation frame's time over a full frame's (target: at most 0.1).
+//
+//   build-rel/bench/bench_section_animation --benchmark_min_time=1x
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "document/loop_environment.h"
+#include "formula/core/constants.h"
+#include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot3d/plot3_win.h"
+#include "plot3d/section_dialog.h"
+
+// Last: Qt's keyword macros (emit) would break the project's headers.
+#include <QApplication>
+
+namespace marlith {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFrames = 200;
+constexpr int kScene = 1;
+
+// No keys until the frames are shown, then S; with `fullFrames` the scene goes stale at each
+// poll, so that the next frame draws it again.
+class TBenchLoop : public TLoopEnvironment {
+public:
+    explicit TBenchLoop(TPlotRWin& w, bool full) : w_(w), full_(full) {}
+    int PollKey(TPlotWin&) override {
+        if (full_) w_.InvalidateLayer(kScene);
+        return ++polls >= kFrames ? 'S' : 0;
+    }
+    std::int64_t StepBudget() override { return 1000000; }
+    int polls = 0;
+
+private:
+    TPlotRWin& w_;
+    bool full_;
+};
+
+class TBenchWin : public TPlot3Win {
+public:
+    TBenchWin() : TPlot3Win(nullptr, "secciones.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+};
+
+struct Bench {
+    Bench() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(640, 480));
+        ProcessPendingEvents();
+        w.AddItem(kItemExplicitSurface, -3, 3, "", "", "sin(xx+yy)/(xx+yy+0.0001)");
+        const int n = w.LastIndex();
+        w.CompileItem(n);
+        PlotItem& it = w.Item(n);
+        it.RangeFrom = Complex(-3, -3);
+        it.RangeTo = Complex(3, 3);
+        it.MeshT = it.MeshU = 30;
+        it.Density1 = it.Density2 = 100;
+        it.Opt58 = 1;
+        w.UpdateItemGeometry(n);
+        w.InventoryChanged(true);
+        w.Observer = Vec3(30, 40, 20);
+        w.ClampObserverDistance();
+        w.FitWindowToBox();
+        w.ComputeViewConstants();
+        w.PauseLength = 0;
+        w.SliderUnits[kSliderEntrySection] = 100;
+        w.RedrawView(false);
+        w.ProcessCommand(kCmSurfaceTrace);
+        ProcessPendingEvents();
+    }
+    ~Bench() { w.Destroy(); }
+
+    // The animation's time per frame in ms.
+    double Animate(bool full) {
+        TBenchLoop loop(w, full);
+        w.SetLoopEnvironment(&loop);
+        const auto t0 = Clock::now();
+        w.SectionDialog->PressButton(kCmSectionFirstCycle);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        w.SetLoopEnvironment(nullptr);
+        return ms / loop.polls;
+    }
+    TBenchWin w;
+};
+
+void BM_SectionAnimation(benchmark::State& state) {
+    Bench b;
+    double overlay = 1e300, full = 1e300;
+    for (auto _ : state) {
+        overlay = std::min(overlay, b.Animate(false));
+        full = std::min(full, b.Animate(true));
+    }
+    state.counters["overlay_fps"] = 1000 / overlay;
+    state.counters["full_fps"] = 1000 / full;
+    state.counters["ratio"] = overlay / full;
+}
+
+BENCHMARK(BM_SectionAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+}  // namespace marlith
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

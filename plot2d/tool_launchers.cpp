@@ -141,7 +141,22 @@ void TPlotCWin::InventoryChanged(bool changed) {
                 if (Item(n).Type == kIvpKinds[std::size_t(k)] && Item(n).ToolState >= 0) first = std::int16_t(n);
             NewestOdeItems[std::size_t(k)] = first;
         }
+    ShowInventoryAgain();
     AddedByTool = false;
+}
+
+void TPlotCWin::ShowInventoryAgain() {
+    if (!InventoryDialog || !InventoryDialog->IsCreated()) return;
+    // A guarded inventory stays hidden while the document is locked.
+    if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
+    const bool closed = InventoryDialog->IsClosedFlag();
+    // The mark of a pending refresh (a document read, a new mapping) brings back a dialog that
+    // was put away with the old inventory; one the user closed stays closed otherwise.
+    if (!InventoryRefreshPending && closed) return;
+    const bool wasModified = IsModified();
+    ShowInventory();
+    // Bringing the dialog back is no change of the document (a document just read stays as read).
+    SetModified(wasModified);
 }
 
 void TPlotCWin::RefreshToolLists(bool transformsOnly) {

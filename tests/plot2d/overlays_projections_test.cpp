@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "platform/caption_frame.h"
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
 #include "plot2d/dependent_window.h"
@@ -85,6 +86,31 @@ TEST_F(Overlays2D, DropLinesOfAPlanePointByTheirDigits) {
     }
 }
 
+TEST_F(Overlays2D, TheGapsOfADottedDropLineShowTheWindowsBackground) {
+    w.elementColours.index[0] = 18;
+    const TColor background = w.ElementColour(0);
+    ASSERT_NE(TColor(0xFFFFFF), background);
+    const int n = Point("2", "3", 8);  // d1 = 2: dotted to the x axis
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    const TColor paper(0, 255, 0);
+    bmp.Fill(paper);
+    {
+        TDC dc(bmp);
+        w.DrawPointItemByIndex(dc, n);
+    }
+    const int x = w.WorldToPixelX(2);
+    int ink = 0, gaps = 0, other = 0;
+    for (int y = w.WorldToPixelY(2.5L); y <= w.WorldToPixelY(0.5L); ++y) {
+        const TColor c = bmp.Pixel(x, y);
+        if (c == ColourOf(n)) ++ink;
+        else if (c == background) ++gaps;
+        else ++other;
+    }
+    EXPECT_GT(ink, 5);
+    EXPECT_GT(gaps, 5);
+    EXPECT_EQ(0, other);
+}
+
 TEST_F(Overlays2D, ThePolarArcRunsFromZeroToTheAngle) {
     const struct {
         const char* t;
@@ -155,6 +181,30 @@ TEST_F(Overlays2D, TheTraceToolsTangentIsALineOnAGraphAndAnArrowOnACurveWithItsC
                     1e-9);
 }
 
+TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafile) {
+    AddItemOf(w, kItemExplicit, "", "xx/4");
+    w.ProcessCommand(kCmCurveTrace);
+    auto* d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+    ASSERT_NE(nullptr, d);
+    d->SetCheck(kTraceInstantCheck, 1);
+    ASSERT_TRUE(d->EvaluateAt(1));
+    const struct {
+        bool wide, metafile;
+        int width;
+    } cases[] = {{false, false, 1}, {true, false, 2}, {false, true, 4}, {true, true, 4}};
+    w.printScale = 3.6L;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        w.ThickVectors = c.wide;
+        w.metafileDrawing = c.metafile;
+        StyledRecorder r;
+        Record(r);
+        ASSERT_EQ(1u, r.styles.size());
+        EXPECT_EQ(c.width, r.styles[0].Width);
+    }
+    w.metafileDrawing = false;
+}
+
 TEST_F(Overlays2D, TheTangentOfAParametricCurveInTheViewIsAnArrow) {
     AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 2 * kPi);
     w.ProcessCommand(kCmCurveTrace);
@@ -211,6 +261,9 @@ TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
     auto* d = dynamic_cast<TPlotDWin*>(w.DependentWindow);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(d->IsVisible());
+    // A pop-up with caption and sizing border: no system menu, no close box.
+    EXPECT_TRUE(HasCaptionOnlyFrame(*d));
+    EXPECT_FALSE(HasCaptionOnlyFrame(w));
     EXPECT_EQ("animlink.kx2", d->DocumentName());
     EXPECT_EQ(2.5L, d->engine.GetParam(1));
     EXPECT_EQ(-1, d->engine.GetParam(2));

@@ -10,6 +10,7 @@
 #include "platform/caption_frame.h"
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
+#include "platform/screen.h"
 #include "plot2d/dependent_window.h"
 #include "resources/core/resources.h"
 #include "tests/plot2d/curve_recorder.h"
@@ -109,6 +110,30 @@ TEST_F(Overlays2D, TheGapsOfADottedDropLineShowTheWindowsBackground) {
     EXPECT_GT(ink, 5);
     EXPECT_GT(gaps, 5);
     EXPECT_EQ(0, other);
+}
+
+TEST_F(Overlays2D, EquationLabelsAreBoxedOnTheBackgroundWhenTheSettingsAskForIt) {
+    w.elementColours.index[0] = 18;
+    const TColor background = w.ElementColour(0);
+    driver.Expect("EQUA201").SetText(212, "x^2").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+    ASSERT_EQ(1u, w.equationLabels.size());
+    w.equationLabels[0].inUse = 1;
+    auto boxPixels = [&](int option) {
+        w.Display.labelOption = std::uint8_t(option);
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        bmp.Fill(TColor(0, 255, 0));
+        TDC dc(bmp);
+        w.DrawOverlays(dc);
+        int n = 0;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x) n += bmp.Pixel(x, y) == background;
+        return n;
+    };
+    // The tick labels have their boxes either way; the equation label's box adds to them.
+    const int plain = boxPixels(0);
+    EXPECT_GT(boxPixels(1), plain + 50);
+    EXPECT_EQ(plain, boxPixels(0));
 }
 
 TEST_F(Overlays2D, ThePolarArcRunsFromZeroToTheAngle) {
@@ -249,6 +274,31 @@ TEST_F(Overlays2D, DefinitionPointsShowWhileEditingAndAfterwardsWhenTheItemAsksF
     StyledRecorder hidden;
     Record(hidden);
     EXPECT_TRUE(hidden.dots.empty());
+}
+
+// A mark size is converted to device pixels by the screen's width, whatever the size of the
+// bitmap drawn on: 2 is a radius of 2 on a screen 1024 pixels wide, larger on wider screens.
+TEST_F(Overlays2D, DefinitionPointsAreSizedForTheScreen) {
+    class Radii : public StyledRecorder {
+    public:
+        std::vector<int> radii;
+        void Dot(const Vec2& p, TPoint pixel, int radius, const LineStyle& s) override {
+            StyledRecorder::Dot(p, pixel, radius, s);
+            radii.push_back(radius);
+        }
+    };
+    ASSERT_TRUE(w.ProcessCommand(kCmNewPolynomial));
+    w.Item(w.LastIndex()).FieldDensity = 2;
+    ASSERT_LT(w.areaWidth, 800);
+    for (const auto& [screen, radius] : {std::pair{1024, 2}, std::pair{1920, 4}}) {
+        FixScreenSize(TSize(screen, 768));
+        Radii r;
+        Record(r);
+        ReleaseScreenSize();
+        ASSERT_EQ(3u, r.radii.size()) << screen;
+        for (int got : r.radii) EXPECT_EQ(radius, got) << screen;
+    }
+    w.ProcessCommand(kCmEndPolynomial);
 }
 
 // ---- the dependent window ----

@@ -146,7 +146,9 @@ void TPlotCWin::InventoryChanged(bool changed) {
 }
 
 void TPlotCWin::ShowInventoryAgain() {
-    if (!InventoryDialog || !InventoryDialog->IsCreated()) return;
+    // The guess window offers no inventory (its items are the function to be guessed), nor does
+    // the range window of a mapping pair (it shows the domain window's).
+    if (!InventoryDialog || !InventoryDialog->IsCreated() || IsGuessWindow || IsRangeWindow) return;
     // A guarded inventory stays hidden while the document is locked.
     if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
     const bool closed = InventoryDialog->IsClosedFlag();

@@ -7,6 +7,7 @@
 #include "canvas/canvas_print.h"
 #include "base/virtual_keys.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/screen.h"
 #include "shell/core/messages.h"
 #include "base/text_helpers.h"
 #include "shell/dialogs/generic_dialogs.h"
@@ -296,7 +297,10 @@ ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {
 // Primitives
 
 int TOsbWing::DeviceLineWidth(TDC& dc, int logicalWidth) const {
-    return marlith::DeviceLineWidth(dc.HorzRes(), logicalWidth, Area());
+    // A window and the memory bitmaps made for it measure by the screen's width, as a bitmap
+    // compatible with the screen reports it; a printer page and a metafile by their own.
+    const int horzRes = dc.IsPrinter() || dc.IsMetafile() ? dc.HorzRes() : ScreenSize().cx;
+    return marlith::DeviceLineWidth(horzRes, logicalWidth, Area());
 }
 
 PenContext TOsbWing::Pens() const {

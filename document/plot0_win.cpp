@@ -151,8 +151,9 @@ void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
     // A frame series keeps its status in the title.
     if (!Animating) SetTitle(false);
     if (InventoryRefreshPending) {
-        InventoryRefreshPending = false;
+        // The mark stays set while the inventory is refreshed: it brings the dialog back.
         InventoryChanged(true);
+        InventoryRefreshPending = false;
     }
     ViewMoved = false;
     DrawReadout(dc);

@@ -272,6 +272,11 @@ void TWindowPrivate::ApplyAttributes() {
     if (w->isWindow()) w->setWindowTitle(ToQt(title));
     w->setAcceptDrops(acceptDrops);
     if (!iconName.empty()) w->setWindowIcon(programIcon());
+    if (captionOnlyFrame && w->isWindow()) {
+        const Qt::WindowFlags buttons =
+            Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        w->setWindowFlags((w->windowFlags() & ~buttons) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ struct TWindowPrivate {
     bool hasPendingGeometry = false;
     TRect restored;                    // last normal geometry
     bool everShown = false;
+    bool captionOnlyFrame = false;     // no system menu, no close, minimise or maximise buttons
 
     void ApplyAttributes();
 };

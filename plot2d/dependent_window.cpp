@@ -1,6 +1,7 @@
 #include "base/text_helpers.h"
 #include "plot2d/dependent_window.h"
 
+#include "platform/caption_frame.h"
 #include "plot2d/plot2_win.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -23,6 +24,8 @@ std::string DependentWindowName2D() { return FileNamePart(res::LoadString(kDepen
 
 TPlotDWin::TPlotDWin(TWindow* owner, const std::string& documentName) : TPlotCWin(owner, documentName) {
     SetAutoDelete(false);
+    // It is put away by its own "&Cerrar" only: no close box, no system menu.
+    UseCaptionOnlyFrame(*this);
 }
 
 void TPlotDWin::SetupWindow() {

@@ -80,6 +80,12 @@ void TPlotCWin::DrawWorldArc(TDC& dc, Vec2 centre, Real radius, Real a0, Real a1
     }
 }
 
+std::int16_t TPlotCWin::VectorPenWidth() const {
+    // A metafile takes the print scale, so that its vectors keep their weight when played large.
+    if (metafileDrawing) return std::int16_t(std::max(1L, std::lround(double(printScale))));
+    return ThickVectors ? 2 : 1;
+}
+
 void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
     auto* d = CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&CurveTraceDialog->TraceDialog()) : nullptr;
     if (!d) return;
@@ -91,7 +97,7 @@ void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
     if (instantaneous && !(secantShown ? st.baseVelocityDefined : st.velocityDefined)) return;
     const std::int16_t colour =
         drawInBlack ? std::int16_t(0) : elementColours.index[instantaneous ? kTangentElement : kSecantElement];
-    const std::int16_t width = ThickVectors ? 2 : 1;
+    const std::int16_t width = VectorPenWidth();
     const LineStyle style{colour, width, LineSolid};
     const int dot = printing ? 3 : DeviceLineWidth(dc, 3);
     Vec2 S, V;
@@ -161,7 +167,7 @@ void TPlotCWin::DrawTrajectoryTraceOverlay(TDC& dc) {
     const InitialPoint* record = d->TracedRecord;
     if (!record) return;
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : record->Pen.Colour;
-    const std::int16_t width = ThickVectors ? 2 : 1;
+    const std::int16_t width = VectorPenWidth();
     const LineStyle style{colour, width, record->Pen.LineType};
     const int dot = printing ? 3 : DeviceLineWidth(dc, 3);
     const Vec2 P(d->TracedPoint.x, d->TracedPoint.y);

@@ -52,7 +52,9 @@ int TPlotCWin::DrawScene(TDC& dc) {
 
 int TPlotCWin::DrawOverlays(TDC& dc) {
     DrawTickLabels(dc);
-    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
+    for (LabelList* list : {&textLabels, &evaluatedLabels}) DrawLabels(dc, *list, true, false, 0, -1);
+    // The equation labels are boxed on the background when the settings ask for it.
+    DrawLabels(dc, equationLabels, Display.labelOption == 0, false, 0, -1);
     DrawPictures(dc);
     DrawSketch(dc);
     DrawToolOverlays(dc);

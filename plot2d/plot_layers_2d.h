@@ -355,6 +355,11 @@ public:
     // (plot2d/tool_launchers.cpp, polynomial_edit.cpp, overlays_2d.cpp, mouse_2d.cpp,
     // point_projections.cpp; the tool rows in plot2d/tool_rows.h)
     void InventoryChanged(bool changed) override;
+    // After a change of the inventory: the inventory dialog shown again (unless the user closed it
+    // or a locked document guards it).
+    void ShowInventoryAgain();
+    // The pen width of the trace tools' vectors: 1, 2 when wide, the print scale in a metafile.
+    std::int16_t VectorPenWidth() const;
     // The open tools refill their item lists (only the transformation tools and the distance
     // dialog with `transformsOnly`).
     void RefreshToolLists(bool transformsOnly);

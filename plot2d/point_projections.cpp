@@ -47,7 +47,12 @@ void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const 
             if (v == 0) continue;
             LineStyle style = DigitStyle(colour, v);
             if (v == 1) style.Width = pen1.Width;
+            s.Save();
+            SelectStylePen(*this, s, style);
+            // The gaps of a dotted line show the window's background.
+            if (v == 2) s.SetTextBackground(ElementColour(0));
             marlith::DrawWorldSegment(*this, s, p, line.target, style);
+            s.Restore();
         }
     }
     // The arc of the angle of a polar point.

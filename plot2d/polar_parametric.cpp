@@ -8,6 +8,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
+#include "formula/core/expr_node.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 #include "plot2d/core/explicit_sampling.h"
@@ -36,6 +37,20 @@ struct CurveEnds {
     bool hasFirst = false, hasLast = false;
 };
 
+// A coordinate at parameter t. A formula of one letter (no program is laid out for a leaf) is
+// read off the parameter table as the tree evaluator reads it, without the evaluator's entry:
+// the grid lines of a mapping pair are "k" and "t".
+bool CoordinateAt(FormulaEngine& e, EvalProgram& program, Real t, Real& out) {
+    ExprNode* tree = program.Tree();
+    if (tree && !tree->left && !tree->right && IsLetterCode(tree->op)) {
+        e.Params.values[ParamIndexT] = Complex(t, 0);
+        tree->value = e.Params.values[static_cast<std::size_t>(tree->op - OpLetterAt)];
+        out = tree->value.re;
+        return true;
+    }
+    return program.RunAt(e, ParamIndexT, t, out);
+}
+
 // One member sampled over [a, b] in `steps` steps; the key taken (kStopKey when stopped).
 int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind, const LineStyle& style, Real a,
                  Real b, std::int32_t steps, CurveEnds& ends) {
@@ -52,7 +67,7 @@ int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind,
     ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real t) {
         e.JumpSeen = false;
         Vec2 p;
-        bool good = y.Tree() && x.Tree() && y.RunAt(e, ParamIndexT, t, p.y) && x.RunAt(e, ParamIndexT, t, p.x);
+        bool good = y.Tree() && x.Tree() && CoordinateAt(e, y, t, p.y) && CoordinateAt(e, x, t, p.x);
         // A jump is a change of piece since the previous sample; the first sample has none.
         if (e.JumpSeen && i != 0) good = false;
         if (good && r.Tree()) {

@@ -139,6 +139,9 @@ void TPlotCWin::CmEndPolynomial() {
     SetAccelerators(menu);
     MenuRestored();
     SetDocumentName(SavedDocumentName);
+    // The plain menu comes without the recent files: the frame lists them again (a window without
+    // a slot of the frame, as the dependent window, has none).
+    ReportRecentFile("", true);
     SetTitle(false);
     UpdateMenuChecks(true);
     InvalidateLayer(kScene);

@@ -141,7 +141,24 @@ void TPlotCWin::InventoryChanged(bool changed) {
                 if (Item(n).Type == kIvpKinds[std::size_t(k)] && Item(n).ToolState >= 0) first = std::int16_t(n);
             NewestOdeItems[std::size_t(k)] = first;
         }
+    ShowInventoryAgain();
     AddedByTool = false;
+}
+
+void TPlotCWin::ShowInventoryAgain() {
+    // The guess window offers no inventory (its items are the function to be guessed), nor does
+    // the range window of a mapping pair (it shows the domain window's).
+    if (!InventoryDialog || !InventoryDialog->IsCreated() || IsGuessWindow || IsRangeWindow) return;
+    // A guarded inventory stays hidden while the document is locked.
+    if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
+    const bool closed = InventoryDialog->IsClosedFlag();
+    // The mark of a pending refresh (a document read, a new mapping) brings back a dialog that
+    // was put away with the old inventory; one the user closed stays closed otherwise.
+    if (!InventoryRefreshPending && closed) return;
+    const bool wasModified = IsModified();
+    ShowInventory();
+    // Bringing the dialog back is no change of the document (a document just read stays as read).
+    SetModified(wasModified);
 }
 
 void TPlotCWin::RefreshToolLists(bool transformsOnly) {

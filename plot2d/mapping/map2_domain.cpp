@@ -62,6 +62,8 @@ TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
 void TDom2Win::SetupWindow() {
     TMap2Win::SetupWindow();
     mouseMode = kModeCursor;
+    programHelpName = "KX2MAPH";
+    helpNames[3] = "KXMBTNSH";
     if (LoadStartupFile() != 0) {
         if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
         ClearDocument();

@@ -9,6 +9,8 @@ void TDom2Win::EvLButtonDown(unsigned keys, TPoint p) {
     switch (mouseMode) {
         case kModeSketch: RecordSketchStroke(p); break;
         case kModeCursor: TrackCursor(p); break;
+        // Here the left button draws at once and the right one watches: the 2D window's other way round.
+        case kMouseModeTrajectories: StartTrajectoryAt(p, false); break;
         default: TMap2Win::EvLButtonDown(keys, p); break;
     }
 }
@@ -17,6 +19,7 @@ void TDom2Win::EvRButtonDown(unsigned keys, TPoint p) {
     switch (mouseMode) {
         case kModeSketch: EraseSketchAt(p); break;
         case kModeCursor: JacobianAtPixel(p); break;
+        case kMouseModeTrajectories: StartTrajectoryAt(p, true); break;
         default: TMap2Win::EvRButtonDown(keys, p); break;
     }
 }

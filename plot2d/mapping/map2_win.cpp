@@ -12,6 +12,7 @@
 #include "document/core/map_programs.h"
 #include "document/point_items.h"
 #include "formula/core/params.h"
+#include "platform/caption_frame.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot2d/curve_drawing.h"
@@ -241,6 +242,13 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     UsesPointTransform = true;
     Animating = true;
     SettingsResource = "SETTRAN";
+    // It goes with its domain window: no close box, no system menu, no minimise or maximise.
+    UseCaptionOnlyFrame(*this);
+    // Its exports carry their own name and always write one frame; its inventory (the domain
+    // window's) never places the settings dialog.
+    exportSession.creatorText = exportSession.svgTitleText = "Osbrell Range plotter";
+    exportSession.animationCapability = 0;
+    InventoryAttached = false;
 }
 
 void TRan2Win::LinkDomain(TDom2Win& domain) {
@@ -287,8 +295,10 @@ void TRan2Win::SetupWindow() {
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
     RecomputeView();
     UpdateMenuChecks(false);
+    helpNames[0] = "KXGFILEH";
     mouseMode = kModeText;
     FirstDrawing = true;
+    InventoryRefreshPending = false;
     Animating = true;
     if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->ActiveMapItem >= 0) FitRangeToGrid();
 }

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/caption_frame.h"
+#include "analysis/ivp_dialogs.h"
+#include "document/core/initial_point.h"
 #include "document/core/map_programs.h"
+#include "document/core/plot_file.h"
 #include "document/core/record_codec.h"
+#include "document/core/sketch.h"
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
@@ -22,6 +28,8 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "shell/text_win.h"
+#include "tests/document/animation_support.h"
+#include "tests/plot2d/export_readers.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -764,6 +772,165 @@ TEST(MappingPair, AParameterChangedInTheDomainRedrawsTheRangeWindow) {
     for (int y = 0; y < before.Height(); ++y)
         for (int x = 0; x < before.Width(); ++x) changed += before.Pixel(x, y) != p.r->DisplayBitmap()->Pixel(x, y);
     EXPECT_GT(changed, 100);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The range window's exports carry its own name and write one frame without asking for a count;
+// the domain's inventory dialog never places dialogs about it; each window shows its own help.
+TEST(MappingPair, TheRangeWindowExportsOneNamedFrameAndKeepsItsOwnHelpAndPrintRectangle) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    test::TempDir dir;
+    // No frame-count prompt: the driver would report it as unexpected.
+    const std::string eps = test::ExportThroughMenu(*p.r, kCmExportEps, nullptr, dir.file("rango.eps"));
+    EXPECT_NE(std::string::npos, eps.find("%%Creator: (Osbrell Range plotter)")) << eps.substr(0, 300);
+    const std::string svg = test::ExportThroughMenu(*p.r, kCmExportSvg, "SVG", dir.file("rango.svg"));
+    EXPECT_NE(std::string::npos, svg.find("<title>Osbrell Range plotter</title>")) << svg.substr(0, 300);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("rangoANIM.txt")));
+    // The domain window asks for the frame count (and keeps its own texts).
+    const std::string domainEps = test::ExportThroughMenu(*p.d, kCmExportEps, "ONEINPUT", dir.file("dominio.eps"));
+    EXPECT_EQ(std::string::npos, domainEps.find("Range plotter"));
+    EXPECT_TRUE(driver.Unexpected().empty());
+
+    // The inventory is shown beside the domain window; the range window leaves it out.
+    p.d->ProcessCommand(kCmShowInventory);
+    ASSERT_TRUE(p.d->InventoryDialog && p.d->InventoryDialog->IsVisible());
+    EXPECT_NE(TRect(), p.d->GetInventoryDialogRect());
+    EXPECT_EQ(TRect(), p.r->GetInventoryDialogRect());
+
+    // The range window goes with the domain window: it offers no way to close it alone.
+    EXPECT_TRUE(HasCaptionOnlyFrame(*p.r));
+    EXPECT_FALSE(HasCaptionOnlyFrame(*p.d));
+    EXPECT_EQ("KXGFILEH", p.r->helpNames[0]);
+    EXPECT_EQ("KX2VIEWH", p.r->helpNames[2]);
+    EXPECT_EQ("KX2MAPH", p.d->programHelpName);
+    EXPECT_EQ("KXMBTNSH", p.d->helpNames[3]);
+    EXPECT_EQ("KX2FILEH", p.d->helpNames[0]);
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// In the domain window the trajectory buttons go the other way round from the 2D window's.
+TEST(MappingPair, InTheDomainWindowTheLeftButtonDrawsASolutionAtOnceAndTheRightOneWatches) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.d);
+    TDom2Win& d = *p.d;
+    ASSERT_TRUE(d.AddItem(kItemOdeDyDx, -5, 5, "", "", "y"));
+    const int n = d.LastIndex();
+    d.Item(n).Shown = 1;
+    d.CompileItem(n);
+    d.InventoryChanged(true);
+    ASSERT_TRUE(d.ProcessCommand(kCmIvp11Dialog));
+    ASSERT_EQ(kMouseModeTrajectories, d.mouseMode);
+    auto* slope = dynamic_cast<TIvp11Dlg*>(d.Ivp11Dlg);
+    ASSERT_NE(nullptr, slope);
+    slope->SetItemText(kIvpDelay, "3");
+    test::TScriptedLoop loop;
+    d.SetLoopEnvironment(&loop);
+    d.TrajectoryDelay = 7;
+    TPoint at;
+    d.WorldToPixel(Vec2(0, 1), at);
+    d.EvLButtonDown(0, at);
+    EXPECT_EQ(1, CountInitialPoints(d.Item(n).SubCurves.get()));
+    EXPECT_EQ(7, d.TrajectoryDelay) << "the left button does not read the delay";
+    EXPECT_TRUE(loop.sleeps.empty()) << "nor pause between steps";
+    slope->SetItemText(kIvpDelay, "3");
+    d.EvRButtonDown(0, at);
+    EXPECT_EQ(2, CountInitialPoints(d.Item(n).SubCurves.get()));
+    EXPECT_EQ(3, d.TrajectoryDelay) << "the right button watches";
+    EXPECT_FALSE(loop.sleeps.empty());
+    d.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The pair's document as a program of `version` wrote it: the sections that version did not
+// write (slider units 32, mapping grid 54, regions 47, sketch 24) cut out of a present-day file.
+// The document has no shadings, regions or user functions.
+std::string AsVersion(std::string bytes, int version, const Pair& p) {
+    ByteWriter grid, sketch;
+    WriteMapGrid(grid, p.d->MapGrid);
+    WriteSketchSection(sketch, p.d->Sketch);
+    const std::string gridBytes(grid.data().begin(), grid.data().end());
+    const std::size_t at = bytes.rfind(gridBytes);
+    EXPECT_NE(std::string::npos, at);
+    if (at == std::string::npos) return bytes;
+    constexpr std::size_t kEmptyList = 2;
+    const std::size_t regionsAt = at + gridBytes.size() + kEmptyList;
+    const std::size_t sketchAt = regionsAt + kEmptyList;
+    if (version < 24) bytes.erase(sketchAt, sketch.size());
+    if (version < 47) bytes.erase(regionsAt, kEmptyList);
+    if (version < 54) bytes.erase(at, gridBytes.size());
+    constexpr std::size_t kSliderUnitsAt = 1102 + 160 + 50 + 800, kSliderUnitsBytes = 320;
+    if (version < 32) bytes.erase(kSliderUnitsAt, kSliderUnitsBytes);
+    for (int k = 0; k < 4; ++k) bytes[std::size_t(4 + k)] = char((version >> (8 * k)) & 0xff);
+    return bytes;
+}
+
+// What each version of the document gives back of the range window: its view from 19 on, its
+// labels and axis options from 21 on, its sketch from 24 on; older files refit the range window.
+TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
+    test::TempDir dir;
+    const std::string path = dir.file("plano.maz");
+    std::string bytes;
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.r);
+        p.NewMap(driver, "zz");
+        p.d->engine.UserFunctions.clear();
+        p.r->render.axisNames[0] = "u";
+        p.r->axis.axes = 1;
+        p.r->SetViewCentreWidth(3, 4, 2);
+        p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
+                       SketchPointRecord(Vec2(2, 1), true)};
+        bytes = Saved(p, driver, path);
+        ASSERT_FALSE(bytes.empty());
+        for (int version : {18, 19, 20, 21, 23, 24}) {
+            SCOPED_TRACE("version " + std::to_string(version));
+            const std::string old = dir.file("v" + std::to_string(version) + ".maz");
+            std::ofstream(old, std::ios::binary) << AsVersion(bytes, version, p);
+        }
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    for (int version : {18, 19, 20, 21, 23, 24}) {
+        SCOPED_TRACE("version " + std::to_string(version));
+        TDialogDriver driver;
+        Pair q(true, dir.file("v" + std::to_string(version) + ".maz"));
+        ASSERT_NE(nullptr, q.r);
+        EXPECT_TRUE(driver.Unexpected().empty());
+        EXPECT_EQ(version, q.d->LoadedVersion);
+        EXPECT_EQ(2, q.r->ActiveMapItem);
+        if (version >= 19) {
+            EXPECT_EQ(3, q.r->view.centreX);
+            EXPECT_EQ(4, q.r->view.centreY);
+        } else {
+            // Fitted to the image of the grid under zz, far wider than the stored view.
+            EXPECT_NE(3, q.r->view.centreX);
+            EXPECT_GT(HalfExtent(*q.r), 40);
+        }
+        EXPECT_EQ(version >= 21 ? 1 : 0, q.r->axis.axes);
+        EXPECT_EQ(version >= 21 ? "u" : "x", q.r->render.axisNames[0]);
+        EXPECT_EQ(version >= 24 ? 3u : 0u, q.r->Sketch.size());
+        EXPECT_EQ(version >= 24 ? 3u : 0u, q.d->Sketch.size());
+    }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <numbers>
 #include <string>
 
+#include "platform/caption_frame.h"
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
+#include "platform/screen.h"
 #include "plot2d/dependent_window.h"
 #include "resources/core/resources.h"
 #include "tests/plot2d/curve_recorder.h"
@@ -85,6 +87,55 @@ TEST_F(Overlays2D, DropLinesOfAPlanePointByTheirDigits) {
     }
 }
 
+TEST_F(Overlays2D, TheGapsOfADottedDropLineShowTheWindowsBackground) {
+    w.elementColours.index[0] = 18;
+    const TColor background = w.ElementColour(0);
+    ASSERT_NE(TColor(0xFFFFFF), background);
+    const int n = Point("2", "3", 8);  // d1 = 2: dotted to the x axis
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    const TColor paper(0, 255, 0);
+    bmp.Fill(paper);
+    {
+        TDC dc(bmp);
+        w.DrawPointItemByIndex(dc, n);
+    }
+    const int x = w.WorldToPixelX(2);
+    int ink = 0, gaps = 0, other = 0;
+    for (int y = w.WorldToPixelY(2.5L); y <= w.WorldToPixelY(0.5L); ++y) {
+        const TColor c = bmp.Pixel(x, y);
+        if (c == ColourOf(n)) ++ink;
+        else if (c == background) ++gaps;
+        else ++other;
+    }
+    EXPECT_GT(ink, 5);
+    EXPECT_GT(gaps, 5);
+    EXPECT_EQ(0, other);
+}
+
+TEST_F(Overlays2D, EquationLabelsAreBoxedOnTheBackgroundWhenTheSettingsAskForIt) {
+    w.elementColours.index[0] = 18;
+    const TColor background = w.ElementColour(0);
+    driver.Expect("EQUA201").SetText(212, "x^2").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+    ASSERT_EQ(1u, w.equationLabels.size());
+    w.equationLabels[0].inUse = 1;
+    auto boxPixels = [&](int option) {
+        w.Display.labelOption = std::uint8_t(option);
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        bmp.Fill(TColor(0, 255, 0));
+        TDC dc(bmp);
+        w.DrawOverlays(dc);
+        int n = 0;
+        for (int y = 0; y < bmp.Height(); ++y)
+            for (int x = 0; x < bmp.Width(); ++x) n += bmp.Pixel(x, y) == background;
+        return n;
+    };
+    // The tick labels have their boxes either way; the equation label's box adds to them.
+    const int plain = boxPixels(0);
+    EXPECT_GT(boxPixels(1), plain + 50);
+    EXPECT_EQ(plain, boxPixels(0));
+}
+
 TEST_F(Overlays2D, ThePolarArcRunsFromZeroToTheAngle) {
     const struct {
         const char* t;
@@ -155,6 +206,30 @@ TEST_F(Overlays2D, TheTraceToolsTangentIsALineOnAGraphAndAnArrowOnACurveWithItsC
                     1e-9);
 }
 
+TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafile) {
+    AddItemOf(w, kItemExplicit, "", "xx/4");
+    w.ProcessCommand(kCmCurveTrace);
+    auto* d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+    ASSERT_NE(nullptr, d);
+    d->SetCheck(kTraceInstantCheck, 1);
+    ASSERT_TRUE(d->EvaluateAt(1));
+    const struct {
+        bool wide, metafile;
+        int width;
+    } cases[] = {{false, false, 1}, {true, false, 2}, {false, true, 4}, {true, true, 4}};
+    w.printScale = 3.6L;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        w.ThickVectors = c.wide;
+        w.metafileDrawing = c.metafile;
+        StyledRecorder r;
+        Record(r);
+        ASSERT_EQ(1u, r.styles.size());
+        EXPECT_EQ(c.width, r.styles[0].Width);
+    }
+    w.metafileDrawing = false;
+}
+
 TEST_F(Overlays2D, TheTangentOfAParametricCurveInTheViewIsAnArrow) {
     AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 2 * kPi);
     w.ProcessCommand(kCmCurveTrace);
@@ -201,6 +276,31 @@ TEST_F(Overlays2D, DefinitionPointsShowWhileEditingAndAfterwardsWhenTheItemAsksF
     EXPECT_TRUE(hidden.dots.empty());
 }
 
+// A mark size is converted to device pixels by the screen's width, whatever the size of the
+// bitmap drawn on: 2 is a radius of 2 on a screen 1024 pixels wide, larger on wider screens.
+TEST_F(Overlays2D, DefinitionPointsAreSizedForTheScreen) {
+    class Radii : public StyledRecorder {
+    public:
+        std::vector<int> radii;
+        void Dot(const Vec2& p, TPoint pixel, int radius, const LineStyle& s) override {
+            StyledRecorder::Dot(p, pixel, radius, s);
+            radii.push_back(radius);
+        }
+    };
+    ASSERT_TRUE(w.ProcessCommand(kCmNewPolynomial));
+    w.Item(w.LastIndex()).FieldDensity = 2;
+    ASSERT_LT(w.areaWidth, 800);
+    for (const auto& [screen, radius] : {std::pair{1024, 2}, std::pair{1920, 4}}) {
+        FixScreenSize(TSize(screen, 768));
+        Radii r;
+        Record(r);
+        ReleaseScreenSize();
+        ASSERT_EQ(3u, r.radii.size()) << screen;
+        for (int got : r.radii) EXPECT_EQ(radius, got) << screen;
+    }
+    w.ProcessCommand(kCmEndPolynomial);
+}
+
 // ---- the dependent window ----
 
 TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
@@ -211,6 +311,9 @@ TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
     auto* d = dynamic_cast<TPlotDWin*>(w.DependentWindow);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(d->IsVisible());
+    // A pop-up with caption and sizing border: no system menu, no close box.
+    EXPECT_TRUE(HasCaptionOnlyFrame(*d));
+    EXPECT_FALSE(HasCaptionOnlyFrame(w));
     EXPECT_EQ("animlink.kx2", d->DocumentName());
     EXPECT_EQ(2.5L, d->engine.GetParam(1));
     EXPECT_EQ(-1, d->engine.GetParam(2));

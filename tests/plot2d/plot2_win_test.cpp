@@ -209,6 +209,11 @@ TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {
     EXPECT_TRUE(empty->ProcessCommand(kCmRecentFile1));
     EXPECT_EQ(good, empty->DocumentName());
     EXPECT_EQ(0, empty->LastIndex());
+    // Polynomial editing has its own menu; "&Terminar" brings the File menu back with its list.
+    ASSERT_TRUE(loaded->ProcessCommand(kCmNewPolynomial));
+    EXPECT_TRUE(RecentEntries(*loaded).empty());
+    ASSERT_TRUE(loaded->ProcessCommand(kCmEndPolynomial));
+    EXPECT_EQ((std::vector<std::string>{"&1. curvas", "&2. viejo"}), RecentEntries(*loaded));
     EXPECT_TRUE(driver.Unexpected().empty());
     for (TPlot2Win* w : {empty, loaded}) {
         w->SetAutoDelete(false);
@@ -624,6 +629,8 @@ TEST_F(Window2D, TheWindowsKeysReachItFromItsToolDialogAndTheDialogKeepsItsEditi
     PressKeyIn(*d, Qt::Key_PageUp);
     EXPECT_NEAR(double(width), double(w.view.halfWidth), 1e-9);
     ASSERT_NE(nullptr, w.InventoryDialog);
+    // The new item brought the inventory up: closed, Ctrl+I shows it again.
+    w.InventoryDialog->HideAsClosed();
     EXPECT_FALSE(w.InventoryDialog->IsVisible());
     PressKeyIn(*d, Qt::Key_I, Qt::ControlModifier, "\t");
     EXPECT_TRUE(w.InventoryDialog->IsVisible());

@@ -9,6 +9,8 @@
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
 #include "document/core/plot_item.h"
+#include "document/inventory_dialog.h"
+#include "shell/core/protection.h"
 #include "plot2d/mouse_data_dialog.h"
 #include "plot2d/tool_rows.h"
 #include "resources/core/resources.h"
@@ -189,6 +191,50 @@ TEST_F(ToolLaunchers2D, TrajectoryClicksStartSolutionsOnlyWithAnOpenTool) {
     w.Ivp11Dlg->SetItemText(kIvpStep, "0");
     EXPECT_EQ(6, w.StartTrajectoryAt(Pixel(2, 1), false));
     EXPECT_EQ(1, CountInitialPoints(w.Item(n).SubCurves.get()));
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// After each change of the inventory the inventory dialog comes up again, unless the user closed
+// it or a locked document guards it; a document read brings back even a closed one.
+TEST_F(ToolLaunchers2D, TheInventoryComesBackAfterEachNewItemUntilTheUserClosesIt) {
+    TInventoryDlgBase* inventory = w.InventoryDialog;
+    ASSERT_NE(nullptr, inventory);
+    ASSERT_FALSE(inventory->IsVisible());
+    auto addCurve = [&](const std::string& f) {
+        driver.Expect("EQUA201").SetText(212, f).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+        ASSERT_TRUE(driver.AllUsed());
+    };
+    addCurve("x^2");
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    // Closed by the user: it stays closed while items come.
+    inventory->CmClose();
+    addCurve("x^3");
+    EXPECT_FALSE(inventory->IsVisible());
+    // A document read marks the inventory for a refresh: the next paint shows it again.
+    w.SetModified(false);
+    w.InventoryRefreshPending = true;
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_FALSE(w.InventoryRefreshPending);
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(2, inventory->GetCount(kInventoryList));
+    EXPECT_FALSE(w.IsModified()) << "a document just read stays unmodified";
+    // A locked document that guards its inventory keeps it hidden; unlocked it shows.
+    inventory->Show(TShowCmd::Hide);
+    w.protection.SetPassword("clave");
+    w.protection.ApplyLoadedFlags(kProtectInventory);
+    addCurve("x^4");
+    EXPECT_FALSE(inventory->IsVisible());
+    w.protection.SetUnlocked(true);
+    addCurve("x^5");
+    EXPECT_TRUE(inventory->IsVisible());
 }
 
 }  // namespace

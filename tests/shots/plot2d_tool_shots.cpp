@@ -2,7 +2,7 @@
 // added), then the curve trace dialog with the tangent and the circle of curvature on a graph,
 // beside a dependent window. Not part of the test suite. Run under a display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/shots/marlith_plot2d_tool_shots /work/shots
-// Shots: plot2d-polynomial.png, plot2d-tangent.png (the screen).
+// Shots: plot2d-polynomial.png, plot2d-tangent.png, plot2d-projections.png (the screen).
 #include "analysis/trace_dialog.h"
 #include "platform/application.h"
 #include "plot2d/dependent_window.h"
@@ -79,6 +79,23 @@ int Run(const std::string& folder) {
         dep->MoveWindow(TRect(730, 420, 730 + 500, 420 + 520));
     test::SettleShots(1500);
     ok = Grab(folder + "/plot2d-tangent.png") && ok;
+
+    // A point with a solid line to the y axis and a dotted one to the x axis, and the equation
+    // labels boxed on the background.
+    d->CmCancel();
+    if (!w.AddItem(kItemPoint2D, 0, 1, "2", "3")) return 1;
+    PlotItem& point = w.Item(w.LastIndex());
+    point.Shown = 1;
+    point.Opt59 = 1;
+    point.SubKind = 1 + 2 * 4;
+    w.CompileItem(w.LastIndex());
+    w.AddItemLabel();
+    for (TextLabel& l : w.equationLabels) l.inUse = 1;
+    w.Display.labelOption = 1;
+    w.InventoryChanged(true);
+    w.RedrawSceneNow();
+    test::SettleShots(800);
+    ok = Grab(folder + "/plot2d-projections.png") && ok;
     w.Destroy();
     return ok ? 0 : 1;
 }

@@ -30,6 +30,8 @@ TPlotSWin* MakeOrShow(TPlotAWin& owner, TWindow*& slot, int title) {
         w = new TPlotSWin(nullptr, name);
         // The 2D window frees it (TPlotAWin::Destroy).
         w->SetAutoDelete(false);
+        // A document window like the 3D window's own dependent one: it has its notebook.
+        w->hasNotebook = true;
         w->loadSettings = owner.loadSettings && !owner.defaultValues;
         w->saveSettings = false;
         w->SetDocumentName("");

@@ -12,6 +12,7 @@ InventoryLinks WindowLinks(TPlot0Win& w) {
     links.itemLabels = &w.equationLabels;
     links.paletteColour = [&w](int index) { return w.PaletteColour(index).value; };
     links.activeMapItem = &w.ActiveMapItem;
+    links.toolItems = w.ToolItemIndexes();
     return links;
 }
 

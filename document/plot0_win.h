@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "document/core/display_options.h"
 #include "document/plot_win.h"
@@ -74,6 +75,9 @@ public:
     virtual void ExportSpinFramesEmf() {}
     // The settings dialog's "gráfico negro".
     virtual void ToggleBlackDrawing();
+    // The item indexes the window's tool windows keep: deleting and exchanging items moves them
+    // with their items (-1 for an item that went).
+    virtual std::vector<int*> ToolItemIndexes() { return {}; }
 
     // ---- tools ----
     // The first item whose type is one of `kinds` and whose ToolState is not negative; -1 when

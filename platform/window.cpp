@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QCursor>
 #include <QIcon>
 #include <QMenuBar>
@@ -485,6 +486,9 @@ void TWindow::SetClientSize(TSize size) {
     QWidget* c = ContentWidget();
     QWidget* w = d_->widget;
     if (!c || !w) return;
+    // Before the window was first shown its layout has not placed the drawing area yet: place it
+    // now, so that the frame's share (menu bar, borders) is measured and not the area's default.
+    if (QLayout* layout = w->layout()) layout->activate();
     QSize extra = w->size() - c->size();
     w->resize(size.cx + extra.width(), size.cy + extra.height());
 }

@@ -73,8 +73,9 @@ END_RESPONSE_TABLE;
 
 TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves, bool readSettings)
     : TPlotQWin(&owner, title), Owner(owner), AllCurves(allCurves) {
+    // "lev.ini" is read unless the frame asks for the default values, and always written when
+    // the window goes, as every plot window writes its settings file.
     loadSettings = readSettings;
-    saveSettings = readSettings;
     UseInventoryOf(owner);
     AttachMenu("LEVELMENU");
     SetAccelerators("LEVELMENU");
@@ -626,6 +627,14 @@ bool OpenIntersectionPlaneOf(TPlotRWin& owner, TLevelWin*& window, int item, boo
     window->SetLevelData(item, kLevelZ + owner.Item(item).Count34, 0, optionA, optionB, search, true);
     ShowLevelWindow(*window, search);
     return true;
+}
+
+void DestroyLevelWindow(TLevelWin*& window) {
+    if (!window) return;
+    TLevelWin* w = window;
+    window = nullptr;
+    if (w->IsCreated()) w->Destroy();
+    delete w;
 }
 
 void HideLevelWindow(TLevelWin* window) {

@@ -145,6 +145,8 @@ bool OpenLevelPlotterOf(TPlotRWin& owner, TLevelWin*& window, int item, int vari
 bool OpenIntersectionPlaneOf(TPlotRWin& owner, TLevelWin*& window, int item, bool search, bool optionB,
                              bool optionA);
 void HideLevelWindow(TLevelWin* window);
+// The window destroyed (it writes "lev.ini"), deleted and the field emptied.
+void DestroyLevelWindow(TLevelWin*& window);
 // The cursor and its level curve over the 3D view, on the device context of its blit.
 void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc);
 

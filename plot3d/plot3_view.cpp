@@ -10,6 +10,7 @@
 #include "base/geometry.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/core/observer_moves.h"
+#include "plot3d/level_window.h"
 #include "plot3d/obs_dlg.h"
 #include "plot3d/plot3_win.h"
 #include "platform/menu.h"
@@ -76,6 +77,9 @@ void TPlotRWin::SetupWindow() {
 }
 
 void TPlotRWin::Destroy() {
+    // The level plotter and the intersection plane go first, each writing its settings file.
+    DestroyLevelWindow(LevelPlotter);
+    DestroyLevelWindow(IntersectionPlane);
     if (ObserverDialog) {
         TObsDlg* d = ObserverDialog;
         ObserverDialog = nullptr;

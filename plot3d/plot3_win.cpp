@@ -44,6 +44,8 @@ constexpr std::size_t kMeridianTextSize = 255;
 constexpr std::size_t kBoxTextSize = 20;
 constexpr int kMarkLengthPixels = 10;
 constexpr std::int16_t kFirstStartMouseMode3D = 123;
+// The one step out that frames a window's scene when it is set up.
+constexpr Real kSetupZoomFactor3D = 1.4L;
 
 const char* const kProgramName3D = "marlith3";
 
@@ -381,6 +383,7 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     };
     if (SectionDialog && (force || !HasItemOfTypes({301, 302, 303, 306, 307, 315, 316}))) drop(SectionDialog);
     if (CurveSurfaceDialog && (force || !curves || !HasItemOfTypes({301, 305, 315}))) drop(CurveSurfaceDialog);
+    HideToolsOfGoneItems(force);
 }
 
 // ---- re-evaluation ----
@@ -830,7 +833,8 @@ TPlot3Win::TPlot3Win(TWindow* parent, const std::string& name) : TPlotRWin(paren
 
 void TPlot3Win::SetupWindow() {
     TPlotRWin::SetupWindow();
-    if (LoadStartupFile() != 0) {
+    const bool loaded = LoadStartupFile() == 0;
+    if (!loaded) {
         // A named file that could not be read: the reader's message, then an empty document.
         if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
         ClearDocument();
@@ -840,8 +844,18 @@ void TPlot3Win::SetupWindow() {
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
     }
     RecomputeView();
+    UpdateMarkLength();
     UpdateMenuChecks(false);
     BringToTop();
+    // The scene framed with a margin: the box fitted, then one step out. A file of a version
+    // after 11 keeps the box it stored; only the view is fitted to it.
+    if (!loaded || LoadedVersion() <= 11) ComputeSceneBox();
+    FitWindowToBox();
+    const Real factor = view.zoomFactor;
+    view.zoomFactor = kSetupZoomFactor3D;
+    ZoomByFactor(true);
+    view.zoomFactor = factor;
+    SetModified(false);
 }
 
 void RegisterPlot3Window() {
@@ -876,6 +890,30 @@ bool TPlotRWin::OpenIntersectionPlane(int n, bool search, bool optionB, bool opt
 }
 
 void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
+
+std::vector<int*> TPlotRWin::ToolItemIndexes() {
+    std::vector<int*> links;
+    for (TLevelWin* w : {LevelPlotter, IntersectionPlane})
+        if (w) links.push_back(&w->ShownItem);
+    if (LevelDialog) links.push_back(LevelDialog->ItemLink());
+    if (IntersectionList) links.push_back(IntersectionList->ItemLink());
+    return links;
+}
+
+void TPlotRWin::HideToolsOfGoneItems(bool all) {
+    // A dialog on a deleted item would read and write records that are no longer there.
+    for (T3DIvpDlg* d : {static_cast<T3DIvpDlg*>(LevelDialog), static_cast<T3DIvpDlg*>(IntersectionList)}) {
+        if (!d || !(all || d->Item() < 0)) continue;
+        *d->ItemLink() = -1;
+        // Closed as its "ok" closes it: the inventory's being-edited mark goes with it.
+        if (d->IsCreated() && d->IsVisible()) d->KeepChanges();
+    }
+    for (TLevelWin* w : {LevelPlotter, IntersectionPlane}) {
+        if (!w || !(all || w->ShownItem < 0)) continue;
+        w->ShownItem = -1;
+        HideLevelWindow(w);
+    }
+}
 
 void TPlotRWin::SliderUnitsChanged() {
     TPlotQWin::SliderUnitsChanged();

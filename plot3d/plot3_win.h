@@ -281,6 +281,11 @@ public:
     void HideLevelPlotter() override;
     bool OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) override;
     void HideIntersectionPlane() override;
+    // The level plotter, the intersection plane, the level values dialog and the intersection
+    // list keep item indexes that follow their items; a tool whose item went is hidden by
+    // CloseStaleDialogs (all of them with its close-all flag).
+    std::vector<int*> ToolItemIndexes() override;
+    void HideToolsOfGoneItems(bool all);
     // After the display copy went to the screen: the level plotter's cursor and its level curve.
     void RefreshFromBitmap(TDC& dc) override;
     // The new slider units also reach the level plotter's open direction dialog (entry 30 here
@@ -313,6 +318,8 @@ public:
     class TIntCSDlg* CurveSurfaceDialog = nullptr;
     class TSliceDlg* SectionDialog = nullptr;
 
+    // The version of the last plot file read (0 before any).
+    std::int32_t LoadedVersion() const { return loadedVersion_; }
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};

@@ -73,6 +73,8 @@ void TPlot3Win::CmDependentWindow() {
     if (!DependentWindow) {
         auto* w = new TPlotSWin(this, DependentWindowName3D());
         w->ParameterLinked = 1;
+        // A document window like those the frame opens: it has its notebook.
+        w->hasNotebook = true;
         w->loadSettings = !defaultValues;
         w->saveSettings = false;
         w->SetDocumentName("");

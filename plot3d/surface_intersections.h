@@ -58,6 +58,8 @@ public:
     void EvControlNotify(int id, TNotify code) override;
 
     int Item() const { return item_; }
+    // The index the window moves with its item when items are deleted or exchanged.
+    int* ItemLink() { return &item_; }
     // Another item for a hidden dialog: its copy and state taken again.
     virtual void Rebind(int item);
     bool Changed() const { return changed_; }

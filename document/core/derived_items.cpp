@@ -221,6 +221,8 @@ DeletionResult DeleteInventoryItems(Inventory& inv, const std::vector<int>& list
     }
     if (links.activeMapItem && *links.activeMapItem >= 0)
         *links.activeMapItem = result.activeMapDeleted ? -1 : std::int16_t(Mapped(map, *links.activeMapItem));
+    for (int* index : links.toolItems)
+        if (index && *index >= 0) *index = *index <= last ? map[std::size_t(*index)] : -1;
     return result;
 }
 
@@ -265,6 +267,8 @@ bool SwapInventoryItems(Inventory& inv, int a, int b, InventoryLinks& links) {
     }
     if (links.activeMapItem && *links.activeMapItem >= 0)
         *links.activeMapItem = std::int16_t(swapped(*links.activeMapItem));
+    for (int* index : links.toolItems)
+        if (index) *index = swapped(*index);
     return true;
 }
 

@@ -108,6 +108,8 @@ struct InventoryLinks {
     // The RGB value of a palette colour index (for the label colours after a compaction).
     std::function<std::uint32_t(int)> paletteColour;
     std::int16_t* activeMapItem = nullptr;
+    // Item indexes kept by tool windows and dialogs: each follows its item, -1 when it went.
+    std::vector<int*> toolItems;
 };
 
 // The outcome of a deletion.

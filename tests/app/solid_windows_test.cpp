@@ -88,6 +88,7 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     EXPECT_TRUE(s->IsVisible());
     EXPECT_EQ(res::LoadString(271), s->DocumentName());
     EXPECT_EQ(0, s->ParameterLinked);
+    EXPECT_NE(nullptr, s->Notebook());  // a document window, as the 3D window's dependent one
     ASSERT_EQ(0, s->LastIndex());
     const PlotItem& it = s->Item(0);
     EXPECT_EQ(kItemRevolution, it.Type);

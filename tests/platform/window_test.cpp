@@ -140,6 +140,22 @@ TEST(Window, CloseAsksCanCloseAndDestroysOnce) {
     EXPECT_EQ(w.destroyed, 1);
 }
 
+// The drawing area gets the size asked for also when it is asked before the window is shown.
+TEST(Window, ClientSizeSetBeforeTheFirstShowHolds) {
+    for (const bool showFirst : {false, true}) {
+        TBaseFrame w;
+        ASSERT_TRUE(w.Create());
+        if (showFirst) w.Show();
+        w.SetClientSize(TSize(320, 240));
+        if (!showFirst) w.Show();
+        ProcessPendingEvents();
+        const TRect r = w.GetClientRect();
+        EXPECT_EQ(320, r.Width()) << showFirst;
+        EXPECT_EQ(240, r.Height()) << showFirst;
+        w.Destroy();
+    }
+}
+
 TEST(Window, PaintDrawsThroughDeviceContextOverBackground) {
     struct TClient : TWindow {
         TClient() : TWindow(nullptr) {}

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/binary_codec.h"
 #include "base/random.h"
+#include "document/derived_ops.h"
 #include "formula/core/constants.h"
+#include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -419,6 +423,77 @@ TEST(LevelSearch, UsesTheWindowsGenerator) {
         starts.push_back(xs);
     }
     EXPECT_EQ(starts[0], starts[1]);
+}
+
+// The level plotter and the level values dialog follow their items when the inventory deletes or
+// exchanges items; a tool whose item went is hidden and shows nothing.
+TEST_F(LevelPlotter, ToolsFollowTheirItemsAndHideWhenTheyGo) {
+    dialog().PressButton(IDCANCEL);  // no new item while the dialog edits the inventory
+    const int m = w().Surface(kCmExplicitSurface, "EQUA301", 213, "x+y");
+    ASSERT_EQ(1, m);
+    w().OpenLevelDialog(n);
+    ASSERT_TRUE(w().OpenLevelPlotter(m, kLevelZ, 1, false, false, false, true));
+    TLevelWin& plotter = *w().LevelPlotter;
+    ASSERT_TRUE(plotter.IsVisible());
+    ASSERT_EQ(n, dialog().Item());
+    // Exchanged: each tool keeps its surface.
+    ASSERT_TRUE(w().SwapItems(0, 1));
+    w().InventoryChanged(false);
+    EXPECT_EQ(0, plotter.ShownItem);
+    EXPECT_EQ(1, dialog().Item());
+    // The paraboloid goes: its dialog closes (and the plotter with it, as its "ok" does); the
+    // plotter's plane follows to index 0.
+    DeleteItems(w(), {1});
+    w().ItemsDeleted();
+    EXPECT_EQ(-1, dialog().Item());
+    EXPECT_FALSE(dialog().IsVisible());
+    EXPECT_EQ(0, plotter.ShownItem);
+    ASSERT_TRUE(w().OpenLevelPlotter(plotter.ShownItem, kLevelZ, 1, false, false, false, true));
+    EXPECT_TRUE(plotter.IsVisible());
+    // The plotter's own surface goes: hidden, on no item.
+    DeleteItems(w(), {0});
+    w().ItemsDeleted();
+    EXPECT_EQ(-1, plotter.ShownItem);
+    EXPECT_FALSE(plotter.IsVisible());
+    // Reopened on a new item, both work again.
+    n = w().Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+    ASSERT_EQ(0, n);
+    w().OpenLevelDialog(n);
+    EXPECT_EQ(n, dialog().Item());
+    EXPECT_TRUE(dialog().IsVisible());
+    Values("1", "1", "3", "3");
+    dialog().PressButton(kCmLevelAuto);
+    EXPECT_EQ(n, plotter.ShownItem);
+    EXPECT_TRUE(plotter.IsVisible());
+    EXPECT_GE(Records(), 3);
+}
+
+// The level windows go with their 3D window and write "lev.ini"; the next level plotter made by
+// a window that reads settings starts from it.
+TEST(LevelPlotterSettings, LevIniIsWrittenWhenThe3DWindowGoes) {
+    const std::string path = ConfigFile("lev.ini");
+    std::remove(path.c_str());
+    {
+        test::ShownWindow<TLevel3Win> shown;
+        TLevel3Win& w = shown.w;
+        const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 1, false, false, false, false));
+        w.LevelPlotter->ProcessCommand(kModeCoordinates);
+        ASSERT_EQ(kModeCoordinates, w.LevelPlotter->mouseMode);
+    }
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(readWholeFile(path, bytes, 1 << 20));
+    EXPECT_GT(bytes.size(), 2000u);
+    {
+        test::ShownWindow<TLevel3Win> shown;
+        TLevel3Win& w = shown.w;
+        w.loadSettings = true;
+        const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
+        ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 1, false, false, false, false));
+        EXPECT_EQ(kModeCoordinates, w.LevelPlotter->mouseMode);
+        w.loadSettings = false;
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "plot3d/obs_dlg.h"
 #include "plot3d/plot_s_win.h"
 #include "plot3d/plot3_win.h"
+#include "shell/companions.h"
 #include "tests/canvas/core/export_test_support.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
@@ -506,9 +507,14 @@ TEST_F(View3D, RecentreModeRecentresOnlyWithTheRightButton) {
 // ---- the dependent window ----
 
 TEST_F(View3D, DependentWindowFollowsAndIsReopenedEmpty) {
+    const TCompanionServices saved = CompanionServices();
+    InstallCompanionServices();
     w.ProcessCommand(kCmDependent3DWindow);
+    CompanionServices() = saved;
     TPlotSWin* d = w.DependentWindow;
     ASSERT_NE(nullptr, d);
+    // A document window like those the frame opens: it has its notebook.
+    EXPECT_NE(nullptr, d->Notebook());
     EXPECT_TRUE(d->IsVisible());
     EXPECT_EQ("animlink.kx3", DependentWindowName3D());
     EXPECT_NE(std::string::npos, d->GetCaption().find("animlink")) << d->GetCaption();

@@ -432,6 +432,56 @@ TEST(Plot3Win, AKx3FileOpensWithItsItemsAndOneThatCannotBeReadNeverTakesItsName)
     }
 }
 
+// A window is set up with its scene framed one step out; a file after version 11 keeps the box
+// it stored, and only the view is fitted to that box.
+TEST(Plot3Win, SetUpFramesTheSceneOneStepOutAndAStoredBoxStays) {
+    RegisterPlot3Window();
+    PlotFrameHooks() = {};
+    test::TempDir dir;
+    const std::string path = dir.file("caja.kx3");
+    // The half-height the fit gives now, over the half-height the window shows.
+    const auto stepsOut = [](TPlot3Win& w) {
+        const Real shown = w.view.halfHeight;
+        const Real cx = w.view.centreX, cy = w.view.centreY;
+        w.FitWindowToBox();
+        EXPECT_NEAR(double(cx), double(w.view.centreX), 1e-12);
+        EXPECT_NEAR(double(cy), double(w.view.centreY), 1e-12);
+        return double(shown / w.view.halfHeight);
+    };
+    {
+        TTest3Win w;
+        ASSERT_TRUE(w.Create());
+        // Empty: the box of the axis tips, 0..2.
+        EXPECT_EQ(0, w.ViewBoxMin.x);
+        EXPECT_EQ(2, w.ViewBoxMax.z);
+        EXPECT_FALSE(w.IsModified());
+        EXPECT_NEAR(1.4, stepsOut(w), 1e-9);
+        TDialogDriver driver;
+        driver.Expect("EQUA301").Press(IDOK);
+        w.ProcessCommand(kCmExplicitSurface);
+        ASSERT_EQ(0, w.LastIndex());
+        // A box that the items would not give.
+        w.ViewBoxMin = Vec3(-7, -6, -5);
+        w.ViewBoxMax = Vec3(7, 8, 9);
+        driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+        w.Destroy();
+    }
+    TPlotFrame frame(nullptr, "Marlith");
+    TDialogDriver driver;
+    TPlot3Win* w = OpenThroughFrame(frame, path);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, w->LastIndex());
+    EXPECT_EQ(-7, w->ViewBoxMin.x);
+    EXPECT_EQ(-5, w->ViewBoxMin.z);
+    EXPECT_EQ(8, w->ViewBoxMax.y);
+    EXPECT_EQ(9, w->ViewBoxMax.z);
+    EXPECT_FALSE(w->IsModified());
+    EXPECT_NEAR(1.4, stepsOut(*w), 1e-9);
+    EXPECT_TRUE(driver.Unexpected().empty());
+    Close(w);
+}
+
 TEST(Plot3Win, LauncherMakesTheWindow) {
     RegisterPlot3Window();
     ASSERT_TRUE(bool(WindowMakers().plot3D));

@@ -58,7 +58,9 @@ int Run(const std::string& secondsText) {
         w.IntersectionPlane->axis.axes = 1;
         w.IntersectionPlane->InvalidateLayer(1);
         w.IntersectionPlane->Invalidate(false);
-        w.Invalidate(false);
+        // The 3D view draws the circle found (an implicit surface itself shows only the level
+        // curves searched on it, and the sphere has none here).
+        w.RedrawSceneNow();
     } else {
         {
             TDialogDriver d;

@@ -13,6 +13,7 @@
 #include "plot3d/level_dialog.h"
 #include "plot3d/plot_s_win.h"
 #include "resources/core/resources.h"
+#include "shell/companions.h"
 #include "tests/plot2d/window_2d.h"
 
 namespace marlith {
@@ -81,7 +82,10 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     TSurfDlg& d = OpenSurface();
     Select(d, line);
     Type(d, {{kArcFromEdit, "0"}, {kArcToEdit, "1@B"}, {kAngleFromEdit, "0"}, {kAngleToEdit, "10"}});
+    const TCompanionServices saved = CompanionServices();
+    InstallCompanionServices();
     d.PressButton(kShowSurfaceButton);
+    CompanionServices() = saved;
     EXPECT_EQ("", Message());
     TPlotSWin* s = SurfaceWindow();
     ASSERT_NE(nullptr, s);

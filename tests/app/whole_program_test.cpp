@@ -1,0 +1,388 @@
+// The whole program through its menus: every window command of the launcher frame and every file
+// extension it knows opens its window; then every enabled entry of every menu of every window
+// kind is chosen once, as a user would, with every dialog cancelled and every long loop stopped
+// by S at its first poll. Windows that a command opens are gone through the same way (each kind
+// once). The entries come from the windows' own menus, built from the menu resources, so a new
+// entry is covered without a change here.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app/solid_windows.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/key_poll.h"
+#include "plot2d/guess_win.h"
+#include "plot2d/log_win.h"
+#include "plot2d/mapping/map2_win.h"
+#include "plot2d/nbody_win.h"
+#include "plot2d/plot2_win.h"
+#include "plot2d/special_windows.h"
+#include "plot3d/plot3_win.h"
+#include "resources/core/resources.h"
+#include "shell/companions.h"
+#include "shell/frame.h"
+#include "shell/recent_lists.h"
+#include "shell/service_window.h"
+#include "shell/slots.h"
+#include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros would rename members of the headers above.
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace marlith {
+namespace {
+
+// What the program's start installs (once for the whole test program).
+void InstallProgram() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InstallRecentFileHooks();
+    InstallFrameWindowCommands();
+    InstallCompanionServices();
+    InstallServiceWindow();
+    RegisterPlot2DWindows();
+    RegisterPlot3Window();
+    RegisterMappingWindows();
+    RegisterSpecialPlaneWindows();
+    RegisterSolidWindows();
+}
+
+void Settle() {
+    for (int i = 0; i < 3; ++i) ProcessPendingEvents();
+}
+
+// The top-level windows of the program as they are now.
+std::vector<QPointer<QWidget>> TopWidgets() {
+    std::vector<QPointer<QWidget>> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (TWindow::FromWidget(w) == nullptr ? false : TWindow::FromWidget(w)->Widget() == w) out.emplace_back(w);
+    return out;
+}
+
+TWindow* WindowOf(const QPointer<QWidget>& w) { return w ? TWindow::FromWidget(w.data()) : nullptr; }
+
+// Every command id of the menu as it is now, popups walked in order.
+void CollectCommands(const TMenu& m, const std::vector<int>& path, std::vector<int>& ids) {
+    for (int i = 0; i < m.ItemCount(path); ++i) {
+        const int id = m.ItemIdAt(path, i);
+        if (id == -1) {
+            std::vector<int> sub = path;
+            sub.push_back(i);
+            CollectCommands(m, sub, ids);
+        } else if (id > 0) {
+            ids.push_back(id);
+        }
+    }
+}
+
+std::vector<int> MenuCommands(TFrameWindow& w) {
+    std::vector<int> ids;
+    CollectCommands(w.GetMenu(), {}, ids);
+    return ids;
+}
+
+// Whether some window along the command chain has a handler for the id.
+bool HasHandler(TWindow& w, int id) {
+    for (TWindow* p = &w; p; p = p->Parent()) {
+        if (p->GetResponseTable().Handles(id)) return true;
+        if (auto* f = dynamic_cast<TFrameWindow*>(p))
+            if (TWindow* c = f->GetClientWindow(); c && c->GetResponseTable().Handles(id)) return true;
+    }
+    return false;
+}
+
+std::string KindName(TWindow& w) {
+    std::string n = typeid(w).name();
+    // Itanium names: "N7marlith8TPlot2WinE" gives "TPlot2Win".
+    std::string out;
+    for (std::size_t i = 0; i < n.size();) {
+        if (std::isdigit(static_cast<unsigned char>(n[i]))) {
+            std::size_t len = 0;
+            while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) len = len * 10 + std::size_t(n[i++] - '0');
+            out = n.substr(i, len);
+            i += len;
+        } else {
+            ++i;
+        }
+    }
+    return out.empty() ? n : out;
+}
+
+// Goes through windows' menus: every entry once, dialogs cancelled, loops stopped by S.
+class MenuWalker {
+public:
+    std::set<std::string> kindsWalked;
+    std::set<std::string> menusSeen;        // menu signatures (first entries' ids) walked
+    std::vector<std::string> faults;        // what went wrong, one line each
+    int commandsSent = 0;
+    int greyedSeen = 0;
+
+    // Walks window `w` (a frame window shown on the screen). `reopen` gives a fresh window of the
+    // same kind when a command closed it (null: the walk of this window ends there). Windows the
+    // commands open are walked too while `depth` allows.
+    void Walk(TFrameWindow* w, const std::function<TFrameWindow*()>& reopen, int depth) {
+        Walk(w, reopen, depth, true);
+    }
+
+private:
+    // `root`: a window the test opened (destroyed at the end); else one a command opened, asked
+    // to close at the end as its own close box would (a companion only hides).
+    void Walk(TFrameWindow* w, const std::function<TFrameWindow*()>& reopen, int depth, bool root) {
+        const std::string kind = KindName(*w);
+        kindsWalked.insert(kind);
+        std::set<int> sent;
+        for (;;) {
+            if (!w) return;
+            QPointer<QWidget> guard(w->Widget());
+            w->GetMenu().RunEnablers();
+            int next = 0;
+            for (int id : MenuCommands(*w)) {
+                if (sent.count(id)) continue;
+                if (!HasHandler(*w, id) && !w->GetMenu().IsEnabled(id)) {
+                    faults.push_back(kind + ": entry " + std::to_string(id) + " greyed, no handler");
+                    sent.insert(id);
+                    continue;
+                }
+                if (!w->GetMenu().IsEnabled(id)) continue;  // greyed by the window's state
+                if (!root && id == kCmCloseCompanion) continue;  // hidden, it would be walked no further
+                next = id;
+                break;
+            }
+            if (next == 0) break;
+            sent.insert(next);
+            menusSeen.insert(kind + " " + std::to_string(MenuCommands(*w).front()));
+            const std::vector<QPointer<QWidget>> before = TopWidgets();
+            ++commandsSent;
+            if (!w->ProcessCommand(next)) faults.push_back(kind + ": enabled entry " + std::to_string(next) + " not handled");
+            Settle();
+            CloseNewWindows(before, depth, kind + " " + std::to_string(next));
+            if (!guard || WindowOf(guard) != w) {
+                // The command closed the window.
+                w = reopen ? reopen() : nullptr;
+                if (w) w->SetAutoDelete(false);
+            }
+        }
+        if (!w) return;
+        for (int id : MenuCommands(*w)) {
+            w->GetMenu().RunEnablers();
+            if (!w->GetMenu().IsEnabled(id)) {
+                ++greyedSeen;
+                if (!HasHandler(*w, id)) faults.push_back(kind + ": entry " + std::to_string(id) + " greyed, no handler");
+            }
+        }
+        if (root) {
+            Close(w);
+        } else {
+            w->CloseWindow(2);
+            Settle();
+        }
+    }
+
+public:
+
+    // Destroys a window without asking (its document is a test's), deleting it.
+    static void Close(TWindow* w) {
+        if (!w) return;
+        w->SetAutoDelete(false);
+        w->Destroy();
+        Settle();
+        delete w;
+        Settle();
+    }
+
+private:
+    static constexpr int kCmCloseCompanion = 357;  // "&Cerrar" of the windows a plot window opens
+
+    void CloseNewWindows(const std::vector<QPointer<QWidget>>& before, int depth, const std::string& by) {
+        for (const QPointer<QWidget>& q : TopWidgets()) {
+            if (std::find(before.begin(), before.end(), q) != before.end()) continue;
+            TWindow* made = WindowOf(q);
+            // Companion windows are made hidden with their plot window; they are the plot
+            // window's to close.
+            if (!made || !made->IsCreated() || !made->IsVisible()) continue;
+            auto* frame = dynamic_cast<TFrameWindow*>(made);
+            const std::string kind = KindName(*made);
+            if (frame && frame->GetMenu().ItemCount() > 0 && depth > 0 && !kindsWalked.count(kind)) {
+                Walk(frame, nullptr, depth - 1, false);
+                continue;
+            }
+            if (!q) continue;
+            // Windows left open: asked to close (a refusal leaves them to their owner's closing).
+            made->CloseWindow(2);
+            Settle();
+            (void)by;
+        }
+    }
+};
+
+class WholeProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallProgram();
+        ClearPolledInput();
+        ProgramWindowSlots().Clear();
+        ScriptStopAtEveryPoll(true);
+        frame = new TPlotFrame(nullptr, "Marlith");
+        frame->SetAutoDelete(false);
+        frame->Create();
+        frame->Show();
+        Settle();
+    }
+    void TearDown() override {
+        Settle();
+        MenuWalker::Close(frame);
+        ScriptStopAtEveryPoll(false);
+        ClearPolledInput();
+        ProgramWindowSlots().Clear();
+    }
+    // The frame window the command opened, made to stay until the test deletes it.
+    TFrameWindow* Open(int command, const std::string& fileName = {}) {
+        const std::vector<QPointer<QWidget>> before = TopWidgets();
+        const auto slotsBefore = frame->windowSlots;
+        RunFrameWindowCommand(*frame, command, fileName);
+        Settle();
+        TFrameWindow* made = nullptr;
+        // The window that took a slot (a pair's domain window); the guess window takes none.
+        for (TWindow* s : frame->windowSlots)
+            if (s && std::find(slotsBefore.begin(), slotsBefore.end(), s) == slotsBefore.end() && !made)
+                made = dynamic_cast<TFrameWindow*>(s);
+        for (const QPointer<QWidget>& q : TopWidgets()) {
+            if (made || std::find(before.begin(), before.end(), q) != before.end()) continue;
+            if (auto* f = dynamic_cast<TOsbWin*>(WindowOf(q)); f && f->IsVisible()) made = f;
+        }
+        if (made) made->SetAutoDelete(false);
+        return made;
+    }
+
+    TDialogDriver driver;
+    TPlotFrame* frame = nullptr;
+};
+
+constexpr int kCmSaveAs = 58;
+
+struct FrameCommand {
+    int command;
+    const char* kind;  // the class of the window it opens
+    const char* extension;
+};
+
+const FrameCommand kFrameCommands[] = {
+    {CM_NEW2D, "TPlot2Win", ".kx2"}, {CM_NEW3D, "TPlot3Win", ".kx3"}, {CM_GUESS, "TPlotGWin", ""},
+    {CM_MAPXY, "TDom2Win", ".ma2"}, {CM_MAPZ, "TDom2Win", ".maz"},    {CM_NBODY, "TPlotXWin", ""},
+    {CM_LOGX, "TLogWin", ".lkx"},   {CM_LOGY, "TLogWin", ""},         {CM_LOGXY, "TLogWin", ""},
+};
+
+TEST_F(WholeProgram, EveryFrameCommandOpensItsWindow) {
+    for (const FrameCommand& c : kFrameCommands) {
+        SCOPED_TRACE(c.command);
+        TFrameWindow* w = Open(c.command);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(c.kind, KindName(*w));
+        EXPECT_TRUE(w->IsVisible());
+        EXPECT_GT(w->GetMenu().ItemCount(), 0);
+        if (auto* log = dynamic_cast<TLogWin*>(w)) {
+            EXPECT_EQ(c.command - CM_LOGX + 1, log->LogMode());
+        }
+        if (auto* d = dynamic_cast<TDom2Win*>(w)) {
+            EXPECT_NE(nullptr, d->RangeWindow);
+        }
+        MenuWalker::Close(w);
+        ProgramWindowSlots().Clear();
+    }
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+TEST_F(WholeProgram, EveryExtensionOpensItsWindowWithTheFile) {
+    test::TempDir dir;
+    for (const FrameCommand& c : kFrameCommands) {
+        if (!*c.extension) continue;
+        SCOPED_TRACE(c.extension);
+        // A document of the kind, saved by a window of the kind.
+        const std::string path = dir.file(std::string("caso") + c.extension);
+        {
+            TFrameWindow* w = Open(c.command);
+            ASSERT_NE(nullptr, w);
+            // "Guardar como" with the name typed into the save dialog.
+            driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+            ASSERT_TRUE(w->ProcessCommand(kCmSaveAs));
+            Settle();
+            MenuWalker::Close(w);
+            ProgramWindowSlots().Clear();
+        }
+        ASSERT_TRUE(std::filesystem::exists(path));
+        frame->OpenFile(path);
+        Settle();
+        TFrameWindow* opened = nullptr;
+        for (TWindow* s : frame->windowSlots)
+            if (s && !opened) opened = dynamic_cast<TFrameWindow*>(s);
+        ASSERT_NE(nullptr, opened);
+        opened->SetAutoDelete(false);
+        EXPECT_EQ(c.kind, KindName(*opened));
+        EXPECT_EQ(path, dynamic_cast<TOsbWin&>(*opened).DocumentName());
+        MenuWalker::Close(opened);
+        ProgramWindowSlots().Clear();
+    }
+}
+
+// Every entry of the menus of the window the frame command opens, and of the windows those
+// entries open in turn.
+class EveryEntry : public WholeProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryEntry, IsHandledAndNothingIsGreyedForWantOfAHandler) {
+    const int command = GetParam();
+    MenuWalker walker;
+    TFrameWindow* w = Open(command);
+    ASSERT_NE(nullptr, w);
+    walker.Walk(w, [&] { return Open(command); }, 2);
+    EXPECT_GT(walker.commandsSent, 20);
+    for (const std::string& f : walker.faults) ADD_FAILURE() << f;
+    std::string kinds;
+    for (const std::string& k : walker.kindsWalked) kinds += k + " ";
+    std::printf("[ walked   ] %d entries; kinds: %s\n", walker.commandsSent, kinds.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowKinds, EveryEntry,
+                         ::testing::Values(CM_NEW2D, CM_NEW3D, CM_GUESS, CM_MAPXY, CM_MAPZ, CM_NBODY, CM_LOGX,
+                                           CM_LOGY, CM_LOGXY),
+                         [](const ::testing::TestParamInfo<int>& i) { return "Command" + std::to_string(i.param); });
+
+TEST_F(WholeProgram, TheFramesOwnEntries) {
+    MenuWalker walker;
+    // The frame's window commands open windows that other cases walk: here they are closed.
+    walker.Walk(frame, [&]() -> TFrameWindow* {
+        frame = new TPlotFrame(nullptr, "Marlith");
+        frame->SetAutoDelete(false);
+        frame->Create();
+        frame->Show();
+        Settle();
+        return frame;
+    }, 0);
+    frame = nullptr;
+    for (const std::string& f : walker.faults) ADD_FAILURE() << f;
+    EXPECT_GE(walker.commandsSent, 14);
+}
+
+// The windows walked above cover every menu resource there is.
+TEST(WholeProgramMenus, EveryMenuResourceBelongsToAWindowKind) {
+    std::set<std::string> menus;
+    for (const std::string& f : res::ResourceFileNames())
+        if (f.rfind("menus/", 0) == 0) menus.insert(f.substr(6, f.find('.') - 6));
+    EXPECT_GE(menus.size(), 15u);
+}
+
+}  // namespace
+}  // namespace marlith

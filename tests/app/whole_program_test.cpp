@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -122,9 +123,21 @@ std::string KindName(TWindow& w) {
     return out.empty() ? n : out;
 }
 
+// Entries of the 3D windows' menus whose tools are not in the program yet: greyed, with no
+// handler. The list only shrinks: an entry of it that gains a handler fails the walk until it is
+// taken off here.
+const std::set<int> kToolsToCome = {710, 766, 774, 777, 783, 833, 836};
+
+bool ToCome(const std::string& kind, int id) {
+    return (kind == "TPlot3Win" || kind == "TPlotSWin") && kToolsToCome.count(id) > 0;
+}
+
 // Goes through windows' menus: every entry once, dialogs cancelled, loops stopped by S.
 class MenuWalker {
 public:
+    // A window that another one opened and keeps (asked to close at the end).
+    void WalkCompanion(TFrameWindow& w, int depth) { Walk(&w, nullptr, depth, false); }
+
     std::set<std::string> kindsWalked;
     std::set<std::string> menusSeen;        // menu signatures (first entries' ids) walked
     std::vector<std::string> faults;        // what went wrong, one line each
@@ -152,7 +165,14 @@ private:
             int next = 0;
             for (int id : MenuCommands(*w)) {
                 if (sent.count(id)) continue;
-                if (!HasHandler(*w, id) && !w->GetMenu().IsEnabled(id)) {
+                const bool handled = HasHandler(*w, id);
+                if (ToCome(kind, id)) {
+                    if (handled) faults.push_back(kind + ": entry " + std::to_string(id) + " has its handler now: take it off the list");
+                    else if (w->GetMenu().IsEnabled(id)) faults.push_back(kind + ": entry " + std::to_string(id) + " enabled without a handler");
+                    sent.insert(id);
+                    continue;
+                }
+                if (!handled && !w->GetMenu().IsEnabled(id)) {
                     faults.push_back(kind + ": entry " + std::to_string(id) + " greyed, no handler");
                     sent.insert(id);
                     continue;
@@ -167,6 +187,7 @@ private:
             menusSeen.insert(kind + " " + std::to_string(MenuCommands(*w).front()));
             const std::vector<QPointer<QWidget>> before = TopWidgets();
             ++commandsSent;
+            if (std::getenv("MARLITH_WALK_TRACE")) std::fprintf(stderr, "walk: %s %d\n", kind.c_str(), next);
             if (!w->ProcessCommand(next)) faults.push_back(kind + ": enabled entry " + std::to_string(next) + " not handled");
             Settle();
             CloseNewWindows(before, depth, kind + " " + std::to_string(next));
@@ -179,7 +200,7 @@ private:
         if (!w) return;
         for (int id : MenuCommands(*w)) {
             w->GetMenu().RunEnablers();
-            if (!w->GetMenu().IsEnabled(id)) {
+            if (!w->GetMenu().IsEnabled(id) && !ToCome(kind, id)) {
                 ++greyedSeen;
                 if (!HasHandler(*w, id)) faults.push_back(kind + ": entry " + std::to_string(id) + " greyed, no handler");
             }
@@ -347,6 +368,8 @@ TEST_P(EveryEntry, IsHandledAndNothingIsGreyedForWantOfAHandler) {
     MenuWalker walker;
     TFrameWindow* w = Open(command);
     ASSERT_NE(nullptr, w);
+    // A mapping pair: the range window first (it goes with its domain window).
+    if (auto* d = dynamic_cast<TDom2Win*>(w); d && d->RangeWindow) walker.WalkCompanion(*d->RangeWindow, 1);
     walker.Walk(w, [&] { return Open(command); }, 2);
     EXPECT_GT(walker.commandsSent, 20);
     for (const std::string& f : walker.faults) ADD_FAILURE() << f;

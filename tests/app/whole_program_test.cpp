@@ -66,11 +66,13 @@ void Settle() {
     for (int i = 0; i < 3; ++i) ProcessPendingEvents();
 }
 
-// The top-level windows of the program as they are now.
-std::vector<QPointer<QWidget>> TopWidgets() {
+// The top-level windows of the program as they are now (`shown`: only those on the screen).
+std::vector<QPointer<QWidget>> TopWidgets(bool shown = false) {
     std::vector<QPointer<QWidget>> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (TWindow::FromWidget(w) == nullptr ? false : TWindow::FromWidget(w)->Widget() == w) out.emplace_back(w);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        TWindow* t = TWindow::FromWidget(w);
+        if (t && t->Widget() == w && (!shown || w->isVisible())) out.emplace_back(w);
+    }
     return out;
 }
 
@@ -94,6 +96,61 @@ std::vector<int> MenuCommands(TFrameWindow& w) {
     std::vector<int> ids;
     CollectCommands(w.GetMenu(), {}, ids);
     return ids;
+}
+
+// The entries of a menu as id and text (with the shortcut text), popups walked in order.
+using Entries = std::set<std::pair<int, std::string>>;
+
+std::string EntryText(const std::string& text) { return text; }
+
+void ResourceEntries(const std::vector<res::MenuItem>& items, Entries& out) {
+    for (const res::MenuItem& i : items) {
+        if (i.kind == res::MenuItem::Kind::Popup) ResourceEntries(i.items, out);
+        else if (i.kind == res::MenuItem::Kind::Command) out.insert({i.id, EntryText(i.text)});
+    }
+}
+
+void LiveEntries(const TMenu& m, const std::vector<int>& path, Entries& out) {
+    for (int i = 0; i < m.ItemCount(path); ++i) {
+        const int id = m.ItemIdAt(path, i);
+        if (id == -1) {
+            std::vector<int> sub = path;
+            sub.push_back(i);
+            LiveEntries(m, sub, out);
+        } else if (id > 0) {
+            out.insert({id, EntryText(m.ItemTextAt(path, i))});
+        }
+    }
+}
+
+// The names of the compiled-in menu resources.
+std::vector<std::string> MenuResourceNames() {
+    std::vector<std::string> names;
+    for (const std::string& f : res::ResourceFileNames())
+        if (f.rfind("menus/", 0) == 0) names.push_back(f.substr(6, f.find('.') - 6));
+    return names;
+}
+
+// The menu resources the window's menu may have been built from: those sharing the most entries
+// (ids with their texts) with it (two resources may be alike entry for entry).
+std::vector<std::string> MenuResourcesOf(TFrameWindow& w) {
+    Entries have;
+    LiveEntries(w.GetMenu(), {}, have);
+    std::vector<std::string> best;
+    double bestScore = 0;
+    for (const std::string& name : MenuResourceNames()) {
+        Entries entries;
+        if (const res::MenuResource* m = res::FindMenu(name)) ResourceEntries(m->items, entries);
+        int common = 0;
+        for (const auto& e : entries) common += have.count(e) ? 1 : 0;
+        const double score = double(common) / double(entries.size() + have.size() - common + 1);
+        if (score > bestScore) {
+            bestScore = score;
+            best.clear();
+        }
+        if (score == bestScore && score > 0) best.push_back(name);
+    }
+    return best;
 }
 
 // Whether some window along the command chain has a handler for the id.
@@ -139,7 +196,7 @@ public:
     void WalkCompanion(TFrameWindow& w, int depth) { Walk(&w, nullptr, depth, false); }
 
     std::set<std::string> kindsWalked;
-    std::set<std::string> menusSeen;        // menu signatures (first entries' ids) walked
+    std::set<std::string> menusSeen;        // menu resources whose entries were chosen
     std::vector<std::string> faults;        // what went wrong, one line each
     int commandsSent = 0;
     int greyedSeen = 0;
@@ -157,6 +214,7 @@ private:
     void Walk(TFrameWindow* w, const std::function<TFrameWindow*()>& reopen, int depth, bool root) {
         const std::string kind = KindName(*w);
         kindsWalked.insert(kind);
+        for (const std::string& m : MenuResourcesOf(*w)) menusSeen.insert(m);
         std::set<int> sent;
         for (;;) {
             if (!w) return;
@@ -184,8 +242,10 @@ private:
             }
             if (next == 0) break;
             sent.insert(next);
-            menusSeen.insert(kind + " " + std::to_string(MenuCommands(*w).front()));
-            const std::vector<QPointer<QWidget>> before = TopWidgets();
+            for (const std::string& m : MenuResourcesOf(*w)) menusSeen.insert(m);
+            // Companion windows are made hidden with their plot window: one the command shows
+            // counts as opened by it.
+            const std::vector<QPointer<QWidget>> before = TopWidgets(true);
             ++commandsSent;
             if (std::getenv("MARLITH_WALK_TRACE")) std::fprintf(stderr, "walk: %s %d\n", kind.c_str(), next);
             if (!w->ProcessCommand(next)) faults.push_back(kind + ": enabled entry " + std::to_string(next) + " not handled");
@@ -359,6 +419,16 @@ TEST_F(WholeProgram, EveryExtensionOpensItsWindowWithTheFile) {
     }
 }
 
+// The menu resources and where the walk meets them: the frame command whose window (or a window
+// it opens, or a menu it switches to) shows it; 0: the frame itself; -1: not reached by a walk
+// that cancels every dialog (the window needs an item made through a dialog first).
+const std::map<std::string, int> kMenuHomes = {
+    {"PLOTMENU", 0},          {"PLOT2MENU", CM_NEW2D}, {"LAGMENU", CM_NEW2D},  {"TEXTMENU", CM_NEW2D},
+    {"TABLEMENU", CM_NEW2D},  {"DATAMENU", CM_NEW2D},  {"TXMENU", CM_NEW2D},   {"NOTEMENU", CM_NEW2D},
+    {"PLOT3MENU", CM_NEW3D},  {"GUESSMENU", CM_GUESS}, {"DOM2MENU", CM_MAPXY}, {"RAN2MENU", CM_MAPXY},
+    {"LOGMENU", CM_LOGX},     {"COLWMENU", CM_NBODY},  {"LEVELMENU", -1},      {"RDSMENU", -1},
+};
+
 // Every entry of the menus of the window the frame command opens, and of the windows those
 // entries open in turn.
 class EveryEntry : public WholeProgram, public ::testing::WithParamInterface<int> {};
@@ -373,9 +443,14 @@ TEST_P(EveryEntry, IsHandledAndNothingIsGreyedForWantOfAHandler) {
     walker.Walk(w, [&] { return Open(command); }, 2);
     EXPECT_GT(walker.commandsSent, 20);
     for (const std::string& f : walker.faults) ADD_FAILURE() << f;
-    std::string kinds;
+    for (const auto& [menu, home] : kMenuHomes)
+        if (home == command) {
+            EXPECT_TRUE(walker.menusSeen.count(menu)) << menu << " not walked";
+        }
+    std::string kinds, menus;
     for (const std::string& k : walker.kindsWalked) kinds += k + " ";
-    std::printf("[ walked   ] %d entries; kinds: %s\n", walker.commandsSent, kinds.c_str());
+    for (const std::string& m : walker.menusSeen) menus += m + " ";
+    std::printf("[ walked   ] %d entries; kinds: %s; menus: %s\n", walker.commandsSent, kinds.c_str(), menus.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowKinds, EveryEntry,
@@ -397,14 +472,15 @@ TEST_F(WholeProgram, TheFramesOwnEntries) {
     frame = nullptr;
     for (const std::string& f : walker.faults) ADD_FAILURE() << f;
     EXPECT_GE(walker.commandsSent, 14);
+    EXPECT_TRUE(walker.menusSeen.count("PLOTMENU"));
 }
 
-// The windows walked above cover every menu resource there is.
-TEST(WholeProgramMenus, EveryMenuResourceBelongsToAWindowKind) {
-    std::set<std::string> menus;
-    for (const std::string& f : res::ResourceFileNames())
-        if (f.rfind("menus/", 0) == 0) menus.insert(f.substr(6, f.find('.') - 6));
-    EXPECT_GE(menus.size(), 15u);
+// Every menu resource compiled in has its place in the walk's table, so a new one is walked (or
+// listed as not reachable) from the day it comes.
+TEST(WholeProgramMenus, EveryMenuResourceHasItsPlaceInTheWalk) {
+    const std::vector<std::string> names = MenuResourceNames();
+    EXPECT_GE(names.size(), 15u);
+    for (const std::string& name : names) EXPECT_TRUE(kMenuHomes.count(name)) << name;
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "plot2d/nbody_win.h"
 #include "plot2d/plot2_win.h"
 #include "plot2d/special_windows.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
 #include "plot3d/plot3_win.h"
 #include "resources/core/resources.h"
 #include "shell/companions.h"
@@ -421,13 +423,45 @@ TEST_F(WholeProgram, EveryExtensionOpensItsWindowWithTheFile) {
 
 // The menu resources and where the walk meets them: the frame command whose window (or a window
 // it opens, or a menu it switches to) shows it; 0: the frame itself; -1: not reached by a walk
-// that cancels every dialog (the window needs an item made through a dialog first).
+// that cancels every dialog; -3: walked by its own case below (the window needs an item made
+// through a dialog first).
 const std::map<std::string, int> kMenuHomes = {
     {"PLOTMENU", 0},          {"PLOT2MENU", CM_NEW2D}, {"LAGMENU", CM_NEW2D},  {"TEXTMENU", CM_NEW2D},
     {"TABLEMENU", CM_NEW2D},  {"DATAMENU", CM_NEW2D},  {"TXMENU", CM_NEW2D},   {"NOTEMENU", CM_NEW2D},
     {"PLOT3MENU", CM_NEW3D},  {"GUESSMENU", CM_GUESS}, {"DOM2MENU", CM_MAPXY}, {"RAN2MENU", CM_MAPXY},
-    {"LOGMENU", CM_LOGX},     {"COLWMENU", CM_NBODY},  {"LEVELMENU", -1},      {"RDSMENU", -1},
+    {"LOGMENU", CM_LOGX},     {"COLWMENU", CM_NBODY},  {"LEVELMENU", -3},      {"RDSMENU", -1},
 };
+
+// The level plotter's window needs a surface and its level dialog first: z = x^2 + y^2 typed into
+// the 3D window, then "ver act" of its level dialog.
+TEST_F(WholeProgram, TheLevelPlottersEntries) {
+    TFrameWindow* w = Open(CM_NEW3D);
+    ASSERT_NE(nullptr, w);
+    auto* p3 = dynamic_cast<TPlot3Win*>(w);
+    ASSERT_NE(nullptr, p3);
+    driver.Expect("EQUA301").SetText(213, "xx+yy").Press(IDOK);
+    driver.Expect("AUTOBOXb").Press(IDOK);
+    ASSERT_TRUE(p3->ProcessCommand(kCmExplicitSurface));
+    Settle();
+    p3->OpenLevelDialog(p3->LastIndex());
+    ASSERT_NE(nullptr, p3->LevelDialog);
+    const std::vector<QPointer<QWidget>> before = TopWidgets(true);
+    ScriptStopAtEveryPoll(false);  // the level curves are drawn whole
+    p3->LevelDialog->PressButton(kCmLevelViewCurrent);
+    Settle();
+    ScriptStopAtEveryPoll(true);
+    TLevelWin* level = nullptr;
+    for (const QPointer<QWidget>& q : TopWidgets(true))
+        if (std::find(before.begin(), before.end(), q) == before.end())
+            if (auto* l = dynamic_cast<TLevelWin*>(WindowOf(q)); l && !level) level = l;
+    ASSERT_NE(nullptr, level);
+    MenuWalker walker;
+    walker.WalkCompanion(*level, 1);
+    for (const std::string& f : walker.faults) ADD_FAILURE() << f;
+    EXPECT_TRUE(walker.menusSeen.count("LEVELMENU"));
+    EXPECT_GT(walker.commandsSent, 5);
+    MenuWalker::Close(w);
+}
 
 // Every entry of the menus of the window the frame command opens, and of the windows those
 // entries open in turn.

@@ -254,7 +254,11 @@ private:
             Settle();
             CloseNewWindows(before, depth, kind + " " + std::to_string(next));
             if (!guard || WindowOf(guard) != w) {
-                // The command closed the window.
+                // The command closed the window; the test's own windows are the test's to delete.
+                if (root) {
+                    Settle();
+                    delete w;
+                }
                 w = reopen ? reopen() : nullptr;
                 if (w) w->SetAutoDelete(false);
             }

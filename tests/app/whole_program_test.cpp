@@ -339,18 +339,22 @@ protected:
     // The frame window the command opened, made to stay until the test deletes it.
     TFrameWindow* Open(int command, const std::string& fileName = {}) {
         const std::vector<QPointer<QWidget>> before = TopWidgets();
-        const auto slotsBefore = frame->windowSlots;
         RunFrameWindowCommand(*frame, command, fileName);
         Settle();
+        // The new windows (told apart by their widgets: a new window may take a freed one's
+        // address): the one in a slot first, a pair's domain window before its range window; the
+        // guess window takes no slot.
+        // The frame's slot array may still hold windows already gone: only live windows are
+        // looked at.
+        std::vector<TWindow*> fresh;
+        for (const QPointer<QWidget>& q : TopWidgets())
+            if (std::find(before.begin(), before.end(), q) == before.end()) fresh.push_back(WindowOf(q));
+        const auto isNew = [&](TWindow* t) { return t && std::find(fresh.begin(), fresh.end(), t) != fresh.end(); };
         TFrameWindow* made = nullptr;
-        // The window that took a slot (a pair's domain window); the guess window takes none.
         for (TWindow* s : frame->windowSlots)
-            if (s && std::find(slotsBefore.begin(), slotsBefore.end(), s) == slotsBefore.end() && !made)
-                made = dynamic_cast<TFrameWindow*>(s);
-        for (const QPointer<QWidget>& q : TopWidgets()) {
-            if (made || std::find(before.begin(), before.end(), q) != before.end()) continue;
-            if (auto* f = dynamic_cast<TOsbWin*>(WindowOf(q)); f && f->IsVisible()) made = f;
-        }
+            if (isNew(s) && (!made || KindName(*made) == "TRan2Win")) made = dynamic_cast<TFrameWindow*>(s);
+        for (TWindow* t : fresh)
+            if (auto* f = dynamic_cast<TOsbWin*>(t); !made && f && f->IsVisible()) made = f;
         if (made) made->SetAutoDelete(false);
         return made;
     }
@@ -415,7 +419,8 @@ TEST_F(WholeProgram, EveryExtensionOpensItsWindowWithTheFile) {
         Settle();
         TFrameWindow* opened = nullptr;
         for (TWindow* s : frame->windowSlots)
-            if (s && !opened) opened = dynamic_cast<TFrameWindow*>(s);
+            for (const QPointer<QWidget>& q : TopWidgets())
+                if (s && WindowOf(q) == s && !opened) opened = dynamic_cast<TFrameWindow*>(s);
         ASSERT_NE(nullptr, opened);
         opened->SetAutoDelete(false);
         EXPECT_EQ(c.kind, KindName(*opened));

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -52,6 +53,7 @@ struct Control {
     bool autoCheck = true;
     bool sorted = false;
     int radioGroup = -1;
+    QPointer<QWidget> alive;  // null once the dialog's window is gone
 };
 
 class TDialogWidget : public TForwardWidget<QDialog> {
@@ -89,13 +91,15 @@ struct TDialog::Private {
     bool modal = false;
     bool running = false;
 
+    // A control of the dialog's window; none once that window is gone (a modeless dialog closed
+    // by its user stays in its owner's keeping, and must not reach freed controls).
     Control* find(int id) {
         auto it = controls.find(id);
-        return it == controls.end() ? nullptr : &it->second;
+        return it == controls.end() || !it->second.alive ? nullptr : &it->second;
     }
     const Control* find(int id) const {
         auto it = controls.find(id);
-        return it == controls.end() ? nullptr : &it->second;
+        return it == controls.end() || !it->second.alive ? nullptr : &it->second;
     }
 
     void computeUnits() {
@@ -134,7 +138,7 @@ void TDialog::Private::makeControl(const res::DialogControl& c, int& radioGroup,
     std::string kind = c.kind;
     std::string cls = c.cls;
     std::transform(cls.begin(), cls.end(), cls.begin(), [](char ch) { return char(std::toupper(static_cast<unsigned char>(ch))); });
-    Control ctl{Kind::Label, nullptr, c.text};
+    Control ctl{Kind::Label, nullptr, c.text, true, false, -1, {}};
     // Resolve the general CONTROL statement to a kind.
     if (kind == "CONTROL") {
         if (cls == "BUTTON") {
@@ -280,6 +284,7 @@ void TDialog::Private::makeControl(const res::DialogControl& c, int& radioGroup,
     if (c.HasStyle("WS_DISABLED")) w->setEnabled(false);
     if (c.HasStyle("!WS_VISIBLE")) w->hide();
     ctl.widget = w;
+    ctl.alive = w;
     controls[c.id] = ctl;
     order.push_back(c.id);
 }
@@ -799,7 +804,7 @@ void TDialog::SetItemFocus(int id) {
 
 void TDialog::SetDefaultButton(int id) {
     for (auto& [oid, c] : p_->controls)
-        if (c.kind == Kind::Button) static_cast<QPushButton*>(c.widget)->setDefault(oid == id);
+        if (c.kind == Kind::Button && c.alive) static_cast<QPushButton*>(c.widget)->setDefault(oid == id);
 }
 
 }  // namespace marlith

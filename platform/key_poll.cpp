@@ -29,6 +29,7 @@ struct PollState {
     std::map<TWindow*, TStopEvents> stops;
     std::vector<std::function<void()>> deferred;
     bool posted = false;
+    bool stopAtEveryPoll = false;  // test seam
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
 };
@@ -167,6 +168,7 @@ int PollKey(TWindow& window) {
         --s.polling;
         postDeferred();
     }
+    if (s.stopAtEveryPoll) return 'S';
     TWindow* top = topLevel(&window);
     for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
         if (it->window != top && it->window != &window) continue;
@@ -236,6 +238,8 @@ void ClearPolledInput() {
     state().keys.clear();
     state().stops.clear();
 }
+
+void ScriptStopAtEveryPoll(bool on) { state().stopAtEveryPoll = on; }
 
 void ForgetWindow(TWindow* w) {
     auto& s = state();

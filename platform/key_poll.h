@@ -48,5 +48,8 @@ void ScriptKeyChar(TWindow& window, char character);  // a character key, e.g. '
 void ScriptRightClick(TWindow& window);
 // Drops every queued key and stop event.
 void ClearPolledInput();
+// Test seam: while on, every poll of every window finds S, so each long loop ends at its first
+// poll (keys already queued stay queued).
+void ScriptStopAtEveryPoll(bool on);
 
 }  // namespace marlith

@@ -121,7 +121,7 @@ void TPlotCWin::CmCalculusTool(int id) {
         case kCmShadeExplicit: slot = &ShadeDlg; break;
         default: return;
     }
-    if (!*slot) {
+    if (NeedsToolDialog(*slot)) {
         TDlg* made = nullptr;
         switch (id) {
             case kCmZeros: made = new TZeroDlg(*this, kZeroKinds); break;

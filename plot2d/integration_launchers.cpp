@@ -9,7 +9,7 @@
 namespace marlith {
 
 void TPlotCWin::ShowRiemDialog(int mode, bool show) {
-    if (!RiemDlg && !MakeToolDialog(RiemDlg, new TRiemDlg(*this))) return;
+    if (NeedsToolDialog(RiemDlg) && !MakeToolDialog(RiemDlg, new TRiemDlg(*this))) return;
     static_cast<TRiemDlg*>(RiemDlg)->SetMode(mode);
     RaiseToolDialog(RiemDlg, show);
     if (!show) RiemDlg->Show(TShowCmd::Hide);
@@ -21,24 +21,24 @@ void TPlotCWin::CmIntegrationTool(int id) {
         case kCmIntegrateTwo: ShowRiemDialog(2, true); return;
         case kCmRevolutionVolume:
         case kCmRevolutionArea:
-            if (!RevolveDlg && !MakeToolDialog(RevolveDlg, new TRevDlg(*this))) return;
+            if (NeedsToolDialog(RevolveDlg) && !MakeToolDialog(RevolveDlg, new TRevDlg(*this))) return;
             static_cast<TRevDlg*>(RevolveDlg)->SetMode(id == kCmRevolutionArea);
             RaiseToolDialog(RevolveDlg);
             return;
         case kCmSectorArea:
-            if (!AreaDlg && !MakeToolDialog(AreaDlg, new TSectorDlg(*this))) return;
+            if (NeedsToolDialog(AreaDlg) && !MakeToolDialog(AreaDlg, new TSectorDlg(*this))) return;
             RaiseToolDialog(AreaDlg);
             return;
         case kCmVolumeTwo:
-            if (!VolTwoDlg && !MakeToolDialog(VolTwoDlg, new T2VolDlg(*this))) return;
+            if (NeedsToolDialog(VolTwoDlg) && !MakeToolDialog(VolTwoDlg, new T2VolDlg(*this))) return;
             RaiseToolDialog(VolTwoDlg);
             return;
         case kCmRevolutionSurface:
-            if (!SurfRevDlg && !MakeToolDialog(SurfRevDlg, new TSurfDlg(*this))) return;
+            if (NeedsToolDialog(SurfRevDlg) && !MakeToolDialog(SurfRevDlg, new TSurfDlg(*this))) return;
             RaiseToolDialog(SurfRevDlg);
             return;
         case kCmSectionSolid:
-            if (!SectionDlg && !MakeToolDialog(SectionDlg, new TSectionDlg(*this))) return;
+            if (NeedsToolDialog(SectionDlg) && !MakeToolDialog(SectionDlg, new TSectionDlg(*this))) return;
             RaiseToolDialog(SectionDlg);
             return;
         default: return;

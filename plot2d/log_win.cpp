@@ -151,6 +151,18 @@ void TLogWin::ReserveLabelMargins() {
     if (IsCreated()) Invalidate(false);
 }
 
+void TLogWin::RefreshAfterResize(TDC& dc) {
+    const TRect r = GetClientRect();
+    const std::int32_t w = std::max(1, r.Width()), h = std::max(1, r.Height());
+    if (w != areaWidth || h != areaHeight) {
+        const Vec2 old(view.halfWidth, view.halfHeight);
+        ReserveLabelMargins();
+        RescaleFrameLabels(Vec2(view.halfWidth, view.halfHeight), old);
+        forceRedraw = true;  // the scene is rebuilt below for the new area
+    }
+    TPlotEWin::RefreshAfterResize(dc);
+}
+
 int TLogWin::AdjustTickSpacing() {
     const int code = TPlotEWin::AdjustTickSpacing();
     // A logarithmic axis has its ticks and labels at the powers of ten.

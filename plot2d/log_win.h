@@ -22,6 +22,8 @@ public:
     // The view rebuilt from the data rectangle with room for the tick labels.
     void ReserveLabelMargins() override;
     void FontChanged(int slot) override;
+    // A new size of the drawing area gives new label margins (they are measured in pixels).
+    void RefreshAfterResize(TDC& dc) override;
     // Whole decades on a logarithmic axis.
     int AdjustTickSpacing() override;
     void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) override;

@@ -12,6 +12,7 @@
 #include "document/core/loop_control.h"
 #include "document/loop_environment.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/key_poll.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/nbody_dialog.h"
 #include "plot2d/scene_items.h"
@@ -126,8 +127,15 @@ nbody::RunResult TPlotXWin::RunSimulation(DrawingSurface* s, int n, std::vector<
     const bool watch = !path && s && Watch(it) && !printing && !Animating && IsCreated();
     if (watch) {
         TMemoryBitmap* display = Layer(kDisplayLayer);
+        const TMemoryBitmap* scene = Layer(kSceneLayer);
         if (display && !display->IsEmpty()) {
             liveDc.emplace(*display);
+            // Drawn from the main loop, the run starts on what the scene holds so far (the
+            // background, grid and axes); the paints show the display copy as it grows.
+            if (watchedRun_ && scene && scene->Width() == display->Width() && scene->Height() == display->Height()) {
+                const TRect whole(0, 0, display->Width(), display->Height());
+                liveDc->DrawBitmap(whole, *scene, whole);
+            }
             live.emplace(*this, *liveDc);
         }
     }
@@ -270,6 +278,60 @@ int TPlotXWin::ExportSystem(DrawingSurface& s, int n) {
     // The markers at the end of the last body's run (the others ended at the same place).
     DrawEndMarkers(s, n);
     return key;
+}
+
+bool TPlotXWin::SceneRunIsWatched() {
+    if (!IsCreated() || printing || Animating) return false;
+    const TRect r = GetClientRect();
+    const TMemoryBitmap* scene = Layer(kSceneLayer);
+    const bool stale = !LayerValid(kSceneLayer) || gridChanged || !ViewValid || !scene ||
+                       scene->Width() != std::max(1, r.Width()) || scene->Height() != std::max(1, r.Height());
+    if (!stale) return false;
+    for (int n = 0; n <= LastIndex(); ++n) {
+        PlotItem& it = Item(n);
+        if (it.Type == kItemOrbital && it.Shown && Watch(it) && ValidSystem(it)) return true;
+    }
+    return false;
+}
+
+void TPlotXWin::Paint(TDC& dc, bool erase, const TRect& rect) {
+    if (watchedRun_) {
+        const TMemoryBitmap* display = Layer(kDisplayLayer);
+        if (display && display->Width() == areaWidth && display->Height() == areaHeight) BlitLayer(kDisplayLayer, dc);
+        return;
+    }
+    if (SceneRunIsWatched()) {
+        // The run cannot be watched from inside a paint (its marks would show at the next one):
+        // the background now, the run from the main loop.
+        PaintBackground(dc);
+        if (!watchedRunPosted_) {
+            watchedRunPosted_ = true;
+            std::weak_ptr<int> alive = alive_;
+            RunFromMainLoop([this, alive] {
+                if (alive.expired()) return;
+                watchedRunPosted_ = false;
+                DrawWatchedScene();
+            });
+        }
+        return;
+    }
+    TPlotEWin::Paint(dc, erase, rect);
+}
+
+void TPlotXWin::DrawWatchedScene() {
+    if (watchedRun_ || !SceneRunIsWatched()) return;
+    TLongLoopScope scope;
+    {
+        // The layers are brought up to date as a paint would do it, the picture going nowhere;
+        // meanwhile the run's own paints show the display copy.
+        TMemoryBitmap sink(1, 1);
+        TDC dc(sink);
+        watchedRun_ = true;
+        RefreshAfterResize(dc);
+        watchedRun_ = false;
+    }
+    Invalidate(false);
+    UpdateWindow();
 }
 
 void TPlotXWin::ReportCollision(int n) {

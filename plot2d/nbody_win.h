@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ public:
     void RebuildBodyTable(int n) override;
     // The save command is always enabled.
     bool CanSave() override { return true; }
+    // A scene that holds a watched run is drawn from the main loop, not inside the paint, so that
+    // the paths show as they grow; while it runs, paints show the display copy.
+    void Paint(TDC& dc, bool erase, const TRect& rect) override;
+    // Whether the next drawing of the scene runs a watched system (the scene is stale).
+    bool SceneRunIsWatched();
+    // The stale scene drawn with its watched run (what the main loop does after such a paint).
+    void DrawWatchedScene();
+    bool WatchedRunGoing() const { return watchedRun_; }
 
     // Fills item n with a random three-body system.
     void NewRandomSystem(int n);
@@ -67,6 +76,9 @@ public:
     std::string CentreName() const;
 
 private:
+    bool watchedRun_ = false;
+    bool watchedRunPosted_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // The collision of item n is reported once, after the drawing.
     void ReportCollision(int n);
 };

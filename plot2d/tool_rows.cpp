@@ -26,6 +26,14 @@ bool MakeToolDialog(TDlg*& slot, TDlg* made) {
     return false;
 }
 
+bool NeedsToolDialog(TDlg*& slot) {
+    if (slot && !slot->IsCreated()) {
+        delete slot;
+        slot = nullptr;
+    }
+    return slot == nullptr;
+}
+
 void RaiseToolDialog(TDlg* d, bool show) {
     d->ClearClosedFlag();
     if (!show) return;

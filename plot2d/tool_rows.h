@@ -75,6 +75,9 @@ bool ToolShown(const TDlg* d);
 // A tool's launcher: `made` created modeless into `slot`; false, the dialog gone and the slot
 // cleared, when it could not be made.
 bool MakeToolDialog(TDlg*& slot, TDlg* made);
+// A tool's launcher: whether `slot` needs a new dialog: it holds none, or one whose window its
+// user closed (close box, Esc or its cancel button), which is deleted here.
+bool NeedsToolDialog(TDlg*& slot);
 // A tool's launcher: the dialog no longer closed by the user, shown again and raised (with
 // `show` false only the flag is cleared).
 void RaiseToolDialog(TDlg* d, bool show = true);

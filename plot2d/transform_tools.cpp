@@ -17,7 +17,7 @@ void TPlotCWin::CmTransformTool(int id) {
         case kCmEvolute: slot = &EvolDlg; break;
         default: return;
     }
-    if (!*slot) {
+    if (NeedsToolDialog(*slot)) {
         TDlg* made = nullptr;
         switch (id) {
             case kCmReflect: made = new TReflDlg(*this); break;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/application.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -96,6 +97,23 @@ TEST(ScriptedDialog, UnscriptedDialogIsCancelledAndListed) {
     TTestDlg dlg;
     EXPECT_EQ(dlg.Execute(), IDCANCEL);
     EXPECT_EQ(driver.Unexpected(), (std::vector<std::string>{"TESTDLG"}));
+}
+
+// A modeless dialog its user closed (Esc, the close box) may stay in its owner's keeping: its
+// controls are gone with its window and nothing reaches them any more.
+TEST(Dialog, AClosedModelessDialogReachesNoControlOfItsWindow) {
+    TTestDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    dlg.SetItemText(102, "uno");
+    dlg.PressButton(IDCANCEL);
+    ProcessPendingEvents();
+    EXPECT_FALSE(dlg.IsCreated());
+    dlg.SetItemText(102, "dos");
+    dlg.SetItemText(101, "tres");
+    dlg.SetCheck(104, 1);
+    dlg.EnableItem(103, false);
+    EXPECT_EQ("", dlg.GetItemText(102));
+    EXPECT_EQ(0, dlg.GetCheck(104));
 }
 
 TEST(Dialog, ControlsById) {

@@ -7,6 +7,7 @@
 
 #include "base/random.h"
 #include "base/virtual_keys.h"
+#include "platform/application.h"
 #include "plot2d/integration_dialogs.h"
 #include "resources/core/resources.h"
 #include "tests/document/animation_support.h"
@@ -274,6 +275,24 @@ TEST_F(Integration2D, TheIndefiniteButtonAddsTheIntegralCurveFromTheLowerLimit) 
     EXPECT_EQ("", Message());
     ASSERT_EQ(before + 1, w.LastIndex());
     EXPECT_EQ(kItemIntegral, w.Item(w.LastIndex()).Type);
+}
+
+// A tool dialog its user closed with its close box (which destroys its window) comes back, whole,
+// at the tool's next command; the other command of the same dialog sets its mode on the new one.
+TEST_F(Integration2D, AToolClosedByItsCloseBoxComesBackAtItsNextCommand) {
+    AddItemOf(w, kItemExplicit, "", "x");
+    TRevDlg& first = Open<TRevDlg>(kCmRevolutionVolume);
+    first.CloseWindow();  // what the close box does
+    ProcessPendingEvents();
+    ASSERT_FALSE(first.IsCreated());
+    TRevDlg& again = Open<TRevDlg>(kCmRevolutionArea);
+    EXPECT_TRUE(again.IsCreated());
+    EXPECT_TRUE(again.IsVisible());
+    EXPECT_EQ("superficie", again.GetItemText(kCmIntegralValue));
+    TSectorDlg& sector = Open<TSectorDlg>(kCmSectorArea);
+    sector.CloseWindow();
+    ProcessPendingEvents();
+    EXPECT_TRUE(Open<TSectorDlg>(kCmSectorArea).IsVisible());
 }
 
 TEST_F(Integration2D, VolumesAndAreasOfRevolutionAndSectors) {

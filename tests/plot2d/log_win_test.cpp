@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "plot2d/log_win.h"
@@ -112,6 +113,37 @@ TEST(LogWindow, ALargerTickLabelFontWidensTheLeftMargin) {
     ASSERT_TRUE(w->ProcessCommand(kCmDefaultFont));
     EXPECT_LT(w->view.corners.xLow, before);
     EXPECT_EQ(-1, w->view.gridRange.xLow);
+    Close(w);
+}
+
+// The label margins are measured in pixels: a resize keeps them as wide on the screen, so they
+// take less of the view's world units in a larger window.
+TEST(LogWindow, AResizeRecomputesTheLabelMargins) {
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    TLogWin* w = OpenLog(frame, CM_LOGXY, "");
+    ASSERT_NE(nullptr, w);
+    const auto leftMarginPixels = [w] {
+        const Real span = w->view.corners.xHigh - w->view.corners.xLow;
+        return double((w->view.gridRange.xLow - w->view.corners.xLow) / span * Real(w->areaWidth));
+    };
+    const auto resize = [w](int width, int height) {
+        w->SetClientSize(TSize(width, height));
+        ProcessPendingEvents();
+        w->Invalidate(false);
+        w->UpdateWindow();
+    };
+    resize(400, 300);
+    ASSERT_EQ(400, w->areaWidth);
+    const Real worldBefore = w->view.gridRange.xLow - w->view.corners.xLow;
+    const double pixelsBefore = leftMarginPixels();
+    resize(800, 600);
+    ASSERT_EQ(800, w->areaWidth);
+    EXPECT_NEAR(pixelsBefore, leftMarginPixels(), 1.0);
+    EXPECT_LT(w->view.gridRange.xLow - w->view.corners.xLow, worldBefore * 0.75L);
+    // The data rectangle stays where it was.
+    EXPECT_EQ(-1, w->view.gridRange.xLow);
+    EXPECT_EQ(2, w->view.gridRange.yHigh);
     Close(w);
 }
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "canvas/core/drawing_surface.h"
+#include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/key_poll.h"
@@ -90,6 +93,70 @@ TEST(NBodyFrame, PlanetasOpensAnNBodyWindowWithARandomSystem) {
     w->Destroy();
     delete w;
     ProgramWindowSlots().Clear();
+}
+
+// A loop that lets the window system work at each poll, as the program's own polling does.
+class TEventLoop : public test::TScriptedLoop {
+public:
+    int PollKey(TPlotWin& w) override {
+        ProcessPendingEvents();
+        return TScriptedLoop::PollKey(w);
+    }
+};
+
+// Records what every paint during a watched run put on the screen: how many sampled pixels
+// differ from the background.
+class TWatchedXWin : public TTestXWin {
+public:
+    TWatchedXWin() { SetLoopEnvironment(&events); }
+    TEventLoop events;
+    std::vector<int> seen;
+    void Paint(TDC& dc, bool erase, const TRect& rect) override {
+        TPlotXWin::Paint(dc, erase, rect);
+        if (!WatchedRunGoing()) return;
+        TMemoryBitmap screen(areaWidth, areaHeight);
+        TDC sdc(screen);
+        TPlotXWin::Paint(sdc, erase, rect);
+        const TColor background = sdc.GetPixel(0, 0);
+        int coloured = 0;
+        for (int y = 0; y < areaHeight; y += 2)
+            for (int x = 0; x < areaWidth; x += 2)
+                if (sdc.GetPixel(x, y) != background) ++coloured;
+        seen.push_back(coloured);
+    }
+};
+
+TEST(NBodyWatched, TheFirstRunIsSeenOnTheScreenWhileItGoes) {
+    ClearPolledInput();
+    test::ShownWindow<TWatchedXWin> shown;
+    TWatchedXWin& w = shown.w;
+    w.SetView(0, 0, 5, 5, true);
+    PlotItem& it = w.Item(0);
+    ASSERT_TRUE(Watch(it));
+    Positions(it) = 60;
+    WindowLimit(it) = 0;
+    DrawnCount(it) = -1;
+    w.seen.clear();
+    w.InvalidateLayer(1);
+    w.Invalidate(false);
+    // The paint itself runs nothing; the run follows from the main loop.
+    w.UpdateWindow();
+    EXPECT_EQ(-1, DrawnCount(it));
+    for (int i = 0; i < 20 && DrawnCount(it) < 0; ++i) ProcessPendingEvents();
+    EXPECT_EQ(60, DrawnCount(it));
+    EXPECT_FALSE(w.WatchedRunGoing());
+    // Paints came while the run went on, each showing at least as much of the paths as the one
+    // before, the first less than the last.
+    ASSERT_GE(w.seen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(w.seen.begin(), w.seen.end()));
+    EXPECT_LT(w.seen.front(), w.seen.back());
+    // Then the scene is whole and a paint only shows it.
+    EXPECT_TRUE(w.LayerValid(1));
+    w.seen.clear();
+    w.Invalidate(false);
+    w.UpdateWindow();
+    EXPECT_TRUE(w.seen.empty());
+    EXPECT_EQ(60, DrawnCount(it));
 }
 
 TEST_F(NBodyWindow, SStopsTheRunAndARepaintRedrawsThatPathWhileTheCountAskedForStays) {

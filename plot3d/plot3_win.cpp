@@ -251,6 +251,11 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND(kCmSpinZ, CmSpin),
     EV_COMMAND_AND_ID(kCmAllSurfacesFast, CmSurfacesSpeed),
     EV_COMMAND_AND_ID(kCmAllSurfacesSlow, CmSurfacesSpeed),
+    // double integrals and the random-dot stereogram
+    EV_COMMAND(kCmIntegrateXY, CmIntegrate),
+    EV_COMMAND(kCmSurfaceArea, CmSurfaceArea),
+    EV_COMMAND(kCmIntegratePolar, CmPolarIntegrate),
+    EV_COMMAND(kCmStereograms, CmStereogram),
     // surface intersections
     EV_COMMAND(kCmSurfaceIntersection, CmSurfaceIntersection),
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeSurfaceIntersection),
@@ -357,6 +362,7 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     refresh(SequenceTool);
     if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
     for (TDlg* d : {LineIntegralDialog, FluxDialog, ArcLengthDialog, CombinationDialog}) refresh(d);
+    RefreshIntegralTools();
 }
 
 void TPlotRWin::CloseStaleDialogs(bool force) {
@@ -366,6 +372,7 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     if (CurveTraceDialog && (force || !curves)) DropView(CurveTraceDialog);
     if (LineIntegralDialog && (force || (!fields && !curves))) DropDialog(LineIntegralDialog);
     if (FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface})))) DropDialog(FluxDialog);
+    CloseStaleIntegralTools(force);
 }
 
 // ---- re-evaluation ----

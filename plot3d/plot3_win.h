@@ -295,6 +295,23 @@ public:
     // made starts with them.
     std::array<std::int16_t, 2> LevelPlotterColours{19, 0};
 
+    // ---- the double integral dialogs, one per mode, and the random-dot stereogram with its
+    //      dialog (plot3d/riem3_dialog.h, plot3d/stereogram_window.h, plot3d/stereogram_dialog.h):
+    //      made on first use, kept, shown again ----
+    void CmIntegrate();       // 774
+    void CmSurfaceArea();     // 836
+    void CmPolarIntegrate();  // 777
+    void CmStereogram();      // 783
+    void ShowStereogram() override;
+    void HideStereogram() override;
+    // After an inventory change: their lists again; with `close` (or `force`) those without an
+    // item of their kinds are closed.
+    void RefreshIntegralTools();
+    void CloseStaleIntegralTools(bool force);
+    std::array<class TRiem3Dlg*, 3> DoubleIntegralDialogs{};
+    class TRDSDlg* StereogramDialog = nullptr;
+    class TRDSWin* StereogramWindow = nullptr;
+
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};

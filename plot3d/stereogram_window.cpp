@@ -151,25 +151,37 @@ bool TRDSWin::PlotDot(DrawingSurface& s, int row, Real x, TColor) {
 }
 
 void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
+    const int x0 = dotOriginX_ + left;
+    const LineStyle style{colourIndex_, 1, LineSolid};
+    if (dotSide_ == 1) {
+        // A dot of one pixel (only on the screen: printed and exported dots are larger).
+        s.HatchDot(Vec2(PixelToWorldX(x0), PixelToWorldY(row)), TPoint(x0, row), 0, style);
+    } else {
+        const int d = dotSide_;
+        const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
+        Vec2 points[4];
+        for (int k = 0; k < 4; ++k) points[k] = Vec2(PixelToWorldX(pixels[k].x), PixelToWorldY(pixels[k].y));
+        s.Polygon(points, pixels, 4, style);
+    }
+    ++DotsDrawn;
+}
+
+void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
+    colourIndex_ = colourIndex;
     const marlith::DrawingArea area = Area();
     // Exports and printed pages get dots of at least two device pixels.
     const bool device = !printing && !area.metafile && !exportSession.Surface();
-    const int d = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
-    const int x0 = area.left + left;
-    const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
-    Vec2 points[4];
-    for (int k = 0; k < 4; ++k) points[k] = Vec2(PixelToWorldX(pixels[k].x), PixelToWorldY(pixels[k].y));
-    s.Polygon(points, pixels, 4, LineStyle{colourIndex_, 1, LineSolid});
-    ++DotsDrawn;
+    dotSide_ = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
+    dotOriginX_ = area.left;
+    const TColor colour = PaletteColour(colourIndex);
+    s.Save();
+    s.SelectPen(dotSide_ == 1 ? SurfacePen{colour, 1, LineSolid} : SurfacePen::None());
+    s.SelectBrush(SurfaceBrush{colour, false});
 }
 
 int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
     const PlotItem& item = Owner.Item(n);
-    colourIndex_ = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(item.Pen.Colour);
-    const TColor colour = PaletteColour(colourIndex_);
-    s.Save();
-    s.SelectPen(SurfacePen::None());
-    s.SelectBrush(SurfaceBrush{colour, false});
+    BeginDots(s, drawInBlack ? std::int16_t(0) : EffectiveColourIndex(item.Pen.Colour));
     const std::string description = Owner.DescribeItem(n, 999);
     progressLast_ = -1;
     const Real top = view.corners.yHigh;
@@ -204,10 +216,7 @@ int TRDSWin::DrawScene(TDC& dc) {
             if (key == kStop) break;
         }
         // The guide marks, one strip apart below the last row.
-        colourIndex_ = 0;
-        s.Save();
-        s.SelectPen(SurfacePen::None());
-        s.SelectBrush(SurfaceBrush{PaletteColour(0), false});
+        BeginDots(s, 0);
         const int row = Area().top + Area().height - Layout_.pitch;
         for (const Real x : {Layout_.centre.x - Layout_.halfStrip, Layout_.centre.x + Layout_.halfStrip})
             PlotDot(s, row, x, PaletteColour(0));

@@ -62,8 +62,12 @@ public:
 
 private:
     bool FlaggedSurface(int n) const;
-    // A dot of the layout's size with its left at drawing-area pixel `left`.
+    // The dots' colour, side and origin for the coming dots (the surface's state saved).
+    void BeginDots(DrawingSurface& s, std::int16_t colourIndex);
+    // A dot of the side BeginDots chose with its left at drawing-area pixel `left`.
     void DrawDot(DrawingSurface& s, int row, int left);
+    int dotSide_ = 1;
+    int dotOriginX_ = 0;
     EvalProgram program_;
     int programItem_ = -1;
     int progressLast_ = -1;

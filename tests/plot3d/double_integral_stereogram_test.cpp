@@ -528,8 +528,8 @@ TEST(StereogramWindow, TheDotsComeFromTheWindowsGenerator) {
     EXPECT_EQ(0, differing);
 }
 
-// The window reaches the 3D window's items at every drawing: an item added (and the inventory
-// grown) after the window was made is drawn once it is chosen.
+// The window reaches the 3D window's items at every drawing: an item added after the window was
+// made is drawn once it is chosen.
 TEST(StereogramWindow, ItemsAddedAfterTheWindowWasMadeAreDrawnOnceChosen) {
     StereogramFixture f;
     f.w().Explicit("0", "-1", "1");
@@ -547,6 +547,46 @@ TEST(StereogramWindow, ItemsAddedAfterTheWindowWasMadeAreDrawnOnceChosen) {
     EXPECT_EQ(f.w().Item(last).BoxMax.x, s.ViewBoxMax.x);
     EXPECT_GT(s.ViewBoxMax.x, before.x);
     EXPECT_GT(s.DotsDrawn, 1000);
+}
+
+TEST(StereogramWindow, TheProgressCaptionWhilePrinting) {
+    StereogramFixture f;
+    f.w().Explicit("x*y");
+    f.Open();
+    TRDSWin& s = f.Window();
+    const struct {
+        int i, n;
+        const char* caption;  // null: unchanged
+    } cases[] = {
+        {1, 50, "z 2% cumplido"},
+        {2, 50, "z 4% cumplido"},
+        {1, 400, nullptr},   // below 1%
+        {5, 400, nullptr},   // 1%, as the row before rounded
+        {50, 50, "estereograma"},
+    };
+    for (const auto& c : cases) {
+        s.SetCaption("before");
+        s.ShowProgress("z", c.i, c.n);
+        EXPECT_EQ(c.caption ? c.caption : "before", s.GetCaption()) << c.i << "/" << c.n;
+    }
+}
+
+TEST(StereogramWindow, WithoutSurfacesTheDialogGoesAndTheWindowHides) {
+    StereogramFixture f;
+    f.w().Explicit("x*y");
+    f.Open();
+    TRDSWin* window = f.w().StereogramWindow;
+    ASSERT_TRUE(window->IsVisible());
+    f.w().ClearDocument();
+    EXPECT_EQ(nullptr, f.w().StereogramDialog);
+    EXPECT_EQ(window, f.w().StereogramWindow);
+    EXPECT_FALSE(window->IsVisible());
+    // A new surface and 783: a new dialog with the kept window.
+    f.w().Explicit("x");
+    f.Open();
+    EXPECT_EQ(window, f.w().StereogramWindow);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(1, f.w().StereogramDialog->GetCount(kRdsItemList));
 }
 
 // A seeded stereogram of a bump decoded from its picture: in every row the repeat distance at a

@@ -304,8 +304,8 @@ public:
     void CmStereogram();      // 783
     void ShowStereogram() override;
     void HideStereogram() override;
-    // After an inventory change: their lists again; with `close` (or `force`) those without an
-    // item of their kinds are closed.
+    // After an inventory change their lists are filled again; the dialogs without an item of
+    // their kinds (all with `force`) are deleted and the stereogram window hidden.
     void RefreshIntegralTools();
     void CloseStaleIntegralTools(bool force);
     std::array<class TRiem3Dlg*, 3> DoubleIntegralDialogs{};

@@ -255,6 +255,11 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND(kCmSpinZ, CmSpin),
     EV_COMMAND_AND_ID(kCmAllSurfacesFast, CmSurfacesSpeed),
     EV_COMMAND_AND_ID(kCmAllSurfacesSlow, CmSurfacesSpeed),
+    // double integrals and the random-dot stereogram
+    EV_COMMAND(kCmIntegrateXY, CmIntegrate),
+    EV_COMMAND(kCmSurfaceArea, CmSurfaceArea),
+    EV_COMMAND(kCmIntegratePolar, CmPolarIntegrate),
+    EV_COMMAND(kCmStereograms, CmStereogram),
     // surface intersections
     EV_COMMAND(kCmSurfaceIntersection, CmSurfaceIntersection),
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeSurfaceIntersection),
@@ -367,6 +372,7 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     for (TDlg* d : {LineIntegralDialog, FluxDialog}) refresh(d);
     refresh(CurveSurfaceDialog);
     for (TDlg* d : {ArcLengthDialog, CombinationDialog}) refresh(d);
+    RefreshIntegralTools();
 }
 
 void TPlotRWin::CloseStaleDialogs(bool force) {
@@ -384,6 +390,7 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     if (SectionDialog && (force || !HasItemOfTypes({301, 302, 303, 306, 307, 315, 316}))) drop(SectionDialog);
     if (CurveSurfaceDialog && (force || !curves || !HasItemOfTypes({301, 305, 315}))) drop(CurveSurfaceDialog);
     HideToolsOfGoneItems(force);
+    CloseStaleIntegralTools(force);
 }
 
 // ---- re-evaluation ----

@@ -320,6 +320,23 @@ public:
 
     // The version of the last plot file read (0 before any).
     std::int32_t LoadedVersion() const { return loadedVersion_; }
+    // ---- the double integral dialogs, one per mode, and the random-dot stereogram with its
+    //      dialog (plot3d/riem3_dialog.h, plot3d/stereogram_window.h, plot3d/stereogram_dialog.h):
+    //      made on first use, kept, shown again ----
+    void CmIntegrate();       // 774
+    void CmSurfaceArea();     // 836
+    void CmPolarIntegrate();  // 777
+    void CmStereogram();      // 783
+    void ShowStereogram() override;
+    void HideStereogram() override;
+    // After an inventory change their lists are filled again; the dialogs without an item of
+    // their kinds (all with `force`) are deleted and the stereogram window hidden.
+    void RefreshIntegralTools();
+    void CloseStaleIntegralTools(bool force);
+    std::array<class TRiem3Dlg*, 3> DoubleIntegralDialogs{};
+    class TRDSDlg* StereogramDialog = nullptr;
+    class TRDSWin* StereogramWindow = nullptr;
+
     Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
     Real SightStepFactor = kSightStepFactor;
     Vec3 AxisMax{2, 2, 2};

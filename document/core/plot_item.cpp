@@ -82,6 +82,7 @@ void InitPlotItem(PlotItem& item, int type, int colourIndex, int tableSteps) {
         item.Count34 = 0;
     }
     item.MapExcluded = 0;
+    item.Stereogram = 0;
     item.ReferencePoints = {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
     // 5. Family.
     item.FamilyLetter = 1;
@@ -237,6 +238,7 @@ void CopyPlotItem(PlotItem& d, const PlotItem& s, bool deep) {
     d.Opt60 = s.Opt60;
     d.ProfilePolar = s.ProfilePolar;
     d.MapExcluded = s.MapExcluded;
+    d.Stereogram = s.Stereogram;
     d.ReferencePoints = s.ReferencePoints;
     d.FieldScale = s.FieldScale;
     d.FamilyFrom = s.FamilyFrom;

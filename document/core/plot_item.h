@@ -168,6 +168,9 @@ struct PlotItem {
     // web steps of an explicit curve, the field colour of a differential equation), which the
     // file form marks with +30000 instead (record_codec.h).
     std::uint8_t MapExcluded = 0;
+    // Explicit and cylindrical surfaces: shown in the 3D window's random-dot stereogram (set by the
+    // stereogram dialog; not stored in files).
+    std::uint8_t Stereogram = 0;
     // A reflected, rotated or translated item: the images of the origin, of (1, 0) and of (0, 1),
     // brought up to date by the scene drawing and drawn by the item's axes marker (226). Not
     // stored in files.

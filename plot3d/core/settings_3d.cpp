@@ -87,9 +87,9 @@ void UnpackSettings3D(bool settingsRead, bool secondSet, SettingsArrays& a, Plot
     s.axisLabels = i2[1] != 0;
     s.pointSize = std::int16_t(i2[2]);
     s.spinFrames = std::int16_t(i2[3]);
-    s.stereogramDensity = i2[4];
-    s.stereogramStrips = i2[5];
-    s.stereogramDotSize = i2[9];
+    s.stereogramDensity = InRange(i2[4], 1, 99, 60);
+    s.stereogramStrips = InRange(i2[5], 1, 99, 8);
+    s.stereogramDotSize = InRange(i2[9], 1, 99, 1);
     s.decimals = std::int16_t(i2[6]);
     s.specialMinus = i2[7] != 0;
     s.minusCode = std::int16_t(i2[8]);
@@ -129,6 +129,7 @@ void UnpackSettings3D(bool settingsRead, bool secondSet, SettingsArrays& a, Plot
     TakeReal(l2[3], s.animationSpeed);
     TakeReal(l2[4], s.stepAngle);
     TakeReal(l2[5], s.stereogramDepth);
+    if (!(s.stereogramDepth >= 1e-13L)) s.stereogramDepth = 0.75L;
     TakeSliderUnits(l2[8], l2[9], s.firstSliderUnits, s.firstSliderPage);
     s.sliderUnits = l2[8];
     s.sliderPage = l2[9];

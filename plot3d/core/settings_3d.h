@@ -37,9 +37,10 @@ struct Plot3Settings {
     bool axisLabels = false;
     std::int16_t pointSize = 2;
     std::int16_t spinFrames = 30;
-    std::int32_t stereogramDensity = 0;
-    std::int32_t stereogramStrips = 0;
-    std::int32_t stereogramDotSize = 0;
+    // The stereogram's counts: 1..99, else their defaults.
+    std::int32_t stereogramDensity = 60;
+    std::int32_t stereogramStrips = 8;
+    std::int32_t stereogramDotSize = 1;
     std::int16_t decimals = 5;
     bool specialMinus = false;
     std::int16_t minusCode = 150;
@@ -63,7 +64,7 @@ struct Plot3Settings {
     Vec3 observer{30, 40, 20};
     Real animationSpeed = 1;
     Real stepAngle = Pi / 30;
-    Real stereogramDepth = 0;
+    Real stereogramDepth = 0.75L;  // at least 1e-13, else 0.75
     Real sliderUnits = 100;
     Real sliderPage = 10;
     std::int32_t firstSliderUnits = 100;

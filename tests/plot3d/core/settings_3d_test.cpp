@@ -147,6 +147,13 @@ TEST(Settings3D, ReadingAppliesTheReplacementRules) {
         {"units 15 with page 10", -1, 8, 15, [](const Plot3Settings& s) { return s.firstSliderUnits == 100; }},
         {"units 100.5 round to 100", -1, 8, 100.5L, [](const Plot3Settings& s) { return s.firstSliderUnits == 100; }},
         {"units 101.5 round to 101", -1, 8, 101.5L, [](const Plot3Settings& s) { return s.firstSliderUnits == 101; }},
+        {"stereogram density 0", 1, 4, 0, [](const Plot3Settings& s) { return s.stereogramDensity == 60; }},
+        {"stereogram density 99 kept", 1, 4, 99, [](const Plot3Settings& s) { return s.stereogramDensity == 99; }},
+        {"stereogram strips 100", 1, 5, 100, [](const Plot3Settings& s) { return s.stereogramStrips == 8; }},
+        {"stereogram dot size -3", 1, 9, -3, [](const Plot3Settings& s) { return s.stereogramDotSize == 1; }},
+        {"stereogram dot size 1 kept", 1, 9, 1, [](const Plot3Settings& s) { return s.stereogramDotSize == 1; }},
+        {"stereogram depth 0", -1, 5, 0, [](const Plot3Settings& s) { return s.stereogramDepth == 0.75L; }},
+        {"stereogram depth 2 kept", -1, 5, 2, [](const Plot3Settings& s) { return s.stereogramDepth == 2; }},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -655,11 +655,11 @@ TEST_F(Scene3D, MeshLinesAndCurveArePlotsOfThePictexExport) {
     const std::vector<std::string> unexpected = test::ExportFrame(w, kCmExportPictex, path, "PICTEX");
     ASSERT_TRUE(unexpected.empty()) << unexpected.front();
     const std::string text = test::ReadText(path);
-    EXPECT_EQ(2u * 21, CountOf(text, "% begin one slice"));
+    EXPECT_EQ(2u * 37, CountOf(text, "% begin one slice"));
     EXPECT_EQ(1u, CountOf(text, "% begin curve"));
     // Every mesh line at least one plot (the hidden parts break some into several), and the
     // curve.
-    EXPECT_GT(CountOf(text, "\\plot"), 2u * 21);
+    EXPECT_GT(CountOf(text, "\\plot"), 2u * 37);
     if (!test::HaveTool("latex")) return;
     std::ofstream(dir.file("drv.tex"))
         << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{scene}\n\\end{document}\n";

@@ -461,7 +461,7 @@ public:
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
-    // ---- curve primitives and the export path (document/plot_curves.cpp) ----
+    // ---- curve primitives (document/plot_curves.cpp) ----
     // They draw on the surface they are given: the window's current one (TOsbWing::TSurfacePass)
     // and, for the live steps of a solution being computed, the screen's (`live`, or null).
     // Device pens and brushes are the caller's; the styles and colour indices are what the

@@ -1,9 +1,9 @@
 #pragma once
 // What the 2D item drawers share: the item's pen as the window shows it, the polyline of a curve
 // sampled point by point (broken where a sample fails, where the window's point transform
-// refuses the point and where it leaves the view; on a surface that takes curves whole every
-// unbroken run becomes one polyline of the window's export path), and the family loop over a
-// parameter letter.
+// refuses the point and where it leaves the view: a curve of the surface, which the device
+// strokes leg by leg and an export writes as one polyline per unbroken run), and the family loop
+// over a parameter letter.
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface for the tests of the 2D item drawers that keeps what it is given exactly:
-// the polylines of the export path (when it takes curves whole) or the segments drawn step by
-// step, the dots, the marks, the arrowheads, the brushes and the hatch dots.
+// the polylines of the curves (when it gathers them, as the exports do) or the segments drawn
+// leg by leg, the dots, the marks, the arrowheads, the brushes and the hatch dots.
 
 #include <cstddef>
 #include <utility>

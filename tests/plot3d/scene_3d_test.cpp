@@ -34,7 +34,7 @@ namespace {
 
 using test::CountOf;
 
-// A recording surface that takes curves whole, as the exports do: each run of the export path
+// A recording surface that gathers curves, as the exports do: each unbroken run of a curve
 // comes as one polyline, recorded with its colour index.
 class RunRecorder : public test::RecordingSurface {
 public:

@@ -1,4 +1,6 @@
-// The curves of a drawing surface as a device strokes them: see drawing_surface.h.
+// The curves of a drawing surface as a device strokes them: see drawing_surface.h. The stroke
+// state is the surface's own, so one curve is open at a time on a surface: a drawer that draws
+// several ends each before it begins the next.
 
 #include "canvas/core/drawing_surface.h"
 

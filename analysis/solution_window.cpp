@@ -174,25 +174,6 @@ int TWindowSolutionCanvas::DeviceLineWidth(int width) {
     return w_.DeviceLineWidth(*dc_, width);
 }
 
-void TWindowSolutionCanvas::SelectCurvePen(const Vec2& s, const LineStyle& style) {
-    if (!surface_) return;
-    TPoint pixel;
-    w_.WorldToPixel(s, pixel);
-    if (!w_.AddExportPathPoint(s, pixel)) {
-        // The path is full: it is written, and the curve goes on in a new one from its last point.
-        w_.EndExportPath(style);
-        w_.BeginExportPath(*surface_, pathPoints_);
-        if (pathHasPoint_) {
-            TPoint lastPixel;
-            w_.WorldToPixel(pathLast_, lastPixel);
-            w_.AddExportPathPoint(pathLast_, lastPixel);
-        }
-        w_.AddExportPathPoint(s, pixel);
-    }
-    pathLast_ = s;
-    pathHasPoint_ = true;
-}
-
 void TWindowSolutionCanvas::DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int colour,
                                                   int size) {
     if (!surface_) {
@@ -240,25 +221,6 @@ void TWindowSolutionCanvas::DrawWorldSegment(const Vec2& a, const Vec2& b, const
         s.Segment(a, b, pa, pb, style);
         if (live) live->Segment(a, b, pa, pb, style);
     });
-}
-
-void TWindowSolutionCanvas::BeginExportPath(int points) {
-    if (!surface_) return;
-    pathPoints_ = points;
-    pathHasPoint_ = false;
-    w_.BeginExportPath(*surface_, points);
-}
-
-void TWindowSolutionCanvas::MarkExportPathBreak() {
-    if (!surface_) return;
-    w_.MarkExportPathBreak();
-    pathHasPoint_ = false;
-}
-
-void TWindowSolutionCanvas::EndExportPath(const LineStyle& style) {
-    if (!surface_) return;
-    w_.EndExportPath(style);
-    pathHasPoint_ = false;
 }
 
 void TWindowSolutionCanvas::ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,

@@ -4,8 +4,8 @@
 //
 // Drawing: a solution draws on the surface of a drawing pass (TOsbWing::TSurfacePass) through the
 // window's curve primitives (document/plot_curves.cpp): on the device context it was given, or
-// on the running export's surface, which takes each curve whole through the window's export
-// path. Nothing here asks which output it draws on.
+// on the running export's surface; the points of each curve go to the surface as a curve of it,
+// which an export writes whole. Nothing here asks which output it draws on.
 //
 // The new curves (DrawNewTrajectory, DrawNewSequence, CmRunXdot, DrawTrajectoryRecord) run as
 // the window's loop (TPlotWin::RunAsLoop): they draw straight into the scene bitmap, which then
@@ -69,7 +69,7 @@ public:
     int StroboscopeDotSize() override;
     int DeviceLineWidth(int width) override;
 
-    void SelectCurvePen(const Vec2& s, const LineStyle& style) override;
+    DrawingSurface* Surface() override { return surface_; }
     void DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int colour, int size) override;
     void DrawStepAgainstT(Real previousT, Real t, const Vec3& current, const Vec3& previous,
                           const LineStyle& style) override;
@@ -77,9 +77,6 @@ public:
     void DrawArrow(const Vec2& a, const Vec2& b, Real headSize, const LineStyle& style, bool clip,
                    int parts) override;
     void DrawWorldSegment(const Vec2& a, const Vec2& b, const LineStyle& style) override;
-    void BeginExportPath(int points) override;
-    void MarkExportPathBreak() override;
-    void EndExportPath(const LineStyle& style) override;
 
     void ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,
                                 const ItemPen& pen) override;
@@ -102,10 +99,6 @@ private:
     bool live_;
     bool penSelected_ = false;
     SurfacePen pen_;
-    // The last point of the running export path, where a full path's successor begins.
-    Vec2 pathLast_;
-    bool pathHasPoint_ = false;
-    int pathPoints_ = 2000;
 };
 
 // ---- what the scenes draw ----

@@ -41,8 +41,8 @@ void TPlotWin::DrawClippedStep(DrawingSurface& s, DrawingSurface* live, Vec2& pr
         return;
     }
     const LineStyle style{colour, 1, LineSolid};
-    // A surface that takes curves whole gets this step with the rest of the curve.
-    if (!s.TakesCurvesWhole()) WorldSegment(s, previous, current, style);
+    // The step is a leg of the curve being drawn: the exports write its points.
+    s.CurveLeg(previous, current, PixelOfWorld(previous), PixelOfWorld(current), style);
     if (live) WorldSegment(*live, previous, current, style);
 }
 

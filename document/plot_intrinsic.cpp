@@ -1,6 +1,6 @@
 // Drawing and tabulating intrinsic curves: the runs of document/core/intrinsic_curves.h handed
-// point by point to the curve primitives on the window's surface, to the export path and to the
-// table's data lines.
+// point by point to the curve primitives on the window's surface (the points as a curve of the
+// surface, whose legs the primitives stroke) and to the table's data lines.
 
 #include "document/plot_win.h"
 
@@ -14,8 +14,9 @@ namespace marlith {
 
 namespace {
 
-// Points of one piece of an exported curve; a longer curve goes on in the next piece.
-constexpr int kIntrinsicPathPoints = 2000;
+// Points of one piece of an exported curve; a longer curve goes on in the next piece. The legs
+// are the window's clipped steps.
+constexpr CurveRun kIntrinsicRun{2000, 2000, false};
 // Room the separator line of a table needs besides itself.
 constexpr std::size_t kSeparatorRoom = 200;
 constexpr char kColumnSeparator = '\t';
@@ -30,18 +31,18 @@ public:
         againstS_ = w.ProjectionMode == w.Dimension + 9;
     }
 
-    // Selects the item's pen and opens the export path with the comment of the run.
+    // Selects the item's pen and begins the curve with the comment of the run.
     void Begin(const char* comment) {
         if (!s_) return;
         s_->Save();
         const TPen device = w_.CreateColourPen(style_.ColourIndex, style_.Width, std::int16_t(style_.LineType));
         s_->SelectPen({device.Color(), device.Width(), style_.LineType});
-        w_.BeginExportPath(*s_, kIntrinsicPathPoints);
+        s_->BeginCurve(style_, kIntrinsicRun);
         s_->Comment(comment);
     }
     void End() {
         if (!s_) return;
-        w_.EndExportPath(style_);
+        s_->EndCurve();
         s_->Restore();
     }
 
@@ -52,25 +53,15 @@ protected:
         w_.FromLogCoordinates(xy);
         DataLineCode(*buffer_, code, width_, decimals_, &s, Vec3(xy.x, xy.y, p.z), kColumnSeparator);
     }
-    // A point of the curve joins the exported path; a full path is written and goes on from its
-    // last point.
+    // A point of the curve.
     void AddToPath(const Vec2& image) {
         TPoint px;
-        w_.WorldToPixel(image, px);
-        if (!w_.AddExportPathPoint(image, px)) {
-            w_.EndExportPath(style_);
-            w_.BeginExportPath(*s_, kIntrinsicPathPoints);
-            if (joined_) w_.AddExportPathPoint(lastImage_, lastPixel_);
-            w_.AddExportPathPoint(image, px);
-        }
-        joined_ = true;
-        lastImage_ = image;
-        lastPixel_ = px;
+        const bool inArea = w_.WorldToPixel(image, px);
+        s_->CurveTo(image, px, inArea);
     }
     void Break() {
         drawn_ = false;
-        joined_ = false;
-        if (s_) w_.MarkExportPathBreak();
+        if (s_) s_->BreakCurve();
     }
 
     TPlotWin& w_;
@@ -83,11 +74,6 @@ protected:
     bool drawn_ = false;
     Vec2 previousImage_;
     Real previousS_ = 0;
-
-private:
-    bool joined_ = false;
-    Vec2 lastImage_;
-    TPoint lastPixel_;
 };
 
 class PlaneRun : public IntrinsicRun {

@@ -25,7 +25,6 @@
 #include <vector>
 
 #include "document/core/animation.h"
-#include "document/core/export_path.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
@@ -462,7 +461,7 @@ public:
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
-    // ---- curve primitives and the export path (document/plot_curves.cpp) ----
+    // ---- curve primitives (document/plot_curves.cpp) ----
     // They draw on the surface they are given: the window's current one (TOsbWing::TSurfacePass)
     // and, for the live steps of a solution being computed, the screen's (`live`, or null).
     // Device pens and brushes are the caller's; the styles and colour indices are what the
@@ -490,13 +489,6 @@ public:
     // An arrow from a to b: odd `parts` the shaft, 2 or more the head of length `headSize` at b
     // when b lies in view (filled with the arrow-fill option); `clip` clips the shaft first.
     void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
-    // The curve being drawn, gathered for surfaces that take curves whole (document/core/export_path.h).
-    void BeginExportPath(DrawingSurface& s, int n) { exportPath_.Begin(s, n); }
-    bool AddExportPathPoint(Vec2 world, TPoint pixel) { return exportPath_.Add(world, pixel); }
-    void MarkExportPathBreak() { exportPath_.MarkBreak(); }
-    void EndExportPath(const LineStyle& style) { exportPath_.End(style); }
-    int ExportPathLast() const { return exportPath_.Last(); }
-    int ExportPathCapacity() const { return exportPath_.Capacity(); }
 
     // ---- solution curves (drawn by analysis/solution_window.h) ----
     // The start of the trajectory being integrated, its final point afterwards.
@@ -585,7 +577,6 @@ private:
                          int size, bool strobe);
     void DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real previousT, Real t, const Vec3& current,
                           const Vec3& previous, int coordinates, const LineStyle& style);
-    ExportPath exportPath_;
     // What the last refresh drew over the scene on the display copy, and the two bitmaps' content
     // keys as it left them: while neither bitmap changed since, a refresh of the overlays
     // restores only those parts of the scene instead of copying it whole.

@@ -43,13 +43,17 @@ CurveTrace::CurveTrace(TPlotWin& w, DrawingSurface& s, const LineStyle& style, b
     : w_(w), s_(s), style_(style), dots_(dots) {}
 
 void CurveTrace::Begin(std::int64_t points) {
+    Begin(CurveRun{int(std::clamp<std::int64_t>(points, 2, kCurveTraceChunk)), kCurveTraceChunk});
+}
+
+void CurveTrace::Begin(const CurveRun& run) {
     penDown_ = false;
-    w_.BeginExportPath(s_, int(std::clamp<std::int64_t>(points, 2, kCurveTraceChunk)));
+    s_.BeginCurve(style_, run);
 }
 
 void CurveTrace::Break() {
     penDown_ = false;
-    w_.MarkExportPathBreak();
+    s_.BreakCurve();
 }
 
 bool CurveTrace::Add(Vec2 p, bool good, bool transform) {
@@ -59,27 +63,16 @@ bool CurveTrace::Add(Vec2 p, bool good, bool transform) {
     }
     TPoint px;
     const bool inArea = w_.WorldToPixel(p, px);
-    if (dots_) {
+    if (dots_)
         w_.DrawDot(s_, p, style_.ColourIndex, 0);
-    } else if (penDown_ && previousInArea_ && !s_.TakesCurvesWhole()) {
-        s_.Segment(previous_, p, previousPixel_, px, style_);
-    }
-    if (!dots_ && !w_.AddExportPathPoint(p, px)) {
-        // A full path is written and the curve goes on in a new one from its last point.
-        w_.EndExportPath(style_);
-        w_.BeginExportPath(s_, kCurveTraceChunk);
-        if (penDown_) w_.AddExportPathPoint(previous_, previousPixel_);
-        w_.AddExportPathPoint(p, px);
-    }
-    previous_ = p;
-    previousPixel_ = px;
-    previousInArea_ = inArea;
+    else
+        s_.CurveTo(p, px, inArea);
     penDown_ = true;
     return true;
 }
 
 void CurveTrace::End() {
-    w_.EndExportPath(style_);
+    s_.EndCurve();
     penDown_ = false;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // What the 2D item drawers share: the item's pen as the window shows it, the polyline of a curve
 // sampled point by point (broken where a sample fails, where the window's point transform
-// refuses the point and where it leaves the view; on a surface that takes curves whole every
-// unbroken run becomes one polyline of the window's export path), and the family loop over a
-// parameter letter.
+// refuses the point and where it leaves the view: a curve of the surface, which the device
+// strokes leg by leg and an export writes as one polyline per unbroken run), and the family loop
+// over a parameter letter.
 
 #include <cstdint>
 #include <functional>
@@ -11,11 +11,11 @@
 #include "base/geometry.h"
 #include "base/types.h"
 #include "base/vectors.h"
+#include "canvas/core/drawing_surface.h"
 #include "plot2d/explicit_curve.h"
 
 namespace marlith {
 
-class DrawingSurface;
 class TDC;
 class TPlotWin;
 struct PlotItem;
@@ -34,12 +34,15 @@ void DrawWorldSegment(TPlotWin& w, DrawingSurface& s, Vec2 a, Vec2 b, const Line
 // each beginning at the last point of the one before.
 constexpr int kCurveTraceChunk = 1 << 16;
 
-// The polyline of one curve. Begin starts the export path; each Add takes one sample.
+// The polyline of one curve, drawn point by point as a curve of the surface. Begin starts it;
+// each Add takes one sample.
 class CurveTrace {
 public:
     CurveTrace(TPlotWin& w, DrawingSurface& s, const LineStyle& style, bool dots);
-    // Starts the export path for `points` points (at most kCurveTraceChunk at a time).
+    // Starts the curve for `points` points (an export gathers at most kCurveTraceChunk at a
+    // time).
     void Begin(std::int64_t points);
+    void Begin(const CurveRun& run);
     // One sample: `good` false, a point the window's transform refuses (with `transform`) or a
     // point out of view breaks the curve. True when the point was drawn.
     bool Add(Vec2 p, bool good, bool transform = true);
@@ -53,9 +56,6 @@ private:
     LineStyle style_;
     bool dots_;
     bool penDown_ = false;
-    bool previousInArea_ = false;
-    Vec2 previous_;
-    TPoint previousPixel_;
 };
 
 // The family of item n: members k = 0..|count| with the letter set to its low value and stepped

@@ -52,11 +52,9 @@ public:
     // Member over [a, b] in n steps; false when it was stopped by S.
     bool Member(int item, Real a, Real b, std::int32_t n) {
         ExprResetIntegrals(item_.Trees[kCurveTree].get(), OpLetterX);
-        w_.BeginExportPath(s_, int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)));
-        bool penDown = false;
-        bool previousInArea = false;
-        Vec2 previous;
-        TPoint previousPixel;
+        CurveTrace trace(w_, s_, style_, item_.Opt58 != 0);
+        // An export keeps the samples and a few more; points beyond are dropped.
+        trace.Begin(CurveRun{int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)), 0});
         bool stopped = false;
         ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
             FormulaEngine& e = w_.engine;
@@ -77,30 +75,13 @@ public:
                     if (has && !options_.noDerivatives) end.slope = slope;
                 }
             }
-            Vec2 p(x, y);
-            if (!good || !w_.TransformPoint(p) || !w_.IsInView(p)) {
-                penDown = false;
-                w_.MarkExportPathBreak();
-            } else {
-                TPoint px;
-                const bool inArea = w_.WorldToPixel(p, px);
-                if (item_.Opt58) {
-                    w_.DrawDot(s_, p, style_.ColourIndex, 0);
-                } else if (penDown && previousInArea && !s_.TakesCurvesWhole()) {
-                    s_.Segment(previous, p, previousPixel, px, style_);
-                }
-                previous = p;
-                previousPixel = px;
-                previousInArea = inArea;
-                penDown = true;
-                if (!item_.Opt58) w_.AddExportPathPoint(p, px);
-            }
+            trace.Add(Vec2(x, y), good);
             const int k = loop_.Poll();
             if (k != 0) key = k;
             stopped = k == kStopKey;
             return !stopped;
         });
-        w_.EndExportPath(style_);
+        trace.End();
         if (!stopped && item_.Opt60 && options_.webDiagram) {
             s_.Save();
             options_.webDiagram(s_, item);

@@ -4,8 +4,8 @@
 // sample fails, where the formula engine reports a jump of a piecewise function (unless the item
 // allows jumps), where the window's point transform refuses the point and where it leaves the
 // view; a locked interval with its end circles and arrowheads; dots only; a family over a
-// parameter letter. On a surface that takes curves whole (the exports) every unbroken run
-// becomes one polyline of the window's export path. The 2D window's item dispatch calls these;
+// parameter letter. Each member is a curve of the surface: an export writes every unbroken run
+// as one polyline. The 2D window's item dispatch calls these;
 // the end marks serve the polar, parametric and integral-curve drawers too.
 //
 // Keys: one is taken after every sample; S (an accelerator reads as S) stops the drawing at

@@ -325,34 +325,32 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, co
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;
     const Real h = (hi - lo) / samples;
     SurfacePoints points(w_.engine, item);
-    BeginRun(samples, "begin one slice");
+    BeginRun(samples, style, "begin one slice");
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
         const bool ok = first ? points.At(t, v, p) : points.At(v, t, p);
-        RunSample(ok, p, style);
+        RunSample(ok, p);
     }
-    w_.EndExportPath(style);
+    s_.EndCurve();
 }
 
-void TScene3D::BeginRun(int samples, const char* comment) {
-    w_.BeginExportPath(s_, std::min(samples, kPathPoints));
+void TScene3D::BeginRun(int samples, const LineStyle& style, const char* comment) {
+    // An export keeps at most kPathPoints + 1 points of a line; those beyond are dropped.
+    s_.BeginCurve(style, CurveRun{std::min(samples, kPathPoints), 0});
     s_.Comment(comment);
-    run_ = Run{};
 }
 
-void TScene3D::RunSample(bool ok, const Vec3& p, const LineStyle& style) {
-    const Vec2 q = ok ? w_.Project3D(p) : Vec2(0, 0);
-    if (ok && w_.IsInView(q) && w_.IsPointVisible(p)) {
-        // A surface that takes curves whole gets the runs from the export path.
-        if (run_.down && !s_.TakesCurvesWhole()) Segment(run_.previous, q, style);
-        run_.down = true;
-        w_.AddExportPathPoint(q, Pixel(q));
-    } else {
-        run_.down = false;
-        w_.MarkExportPathBreak();
+void TScene3D::RunSample(bool ok, const Vec3& p) {
+    if (!ok) {
+        s_.BreakCurve();
+        return;
     }
-    run_.previous = q;
+    const Vec2 q = w_.Project3D(p);
+    if (w_.IsInView(q) && w_.IsPointVisible(p))
+        s_.CurveTo(q, Pixel(q));
+    else
+        s_.BreakCurve();
 }
 
 // ---- curves, segments and arrowheads ----
@@ -423,7 +421,7 @@ int TScene3D::DrawCurve(int n) {
     const Real h = (hi - lo) / samples;
     CurvePoints points(w_.engine, item);
     DerivedBuilder builder = WindowDerivedBuilder(w_);
-    BeginRun(samples, "begin curve");
+    BeginRun(samples, style, "begin curve");
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
@@ -435,9 +433,9 @@ int TScene3D::DrawCurve(int n) {
             if (style3 == 2) p = triple.normal;
             if (style3 == 3) p = Vec3Cross(triple.tangent, triple.normal);
         }
-        RunSample(ok, p, style);
+        RunSample(ok, p);
     }
-    w_.EndExportPath(style);
+    s_.EndCurve();
     if (style3 == 0 && item.Opt58) {
         const Real t = item.Values[kArrowParameterValue];
         Vec3 p, v;

@@ -131,10 +131,10 @@ private:
     // The arrowhead length of item n's arrow size in world units.
     Real ArrowLength(const PlotItem& item) const;
     void DrawBoxLabels();
-    // The samples of one line or curve: a segment between consecutive visible samples in view
-    // (on surfaces that do not take curves whole), the export path broken at the others.
-    void BeginRun(int samples, const char* comment);
-    void RunSample(bool ok, const Vec3& p, const LineStyle& style);
+    // The samples of one line or curve as a curve of the surface: the visible samples in view
+    // joined, the curve broken at the others.
+    void BeginRun(int samples, const LineStyle& style, const char* comment);
+    void RunSample(bool ok, const Vec3& p);
 
     TPlotRWin& w_;
     TDC& dc_;
@@ -150,11 +150,6 @@ private:
         bool shown = false;
     };
     BoxLabel labels_[2];
-    struct Run {
-        bool down = false;
-        Vec2 previous{0, 0};
-    };
-    Run run_;
 };
 
 }  // namespace marlith

@@ -15,8 +15,9 @@
 #   - only platform includes Qt (<Q...>), and only platform and its tests include platform's
 #     private headers; tests may include Qt to look into widgets, but not under tests/X/core/;
 #   - tests of X include only X, folders below X and test helpers; benchmarks are free;
-#   - a quoted include never climbs with "..": it names its folder from the top of the tree, so
-#     the rules above see where it points.
+#   - an include never climbs with ".." (quoted or in angle brackets, with / or \ between the
+#     names): it names its folder from the top of the tree, so the rules above see where it
+#     points.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT not set")
@@ -43,7 +44,7 @@ function(check_include file line)
   endif()
   set(quote ${CMAKE_MATCH_1})
   set(target ${CMAKE_MATCH_2})
-  if(quote STREQUAL "\"" AND target MATCHES "(^|/)\\.\\.(/|$)")
+  if(target MATCHES "(^|[/\\])\\.\\.([/\\]|$)")
     set(errors "${errors}${file}: climbs with \"${target}\"\n" PARENT_SCOPE)
     return()
   endif()

@@ -6,8 +6,9 @@
 // its drawing surface; the tests implement it with a recording canvas.
 //
 // The solvers know nothing of devices or export formats: every drawing goes through these
-// operations, and an output that collects a curve's points or a sequence's dots as lists (the
-// PiCTeX export) says so through BeginCurvePlot and CollectsDots.
+// operations, and the points of each curve go to the canvas's drawing surface as a curve of the
+// surface (drawing_surface.h), which the exports write whole; an output that collects a
+// sequence's dots as lists says so through CollectsDots.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "base/geometry.h"
 #include "base/types.h"
 #include "base/vectors.h"
+#include "canvas/core/drawing_surface.h"
 #include "canvas/core/world_view.h"
 #include "document/core/initial_point.h"
 
@@ -108,9 +110,8 @@ public:
     virtual int DeviceLineWidth(int width) { return width; }
 
     // ---- drawing ----
-    // During an EPS or SVG export: the point joins the running export path, which is written and
-    // restarted from its last point when full.
-    virtual void SelectCurvePen(const Vec2& s, const LineStyle& style) {}
+    // The surface the curves' points go to (none: nothing is drawn).
+    virtual DrawingSurface* Surface() { return nullptr; }
     // One step of a traced curve: q projected at time t into `current`, the step from `previous`
     // clipped and drawn (a dot with the stroboscope; a listed point in a curve plot; also in the
     // client area in watch mode). Both ends may come back clipped.
@@ -127,14 +128,6 @@ public:
                            int parts) {}
     // A world segment without clipping (also in the client area in watch mode).
     virtual void DrawWorldSegment(const Vec2& a, const Vec2& b, const LineStyle& style) {}
-    virtual void BeginExportPath(int points) {}
-    virtual void MarkExportPathBreak() {}
-    virtual void EndExportPath(const LineStyle& style) {}
-    // Outputs that write a curve as a list of points (PiCTeX) begin one at s and return true;
-    // the others draw segment by segment and return false.
-    virtual bool BeginCurvePlot(const Vec2& s) { return false; }
-    virtual void AddCurvePlotPoint(const Vec2& s) {}
-    virtual void EndCurvePlot() {}
     // Outputs that write a sequence's dots as lists: they take them in chunks.
     virtual bool CollectsDots() { return false; }
     virtual void WriteDots(const Vec2* dots, std::size_t count, int size) {}

@@ -35,6 +35,32 @@ SolutionEngine::SolutionEngine(FormulaEngine& engine, Inventory& inventory, Solu
 
 int SolutionEngine::PollStep(LoopControl& loop) { return settings_.Animating ? 0 : loop.Poll(); }
 
+namespace {
+// A solution's curve: pieces of 2000 points in an export, each beginning at the last point of the
+// one before; the legs are the canvas's steps.
+constexpr CurveRun kSolutionRun{2000, 2000, false};
+}  // namespace
+
+void SolutionEngine::BeginCurve(const LineStyle& style) {
+    if (DrawingSurface* s = canvas_.Surface()) s->BeginCurve(style, kSolutionRun);
+}
+
+void SolutionEngine::CurveTo(const Vec2& point) {
+    DrawingSurface* s = canvas_.Surface();
+    if (!s) return;
+    TPoint pixel;
+    const bool inArea = canvas_.PixelOf(point, pixel);
+    s->CurveTo(point, pixel, inArea);
+}
+
+void SolutionEngine::BreakCurve() {
+    if (DrawingSurface* s = canvas_.Surface()) s->BreakCurve();
+}
+
+void SolutionEngine::EndCurve() {
+    if (DrawingSurface* s = canvas_.Surface()) s->EndCurve();
+}
+
 LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
     LineStyle style;
     style.ColourIndex =
@@ -359,15 +385,14 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     bool visible = cont && (!keptPiece || IsInView(st.View, s));
     if (threeD) visible = canvas_.IsPointVisible(parameterPlane ? q : p);
     Real path = 0, strobe = T;
-    canvas_.BeginExportPath(2000);
+    BeginCurve(style);
 
     if (visible) {
-        canvas_.SelectCurvePen(s, style);
+        CurveTo(s);
         drawn = true;
         if (data)
             AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, q);
-        else if (canvas_.BeginCurvePlot(s)) {
-        } else if (st.Stroboscope)
+        else if (st.Stroboscope)
             canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
     }
 
@@ -421,9 +446,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             visible = mapped && IsInView(st.View, at);
         }
         if (drawn && !visible) {
-            canvas_.MarkExportPathBreak();
+            BreakCurve();
             drawn = false;
-            canvas_.EndCurvePlot();
         }
         q = p;
         if (visible && !TransformStartPoint(q)) visible = false;
@@ -436,11 +460,10 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
                     canvas_.DrawStepAgainstT(time, T, q, previous, style);
                 else {
                     canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
-                    canvas_.SelectCurvePen(s, style);
+                    CurveTo(s);
                 }
             } else {
                 canvas_.ProjectForDrawing(q, T, s);
-                canvas_.BeginCurvePlot(s);
             }
             drawn = true;
             if (st.UsesPointTransform) visible = IsInView(st.View, s);
@@ -467,7 +490,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
                 AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, w);
             else {
                 canvas_.DrawTrajectorySegment(w, T, s, previousS, colour, dotSize);
-                canvas_.SelectCurvePen(s, style);
+                CurveTo(s);
             }
         }
         // The last dot is the first at or past the end time (at: a second run ends where the
@@ -477,8 +500,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         previous = p;
     }
 
-    canvas_.EndExportPath(style);
-    canvas_.EndCurvePlot();
+    EndCurve();
     if (record.Fresh) {
         record.End = interrupted ? lastStrobe : T;
         record.Fresh = 0;

@@ -212,6 +212,12 @@ private:
     // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
     int PollStep(LoopControl& loop);
     LineStyle PenOf(const InitialPoint& record);
+    // The curve of a run on the canvas's surface: its points gathered by the exports (and
+    // written in pieces of 2000 points), its legs drawn by the canvas's own steps.
+    void BeginCurve(const LineStyle& style);
+    void CurveTo(const Vec2& s);
+    void BreakCurve();
+    void EndCurve();
     // Each run spends from its own copy of the loop control: every run has the whole budget, so
     // a second run of a record takes the same steps as the first.
     LoopControl RunControl() const { return loop_; }

@@ -76,7 +76,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
             dots.clear();
         }
     };
-    if (mode != 0) canvas_.BeginExportPath(2000);
+    if (mode != 0) BeginCurve(pen);
 
     EvalProgram programs[3];
     for (std::size_t k = 0; k < 3; ++k) programs[k].Build(item.Trees[k].get());
@@ -174,7 +174,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
 
     if (!dots.empty()) canvas_.WriteDots(dots.data(), dots.size(), dotSize);
     engine_.ComplexEval = false;
-    if (mode != 0) canvas_.EndExportPath(pen);
+    if (mode != 0) EndCurve();
     if (record.Fresh) {
         record.End = term;
         record.Fresh = 0;
@@ -286,11 +286,8 @@ int SolutionEngine::PlotXdotSolution(int n, InitialPoint& record, std::string* d
     bool inside = region == 0;
     bool stop = !data && (region == 2 || (region == 1 && item.Flag52));
     if (data) line(kLinePlaneTime);
-    canvas_.BeginExportPath(2000);
-    if (inside) {
-        canvas_.BeginCurvePlot(point);
-        canvas_.SelectCurvePen(point, pen);
-    }
+    BeginCurve(pen);
+    if (inside) CurveTo(point);
 
     LoopControl loop = RunControl();
     Vec2 previous = point;
@@ -305,11 +302,9 @@ int SolutionEngine::PlotXdotSolution(int n, InitialPoint& record, std::string* d
             line(kLinePlane);
         } else if (inside && region != 0) {
             inside = false;
-            canvas_.MarkExportPathBreak();
-            canvas_.EndCurvePlot();
+            BreakCurve();
         } else if (inside) {
-            canvas_.AddCurvePlotPoint(point);
-            canvas_.SelectCurvePen(point, pen);
+            CurveTo(point);
             canvas_.DrawWorldSegment(previous, point, pen);
         } else {
             inside = region == 0;
@@ -319,8 +314,7 @@ int SolutionEngine::PlotXdotSolution(int n, InitialPoint& record, std::string* d
         if (!st.Animating) key = loop.Poll();
         if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
     }
-    canvas_.EndCurvePlot();
-    canvas_.EndExportPath(pen);
+    EndCurve();
     canvas_.RestorePen();
     return key;
 }

@@ -56,6 +56,21 @@
 //   Comment(text)                       a comment line in the formats that have them
 //   UseDottedLines(on)                  the line pattern of formats with a current pattern
 //
+// Curves computed point by point
+// -------------------------------
+//   BeginCurve(style, run)     a curve begins (the style its pen; `run` the room an export
+//                              gives it)
+//   CurveTo(world, pixel)      its next point; the device strokes the leg from the previous
+//                              point at once (watching a curve being drawn), the exports
+//                              gather the points (canvas/core/export_path.h)
+//   BreakCurve()               the pen lifts: the next point starts a new piece
+//   EndCurve()                 the curve ends: an export writes each unbroken piece as one
+//                              polyline
+//   CurveLeg(a, b, ...)        a leg its drawer computes itself (a step clipped to the view):
+//                              the device strokes it, the exports leave it to the points
+// Every point that joins a curve goes through CurveTo, on every output; a drawer never asks
+// whether its curve is stroked or gathered.
+//
 // Capability queries: what the formats really differ on
 // ------------------------------------------------------
 //   TypesetsTexts()            texts are set by the reader (TeX) in its own fonts: a routine
@@ -68,9 +83,6 @@
 //   PiSign(own)                the text of the sign pi in tick labels
 //   ShadesInStrips()           a shading is written as vertical strips between its bounds
 //                              (PiCTeX's vshade), not as dots
-//   TakesCurvesWhole()         a curve drawn step by step while it is computed (a solution)
-//                              comes here whole, as the polylines of the window's export path
-//                              (document/core/export_path.h), not step by step (the exports)
 //
 // How a plot-window drawer uses it
 // --------------------------------
@@ -176,6 +188,20 @@ struct SurfaceArc {
     Real to = 0;
 };
 
+// The most points an export gathers for one curve at a time.
+inline constexpr int kMaxExportPathPoints = 1 << 20;
+
+// How a curve is drawn and gathered: an export keeps room for `points` + 1 points (at most
+// kMaxExportPathPoints); when they are taken, it drops the points beyond (`restart` 0), or writes
+// what it has and goes on in a new piece of room `restart` + 1 from the last point. With
+// `strokes` off the device strokes no leg between the points: the drawer strokes its own legs
+// (CurveLeg).
+struct CurveRun {
+    int points = kMaxExportPathPoints - 1;
+    int restart = 0;
+    bool strokes = true;
+};
+
 // What a segment belongs to, where formats differ on it.
 enum class SegmentRole : std::uint8_t {
     Line,      // a line of the picture: axes, ticks, grid lines, items
@@ -245,14 +271,35 @@ public:
     virtual void Comment(std::string_view text) = 0;
     virtual void UseDottedLines(bool dotted) = 0;
 
+    // ---- curves computed point by point ----
+    // As the device draws them: each leg from the previous point of the curve to the next as a
+    // segment in the curve's style, when the pen is down and the previous point's pixel lies in
+    // the drawing area (`inArea`; WorldToPixel places a point off the area one pixel outside it).
+    virtual void BeginCurve(const LineStyle& style, const CurveRun& run = {});
+    virtual void CurveTo(const Vec2& world, TPoint pixel, bool inArea = true);
+    virtual void BreakCurve();
+    virtual void EndCurve();
+    virtual void CurveLeg(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style);
+
     // ---- capabilities ----
     virtual bool TypesetsTexts() const { return false; }
     virtual bool KeepsOnlySegmentsInView() const { return false; }
     virtual bool RecordsLabelBoxes() const { return true; }
-    virtual bool TakesCurvesWhole() const { return false; }
     virtual bool ShadesInStrips() const { return false; }
     // `own` is the window's pi symbol, which the device draws in the labels' font.
     virtual std::string PiSign(char own) const { return std::string(1, own); }
+
+private:
+    // The open curve as the device strokes it.
+    struct Stroke {
+        LineStyle style;
+        bool strokes = true;
+        bool down = false;
+        bool fromArea = false;
+        Vec2 last;
+        TPoint lastPixel;
+    };
+    Stroke stroke_;
 };
 
 }  // namespace marlith

@@ -12,6 +12,7 @@
 
 #include "canvas/core/drawing_surface.h"
 #include "canvas/core/export_eps.h"
+#include "canvas/core/export_path.h"
 #include "canvas/core/export_pictex.h"
 #include "canvas/core/export_svg.h"
 #include "canvas/core/export_writer.h"
@@ -73,8 +74,13 @@ public:
     void Background(bool outlined, TColor fill, TColor outline) override;
     void Comment(std::string_view text) override { writer_.Comment(text); }
     void UseDottedLines(bool) override {}
-    // The formats write a curve drawn step by step whole, through the window's export path.
-    bool TakesCurvesWhole() const override { return true; }
+    // The formats write a curve drawn point by point whole: its points gathered in the export
+    // path, one polyline per unbroken run; the legs a drawer strokes itself stay on the device.
+    void BeginCurve(const LineStyle& style, const CurveRun& run) override { path_.Begin(style, run); }
+    void CurveTo(const Vec2& world, TPoint pixel, bool) override { path_.Add(*this, world, pixel); }
+    void BreakCurve() override { path_.MarkBreak(); }
+    void EndCurve() override { path_.End(*this); }
+    void CurveLeg(const Vec2&, const Vec2&, TPoint, TPoint, const LineStyle&) override {}
 
     // The pen of a line's style, its colour after the contrast rule.
     RgbLineStyle Resolve(const LineStyle& style) const;
@@ -102,6 +108,7 @@ private:
     int backgroundIndex_;
     State state_;
     std::vector<State> saved_;
+    ExportPath path_;
 };
 
 // PiCTeX: world points throughout; rules and plots for segments, only those wholly in view;

@@ -196,19 +196,19 @@ TEST(CurvePrimitives, DeviceSetsOnePixelForADotOfSizeZero) {
 }
 
 // A solution of three unbroken pieces, as a trajectory drawer hands it to a surface: a step, then
-// its point added to the export path, a lift where it leaves the view.
+// its point added to the curve, a lift where it leaves the view.
 void DrawSolution(TScenePlotWin& w, DrawingSurface& s) {
     const LineStyle style{6, 2, LineSolid};
     const Vec2 points[] = {{-4, -4}, {-3, -2}, {-2, 0}, {9, 9}, {1, 1}, {2, 3}, {3, 2}, {4, 4}};
-    w.BeginExportPath(s, 2000);
+    s.BeginCurve(style, CurveRun{2000, 2000, false});
     Vec2 previous = points[0];
     TPoint px;
     w.WorldToPixel(previous, px);
-    w.AddExportPathPoint(previous, px);
+    s.CurveTo(previous, px);
     for (std::size_t i = 1; i < std::size(points); ++i) {
         Vec2 current;
         if (!w.IsInView(points[i])) {
-            w.MarkExportPathBreak();
+            s.BreakCurve();
             previous = points[i];
             continue;
         }
@@ -219,10 +219,10 @@ void DrawSolution(TScenePlotWin& w, DrawingSurface& s) {
             w.DrawTrajectorySegment(s, nullptr, Vec3(points[i].x, points[i].y, 0), current, from, 6, 2);
         }
         w.WorldToPixel(current, px);
-        w.AddExportPathPoint(current, px);
+        s.CurveTo(current, px);
         previous = current;
     }
-    w.EndExportPath(style);
+    s.EndCurve();
 }
 
 TEST(CurvePrimitives, SolutionGoesWholeToTheExportsAndStepwiseToTheDevice) {

@@ -62,7 +62,6 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ((std::array<std::int16_t, 4>{10, 10, 10, 12}), w.MapGrid.LineCounts);
     EXPECT_EQ(1, w.MapGrid.Shown);
     EXPECT_TRUE(w.Sketch.empty());
-    EXPECT_EQ(-1, w.ExportPathLast());
     EXPECT_EQ(2, w.ViewBoxMax.z);
     EXPECT_EQ(40, w.Observer.y);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A drawing surface for the tests of the 2D item drawers that keeps what it is given exactly:
-// the polylines of the export path (when it takes curves whole) or the segments drawn step by
-// step, the dots, the marks, the arrowheads, the brushes and the hatch dots.
+// the polylines of the curves (when it gathers them, as the exports do) or the segments drawn
+// leg by leg, the dots, the marks, the arrowheads, the brushes and the hatch dots.
 
 #include <cstddef>
 #include <utility>
@@ -13,7 +13,7 @@ namespace marlith::test {
 
 class Recorder : public RecordingSurface {
 public:
-    explicit Recorder(bool whole) : whole_(whole) {}
+    explicit Recorder(bool whole) { gathersCurves = whole; }
     struct Mark {
         Vec2 point;
         int radius;
@@ -28,7 +28,6 @@ public:
     std::vector<TPoint> hatchDots;
     std::vector<Vec2> hatchWorld;
 
-    bool TakesCurvesWhole() const override { return whole_; }
     void Polyline(const Vec2* p, const TPoint*, int n, const LineStyle&) override { polylines.emplace_back(p, p + n); }
     void Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle&, SegmentRole) override {
         segments.emplace_back(a, b);
@@ -47,9 +46,6 @@ public:
         for (const auto& p : polylines) n += p.size();
         return n;
     }
-
-private:
-    bool whole_;
 };
 
 }  // namespace marlith::test

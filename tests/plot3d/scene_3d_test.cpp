@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,11 +34,11 @@ namespace {
 
 using test::CountOf;
 
-// A recording surface that takes curves whole, as the exports do: each run of the export path
+// A recording surface that gathers curves, as the exports do: each unbroken run of a curve
 // comes as one polyline, recorded with its colour index.
 class RunRecorder : public test::RecordingSurface {
 public:
-    bool TakesCurvesWhole() const override { return true; }
+    RunRecorder() { gathersCurves = true; }
     void Polyline(const Vec2* p, const TPoint* px, int count, const LineStyle& style) override {
         test::RecordingSurface::Polyline(p, px, count, style);
         colours.push_back(style.ColourIndex);
@@ -636,6 +637,34 @@ TEST_F(Scene3D, DefaultSurfaceAsMeshLinesExportsToEpsAndSvg) {
             test::RunIn(dir, std::string("cp scene.png '") + keep + "/hidden3d-scene" + f.extension + ".png'; cp scene" +
                                  f.extension + " '" + keep + "/'");
     }
+}
+
+// PiCTeX takes the mesh lines and the curve whole too: each unbroken run one plot of its points,
+// and TeX reads the picture.
+TEST_F(Scene3D, MeshLinesAndCurveArePlotsOfThePictexExport) {
+    w.axis.axes = 1;
+    w.Explicit("sin(xx+yy)/(xx+yy)", -Pi + 1e-5L, Pi, -Pi + 1e-5L, Pi);
+    w.Item(0).Density1 = w.Item(0).Density2 = 20;
+    ASSERT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "t/4"));
+    w.CompileItem(1);
+    w.Item(1).RangeTo = Complex(TwoPi, 0);
+    w.UpdateItemGeometry(1);
+    w.Observe({30, 40, 20});
+    test::TempDir dir;
+    const std::string path = dir.file("scene.tex");
+    const std::vector<std::string> unexpected = test::ExportFrame(w, kCmExportPictex, path, "PICTEX");
+    ASSERT_TRUE(unexpected.empty()) << unexpected.front();
+    const std::string text = test::ReadText(path);
+    EXPECT_EQ(2u * 37, CountOf(text, "% begin one slice"));
+    EXPECT_EQ(1u, CountOf(text, "% begin curve"));
+    // Every mesh line at least one plot (the hidden parts break some into several), and the
+    // curve.
+    EXPECT_GT(CountOf(text, "\\plot"), 2u * 37);
+    if (!test::HaveTool("latex")) return;
+    std::ofstream(dir.file("drv.tex"))
+        << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{scene}\n\\end{document}\n";
+    EXPECT_EQ(0, test::RunIn(dir, "latex -interaction=nonstopmode -halt-on-error drv.tex", "read.log"))
+        << test::ReadText(dir.file("read.log"));
 }
 
 }  // namespace

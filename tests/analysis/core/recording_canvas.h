@@ -12,6 +12,7 @@
 #include "analysis/core/solution_canvas.h"
 #include "base/geometry.h"
 #include "formula/core/constants.h"
+#include "tests/canvas/core/recording_surface.h"
 
 namespace marlith::test {
 
@@ -28,7 +29,7 @@ public:
     // ---- set-up ----
     SolutionSettings* settings = nullptr;  // for the projection mode and log axes
     Vec3 boxMin{-5, -5, -5}, boxMax{5, 5, 5};
-    bool pictex = false;    // lists curve points and dots
+    bool pictex = false;    // lists dots
     int dotSize = 2;
     std::function<bool(Vec2&)> transform;  // the plane point transform; none: identity
 
@@ -40,8 +41,8 @@ public:
     std::map<std::pair<int, int>, TColor> pixels;
 
     // 'T' trajectory segments (b the current point), 'D' dots, 'A' arrows, 'W' world segments,
-    // 'S' steps against time, 'P' export-path points, 'B' export-path breaks, 'C' curve-plot
-    // starts, 'E' curve-plot ends; "" for all kinds.
+    // 'S' steps against time, 'P' points of a curve (with the curve's colour), 'B' breaks of a
+    // curve; "" for all kinds.
     std::vector<Call> Of(const std::string& kinds) const {
         std::vector<Call> out;
         for (const Call& c : calls)
@@ -101,7 +102,7 @@ public:
     void RestorePen() override { ++restores; }
     int StroboscopeDotSize() override { return dotSize; }
     int DeviceLineWidth(int width) override { return width; }
-    void SelectCurvePen(const Vec2& s, const LineStyle& style) override { calls.push_back({'P', s, s, {}, 0, style.ColourIndex}); }
+    DrawingSurface* Surface() override { return &surface_; }
     void DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int colour, int size) override {
         ProjectForDrawing(q, t, current);
         calls.push_back({'T', previous, current, q, t, size});
@@ -120,14 +121,6 @@ public:
     void DrawWorldSegment(const Vec2& a, const Vec2& b, const LineStyle&) override {
         calls.push_back({'W', a, b, {}, 0, 0});
     }
-    void MarkExportPathBreak() override { calls.push_back({'B', {}, {}, {}, 0, 0}); }
-    bool BeginCurvePlot(const Vec2& s) override {
-        if (pictex) calls.push_back({'C', s, s, {}, 0, 0});
-        return pictex;
-    }
-    void EndCurvePlot() override {
-        if (pictex) calls.push_back({'E', {}, {}, {}, 0, 0});
-    }
     bool CollectsDots() override { return pictex; }
     void WriteDots(const Vec2* dots, std::size_t count, int) override {
         listedDots.insert(listedDots.end(), dots, dots + count);
@@ -143,6 +136,22 @@ public:
 
     int lastDelay = 0;
     int fieldResult = 0;
+
+private:
+    // The canvas's surface: the points and breaks of the curves among the canvas's calls.
+    class CurveSurface : public RecordingSurface {
+    public:
+        explicit CurveSurface(std::vector<Call>& calls) : calls_(calls) {}
+        void BeginCurve(const LineStyle& style, const CurveRun&) override { colour_ = style.ColourIndex; }
+        void CurveTo(const Vec2& s, TPoint, bool) override { calls_.push_back({'P', s, s, {}, 0, colour_}); }
+        void BreakCurve() override { calls_.push_back({'B', {}, {}, {}, 0, 0}); }
+        void EndCurve() override {}
+
+    private:
+        std::vector<Call>& calls_;
+        int colour_ = 0;
+    };
+    CurveSurface surface_{calls};
 };
 
 }  // namespace marlith::test

@@ -326,17 +326,6 @@ TEST_F(Trajectory, WatchModeForwardsEachStepAndPausesThroughTheCanvas) {
 
 // ---- outputs ----
 
-TEST_F(Trajectory, CurvePlotOutputsBeginAtTheStartAndEndOnce) {
-    Field("1", "0");
-    canvas.pictex = true;
-    InitialPoint& r = Record(Vec3(0, 0, 0), 0, 0.1L);
-    Integrate(r);
-    const auto c = canvas.Of("CE");
-    ASSERT_EQ(2u, c.size());
-    EXPECT_EQ('C', c[0].kind);
-    EXPECT_EQ('E', c[1].kind);
-}
-
 TEST_F(Trajectory, AgainstTimeAllCoordinatesAreDrawnAsSteps) {
     Field("1", "0");
     win.BaseStep = 1.0L / 64;

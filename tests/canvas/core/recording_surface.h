@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/core/device_surface.h"
+#include "canvas/core/export_path.h"
 
 namespace marlith::test {
 
@@ -168,8 +169,42 @@ public:
     bool KeepsOnlySegmentsInView() const override { return onlyInView; }
     std::string PiSign(char) const override { return pi; }
 
+    // With `gathersCurves`, a curve drawn point by point comes as the exports take it: one
+    // polyline per unbroken run, at its end (and the legs its drawer strokes itself not at all);
+    // else as the device draws it, leg by leg.
+    bool gathersCurves = false;
+    void BeginCurve(const LineStyle& style, const CurveRun& run = {}) override {
+        if (gathersCurves)
+            path_.Begin(style, run);
+        else
+            DrawingSurface::BeginCurve(style, run);
+    }
+    void CurveTo(const Vec2& world, TPoint pixel, bool inArea = true) override {
+        if (gathersCurves)
+            path_.Add(*this, world, pixel);
+        else
+            DrawingSurface::CurveTo(world, pixel, inArea);
+    }
+    void BreakCurve() override {
+        if (gathersCurves)
+            path_.MarkBreak();
+        else
+            DrawingSurface::BreakCurve();
+    }
+    void EndCurve() override {
+        if (gathersCurves)
+            path_.End(*this);
+        else
+            DrawingSurface::EndCurve();
+    }
+    void CurveLeg(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style) override {
+        if (!gathersCurves) DrawingSurface::CurveLeg(a, b, pa, pb, style);
+    }
+    const ExportPath& Path() const { return path_; }
+
 private:
     TextColours textState_;
+    ExportPath path_;
 };
 
 }  // namespace marlith::test

@@ -13,9 +13,8 @@ namespace marlith::test {
 
 class CurveRecorder : public RecordingSurface {
 public:
-    explicit CurveRecorder(bool takesCurvesWhole = false) : whole(takesCurvesWhole) {}
+    explicit CurveRecorder(bool takesCurvesWhole = false) { gathersCurves = takesCurvesWhole; }
 
-    bool whole;
     // "segment (x,y)-(x,y)", "polyline <colour>/<width> (x,y) (x,y) ...", "dot (px,py) r",
     // "head tip (x,y) dir (x,y) length l left (x,y) right (x,y) filled|open", world points with
     // six significant digits, pixels as integers.
@@ -40,7 +39,6 @@ public:
           << P(h.left) << " right " << P(h.right) << (h.filled ? " filled" : " open");
         drawn.push_back(o.str());
     }
-    bool TakesCurvesWhole() const override { return whole; }
 
     static std::string P(const Vec2& p) {
         std::ostringstream o;

@@ -123,7 +123,7 @@ public:
 // Takes curves whole, as the exports do, and keeps each path's points.
 class PathRecorder : public test::RecordingSurface {
 public:
-    bool TakesCurvesWhole() const override { return true; }
+    PathRecorder() { gathersCurves = true; }
     void Polyline(const Vec2* p, const TPoint* px, int count, const LineStyle& style) override {
         test::RecordingSurface::Polyline(p, px, count, style);
         paths.emplace_back(p, p + count);

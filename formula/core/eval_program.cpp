@@ -375,7 +375,9 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
     if (tried < 0) {
         if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
         if (native_.current) {
-            tried = callNative(e, x, triedValue);
+            // The parameter holds x already (a run for no parameter stores it in the io block).
+            Real* sampled = n >= 0 && n < ParamCount ? &e.Params.values[static_cast<std::size_t>(n)].re : &nativeIo_[1];
+            tried = callNative(e, x, triedValue, sampled);
         }
     }
     if (tried == 1) {

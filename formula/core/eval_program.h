@@ -233,7 +233,7 @@ private:
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
     // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
     // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
-    // argument registers and the sampled value on the FPU stack, and gives the value on the FPU stack and the outcome in eax; it
+    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives the value on the FPU stack and the outcome in eax; it
     // keeps the registers a C++ function keeps and aligns its own stack.
     using NativeEntry = const void*;
     // sampled: where the code stores the sampled value first (the parameter's real part).
@@ -245,13 +245,14 @@ private:
         EvalProgram* self = this;
         register FormulaEngine* engine asm("r8") = &e;
         register Real* sampledAt asm("r9") = sampled;
+        register Complex* params asm("r10") = e.Params.values.data();
         int outcome;
         // 128 bytes below the stack pointer may hold the caller's data: the call stays clear of them.
         asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
                      : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine),
-                       "+r"(sampledAt)
+                       "+r"(sampledAt), "+r"(params)
                      : "0"(x), [code] "r"(native_.current)
-                     : "r10", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                     : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                        "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
                        "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
         return outcome;
@@ -264,6 +265,8 @@ private:
     }
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
     static NativeEntry EntryOf(const NativeSteps& code);
+    // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
+    static bool LoadsLetters(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
 
@@ -287,9 +290,11 @@ private:
             int n;
             std::shared_ptr<NativeSteps> code;
             NativeEntry entry;
+            bool loadsLetters;
         };
         std::vector<Entry> entries;
         NativeEntry current = nullptr;  // the code for markedFor_, or null
+        bool currentLoadsLetters = false;
         int runs = 0;                    // runs since the marks were made, while without code
     };
     NativeCache native_;

@@ -43,6 +43,7 @@ class NativeSteps : public Xbyak::CodeGenerator {
 public:
     explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
     EvalProgram::NativeEntry entry = nullptr;
+    bool loadsLetters = false;
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
@@ -162,6 +163,14 @@ private:
                 }
             }
         }
+        if (lettersInCode_ && letterOf_[slot] >= 0) {
+            if (letterOf_[slot] == p_.markedFor_) {
+                dup(depth_ + 1 + kKept * keeps_);
+            } else {
+                loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
+            }
+            return slotRanges_[slot];
+        }
         loadTbyte(slots_, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
         return slotRanges_[slot];
     }
@@ -269,6 +278,9 @@ private:
     int kept_[kKept] = {-1, -1};  // the slots held there (-1: none)
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
     int current_ = 0;             // the step being translated
+    // Without calls out, the letters are read from the parameters (r10), not from their slots.
+    bool lettersInCode_ = false;
+    std::vector<int> letterOf_;  // per slot, the parameter of its letter (-1: none)
 };
 
 ValueRange NativeEmitter::power(int k, const ValueRange& r) {
@@ -652,8 +664,9 @@ int NativeEmitter::body(const ValueRange& var) {
     // What is known of the slots before the first step: the constants, and the sampled letter.
     slotRanges_.assign(p_.slots_.size(), ValueRange::Unknown());
     for (const std::uint16_t s : p_.constants_) slotRanges_[s] = ValueRange::Exact(p_.slots_[s]);
+    // (the letters besides the sampled one are checked at the entry only when the code reads them)
     for (const EvalProgram::Letter& l : p_.letters_) {
-        if (l.param == p_.markedFor_) slotRanges_[l.slot] = var;
+        slotRanges_[l.slot] = l.param == p_.markedFor_ || lettersInCode_ ? var : ValueRange::Unknown();
     }
     var_ = var;
     last_ = ValueRange::Exact(0);
@@ -695,7 +708,12 @@ int NativeEmitter::Emit() {
     c.db(0xDB);
     c.db(0x39);
     if (leaf) {
-        keeps_ = true;
+        keeps_ = false;
+        for (const Step& st : p_.steps_) keeps_ = keeps_ || (st.flag & EvalProgram::kStore);
+        lettersInCode_ = true;
+        c_.loadsLetters = true;
+        letterOf_.assign(p_.slots_.size(), -1);
+        for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
         lastRead_.assign(p_.slots_.size(), -1);
         for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
             const Step& st = p_.steps_[i];
@@ -734,20 +752,46 @@ int NativeEmitter::Emit() {
         dup(0);
         storePopTbyte(ioBase_, 2 * static_cast<int>(sizeof(Real)));
     }
-    Xbyak::Label out;
+    Xbyak::Label out, handBack;
     int inlined = 0;
-    if (sampled) {
-        // An ordinary sampled value runs the copy that knows its range.
+    if (lettersInCode_) {
+        // A parameter with an imaginary part (not +-0) goes back to the steps, which hand the run
+        // to the tree.
+        for (const EvalProgram::Letter& l : p_.letters_) {
+            if (l.param == p_.markedFor_) continue;
+            const int im = l.param * static_cast<int>(sizeof(Complex)) + static_cast<int>(sizeof(Real));
+            c.mov(rax, qword[r10 + im]);
+            c.test(rax, rax);
+            c.jnz(handBack, Xbyak::CodeGenerator::T_NEAR);
+            c.test(word[r10 + im + 8], 0x7fff);
+            c.jnz(handBack, Xbyak::CodeGenerator::T_NEAR);
+        }
+    }
+    if (sampled || (lettersInCode_ && !p_.letters_.empty())) {
+        // Ordinary values (the sampled one, the parameters read here) run the copy that knows
+        // their range.
         Xbyak::Label other;
-        c.fld(st0);
-        c.fabs();
-        c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryHigh)]);
-        c.fucomip(st1);  // below (or unordered) when the bound < |x|
-        c.jb(other, Xbyak::CodeGenerator::T_NEAR);
-        c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryLow)]);
-        c.fucomip(st1);  // above when the bound > |x|
-        c.ja(other, Xbyak::CodeGenerator::T_NEAR);
-        c.fstp(st0);
+        const auto ordinary = [&] {
+            c.fabs();
+            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryHigh)]);
+            c.fucomip(st1);  // below (or unordered) when the bound < |v|
+            c.jb(other, Xbyak::CodeGenerator::T_NEAR);
+            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryLow)]);
+            c.fucomip(st1);  // above when the bound > |v|
+            c.ja(other, Xbyak::CodeGenerator::T_NEAR);
+            c.fstp(st0);
+        };
+        if (sampled) {
+            c.fld(st0);
+            ordinary();
+        }
+        if (lettersInCode_) {
+            for (const EvalProgram::Letter& l : p_.letters_) {
+                if (l.param == p_.markedFor_) continue;
+                tbyte(5, 10, l.param * static_cast<int>(sizeof(Complex)));
+                ordinary();
+            }
+        }
         inlined = body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
         c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
         c.L(other);
@@ -768,6 +812,9 @@ int NativeEmitter::Emit() {
     c.L(undefined_);
     c.fldz();
     c.xor_(eax, eax);
+    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    c.L(handBack);  // [x]
+    c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
     // Leaving with k values on the FPU stack above the value of the step before: pop them, the
     // value and the sampled value.
@@ -834,6 +881,17 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
         AppendBytes(key, st.switchConstant);
         AppendBytes(key, st.thresholdConstant);
     }
+    // The ranges the code assumes come from the constants and the letters as well.
+    AppendBytes(key, p.markedFor_);
+    for (const Letter& l : p.letters_) {
+        AppendBytes(key, l.param);
+        AppendBytes(key, l.slot);
+    }
+    for (const std::uint16_t s : p.constants_) {
+        AppendBytes(key, s);
+        key.insert(key.end(), reinterpret_cast<const unsigned char*>(&p.slots_[s]),
+                   reinterpret_cast<const unsigned char*>(&p.slots_[s]) + 10);
+    }
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -871,6 +929,8 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
 
+bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -880,6 +940,8 @@ class NativeSteps {};
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
+
+bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

@@ -665,11 +665,22 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
 }
 
 bool EvalProgram::Run(FormulaEngine& e) {
-    if (!flat_ || e.ComplexEval) return e.Evaluate(tree_);
-    Real v = 0;
-    if (!run(e, -1, 0, v)) return e.Evaluate(tree_);
-    tree_->value = Complex(v, 0);
-    return true;
+    Real v;
+    return Run(e, v);
+}
+
+bool EvalProgram::Run(FormulaEngine& e, Real& value) {
+    if (flat_ && !e.ComplexEval) {
+        Real v = 0;
+        if (run(e, -1, 0, v)) {
+            value = v;
+            tree_->value = Complex(v, 0);
+            return true;
+        }
+    }
+    const bool ok = e.Evaluate(tree_);
+    if (ok && tree_) value = tree_->value.re;
+    return ok;
 }
 
 // RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the

@@ -79,6 +79,9 @@ public:
 
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
+    // Run, with the real part of the value in value as well when it succeeds (read from there,
+    // not from the root, it need not wait for its store).
+    bool Run(FormulaEngine& e, Real& value);
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
     // in out (the root node keeps its old value when the steps ran).
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {

@@ -236,8 +236,9 @@ private:
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
     // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
     // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
-    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives the value on the FPU stack and the outcome in eax; it
-    // keeps the registers a C++ function keeps and aligns its own stack.
+    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives
+    // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
+    // keeps and aligns its own stack.
     using NativeEntry = const void*;
     // sampled: where the code stores the sampled value first (the parameter's real part).
     int callNative(FormulaEngine& e, Real x, Real& v, Real* sampled) {

@@ -700,7 +700,9 @@ int NativeEmitter::Emit() {
     bool leaf = true;
     for (const Step& st : p_.steps_) leaf = leaf && Inlines(st);
     bool sampled = false;
-    for (const EvalProgram::Letter& l : p_.letters_) sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
+    }
     // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
     // st0, outcome eax
     c.fld(st0);
@@ -719,7 +721,8 @@ int NativeEmitter::Emit() {
             const Step& st = p_.steps_[i];
             const auto reads = [&](std::uint16_t slot) { lastRead_[slot] = static_cast<int>(i); };
             const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
-            const unsigned left = EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
+            const unsigned left =
+                EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
             const unsigned right =
                 EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
             if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {

@@ -595,7 +595,8 @@ TEST(EvalProgram, MachineCodeMatchesAtTheEdgesOfItsRanges) {
     for (const char* text :
          {"x^3-2x^2+x-1", "(x^2-1)/(x^2+1)", "x^64*x^64", "x*x*x*x*x*x*x*x*x", "(x-a)*(x-a)*(x+b)", "a*b*c*x",
           "a*x^5/(b*x*x+c)", "abs(x*a)*b", "max(x*x,a)*min(x,b)*x", "joinx(x*a|0,x*x*b)", "floor(x*a)*b",
-          "sqrt(x*x*a)*x", "(a-x)*(b-x)/(c-x)", "x^9*a^9-(x*a)^9", "3x^5-4x^4+x^3-7x+2", "(x*a-b)*(x*b-c)*(x*c-a)", "x^64*x^64*x^64", "x^8*x^8",
+          "sqrt(x*x*a)*x", "(a-x)*(b-x)/(c-x)", "x^9*a^9-(x*a)^9", "3x^5-4x^4+x^3-7x+2", "(x*a-b)*(x*b-c)*(x*c-a)",
+          "x^64*x^64*x^64", "x^8*x^8",
           "(x*a)^8*(x*b)^8", "x^60*x^60/x^40", "sqrt(a-x)*b", "joinx(a|0,x*b)"}) {
         Pair p(text);
         if (!p.program.IsFlat()) {

@@ -96,11 +96,12 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
     v[ParamIndexX].re = x;
     v[ParamIndexY].re = y;
     if (engine_.ComplexEval) v[ParamIndexZ] = Complex(x, y);
-    if (!fx.Tree() || !fy.Tree() || !fx.Run(engine_) || !fy.Run(engine_)) {
+    Real vx = 0, vy = 0;
+    if (!fx.Tree() || !fy.Tree() || !fx.Run(engine_, vx) || !fy.Run(engine_, vy)) {
         out = Vec2();
         return false;
     }
-    out = Vec2(fx.Tree()->value.re, fy.Tree()->value.re);
+    out = Vec2(vx, vy);
     return true;
 }
 
@@ -110,11 +111,10 @@ bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3
     for (std::size_t k = 0; k < 3; ++k) {
         if (field.IsConstant[k]) continue;
         EvalProgram& program = field.ComponentPrograms[k];
-        if (!program.Tree() || !program.Run(engine_)) {
+        if (!program.Tree() || !program.Run(engine_, c[k])) {
             out = Vec3();
             return false;
         }
-        c[k] = program.Tree()->value.re;
     }
     out = Vec3(c[0], c[1], c[2]);
     return true;

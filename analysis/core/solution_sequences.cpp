@@ -83,8 +83,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     // The real value of formula k; false when it fails.
     auto run = [&](int k, Real& value) {
         EvalProgram& program = programs[k];
-        if (!program.Tree() || !program.Run(engine_)) return false;
-        value = program.Tree()->value.re;
+        if (!program.Tree() || !program.Run(engine_, value)) return false;
         return true;
     };
     // The next term from p; false (p unchanged) when a formula cannot be evaluated or, with
@@ -191,8 +190,7 @@ int SolutionEngine::XdotStep(EvalProgram& rightSide, int method, int order, Real
     Real& T = engine_.Params.values[ParamIndexT].re;
     const std::size_t m = static_cast<std::size_t>(order);
     auto f = [&]() {
-        if (!rightSide.Tree() || !rightSide.Run(engine_)) return false;
-        E[m] = rightSide.Tree()->value.re;
+        if (!rightSide.Tree() || !rightSide.Run(engine_, E[m])) return false;
         return true;
     };
     auto& A = work[0];
@@ -265,8 +263,7 @@ int SolutionEngine::PlotXdotSolution(int n, InitialPoint& record, std::string* d
     Real& T = engine_.Params.values[ParamIndexT].re;
     T = record.T0;
     EvalProgram rightSide(item.Trees[2].get());
-    if (!rightSide.Tree() || !rightSide.Run(engine_)) return kXdotUndefinedStart;
-    E[std::size_t(order)] = rightSide.Tree()->value.re;
+    if (!rightSide.Tree() || !rightSide.Run(engine_, E[std::size_t(order)])) return kXdotUndefinedStart;
 
     const LineStyle pen = PenOf(record);
     canvas_.SelectPen(pen);

@@ -79,6 +79,7 @@ void EvalProgram::pickNative(int n) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
             native_.current = entry.entry;
+            native_.currentLoadsLetters = entry.loadsLetters;
             return;
         }
     }
@@ -89,8 +90,9 @@ void EvalProgram::pickNative(int n) {
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
     if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
-    native_.entries.push_back({n, code, EntryOf(*code)});
+    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code)});
     native_.current = EntryOf(*code);
+    native_.currentLoadsLetters = LoadsLetters(*code);
 }
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
@@ -342,7 +344,10 @@ void EvalProgram::markOperands(int n) {
     native_.current = nullptr;
     native_.runs = 0;
     for (const NativeCache::Entry& entry : native_.entries) {
-        if (entry.n == n) native_.current = entry.entry;
+        if (entry.n == n) {
+            native_.current = entry.entry;
+            native_.currentLoadsLetters = entry.loadsLetters;
+        }
     }
 }
 
@@ -371,11 +376,18 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
     // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
     // loops starts a fresh one).
     if (markedFor_ != n) markOperands(n);
-    if (!onlyVariable_ && !loadLetters(e, n, x)) return false;
+    bool loaded = onlyVariable_;
     if (tried < 0) {
         if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
+        // Code that reads the parameters itself hands a complex one back to the steps.
+        if (native_.current && !native_.currentLoadsLetters && !loaded) {
+            if (!loadLetters(e, n, x)) return false;
+            loaded = true;
+        }
         if (native_.current) {
-            tried = callNative(e, x, triedValue);
+            // The parameter holds x already (a run for no parameter stores it in the io block).
+            Real* sampled = n >= 0 && n < ParamCount ? &e.Params.values[static_cast<std::size_t>(n)].re : &nativeIo_[1];
+            tried = callNative(e, x, triedValue, sampled);
         }
     }
     if (tried == 1) {
@@ -384,6 +396,7 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
         return true;
     }
     if (tried == 0) return false;
+    if (!loaded && !loadLetters(e, n, x)) return false;
     // 2: some value left the range in which the code's plain arithmetic is the guarded one
     Real last = 0;
     for (Step& st : steps_) {
@@ -652,11 +665,22 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
 }
 
 bool EvalProgram::Run(FormulaEngine& e) {
-    if (!flat_ || e.ComplexEval) return e.Evaluate(tree_);
-    Real v = 0;
-    if (!run(e, -1, 0, v)) return e.Evaluate(tree_);
-    tree_->value = Complex(v, 0);
-    return true;
+    Real v;
+    return Run(e, v);
+}
+
+bool EvalProgram::Run(FormulaEngine& e, Real& value) {
+    if (flat_ && !e.ComplexEval) {
+        Real v = 0;
+        if (run(e, -1, 0, v)) {
+            value = v;
+            tree_->value = Complex(v, 0);
+            return true;
+        }
+    }
+    const bool ok = e.Evaluate(tree_);
+    if (ok && tree_) value = tree_->value.re;
+    return ok;
 }
 
 // RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the

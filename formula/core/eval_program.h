@@ -79,20 +79,24 @@ public:
 
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
+    // Run, with the real part of the value in value as well when it succeeds (read from there,
+    // not from the root, it need not wait for its store).
+    bool Run(FormulaEngine& e, Real& value);
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
     // in out (the root node keeps its old value when the steps ran).
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {
         // The common case inline, so that the sampled value and the result stay in registers:
         // machine code for parameter n that reads no other letter.
         if (native_.current && n == markedFor_ && n >= 0 && onlyVariable_ && !e.ComplexEval) {
+            // The code stores the sampled value into the parameter from the FPU: copied here through
+            // integer registers, it would reach the FPU through a store the load must wait for.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
-            param.re = x;
             std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
             Real v;
-            const int outcome = callNative(e, x, v);
+            const int outcome = callNative(e, x, v, &param.re);
             if (outcome == 1) {
+                out = v;  // before a call that would make the value wait in memory
                 if (!pending_.empty()) commitBranchMemory(e);
-                out = v;
                 return true;
             }
             return runAtAfter(e, n, x, out, outcome, v);
@@ -231,34 +235,42 @@ private:
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
     // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
-    // The entry takes (slots, pending, io, self, engine) in the argument registers and the sampled
-    // value on the FPU stack, and gives the value on the FPU stack and the outcome in eax; it
-    // keeps the registers a C++ function keeps and aligns its own stack.
+    // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
+    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives
+    // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
+    // keeps and aligns its own stack.
     using NativeEntry = const void*;
-    int callNative(FormulaEngine& e, Real x, Real& v) {
+    // sampled: where the code stores the sampled value first (the parameter's real part).
+    int callNative(FormulaEngine& e, Real x, Real& v, Real* sampled) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
         Real* slots = slots_.data();
         void* pending = pending_.data();
         Real* io = nativeIo_;
         EvalProgram* self = this;
         register FormulaEngine* engine asm("r8") = &e;
+        register Real* sampledAt asm("r9") = sampled;
+        register Complex* params asm("r10") = e.Params.values.data();
         int outcome;
         // 128 bytes below the stack pointer may hold the caller's data: the call stays clear of them.
         asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
-                     : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine)
+                     : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine),
+                       "+r"(sampledAt), "+r"(params)
                      : "0"(x), [code] "r"(native_.current)
-                     : "r9", "r10", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                     : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                        "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
                        "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
         return outcome;
 #else
         (void)e;
+        (void)sampled;
         v = x;
         return 2;  // no machine code is made for this compiler
 #endif
     }
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
     static NativeEntry EntryOf(const NativeSteps& code);
+    // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
+    static bool LoadsLetters(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
 
@@ -282,9 +294,11 @@ private:
             int n;
             std::shared_ptr<NativeSteps> code;
             NativeEntry entry;
+            bool loadsLetters;
         };
         std::vector<Entry> entries;
         NativeEntry current = nullptr;  // the code for markedFor_, or null
+        bool currentLoadsLetters = false;
         int runs = 0;                    // runs since the marks were made, while without code
     };
     NativeCache native_;

@@ -9,6 +9,13 @@
 // leaves the code with 2, and the steps run again from the start and decide as always: nothing of
 // a run is kept before its last step succeeded. Steps the code does not translate (the
 // elementary functions, the rounding functions, the selections) call the program's own step.
+//
+// The emitter follows the range of every value (bounds and a lower bound of its size) from the
+// constants and the sampled value: where the ranges prove that a product or a quotient cannot
+// leave the plain path, its guard is left out. The sampled value is assumed ordinary in a first
+// copy of the steps (its size within [1e-300, 2^40], checked at the entry); any other sampled
+// value runs a second copy that knows nothing of it. Programs without a step that calls out run
+// without a stack frame.
 
 #include "formula/core/eval_program.h"
 
@@ -18,8 +25,11 @@
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -33,6 +43,44 @@ class NativeSteps : public Xbyak::CodeGenerator {
 public:
     explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
     EvalProgram::NativeEntry entry = nullptr;
+    bool loadsLetters = false;
+};
+
+// What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
+struct ValueRange {
+    Real lo = -std::numeric_limits<Real>::infinity();
+    Real hi = std::numeric_limits<Real>::infinity();
+    Real mag = 0;
+
+    static ValueRange Unknown() { return {}; }
+    static ValueRange Exact(Real v) {
+        if (std::isnan(v)) return {};
+        return ValueRange{v, v, std::fabs(v)}.Tidy();
+    }
+    static ValueRange Within(Real bound, Real mag) { return ValueRange{-bound, bound, mag}.Tidy(); }
+    Real MaxAbs() const { return std::max(std::fabs(lo), std::fabs(hi)); }
+    bool Finite() const { return std::isfinite(lo) && std::isfinite(hi); }
+    // A margin far beyond the rounding of one step, then the size from the sign.
+    ValueRange Tidy() const {
+        ValueRange r = *this;
+        if (std::isnan(r.lo) || std::isnan(r.hi) || std::isnan(r.mag)) return {};
+        r.lo -= std::fabs(r.lo) * 1e-15L;
+        r.hi += std::fabs(r.hi) * 1e-15L;
+        r.mag *= 1 - 1e-15L;
+        if (r.lo > 0) r.mag = std::max(r.mag, r.lo * (1 - 1e-15L));
+        if (r.hi < 0) r.mag = std::max(r.mag, -r.hi * (1 - 1e-15L));
+        return r;
+    }
+    ValueRange Clamp(Real bound, Real atLeast) const {
+        ValueRange r = *this;
+        r.lo = std::max(r.lo, -bound);
+        r.hi = std::min(r.hi, bound);
+        r.mag = std::max(r.mag, atLeast);
+        return r;
+    }
+    static ValueRange Hull(const ValueRange& a, const ValueRange& b) {
+        return ValueRange{std::min(a.lo, b.lo), std::max(a.hi, b.hi), std::min(a.mag, b.mag)}.Tidy();
+    }
 };
 
 // Writes the code of one program into a NativeSteps.
@@ -48,10 +96,14 @@ private:
     using Step = EvalProgram::Step;
     using Code = EvalProgram::Code;
 
-    // Registers: rbx the slots, r12 the branch memory, r13 the io block, r14 the program, r15
-    // the engine. FPU stack: the value of the step before at st(depth_), the sampled value below.
-    static constexpr int kSlots = 3;  // rbx
-    static constexpr int kIo = 13;    // r13
+    // Registers: the slots, the branch memory and the io block; with steps that call out rbx,
+    // r12 and r13 (kept across the calls), r14 the program and r15 the engine, else the argument
+    // registers as they came. FPU stack: the value of the step before at st(depth_), the sampled
+    // value below.
+    int slots_ = 3;
+    int ioBase_ = 13;
+    Xbyak::Reg64 pend_ = Xbyak::util::r12;
+    Xbyak::Reg64 io_ = Xbyak::util::r13;
 
     // fld / fstp of an 80-bit value at [base + disp]
     void tbyte(int ext, int base, int disp) {
@@ -88,31 +140,52 @@ private:
         c_.fstp(c_.st0);
         --depth_;
     }
-    // Operand kinds as markOperands wrote them.
-    void loadOperand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
-                     std::uint16_t slot) {
+    // Operand kinds as markOperands wrote them; gives what is known of the operand.
+    ValueRange loadOperand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
+                           std::uint16_t slot) {
         if (flag & last) {
             dup(depth_);
-        } else if (flag & var) {
-            dup(depth_ + 1);
-        } else if (flag & constant) {
-            loadDouble(value);
-        } else {
-            loadTbyte(kSlots, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
+            return last_;
         }
+        if (flag & var) {
+            dup(depth_ + 1 + kKept * keeps_);
+            return var_;
+        }
+        if (flag & constant) {
+            loadDouble(value);
+            return ValueRange::Exact(value);
+        }
+        if (keeps_) {
+            for (int k = 0; k < kKept; ++k) {
+                if (kept_[k] == slot) {
+                    dup(depth_ + 1 + k);
+                    return slotRanges_[slot];
+                }
+            }
+        }
+        if (lettersInCode_ && letterOf_[slot] >= 0) {
+            if (letterOf_[slot] == p_.markedFor_) {
+                dup(depth_ + 1 + kKept * keeps_);
+            } else {
+                loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
+            }
+            return slotRanges_[slot];
+        }
+        loadTbyte(slots_, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
+        return slotRanges_[slot];
     }
     // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
     // double constant.
     void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
         loadOperand(1u << kind, 2, 4, 8, constant, slot);
     }
-    void loadLeft(const Step& st) {
-        loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable, EvalProgram::kLeftIsConstant,
-                    st.leftConstant, st.a);
+    ValueRange loadLeft(const Step& st) {
+        return loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
+                           EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
     }
-    void loadRight(const Step& st) {
-        loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable, EvalProgram::kRightIsConstant,
-                    st.rightConstant, st.b);
+    ValueRange loadRight(const Step& st) {
+        return loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                           EvalProgram::kRightIsConstant, st.rightConstant, st.b);
     }
     // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves.
     void guard(double lo, double hi) {
@@ -130,64 +203,128 @@ private:
         }
         pop();
     }
-    // The product of st0 and st1 in their place (st1), the guard on it.
-    void product() {
+    // Whether the guarded product of factors in a and b is their plain product: no factor pair
+    // flushed to 0 (both below e^-5000), nothing beyond e^5000, no NaN.
+    static bool PlainProduct(const ValueRange& a, const ValueRange& b) {
+        if (!a.Finite() || !b.Finite()) return false;
+        const Real size = a.MaxAbs() * b.MaxAbs();
+        return size <= 1e2000L && (a.mag >= 1e-2100L || b.mag >= 1e-2100L);
+    }
+    static ValueRange ProductRange(const ValueRange& a, const ValueRange& b) {
+        if (!a.Finite() || !b.Finite()) return ValueRange{-HUGE_VALL, HUGE_VALL, a.mag * b.mag}.Tidy();
+        const Real c1 = a.lo * b.lo, c2 = a.lo * b.hi, c3 = a.hi * b.lo, c4 = a.hi * b.hi;
+        return ValueRange{std::min({c1, c2, c3, c4}), std::max({c1, c2, c3, c4}), a.mag * b.mag}.Tidy();
+    }
+    // The product of st0 and st1 in their place (st1), guarded unless the ranges prove it plain.
+    ValueRange product(const ValueRange& a, const ValueRange& b) {
         c_.fmulp();
         --depth_;
+        const ValueRange r = ProductRange(a, b);
+        if (PlainProduct(a, b)) {
+            ++elided_;
+            return r;
+        }
         guard(kTiny, kHuge);
+        return r.Clamp(kHuge, kTiny);
     }
     // The guarded integer power r^k of st0 (k >= 0), as EvalIntPower and the steps compute it.
-    void power(int k);
+    ValueRange power(int k, const ValueRange& r);
     // The step's value (at st0, one above the value of the step before) replaces that value.
-    void finish(const Step& st) {
+    void finish(const Step& st, const ValueRange& r) {
         if (st.flag & EvalProgram::kStore) {
-            dup(0);
-            storePopTbyte(kSlots, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
+            // Into a register of the FPU stack whose value no later step reads, else to the slot.
+            int free = -1;
+            for (int k = 0; keeps_ && k < kKept && free < 0; ++k) {
+                if (kept_[k] < 0 || lastRead_[static_cast<std::size_t>(kept_[k])] <= current_) free = k;
+            }
+            if (free >= 0) {
+                c_.fst(Xbyak::Fpu(depth_ + 1 + free));
+                kept_[free] = st.dst;
+            } else {
+                dup(0);
+                storePopTbyte(slots_, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
+            }
         }
         c_.fstp(c_.st1);
         --depth_;
+        last_ = r;
+        slotRanges_[st.dst] = r;
     }
     void callStep(std::uint32_t i);
+    // Whether inlineStep translates the step (else it calls out).
+    static bool Inlines(const Step& st);
     bool inlineStep(const Step& st);
+    // The steps, with what is known of the sampled value; the number of steps translated.
+    int body(const ValueRange& var);
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
+    // The sampled values of the first copy of the steps.
+    static constexpr double kOrdinaryLow = 1e-300, kOrdinaryHigh = 1099511627776.0;  // 2^40
 
     NativeSteps& c_;
     const EvalProgram& p_;
     int depth_ = 0;  // values above the value of the step before
     std::vector<double> pool_;
     Xbyak::Label pool_label_, undefined_, fail_[8];
+    ValueRange last_, var_;
+    std::vector<ValueRange> slotRanges_;
+    int elided_ = 0;  // guards left out
+    // Without calls out, values that later steps read from their slots stay in kKept registers of
+    // the FPU stack between the value of the step before and the sampled value (loaded from
+    // memory right after its store, an 80-bit value waits for the store): the steps need at most
+    // four registers above the value of the step before, so 4 + 1 + kKept + 1 fill the eight.
+    static constexpr int kKept = 2;
+    bool keeps_ = false;
+    int kept_[kKept] = {-1, -1};  // the slots held there (-1: none)
+    std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
+    int current_ = 0;             // the step being translated
+    // Without calls out, the letters are read from the parameters (r10), not from their slots.
+    bool lettersInCode_ = false;
+    std::vector<int> letterOf_;  // per slot, the parameter of its letter (-1: none)
 };
 
-void NativeEmitter::power(int k) {
+ValueRange NativeEmitter::power(int k, const ValueRange& r) {
+    const ValueRange one = ValueRange::Exact(1);
     // st0 = r. The steps' order of products: 2 and 4 square, 3 and 5 multiply the square(s) by
     // the guarded 1 r (which is r); other orders as EvalIntPower's square and multiply.
     if (k >= 2 && k <= 5) {
         dup(0);
         dup(0);
-        product();  // [sq, r]
+        ValueRange high = product(r, r);  // [sq, r]
         if (k >= 4) {
             dup(0);
-            product();  // [sq^2, r]
+            high = product(high, high);  // [sq^2, r]
         }
         if (k % 2 == 0) {
             c_.fstp(c_.st1);
             --depth_;
-            return;
+            return high;
         }
         c_.fxch(c_.st1);  // [r, high]
-        guard(kTiny, kHuge);  // 1 r is r
-        product();
-        return;
+        ValueRange oneR = ProductRange(one, r);
+        if (PlainProduct(one, r)) {
+            ++elided_;
+        } else {
+            guard(kTiny, kHuge);  // 1 r is r
+            oneR = oneR.Clamp(kHuge, kTiny);
+        }
+        return product(oneR, high);
     }
     // acc = 1, base = r: for each bit, acc = acc base, then base = base base.
     bool accIsOne = true;  // acc not yet on the stack
+    ValueRange base = r, acc = one;
     // stack: [base] or [base, acc]
     for (long long n = k; n > 0; n >>= 1) {
         if (n & 1) {
             if (accIsOne) {
                 dup(0);  // [acc = base, base]: 1 base is base
-                guard(kTiny, kHuge);
+                acc = ProductRange(one, base);
+                if (PlainProduct(one, base)) {
+                    ++elided_;
+                } else {
+                    guard(kTiny, kHuge);
+                    acc = acc.Clamp(kHuge, kTiny);
+                }
                 c_.fxch(c_.st1);  // [base, acc]
                 accIsOne = false;
             } else {
@@ -195,29 +332,37 @@ void NativeEmitter::power(int k) {
                 ++depth_;
                 c_.fmulp(c_.st2);  // acc = acc base, pop: [base, acc]
                 --depth_;
-                c_.fxch(c_.st1);  // [acc, base]
-                guard(kTiny, kHuge);
-                c_.fxch(c_.st1);  // [base, acc]
+                const ValueRange next = ProductRange(acc, base);
+                if (PlainProduct(acc, base)) {
+                    ++elided_;
+                    acc = next;
+                } else {
+                    c_.fxch(c_.st1);  // [acc, base]
+                    guard(kTiny, kHuge);
+                    c_.fxch(c_.st1);  // [base, acc]
+                    acc = next.Clamp(kHuge, kTiny);
+                }
             }
         }
         if (n > 1) {
             dup(0);
-            product();  // base base
+            base = product(base, base);  // base base
         }
     }
     if (accIsOne) {  // k = 0
         pop();
         c_.fld1();
         ++depth_;
-    } else {
-        pop();  // [acc]
+        return one;
     }
+    pop();  // [acc]
+    return acc;
 }
 
 void NativeEmitter::callStep(std::uint32_t i) {
     // The FPU stack must be empty across the call: the value of the step before goes to io[0],
     // the sampled value is in io[2] already.
-    storePopTbyte(kIo, 0);
+    storePopTbyte(ioBase_, 0);
     pop();
     c_.mov(c_.rdi, c_.r14);
     c_.mov(c_.rsi, c_.r15);
@@ -227,57 +372,118 @@ void NativeEmitter::callStep(std::uint32_t i) {
     c_.call(c_.rax);
     c_.test(c_.eax, c_.eax);
     c_.jz(undefined_, Xbyak::CodeGenerator::T_NEAR);
-    loadTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
-    loadTbyte(kIo, 0);
+    loadTbyte(ioBase_, 2 * static_cast<int>(sizeof(Real)));
+    loadTbyte(ioBase_, 0);
     depth_ = 0;
+    // What the called step gives: sines and cosines lie within [-1, 1].
+    const Step& st = p_.steps_[i];
+    const ValueRange unit = ValueRange::Within(1, 0);
+    switch (st.code) {
+        case Code::Sine:
+        case Code::Cosine:
+            last_ = unit;
+            break;
+        case Code::SinCos:
+            last_ = unit;
+            slotRanges_[st.c] = unit;
+            break;
+        default:
+            last_ = ValueRange::Unknown();
+            break;
+    }
+    slotRanges_[st.dst] = last_;
 }
 
-bool NativeEmitter::inlineStep(const Step& st) {
+bool NativeEmitter::Inlines(const Step& st) {
     switch (st.code) {
         case Code::Add:
         case Code::Sub:
-            loadLeft(st);
-            loadRight(st);
+        case Code::Mul:
+        case Code::Square:
+        case Code::Div:
+        case Code::Floor:
+        case Code::Ceil:
+        case Code::Sqrt:
+        case Code::Abs:
+        case Code::Max:
+        case Code::Min:
+        case Code::Join:
+        case Code::Ifpos:
+        case Code::Select:
+            return true;
+        case Code::PowConst:
+            return st.k >= 0 && st.k <= 64;
+        case Code::Pow: {
+            if (!(st.flag & EvalProgram::kRightIsConstant)) return false;
+            int k = 0;
+            return NearIntegerArgument(Complex(static_cast<Real>(st.rightConstant), 0), k) && k >= 0 && k <= 64;
+        }
+        default:
+            return false;
+    }
+}
+
+bool NativeEmitter::inlineStep(const Step& st) {
+    if (!Inlines(st)) return false;
+    ValueRange result;
+    switch (st.code) {
+        case Code::Add:
+        case Code::Sub: {
+            const ValueRange a = loadLeft(st);
+            const ValueRange b = loadRight(st);
             if (st.code == Code::Add) {
                 c_.faddp();
+                result = ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy();
             } else {
                 c_.fsubp();  // st1 - st0
+                result = ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
             }
             --depth_;
             break;
-        case Code::Mul:
-            loadLeft(st);
-            loadRight(st);
-            product();
+        }
+        case Code::Mul: {
+            const ValueRange a = loadLeft(st);
+            const ValueRange b = loadRight(st);
+            result = product(a, b);
             break;
-        case Code::Square:
-            loadRight(st);
+        }
+        case Code::Square: {
+            const ValueRange a = loadRight(st);
             dup(0);
-            product();
+            result = product(a, a);
+            if (result.lo < 0) result.lo = 0;  // a square is never below 0
             break;
-        case Code::PowConst:
-            if (st.k < 0 || st.k > 64) return false;
-            loadRight(st);
-            power(st.k);
+        }
+        case Code::PowConst: {
+            const ValueRange a = loadRight(st);
+            result = power(st.k, a);
             break;
+        }
         case Code::Pow: {
             // The operator ^ with a constant whole exponent: EvalIntPower of the base, whose
             // products are the ones power() guards (a product by 1 is its other factor).
-            if (!(st.flag & EvalProgram::kRightIsConstant)) return false;
             int k = 0;
-            if (!NearIntegerArgument(Complex(static_cast<Real>(st.rightConstant), 0), k) || k < 0 || k > 64) return false;
-            loadLeft(st);
-            power(k);
+            NearIntegerArgument(Complex(static_cast<Real>(st.rightConstant), 0), k);
+            const ValueRange a = loadLeft(st);
+            result = power(k, a);
             break;
         }
         case Code::Div: {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
-            loadLeft(st);
-            loadRight(st);  // [b, a]
-            guard(kTiny, kHuge);
-            c_.fxch(c_.st1);
-            guard(0, kHuge);
-            c_.fxch(c_.st1);
+            ValueRange a = loadLeft(st);
+            ValueRange b = loadRight(st);  // [b, a]
+            if (a.Finite() && b.Finite() && a.MaxAbs() <= kHuge && b.MaxAbs() <= kHuge && b.mag >= kTiny) {
+                ++elided_;
+            } else {
+                guard(kTiny, kHuge);
+                c_.fxch(c_.st1);
+                guard(0, kHuge);
+                c_.fxch(c_.st1);
+                a = a.Clamp(kHuge, 0);
+                b = b.Clamp(kHuge, kTiny);
+            }
+            const Real bound = std::min<Real>(a.MaxAbs(), kHuge) / std::max<Real>(b.mag, kTiny);
+            result = ValueRange{-bound, bound, a.mag / std::min<Real>(b.MaxAbs(), kHuge)}.Tidy();
             // The sign of the quotient as the branch, and whether the divisor is watched.
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > b
@@ -291,7 +497,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.neg(c_.eax);
             c_.add(c_.eax, 1);
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
-            c_.mov(c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
+            c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
             dup(0);
             c_.fabs();
             loadDouble(static_cast<double>(DivisionWatchLimit));
@@ -300,7 +506,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.seta(c_.al);
             pop();
             // WatchAux is 1, KeepAux 0
-            c_.mov(c_.byte[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], c_.al);
+            c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], c_.al);
             c_.fdivp();  // a / b
             --depth_;
             break;
@@ -310,7 +516,10 @@ bool NativeEmitter::inlineStep(const Step& st) {
             // EvalWhole: the nearest whole number moved by one where it lies on the wrong side;
             // the steps decide for abs(x) >= 2^63 and NaN.
             const bool above = st.code == Code::Ceil;
-            loadRight(st);  // [x]
+            const ValueRange a = loadRight(st);  // [x]
+            result = ValueRange{std::max<Real>(a.lo, -9223372036854775808.0L) - 1,
+                                std::min<Real>(a.hi, 9223372036854775808.0L) + 1, 0}
+                         .Tidy();
             dup(0);
             c_.fabs();
             loadDouble(9223372036854775808.0);
@@ -348,27 +557,31 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.L(nonzero);
             // The piece: the low 32 bits of the whole number.
             dup(0);
-            c_.fistp(c_.qword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            c_.fistp(c_.qword[io_ + static_cast<int>(sizeof(Real))]);
             --depth_;
-            c_.mov(c_.eax, c_.dword[c_.r13 + static_cast<int>(sizeof(Real))]);
+            c_.mov(c_.eax, c_.dword[io_ + static_cast<int>(sizeof(Real))]);
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
-            c_.mov(c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
-            c_.mov(c_.byte[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux
+            c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
+            c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux
             c_.fstp(c_.st1);
             --depth_;
             break;
         }
-        case Code::Sqrt:
-            loadRight(st);
+        case Code::Sqrt: {
+            const ValueRange a = loadRight(st);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > r, or unordered: the steps decide
             c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
             c_.jp(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
             c_.fsqrt();
+            result = ValueRange{std::sqrt(std::max<Real>(a.lo, 0)), std::sqrt(std::max<Real>(a.hi, 0)),
+                                std::sqrt(a.mag)}
+                         .Tidy();
             break;
-        case Code::Abs:
+        }
+        case Code::Abs: {
             // sq = r r; 0 when sq < SquareEpsilon, else sqrt(sq)
-            loadRight(st);
+            const ValueRange a = loadRight(st);
             c_.fmul(c_.st0, c_.st0);
             loadDouble(static_cast<double>(SquareEpsilon));
             c_.fucomip(c_.st1);  // eps > sq
@@ -379,12 +592,15 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
             c_.fstp(c_.st1);
             --depth_;
+            const bool big = a.Finite() && a.MaxAbs() <= 1e2000L;
+            result = ValueRange{0, big ? a.MaxAbs() : HUGE_VALL, a.mag >= 1e-15L ? a.mag : 0}.Tidy();
             break;
+        }
         case Code::Max:
-        case Code::Min:
+        case Code::Min: {
             // a < b ? b : a, and a < b ? a : b
-            loadLeft(st);
-            loadRight(st);  // [b, a]
+            const ValueRange a = loadLeft(st);
+            const ValueRange b = loadRight(st);  // [b, a]
             c_.fucomi(c_.st0, c_.st1);  // above when b > a
             if (st.code == Code::Max) {
                 c_.fxch(c_.st1);  // [a, b]
@@ -392,7 +608,10 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fcmovnbe(c_.st0, c_.st1);  // Max: b when a < b; Min: a when a < b
             c_.fstp(c_.st1);
             --depth_;
+            // NaN operands give one of the two.
+            result = ValueRange::Hull(a, b);
             break;
+        }
         case Code::Join:
         case Code::Ifpos:
         case Code::Select: {
@@ -415,7 +634,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             pop();
             c_.movzx(c_.eax, c_.al);
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
-            const auto value = c_.dword[c_.r12 + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))];
+            const auto value = c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))];
             if (st.code == Code::Select) {
                 c_.lea(c_.ecx, c_.ptr[c_.rax + c_.rax - 1]);  // >= 0: 1, else -1
                 c_.mov(value, c_.ecx);
@@ -425,69 +644,180 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 c_.sub(c_.ecx, c_.eax);  // the left piece 0, the right one 1
                 c_.mov(value, c_.ecx);
             }
-            loadLeft(st);
-            loadRight(st);  // [r, l]
+            const ValueRange a = loadLeft(st);
+            const ValueRange b = loadRight(st);  // [r, l]
             c_.test(c_.eax, c_.eax);
             c_.fcmovne(c_.st0, c_.st1);  // the left piece when taken
             c_.fstp(c_.st1);
             --depth_;
+            result = ValueRange::Hull(a, b);
             break;
         }
         default:
             return false;
     }
+    finish(st, result);
     return true;
 }
 
-int NativeEmitter::Emit() {
-    using namespace Xbyak::util;
-    NativeSteps& c = c_;
-    // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0) -> value in st0, outcome eax
-    c.push(rbp);
-    c.mov(rbp, rsp);
-    c.push(rbx);
-    c.push(r12);
-    c.push(r13);
-    c.push(r14);
-    c.push(r15);
-    c.and_(rsp, -16);  // aligned for the calls out, wherever the caller's stack stood
-    c.mov(rbx, rdi);
-    c.mov(r12, rsi);
-    c.mov(r13, rdx);
-    c.mov(r14, rcx);
-    c.mov(r15, r8);
-    depth_ = -1;  // x on the stack
-    // A copy for the steps that call out (read long after this store).
-    dup(0);
-    storePopTbyte(kIo, 2 * static_cast<int>(sizeof(Real)));
-    c.fldz();  // the value before the first step
+int NativeEmitter::body(const ValueRange& var) {
+    // What is known of the slots before the first step: the constants, and the sampled letter.
+    slotRanges_.assign(p_.slots_.size(), ValueRange::Unknown());
+    for (const std::uint16_t s : p_.constants_) slotRanges_[s] = ValueRange::Exact(p_.slots_[s]);
+    // (the letters besides the sampled one are checked at the entry only when the code reads them)
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        slotRanges_[l.slot] = l.param == p_.markedFor_ || lettersInCode_ ? var : ValueRange::Unknown();
+    }
+    var_ = var;
+    last_ = ValueRange::Exact(0);
+    if (keeps_) {
+        for (int k = 0; k < kKept; ++k) {
+            c_.fldz();
+            kept_[k] = -1;
+        }
+    }
+    c_.fldz();  // the value before the first step
     depth_ = 0;
     int inlined = 0;
     for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
-        const Step& st = p_.steps_[i];
-        if (inlineStep(st)) {
-            finish(st);
+        current_ = static_cast<int>(i);
+        if (inlineStep(p_.steps_[i])) {
             ++inlined;
         } else {
             callStep(static_cast<std::uint32_t>(i));
         }
     }
     // The value is returned in st0.
-    c.fstp(st1);
-    c.mov(eax, 1);
-    Xbyak::Label out;
+    for (int k = 0; keeps_ && k < kKept; ++k) c_.fstp(c_.st1);
+    c_.fstp(c_.st1);
+    c_.mov(c_.eax, 1);
+    return inlined;
+}
+
+int NativeEmitter::Emit() {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    bool leaf = true;
+    for (const Step& st : p_.steps_) leaf = leaf && Inlines(st);
+    bool sampled = false;
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
+    }
+    // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
+    // st0, outcome eax
+    c.fld(st0);
+    c.db(0x41);  // fstp tbyte [r9]
+    c.db(0xDB);
+    c.db(0x39);
+    if (leaf) {
+        keeps_ = false;
+        for (const Step& st : p_.steps_) keeps_ = keeps_ || (st.flag & EvalProgram::kStore);
+        lettersInCode_ = true;
+        c_.loadsLetters = true;
+        letterOf_.assign(p_.slots_.size(), -1);
+        for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
+        lastRead_.assign(p_.slots_.size(), -1);
+        for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
+            const Step& st = p_.steps_[i];
+            const auto reads = [&](std::uint16_t slot) { lastRead_[slot] = static_cast<int>(i); };
+            const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
+            const unsigned left =
+                EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
+            const unsigned right =
+                EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
+            if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {
+                reads(st.a);
+            }
+            if (!(st.flag & right)) reads(st.b);
+            if (pieces && (st.switchKinds & 3u) == 0) reads(st.c);
+            if (st.code == Code::Join && (st.switchKinds >> 2) == 0) reads(st.d);
+        }
+        slots_ = rdi.getIdx();
+        ioBase_ = rdx.getIdx();
+        pend_ = rsi;
+        io_ = rdx;
+    } else {
+        c.push(rbp);
+        c.mov(rbp, rsp);
+        c.push(rbx);
+        c.push(r12);
+        c.push(r13);
+        c.push(r14);
+        c.push(r15);
+        c.and_(rsp, -16);  // aligned for the calls out, wherever the caller's stack stood
+        c.mov(rbx, rdi);
+        c.mov(r12, rsi);
+        c.mov(r13, rdx);
+        c.mov(r14, rcx);
+        c.mov(r15, r8);
+        depth_ = -1;  // x on the stack
+        // A copy for the steps that call out (read long after this store).
+        dup(0);
+        storePopTbyte(ioBase_, 2 * static_cast<int>(sizeof(Real)));
+    }
+    Xbyak::Label out, handBack;
+    int inlined = 0;
+    if (lettersInCode_) {
+        // A parameter with an imaginary part (not +-0) goes back to the steps, which hand the run
+        // to the tree.
+        for (const EvalProgram::Letter& l : p_.letters_) {
+            if (l.param == p_.markedFor_) continue;
+            const int im = l.param * static_cast<int>(sizeof(Complex)) + static_cast<int>(sizeof(Real));
+            c.mov(rax, qword[r10 + im]);
+            c.test(rax, rax);
+            c.jnz(handBack, Xbyak::CodeGenerator::T_NEAR);
+            c.test(word[r10 + im + 8], 0x7fff);
+            c.jnz(handBack, Xbyak::CodeGenerator::T_NEAR);
+        }
+    }
+    if (sampled || (lettersInCode_ && !p_.letters_.empty())) {
+        // Ordinary values (the sampled one, the parameters read here) run the copy that knows
+        // their range.
+        Xbyak::Label other;
+        const auto ordinary = [&] {
+            c.fabs();
+            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryHigh)]);
+            c.fucomip(st1);  // below (or unordered) when the bound < |v|
+            c.jb(other, Xbyak::CodeGenerator::T_NEAR);
+            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryLow)]);
+            c.fucomip(st1);  // above when the bound > |v|
+            c.ja(other, Xbyak::CodeGenerator::T_NEAR);
+            c.fstp(st0);
+        };
+        if (sampled) {
+            c.fld(st0);
+            ordinary();
+        }
+        if (lettersInCode_) {
+            for (const EvalProgram::Letter& l : p_.letters_) {
+                if (l.param == p_.markedFor_) continue;
+                tbyte(5, 10, l.param * static_cast<int>(sizeof(Complex)));
+                ordinary();
+            }
+        }
+        inlined = body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
+        c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+        c.L(other);
+        c.fstp(st0);
+    }
+    inlined = std::max(inlined, body(ValueRange::Unknown()));
     c.L(out);
-    c.lea(rsp, c.ptr[rbp - 40]);
-    c.pop(r15);
-    c.pop(r14);
-    c.pop(r13);
-    c.pop(r12);
-    c.pop(rbx);
-    c.pop(rbp);
+    if (!leaf) {
+        c.lea(rsp, c.ptr[rbp - 40]);
+        c.pop(r15);
+        c.pop(r14);
+        c.pop(r13);
+        c.pop(r12);
+        c.pop(rbx);
+        c.pop(rbp);
+    }
     c.ret();
     c.L(undefined_);
     c.fldz();
     c.xor_(eax, eax);
+    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    c.L(handBack);  // [x]
+    c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
     // Leaving with k values on the FPU stack above the value of the step before: pop them, the
     // value and the sampled value.
@@ -496,6 +826,7 @@ int NativeEmitter::Emit() {
         c.fstp(st0);
     }
     c.L(fail_[0]);
+    for (int k = 0; keeps_ && k < kKept; ++k) c.fstp(st0);
     c.fstp(st0);  // [x]: st0 stays as the returned value
     c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
@@ -553,6 +884,17 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
         AppendBytes(key, st.switchConstant);
         AppendBytes(key, st.thresholdConstant);
     }
+    // The ranges the code assumes come from the constants and the letters as well.
+    AppendBytes(key, p.markedFor_);
+    for (const Letter& l : p.letters_) {
+        AppendBytes(key, l.param);
+        AppendBytes(key, l.slot);
+    }
+    for (const std::uint16_t s : p.constants_) {
+        AppendBytes(key, s);
+        key.insert(key.end(), reinterpret_cast<const unsigned char*>(&p.slots_[s]),
+                   reinterpret_cast<const unsigned char*>(&p.slots_[s]) + 10);
+    }
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {
@@ -590,6 +932,8 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
 
+bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -599,6 +943,8 @@ class NativeSteps {};
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
+
+bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

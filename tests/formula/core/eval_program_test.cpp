@@ -578,5 +578,68 @@ TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
     EXPECT_FALSE(q.RunsNative());
 }
 
+// Machine code leaves out the guards that the ranges of the sampled value, the parameters and
+// the constants prove needless, keeps reused values on the FPU stack and reads the parameters
+// itself: the same values at the edges of the ranges it assumes and beyond, with parameters that
+// are 0, -0, tiny, huge, NaN or complex, through RunAt (x sampled) and Run (every letter read).
+TEST(EvalProgram, MachineCodeMatchesAtTheEdgesOfItsRanges) {
+    NativeAfter way(0);
+    const Real two40 = 1099511627776.0L;
+    std::vector<Real> xs = Grid();
+    for (Real v : {two40, two40 * (1 + 1e-18L), -two40 * (1 + 1e-18L), 9.99999e-301L, -1e-150L, 1e-160L, 3e-1086L,
+                   1e1000L, 7.5L, -0.3L, 2e-300L, -3e-300L})
+        xs.push_back(v);
+    const Real specials[] = {2.5L, 0.0L, -0.0L, 1e-300L, 9.9e-301L, two40, -two40 * (1 + 1e-18L), -1e150L,
+                             1e-160L, 1e300L, 3e2171L, 1e-2172L, kNaN};
+    std::string report;
+    for (const char* text :
+         {"x^3-2x^2+x-1", "(x^2-1)/(x^2+1)", "x^64*x^64", "x*x*x*x*x*x*x*x*x", "(x-a)*(x-a)*(x+b)", "a*b*c*x",
+          "a*x^5/(b*x*x+c)", "abs(x*a)*b", "max(x*x,a)*min(x,b)*x", "joinx(x*a|0,x*x*b)", "floor(x*a)*b",
+          "sqrt(x*x*a)*x", "(a-x)*(b-x)/(c-x)", "x^9*a^9-(x*a)^9", "3x^5-4x^4+x^3-7x+2", "(x*a-b)*(x*b-c)*(x*c-a)",
+          "x^64*x^64*x^64", "x^8*x^8",
+          "(x*a)^8*(x*b)^8", "x^60*x^60/x^40", "sqrt(a-x)*b", "joinx(a|0,x*b)"}) {
+        Pair p(text);
+        if (!p.program.IsFlat()) {
+            report += std::string(text) + ": no program\n";
+            continue;
+        }
+        int found = 0;
+        const auto note = [&](const std::string& where, const std::string& d) {
+            if (!d.empty() && ++found <= 3) report += std::string(text) + " " + where + ":" + d + "\n";
+        };
+        for (int k = 0; k < 2 * static_cast<int>(std::size(specials)) + 1; ++k) {
+            // One parameter special at a time, the others ordinary; the last round makes A complex.
+            Complex a(2.5L), b(-1.5L), c(3);
+            const int i = k / 2;
+            if (k == 2 * static_cast<int>(std::size(specials))) {
+                a = Complex(2, 1);
+            } else if (k % 2 == 0) {
+                a = Complex(specials[i]);
+            } else {
+                b = Complex(specials[i]);
+                c = Complex(specials[i]);
+            }
+            for (Engine* w : {&p.tree, &p.flat}) {
+                w->e.Params.values[kA] = a;
+                w->e.Params.values[kB] = b;
+                w->e.Params.values[kC] = c;
+            }
+            const std::string letters = " a=" + Show(a.re) + "+" + Show(a.im) + "i b=" + Show(b.re);
+            for (Real x : xs) {
+                note("RunAt x=" + Show(x) + letters, p.Step(x));
+                p.tree.e.SetParam(ParamIndexX, x);
+                p.flat.e.SetParam(ParamIndexX, x);
+                p.tree.e.JumpSeen = false;
+                p.flat.e.JumpSeen = false;
+                const bool oka = p.tree.e.Evaluate(p.a.get());
+                const bool okb = p.program.Run(p.flat.e);
+                note("Run x=" + Show(x) + letters, p.Differences(oka, okb, p.a->value.re, p.b->value.re));
+            }
+        }
+        EXPECT_EQ(EvalProgram::NativeAvailable(), p.program.RunsNative()) << text;
+    }
+    EXPECT_EQ("", report);
+}
+
 }  // namespace
 }  // namespace marlith

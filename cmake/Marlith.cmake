@@ -82,6 +82,12 @@ function(marlith_base_folder)
   target_include_directories(marlith_base PUBLIC ${root})
 endfunction()
 
+# Test code compiles without optimisation in every build: the tests run in seconds either way, and
+# the optimiser is about a quarter of their compile time. The code under test keeps its flags.
+function(marlith_test_flags target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # Tests of folder X: tests/X/core/*.cpp -> test_X_core (plain GoogleTest main, core libraries only),
 # tests/X/*.cpp -> test_X (GoogleTest main that starts the headless window system). Tests include
 # their own helpers as "tests/...", so they see the project root.
@@ -91,6 +97,7 @@ function(marlith_tests name)
     file(GLOB base_tests CONFIGURE_DEPENDS ${dir}/*.cpp)
     add_executable(test_base ${base_tests})
     target_link_libraries(test_base PRIVATE marlith_base marlith_testsupport_core GTest::gtest GTest::gmock)
+    marlith_test_flags(test_base)
     marlith_discover(test_base ${dir} "MARLITH_TEST_DATA=${dir}")
     return()
   endif()
@@ -98,11 +105,13 @@ function(marlith_tests name)
   if(core_src)
     add_executable(test_${name}_core ${core_src})
     target_link_libraries(test_${name}_core PRIVATE marlith_${name}_core marlith_testsupport_core GTest::gtest GTest::gmock)
+    marlith_test_flags(test_${name}_core)
     marlith_discover(test_${name}_core ${dir} "MARLITH_TEST_DATA=${dir}")
   endif()
   if(rest_src)
     add_executable(test_${name} ${rest_src})
     target_link_libraries(test_${name} PRIVATE marlith_${name} marlith_testsupport GTest::gtest GTest::gmock)
+    marlith_test_flags(test_${name})
     marlith_discover(test_${name} ${dir} "QT_QPA_PLATFORM=offscreen;MARLITH_TEST_DATA=${dir}")
   endif()
 endfunction()

@@ -2,6 +2,9 @@
 // kept for the window's life, shown again and brought to the top on later uses, refreshed after
 // inventory changes and closed when no item of their kinds is left.
 
+#include <utility>
+
+#include "document/integral_dialogs.h"
 #include "plot3d/plot3_win.h"
 #include "plot3d/riem3_dialog.h"
 #include "plot3d/stereogram_dialog.h"
@@ -11,14 +14,17 @@ namespace marlith {
 
 namespace {
 
-void OpenDoubleIntegralDialog(TPlotRWin& w, TRiem3Dlg*& dialog, int mode) {
-    if (!dialog) {
-        dialog = new TRiem3Dlg(w, mode);  // a child window: it goes with the 3D window
-        dialog->CreateModeless();
+// Makes the dialog in `slot` on first use (a child window: it goes with the 3D window), then shows
+// it and brings it to the top.
+template <class D, class Slot, class... A>
+void OpenKeptDialog(Slot*& slot, A&&... args) {
+    if (!slot) {
+        slot = new D(std::forward<A>(args)...);
+        slot->CreateModeless();
     }
-    dialog->ClearClosedFlag();
-    dialog->Show(TShowCmd::Show);
-    dialog->BringToTop();
+    slot->ClearClosedFlag();
+    slot->Show(TShowCmd::Show);
+    slot->BringToTop();
 }
 
 void DropDoubleIntegralDialog(TRiem3Dlg*& dialog) {
@@ -28,13 +34,21 @@ void DropDoubleIntegralDialog(TRiem3Dlg*& dialog) {
 
 }  // namespace
 
-void TPlotRWin::CmIntegrate() { OpenDoubleIntegralDialog(*this, DoubleIntegralDialogs[kRiem3Integral], kRiem3Integral); }
-
-void TPlotRWin::CmSurfaceArea() {
-    OpenDoubleIntegralDialog(*this, DoubleIntegralDialogs[kRiem3SurfaceArea], kRiem3SurfaceArea);
+void TPlotRWin::CmIntegrate() {
+    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3Integral], *this, kRiem3Integral);
 }
 
-void TPlotRWin::CmPolarIntegrate() { OpenDoubleIntegralDialog(*this, DoubleIntegralDialogs[kRiem3Polar], kRiem3Polar); }
+void TPlotRWin::CmSurfaceArea() {
+    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3SurfaceArea], *this, kRiem3SurfaceArea);
+}
+
+void TPlotRWin::CmPolarIntegrate() {
+    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3Polar], *this, kRiem3Polar);
+}
+
+void TPlotRWin::OpenLineIntegral() { OpenKeptDialog<TLineDlg>(LineIntegralDialog, this); }
+
+void TPlotRWin::CmSurfaceIntegral() { OpenKeptDialog<TFluxDlg>(FluxDialog, this); }
 
 void TPlotRWin::CmStereogram() { OpenStereogramOf(*this, StereogramDialog, StereogramWindow); }
 

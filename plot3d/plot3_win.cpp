@@ -260,6 +260,7 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND(kCmSurfaceArea, CmSurfaceArea),
     EV_COMMAND(kCmIntegratePolar, CmPolarIntegrate),
     EV_COMMAND(kCmStereograms, CmStereogram),
+    EV_COMMAND(kCmSurfaceIntegral, CmSurfaceIntegral),
     // surface intersections
     EV_COMMAND(kCmSurfaceIntersection, CmSurfaceIntersection),
     EV_COMMAND_ENABLE(kCmSurfaceIntersection, CeSurfaceIntersection),

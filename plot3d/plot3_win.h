@@ -327,6 +327,10 @@ public:
     void CmSurfaceArea();     // 836
     void CmPolarIntegrate();  // 777
     void CmStereogram();      // 783
+    // The line integral of a field along a space curve (832) and its flux through a parametric
+    // surface (833), made on first use and kept as the double integral dialogs are.
+    void OpenLineIntegral() override;
+    void CmSurfaceIntegral();
     void ShowStereogram() override;
     void HideStereogram() override;
     // After an inventory change their lists are filled again; the dialogs without an item of

@@ -185,7 +185,7 @@ std::string KindName(TWindow& w) {
 // Entries of the 3D windows' menus whose tools are not in the program yet: greyed, with no
 // handler. The list only shrinks: an entry of it that gains a handler fails the walk until it is
 // taken off here.
-const std::set<int> kToolsToCome = {833};
+const std::set<int> kToolsToCome = {};
 
 bool ToCome(const std::string& kind, int id) {
     return (kind == "TPlot3Win" || kind == "TPlotSWin") && kToolsToCome.count(id) > 0;

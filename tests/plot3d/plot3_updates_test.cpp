@@ -60,6 +60,7 @@ private:
         switch (command) {
             case kCmExplicitSurface: return kItemExplicitSurface;
             case kCmSpaceCurve: return kItemSpaceCurve;
+            case kCmParametricSurface: return kItemParametricSurface;
             case kCmOdeSystem: return kItemOdeSystem3D;
             default: return 0;
         }
@@ -193,6 +194,31 @@ TEST(Plot3Updates, StaleToolDialogsCloseWhenTheirItemsGo) {
     EXPECT_EQ(nullptr, w.CurveTraceDialog);
     EXPECT_EQ(nullptr, w.LineIntegralDialog);
     EXPECT_EQ(nullptr, w.FluxDialog);
+}
+
+// "Integral de Línea" and "Integral de Superficie" open their dialogs from the menu: made once,
+// shown again after "cerrar", each listing the field with its curves or surfaces.
+TEST(Plot3Updates, TheLineAndSurfaceIntegralCommandsOpenTheirDialogs) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.NewItem(kCmSpaceCurve);
+    w.NewItem(kCmParametricSurface);
+    w.NewItem(kCmOdeSystem);
+    for (int command : {kCmLineIntegral, kCmSurfaceIntegral}) {
+        SCOPED_TRACE(command);
+        w.GetMenu().RunEnablers();
+        EXPECT_TRUE(w.GetMenu().IsEnabled(command));
+        ASSERT_TRUE(w.ProcessCommand(command));
+        TDlg* d = command == kCmLineIntegral ? w.LineIntegralDialog : w.FluxDialog;
+        ASSERT_NE(nullptr, d);
+        EXPECT_TRUE(d->IsVisible());
+        if (command == kCmLineIntegral) EXPECT_NE(nullptr, dynamic_cast<TLineDlg*>(d));
+        else EXPECT_NE(nullptr, dynamic_cast<TFluxDlg*>(d));
+        d->Show(TShowCmd::Hide);
+        ASSERT_TRUE(w.ProcessCommand(command));
+        EXPECT_EQ(d, command == kCmLineIntegral ? w.LineIntegralDialog : w.FluxDialog);
+        EXPECT_TRUE(d->IsVisible());
+    }
 }
 
 // An inventory change refreshes the tools' lists and makes the first field and sequence the

@@ -15,6 +15,7 @@
 #include "platform/menu.h"
 #include "plot3d/core/level_values.h"
 #include "plot3d/direction_dialog.h"
+#include "plot3d/owned_window_place.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -96,15 +97,9 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     SetDocumentName(title);
     // The owner deletes the window with itself; the window never asks to save.
     SetAutoDelete(false);
-    screenWidth = owner.screenWidth;
-    screenHeight = owner.screenHeight;
-    twoThirdsHeight = owner.twoThirdsHeight;
-    menuCaptionHeight = owner.menuCaptionHeight;
     // The 3D window's generator places the window and picks the search's points.
-    RandomNumber = owner.RandomNumber;
+    PlaceOwnedWindow(*this, RandomNumber, owner, owner.RandomNumber);
     SearchRandomNumber = [this] { return RandomNumber(); };
-    const int side = 4 * owner.twoThirdsHeight / 5;
-    PlaceWindow(RandomNumber() % 80, owner.menuCaptionHeight + RandomNumber() % 30, side, side, false);
 }
 
 TLevelWin::~TLevelWin() = default;

@@ -10,6 +10,7 @@
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
+#include "plot3d/owned_window_place.h"
 #include "plot3d/stereogram_dialog.h"
 #include "resources/core/resources.h"
 #include "shell/core/messages.h"
@@ -50,13 +51,7 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     SetDocumentName(title);
     // The 3D window deletes the window with itself; the window never asks to save.
     SetAutoDelete(false);
-    screenWidth = owner.screenWidth;
-    screenHeight = owner.screenHeight;
-    twoThirdsHeight = owner.twoThirdsHeight;
-    menuCaptionHeight = owner.menuCaptionHeight;
-    RandomNumber = owner.RandomNumber;
-    const int side = 4 * owner.twoThirdsHeight / 5;
-    PlaceWindow(RandomNumber() % 80, owner.menuCaptionHeight + RandomNumber() % 30, side, side, false);
+    PlaceOwnedWindow(*this, RandomNumber, owner, owner.RandomNumber);
 }
 
 TRDSWin::~TRDSWin() {

@@ -69,6 +69,8 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     SkipDerivatives = true;
     exportSession.svgTitleText = "Osbrell Guess plotter";
     exportSession.creatorText.clear();
+    // Its printouts carry no inventory dialog (the items are the hidden function and the guess).
+    InventoryAttached = false;
     elementColours.index[0] = 34;
     elementColours.index[kAsymptoteElement] = 6;
     elementColours.index[kGuessElement] = 4;

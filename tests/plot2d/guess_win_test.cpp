@@ -78,6 +78,13 @@ TEST(GuessFrame, Command404OpensTheGuessWindowWithAHiddenFunction) {
     delete w;
 }
 
+// The printouts of the guess window leave any inventory dialog out of their rectangle.
+TEST_F(GuessWindow, ItsPrintoutsCarryNoInventoryDialog) {
+    w.ShowInventory();
+    ASSERT_TRUE(w.InventoryDialog && w.InventoryDialog->IsCreated());
+    EXPECT_EQ(TRect(), w.GetInventoryDialogRect());
+}
+
 TEST_F(GuessWindow, AReorderedProductIsPerfect) {
     Hide("(x-1)(x+2)(x-3)");
     Guess("(x+2)(x-3)(x-1)");

@@ -10,6 +10,7 @@
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
+#include "platform/caption_frame.h"
 #include "plot3d/owned_window_place.h"
 #include "plot3d/stereogram_dialog.h"
 #include "resources/core/resources.h"
@@ -41,6 +42,8 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     loadSettings = readSettings;
     saveSettings = readSettings;
     UseInventoryOf(owner);
+    // The 3D window puts it away: a caption and a sizing border only.
+    UseCaptionOnlyFrame(*this);
     AttachMenu("RDSMENU");
     SetAccelerators("RDSMENU");
     settingsFileName = "rds.ini";

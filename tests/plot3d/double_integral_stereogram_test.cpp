@@ -13,6 +13,7 @@
 
 #include "base/random.h"
 #include "document/core/numeric_integrals.h"
+#include "platform/caption_frame.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -366,6 +367,7 @@ TEST(StereogramWindow, Command783MakesTheDialogAndTheWindowOnceAndKeepsThem) {
     EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(d.IsVisible());
     EXPECT_EQ("estereograma", window->DocumentName());
+    EXPECT_TRUE(HasCaptionOnlyFrame(*window));
     // The defaults, the items listed, PiCTeX greyed.
     EXPECT_EQ("60", d.GetItemText(kRdsDensity));
     EXPECT_EQ("8", d.GetItemText(kRdsStrips));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "canvas/canvas_print.h"
 #include "base/virtual_keys.h"
@@ -620,6 +621,12 @@ bool TOsbWing::ExportFrames(ExportKind kind) {
     }
     currentSurface = nullptr;
     return ok;
+}
+
+void TOsbWing::EvPaint() {
+    DrawingSurface* const exporting = std::exchange(currentSurface, nullptr);
+    TOsbWin::EvPaint();
+    currentSurface = exporting;
 }
 
 void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {

@@ -113,6 +113,9 @@ public:
     TSize ExportFontExtent(const std::string& text, const LogFont& font) override;
     // Runs the format's export-frames operation with the export's surface current.
     bool ExportFrames(ExportKind kind) override;
+    // A paint that arrives while an export runs (a key poll lets pending events through) draws on
+    // the screen: only the export's own frames go into its file.
+    void EvPaint() override;
     // Calls the format's draw-frame operation with the frame's device context.
     void DrawVectorFrame(ExportKind kind, int frame) override;
     const TMemoryBitmap* DisplayBitmap() override { return Layer(0); }

@@ -467,7 +467,8 @@ TEST_F(Tools3D, SectionsAndTheMarkerAreExported) {
     int files = 0;
     const auto eps = [&](const test::TempDir& dir) {
         const std::string path = dir.file("scene" + std::to_string(++files) + ".eps");
-        w.UpdateWindow();  // no paint left pending: it would draw into the export
+        // A paint left pending goes to the screen, not into the export.
+        w.Invalidate();
         TDialogDriver driver;
         driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
         driver.Expect("ONEINPUT").Press(IDOK);  // the title, as it is

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/dialog.h"
 #include "platform/gdi/dc.h"
 #include "base/virtual_keys.h"
 #include "platform/key_poll.h"
@@ -214,6 +215,18 @@ void TWidgetForwarder::Move() {
     }
 }
 
+namespace {
+
+// What the close box asks of a window. A dialog is sent IDCANCEL, as its cancel button sends it:
+// a tool dialog that its window keeps then hides as its own "cerrar" does, one without a handler
+// of its own ends.
+void AnswerCloseBox(TWindow* w) {
+    if (auto* d = dynamic_cast<TDialog*>(w)) d->PressButton(IDCANCEL);
+    else w->CloseWindow();
+}
+
+}  // namespace
+
 bool TWidgetForwarder::Close(QCloseEvent* e) {
     if (!Alive()) return false;
     auto& d = win_->Impl();
@@ -224,11 +237,11 @@ bool TWidgetForwarder::Close(QCloseEvent* e) {
         TWindow* w = win_;
         QPointer<QWidget> guard(self_);
         RunFromMainLoop([w, guard] {
-            if (guard) w->CloseWindow();
+            if (guard) AnswerCloseBox(w);
         });
         return true;
     }
-    win_->CloseWindow();
+    AnswerCloseBox(win_);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "platform/application.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
@@ -114,6 +116,40 @@ TEST(Dialog, AClosedModelessDialogReachesNoControlOfItsWindow) {
     dlg.EnableItem(103, false);
     EXPECT_EQ("", dlg.GetItemText(102));
     EXPECT_EQ(0, dlg.GetCheck(104));
+}
+
+// A kept tool dialog whose cancel button only hides it.
+class TKeptDlg : public TTestDlg {
+public:
+    int hidden = 0;
+    void CmHide() {
+        ++hidden;
+        Show(TShowCmd::Hide);
+    }
+    DECLARE_RESPONSE_TABLE(TKeptDlg);
+};
+DEFINE_RESPONSE_TABLE(TKeptDlg, TTestDlg)
+    EV_COMMAND(IDCANCEL, CmHide),
+END_RESPONSE_TABLE;
+
+// The close box sends a dialog IDCANCEL, as its cancel button does: a dialog with its own
+// answer (hiding) keeps its window and controls; one without ends.
+TEST(Dialog, TheCloseBoxAnswersAsTheCancelButton) {
+    TKeptDlg kept;
+    ASSERT_TRUE(kept.CreateModeless());
+    kept.SetItemText(102, "uno");
+    kept.Widget()->close();
+    ProcessPendingEvents();
+    EXPECT_EQ(1, kept.hidden);
+    EXPECT_TRUE(kept.IsCreated());
+    EXPECT_FALSE(kept.IsVisible());
+    EXPECT_EQ("uno", kept.GetItemText(102));
+
+    TTestDlg plain;
+    ASSERT_TRUE(plain.CreateModeless());
+    plain.Widget()->close();
+    ProcessPendingEvents();
+    EXPECT_FALSE(plain.IsCreated());
 }
 
 TEST(Dialog, ControlsById) {

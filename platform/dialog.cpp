@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,7 @@ struct Control {
     bool sorted = false;
     int radioGroup = -1;
     QPointer<QWidget> alive;  // null once the dialog's window is gone
+    int horizontalExtent = 0;  // list boxes: the width their rows scroll across, 0 for their own
 };
 
 class TDialogWidget : public TForwardWidget<QDialog> {
@@ -612,6 +614,13 @@ void TDialog::SetCheck(int id, int state) {
 
 namespace {
 QListWidget* listOf(const Control* c) { return c && c->kind == Kind::List ? static_cast<QListWidget*>(c->widget) : nullptr; }
+
+// A row at least `extent` pixels wide, so that the list scrolls sideways across that width.
+void WidenRow(QListWidget& l, QListWidgetItem& row, int extent) {
+    const QFontMetrics m(l.font());
+    row.setSizeHint(QSize(std::max(extent, m.horizontalAdvance(row.text()) + 4), m.height() + 2));
+}
+
 QComboBox* comboOf(const Control* c) { return c && c->kind == Kind::Combo ? static_cast<QComboBox*>(c->widget) : nullptr; }
 }  // namespace
 
@@ -645,6 +654,7 @@ int TDialog::InsertString(int id, int index, const std::string& text) {
     if (auto* l = listOf(c)) {
         QSignalBlocker b(l);
         l->insertItem(index, ToQt(text));
+        if (c->horizontalExtent > 0) WidenRow(*l, *l->item(index), c->horizontalExtent);
         return index;
     }
     if (auto* cb = comboOf(c)) {
@@ -724,6 +734,23 @@ void TDialog::SetSel(int id, int index, bool on) {
         QSignalBlocker b(l);
         l->item(index)->setSelected(on);
     }
+}
+
+void TDialog::SetHorizontalExtent(int id, int pixels) {
+    Control* c = p_->find(id);
+    QListWidget* l = listOf(c);
+    if (!l) return;
+    c->horizontalExtent = std::max(0, pixels);
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (int i = 0; i < l->count(); ++i) {
+        if (c->horizontalExtent > 0) WidenRow(*l, *l->item(i), c->horizontalExtent);
+        else l->item(i)->setSizeHint(QSize());
+    }
+}
+
+int TDialog::GetHorizontalExtent(int id) const {
+    const Control* c = p_->find(id);
+    return listOf(c) ? c->horizontalExtent : 0;
 }
 
 int TDialog::FindString(int id, const std::string& text) const {

@@ -81,6 +81,10 @@ public:
     // not (without a notification).
     std::vector<int> GetSelIndexes(int id) const;
     void SetSel(int id, int index, bool on);
+    // The width, in pixels, across which a list box's rows scroll sideways (0: the rows' own
+    // widths, the default).
+    void SetHorizontalExtent(int id, int pixels);
+    int GetHorizontalExtent(int id) const;
     int FindString(int id, const std::string& text) const;    // exact match, -1 when missing
     // Scroll bars.
     void SetScrollRange(int id, int low, int high);

@@ -20,11 +20,19 @@ DEFINE_RESPONSE_TABLE(TRDSDlg, TDlg)
     EV_COMMAND(kRdsDraw, CmDraw),
 END_RESPONSE_TABLE;
 
+namespace {
+
+constexpr int kItemListExtent = 1000;
+
+}  // namespace
+
 TRDSDlg::TRDSDlg(TPlotRWin& owner) : TDlg(&owner, "RDS"), owner_(owner) {}
 
 void TRDSDlg::SetupWindow() {
     TDlg::SetupWindow();
     SetItemFont(kRdsItemList, owner_.LabelFont);
+    // Long descriptions scroll sideways across 1000 pixels.
+    SetHorizontalExtent(kRdsItemList, kItemListExtent);
     FillItemList();
     const Plot3Settings& s = owner_.Settings3;
     SetItemText(kRdsDensity, std::to_string(s.stereogramDensity));

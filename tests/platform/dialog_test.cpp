@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "platform/application.h"
@@ -150,6 +152,24 @@ TEST(Dialog, TheCloseBoxAnswersAsTheCancelButton) {
     plain.Widget()->close();
     ProcessPendingEvents();
     EXPECT_FALSE(plain.IsCreated());
+}
+
+// A list given a horizontal extent scrolls its rows sideways across that width, rows added
+// before and after alike.
+TEST(Dialog, AListScrollsSidewaysAcrossItsHorizontalExtent) {
+    TTestDlg dlg;
+    ASSERT_TRUE(dlg.CreateModeless());
+    auto* list = dlg.Widget()->findChild<QListWidget*>();
+    ASSERT_NE(nullptr, list);
+    list->resize(200, 120);
+    ProcessPendingEvents();
+    EXPECT_EQ(0, list->horizontalScrollBar()->maximum());
+    dlg.SetHorizontalExtent(108, 1000);
+    dlg.AddString(108, "tres");
+    ProcessPendingEvents();
+    EXPECT_EQ(1000, dlg.GetHorizontalExtent(108));
+    EXPECT_EQ(1000 - list->viewport()->width(), list->horizontalScrollBar()->maximum());
+    for (int row = 0; row < list->count(); ++row) EXPECT_EQ(1000, list->item(row)->sizeHint().width()) << row;
 }
 
 TEST(Dialog, ControlsById) {

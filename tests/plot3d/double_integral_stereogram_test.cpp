@@ -374,6 +374,7 @@ TEST(StereogramWindow, Command783MakesTheDialogAndTheWindowOnceAndKeepsThem) {
     EXPECT_EQ("1", d.GetItemText(kRdsDotSize));
     EXPECT_EQ(f.w().FormatValue(0.75L), d.GetItemText(kRdsDepth));
     EXPECT_EQ(1, d.GetCount(kRdsItemList));
+    EXPECT_EQ(1000, d.GetHorizontalExtent(kRdsItemList));
     window->GetMenu().RunEnablers();
     EXPECT_FALSE(window->GetMenu().IsEnabled(kCmExportPictex));
     EXPECT_TRUE(window->GetMenu().IsEnabled(kCmExportEps));

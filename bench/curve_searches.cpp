@@ -6,6 +6,8 @@
 //   zeros dialog gives it for touching zeros;
 // - the extremes of x^3 - 3x (the zeros of its derivative);
 // - the intersections of y = x with y = x^2 (the zeros of their difference).
+// Both sides make the same clicks over the same subintervals: a round ends with the click that
+// comes round to the first root again, which scans the subintervals up to it a second time.
 // Each iteration runs ours and then the hand-written loop; the counters keep the lowest time of
 // each, their ratio (target: at most 1.5) and whether both found the same roots within the
 // bisection tolerance.
@@ -61,30 +63,57 @@ int HandBisect(const Fn& f, Real a, Real& x, Real b, Real tolerance) {
     return std::fabs(fx) > 1e-5L ? 2 : 0;
 }
 
-// Every root of one round, zeros-dialog style (touching zeros through the derivative).
-std::vector<Real> HandZeros(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit) {
-    std::vector<Real> roots;
+// One click of the zeros dialog: from the counter, at most 101 subintervals, up to the first
+// root the scan accepts (the counter moves past every subinterval scanned, 101 wraps to 0).
+bool HandScan(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit, int& counter, Real& root) {
     const Real h = (kB - kA) * kScanStepFactor;
-    for (int k = 0; k < kScanSubintervals; ++k) {
-        const Real lo = kA + Real(k) * h, hi = lo + h;
+    bool found = false;
+    for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
+        const Real lo = kA + Real(counter) * h, hi = lo + h;
         Real x = lo;
         if (HandBisect(f, lo, x, hi, kTolerance) == 0) {
-            if (std::fabs(f(x)) < crossingLimit) roots.push_back(x);
-        } else if (d && touchingLimit >= 0 && HandBisect(d, lo, x, hi, kTolerance) == 0 &&
-                   std::fabs(f(x)) < touchingLimit) {
-            roots.push_back(x);
+            found = std::isinf(crossingLimit) || std::fabs(f(x)) < crossingLimit;
+        } else if (d && touchingLimit >= 0 && HandBisect(d, lo, x, hi, kTolerance) == 0) {
+            found = std::fabs(f(x)) < touchingLimit;
         }
+        if (found) root = x;
+        if (++counter >= kScanSubintervals) counter = 0;
+    }
+    return found;
+}
+
+// Every root of one round of clicks, as OurZeros makes them: the last click is the one that
+// comes round to the first root again (only then is the round known to be over).
+std::vector<Real> HandZeros(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit) {
+    std::vector<Real> roots;
+    int counter = 0;
+    for (int scanned = 0; scanned < kScanSubintervals;) {
+        const int before = counter;
+        Real x = 0;
+        if (!HandScan(f, d, crossingLimit, touchingLimit, counter, x)) break;
+        const int advance = (counter - before + kScanSubintervals) % kScanSubintervals;
+        scanned += advance == 0 ? kScanSubintervals : advance;
+        if (scanned <= kScanSubintervals) roots.push_back(x);
     }
     return roots;
 }
 
+// The extremes of a graph over an unlocked range, clicked until the first one comes round again.
 std::vector<Real> HandExtremes(const Fn& d) {
     std::vector<Real> roots;
     const Real h = (kB - kA) * kScanStepFactor;
-    for (int k = 0; k < kScanSubintervals; ++k) {
-        const Real lo = kA + Real(k) * h;
-        Real x = lo;
-        if (HandBisect(d, lo, x, lo + h, kTolerance) == 0) roots.push_back(x);
+    int k = 0;
+    for (;;) {
+        bool found = false;
+        Real x = 0;
+        for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
+            const Real lo = kA + Real(k) * h;
+            x = lo;
+            found = HandBisect(d, lo, x, lo + h, kTolerance) == 0;
+            if (++k >= kScanSubintervals) k = 0;
+        }
+        if (!found || (!roots.empty() && x <= roots.back())) break;
+        roots.push_back(x);
     }
     return roots;
 }
@@ -100,10 +129,12 @@ std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real cros
     scan.touchingLimit = touchingLimit;
     std::vector<Real> roots;
     std::int16_t counter = 0;
+    // The programs as a dialog keeps them over its clicks, laid out anew for each round.
+    SearchPrograms programs;
     for (int scanned = 0; scanned < kScanSubintervals;) {
         const int before = counter;
         Real x = 0;
-        const bool found = ScanSubintervals(e, f, d, ParamIndexX, scan, counter, x);
+        const bool found = ScanSubintervals(e, f, d, ParamIndexX, scan, counter, x, programs);
         if (!found) break;
         const int advance = (counter - before + kScanSubintervals) % kScanSubintervals;
         scanned += advance == 0 ? kScanSubintervals : advance;
@@ -115,8 +146,9 @@ std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real cros
 std::vector<Real> OurExtremes(FormulaEngine& e, ExprNode* d) {
     std::vector<Real> roots;
     ExtremeScanState state;
+    KeptProgram program;
     Real x = 0;
-    while (NextExtreme(e, d, ParamIndexX, kA, kB, false, kTolerance, state, x)) {
+    while (NextExtreme(e, d, ParamIndexX, kA, kB, false, kTolerance, state, x, program)) {
         if (!roots.empty() && x <= roots.back()) break;  // round again
         roots.push_back(x);
     }

@@ -16,6 +16,7 @@ namespace marlith {
 
 class EvalProgram;
 class FormulaEngine;
+struct NodeShape;
 
 // The flat program of one tree, kept from one search to the next while the tree is the one it
 // was laid out from: the same nodes at the same places with the same operators and constants
@@ -34,7 +35,7 @@ public:
 private:
     std::unique_ptr<EvalProgram> program_;
     bool built_ = false;
-    std::vector<std::uintptr_t> shape_;  // the tree as the program was laid out from it
+    std::vector<NodeShape> shape_;  // the tree's nodes as the program was laid out from them
 };
 
 // A tree that a search builds anew each time (a difference of two curves, its derivative), kept

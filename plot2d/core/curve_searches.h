@@ -2,8 +2,10 @@
 // The scans of the zeros, extremes and intersections tools: a range cut into 101 equal
 // subintervals, searched one subinterval after another from a counter that the tool keeps, so
 // that each search goes on to the right of the last answer and, past the right end, starts again
-// at the left end. Each subinterval is bracketed by the engine's bisection root finder with the
-// search's own tolerance (the window's bisection tolerance is neither read nor changed).
+// at the left end. Each subinterval is bracketed by the rule of the engine's bisection root
+// finder (FormulaEngine::BisectRoot, run here on the scan's programs without saving the parameter
+// at every subinterval) with the search's own tolerance (the window's bisection tolerance is
+// neither read nor changed).
 
 #include <cstdint>
 #include <limits>

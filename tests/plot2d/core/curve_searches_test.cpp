@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -78,6 +79,67 @@ TEST_F(CurveSearches, KeptProgramsFindWhatFreshOnesFindBitForBit) {
             ASSERT_EQ(fresh.counters, kept.counters) << text << " after " << after;
             for (std::size_t k = 0; k < fresh.roots.size(); ++k)
                 EXPECT_TRUE(SameBits(fresh.roots[k], kept.roots[k])) << text << " click " << k << " after " << after;
+        }
+    }
+}
+
+// The scans' bisection follows the engine's root finder (FormulaEngine::BisectRoot): the same
+// root to the last bit, the same outcome, wherever the function is undefined, touches zero at an
+// end, or stops at the halving limit or with a value too far from zero.
+TEST_F(CurveSearches, ScansFindWhatTheEnginesRootFinderFindsBitForBit) {
+    // The scan as written on the engine's root finder.
+    auto reference = [&](ExprNode* f, ExprNode* d, const SubintervalScan& scan, std::int16_t& counter, Real& root) {
+        bool found = false;
+        for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
+            const Real lo = scan.start + Real(counter) * scan.step, hi = lo + scan.step;
+            Real x = lo, v = 0;
+            if (e.BisectRoot(f, ParamIndexX, lo, x, hi, scan.tolerance) == 0) {
+                found = std::isinf(scan.crossingLimit) ||
+                        (e.EvaluateAt(f, ParamIndexX, x, v) && std::fabs(v) < scan.crossingLimit);
+            } else if (d && scan.touchingLimit >= 0 &&
+                       e.BisectRoot(d, ParamIndexX, lo, x, hi, scan.tolerance) == 0) {
+                found = e.EvaluateAt(f, ParamIndexX, x, v) && std::fabs(v) < scan.touchingLimit;
+            }
+            if (found) root = x;
+            if (++counter >= kScanSubintervals) counter = 0;
+        }
+        return found;
+    };
+    struct Range {
+        Real start, width, tolerance;
+    };
+    const Range ranges[] = {
+        {-5, 10, 1e-15L},  // the tools' tolerance
+        {0, 4, 0},         // only the halving limit stops
+        {-3, 6, 0.01L},    // wide brackets: far from zero at the last midpoint
+        {-1, 1, 1e-12L},   // an end exactly at zero
+    };
+    const char* formulas[] = {"xx-2", "sqrt(x)-0.5", "ln(x)", "1/x", "x", "tan(3x)", "xxx-x", "(x-0.3)^2"};
+    for (int after : {0, -1}) {
+        EvalProgram::SetNativeAfter(after);
+        for (const char* text : formulas) {
+            ExprTree f = Compile(text);
+            ExprTree d = Derive(f.get());
+            for (const Range& r : ranges) {
+                SubintervalScan scan = Scan();
+                scan.start = r.start;
+                scan.step = r.width * kScanStepFactor;
+                scan.tolerance = r.tolerance;
+                SearchPrograms programs;
+                std::int16_t counter = 0, expectedCounter = 0;
+                for (int click = 0; click < 8; ++click) {
+                    Real x = -99, expected = -99;
+                    const bool found = reference(f.get(), d.get(), scan, expectedCounter, expected);
+                    e.SetParam(ParamIndexX, 7);  // the scans leave the parameter as they found it
+                    ASSERT_EQ(found, ScanSubintervals(e, f.get(), d.get(), ParamIndexX, scan, counter, x, programs))
+                        << text << " from " << r.start << " click " << click;
+                    EXPECT_EQ(expectedCounter, counter) << text << " from " << r.start;
+                    if (found) {
+                        EXPECT_TRUE(SameBits(expected, x)) << text << " from " << r.start << " click " << click;
+                    }
+                    EXPECT_EQ(7, e.GetParam(ParamIndexX)) << text;
+                }
+            }
         }
     }
 }

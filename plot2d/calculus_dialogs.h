@@ -75,6 +75,7 @@ private:
     Real& zero_ = result_[0];
     std::int16_t counter_ = 0;
     bool shown_ = false;
+    SearchPrograms programs_;  // kept from one click to the next
 };
 
 class TExtrDlg : public TComboDlg {
@@ -109,6 +110,7 @@ private:
     int quantity_ = 25;
     ExtremeScanState state_;
     bool shown_ = false;
+    KeptProgram slope_;  // kept from one click to the next
 };
 
 class TInterCCDlg : public T2ComboDlg {
@@ -158,6 +160,9 @@ private:
     int walkPiece_ = -1;
     Vec3 walkStart_;
     Real walkStep_ = 0;
+    // The difference searched, its derivative and their programs, kept from one click to the next.
+    KeptTree difference_, slope_;
+    SearchPrograms programs_;
 };
 
 class TShadeDlg : public T2ComboDlg {

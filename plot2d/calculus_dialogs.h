@@ -32,13 +32,11 @@ constexpr int kToolReadout = 231;
 constexpr int kToolQuantityCombo = 296;  // extremes: the quantity
 constexpr int kToolValueCombo = 297;     // what "guardar" stores
 constexpr int kToolLetterCombo = 298;    // the letter A..Z
-constexpr int kDegreesCheck = 271;       // intersections: "grados"
 // The shading dialog's controls.
 constexpr int kShadeAboveRadio = 251;
 constexpr int kShadeBelowRadio = 252;
 constexpr int kShadeBetweenRadio = 253;
 constexpr int kShadeIntervalCheck = 271;
-constexpr int kShadeIntersectionCheck = 272;
 constexpr int kShadeLeftEdit = 211;
 constexpr int kShadeRightEdit = 212;
 constexpr int kShadeList = 294;

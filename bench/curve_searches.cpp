@@ -254,4 +254,4 @@ BENCHMARK(BM_IntersectionsOfTwoGraphs)->DenseRange(0, 1)->Unit(benchmark::kMilli
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

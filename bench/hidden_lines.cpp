@@ -17,7 +17,7 @@
 // time: ours around the drawing (cpu_ms), gnuplot's drawing as the processor time of a run with
 // the replots less that of a run without them, per replot (gnuplot_draw_cpu_ms); ratio_cpu.
 //
-//   build-rel/bench/bench_hidden_lines --benchmark_min_time=1x
+//   build-rel/bench/bench_hidden_lines --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 //                  with "set hidden3d", same grid, timed with time(0.0) inside gnuplot; Debian
 //                  gnuplot-nox; without it the peer column is 0); target: no slower.
 //
-//   build-rel/bench/bench_plot3d_spin --benchmark_min_time=1x
+//   build-rel/bench/bench_plot3d_spin --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 

@@ -865,7 +865,7 @@ std::vector<NativeCacheEntry>& NativeCacheEntries() {
 
 }  // namespace
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
     if (!p.flat_ || p.steps_.empty()) return nullptr;
     std::vector<unsigned char> key;
     key.reserve(p.steps_.size() * 56);
@@ -908,6 +908,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
             return code;
         }
     }
+    if (cachedOnly) return nullptr;
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
     cache.push_back({std::move(key), code});
@@ -940,7 +941,7 @@ bool EvalProgram::NativeAvailable() { return true; }
 
 class NativeSteps {};
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { return nullptr; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 

@@ -578,6 +578,50 @@ TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
     EXPECT_FALSE(q.RunsNative());
 }
 
+// A formula of two letters sampled in x and y in turn (a surface's rows and columns, a map of the
+// plane) runs as machine code after as many runs as one of one letter, with the tree's values; a
+// program laid out anew from an equal tree (a search or an integral lays out its formula for
+// every scan) takes the code made before at its first run.
+TEST(EvalProgram, TwoLetterAndLaidOutAgainProgramsRunAsMachineCode) {
+    NativeAfter way(8);
+    Engine w;
+    Engine tw;
+    for (const char* text : {"x*x-y*y*3", "sin(x)*cos(y)+x/y"}) {
+        ExprTree t = marlith::test::CompileTree(w.e, text);
+        ExprTree tree(ExprClone(t.get()));
+        EvalProgram p(t.get());
+        for (int i = 0; i < 12; ++i) {
+            const Real x = 0.25L * i - 1, y = 0.5L + i / 7.0L;
+            Real v = 0, u = 0;
+            const int letter = i % 2 == 0 ? ParamIndexX : ParamIndexY;
+            const Real at = letter == ParamIndexX ? x : y;
+            w.e.SetParam(ParamIndexX, x);
+            w.e.SetParam(ParamIndexY, y);
+            tw.e.SetParam(ParamIndexX, x);
+            tw.e.SetParam(ParamIndexY, y);
+            ASSERT_TRUE(p.RunAt(w.e, letter, at, v)) << text;
+            ASSERT_TRUE(tw.e.EvaluateAt(tree.get(), letter, at, u)) << text;
+            EXPECT_TRUE(SameBytes(u, v)) << text << " at " << i << ": " << Show(u) << " vs " << Show(v);
+        }
+        EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative()) << text;
+    }
+    ExprTree t = marlith::test::CompileTree(w.e, "x^3-2x^2+x/7");
+    EvalProgram p(t.get());
+    Real v = 0;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, i, v));
+    ASSERT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
+    ExprTree again = marlith::test::CompileTree(w.e, "x^3-2x^2+x/7");
+    EvalProgram q(again.get());
+    ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_EQ(EvalProgram::NativeAvailable(), q.RunsNative());
+    EXPECT_EQ(27 - 18 + 3 / 7.0L, v);
+    // A formula never run before waits for its runs.
+    ExprTree other = marlith::test::CompileTree(w.e, "x^3-2x^2+x/9");
+    EvalProgram r(other.get());
+    ASSERT_TRUE(r.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_FALSE(r.RunsNative());
+}
+
 // Machine code leaves out the guards that the ranges of the sampled value, the parameters and
 // the constants prove needless, keeps reused values on the FPU stack and reads the parameters
 // itself: the same values at the edges of the ranges it assumes and beyond, with parameters that

@@ -15,7 +15,7 @@ namespace marlith {
 
 namespace {
 
-Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+[[gnu::always_inline]] inline Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 }  // namespace
 
@@ -72,7 +72,9 @@ LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
 
 // ---- evaluation ------------------------------------------------------------------------------
 
-void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
+namespace {
+
+[[gnu::always_inline]] inline void PutPoint(FormulaEngine& engine, const Vec3& p, int dimension) {
     auto& v = engine.Params.values;
     if (engine.ComplexEval) {
         v[ParamIndexZ] = Complex(p.x, p.y);
@@ -83,7 +85,11 @@ void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
     if (dimension == 3) v[ParamIndexZ].re = p.z;
 }
 
-void SolutionEngine::SetXYZ(const Vec3& p) { SetPointVariables(engine_, p, settings_.Dimension); }
+}  // namespace
+
+void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) { PutPoint(engine, p, dimension); }
+
+void SolutionEngine::SetXYZ(const Vec3& p) { PutPoint(engine_, p, settings_.Dimension); }
 
 bool SolutionEngine::IsOutsideRegion(const Vec3& p, EvalProgram& stop) {
     SetXYZ(p);
@@ -105,8 +111,9 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
     return true;
 }
 
-bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) {
-    SetXYZ(p);
+// The body of EvaluateField3D, inline in the steps.
+[[gnu::always_inline]] inline bool SolutionEngine::fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out) {
+    PutPoint(engine_, p, settings_.Dimension);
     Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
     for (std::size_t k = 0; k < 3; ++k) {
         if (field.IsConstant[k]) continue;
@@ -119,6 +126,8 @@ bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3
     out = Vec3(c[0], c[1], c[2]);
     return true;
 }
+
+bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) { return fieldAt(p, field, out); }
 
 void SolutionEngine::EvaluateSurfacePoint(int n, const Vec3& p, Vec3& out) {
     auto& v = engine_.Params.values;
@@ -244,29 +253,60 @@ bool StopsAllow(Engine& e, TrajectoryField& field, const Vec3& p) {
 
 }  // namespace
 
+// What every step of a run reads, fixed for the run.
+struct SolutionEngine::StepRules {
+    Real* T;                  // the time parameter
+    bool edge;                // the view's edge stops the run
+    bool parameterPlane;
+    bool arcLength;
+    bool zeroTest;            // a vanishing field stops the run (arc-length mode, not a time window)
+    bool reversalTest;        // a reversal of the field stops the run
+    bool stops;               // a stop formula is present
+    Real zeroTolerance;
+};
+
+SolutionEngine::StepRules SolutionEngine::RulesOf(const TrajectoryField& field, bool arcLength, bool edgeStop,
+                                                  bool parameterPlane) {
+    const bool timeWindow = settings_.IsTimeWindow;
+    StepRules r;
+    r.T = &engine_.Params.values[ParamIndexT].re;
+    r.edge = edgeStop && !settings_.IsRangeWindow();
+    r.parameterPlane = parameterPlane;
+    r.arcLength = arcLength;
+    r.zeroTest = arcLength && !timeWindow;
+    r.reversalTest = settings_.StopOnReversal && !timeWindow;
+    r.stops = false;
+    for (const EvalProgram& stop : field.StopPrograms) r.stops = r.stops || stop.Tree();
+    r.zeroTolerance = settings_.ZeroVectorTolerance;
+    return r;
+}
+
 void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont,
                                     bool arcLength, bool edgeStop, bool parameterPlane) {
-    Real& T = engine_.Params.values[ParamIndexT].re;
-    const bool edge = edgeStop && !settings_.IsRangeWindow();
-    const bool timeWindow = settings_.IsTimeWindow;
+    step(RulesOf(field, arcLength, edgeStop, parameterPlane), field, p, h, end, zero, cont);
+}
+
+[[gnu::always_inline]] inline void SolutionEngine::step(const StepRules& r, TrajectoryField& field, Vec3& p, Real& h,
+                                                        Real end, bool& zero, bool& cont) {
+    Real& T = *r.T;
     zero = false;
     stepCut_ = false;
-    if (!parameterPlane) cont = !edge || IsProjectedPointInView(p);
-    if (cont) cont = StopsAllow(*this, field, p);
+    if (!r.parameterPlane) cont = !r.edge || IsProjectedPointInView(p);
+    if (cont && r.stops) cont = StopsAllow(*this, field, p);
     if (!cont) return;
 
     Vec3 v1;
-    EvaluateField3D(p, field, v1);
+    fieldAt(p, field, v1);
     const Real s1 = Norm(v1);
-    if (arcLength && !timeWindow) zero = s1 < settings_.ZeroVectorTolerance;
-    Real dt = arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+    if (r.zeroTest) zero = s1 < r.zeroTolerance;
+    Real dt = r.arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
     Real next = T + dt;
     bool cut = false;
     if ((h > 0 && next > end) || (h < 0 && next < end)) {
-        const Real r = (end - T) / dt;
+        const Real q = (end - T) / dt;
         next = end;
-        h *= r;
-        dt *= r;
+        h *= q;
+        dt *= q;
         cut = true;
     } else if (next == T) {
         // The step cannot advance the time: the run would never end.
@@ -277,15 +317,14 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
 
     if (!zero) {
         const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
-        if (!parameterPlane && edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
-        if (cont) cont = StopsAllow(*this, field, p);
+        if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
+        if (cont && r.stops) cont = StopsAllow(*this, field, p);
         if (cont) {
             Vec3 v2;
-            EvaluateField3D(predicted, field, v2);
+            fieldAt(predicted, field, v2);
             const Real s2 = Norm(v2);
-            if (arcLength && !timeWindow) zero = s2 < settings_.ZeroVectorTolerance;
-            if (settings_.StopOnReversal && !zero && !timeWindow)
-                zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
+            if (r.zeroTest) zero = s2 < r.zeroTolerance;
+            if (r.reversalTest && !zero) zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
             p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
             p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
             p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
@@ -397,6 +436,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     }
 
     LoopControl loop = RunControl();
+    const StepRules rules = RulesOf(field, arcLength, edgeStop, parameterPlane);
     const bool forward = st.LiveDrawing && !st.Stroboscope && (item.Type == kItemOdeDxDt || item.Type == kItemOdeSystem3D);
     const bool againstTime = st.ProjectionMode == st.Dimension + 9;
     const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
@@ -416,7 +456,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             strobe += strobeStep;
             bool inner = true;
             while (inner) {
-                TrajectoryStep(field, p, hs, strobe, zero, inner, arcLength, edgeStop, parameterPlane);
+                step(rules, field, p, hs, strobe, zero, inner);
                 if (!inner) break;
                 innerKey = PollStep(loop);
                 if (innerKey == kStopKey || !loop.Spend()) {
@@ -427,7 +467,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             }
             path += std::fabs(hs);
         } else {
-            TrajectoryStep(field, p, h, E, zero, cont, arcLength, edgeStop, parameterPlane);
+            step(rules, field, p, h, E, zero, cont);
             path += std::fabs(h);
             // The step cut to land on the end time ends the run and is drawn.
             landed = stepCut_ && T != time;
@@ -554,10 +594,11 @@ int SolutionEngine::TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3&
     if (cont && field.StopPrograms[0].Tree()) cont = IsOutsideRegion(out, field.StopPrograms[0]);
     LoopControl loop = RunControl();
     int key = 0;
+    const StepRules rules = RulesOf(field, item.Flag53 != 0, item.Flag52 != 0, false);
     while (cont && !zero && key != kStopKey) {
         // Out of steps short of t: the point reached is not the solution's point at t.
         if (!loop.Spend()) return kTooManySteps;
-        TrajectoryStep(field, out, h, t, zero, cont, item.Flag53 != 0, item.Flag52 != 0, false);
+        step(rules, field, out, h, t, zero, cont);
         key = PollStep(loop);
     }
     return key;

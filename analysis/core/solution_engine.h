@@ -222,6 +222,12 @@ private:
     // a second run of a record takes the same steps as the first.
     LoopControl RunControl() const { return loop_; }
 
+    // The steps of a run: the rules read once, then each step with the field evaluated inline.
+    struct StepRules;
+    StepRules RulesOf(const TrajectoryField& field, bool arcLength, bool edgeStop, bool parameterPlane);
+    void step(const StepRules& rules, TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont);
+    bool fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out);
+
     FormulaEngine& engine_;
     Inventory& inventory_;
     SolutionCanvas& canvas_;

@@ -16,6 +16,14 @@ namespace marlith {
 namespace {
 
 [[gnu::always_inline]] inline Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+// Vec3ManhattanDistance and ItemBoxContains, inline in the loops.
+[[gnu::always_inline]] inline Real Manhattan(const Vec3& a, const Vec3& b) {
+    return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
+}
+[[gnu::always_inline]] inline bool InBox(const PlotItem& item, const Vec3& p) {
+    return item.BoxMin.x <= p.x && p.x <= item.BoxMax.x && item.BoxMin.y <= p.y && p.y <= item.BoxMax.y &&
+           item.BoxMin.z <= p.z && p.z <= item.BoxMax.z;
+}
 
 }  // namespace
 
@@ -25,6 +33,8 @@ void TrajectoryField::BuildPrograms() {
         ComponentPrograms[k].Build(Components[k].get());
         IsConstant[k] = Zero[k] || (tree && ExprIsPlainConstant(tree) && !tree->left && !tree->right);
         Constant[k] = Zero[k] || !tree ? 0 : tree->value.re;
+        const bool leaf = tree && !tree->left && !tree->right && !tree->third && !tree->fourth;
+        Letter[k] = !Zero[k] && leaf && IsLetterCode(tree->op) ? tree->op - OpLetterAt : -1;
     }
     for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
 }
@@ -117,6 +127,12 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
     Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
     for (std::size_t k = 0; k < 3; ++k) {
         if (field.IsConstant[k]) continue;
+        if (field.Letter[k] >= 0) {
+            ExprNode* leaf = field.Components[k].get();
+            leaf->value = engine_.Params.values[std::size_t(field.Letter[k])];
+            c[k] = leaf->value.re;
+            continue;
+        }
         EvalProgram& program = field.ComponentPrograms[k];
         if (!program.Tree() || !program.Run(engine_, c[k])) {
             out = Vec3();
@@ -437,6 +453,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
 
     LoopControl loop = RunControl();
     const StepRules rules = RulesOf(field, arcLength, edgeStop, parameterPlane);
+    // Whether TransformStartPoint can change or refuse a point in this window.
+    const bool transforms = st.LogMode <= 0 && st.UsesPointTransform;
     const bool forward = st.LiveDrawing && !st.Stroboscope && (item.Type == kItemOdeDxDt || item.Type == kItemOdeSystem3D);
     const bool againstTime = st.ProjectionMode == st.Dimension + 9;
     const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
@@ -476,8 +494,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         if (threeD) {
             Vec3 w = p;
             if (parameterPlane) EvaluateSurfacePoint(n, p, w);
-            visible = st.IsLevelPlotter ||
-                      (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || ItemBoxContains(item, w)));
+            visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
         } else if (keptPiece) {
             Vec3 w = p;
             Vec2 at;
@@ -490,7 +507,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             drawn = false;
         }
         q = p;
-        if (visible && !TransformStartPoint(q)) visible = false;
+        if (visible && transforms && !TransformStartPoint(q)) visible = false;
         if (visible && (cont || landed)) {
             if (parameterPlane) EvaluateSurfacePoint(n, p, q);
             if (drawn) {
@@ -522,7 +539,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
         if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
 
-        if (path > st.MinimumPath) closed = arcLength && Vec3ManhattanDistance(p, LastTrajectoryPoint) < closedTolerance;
+        if (path > st.MinimumPath) closed = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
         if (closed && visible && !st.IsTimeWindow) {
             Vec3 w;
             drawnPoint(LastTrajectoryPoint, w);

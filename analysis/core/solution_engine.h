@@ -62,6 +62,9 @@ struct TrajectoryField {
     // Components that are plain numbers (or Zero) are not evaluated: their values.
     std::array<bool, 3> IsConstant{};
     std::array<Real, 3> Constant{};
+    // Components that are a letter alone are read from the parameter (as the evaluator reads a
+    // leaf): its index, or -1.
+    std::array<int, 3> Letter{-1, -1, -1};
 };
 
 // Steps where a sign change is bisected at most (each halves the interval).

@@ -82,24 +82,6 @@ LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
 
 // ---- evaluation ------------------------------------------------------------------------------
 
-namespace {
-
-[[gnu::always_inline]] inline void PutPoint(FormulaEngine& engine, const Vec3& p, int dimension) {
-    auto& v = engine.Params.values;
-    if (engine.ComplexEval) {
-        v[ParamIndexZ] = Complex(p.x, p.y);
-        return;
-    }
-    v[ParamIndexX].re = p.x;
-    v[ParamIndexY].re = p.y;
-    if (dimension == 3) v[ParamIndexZ].re = p.z;
-}
-
-}  // namespace
-
-void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) { PutPoint(engine, p, dimension); }
-
-void SolutionEngine::SetXYZ(const Vec3& p) { PutPoint(engine_, p, settings_.Dimension); }
 
 bool SolutionEngine::IsOutsideRegion(const Vec3& p, EvalProgram& stop) {
     SetXYZ(p);
@@ -123,7 +105,7 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
 
 // The body of EvaluateField3D, inline in the steps.
 [[gnu::always_inline]] inline bool SolutionEngine::fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out) {
-    PutPoint(engine_, p, settings_.Dimension);
+    SetXYZ(p);
     Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
     for (std::size_t k = 0; k < 3; ++k) {
         if (field.IsConstant[k]) continue;
@@ -200,9 +182,7 @@ ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
     return ExprTree(ExprBinary(OpMul, copy.release(), scale));
 }
 
-bool SolutionEngine::TransformStartPoint(Vec3& p) {
-    // Only logarithmic-axes and mapping range windows transform their points.
-    if (settings_.LogMode > 0 || !settings_.UsesPointTransform) return true;
+bool SolutionEngine::transformPoint(Vec3& p) {
     if (settings_.Dimension == 3) return canvas_.TransformPoint3(p);
     Vec2 q(p.x, p.y);
     const bool ok = canvas_.TransformPoint(q);

@@ -13,8 +13,14 @@
 //              the image to the window
 //   slides     the slide show's preparation of 30 slides, per slide
 //
+// and, in a plane window of the program, the trigonometric family typed as one explicit item
+// with the family letter K (20 members, -2.5 to 2.25): AnimateParameters of A for 60 frames,
+// each frame the window's whole scene (axes, the members through the explicit-curve drawer at
+// the density of a new item).
+//
 // Targets: the animation at least 60 frames per second and at most 1.2 times the hand-written
-// frame time. Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
+// frame time; the program's window at least 120 frames per second. (The hand-written frame runs
+// our flat programs; a frame written wholly in compiled long double C++ belongs beside it.) Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
 // interleaved; the table takes the lowest time of each (wall clock: the animation waits for
 // nothing, and what it shows counts).
 #include <benchmark/benchmark.h>
@@ -39,6 +45,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/key_poll.h"
+#include "plot2d/plot2_win.h"
 
 using namespace marlith;
 
@@ -138,6 +145,59 @@ struct Bench {
 
 std::unique_ptr<Bench> theBench;
 
+// The plane window of the program with the trigonometric family as one item.
+class TFamilyItemWin : public TPlot2Win {
+public:
+    TFamilyItemWin() : TPlot2Win(nullptr, "bench.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    bool CanClose() override { return true; }
+    TCountedFrames loop;
+};
+
+struct WindowBench {
+    TFamilyItemWin w;
+
+    WindowBench() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(kWidth, kHeight));
+        ProcessPendingEvents();
+        w.MeasureDrawingArea();
+        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
+            std::fprintf(stderr, "the program's drawing area is %d x %d\n", w.areaWidth, w.areaHeight);
+            std::exit(1);
+        }
+        w.SetViewCentreWidth(0, 0, 8);
+        w.RecomputeView();
+        w.SetLoopEnvironment(&w.loop);
+        w.SetParam(kAnimated, 0);
+        if (!w.AddItem(kItemExplicit, -8, 8, "", kFamilies[1])) std::abort();
+        const int n = w.LastIndex();
+        PlotItem& item = w.Item(n);
+        item.Shown = 1;
+        item.IsFamily = 1;
+        item.FamilyLetter = kMember;
+        item.FamilyFrom = -2.5L;
+        item.FamilyTo = 2.25L;
+        item.FamilySteps = kMembers - 1;  // members 0..19
+        w.CompileItem(n);
+        w.AddItemLabel();
+        w.UpdateWindow();
+    }
+};
+
+std::unique_ptr<WindowBench> theWindow;
+
+void BM_WindowFamily(benchmark::State& state) {
+    TFamilyItemWin& w = theWindow->w;
+    w.loop.frames = kFrames;
+    for (auto _ : state) w.AnimateParameters(kAnimated, false);
+    state.counters["frames"] = kFrames;
+}
+
 void BM_AnimateParameters(benchmark::State& state) {
     Bench& b = *theBench;
     b.w.family = int(state.range(0));
@@ -186,6 +246,7 @@ void BM_SlidePreparation(benchmark::State& state) {
 BENCHMARK(BM_AnimateParameters)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HandWrittenFrames)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SlidePreparation)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFamily)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -194,6 +255,7 @@ int main(int argc, char** argv) {
     if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theBench = std::make_unique<Bench>();
+    theWindow = std::make_unique<WindowBench>();
 
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -212,6 +274,10 @@ int main(int argc, char** argv) {
         std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
         std::printf("  slide preparation   %7.3f ms per slide (%d slides)\n", slide, kSlides);
     }
+    const double window = rep.ms["BM_WindowFamily"] / kFrames;
+    std::printf("the trigonometric family as one item of the program's plane window (%d members)\n", kMembers);
+    std::printf("  AnimateParameters   %7.3f ms  %6.1f frames/s  (target at least 120)\n", window, 1000 / window);
+    theWindow.reset();
     theBench.reset();
     benchmark::Shutdown();
     return 0;

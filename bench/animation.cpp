@@ -9,8 +9,10 @@
 //   animate    AnimateParameters of A for 60 frames (the program's key polling, interrupt test,
 //              frame sequence and block transfer to the window), and the window's repaint at the
 //              end
-//   hand       60 frames of: step A, fill the background, draw the 20 members into an image, copy
-//              the image to the window
+//   hand       60 frames of: step A, fill the background, draw the 20 members (the family written as
+//              long double C++, the same columns, pixels and pens) into an image, copy the image to
+//              the window; a frame of each is compared pixel for pixel first, and a hand-written
+//              frame that looks different is not compared (status 3)
 //   slides     the slide show's preparation of 30 slides, per slide
 //
 // and, in a plane window of the program, the trigonometric family typed as one explicit item
@@ -25,6 +27,8 @@
 // nothing, and what it shows counts).
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
+#include "bench/hand_frames.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
@@ -34,6 +38,7 @@
 
 #include <QApplication>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -77,6 +82,20 @@ void DrawFamily(TDC& dc, FormulaEngine& e, EvalProgram& program, const WorldView
         }
         if (run.size() >= 2) dc.Polyline(run);
     }
+}
+
+// The families written as long double C++, and the members' pens, for the hand-written frames.
+long double Polynomial(long double x, long double k, long double a) { return (1 + a / 20) * (x * x) / 8 - x / 2 + k; }
+long double Trigonometric(long double x, long double k, long double a) { return std::sin(x * (1 + a / 20)) * 2 + k; }
+TPen MemberPen(int k) { return TPen(TColor(std::uint8_t(40 * (k % 6)), std::uint8_t(20 * (k % 11)), 160), 1); }
+
+void DrawFamilyInCpp(TDC& dc, int family, long double a, const WorldView& v, int width) {
+    if (family == 0)
+        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Polynomial(x, k, a); }, MemberPen);
+    else
+        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Trigonometric(x, k, a); }, MemberPen);
 }
 
 class TFamilyPlotWin : public TPlotWin {
@@ -221,7 +240,7 @@ void BM_HandWrittenFrames(benchmark::State& state) {
             {
                 TDC dc(b.hand);
                 dc.FillRect(TRect(0, 0, kWidth, kHeight), TBrush(w.ElementColour(0)));
-                DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
+                DrawFamilyInCpp(dc, w.family, a.re, w.view, kWidth);
             }
             w.handFrame = &b.hand;
             w.UpdateWindow();
@@ -257,6 +276,26 @@ int main(int argc, char** argv) {
     theBench = std::make_unique<Bench>();
     theWindow = std::make_unique<WindowBench>();
 
+    // The hand-written frame must look like the window's: both drawn once at A = 3.4.
+    bool same[kFamilyCount];
+    for (int f = 0; f < kFamilyCount; ++f) {
+        TFamilyPlotWin& w = theBench->w;
+        w.family = f;
+        w.engine.SetParam(kAnimated, 3.4L);
+        TMemoryBitmap ours(kWidth, kHeight), hand(kWidth, kHeight);
+        {
+            TDC dc(ours);
+            DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
+        }
+        {
+            TDC dc(hand);
+            DrawFamilyInCpp(dc, f, 3.4L, w.view, kWidth);
+        }
+        std::string why;
+        same[f] = bench::SamePicture(ours, hand, 0, why);
+        if (!same[f]) bench::Refuse(kFamilyNames[f], why);
+    }
+
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nParameter animation of a 1920 x 1080 window, an explicit family of %d members sampled at\n"
@@ -271,7 +310,10 @@ int main(int argc, char** argv) {
                     theBench->w.programs[std::size_t(f)].IsFlat() ? "yes" : "no");
         std::printf("  AnimateParameters   %7.3f ms  %6.1f frames/s  (target at least 60)\n", animate, 1000 / animate);
         std::printf("  hand-written frame  %7.3f ms  %6.1f frames/s\n", hand, 1000 / hand);
-        std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
+        if (same[f])
+            std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
+        else
+            std::printf("  ratio               not compared: the hand-written frame looks different\n");
         std::printf("  slide preparation   %7.3f ms per slide (%d slides)\n", slide, kSlides);
     }
     const double window = rep.ms["BM_WindowFamily"] / kFrames;
@@ -280,5 +322,5 @@ int main(int argc, char** argv) {
     theWindow.reset();
     theBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -27,11 +27,13 @@
 #include <xbyak/xbyak.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string_view>
 #include <new>
 #include <vector>
 #endif
@@ -1033,10 +1035,12 @@ void AppendBytes(std::vector<unsigned char>& key, const T& v) {
 // Recently made code, shared by equal programs (a program laid out anew for every integral, a
 // window's items rebuilt after an edit).
 struct NativeCacheEntry {
+    std::size_t hash;
     std::vector<unsigned char> key;
     std::shared_ptr<NativeSteps> code;  // null: the program has no code
 };
-constexpr std::size_t kNativeCacheSize = 64;
+// Room for the formulas of a full scene, so a repaint finds the code its items' programs had.
+constexpr std::size_t kNativeCacheSize = 256;
 std::mutex nativeCacheMutex;
 std::vector<NativeCacheEntry>& NativeCacheEntries() {
     static std::vector<NativeCacheEntry> entries;
@@ -1077,10 +1081,12 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
         key.insert(key.end(), reinterpret_cast<const unsigned char*>(&p.slots_[s]),
                    reinterpret_cast<const unsigned char*>(&p.slots_[s]) + 10);
     }
+    const std::size_t hash = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].key == key) {
+        if (cache[i].hash == hash && cache[i].key == key) {
             std::shared_ptr<NativeSteps> code = cache[i].code;
             if (i + 1 < cache.size()) {  // most recent last
                 NativeCacheEntry entry = std::move(cache[i]);
@@ -1093,7 +1099,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
     if (cachedOnly) return nullptr;
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
-    cache.push_back({std::move(key), code});
+    cache.push_back({hash, std::move(key), code});
     return code;
 }
 

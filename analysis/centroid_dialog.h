@@ -23,8 +23,6 @@ constexpr int kDartsFrame = 233;
 constexpr int kCurveList = 295;
 constexpr int kRegionList = 296;
 constexpr int kShowDartsCheck = 272;
-constexpr int kCentroidRadio = 251;
-constexpr int kShadeRadio = 252;
 // A region line stops taking members at this length.
 constexpr std::size_t kRegionLineLimit = 1800;
 constexpr int kRegionSelectionLimit = 100;

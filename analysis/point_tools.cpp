@@ -5,6 +5,7 @@
 #include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "document/core/derived_items.h"
+#include "document/core/item_options.h"
 #include "document/derived_ops.h"
 #include "document/point_items.h"
 #include "formula/core/params.h"
@@ -102,7 +103,7 @@ bool PointItemCoordinates(TPlotWin& w, int n, Vec3& out) {
         } else if (it.Mode32 == kPointSpherical && !SphericalToCartesian(p)) {
             return false;
         }
-    } else if (w.Dimension == 2 && it.Opt58 && it.Derivation != kDerivedMarkedPoint) {
+    } else if (w.Dimension == 2 && TypedInPolarForm(it) && it.Derivation != kDerivedMarkedPoint) {
         Vec2 q(p.x, p.y);
         if (!PolarToCartesianInPlace(q)) return false;
         p = Vec3(q.x, q.y, 0);

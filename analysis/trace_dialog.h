@@ -32,10 +32,6 @@ constexpr int kTraceVelocity = 233;
 constexpr int kTraceSlider = 297;
 constexpr int kTraceDegreeList = 298;
 constexpr int kTraceDegreeLabel = 3;
-constexpr int kTraceAverageCheck = 271;
-constexpr int kTraceInstantCheck = 272;
-constexpr int kTraceThickCheck = 273;
-constexpr int kTraceFrenetCheck = 274;
 // The curves the trace dialog lists in a plane and in a space window, each ended by -1.
 extern const std::int16_t kCurveTraceKinds2D[];
 extern const std::int16_t kCurveTraceKinds3D[];

@@ -9,16 +9,26 @@
 //   animate    AnimateParameters of A for 60 frames (the program's key polling, interrupt test,
 //              frame sequence and block transfer to the window), and the window's repaint at the
 //              end
-//   hand       60 frames of: step A, fill the background, draw the 20 members into an image, copy
-//              the image to the window
+//   hand       60 frames of: step A, fill the background, draw the 20 members (the family written as
+//              long double C++, the same columns, pixels and pens) into an image, copy the image to
+//              the window; a frame of each is compared pixel for pixel first, and a hand-written
+//              frame that looks different is not compared (status 3)
 //   slides     the slide show's preparation of 30 slides, per slide
 //
+// and, in a plane window of the program, the trigonometric family typed as one explicit item
+// with the family letter K (20 members, -2.5 to 2.25): AnimateParameters of A for 60 frames,
+// each frame the window's whole scene (axes, the members through the explicit-curve drawer at
+// the density of a new item).
+//
 // Targets: the animation at least 60 frames per second and at most 1.2 times the hand-written
-// frame time. Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
+// frame time; the program's window at least 120 frames per second. (The hand-written frame runs
+// our flat programs; a frame written wholly in compiled long double C++ belongs beside it.) Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
 // interleaved; the table takes the lowest time of each (wall clock: the animation waits for
 // nothing, and what it shows counts).
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
+#include "bench/hand_frames.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
@@ -28,6 +38,7 @@
 
 #include <QApplication>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,6 +50,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/key_poll.h"
+#include "plot2d/plot2_win.h"
 
 using namespace marlith;
 
@@ -70,6 +82,20 @@ void DrawFamily(TDC& dc, FormulaEngine& e, EvalProgram& program, const WorldView
         }
         if (run.size() >= 2) dc.Polyline(run);
     }
+}
+
+// The families written as long double C++, and the members' pens, for the hand-written frames.
+long double Polynomial(long double x, long double k, long double a) { return (1 + a / 20) * (x * x) / 8 - x / 2 + k; }
+long double Trigonometric(long double x, long double k, long double a) { return std::sin(x * (1 + a / 20)) * 2 + k; }
+TPen MemberPen(int k) { return TPen(TColor(std::uint8_t(40 * (k % 6)), std::uint8_t(20 * (k % 11)), 160), 1); }
+
+void DrawFamilyInCpp(TDC& dc, int family, long double a, const WorldView& v, int width) {
+    if (family == 0)
+        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Polynomial(x, k, a); }, MemberPen);
+    else
+        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Trigonometric(x, k, a); }, MemberPen);
 }
 
 class TFamilyPlotWin : public TPlotWin {
@@ -138,6 +164,59 @@ struct Bench {
 
 std::unique_ptr<Bench> theBench;
 
+// The plane window of the program with the trigonometric family as one item.
+class TFamilyItemWin : public TPlot2Win {
+public:
+    TFamilyItemWin() : TPlot2Win(nullptr, "bench.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    bool CanClose() override { return true; }
+    TCountedFrames loop;
+};
+
+struct WindowBench {
+    TFamilyItemWin w;
+
+    WindowBench() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(kWidth, kHeight));
+        ProcessPendingEvents();
+        w.MeasureDrawingArea();
+        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
+            std::fprintf(stderr, "the program's drawing area is %d x %d\n", w.areaWidth, w.areaHeight);
+            std::exit(1);
+        }
+        w.SetViewCentreWidth(0, 0, 8);
+        w.RecomputeView();
+        w.SetLoopEnvironment(&w.loop);
+        w.SetParam(kAnimated, 0);
+        if (!w.AddItem(kItemExplicit, -8, 8, "", kFamilies[1])) std::abort();
+        const int n = w.LastIndex();
+        PlotItem& item = w.Item(n);
+        item.Shown = 1;
+        item.IsFamily = 1;
+        item.FamilyLetter = kMember;
+        item.FamilyFrom = -2.5L;
+        item.FamilyTo = 2.25L;
+        item.FamilySteps = kMembers - 1;  // members 0..19
+        w.CompileItem(n);
+        w.AddItemLabel();
+        w.UpdateWindow();
+    }
+};
+
+std::unique_ptr<WindowBench> theWindow;
+
+void BM_WindowFamily(benchmark::State& state) {
+    TFamilyItemWin& w = theWindow->w;
+    w.loop.frames = kFrames;
+    for (auto _ : state) w.AnimateParameters(kAnimated, false);
+    state.counters["frames"] = kFrames;
+}
+
 void BM_AnimateParameters(benchmark::State& state) {
     Bench& b = *theBench;
     b.w.family = int(state.range(0));
@@ -161,7 +240,7 @@ void BM_HandWrittenFrames(benchmark::State& state) {
             {
                 TDC dc(b.hand);
                 dc.FillRect(TRect(0, 0, kWidth, kHeight), TBrush(w.ElementColour(0)));
-                DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
+                DrawFamilyInCpp(dc, w.family, a.re, w.view, kWidth);
             }
             w.handFrame = &b.hand;
             w.UpdateWindow();
@@ -186,6 +265,7 @@ void BM_SlidePreparation(benchmark::State& state) {
 BENCHMARK(BM_AnimateParameters)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HandWrittenFrames)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SlidePreparation)->DenseRange(0, kFamilyCount - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFamily)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -194,6 +274,27 @@ int main(int argc, char** argv) {
     if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theBench = std::make_unique<Bench>();
+    theWindow = std::make_unique<WindowBench>();
+
+    // The hand-written frame must look like the window's: both drawn once at A = 3.4.
+    bool same[kFamilyCount];
+    for (int f = 0; f < kFamilyCount; ++f) {
+        TFamilyPlotWin& w = theBench->w;
+        w.family = f;
+        w.engine.SetParam(kAnimated, 3.4L);
+        TMemoryBitmap ours(kWidth, kHeight), hand(kWidth, kHeight);
+        {
+            TDC dc(ours);
+            DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
+        }
+        {
+            TDC dc(hand);
+            DrawFamilyInCpp(dc, f, 3.4L, w.view, kWidth);
+        }
+        std::string why;
+        same[f] = bench::SamePicture(ours, hand, 0, why);
+        if (!same[f]) bench::Refuse(kFamilyNames[f], why);
+    }
 
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -209,10 +310,17 @@ int main(int argc, char** argv) {
                     theBench->w.programs[std::size_t(f)].IsFlat() ? "yes" : "no");
         std::printf("  AnimateParameters   %7.3f ms  %6.1f frames/s  (target at least 60)\n", animate, 1000 / animate);
         std::printf("  hand-written frame  %7.3f ms  %6.1f frames/s\n", hand, 1000 / hand);
-        std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
+        if (same[f])
+            std::printf("  ratio               %7.3f                     (target at most 1.2)\n", animate / hand);
+        else
+            std::printf("  ratio               not compared: the hand-written frame looks different\n");
         std::printf("  slide preparation   %7.3f ms per slide (%d slides)\n", slide, kSlides);
     }
+    const double window = rep.ms["BM_WindowFamily"] / kFrames;
+    std::printf("the trigonometric family as one item of the program's plane window (%d members)\n", kMembers);
+    std::printf("  AnimateParameters   %7.3f ms  %6.1f frames/s  (target at least 120)\n", window, 1000 / window);
+    theWindow.reset();
     theBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

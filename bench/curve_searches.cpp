@@ -6,6 +6,10 @@
 //   zeros dialog gives it for touching zeros;
 // - the extremes of x^3 - 3x (the zeros of its derivative);
 // - the intersections of y = x with y = x^2 (the zeros of their difference).
+// Both sides make the same clicks over the same subintervals: a round ends with the click that
+// comes round to the first root again, which scans the subintervals up to it a second time.
+// Ours is timed in the first round of a dialog (its programs laid out and translated to machine
+// code during the round) and in a later one (the programs kept from the rounds before).
 // Each iteration runs ours and then the hand-written loop; the counters keep the lowest time of
 // each, their ratio (target: at most 1.5) and whether both found the same roots within the
 // bisection tolerance.
@@ -16,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "bench/paired_runs.h"
@@ -61,37 +66,66 @@ int HandBisect(const Fn& f, Real a, Real& x, Real b, Real tolerance) {
     return std::fabs(fx) > 1e-5L ? 2 : 0;
 }
 
-// Every root of one round, zeros-dialog style (touching zeros through the derivative).
-std::vector<Real> HandZeros(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit) {
-    std::vector<Real> roots;
+// One click of the zeros dialog: from the counter, at most 101 subintervals, up to the first
+// root the scan accepts (the counter moves past every subinterval scanned, 101 wraps to 0).
+bool HandScan(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit, int& counter, Real& root) {
     const Real h = (kB - kA) * kScanStepFactor;
-    for (int k = 0; k < kScanSubintervals; ++k) {
-        const Real lo = kA + Real(k) * h, hi = lo + h;
+    bool found = false;
+    for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
+        const Real lo = kA + Real(counter) * h, hi = lo + h;
         Real x = lo;
         if (HandBisect(f, lo, x, hi, kTolerance) == 0) {
-            if (std::fabs(f(x)) < crossingLimit) roots.push_back(x);
-        } else if (d && touchingLimit >= 0 && HandBisect(d, lo, x, hi, kTolerance) == 0 &&
-                   std::fabs(f(x)) < touchingLimit) {
-            roots.push_back(x);
+            found = std::isinf(crossingLimit) || std::fabs(f(x)) < crossingLimit;
+        } else if (d && touchingLimit >= 0 && HandBisect(d, lo, x, hi, kTolerance) == 0) {
+            found = std::fabs(f(x)) < touchingLimit;
         }
+        if (found) root = x;
+        if (++counter >= kScanSubintervals) counter = 0;
+    }
+    return found;
+}
+
+// Every root of one round of clicks, as OurZeros makes them: the last click is the one that
+// comes round to the first root again (only then is the round known to be over).
+std::vector<Real> HandZeros(const Fn& f, const Fn& d, Real crossingLimit, Real touchingLimit) {
+    std::vector<Real> roots;
+    int counter = 0;
+    for (int scanned = 0; scanned < kScanSubintervals;) {
+        const int before = counter;
+        Real x = 0;
+        if (!HandScan(f, d, crossingLimit, touchingLimit, counter, x)) break;
+        const int advance = (counter - before + kScanSubintervals) % kScanSubintervals;
+        scanned += advance == 0 ? kScanSubintervals : advance;
+        if (scanned <= kScanSubintervals) roots.push_back(x);
     }
     return roots;
 }
 
+// The extremes of a graph over an unlocked range, clicked until the first one comes round again.
 std::vector<Real> HandExtremes(const Fn& d) {
     std::vector<Real> roots;
     const Real h = (kB - kA) * kScanStepFactor;
-    for (int k = 0; k < kScanSubintervals; ++k) {
-        const Real lo = kA + Real(k) * h;
-        Real x = lo;
-        if (HandBisect(d, lo, x, lo + h, kTolerance) == 0) roots.push_back(x);
+    int k = 0;
+    for (;;) {
+        bool found = false;
+        Real x = 0;
+        for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
+            const Real lo = kA + Real(k) * h;
+            x = lo;
+            found = HandBisect(d, lo, x, lo + h, kTolerance) == 0;
+            if (++k >= kScanSubintervals) k = 0;
+        }
+        if (!found || (!roots.empty() && x <= roots.back())) break;
+        roots.push_back(x);
     }
     return roots;
 }
 
 // ---- ours: the searches called as the dialogs call them, once across the range ----
 
-std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real crossingLimit, Real touchingLimit) {
+// programs: what the dialog keeps over its clicks (see Kept below).
+std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real crossingLimit, Real touchingLimit,
+                           SearchPrograms& programs) {
     SubintervalScan scan;
     scan.start = kA;
     scan.step = (kB - kA) * kScanStepFactor;
@@ -103,7 +137,7 @@ std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real cros
     for (int scanned = 0; scanned < kScanSubintervals;) {
         const int before = counter;
         Real x = 0;
-        const bool found = ScanSubintervals(e, f, d, ParamIndexX, scan, counter, x);
+        const bool found = ScanSubintervals(e, f, d, ParamIndexX, scan, counter, x, programs);
         if (!found) break;
         const int advance = (counter - before + kScanSubintervals) % kScanSubintervals;
         scanned += advance == 0 ? kScanSubintervals : advance;
@@ -112,16 +146,20 @@ std::vector<Real> OurZeros(FormulaEngine& e, ExprNode* f, ExprNode* d, Real cros
     return roots;
 }
 
-std::vector<Real> OurExtremes(FormulaEngine& e, ExprNode* d) {
+std::vector<Real> OurExtremes(FormulaEngine& e, ExprNode* d, KeptProgram& program) {
     std::vector<Real> roots;
     ExtremeScanState state;
     Real x = 0;
-    while (NextExtreme(e, d, ParamIndexX, kA, kB, false, kTolerance, state, x)) {
+    while (NextExtreme(e, d, ParamIndexX, kA, kB, false, kTolerance, state, x, program)) {
         if (!roots.empty() && x <= roots.back()) break;  // round again
         roots.push_back(x);
     }
     return roots;
 }
+
+// The last argument of each benchmark: 0 a round of a dialog just opened (its programs are laid
+// out in the round), 1 a later round (the dialog keeps its programs from the rounds before).
+constexpr const char* kRoundNames[] = {"first round", "later round"};
 
 bool Same(const std::vector<Real>& a, const std::vector<Real>& b) {
     if (a.size() != b.size()) return false;
@@ -159,41 +197,61 @@ void BM_Zeros(benchmark::State& state) {
     ExprNode* derivative = nullptr;
     e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
     ExprTree d(derivative);
+    const bool later = state.range(1) != 0;
+    SearchPrograms kept;
     std::vector<Real> ours, hand;
     Pair(
-        state, [&] { ours = OurZeros(e, f.get(), d.get(), kCrossingLimit, kTolerance); },
+        state,
+        [&] {
+            SearchPrograms fresh;
+            ours = OurZeros(e, f.get(), d.get(), kCrossingLimit, kTolerance, later ? kept : fresh);
+        },
         [&] { hand = HandZeros(c.hf, c.hd, kCrossingLimit, kTolerance); }, [&] { return Same(ours, hand); });
     state.counters["roots"] = double(ours.size());
-    state.SetLabel(c.f);
+    state.SetLabel(std::string(c.f) + ", " + kRoundNames[later]);
 }
-BENCHMARK(BM_Zeros)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zeros)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ExtremesOfCubic(benchmark::State& state) {
     FormulaEngine e;
     e.SetupEngine();
     ExprTree d = Compile(e, "3xx-3");
+    const bool later = state.range(0) != 0;
+    KeptProgram kept;
     std::vector<Real> ours, hand;
     Pair(
-        state, [&] { ours = OurExtremes(e, d.get()); },
+        state,
+        [&] {
+            KeptProgram fresh;
+            ours = OurExtremes(e, d.get(), later ? kept : fresh);
+        },
         [&] { hand = HandExtremes([](Real x) { return 3 * x * x - 3; }); }, [&] { return Same(ours, hand); });
     state.counters["roots"] = double(ours.size());
+    state.SetLabel(kRoundNames[later]);
 }
-BENCHMARK(BM_ExtremesOfCubic)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtremesOfCubic)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void BM_IntersectionsOfTwoGraphs(benchmark::State& state) {
     FormulaEngine e;
     e.SetupEngine();
     ExprTree g = Compile(e, "x-xx"), dg = Compile(e, "1-2x");
+    const bool later = state.range(0) != 0;
+    SearchPrograms kept;
     std::vector<Real> ours, hand;
     const Real inf = std::numeric_limits<Real>::infinity();
     Pair(
-        state, [&] { ours = OurZeros(e, g.get(), dg.get(), inf, 1e-16L); },
+        state,
+        [&] {
+            SearchPrograms fresh;
+            ours = OurZeros(e, g.get(), dg.get(), inf, 1e-16L, later ? kept : fresh);
+        },
         [&] { hand = HandZeros([](Real x) { return x - x * x; }, [](Real x) { return 1 - 2 * x; }, inf, 1e-16L); },
         [&] { return Same(ours, hand); });
     state.counters["roots"] = double(ours.size());
+    state.SetLabel(kRoundNames[later]);
 }
-BENCHMARK(BM_IntersectionsOfTwoGraphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectionsOfTwoGraphs)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

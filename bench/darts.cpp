@@ -1,12 +1,13 @@
 // Cost of the Monte Carlo darts of the implicit-region dialog: 10^6 darts at a region of three
 // members (inside the unit circle, above y = x, above y = -0.5) thrown by the routine the window
 // runs (ThrowDartsInBox over the region's member programs, a key poll after each dart), against
-// a hand-written loop over the same compiled member trees, in the same run.
+// a hand-written long double loop testing the same three members written as C++, in the same run.
 //
 // Each iteration runs both one after the other with the same seed, so both meet the same spells
 // of a shared machine and throw the same darts; the counters keep the lowest time of each, their
-// ratio (target: at most 1.5), the darts per second of ours, and whether both found the same
-// centroid.
+// ratio (target: at most 1.5), the darts per second of ours, and whether both found the same hits
+// and the same centroid (within 1e-15 relative). When they did not, the row is marked and the
+// program ends with status 3.
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +17,10 @@
 #include <vector>
 
 #include "analysis/core/regions.h"
+#include "bench/agreement.h"
 #include "base/random.h"
-#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
-#include "formula/core/params.h"
+#include "formula/core/numeric_utils.h"
 
 namespace {
 
@@ -52,33 +53,26 @@ void Darts(benchmark::State& state) {
         const DartOutcome ours = ThrowDartsInBox(e, region, corner, size, kDarts, loop, true, [](const Vec3&) {});
         const auto t1 = std::chrono::steady_clock::now();
 
-        // The hand-written loop: the same programs, run in turn at each dart.
+        // The hand-written loop: the same darts, the members as C++ in long double.
         SeedRandom(99);
-        std::vector<EvalProgram> programs;
-        programs.reserve(trees.size());
-        for (ExprNode* t : trees) programs.emplace_back(t);
-        Real sx = 0, sy = 0, sz = 0;
+        long double sx = 0, sy = 0, sz = 0;
         std::int64_t hits = 0;
-        auto& v = e.Params.values;
         for (std::int64_t k = 0; k < kDarts; ++k) {
             Vec3 p;
             RandomPointInBox(corner, size, p);
-            v[ParamIndexX].re = p.x;
-            v[ParamIndexY].re = p.y;
-            bool inside = true;
-            for (std::size_t m = 0; m < programs.size() && inside; ++m)
-                inside = programs[m].Run(e) && (programs[m].Tree()->value.re > 0) == (senses[m] != 0);
-            if (inside) {
-                sx += p.x;
-                sy += p.y;
+            const long double x = p.x, y = p.y;
+            if (1 - (x * x + y * y) > 0 && !(x - y > 0) && !(-0.5L - y > 0)) {
+                sx += x;
+                sy += y;
                 sz += p.z;
                 ++hits;
             }
         }
         const auto t2 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(sz);
-        const Real w = hits > 0 ? Real(1) / Real(hits) : 0;
-        same = same && hits == ours.hits && hits > 0 && sx * w == ours.centroid.x && sy * w == ours.centroid.y;
+        const long double w = hits > 0 ? 1.0L / hits : 0;
+        same = same && hits == ours.hits && hits > 0 && bench::Near(sx * w, ours.centroid.x, 1e-15L) &&
+               bench::Near(sy * w, ours.centroid.y, 1e-15L);
         bestOurs = std::min(bestOurs, std::chrono::duration<double, std::milli>(t1 - t0).count());
         bestHand = std::min(bestHand, std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
@@ -87,10 +81,11 @@ void Darts(benchmark::State& state) {
     state.counters["ratio"] = bestOurs / bestHand;
     state.counters["darts_per_s"] = kDarts / (bestOurs / 1000);
     state.counters["same"] = same ? 1 : 0;
+    if (!same) bench::Refuse(state, "darts", "the hits or the centroid differ");
 }
 
 }  // namespace
 
 BENCHMARK(Darts)->Unit(benchmark::kMillisecond)->Iterations(7);
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

@@ -6,13 +6,16 @@
 // their whole scene (axes, grid and every item through the program's drawers) for each frame.
 //
 //   derived   AnimateParameters of A for 60 frames in the window of derived items
-//   typed     the same in the window of typed formulas
+//   typed     the same in the window of typed formulas (both scenes are drawn once first and must
+//             be the same picture pixel for pixel, or the ratio is not given and the status is 3)
 //
 // Targets: the derived window at least 60 frames per second and at most 1.5 times the typed
 // window's frame time. Every benchmark runs three times, interleaved; the table takes the lowest
 // wall-clock time of each.
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
+#include "bench/hand_frames.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
@@ -27,6 +30,8 @@
 #include <string>
 
 #include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
 
 using namespace marlith;
 
@@ -36,6 +41,8 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kFrames = 60;
 constexpr int kAnimated = 1;  // A
 const char* const kCurve = "A*x^2/8+sin(x)";
+// How many pixels the two windows' scenes may differ in and still count as the same picture.
+constexpr std::int64_t kDifferingPixels = 0;
 
 // The eight items typed as formulas: type, texts 0 and 1 (text 1 of a graph is its formula).
 struct Typed {
@@ -152,6 +159,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     theBench = std::make_unique<Bench>();
 
+    // Both windows must show the same picture: their scenes drawn once at A = 1.
+    std::array<TMemoryBitmap, 2> scenes{TMemoryBitmap(kWidth, kHeight), TMemoryBitmap(kWidth, kHeight)};
+    for (std::size_t k = 0; k < 2; ++k) {
+        TDC dc(scenes[k]);
+        theBench->w[k].DrawScene(dc);
+    }
+    std::string why;
+    const bool same = bench::SamePicture(scenes[0], scenes[1], kDifferingPixels, why);
+    std::printf("the two scenes differ in %lld pixels\n", static_cast<long long>(bench::DifferingPixels(scenes[0], scenes[1])));
+    if (!same) bench::Refuse("derived against typed", why);
+
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
     const double derived = rep.ms["BM_Animate/0"] / kFrames;
@@ -162,8 +180,11 @@ int main(int argc, char** argv) {
     std::printf("  derived and transformed items  %7.3f ms  %6.1f frames/s  (target at least 60)\n", derived,
                 1000 / derived);
     std::printf("  the same typed as formulas     %7.3f ms  %6.1f frames/s\n", typed, 1000 / typed);
-    std::printf("  ratio                          %7.3f                     (target at most 1.5)\n", derived / typed);
+    if (same)
+        std::printf("  ratio                          %7.3f                     (target at most 1.5)\n", derived / typed);
+    else
+        std::printf("  ratio                          not compared: the two windows draw different pictures\n");
     theBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -13,8 +13,11 @@
 // the SVG file several times between two readings of its own clock, time(0.0)), which is what
 // ratio compares with ours (also warm: the window stays, the items are made anew); and its whole
 // process (start, parse, first plot), for reference. Without gnuplot the peer columns are 0.
+// On a loaded machine the wall clocks swing with the load, so both are also timed in processor
+// time: ours around the drawing (cpu_ms), gnuplot's drawing as the processor time of a run with
+// the replots less that of a run without them, per replot (gnuplot_draw_cpu_ms); ratio_cpu.
 //
-//   build-rel/bench/bench_hidden_lines --benchmark_min_time=1x
+//   build-rel/bench/bench_hidden_lines --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "base/palette.h"
@@ -129,9 +134,17 @@ struct Bench {
 
     // gnuplot's run of the same scene: the whole process, and its drawing alone (warm) as it
     // measures it with its own clock.
-    static constexpr int kReplots = 5;
+    static constexpr int kReplots = 20;
     void Gnuplot(int surfaces, int sphere) {
         if (!gnuplot) return;
+        const double withReplots = GnuplotProcessCpu(surfaces, sphere, kReplots);
+        const double without = GnuplotProcessCpu(surfaces, sphere, 0);
+        if (withReplots > 0 && without > 0) lastDrawCpuMs = std::max(0.0, withReplots - without) / kReplots;
+    }
+    // The processor time (ms) of one gnuplot process drawing the scene, then replotting it
+    // `replots` times (the wall time of those replots in lastDrawMs when there are any); 0 when it
+    // fails.
+    double GnuplotProcessCpu(int surfaces, int sphere, int replots) {
         std::ofstream script(dir / "scene.gp");
         const std::string out = (dir / "gnuplot.svg").string();
         script << "set terminal svg size 640,480\nset output '" << out << "'\n"
@@ -148,28 +161,45 @@ struct Bench {
             script << "\n";
         }
         // Warm: the first plot above made everything; now the drawing alone, several times.
-        script << "t0 = time(0.0)\n"
-               << "do for [i=1:" << kReplots << "] { set output '" << out << "'; replot }\n"
-               << "t1 = time(0.0)\n"
-               << "set print '" << (dir / "draw.txt").string() << "'\n"
-               << "print sprintf('%.6f', (t1 - t0) * 1000 / " << kReplots << ")\n"
-               << "unset print\n";
+        if (replots > 0)
+            script << "t0 = time(0.0)\n"
+                   << "do for [i=1:" << replots << "] { set output '" << out << "'; replot }\n"
+                   << "t1 = time(0.0)\n"
+                   << "set print '" << (dir / "draw.txt").string() << "'\n"
+                   << "print sprintf('%.6f', (t1 - t0) * 1000 / " << replots << ")\n"
+                   << "unset print\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "scene.gp").string() + "' > /dev/null 2>&1";
+        const double before = ChildrenCpuMs();
         if (std::system(cmd.c_str()) != 0) {
             gnuplot = false;
-            return;
+            return 0;
         }
-        std::ifstream in(dir / "draw.txt");
-        double ms = 0;
-        if (in >> ms) lastDrawMs = ms;
+        const double cpu = ChildrenCpuMs() - before;
+        if (replots > 0) {
+            std::ifstream in(dir / "draw.txt");
+            double ms = 0;
+            if (in >> ms) lastDrawMs = ms;
+        }
+        return cpu;
+    }
+    static double ChildrenCpuMs() {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    }
+    static double ProcessCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
     }
 
     fs::path dir;
     TBenchWin w;
     FixedMeasure measure;
     bool gnuplot = false;
-    double lastDrawMs = 0;  // gnuplot's drawing alone in its last run
+    double lastDrawMs = 0;     // gnuplot's drawing alone in its last run
+    double lastDrawCpuMs = 0;  // the same in processor time
 };
 
 // Made on first use, destroyed by main while the application still exists.
@@ -188,12 +218,18 @@ Bench& Shared() {
 void Run(benchmark::State& state, int surfaces, int steps, int sphere, int samples = 100) {
     Bench& b = Shared();
     b.Ours(surfaces, steps, sphere, samples);  // warm-up: the window's first drawing
-    double draw = 1e300;
+    double draw = 1e300, drawCpu = 1e300, oursCpu = 1e300;
     bench::Pair(
-        state, [&] { b.Ours(surfaces, steps, sphere, samples); },
+        state,
+        [&] {
+            const double t0 = Bench::ProcessCpuMs();
+            b.Ours(surfaces, steps, sphere, samples);
+            oursCpu = std::min(oursCpu, Bench::ProcessCpuMs() - t0);
+        },
         [&] {
             b.Gnuplot(surfaces, sphere);
             draw = std::min(draw, b.lastDrawMs);
+            drawCpu = std::min(drawCpu, b.lastDrawCpuMs);
         },
         [&] { return fs::file_size(b.dir / "ours.svg") > 1000; });
     if (!b.gnuplot) {
@@ -204,6 +240,9 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
     state.counters["ratio_process"] = state.counters["ratio"];
     state.counters["gnuplot_draw_ms"] = draw;
     state.counters["ratio"] = draw > 0 ? state.counters["ours_ms"] / draw : 0;
+    state.counters["cpu_ms"] = oursCpu;
+    state.counters["gnuplot_draw_cpu_ms"] = drawCpu;
+    state.counters["ratio_cpu"] = drawCpu > 0 ? oursCpu / drawCpu : 0;
     state.counters.erase("hand_ms");
 }
 

@@ -1,12 +1,14 @@
 // Cost of the numeric integrals against a hand-written long double loop of the same rule on the
-// same compiled integrand (its flat program), in the same run:
+// same integrand written as C++ (not the program's formulas), in the same run:
 // - the six sums of IntegrateOverInterval over 10^6 subintervals, for x^2 and for the arc-length
 //   integrand of the curve y = x sin(x);
 // - DoubleIntegral of the flux of (x, y, z) through the unit sphere on a 1000 x 1000 grid.
 //
 // Each iteration runs the kernel and the hand-written loop one after the other, so both meet the
 // same spells of a shared machine; the counters keep the lowest time of each and their ratio
-// (target: at most 1.5), and whether both gave the same numbers.
+// (target: at most 1.5), and whether both gave the same numbers (within 1e-12 relative: the
+// engine's 80-bit sine and the runtime's may differ in the last bits). When they did not, the row
+// is marked and the program ends with status 3.
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +19,11 @@
 #include <functional>
 #include <numbers>
 
+#include "bench/hand_rules.h"
 #include "bench/paired_runs.h"
 #include "base/random.h"
 #include "base/text_helpers.h"
 #include "document/core/numeric_integrals.h"
-#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
 
@@ -39,40 +41,14 @@ ExprNode* Compile(FormulaEngine& e, const char* text) {
 
 // ---- hand-written loops of the kernels' rules ----
 
-std::array<Real, 6> HandSums(FormulaEngine& e, EvalProgram& f, int v, Real a, Real b, std::int32_t n) {
-    Real left = 0, mid = 0, right = 0, trap = 0, simp = 0, rand = 0;
-    const Real h = (b - a) / n;
-    Real x0 = a, f0 = 0;
-    f.RunAt(e, v, x0, f0);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const Real x1 = i == n ? b : x0 + h;
-        const Real xm = (x0 + x1) / 2;
-        const Real xr = x0 + h * RandomBetween(0, 1);
-        Real f1 = 0, fr = 0, fm = 0;
-        f.RunAt(e, v, x1, f1);
-        f.RunAt(e, v, xr, fr);
-        f.RunAt(e, v, xm, fm);
-        left += f0;
-        mid += fm;
-        right += f1;
-        rand += fr;
-        trap += f0 + f1;
-        simp += f0 + 4 * fm + f1;
-        x0 = x1;
-        f0 = f1;
-    }
-    return {left * h, mid * h, right * h, trap * h * Real(0.5), simp * h / 6, rand * h};
-}
-
-Real HandSimpson(FormulaEngine& e, EvalProgram& f, int v, const SimpsonRange& r) {
-    const Real h = (r.To - r.From) / r.Count;
-    Real x0 = r.From, f0 = 0, sum = 0;
-    f.RunAt(e, v, x0, f0);
+// Simpson's rule in the inner variable at a fixed outer value.
+template <class F>
+long double HandSimpson(F f, long double w, const SimpsonRange& r) {
+    const long double h = (r.To - r.From) / r.Count;
+    long double x0 = r.From, f0 = f(x0, w), sum = 0;
     for (std::int32_t i = 1; i <= r.Count; ++i) {
-        const Real x1 = i == r.Count ? r.To : x0 + h;
-        Real fm = 0, f1 = 0;
-        f.RunAt(e, v, x0 + h * Real(0.5), fm);
-        f.RunAt(e, v, x1, f1);
+        const long double x1 = i == r.Count ? r.To : x0 + h;
+        const long double fm = f(x0 + h * 0.5L, w), f1 = f(x1, w);
         sum += f0 + 4 * fm + f1;
         x0 = x1;
         f0 = f1;
@@ -80,17 +56,15 @@ Real HandSimpson(FormulaEngine& e, EvalProgram& f, int v, const SimpsonRange& r)
     return sum * h / 6;
 }
 
-Real HandDouble(FormulaEngine& e, EvalProgram& f, int inner, int outer, const SimpsonGrid& g) {
-    const Real h = (g.Outer.To - g.Outer.From) / g.Outer.Count;
-    Real w0 = g.Outer.From, sum = 0;
-    e.SetParam(outer, w0);
-    Real F0 = HandSimpson(e, f, inner, g.Inner);
+template <class F>
+long double HandDouble(F f, const SimpsonGrid& g) {
+    const long double h = (g.Outer.To - g.Outer.From) / g.Outer.Count;
+    long double w0 = g.Outer.From, sum = 0;
+    long double F0 = HandSimpson(f, w0, g.Inner);
     for (std::int32_t i = 1; i <= g.Outer.Count; ++i) {
-        const Real w1 = i == g.Outer.Count ? g.Outer.To : w0 + h;
-        e.SetParam(outer, w0 + h * Real(0.5));
-        const Real Fm = HandSimpson(e, f, inner, g.Inner);
-        e.SetParam(outer, w1);
-        const Real F1 = HandSimpson(e, f, inner, g.Inner);
+        const long double w1 = i == g.Outer.Count ? g.Outer.To : w0 + h;
+        const long double Fm = HandSimpson(f, w0 + h * 0.5L, g.Inner);
+        const long double F1 = HandSimpson(f, w1, g.Inner);
         sum += F0 + 4 * Fm + F1;
         w0 = w1;
         F0 = F1;
@@ -98,9 +72,27 @@ Real HandDouble(FormulaEngine& e, EvalProgram& f, int inner, int outer, const Si
     return sum * h / 6;
 }
 
+// The integrands written as C++.
+long double Square(long double x) { return x * x; }
+// The arc length of y = x sin x: |(1, y')| with y' = sin x + x cos x.
+long double ArcLengthXSinX(long double x) {
+    const long double d = std::sin(x) + x * std::cos(x);
+    return std::sqrt(1 + d * d);
+}
+// The flux of (x, y, z) through the sphere (sin t cos u, sin t sin u, cos t): the field at the
+// point dotted with the tangents' cross product r_t x r_u.
+long double SphereFluxAt(long double t, long double u) {
+    const long double st = std::sin(t), ct = std::cos(t), su = std::sin(u), cu = std::cos(u);
+    const long double px = st * cu, py = st * su, pz = ct;
+    const long double tx = ct * cu, ty = ct * su, tz = -st;
+    const long double ux = -st * su, uy = st * cu, uz = 0;
+    const long double nx = ty * uz - tz * uy, ny = tz * ux - tx * uz, nz = tx * uy - ty * ux;
+    return px * nx + py * ny + pz * nz;
+}
+
 // ---- the pairs ----
 
-void Sums(benchmark::State& state, const char* text, bool arcLength) {
+void Sums(benchmark::State& state, const char* text, bool arcLength, long double (*cpp)(long double)) {
     FormulaEngine e;
     e.SetupEngine();
     ExprTree f;
@@ -117,10 +109,9 @@ void Sums(benchmark::State& state, const char* text, bool arcLength) {
     } else {
         f.reset(Compile(e, text));
     }
-    EvalProgram program(f.get());
     constexpr std::int32_t n = 1'000'000;
     IntervalSums ours;
-    std::array<Real, 6> hand{};
+    std::array<long double, 6> hand{};
     Pair(
         state,
         [&] {
@@ -130,9 +121,12 @@ void Sums(benchmark::State& state, const char* text, bool arcLength) {
         },
         [&] {
             SeedRandom(1);
-            hand = HandSums(e, program, v, 0, 3, n);
+            hand = bench::HandSums(cpp, 0, 3, n);
         },
-        [&] { return std::equal(hand.begin(), hand.end(), ours.Values.begin()); });
+        [&] {
+            return std::equal(hand.begin(), hand.end(), ours.Values.begin(),
+                              [](long double a, Real b) { return bench::Near(a, b, 1e-12L); });
+        });
 }
 
 void SphereFlux(benchmark::State& state) {
@@ -149,23 +143,23 @@ void SphereFlux(benchmark::State& state) {
     }
     int code = 0;
     ExprTree f = FluxIntegrand(e, field, sphere, code);
-    EvalProgram program(f.get());
     const SimpsonGrid grid{{1000, 0, kPi}, {1000, 0, 2 * kPi}};
-    Real ours = 0, hand = 0;
+    Real ours = 0;
+    long double hand = 0;
     Pair(
         state,
         [&] {
             LoopControl loop([] { return 0; }, kIntegralStepBudget);
             DoubleIntegral(e, loop, f.get(), kVariableT, kVariableU, grid, ours);
         },
-        [&] { hand = HandDouble(e, program, kVariableT, kVariableU, grid); },
-        [&] { return ours == hand && std::fabs(ours - 4 * kPi) < 1e-9L; });
+        [&] { hand = HandDouble(SphereFluxAt, grid); },
+        [&] { return bench::Near(ours, hand, 1e-12L) && std::fabs(ours - 4 * kPi) < 1e-9L; });
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Sums, square, "x^2", false)->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(Sums, arc_length_xsinx, "xsin(x)", true)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(Sums, square, "x^2", false, Square)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK_CAPTURE(Sums, arc_length_xsinx, "xsin(x)", true, ArcLengthXSinX)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(SphereFlux)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

@@ -5,13 +5,19 @@
 //   sums       ComputeRiemannSums of f - g, f = x^2 sin(x) + 1, g = cos(x), over [0, 3] with
 //              n = 10^4 (the six rules), against the six rules in C++
 //   volume     ComputeRevolutionVolume of f about the x-axis over [0, 3] with n = 10^4, against
-//              the six rules of f(x)^2 in C++ (the explicit curve's integrand (0 x + 1 y)^2 (1 y' - 0))
+//              the six rules of -f(x)^2 in C++ (the explicit curve's integrand (0 x + 1 y)^2 (0 y' - 1 x'),
+//              x' = 1; the window takes the absolute value at the end)
 //   overlay    DrawRiemannOverlay of f - g with the midpoint rule, n = 10^4, [0, 3] across a
 //              1920-pixel-wide window (480 pieces): ms per repaint
 //
-// Target: the sums and the volume within 1.5 times the hand-written rules.
+// Target: the sums and the volume within 1.5 times the hand-written rules. Before the timing, both
+// run once from the same seed and their six sums are compared (within 1e-12 relative: the engine's
+// 80-bit sine and the runtime's may differ in the last bits); when they differ, the ratio is not
+// printed and the program ends with status 3.
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
+#include "bench/hand_rules.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
@@ -19,6 +25,7 @@
 #include "plot2d/plot2_win.h"
 
 #include <QApplication>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,25 +85,36 @@ std::unique_ptr<Bench> theBench;
 Real F(Real x) { return x * x * std::sin(x) + 1; }
 Real G(Real x) { return std::cos(x); }
 
-// The six rules as the program runs them: left, midpoint, right, trapezoid, Simpson, random.
+// The six rules' sums, as one number for the timing loops.
 template <class H>
 Real SixRules(H h, Real a, Real b, std::int32_t n) {
-    const Real w = (b - a) / Real(n);
-    Real left = 0, mid = 0, right = 0, random = 0;
-    Real x = a, ha = h(a);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const Real r = i == n ? b : a + Real(i) * w;
-        const Real hm = h((x + r) / 2), hr = h(r), hx = h(x + RandomBetween(0, 1) * w);
-        left += ha;
-        mid += hm;
-        right += hr;
-        random += hx;
-        x = r;
-        ha = hr;
+    const std::array<long double, 6> sums = bench::HandSums(h, a, b, n);
+    return sums[0] + sums[1] + sums[2] + sums[3] + sums[4] + sums[5];
+}
+
+// Ours and the hand-written rules from the same seed: the six sums agree. The window's preparation
+// of an integrand may draw from the generator first (the optimiser compares subtrees at random
+// points), so the hand-written rules start after 0 to 64 draws, whichever meets the random sum.
+template <class H>
+bool SameSums(const IntervalSums& ours, H h) {
+    std::array<long double, 6> hand{};
+    for (int skip = 0; skip <= 64; ++skip) {
+        SeedRandom(1);
+        for (int k = 0; k < skip; ++k) Rand();
+        hand = bench::HandSums(h, kA, kB, kSteps);
+        if (bench::Near(ours.Values[kSumRandom], hand[kSumRandom], 1e-12L)) break;
     }
-    const Real trapezoid = (left + right) / 2 * w;
-    const Real simpson = (trapezoid + 2 * mid * w) / 3;
-    return left * w + mid * w + right * w + trapezoid + simpson + random * w;
+    for (std::size_t k = 0; k < hand.size(); ++k)
+        if (!ours.Defined[k] || !bench::Near(ours.Values[k], hand[k], 1e-12L)) {
+            std::fprintf(stderr, "sum %zu: ours %.17Lg, hand-written %.17Lg\n", k, ours.Values[k], hand[k]);
+            return false;
+        }
+    return true;
+}
+Real Difference(Real x) { return F(x) - G(x); }
+Real MinusSquareOfF(Real x) {
+    const Real y = F(x);
+    return -(y * y);
 }
 
 void BM_Sums(benchmark::State& state) {
@@ -104,7 +122,7 @@ void BM_Sums(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(b.w.ComputeRiemannSums(b.f, b.g));
 }
 void BM_SumsCpp(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(SixRules([](Real x) { return F(x) - G(x); }, kA, kB, kSteps));
+    for (auto _ : state) benchmark::DoNotOptimize(SixRules(Difference, kA, kB, kSteps));
 }
 void BM_Volume(benchmark::State& state) {
     Bench& b = *theBench;
@@ -112,7 +130,7 @@ void BM_Volume(benchmark::State& state) {
 }
 void BM_VolumeCpp(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(SixRules([](Real x) { const Real y = F(x); return y * y; }, kA, kB, kSteps));
+        benchmark::DoNotOptimize(SixRules(MinusSquareOfF, kA, kB, kSteps));
 }
 void BM_Overlay(benchmark::State& state) {
     Bench& b = *theBench;
@@ -139,17 +157,30 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SeedRandom(1);
     theBench = std::make_unique<Bench>();
+    Bench& b = *theBench;
+    SeedRandom(1);
+    b.w.ComputeRiemannSums(b.f, b.g);
+    const bool sumsAgree = SameSums(b.w.IntegralSums, Difference);
+    SeedRandom(1);
+    b.w.ComputeRevolutionVolume(b.f, 0, 1, 0);
+    const bool volumeAgrees = SameSums(b.w.IntegralSums, MinusSquareOfF);
+    if (!sumsAgree) bench::Refuse("Riemann sums of f - g", "the six sums differ from the hand-written rules'");
+    if (!volumeAgrees) bench::Refuse("volume of revolution", "the six sums differ from the hand-written rules'");
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
     const double sums = rep.ms["BM_Sums"], sumsCpp = rep.ms["BM_SumsCpp"];
     const double volume = rep.ms["BM_Volume"], volumeCpp = rep.ms["BM_VolumeCpp"];
     std::printf("\nThe six rules at n = 10^4, lowest wall-clock ms\n");
-    std::printf("  Riemann sums of f - g      %8.3f  C++ %8.3f  ratio %5.2f  (target at most 1.5)\n", sums, sumsCpp,
-                sums / sumsCpp);
-    std::printf("  volume of revolution of f  %8.3f  C++ %8.3f  ratio %5.2f  (target at most 1.5)\n", volume,
-                volumeCpp, volume / volumeCpp);
+    const auto row = [](const char* what, double ours, double cpp, bool same) {
+        if (same)
+            std::printf("  %-26s %8.3f  C++ %8.3f  ratio %5.2f  (target at most 1.5)\n", what, ours, cpp, ours / cpp);
+        else
+            std::printf("  %-26s %8.3f  C++ %8.3f  not compared: the sums differ\n", what, ours, cpp);
+    };
+    row("Riemann sums of f - g", sums, sumsCpp, sumsAgree);
+    row("volume of revolution of f", volume, volumeCpp, volumeAgrees);
     std::printf("  Riemann figure, 1920 px    %8.3f ms per repaint\n", rep.ms["BM_Overlay"]);
     theBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -5,10 +5,12 @@
 //   the traced curves cover every piece: every grid cell that marching squares finds crossed lies
 //   within two pixels of a traced pixel (checked whenever a new piece has been traced; the check
 //   is not timed). Counters: the attempts it took and the pieces traced.
-// - marching: one marching-squares pass over the same 1001 x 801 grid points through the same
-//   flat program, its segments drawn into a raster of the same size.
+// - marching: one marching-squares pass over the same 1001 x 801 grid points, the function written
+//   as long double C++ (not the program's formula), its segments drawn into a raster of the same
+//   size.
 // The counters keep the fastest run of each and their ratio (search time over marching time;
-// target at most 1).
+// target at most 1). A search that ends without covering every piece has not drawn the same
+// picture: the row is marked as not compared and the program ends with status 3.
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +21,10 @@
 #include <vector>
 
 #include "analysis/core/level_curves.h"
+#include "bench/agreement.h"
 #include "base/random.h"
 #include "document/core/item_compile.h"
-#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
-#include "formula/core/params.h"
 
 namespace {
 
@@ -101,17 +102,12 @@ struct Bench {
         if (!it.Trees[2]) std::abort();
     }
 
-    // One marching-squares pass into the canvas's raster; the cells crossed.
+    // One marching-squares pass of sin x sin y - 0.1 into the canvas's raster; the cells crossed.
     std::vector<std::pair<int, int>> March() {
-        EvalProgram f(inventory.Items[0].Trees[2].get());
-        auto& v = engine.Params.values;
         std::vector<Real> row0(kWidth + 1), row1(kWidth + 1);
         auto fill = [&](std::vector<Real>& row, int j) {
-            v[ParamIndexY].re = kBottom + j * kUnit;
-            for (int i = 0; i <= kWidth; ++i) {
-                v[ParamIndexX].re = kLeft + i * kUnit;
-                row[std::size_t(i)] = f.Run(engine) ? f.Tree()->value.re : 0;
-            }
+            const long double sy = std::sin(kBottom + j * kUnit);
+            for (int i = 0; i <= kWidth; ++i) row[std::size_t(i)] = std::sin(kLeft + i * kUnit) * sy - 0.1L;
         };
         std::vector<std::pair<int, int>> cells;
         fill(row0, 0);
@@ -214,9 +210,10 @@ void BM_SearchAgainstMarchingSquares(benchmark::State& state) {
     state.counters["attempts"] = double(attempts);
     state.counters["pieces"] = pieces;
     state.counters["covered"] = covered ? 1 : 0;
+    if (!covered) bench::Refuse(state, "level curves", "the search did not trace every piece marching squares found");
 }
 BENCHMARK(BM_SearchAgainstMarchingSquares)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

@@ -9,7 +9,9 @@
 //
 // Counters: the fastest time of each, their ratio (ours over marching squares; target at most 1),
 // the curves (pieces) each finds, and the Hausdorff distance in pixels between the traced pixels
-// and the marching-squares segments' pixels (target within a pixel).
+// and the marching-squares segments' pixels (target within a pixel). Pictures more than
+// kSamePicturePixels apart are not the same picture: the row is marked as not compared and the
+// program ends with status 3.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "analysis/core/level_curves.h"
+#include "bench/agreement.h"
 #include "base/random.h"
 #include "document/core/item_compile.h"
 #include "formula/core/formula_engine.h"
@@ -32,6 +35,8 @@ using namespace marlith;
 constexpr int kSide = 600;
 constexpr Real kUnit = 0.01L;
 constexpr Real kLow = -3;
+// How far apart (in pixels) two pictures of the same curves may lie.
+constexpr double kSamePicturePixels = 2;
 
 struct Raster {
     std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(std::size_t(kSide + 1) * (kSide + 1), 0);
@@ -242,6 +247,8 @@ void BM_AutoLevelsAgainstMarchingSquares(benchmark::State& state) {
     state.counters["ours_pieces"] = ours;
     state.counters["marching_pieces"] = theirs;
     state.counters["hausdorff_px"] = distance;
+    if (distance > kSamePicturePixels)
+        bench::Refuse(state, "level plotter", "the traced curves and marching squares' lie apart");
 }
 BENCHMARK(BM_AutoLevelsAgainstMarchingSquares)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -291,9 +298,11 @@ void BM_IntersectionAgainstMarchingSquares(benchmark::State& state) {
     state.counters["ours_pieces"] = ours;
     state.counters["marching_pieces"] = theirs;
     state.counters["hausdorff_px"] = distance;
+    if (distance > kSamePicturePixels)
+        bench::Refuse(state, "level plotter", "the traced curves and marching squares' lie apart");
 }
 BENCHMARK(BM_IntersectionAgainstMarchingSquares)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

@@ -1,6 +1,8 @@
 // The n-body simulation: steps per second for 3 and 11 bodies at 100 calculations per interval,
 // against the same explicit Euler loop written by hand in long double and in double, and the
-// drift of the total energy over 10^5 steps beside the hand loop's.
+// drift of the total energy over 10^5 steps beside the hand loop's. Before the timing, the
+// program's 1000 steps and the long double hand loop's must end on the same positions (within
+// 1e-12 relative); otherwise the rows are marked as not compared and the status is 3.
 //   bench_nbody --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/agreement.h"
 #include "plot2d/core/nbody_system.h"
 
 namespace marlith {
@@ -101,7 +104,28 @@ Real Energy(PlotItem& it) {
     return e;
 }
 
+// The program's 10 intervals and the long double hand loop's as many steps end on the same
+// positions.
+bool SameSteps(int bodies) {
+    PlotItem it = System(bodies);
+    Hand<long double> hand(it);
+    ResetToInitialState(it);
+    RunIntervals(it, 10, kCalculations, {});
+    for (int k = 0; k < 10 * kCalculations; ++k) hand.Step();
+    for (int i = 0; i < hand.n; ++i) {
+        const Vec3 p = Slot(it, kPos, i);
+        if (!bench::Near(p.x, hand.P[i][0], 1e-12L, 1e-12L) || !bench::Near(p.y, hand.P[i][1], 1e-12L, 1e-12L) ||
+            !bench::Near(p.z, hand.P[i][2], 1e-12L, 1e-12L))
+            return false;
+    }
+    return true;
+}
+
 void BM_Program(benchmark::State& state) {
+    if (!SameSteps(int(state.range(0)))) {
+        bench::Refuse(state, "n-body steps", "the program and the hand-written loop end on different positions");
+        return;
+    }
     PlotItem it = System(int(state.range(0)));
     const std::int64_t intervals = 10;
     for (auto _ : state) {
@@ -146,4 +170,4 @@ BENCHMARK(BM_EnergyDrift)->Iterations(1);
 }  // namespace
 }  // namespace marlith
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

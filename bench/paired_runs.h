@@ -1,6 +1,7 @@
 #pragma once
 // Two ways of doing the same work timed side by side in one benchmark: each iteration runs ours
-// and then the peer, so both meet the same spells of a shared machine.
+// and then the peer, so both meet the same spells of a shared machine. When they disagree, the row
+// is marked and not compared.
 
 #include <benchmark/benchmark.h>
 
@@ -8,10 +9,12 @@
 #include <chrono>
 #include <functional>
 
+#include "bench/agreement.h"
+
 namespace marlith::bench {
 
 // Runs ours and hand once per iteration; reports the lowest time of each in milliseconds, their
-// ratio, and whether they agreed on every iteration.
+// ratio, and whether they agreed on every iteration; a disagreement refuses the comparison.
 inline void Pair(benchmark::State& state, const std::function<void()>& ours, const std::function<void()>& hand,
                  const std::function<bool()>& agree) {
     using Clock = std::chrono::steady_clock;
@@ -31,6 +34,7 @@ inline void Pair(benchmark::State& state, const std::function<void()>& ours, con
     state.counters["hand_ms"] = bestHand;
     state.counters["ratio"] = bestOurs / bestHand;
     state.counters["same"] = same ? 1 : 0;
+    if (!same) Refuse(state, "ours against the hand-written loop", "the results differ");
 }
 
 }  // namespace marlith::bench

@@ -13,12 +13,21 @@
 // a frame at 60 per second (16.7 ms). Then, each beside its evaluation alone (the same samples or
 // steps through the items' flat programs, nothing drawn):
 //
-//   polar rose             r = sin(a t) over [0, 2 pi], a family of 21 members (a = 1..3)
-//   parametric rose        (cos(a t) cos t, cos(a t) sin t), the same family
-//   slope field            y' = y sin x - x/4 on a 20-row grid with ten Runge-Kutta solutions Each benchmark is repeated with the repetitions
-// interleaved; the tables take the lowest CPU time of each.
+//   polar rose             r = 4 sin(a t) over [0, 2 pi], a family of 21 members (a = 1..3)
+//   parametric rose        (4 cos(a t) cos t, 4 cos(a t) sin t), the same family
+//   slope field            y' = y sin x - x/4 on a 20-row grid with ten Runge-Kutta solutions
+//
+// and the two roses against hand-written long double loops taking the same samples of the same
+// curves written as C++, mapping them to pixels and joining them by device lines.
+//
+// Before the timing, the hand-written curves' values are compared with the flat programs' at every
+// sample (within 1e-15 relative, or 1e-15 near zero: the engine's 80-bit sine and the runtime's may
+// differ in the last bits); a curve whose values differ is not compared (its ratio is left out and
+// the program ends with status 3). Each benchmark is repeated with the repetitions interleaved; the
+// tables take the lowest CPU time of each.
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
@@ -163,6 +172,101 @@ void RoseEvaluation(benchmark::State& st, int n) {
 void BM_PolarRoseEvaluation(benchmark::State& st) { RoseEvaluation(st, thePolar); }
 void BM_ParametricRoseEvaluation(benchmark::State& st) { RoseEvaluation(st, theParametric); }
 
+// The roses written as C++: the point at t of the member with letter a.
+struct RosePoint {
+    long double x, y;
+};
+RosePoint PolarRoseAt(long double a, long double t) {
+    const long double r = 4 * std::sin(a * t);
+    return {r * std::cos(t), r * std::sin(t)};
+}
+RosePoint ParametricRoseAt(long double a, long double t) {
+    return {4 * std::cos(a * t) * std::cos(t), 4 * std::cos(a * t) * std::sin(t)};
+}
+using RoseFunction = RosePoint (*)(long double, long double);
+
+// The same members and samples as the item's: a = 1 + 2k/20, t_0 = from, t_i = t_(i-1) + h,
+// t_N = to; each point mapped to its nearest pixel, tested against the view and joined to the last
+// one by a device line.
+template <class OnPoint>
+void ForEachHandRosePoint(const PlotItem& item, std::int32_t steps, RoseFunction rose, OnPoint&& onPoint) {
+    const long double from = item.RangeFrom.re, to = item.RangeTo.re, h = (to - from) / steps;
+    for (int k = 0; k <= kRoseMembers; ++k) {
+        const long double a = 1 + (long double)(2 * k) / kRoseMembers;
+        long double t = from;
+        for (std::int32_t i = 0; i <= steps; ++i, t += h) {
+            if (i == steps) t = to;
+            onPoint(k, i, rose(a, t));
+        }
+    }
+}
+
+std::int32_t RoseSteps(const PlotItem& item) {
+    return ExplicitStepCount(1, theView->w.Area().width, false, item.RangeFrom.re, item.RangeTo.re, 5);
+}
+
+void HandRose(benchmark::State& st, int n, RoseFunction rose) {
+    Scene& s = *theView;
+    const PlotItem& item = s.w.Item(n);
+    const std::int32_t steps = RoseSteps(item);
+    const long double xLow = s.w.view.corners.xLow, xHigh = s.w.view.corners.xHigh;
+    const long double yLow = s.w.view.corners.yLow, yHigh = s.w.view.corners.yHigh;
+    const long double ppx = s.w.view.pixelsPerUnitX, ppy = s.w.view.pixelsPerUnitY;
+    TDC dc(s.bitmap);
+    for (auto _ : st) {
+        bool down = false;
+        ForEachHandRosePoint(item, steps, rose, [&](int, std::int32_t i, RosePoint p) {
+            if (i == 0) down = false;
+            if (!(p.x > xLow && p.x < xHigh && p.y > yLow && p.y < yHigh)) {
+                down = false;
+                return;
+            }
+            const int px = int(std::lround(double((p.x - xLow) * ppx)));
+            const int py = int(std::lround(double((yHigh - p.y) * ppy)));
+            if (down) dc.LineTo(px, py);
+            else dc.MoveTo(px, py);
+            down = true;
+        });
+    }
+}
+void BM_PolarRoseHand(benchmark::State& st) { HandRose(st, thePolar, PolarRoseAt); }
+void BM_ParametricRoseHand(benchmark::State& st) { HandRose(st, theParametric, ParametricRoseAt); }
+
+// The samples on which the item's programs and the hand-written curve disagree.
+std::int64_t RoseDisagreements(int n, RoseFunction rose) {
+    Scene& s = *theView;
+    PlotItem& item = s.w.Item(n);
+    EvalProgram x(item.Trees[0].get()), y(item.Trees[1].get());
+    std::int64_t bad = 0;
+    s.w.SaveParams();
+    const std::int32_t steps = RoseSteps(item);
+    for (int k = 0; k <= kRoseMembers; ++k) {
+        s.w.engine.SetParam(1, 1 + Real(2 * k) / kRoseMembers);
+        ForEachExplicitSample(item.RangeFrom.re, item.RangeTo.re, steps, [&](std::int32_t, Real t) {
+            Real a = 0, b = 0;
+            const RosePoint p = rose(1 + (long double)(2 * k) / kRoseMembers, t);
+            const bool defined = x.RunAt(s.w.engine, ParamIndexT, t, a) && y.RunAt(s.w.engine, ParamIndexT, t, b);
+            if (!defined || !bench::Near(a, p.x, 1e-15L, 1e-15L) || !bench::Near(b, p.y, 1e-15L, 1e-15L)) ++bad;
+            return true;
+        });
+    }
+    s.w.RestoreParams();
+    return bad;
+}
+
+// The samples of "xsin(x)" on which the item's program and x sin x in C++ disagree.
+std::int64_t CurveDisagreements(int density) {
+    Scene& s = *theView;
+    EvalProgram program(s.w.Item(s.item).Trees[1].get());
+    std::int64_t bad = 0;
+    ForEachExplicitSample(s.w.view.corners.xLow, s.w.view.corners.xHigh, s.Steps(density), [&](std::int32_t, Real x) {
+        Real y = 0;
+        if (!program.RunAt(s.w.engine, ParamIndexX, x, y) || !bench::Near(y, x * std::sin(x), 1e-15L, 1e-15L)) ++bad;
+        return true;
+    });
+    return bad;
+}
+
 // The Runge-Kutta steps of the ten solutions until they leave the view, and the slopes at the
 // field's nodes, nothing drawn. The steps of one scene.
 std::int64_t FieldEvaluation(Real& sum) {
@@ -301,6 +405,8 @@ BENCHMARK(BM_PolarRose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PolarRoseEvaluation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParametricRose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParametricRoseEvaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolarRoseHand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParametricRoseHand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlopeField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlopeFieldEvaluation)->Unit(benchmark::kMillisecond);
 
@@ -314,6 +420,16 @@ int main(int argc, char** argv) {
     theWide = std::make_unique<Scene>(1920, 1080);
     AddRosesAndField(*theView);
 
+    // The hand-written curves must compute what the items' programs compute.
+    std::map<std::string, bool> same;
+    const auto check = [&same](const std::string& what, std::int64_t bad) {
+        same[what] = bad == 0;
+        if (bad != 0) bench::Refuse(what, std::to_string(bad) + " samples differ from the hand-written curve's");
+    };
+    for (int d : {1, 10, 100}) check("/" + std::to_string(d), CurveDisagreements(d));
+    check("PolarRose", RoseDisagreements(thePolar, PolarRoseAt));
+    check("ParametricRose", RoseDisagreements(theParametric, ParametricRoseAt));
+
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\n\"xsin(x)\" across 1000 pixels (lowest CPU ms per redraw; ratios to the hand-written loops)\n");
@@ -325,15 +441,23 @@ int main(int argc, char** argv) {
         const double eval = rep.ms["BM_OursEvaluationAlone" + a], hand = rep.ms["BM_HandEval" + a];
         const double map = rep.ms["BM_HandEvalMap" + a], draw = rep.ms["BM_HandEvalMapDraw" + a];
         const int samples = theView->Steps(d) + 1;
-        std::printf("%8d %8d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %14.1f\n", d, samples, ours,
-                    polling, eval, hand, map, draw, ours / draw, eval / hand, (polling - ours) * 1e6 / samples);
+        if (same[a])
+            std::printf("%8d %8d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %14.1f\n", d, samples, ours,
+                        polling, eval, hand, map, draw, ours / draw, eval / hand, (polling - ours) * 1e6 / samples);
+        else
+            std::printf("%8d %8d not compared: the hand-written curve computes other values\n", d, samples);
     }
     const double wide = rep.ms["BM_WideSceneWithAxes"];
     std::printf("1920-pixel scene with axes, animating: %.3f ms, ratio to 16.7 ms %.2f\n", wide, wide / 16.7);
-    std::printf("\n%-34s %10s %10s %8s\n", "scene (lowest CPU ms)", "drawn", "eval", "ratio");
+    std::printf("\n%-34s %10s %10s %8s %10s %10s\n", "scene (lowest CPU ms)", "drawn", "eval", "ratio", "hand",
+                "drawn/hand");
     for (const char* kind : {"PolarRose", "ParametricRose", "SlopeField"}) {
-        const double drawn = rep.ms[std::string("BM_") + kind], eval = rep.ms[std::string("BM_") + kind + "Evaluation"];
-        std::printf("%-34s %10.3f %10.3f %8.2f\n", kind, drawn, eval, drawn / eval);
+        const std::string k = kind;
+        const double drawn = rep.ms["BM_" + k], eval = rep.ms["BM_" + k + "Evaluation"];
+        std::printf("%-34s %10.3f %10.3f %8.2f", kind, drawn, eval, drawn / eval);
+        if (!rep.ms.count("BM_" + k + "Hand")) std::printf("\n");
+        else if (same[k]) std::printf(" %10.3f %10.2f\n", rep.ms["BM_" + k + "Hand"], drawn / rep.ms["BM_" + k + "Hand"]);
+        else std::printf(" not compared: the hand-written curve computes other values\n");
     }
     Real sum = 0;
     const std::int64_t steps = FieldEvaluation(sum);
@@ -343,5 +467,5 @@ int main(int argc, char** argv) {
     theView.reset();
     theWide.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

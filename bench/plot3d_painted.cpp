@@ -8,18 +8,26 @@
 //   svg             the same painting into the SVG writer
 //   text to file    compile the formula, sample, paint into SVG and write the file
 //   gnuplot         the gnuplot process doing the same from its formula text to its SVG file
+//   gnuplot draw    gnuplot's drawing alone, warm: in one process the scene is plotted once, then
+//                   replotted into the SVG file several times between two readings of its own
+//                   clock (time(0.0)); a replot samples, sorts, paints and writes the file
 //
-// The table takes the lowest wall-clock time of each (the gnuplot column includes starting its
-// process, as a user's run of it would).
+// The table takes the lowest wall-clock time of each; `ratio` is ours from text to file over
+// gnuplot's drawing alone, `ratio_process` over its whole process (start, parse, first plot). Both
+// files must hold the whole grid (a polygon per patch); a picture short of it is not compared and
+// the program ends with status 3.
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
 #include "bench/lowest_times.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -122,6 +130,27 @@ void BM_Svg(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(scene.Svg().size());
 }
 
+// The polygons in an SVG file: a painted patch is one.
+long PolygonsIn(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long polygons = 0;
+    for (std::size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) ++polygons;
+    for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++polygons;
+    return polygons;
+}
+
+// Pictures short of the whole grid, by benchmark name; gnuplot's drawing alone by grid size.
+std::map<std::string, bool> theShort;
+std::map<int, double> theGnuplotDrawMs;
+
+void MarkWhole(benchmark::State& st, const std::string& name, const std::string& file, int n) {
+    const long polygons = PolygonsIn(file);
+    st.counters["polygons"] = double(polygons);
+    theShort[name + "/" + std::to_string(n)] = polygons < long(n) * n;
+    if (polygons < long(n) * n) bench::Refuse(st, name, "its picture holds less than the whole grid");
+}
+
 void BM_TextToFile(benchmark::State& st) {
     const int n = int(st.range(0));
     for (auto _ : st) {
@@ -130,25 +159,60 @@ void BM_TextToFile(benchmark::State& st) {
         scene.Fit();
         std::ofstream(kOut + ".svg", std::ios::binary) << scene.Svg();
     }
+    MarkWhole(st, "ours", kOut + ".svg", n);
+}
+
+// gnuplot's commands for the scene on n x n patches (n + 1 samples each way) into its SVG file.
+std::string GnuplotScene(int n) {
+    return "set terminal svg size " + std::to_string(kWidth) + "," + std::to_string(kHeight) + "\nset output '" +
+           kOut + "-gnuplot.svg'\nset samples " + std::to_string(n + 1) + "\nset isosamples " +
+           std::to_string(n + 1) +
+           "\nset pm3d depthorder\nunset colorbox\nsplot [-pi+1e-5:pi][-pi+1e-5:pi] "
+           "sin(x*x+y*y)/(x*x+y*y) with pm3d\n";
 }
 
 void BM_Gnuplot(benchmark::State& st) {
     const int n = int(st.range(0));
-    // n intervals: n + 1 samples each way.
-    const std::string cmd = "gnuplot -e \"set terminal svg size " + std::to_string(kWidth) + "," +
-                            std::to_string(kHeight) + "; set output '" + kOut + "-gnuplot.svg'; set samples " +
-                            std::to_string(n + 1) + "; set isosamples " + std::to_string(n + 1) +
-                            "; set pm3d depthorder; unset colorbox; splot [-pi+1e-5:pi][-pi+1e-5:pi] "
-                            "sin(x*x+y*y)/(x*x+y*y) with pm3d\" 2>/dev/null";
+    {
+        std::ofstream(kOut + "-process.gp") << GnuplotScene(n);
+    }
+    const std::string cmd = "gnuplot '" + kOut + "-process.gp' > /dev/null 2>&1";
     for (auto _ : st)
-        if (std::system(cmd.c_str()) != 0) st.SkipWithError("gnuplot failed or is missing");
-    // Its file must hold the whole grid, or the times compare unlike work.
-    std::ifstream in(kOut + "-gnuplot.svg", std::ios::binary);
-    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    long polygons = 0;
-    for (std::size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) ++polygons;
-    st.counters["polygons"] = double(polygons);
-    if (polygons < long(n) * n) st.SkipWithError("gnuplot drew less than the whole grid");
+        if (std::system(cmd.c_str()) != 0) {
+            st.SkipWithError("gnuplot failed or is missing");
+            return;
+        }
+    MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
+}
+
+// gnuplot's drawing alone, warm, timed by gnuplot: the wall-clock time of the whole process is not
+// what counts here, its own reading is kept (the lowest of the iterations).
+constexpr int kReplots = 5;
+void BM_GnuplotDraw(benchmark::State& st) {
+    const int n = int(st.range(0));
+    {
+        std::ofstream script(kOut + "-draw.gp");
+        script << GnuplotScene(n) << "t0 = time(0.0)\n"
+               << "do for [i=1:" << kReplots << "] { set output '" << kOut << "-gnuplot.svg'; replot }\n"
+               << "t1 = time(0.0)\n"
+               << "set print '" << kOut << "-draw.txt'\n"
+               << "print sprintf('%.6f', (t1 - t0) * 1000 / " << kReplots << ")\n"
+               << "unset print\n";
+    }
+    const std::string cmd = "gnuplot '" + kOut + "-draw.gp' > /dev/null 2>&1";
+    double best = 1e300;
+    for (auto _ : st) {
+        if (std::system(cmd.c_str()) != 0) {
+            st.SkipWithError("gnuplot failed or is missing");
+            return;
+        }
+        std::ifstream in(kOut + "-draw.txt");
+        double ms = 0;
+        if (in >> ms) best = std::min(best, ms);
+    }
+    st.counters["draw_ms"] = best;
+    if (!theGnuplotDrawMs.count(n) || best < theGnuplotDrawMs[n]) theGnuplotDrawMs[n] = best;
+    MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
 }
 
 BENCHMARK(BM_Sample)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -156,6 +220,7 @@ BENCHMARK(BM_Paint)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Svg)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextToFile)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Gnuplot)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuplotDraw)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 
@@ -165,9 +230,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot)\n", kFormula);
-    std::printf("%8s %10s %10s %10s %12s %10s %8s\n", "patches", "sample", "paint", "svg", "text->file", "gnuplot",
-                "ratio");
+    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot's drawing alone,\n"
+                "ratio_process = the same / gnuplot's whole process)\n",
+                kFormula);
+    std::printf("%8s %10s %10s %10s %12s %10s %12s %8s %14s\n", "patches", "sample", "paint", "svg", "text->file",
+                "gnuplot", "gnuplot draw", "ratio", "ratio_process");
     // The reporter's key of a benchmark: its name and arguments as the library prints them.
     const auto ms = [&rep](const std::string& name, int n) {
         const std::string prefix = name + "/" + std::to_string(n);
@@ -177,9 +244,15 @@ int main(int argc, char** argv) {
     };
     for (int n : {50, 100, 200}) {
         const double g = ms("BM_Gnuplot", n), t = ms("BM_TextToFile", n);
-        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %8.2f\n", n, n, ms("BM_Sample", n),
-                    ms("BM_Paint", n), ms("BM_Svg", n), t, g, g > 0 ? t / g : 0);
+        const double d = theGnuplotDrawMs.count(n) ? theGnuplotDrawMs[n] : 0;
+        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %12.2f", n, n, ms("BM_Sample", n), ms("BM_Paint", n),
+                    ms("BM_Svg", n), t, g, d);
+        const std::string key = "/" + std::to_string(n);
+        if (theShort["ours" + key] || theShort["gnuplot" + key])
+            std::printf("  not compared: a picture holds less than the whole grid\n");
+        else
+            std::printf(" %8.2f %14.2f\n", d > 0 ? t / d : 0, g > 0 ? t / g : 0);
     }
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -7,17 +7,19 @@
 //   render/scene   the spin's rendering of its 30 frames into memory bitmaps, ms per frame;
 //   play/scene     its playback: 300 frames shown from the bitmaps (key poll and interrupt test
 //                  each frame, no delay), against a bare loop that puts the same 300 bitmaps on
-//                  the window the same way (target: at most 1.2 times its time);
+//                  the window the same way (target: at most 1.2 times its time); also by the
+//                  thread's processor time (cpu_ratio), steadier on a shared machine;
 //   svg/mesh       the 30-frame SVG series of the turn (the export command with "\vturn"),
 //                  against gnuplot drawing the same frames in one process (a loop over "set view"
 //                  with "set hidden3d", same grid, timed with time(0.0) inside gnuplot; Debian
 //                  gnuplot-nox; without it the peer column is 0); target: no slower.
 //
-//   build-rel/bench/bench_plot3d_spin --benchmark_min_time=1x
+//   build-rel/bench/bench_plot3d_spin --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,14 +51,29 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 30;
 constexpr int kPlayed = 300;
 
+// The processor time of this thread in ms: on a shared, loaded machine the wall time of a short
+// loop also holds the time other processes took the core away.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // No keys: the spin plays `played` frames and then reads S; the start of the playback is noted.
 class TBenchLoop : public TLoopEnvironment {
 public:
     int PollKey(TPlotWin&) override {
         ++polls;
-        if (polls == kFrames + 1) playStart = Clock::now();
+        if (polls == kFrames + 1) {
+            playStart = Clock::now();
+            playStartCpu = ThreadCpuMs();
+        }
         if (polls > kFrames + played) {
-            playEnd = Clock::now();
+            // Only the poll that ends the playback: the redraw after the spin polls too.
+            if (polls == kFrames + played + 1) {
+                playEnd = Clock::now();
+                playCpuMs = ThreadCpuMs() - playStartCpu;
+            }
             return 'S';
         }
         return 0;
@@ -67,6 +84,7 @@ public:
     // The playback runs from the first poll after the 30 frames to the poll that reads S (the
     // window's redraw after the spin is not part of it).
     Clock::time_point playStart, playEnd;
+    double playStartCpu = 0, playCpuMs = 0;
 };
 
 class TBenchWin : public TPlot3Win {
@@ -127,6 +145,7 @@ struct Bench {
         double afterMs = 0;
         Spin(played, renderMs, playMs, afterMs);
     }
+    double lastPlayCpuMs = 0;
     void Spin(int played, double& renderMs, double& playMs, double& afterMs) {
         TBenchLoop loop;
         loop.played = played;
@@ -138,6 +157,7 @@ struct Bench {
         renderMs = std::chrono::duration<double, std::milli>(loop.playStart - t0).count();
         playMs = std::chrono::duration<double, std::milli>(loop.playEnd - loop.playStart).count();
         afterMs = std::chrono::duration<double, std::milli>(t1 - loop.playEnd).count();
+        lastPlayCpuMs = loop.playCpuMs;
     }
 
     // The bare copies: the same bitmaps put on the window as the playback does, nothing else.
@@ -230,23 +250,29 @@ void BM_Play(benchmark::State& state) {
     Bench& b = Shared();
     b.Scene(state.range(0) != 0);
     b.MakeBareFrames();
-    double bestPlay = 1e300, bestBare = 1e300;
+    double bestPlay = 1e300, bestBare = 1e300, bestPlayCpu = 1e300, bestBareCpu = 1e300;
     for (auto _ : state) {
         double render = 0, play = 0;
         const int before = b.w.paints;
         b.Spin(kPlayed, render, play);
         const int spinPaints = b.w.paints - before;
+        const double c0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         b.BareCopies(kPlayed);
+        const double bare = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double bareCpu = ThreadCpuMs() - c0;
         state.counters["spin_paints"] = spinPaints;
         state.counters["bare_paints"] = b.w.paints - before - spinPaints;
-        const double bare = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         bestPlay = std::min(bestPlay, play);
         bestBare = std::min(bestBare, bare);
+        bestPlayCpu = std::min(bestPlayCpu, b.lastPlayCpuMs);
+        bestBareCpu = std::min(bestBareCpu, bareCpu);
     }
     state.counters["fps"] = kPlayed / (bestPlay / 1000);
     state.counters["bare_fps"] = kPlayed / (bestBare / 1000);
     state.counters["ratio"] = bestPlay / bestBare;
+    // The same by processor time, which a loaded machine disturbs far less.
+    state.counters["cpu_ratio"] = bestPlayCpu / bestBareCpu;
 }
 
 void BM_SvgSeries(benchmark::State& state) {

@@ -1,4 +1,4 @@
-// Painting speed of a plot window: a 1920 x 1080 scene of 50 explicit curves sampled across the
+// Painting speed of a plot window: a 1920 x 1080 scene of 100 explicit curves sampled across the
 // view through their flat evaluation programs, with the axes and the items' labels. Three kinds
 // of paint, each against what it cannot avoid doing, in one run:
 //
@@ -11,6 +11,11 @@
 //                  and, for information, two copies plus the overlays (copying the scene whole)
 //   stale scene    the view changed: the whole scene is drawn, then as overlay-only
 //                  target: under 33 ms (a frame at 30 per second)
+//
+// The stale scene is measured twice: in the test window above, whose scene is a plain loop
+// sampling each curve at every pixel column, and in a plane window of the program holding the
+// same 100 curves, whose scene is the program's own (axes and grid, every curve through the
+// explicit-curve drawer at the density of a new item, the window's pens and labels).
 //
 // The screen is a 1920 x 1080 memory bitmap. Every benchmark is repeated (three times unless
 // --benchmark_repetitions says otherwise) with the repetitions interleaved; the table takes the
@@ -33,13 +38,23 @@
 #include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "plot2d/plot2_win.h"
 
 using namespace marlith;
 
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kItems = 50;
+constexpr int kItems = 100;
+
+const char* const kForms[] = {"sin(x*%g)*%g", "%g*x^2/10-%g", "exp(-x^2/%g)*%g", "cos(x)+sin(%g*x)/%g",
+                              "x^3/(%g*40)-x/%g", "sqrt(abs(x))*%g-%g/2", "ln(x^2+1)/%g+%g/5-2"};
+
+std::string FormulaOf(int k) {
+    char text[96];
+    std::snprintf(text, sizeof text, kForms[k % 7], 1 + k / 7 * 0.35, 0.5 + (k % 5) * 0.4);
+    return text;
+}
 
 // The window and its screen, made once.
 struct Scene {
@@ -59,14 +74,7 @@ struct Scene {
         }
         w.SetViewCentreWidth(0, 0, 8);
         w.axis.axes = w.axis.ticks = w.axis.arrows = w.axis.labels = 1;
-        static const char* const kForms[] = {"sin(x*%g)*%g", "%g*x^2/10-%g", "exp(-x^2/%g)*%g",
-                                             "cos(x)+sin(%g*x)/%g", "x^3/(%g*40)-x/%g", "sqrt(abs(x))*%g-%g/2",
-                                             "ln(x^2+1)/%g+%g/5-2"};
-        for (int k = 0; k < kItems; ++k) {
-            char text[96];
-            std::snprintf(text, sizeof text, kForms[k % 7], 1 + k / 7 * 0.35, 0.5 + (k % 5) * 0.4);
-            w.AddExplicit(text, std::int16_t(2 + k % 12));
-        }
+        for (int k = 0; k < kItems; ++k) w.AddExplicit(FormulaOf(k), std::int16_t(2 + k % 12));
         Refresh();  // everything current
         const TMemoryBitmap* display = w.Layer(0);
         if (!display || display->Width() != kWidth || display->Height() != kHeight) {
@@ -80,8 +88,57 @@ struct Scene {
     }
 };
 
+// A plane window of the program with the same curves, drawn by its own scene.
+class TProgramWin : public TPlot2Win {
+public:
+    TProgramWin() : TPlot2Win(nullptr, "bench.kx2") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    bool CanClose() override { return true; }
+};
+
+struct ProgramScene {
+    TProgramWin w;
+    TMemoryBitmap screen{kWidth, kHeight};
+
+    ProgramScene() {
+        w.Create();
+        w.Show();
+        w.SetClientSize(TSize(kWidth, kHeight));
+        ProcessPendingEvents();
+        w.MeasureDrawingArea();
+        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
+            std::fprintf(stderr, "the program's drawing area is %d x %d\n", w.areaWidth, w.areaHeight);
+            std::exit(1);
+        }
+        w.SetViewCentreWidth(0, 0, 8);
+        w.RecomputeView();
+        if (!w.ResizeInventory(kItems + 10, true)) std::abort();
+        for (int k = 0; k < kItems; ++k) {
+            if (!w.AddItem(kItemExplicit, -8, 8, "", FormulaOf(k))) std::abort();
+            const int n = w.LastIndex();
+            w.Item(n).Shown = 1;
+            w.Item(n).Pen.Colour = std::int16_t(2 + k % 12);
+            w.CompileItem(n);
+            w.AddItemLabel();
+        }
+        if (w.LastIndex() != kItems - 1) {
+            std::fprintf(stderr, "the program's window holds %d items\n", w.LastIndex() + 1);
+            std::exit(1);
+        }
+        Refresh();
+    }
+    void Refresh() {
+        TDC dc(screen);
+        w.RefreshFromBitmap(dc);
+    }
+};
+
 // Made after the application object and destroyed before it goes (main).
 std::unique_ptr<Scene> theScene;
+std::unique_ptr<ProgramScene> theProgram;
 Scene& TheScene() { return *theScene; }
 
 void BM_BareCopy(benchmark::State& state) {
@@ -128,11 +185,20 @@ void BM_StaleSceneRedraw(benchmark::State& state) {
     }
 }
 
+void BM_ProgramStaleScene(benchmark::State& state) {
+    ProgramScene& s = *theProgram;
+    for (auto _ : state) {
+        s.w.ViewValid = false;
+        s.Refresh();
+    }
+}
+
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlaysAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyOnlyPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OverlayRefresh)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaleSceneRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramStaleScene)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -141,6 +207,7 @@ int main(int argc, char** argv) {
     if (!bench::StartBenchmarks(argc, argv)) return 1;
     QApplication app(argc, argv);
     theScene = std::make_unique<Scene>();
+    theProgram = std::make_unique<ProgramScene>();
 
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -162,6 +229,11 @@ int main(int argc, char** argv) {
                 overlayOnly / (2 * copy + overlays));
     std::printf("  stale scene        %8.3f ms  ratio to 33 ms                    %.2f  (target below 1)\n", stale,
                 stale / 33);
+    const double program = rep.ms["BM_ProgramStaleScene"];
+    std::printf("  stale scene of the program's plane window, the same %d curves through its drawers\n", kItems);
+    std::printf("                     %8.3f ms  ratio to 33 ms                    %.2f  (target below 1)\n", program,
+                program / 33);
+    theProgram.reset();
     theScene.reset();
     benchmark::Shutdown();
     return 0;

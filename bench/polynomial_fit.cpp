@@ -2,10 +2,12 @@
 // over 0..100) by the window's SolvePolynomial, against a hand-written long double Newton solve
 // expanded to powers, and GSL's divided differences (gsl_poly_dd_init, gsl_poly_dd_taylor at 0;
 // double) when GSL is installed. Each fit's largest miss at its points is printed relative to the
-// y range. Then one step of a drag of a definition point in a 1920-pixel window: the refit, the
-// scene and the overlays redrawn, against a frame at 60 per second (16.7 ms).
+// y range (above 1e-8 the fit is another curve: its time is not compared, status 3). Then one
+// step of a drag of a definition point in a 1920-pixel window: the refit, the scene and the
+// overlays redrawn, against a frame at 60 per second (16.7 ms).
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
 #include "bench/lowest_times.h"
 
 // Before Qt's headers: Qt's keyword macros would otherwise reach the formula engine's.
@@ -77,6 +79,9 @@ double Miss(const PointSet& s, const C& c) {
     }
     return double(miss / (s.hi - s.lo));
 }
+
+// The largest miss (relative to the y range) of a fit that still passes through the points.
+constexpr double kSameFit = 1e-8;
 
 void BM_OursSolve(benchmark::State& state) {
     const PointSet& s = Set(int(state.range(0)));
@@ -174,13 +179,22 @@ int main(int argc, char** argv) {
         GslFit(Set(k), g);
         gslMiss = Miss(Set(k), g);
 #endif
-        std::printf("%-10s %10.1f %10.1f %10.1f %10.2f %12.3g %12.3g %12.3g\n", k == 0 ? "-5..5" : "0..100", ours,
-                    newton, gsl, ours / newton, Miss(Set(k), c), Miss(Set(k), h), gslMiss);
+        // Both must be the polynomial through the points: a fit that misses them by more than the
+        // target is another curve, and its time is not compared.
+        const double oursMiss = Miss(Set(k), c), newtonMiss = Miss(Set(k), h);
+        if (oursMiss <= kSameFit && newtonMiss <= kSameFit)
+            std::printf("%-10s %10.1f %10.1f %10.1f %10.2f %12.3g %12.3g %12.3g\n", k == 0 ? "-5..5" : "0..100", ours,
+                        newton, gsl, ours / newton, oursMiss, newtonMiss, gslMiss);
+        else {
+            std::printf("%-10s %10.1f %10.1f %10.1f  not compared %12.3g %12.3g %12.3g\n", k == 0 ? "-5..5" : "0..100",
+                        ours, newton, gsl, oursMiss, newtonMiss, gslMiss);
+            bench::Refuse(k == 0 ? "fit over -5..5" : "fit over 0..100", "a fit misses its points by more than 1e-8");
+        }
     }
     const double drag = rep.ms["BM_DragStep"];
     std::printf("drag step at 1920 px (refit, scene, overlays): %.3f ms, ratio to 16.7 ms %.2f\n", drag, drag / 16.7);
     theWindow->Destroy();
     theWindow.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -8,7 +8,7 @@
 //             loop with the scene marked stale at each frame);
 //   ratio     an animation frame's time over a full frame's (target: at most 0.1).
 //
-//   build-rel/bench/bench_section_animation --benchmark_min_time=1x
+//   build-rel/bench/bench_section_animation --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 

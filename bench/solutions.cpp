@@ -191,10 +191,16 @@ Real NativeRungeKutta(Real h, std::int64_t n) {
     return E[0];
 }
 
-// The Henon map written in C++ (long double).
+// n terms of the Henon map written in C++ (long double), as the formulas compute them (1.4 times
+// the square); like the engine's parameters afterwards, the point the last term was computed from.
 Vec3 NativeHenon(Vec3 p, std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i) p = Vec3(1 - 1.4L * p.x * p.x + p.y, 0.3L * p.x, 0);
-    return p;
+    Vec3 from = p;
+    for (std::int64_t i = 0; i < n; ++i) {
+        from = p;
+        p = Vec3(1 - 1.4L * (p.x * p.x) + p.y, 0.3L * p.x, 0);
+    }
+    benchmark::DoNotOptimize(p);
+    return from;
 }
 
 // n classical Runge-Kutta steps of x^(order) = f on the derivative table.

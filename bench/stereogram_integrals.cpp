@@ -207,5 +207,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     theBench.reset();
     benchmark::Shutdown();
-    return 0;
+    return ::marlith::bench::ExitStatus();
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "canvas/core/axes_renderer.h"
 #include "canvas/core/device_surface.h"
@@ -48,41 +49,99 @@ struct CanvasTools {
 
 // The drawing surface of a device context. The view and area map what the device computes in
 // world units itself (arcs); the tools give the font slots.
+//
+// The legs of a curve that gathers (CurveRun) are held back while each begins where the one before
+// ended, and stroked in one run of the device context (TDC::LineThrough: the same pixels as leg
+// by leg) when the run is long enough, when the curve breaks or ends, before anything else is
+// drawn or any state changes, and when the surface goes. Not while a metafile records: it keeps
+// each leg as a call of its own.
 class TDeviceSurface final : public DeviceSurfaceOf<TDeviceSurface> {
 public:
     TDeviceSurface(TDC& dc, const CanvasTools& tools, const WorldView& view, const DrawingArea& area)
         : DeviceSurfaceOf(view, area), dc_(dc), tools_(tools) {}
+    ~TDeviceSurface() override { StrokeGathered(); }
+    TDeviceSurface(const TDeviceSurface&) = delete;
+    TDeviceSurface& operator=(const TDeviceSurface&) = delete;
 
-    void Save() override { dc_.SaveDC(); }
-    void Restore() override { dc_.RestoreDC(-1); }
+    void Save() override {
+        StrokeGathered();
+        dc_.SaveDC();
+    }
+    void Restore() override {
+        StrokeGathered();
+        dc_.RestoreDC(-1);
+    }
     void SelectPen(const SurfacePen& pen) override;
     void SelectBrush(const SurfaceBrush& brush) override;
     void SelectFont(int slot) override;
     void SelectFont(const SurfaceFont& font) override;
-    void SetTextColour(TColor colour) override { dc_.SetTextColor(colour); }
+    void SetTextColour(TColor colour) override {
+        StrokeGathered();
+        dc_.SetTextColor(colour);
+    }
     // Not while a metafile records opaque texts on the device's own background.
     void SetTextBackground(TColor colour) override;
     void SetOpaqueText(bool opaque) override;
-    void AlignTextTopLeft() override { dc_.SetTextAlign(kTaLeft | kTaTop); }
+    void AlignTextTopLeft() override {
+        StrokeGathered();
+        dc_.SetTextAlign(kTaLeft | kTaTop);
+    }
     TSize TextExtent(std::string_view text) override;
 
+    void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style,
+                 SegmentRole role) override;
+    void BeginCurve(const LineStyle& style, const CurveRun& run = {}) override;
+    void BreakCurve() override;
+    void EndCurve() override;
+
     // The pixel primitives (device_surface.h).
-    void MoveTo(int x, int y) { dc_.MoveTo(x, y); }
-    void LineTo(int x, int y) { dc_.LineTo(x, y); }
-    void LineThrough(const TPoint* points, int count) { dc_.LineThrough(std::span(points, std::size_t(count))); }
-    void PixelAt(int x, int y) { dc_.SetPixel(x, y, dc_.Pen().Color()); }
-    void Rectangle(int l, int t, int r, int b) { dc_.Rectangle(l, t, r, b); }
-    void Ellipse(int l, int t, int r, int b) { dc_.Ellipse(l, t, r, b); }
+    void MoveTo(int x, int y) {
+        StrokeGathered();
+        dc_.MoveTo(x, y);
+    }
+    void LineTo(int x, int y) {
+        StrokeGathered();
+        dc_.LineTo(x, y);
+    }
+    void LineThrough(const TPoint* points, int count) {
+        StrokeGathered();
+        dc_.LineThrough(std::span(points, std::size_t(count)));
+    }
+    void PixelAt(int x, int y) {
+        StrokeGathered();
+        dc_.SetPixel(x, y, dc_.Pen().Color());
+    }
+    void Rectangle(int l, int t, int r, int b) {
+        StrokeGathered();
+        dc_.Rectangle(l, t, r, b);
+    }
+    void Ellipse(int l, int t, int r, int b) {
+        StrokeGathered();
+        dc_.Ellipse(l, t, r, b);
+    }
     void PolygonPixels(const TPoint* points, int count);
-    void ArcPixels(const TRect& box, TPoint start, TPoint end) { dc_.Arc(box, start, end); }
-    void TextAt(int x, int y, std::string_view text) { dc_.TextOut(x, y, text); }
+    void ArcPixels(const TRect& box, TPoint start, TPoint end) {
+        StrokeGathered();
+        dc_.Arc(box, start, end);
+    }
+    void TextAt(int x, int y, std::string_view text) {
+        StrokeGathered();
+        dc_.TextOut(x, y, text);
+    }
     void Frame(const TRect& area, int width);
 
-    TDC& Dc() { return dc_; }
+    TDC& Dc() {
+        StrokeGathered();
+        return dc_;
+    }
 
 private:
+    void StrokeGathered();
+
     TDC& dc_;
     const CanvasTools& tools_;
+    bool gathering_ = false;
+    std::vector<TPoint> gathered_;
 };
 
 // The whole background layer of a 2D graph into a device context: nothing when the axes, the

@@ -6,6 +6,7 @@
 #include "canvas/core/export_writer.h"
 #include "canvas/export_session.h"
 #include "resources/core/resources.h"
+#include "resources/core/string_ids.h"
 
 namespace marlith {
 
@@ -129,13 +130,13 @@ TSVGDlg::TSVGDlg(TWindow* parent, ExportHost& host, int capability, int& width, 
       animationKind_(animationKind) {}
 
 void TSVGDlg::SetupWindow() {
-    SetCaption(res::LoadString(41));
-    SetItemText(231, res::LoadString(27));
-    SetItemText(232, res::LoadString(28));
+    SetCaption(res::LoadString(kStringSvgFormat));
+    SetItemText(231, res::LoadString(kStringWidth));
+    SetItemText(232, res::LoadString(kStringHeight));
     SetItemText(271, res::LoadString(kExportFrameCountPrompt));
     SetItemText(234, res::LoadString(kExportParameterPrompt));
-    SetItemText(1, res::LoadString(42));
-    SetItemText(2, res::LoadString(43));
+    SetItemText(1, res::LoadString(kStringOk));
+    SetItemText(2, res::LoadString(kStringCancel));
     LimitText(211, 20);
     LimitText(212, 20);
     LimitText(213, 20);

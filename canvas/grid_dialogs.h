@@ -10,13 +10,13 @@
 
 #include "canvas/core/grid_dialog_values.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TGridWin;
 
 // Control ids of the grid dialog.
-inline constexpr int kGridApply = 91;
 inline constexpr int kGridClose = 2;
 inline constexpr int kGridTickLength = 211;
 inline constexpr int kGridIntervalX = 212;
@@ -90,7 +90,6 @@ private:
 };
 
 // Control ids of the view dialog.
-inline constexpr int kViewApply = 1;
 inline constexpr int kViewClose = 2;
 inline constexpr int kViewLeft = 211;
 inline constexpr int kViewRight = 212;

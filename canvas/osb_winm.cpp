@@ -10,6 +10,7 @@
 #include "platform/gdi/clipboard.h"
 #include "base/log_font.h"
 #include "base/text_helpers.h"
+#include "resources/core/command_ids.h"
 #include "shell/messages.h"
 #include "shell/core/messages.h"
 
@@ -312,5 +313,11 @@ bool TOsbWinm::WriteEmfFrame(int frame) { return MetafileSession().WriteFrame(Ex
 void TOsbWinm::CmCopyEmf() { MetafileSession().CopyMetafileToClipboard(); }
 
 void TOsbWinm::CmExportEmf() { MetafileSession().RunCommand(ExportKind::Emf); }
+
+// The picture dialog's results, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kPictureDelete, kPictureCopy, kPictureCut)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

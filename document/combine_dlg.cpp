@@ -3,6 +3,7 @@
 #include "document/core/combine_buttons.h"
 #include "document/inventory_ops.h"
 #include "document/plot1_win.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 
 namespace marlith {
@@ -75,5 +76,12 @@ void TCombineDlg::CmCombine(int id) {
         return;
     if (window_.IsCreated()) window_.SetFocus();
 }
+
+// The combination dialog's buttons, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kCombineSum, kCombineDifference, kCombineProduct, kCombineQuotient,
+                                    kCombineCompose, kCombinePower)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

@@ -2,6 +2,7 @@
 
 #include "base/text_helpers.h"
 #include "document/plot_win.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -49,5 +50,11 @@ void TEditCoorDlg::CmDelete() {
     CloseWindow(kCoordinateDelete);
     deleting_ = false;
 }
+
+// The coordinate dialog's command, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kDeleteButton)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

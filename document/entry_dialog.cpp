@@ -3,7 +3,9 @@
 #include "document/core/entry_fields.h"
 #include "document/plot1_win.h"
 #include "document/plot_win.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
+#include "resources/core/string_ids.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -162,7 +164,7 @@ void TEditExmpDlg::CmPeriodic() {
 void TEditExmpDlg::CmPolar() {
     if (type_ != kItemParametric) return;
     if (GetCheck(kEntryPolar) == 1)
-        SetCaption("r = f(t) , " + res::LoadString(278) + " = g(t)");
+        SetCaption("r = f(t) , " + res::LoadString(kStringTheta) + " = g(t)");
     else
         SetCaption("x = f(t) , y = g(t)");
 }
@@ -283,5 +285,13 @@ bool RunEntryDialog(TPlot1Win& w, const EntryDialogRun& run) {
     w.KeptEntryTrees.Clear();
     return ok;
 }
+
+// The entry dialog's commands, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kEntryColour2, kEntryColour3, kEntryPenColour, kEntryFieldColour,
+                                    kEntryGridColour, kEntryLockInterval, kEntryPeriodic, kEntryPolar,
+                                    kEntryHelp)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

@@ -12,6 +12,7 @@
 #include "formula/core/numeric_utils.h"
 #include "formula/core/token_codes.h"
 #include "resources/core/resources.h"
+#include "resources/core/string_ids.h"
 
 namespace marlith {
 
@@ -405,32 +406,32 @@ void TEditExmpDlg::ApplyKindVisibility() {
                 if (c.Opt55) {
                     hide({212, 312});
                     SetLabel(311, "z = ");
-                    SetCaption(res::LoadString(262) + " z");
+                    SetCaption(res::LoadString(kStringPoint) + " z");
                 } else if (c.Opt58) {
                     SetLabel(311, "r = ");
                     SetLabel(312, "t = ");
-                    SetCaption(res::LoadString(262) + " (r" + sep + "t)");
+                    SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t)");
                 } else {
-                    SetCaption(res::LoadString(262) + " (x" + sep + "y)");
+                    SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y)");
                 }
                 if (logWindow) hide({275, 214});
             } else if (c.Mode32 == 1) {
                 SetLabel(311, "r = ");
                 SetLabel(312, "t = ");
                 SetLabel(313, "z = ");
-                SetCaption(res::LoadString(262) + " (r" + sep + "t" + sep + "z)");
+                SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t" + sep + "z)");
             } else if (c.Mode32 == 2) {
                 SetLabel(311, "rho =");
                 SetLabel(312, "theta =");
                 SetLabel(313, "phi =");
-                SetCaption(res::LoadString(262) + " (rho" + sep + "theta" + sep + "phi)");
+                SetCaption(res::LoadString(kStringPoint) + " (rho" + sep + "theta" + sep + "phi)");
             } else {
-                SetCaption(res::LoadString(262) + " (x" + sep + "y" + sep + "z)");
+                SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y" + sep + "z)");
             }
             break;
         case kItemRecursion:
             if (c.Opt55) {
-                SetLabel(311, res::LoadString(288) + " =");
+                SetLabel(311, res::LoadString(kStringNewZ) + " =");
                 hide({212, 312});
             }
             if (logWindow) hide({271, 276});

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -31,10 +32,7 @@ constexpr int kWebArrowSize = 213;
 constexpr int kWebArrows = 271;          // "flechas"
 constexpr int kWebFirstSegment = 272;    // "segmento inicial"
 constexpr int kWebLetterList = 295;
-constexpr int kWebColour = 208;
 // Buttons of both.
-constexpr int kDefine = 91;
-constexpr int kUndefine = 52;
 
 class TFamDlg : public TDlg {
 public:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "document/plot11_win.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -23,17 +24,6 @@ class TPlot0Win;
 
 // Controls of INVENT.
 constexpr int kInventoryList = 293;
-constexpr int kInventoryEdit = 51;
-constexpr int kInventoryDelete = 52;
-constexpr int kInventoryDuplicate = 739;
-constexpr int kInventoryCopy = 95;
-constexpr int kInventoryTable = 757;
-constexpr int kInventoryFamily = 818;
-constexpr int kInventoryGraph = 736;
-constexpr int kInventoryEquation = 744;
-constexpr int kInventoryName = 793;
-constexpr int kInventoryDerive = 797;
-constexpr int kInventoryBox = 798;
 // The mouse mode of dragging definition points, during which the items must not change.
 constexpr std::int16_t kMouseModeDefinitionPoints = 126;
 // The derivation of |f(x)|.

@@ -307,7 +307,7 @@ int AddTaylorApproximation(TPlot0Win& w, int n, int degree, const std::string& c
 int AddMarkedPoint(TPlot0Win& w, int n, const std::string& text, const ItemHooks& hooks) {
     if (!Room(w, 1)) return -1;
     const int k = WindowDerivedBuilder(w).AddMarkedPoint(n, text, hooks.pointSize);
-    if (k < 0) ShowError(DialogOwner(w), 1);
+    if (k < 0) ShowError(DialogOwner(w), kMsgNotUnderstood);
     return ShowMade(w, k, hooks);
 }
 

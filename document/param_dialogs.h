@@ -12,6 +12,7 @@
 
 #include "base/vectors.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -25,10 +26,6 @@ constexpr int kParamSlider = 295;
 constexpr int kParamLetterList = 296;
 constexpr int kParamCheck = 271;        // "automostrar"; "parar a" in TPARAM
 constexpr int kParamSlidesText = 7;     // "diapositivas"
-constexpr int kParamAutoReverse = 738;
-constexpr int kParamAutoCyclic = 740;
-constexpr int kParamSetLower = 804;
-constexpr int kParamSetUpper = 805;
 // Slides of a slide show.
 constexpr std::int16_t kDefaultSlides = 23;
 constexpr std::int16_t kFewestSlides = 3;

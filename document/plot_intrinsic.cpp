@@ -2,6 +2,7 @@
 // point by point to the curve primitives on the window's surface (the points as a curve of the
 // surface, whose legs the primitives stroke) and to the table's data lines.
 
+#include "document/core/item_options.h"
 #include "document/plot_win.h"
 
 #include "canvas/core/drawing_surface.h"
@@ -94,7 +95,7 @@ public:
         }
         const Vec2 image = Image(s, q);
         if (s_) {
-            if (item_.Opt58)
+            if (DrawnAsDots(item_))
                 w_.DrawDot(*s_, q, style_.ColourIndex, 0);
             else if (againstS_) {
                 if (drawn_) w_.DrawIntrinsicStepAgainstS2D(*s_, previousS_, P, previousP_, style_);

@@ -1,3 +1,4 @@
+#include "document/core/item_options.h"
 #include "document/point_items.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ bool PointOf(TPlot0Win& w, PlotItem& it, int k, Real v, Vec3& p) {
                 if (!Value(e, T[1].get(), b)) return false;
                 p = Vec3(a.re, b.re, 0);
             }
-            if (w.Dimension == 2 && it.Opt58) {
+            if (w.Dimension == 2 && TypedInPolarForm(it)) {
                 Vec2 q(p.x, p.y);
                 if (!PolarToCartesianInPlace(q)) return false;
                 p = Vec3(q.x, q.y, 0);

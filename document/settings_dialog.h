@@ -16,6 +16,7 @@
 
 #include "document/core/settings_layout.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -27,10 +28,6 @@ constexpr int kSettZeroVectorEdit = 211;
 constexpr int kSettClosedCurveEdit = 212;
 constexpr int kSettCodeEdit = 213;        // minus-sign code; 3D: arrow length
 constexpr int kSettSecondCodeEdit = 214;  // pi code; 3D: flatness
-constexpr int kSettEditFont = 895;
-constexpr int kSettZeroVector = 732;
-constexpr int kSettClosedCurve = 733;
-constexpr int kSettFlatness = 763;
 constexpr int kSettAxisScreen = 291;
 constexpr int kSettGridScreen = 292;
 constexpr int kSettAxisPrint = 293;

@@ -1,6 +1,7 @@
 #include "formula/func_dialog.h"
 
 #include "formula/func_win.h"
+#include "resources/core/command_ids.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -114,5 +115,11 @@ void TFuncDlg::CmDelete() {
     FillList();
     SetItemFocus(kName);
 }
+
+// The function dialog's buttons, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(TFuncDlg::kEnter, TFuncDlg::kEdit, TFuncDlg::kDelete, TFuncDlg::kCopy)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

@@ -169,6 +169,7 @@ int PollKey(TWindow& window) {
         postDeferred();
     }
     if (s.stopAtEveryPoll) return 'S';
+    if (s.keys.empty()) return 0;  // the common case of a loop's poll: nothing queued
     TWindow* top = topLevel(&window);
     for (auto it = s.keys.begin(); it != s.keys.end(); ++it) {
         if (it->window != top && it->window != &window) continue;
@@ -192,6 +193,7 @@ int PollKey(TWindow& window) {
 
 TStopEvents TakeStopEvents(TWindow& window) {
     auto& s = state();
+    if (s.stops.empty()) return {};
     auto it = s.stops.find(topLevel(&window));
     if (it == s.stops.end()) return {};
     TStopEvents e = it->second;

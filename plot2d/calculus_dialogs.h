@@ -32,13 +32,11 @@ constexpr int kToolReadout = 231;
 constexpr int kToolQuantityCombo = 296;  // extremes: the quantity
 constexpr int kToolValueCombo = 297;     // what "guardar" stores
 constexpr int kToolLetterCombo = 298;    // the letter A..Z
-constexpr int kDegreesCheck = 271;       // intersections: "grados"
 // The shading dialog's controls.
 constexpr int kShadeAboveRadio = 251;
 constexpr int kShadeBelowRadio = 252;
 constexpr int kShadeBetweenRadio = 253;
 constexpr int kShadeIntervalCheck = 271;
-constexpr int kShadeIntersectionCheck = 272;
 constexpr int kShadeLeftEdit = 211;
 constexpr int kShadeRightEdit = 212;
 constexpr int kShadeList = 294;
@@ -75,6 +73,7 @@ private:
     Real& zero_ = result_[0];
     std::int16_t counter_ = 0;
     bool shown_ = false;
+    SearchPrograms programs_;  // kept from one click to the next
 };
 
 class TExtrDlg : public TComboDlg {
@@ -109,6 +108,7 @@ private:
     int quantity_ = 25;
     ExtremeScanState state_;
     bool shown_ = false;
+    KeptProgram slope_;  // kept from one click to the next
 };
 
 class TInterCCDlg : public T2ComboDlg {
@@ -158,6 +158,9 @@ private:
     int walkPiece_ = -1;
     Vec3 walkStart_;
     Real walkStep_ = 0;
+    // The difference searched, its derivative and their programs, kept from one click to the next.
+    KeptTree difference_, slope_;
+    SearchPrograms programs_;
 };
 
 class TShadeDlg : public T2ComboDlg {

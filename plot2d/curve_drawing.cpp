@@ -48,7 +48,10 @@ void CurveTrace::Begin(std::int64_t points) {
 
 void CurveTrace::Begin(const CurveRun& run) {
     penDown_ = false;
-    s_.BeginCurve(style_, run);
+    // Every point goes through the surface (dots too), so the device may gather the legs.
+    CurveRun gathered = run;
+    gathered.gathers = true;
+    s_.BeginCurve(style_, gathered);
 }
 
 void CurveTrace::Break() {

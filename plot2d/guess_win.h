@@ -12,16 +12,10 @@
 #include "plot2d/core/guess_generator.h"
 #include "plot2d/plot_layers_2d.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
-// The guess commands.
-constexpr int kCmGuessNewGraph = 791;
-constexpr int kCmGuess = 404;
-constexpr int kCmGuessAnswer = 806;
-constexpr int kCmGuessTypes = 870;
-constexpr int kCmGuessSelectAll = 119;
-constexpr int kCmGuessReset = 871;
 
 // A guess agrees with the hidden function when both are defined at the same samples, at least
 // this many of the 25 are defined, and they differ by less than 0.001 there.

@@ -16,21 +16,14 @@
 #include <string>
 
 #include "document/integral_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
 class TPlotAWin;
 
 // Controls of the integration dialogs.
-constexpr int kRiemPlusButton = 751;
-constexpr int kRiemMinusButton = 752;
-constexpr int kRiemIndefiniteButton = 760;
-constexpr int kRiemColourButton = 763;
-constexpr int kRiemFirstRuleBox = 271;   // 271..276 the rules, 277 the figure
-constexpr int kRiemOverlayBox = 277;
 constexpr int kRiemFirstResult = 231;    // 231..236
-constexpr int kAxisXButton = 714;
-constexpr int kAxisYButton = 715;
 constexpr int kAxisAEdit = 214;
 constexpr int kAxisBEdit = 215;
 constexpr int kAxisCEdit = 216;
@@ -41,9 +34,6 @@ constexpr int kArcFromEdit = 211;
 constexpr int kArcToEdit = 212;
 constexpr int kAngleFromEdit = 217;
 constexpr int kAngleToEdit = 218;
-constexpr int kShowArcButton = 779;
-constexpr int kShowSurfaceButton = 91;
-constexpr int kSectionFirstShape = 251;  // 251..256
 constexpr int kSectionHeightEdit = 211;
 constexpr int kSectionLowerEdit = 212;
 constexpr int kSectionUpperEdit = 213;
@@ -51,8 +41,6 @@ constexpr int kSectionAcrossEdit = 214;
 constexpr int kSectionAlongEdit = 215;
 constexpr int kSectionCountEdit = 216;
 constexpr int kSectionDoubleBox = 271;
-constexpr int kSectionShowButton = 91;
-constexpr int kSectionVolumeButton = 785;
 constexpr int kSectionResultText = 231;
 // Data-record kinds.
 constexpr std::int16_t kRevolutionVolumeRecord = 54;

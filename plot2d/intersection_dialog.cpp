@@ -190,7 +190,9 @@ bool TInterCCDlg::SearchPair(int first, int second) {
     scan.tolerance = kViewTolerance * (v.xHigh - v.xLow) / 2;
     scan.touchingLimit = kSearchZero;
     Real root = 0;
-    if (!ScanSubintervals(e, g.get(), derivative.get(), variable, scan, counter_, root)) return false;
+    ExprNode* difference = difference_.Take(std::move(g));
+    ExprNode* slope = slope_.Take(std::move(derivative));
+    if (!ScanSubintervals(e, difference, slope, variable, scan, counter_, root, programs_)) return false;
 
     // The point, the two tangents and the angle.
     ParamGuard guard(e.Params);

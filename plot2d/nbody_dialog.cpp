@@ -255,4 +255,11 @@ void TBodyDlg::UpdateButtons() {
     EnableItem(kNewBody, n < kMaxBodies);
 }
 
+// The n-body dialog's commands, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kColour, kMany, kNewBody, kDeleteBody, kAbsolute, kSetOrigin, kClear,
+                                    kHelp)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
+
 }  // namespace marlith

@@ -4,6 +4,7 @@
 #include "document/derived_ops.h"
 #include "plot2d/core/plane_derived.h"
 #include "plot2d/plot_layers_2d.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -245,5 +246,12 @@ void TEvolDlg::CmDraw() {
     if (ItemIndex() < 0) return;
     if (const int code = window_.AddEvolute(ItemIndex())) ShowError(&window_, code);
 }
+
+// The transformation dialogs' commands, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kApplyButton, kDeleteButton, kFirstRadio, kSecondRadio, kThirdRadio,
+                                    kFourthRadio)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

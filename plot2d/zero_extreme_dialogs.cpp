@@ -104,7 +104,7 @@ void TZeroDlg::FindNext() {
         scan.crossingLimit = (v.yHigh - v.yLow) / 2;
         scan.touchingLimit = scan.tolerance;
         Real x = 0;
-        found = ScanSubintervals(w_.engine, t.f, t.derivative, ParamIndexX, scan, counter_, x);
+        found = ScanSubintervals(w_.engine, t.f, t.derivative, ParamIndexX, scan, counter_, x, programs_);
         if (found) zero_ = x;
     }
     ShowOutcome(found);
@@ -205,7 +205,7 @@ void TExtrDlg::FindNext() {
     const Real a = item.RangeFrom.re, b = item.RangeTo.re;
     const bool locked = graph && item.RangeLocked != 0;
     Real v = 0;
-    const bool found = NextExtreme(w_.engine, d, variable_, a, b, locked, (b - a) * kRangeTolerance, state_, v);
+    const bool found = NextExtreme(w_.engine, d, variable_, a, b, locked, (b - a) * kRangeTolerance, state_, v, slope_);
     if (found) {
         result_ = {};
         const Real kept = w_.engine.GetParam(variable_);

@@ -17,7 +17,7 @@ constexpr int kDisplayLayer = 0;
 constexpr int kReadout = 231;
 constexpr int kCoordinateCombo = 297;
 constexpr int kLetterCombo = 298;
-constexpr int kDegreesCheck = 271;
+constexpr int kCurveDegreesCheck = 271;
 constexpr const char* kCoordinates = "XYZT";
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr const char* kRecordName = "int(x,y,z,t)";
@@ -72,7 +72,7 @@ void TIntCSDlg::SetupWindow() {
     Coordinate = std::int16_t(kCoordinateX + std::max(0, GetSelIndex(kCoordinateCombo)));
     FillListWithLetters(*this, kLetterCombo, kLetters);
     Target = std::int16_t(std::max(0, GetSelIndex(kLetterCombo)) + 1);
-    ShowItem(kDegreesCheck, false);
+    ShowItem(kCurveDegreesCheck, false);
     SearchPosition = 0;
     FindNextIntersection();
 }

@@ -117,7 +117,7 @@ void TLevelDlg::EvControlNotify(int id, TNotify code) {
         default: T3DIvpDlg::EvControlNotify(id, code); return;
     }
     if (!ReadValues(clamp)) {
-        ShowError(&owner_, 1);
+        ShowError(&owner_, kMsgNotUnderstood);
         return;
     }
     LevelRange r;

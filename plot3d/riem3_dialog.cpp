@@ -161,6 +161,11 @@ void TRiem3Dlg::CmValue() {
         return;
     }
     if (selectedItem_ < 0 || selectedItem_ > owner_.LastIndex()) return;
+    // The sums run with the keyboard in the 3D window, whose title says S stops them.
+    if (owner_.IsCreated()) {
+        owner_.SetForeground();
+        owner_.SetFocus();
+    }
     Real value = 0;
     const int code = Integrate(in, value);
     if (code == kStopKey) return;

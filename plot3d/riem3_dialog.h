@@ -18,6 +18,7 @@
 
 #include "base/vectors.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -39,7 +40,6 @@ constexpr int kRiem3FirstLowLabel = 13;
 constexpr int kRiem3FirstHighLabel = 4;
 constexpr int kRiem3SecondLowLabel = 6;
 constexpr int kRiem3SecondHighLabel = 9;
-constexpr int kRiem3Value = 91;
 constexpr int kRiem3Result = 231;
 // Data-record kinds: the integral (modes 0 and 2) and the area (mode 1).
 constexpr std::int16_t kDoubleIntegralRecord = 54;

@@ -16,6 +16,7 @@
 
 #include "base/vectors.h"
 #include "document/combo_dlg.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -28,12 +29,6 @@ constexpr int kSectionFirstSlider = 293;
 constexpr int kSectionSecondSlider = 294;
 constexpr int kSectionFirstCaption = 231;
 constexpr int kSectionSecondCaption = 232;
-constexpr int kCmSectionFirstBack = 738;
-constexpr int kCmSectionFirstCycle = 740;
-constexpr int kCmSectionSecondBack = 838;
-constexpr int kCmSectionSecondCycle = 840;
-constexpr int kCmSectionTangentPlane = 767;
-constexpr int kCmSectionTangentLines = 768;
 // The slider settings entry of the section sliders.
 constexpr int kSliderEntrySection = 29;
 

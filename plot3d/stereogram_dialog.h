@@ -11,6 +11,7 @@
 
 #include "base/vectors.h"
 #include "shell/dialogs/generic_dialogs.h"
+#include "resources/core/command_ids.h"
 
 namespace marlith {
 
@@ -21,7 +22,6 @@ constexpr int kRdsDensity = 211;
 constexpr int kRdsStrips = 212;
 constexpr int kRdsDotSize = 213;
 constexpr int kRdsDepth = 214;
-constexpr int kRdsDraw = 91;
 
 class TRDSDlg : public TDlg {
 public:

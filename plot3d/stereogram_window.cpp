@@ -153,12 +153,15 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
     const LineStyle style{colourIndex_, 1, LineSolid};
     if (dotSide_ == 1) {
         // A dot of one pixel (only on the screen: printed and exported dots are larger).
-        s.HatchDot(Vec2(PixelToWorldX(x0), PixelToWorldY(row)), TPoint(x0, row), 0, style);
+        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), marlith::PixelToWorldY(view, dotArea_, row)),
+                   TPoint(x0, row), 0, style);
     } else {
         const int d = dotSide_;
         const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
         Vec2 points[4];
-        for (int k = 0; k < 4; ++k) points[k] = Vec2(PixelToWorldX(pixels[k].x), PixelToWorldY(pixels[k].y));
+        for (int k = 0; k < 4; ++k)
+            points[k] = Vec2(marlith::PixelToWorldX(view, dotArea_, pixels[k].x),
+                             marlith::PixelToWorldY(view, dotArea_, pixels[k].y));
         s.Polygon(points, pixels, 4, style);
     }
     ++DotsDrawn;
@@ -171,6 +174,7 @@ void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
     const bool device = !printing && !area.metafile && !exportSession.Surface();
     dotSide_ = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
     dotOriginX_ = area.left;
+    dotArea_ = area;
     const TColor colour = PaletteColour(colourIndex);
     s.Save();
     s.SelectPen(dotSide_ == 1 ? SurfacePen{colour, 1, LineSolid} : SurfacePen::None());

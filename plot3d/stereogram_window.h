@@ -68,6 +68,7 @@ private:
     void DrawDot(DrawingSurface& s, int row, int left);
     int dotSide_ = 1;
     int dotOriginX_ = 0;
+    marlith::DrawingArea dotArea_{};  // the drawing area of the dots being drawn
     EvalProgram program_;
     int programItem_ = -1;
     int progressLast_ = -1;

@@ -1,3 +1,4 @@
+#include "resources/core/command_ids.h"
 #include "shell/colour_win.h"
 
 #include <cerrno>
@@ -271,5 +272,11 @@ void TColWin::PaletteEntryChanged() {
     owner->palette.RebuildGreyTables();
     owner->ColourChosen(changeCode_);
 }
+
+// The RGB dialog's buttons, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kRgbApply, kRgbClose)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

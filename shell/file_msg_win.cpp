@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/file_msg_win.h"
 
 #include "base/codepage.h"
@@ -114,7 +115,7 @@ void TFileMsgWin::SetTitle(bool saving, const char* suffix) {
         titleWithoutDirectory ? FileNamePart(DocumentName(), titleWithoutExtension) : DocumentName());
     std::string title;
     if (saving) {
-        title = res::LoadString(1) + " " + namePart;
+        title = res::LoadString(kStringSaveChangesIn) + " " + namePart;
     } else {
         title = namePart;
         if (suffix) title += suffix;
@@ -153,7 +154,7 @@ void TFileMsgWin::AdjustNumberFormat() { numberFormat.width = std::int16_t(numbe
 
 void TFileMsgWin::SetupWindow() {
     TFrameWindow::SetupWindow();
-    SetIconByName(res::LoadString(999));
+    SetIconByName(res::LoadString(kStringProgramIcon));
 }
 
 void TFileMsgWin::Destroy() {
@@ -212,8 +213,8 @@ bool TFileMsgWin::AskSaveName() {
 
 bool TFileMsgWin::AskSaveChanges() {
     const std::string text =
-        res::LoadString(1) + ShownName(FileNamePart(DocumentName(), titleWithoutExtension)) + "?";
-    switch (ShowMsgBox(this, res::LoadString(2), text, kMsgYesNoCancel)) {
+        res::LoadString(kStringSaveChangesIn) + ShownName(FileNamePart(DocumentName(), titleWithoutExtension)) + "?";
+    switch (ShowMsgBox(this, res::LoadString(kStringCareful), text, kMsgYesNoCancel)) {
     case kResultYes: return CheckPassword(kProtectSaving) ? SaveDocument() : false;
     case kResultNo: modified_ = false; return true;
     default: return false;
@@ -225,7 +226,7 @@ bool TFileMsgWin::CheckPassword(int mask) { return !protection.NeedsPassword(mas
 bool ConfirmOverwrite(TFileMsgWin& window, const std::string& path) {
     if (window.overwriteConfirmed) return true;
     if (!FileOpensForReading(path)) return true;
-    return ShowMsgBox(&window, res::LoadString(2), res::LoadString(13), kMsgYesNoCancel) == kResultYes;
+    return ShowMsgBox(&window, res::LoadString(kStringCareful), res::LoadString(kStringOverwriteFile), kMsgYesNoCancel) == kResultYes;
 }
 
 int LoadTextResource(const std::string& resourceName, std::string& out, std::size_t bufferSize) {

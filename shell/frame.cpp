@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/frame.h"
 
 #include "platform/core/config_folder.h"
@@ -59,7 +60,7 @@ TOsbFrame::TOsbFrame(TWindow* parent, const std::string& caption, const std::str
 
 void TOsbFrame::SetupWindow() {
     TFrameWindow::SetupWindow();
-    SetIconByName(res::LoadString(999));
+    SetIconByName(res::LoadString(kStringProgramIcon));
     maximiseAtFirstPaint_ = false;
     std::vector<std::uint8_t> bytes;
     if (readWholeFile(ConfigFile(settingsName_), bytes, 4096)) {

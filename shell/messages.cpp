@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/messages.h"
 
 #include "platform/window.h"
@@ -16,7 +17,7 @@ std::string Cut(std::string s, std::size_t n) {
 }  // namespace
 
 int ShowError(TWindow* window, int code, const char* caption) {
-    const std::string cap = caption ? std::string(caption) : res::LoadString(62);
+    const std::string cap = caption ? std::string(caption) : res::LoadString(kStringQuestionMark);
     const std::string text = Cut(res::LoadString(MessageStringId(code)), 255);
     TMsgDlg dlg(window, MsgBoxTemplate(kMsgOk), cap, text);
     dlg.Execute();
@@ -57,7 +58,7 @@ void CheckMenuItemById(TWindow& window, int commandId, bool mark) {
 }
 
 std::string CurrentValueText(char letter, std::size_t bufferSize) {
-    return CurrentValueText(res::LoadString(86), letter, bufferSize);
+    return CurrentValueText(res::LoadString(kStringCurrentValue), letter, bufferSize);
 }
 
 }  // namespace marlith

@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/notebook_win.h"
 
 #include "resources/core/resources.h"
@@ -30,7 +31,7 @@ void TNoteWin::UpdateTitle() {
     std::string name = owner_ ? owner_->DocumentName() : std::string();
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
-    title_ = res::LoadString(93) + " [" + name + "]";
+    title_ = res::LoadString(kStringNotebook) + " [" + name + "]";
     SetCaption(title_);
 }
 

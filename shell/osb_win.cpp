@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/osb_win.h"
 
 #include <algorithm>
@@ -436,7 +437,7 @@ void TOsbWin::CmPictureSize() {
     lim.screenHeight = screenHeight;
     std::string w = marlith::FormatValue(client.Width() * 2.54L / ppiX, 1, 4, false);
     std::string h = marlith::FormatValue(client.Height() * 2.54L / ppiY, 1, 4, false);
-    TInp2Dlg dlg(DialogOwner(*this), res::LoadString(26), "TWOINPUT", res::LoadString(27), res::LoadString(28), w, h, 22);
+    TInp2Dlg dlg(DialogOwner(*this), res::LoadString(kStringPictureSize), "TWOINPUT", res::LoadString(kStringWidth), res::LoadString(kStringHeight), w, h, 22);
     if (dlg.Execute() != IDOK) return;
     int cw = 0, ch = 0;
     const int code = ParsePictureSize(w, h, lim, cw, ch);
@@ -460,7 +461,7 @@ void TOsbWin::CmPictureSize() {
 void TOsbWin::CmCopyBitmap() {
     TMemoryBitmap bmp(areaWidth, areaHeight);
     if (bmp.IsEmpty()) {
-        ShowError(DialogOwner(*this), 3);
+        ShowError(DialogOwner(*this), kMsgLowMemory);
         return;
     }
     {

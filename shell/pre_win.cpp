@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/pre_win.h"
 
 #include <filesystem>
@@ -34,7 +35,7 @@ DEFINE_RESPONSE_TABLE(TPreWin, TFontWin)
 END_RESPONSE_TABLE;
 
 TPreWin::TPreWin(TWindow* parent, const std::string& title, TWindow* client) : TFontWin(parent, title, client) {
-    backgroundFileName = res::LoadString(29);
+    backgroundFileName = res::LoadString(kStringUntitled);
     areaEighthX = areaWidth / 8;
     areaEighthY = areaHeight / 8;
     MakeClipRegion();
@@ -156,7 +157,7 @@ int TPreWin::LoadBackgroundBitmap() {
     if (!TMemoryBitmap::LoadBmp(backgroundFileName, bmp) || bmp.Width() < 1 || bmp.Height() < 1) return 11;
     DropBackgroundBitmap();
     SetBackgroundBitmap(bmp, true);
-    if (backgroundWidth > screenWidth || backgroundHeight > screenHeight) ShowError(DialogOwner(*this), 20);
+    if (backgroundWidth > screenWidth || backgroundHeight > screenHeight) ShowError(DialogOwner(*this), kMsgTooLarge);
     InvalidateLayer(currentLayer);
     Invalidate(false);
     UpdateMenuChecks(false);
@@ -165,7 +166,7 @@ int TPreWin::LoadBackgroundBitmap() {
 
 void TPreWin::CmOpenBackground() {
     TOpenSaveData data;
-    data.filter = res::LoadString(19);
+    data.filter = res::LoadString(kStringBitmapFilter);
     data.defaultExt = "BMP";
     data.mustExist = true;
     data.fileName = backgroundFileName;
@@ -184,7 +185,7 @@ void TPreWin::CmPasteBackground() {
     if (!GetClipboardBitmap(bmp)) return;
     DropBackgroundBitmap();
     SetBackgroundBitmap(bmp, false);
-    if (backgroundWidth > screenWidth || backgroundHeight > screenHeight) ShowError(DialogOwner(*this), 20);
+    if (backgroundWidth > screenWidth || backgroundHeight > screenHeight) ShowError(DialogOwner(*this), kMsgTooLarge);
     InvalidateLayer(currentLayer);
     Invalidate(false);
     UpdateMenuChecks(false);
@@ -218,12 +219,12 @@ bool TPreWin::SaveDocument() {
     if (!background_ || backgroundFromFile) return true;
     std::string bmpName;
     if (!BitmapNameFor(bmpName, DocumentName())) return true;
-    const std::string caption = res::LoadString(20) + " " + FileNamePart(bmpName, titleWithoutExtension) + "?";
+    const std::string caption = res::LoadString(kStringSaveBitmapAs) + " " + FileNamePart(bmpName, titleWithoutExtension) + "?";
     if (ShowMsgBox(DialogOwner(*this), caption, "", kMsgYesNo) != kResultYes) return true;
     // The picture goes next to the document; an existing file there is replaced only when agreed.
     if (!ConfirmOverwrite(*this, bmpName)) return true;
     backgroundFileName = bmpName;
-    if (!background_->SaveBmp(bmpName)) ShowError(DialogOwner(*this), 12);
+    if (!background_->SaveBmp(bmpName)) ShowError(DialogOwner(*this), kMsgCannotSaveFile);
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/protection.h"
 
 #include "resources/core/resources.h"
@@ -11,7 +12,7 @@ namespace {
 constexpr int kPasswordEdit = 211;
 constexpr int kConfirmEdit = 212;
 constexpr int kAuthorEdits[4] = {213, 214, 215, 216};
-constexpr int kSavingBox = 271, kInventoryBox = 272, kNotebookBox = 273, kAuthorBox = 274;
+constexpr int kSavingBox = 271, kProtectInventoryBox = 272, kNotebookBox = 273, kAuthorBox = 274;
 constexpr int kEntryMax = static_cast<int>(kProtectionEntryMax);
 }  // namespace
 
@@ -25,7 +26,7 @@ bool AskDocumentPassword(TFileMsgWin& window, int mask) {
     TGenDlg dlg(DialogOwner(window), "ASKPW", kEntryMax + 2, &typed);
     if (dlg.Execute() != IDOK) return false;
     if (p.TryUnlock(typed)) return true;
-    ShowError(DialogOwner(window), 27);
+    ShowError(DialogOwner(window), kMsgUnauthorised);
     return false;
 }
 
@@ -48,7 +49,7 @@ void TPwdDlg::SetupWindow() {
     const std::int16_t f = protection_.Flags();
     // A first protection starts with saving marked; later ones show what is set.
     SetCheck(kSavingBox, f == 0 || (f & kProtectSaving) ? 1 : 0);
-    SetCheck(kInventoryBox, (f & kProtectInventory) ? 1 : 0);
+    SetCheck(kProtectInventoryBox, (f & kProtectInventory) ? 1 : 0);
     SetCheck(kNotebookBox, (f & kProtectNotebook) ? 1 : 0);
     SetCheck(kAuthorBox, (f & kShowAuthor) ? 1 : 0);
 }
@@ -57,7 +58,7 @@ bool TPwdDlg::CanClose() {
     if (removed_) return true;
     const ProtectionEntry e = protection_.Apply(
         GetItemText(kPasswordEdit), GetItemText(kConfirmEdit), GetCheck(kSavingBox) == 1,
-        GetCheck(kInventoryBox) == 1, GetCheck(kNotebookBox) == 1, GetCheck(kAuthorBox) == 1,
+        GetCheck(kProtectInventoryBox) == 1, GetCheck(kNotebookBox) == 1, GetCheck(kAuthorBox) == 1,
         GetItemText(kAuthorEdits[0]), GetItemText(kAuthorEdits[1]), GetItemText(kAuthorEdits[2]),
         GetItemText(kAuthorEdits[3]));
     switch (e) {
@@ -86,14 +87,14 @@ void RunProtectionCommand(TFileMsgWin& window) {
     TPwdDlg dlg(DialogOwner(window), window.protection);
     const int result = dlg.Execute();
     if (result != IDOK && !dlg.Removed()) return;  // cancelled: nothing changes
-    ShowError(DialogOwner(window), window.protection.IsProtected() ? 29 : 28);
+    ShowError(DialogOwner(window), window.protection.IsProtected() ? kMsgProtected : kMsgNotProtected);
     window.protection.SetUnlocked(true);
     window.SetModified(true);
     window.SetTitle(false);
 }
 
 void ShowAuthorBox(TFileMsgWin& window) {
-    ShowMsgBox(DialogOwner(window), res::LoadString(95), window.protection.AuthorBoxText(), kMsgOk);
+    ShowMsgBox(DialogOwner(window), res::LoadString(kStringAuthor), window.protection.AuthorBoxText(), kMsgOk);
 }
 
 }  // namespace marlith

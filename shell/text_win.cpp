@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/text_win.h"
 
 
@@ -110,7 +111,7 @@ TPreTextWin::TPreTextWin(TWindow* parent, const std::string& title, const std::s
       fontSlot_(std::clamp(fontSlot, 0, kFontSlotCount - 1)) {
     control_ = static_cast<TTextControl*>(GetClientWindow());
     buffer_ = initialText.substr(0, kTextLimit);
-    fileData_.filter = res::LoadString(64);
+    fileData_.filter = res::LoadString(kStringTextFilter);
     fileData_.defaultExt = "TXT";
     fileData_.fileName = fileName;
     fileData_.mustExist = true;
@@ -293,7 +294,7 @@ void TPreTextWin::CmSearchHelp() {
         if (id > 8) text += "\r\n";
         text += res::LoadString(id);
     }
-    ShowMsgBox(this, res::LoadString(12), text, 0);
+    ShowMsgBox(this, res::LoadString(kStringSearching), text, 0);
 }
 
 void TPreTextWin::CeSelection(TCommandEnabler& ce) { ce.Enable(control_->HasSelection()); }
@@ -353,7 +354,7 @@ TTextWin::TTextWin(TWindow* parent, const std::string& title, const std::string&
 
 void TTextWin::SetupWindow() {
     TPreTextWin::SetupWindow();
-    const std::string name = res::LoadString(25);
+    const std::string name = res::LoadString(kStringHelpFileName);
     help_ = new TPreTextWin(this, name, name, name, fontSlot_);
     help_->Create();
     help_->Show(TShowCmd::Hide);

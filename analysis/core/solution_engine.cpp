@@ -15,7 +15,15 @@ namespace marlith {
 
 namespace {
 
-Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+[[gnu::always_inline]] inline Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+// Vec3ManhattanDistance and ItemBoxContains, inline in the loops.
+[[gnu::always_inline]] inline Real Manhattan(const Vec3& a, const Vec3& b) {
+    return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
+}
+[[gnu::always_inline]] inline bool InBox(const PlotItem& item, const Vec3& p) {
+    return item.BoxMin.x <= p.x && p.x <= item.BoxMax.x && item.BoxMin.y <= p.y && p.y <= item.BoxMax.y &&
+           item.BoxMin.z <= p.z && p.z <= item.BoxMax.z;
+}
 
 }  // namespace
 
@@ -25,6 +33,8 @@ void TrajectoryField::BuildPrograms() {
         ComponentPrograms[k].Build(Components[k].get());
         IsConstant[k] = Zero[k] || (tree && ExprIsPlainConstant(tree) && !tree->left && !tree->right);
         Constant[k] = Zero[k] || !tree ? 0 : tree->value.re;
+        const bool leaf = tree && !tree->left && !tree->right && !tree->third && !tree->fourth;
+        Letter[k] = !Zero[k] && leaf && IsLetterCode(tree->op) ? tree->op - OpLetterAt : -1;
     }
     for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
 }
@@ -72,18 +82,6 @@ LineStyle SolutionEngine::PenOf(const InitialPoint& record) {
 
 // ---- evaluation ------------------------------------------------------------------------------
 
-void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
-    auto& v = engine.Params.values;
-    if (engine.ComplexEval) {
-        v[ParamIndexZ] = Complex(p.x, p.y);
-        return;
-    }
-    v[ParamIndexX].re = p.x;
-    v[ParamIndexY].re = p.y;
-    if (dimension == 3) v[ParamIndexZ].re = p.z;
-}
-
-void SolutionEngine::SetXYZ(const Vec3& p) { SetPointVariables(engine_, p, settings_.Dimension); }
 
 bool SolutionEngine::IsOutsideRegion(const Vec3& p, EvalProgram& stop) {
     SetXYZ(p);
@@ -105,11 +103,18 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
     return true;
 }
 
-bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) {
+// The body of EvaluateField3D, inline in the steps.
+[[gnu::always_inline]] inline bool SolutionEngine::fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out) {
     SetXYZ(p);
     Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
     for (std::size_t k = 0; k < 3; ++k) {
         if (field.IsConstant[k]) continue;
+        if (field.Letter[k] >= 0) {
+            ExprNode* leaf = field.Components[k].get();
+            leaf->value = engine_.Params.values[std::size_t(field.Letter[k])];
+            c[k] = leaf->value.re;
+            continue;
+        }
         EvalProgram& program = field.ComponentPrograms[k];
         if (!program.Tree() || !program.Run(engine_, c[k])) {
             out = Vec3();
@@ -119,6 +124,8 @@ bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3
     out = Vec3(c[0], c[1], c[2]);
     return true;
 }
+
+bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) { return fieldAt(p, field, out); }
 
 void SolutionEngine::EvaluateSurfacePoint(int n, const Vec3& p, Vec3& out) {
     auto& v = engine_.Params.values;
@@ -175,9 +182,7 @@ ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
     return ExprTree(ExprBinary(OpMul, copy.release(), scale));
 }
 
-bool SolutionEngine::TransformStartPoint(Vec3& p) {
-    // Only logarithmic-axes and mapping range windows transform their points.
-    if (settings_.LogMode > 0 || !settings_.UsesPointTransform) return true;
+bool SolutionEngine::transformPoint(Vec3& p) {
     if (settings_.Dimension == 3) return canvas_.TransformPoint3(p);
     Vec2 q(p.x, p.y);
     const bool ok = canvas_.TransformPoint(q);
@@ -244,29 +249,60 @@ bool StopsAllow(Engine& e, TrajectoryField& field, const Vec3& p) {
 
 }  // namespace
 
+// What every step of a run reads, fixed for the run.
+struct SolutionEngine::StepRules {
+    Real* T;                  // the time parameter
+    bool edge;                // the view's edge stops the run
+    bool parameterPlane;
+    bool arcLength;
+    bool zeroTest;            // a vanishing field stops the run (arc-length mode, not a time window)
+    bool reversalTest;        // a reversal of the field stops the run
+    bool stops;               // a stop formula is present
+    Real zeroTolerance;
+};
+
+SolutionEngine::StepRules SolutionEngine::RulesOf(const TrajectoryField& field, bool arcLength, bool edgeStop,
+                                                  bool parameterPlane) {
+    const bool timeWindow = settings_.IsTimeWindow;
+    StepRules r;
+    r.T = &engine_.Params.values[ParamIndexT].re;
+    r.edge = edgeStop && !settings_.IsRangeWindow();
+    r.parameterPlane = parameterPlane;
+    r.arcLength = arcLength;
+    r.zeroTest = arcLength && !timeWindow;
+    r.reversalTest = settings_.StopOnReversal && !timeWindow;
+    r.stops = false;
+    for (const EvalProgram& stop : field.StopPrograms) r.stops = r.stops || stop.Tree();
+    r.zeroTolerance = settings_.ZeroVectorTolerance;
+    return r;
+}
+
 void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont,
                                     bool arcLength, bool edgeStop, bool parameterPlane) {
-    Real& T = engine_.Params.values[ParamIndexT].re;
-    const bool edge = edgeStop && !settings_.IsRangeWindow();
-    const bool timeWindow = settings_.IsTimeWindow;
+    step(RulesOf(field, arcLength, edgeStop, parameterPlane), field, p, h, end, zero, cont);
+}
+
+[[gnu::always_inline]] inline void SolutionEngine::step(const StepRules& r, TrajectoryField& field, Vec3& p, Real& h,
+                                                        Real end, bool& zero, bool& cont) {
+    Real& T = *r.T;
     zero = false;
     stepCut_ = false;
-    if (!parameterPlane) cont = !edge || IsProjectedPointInView(p);
-    if (cont) cont = StopsAllow(*this, field, p);
+    if (!r.parameterPlane) cont = !r.edge || IsProjectedPointInView(p);
+    if (cont && r.stops) cont = StopsAllow(*this, field, p);
     if (!cont) return;
 
     Vec3 v1;
-    EvaluateField3D(p, field, v1);
+    fieldAt(p, field, v1);
     const Real s1 = Norm(v1);
-    if (arcLength && !timeWindow) zero = s1 < settings_.ZeroVectorTolerance;
-    Real dt = arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+    if (r.zeroTest) zero = s1 < r.zeroTolerance;
+    Real dt = r.arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
     Real next = T + dt;
     bool cut = false;
     if ((h > 0 && next > end) || (h < 0 && next < end)) {
-        const Real r = (end - T) / dt;
+        const Real q = (end - T) / dt;
         next = end;
-        h *= r;
-        dt *= r;
+        h *= q;
+        dt *= q;
         cut = true;
     } else if (next == T) {
         // The step cannot advance the time: the run would never end.
@@ -277,15 +313,14 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
 
     if (!zero) {
         const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
-        if (!parameterPlane && edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
-        if (cont) cont = StopsAllow(*this, field, p);
+        if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
+        if (cont && r.stops) cont = StopsAllow(*this, field, p);
         if (cont) {
             Vec3 v2;
-            EvaluateField3D(predicted, field, v2);
+            fieldAt(predicted, field, v2);
             const Real s2 = Norm(v2);
-            if (arcLength && !timeWindow) zero = s2 < settings_.ZeroVectorTolerance;
-            if (settings_.StopOnReversal && !zero && !timeWindow)
-                zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
+            if (r.zeroTest) zero = s2 < r.zeroTolerance;
+            if (r.reversalTest && !zero) zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
             p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
             p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
             p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
@@ -397,6 +432,9 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     }
 
     LoopControl loop = RunControl();
+    const StepRules rules = RulesOf(field, arcLength, edgeStop, parameterPlane);
+    // Whether TransformStartPoint can change or refuse a point in this window.
+    const bool transforms = st.LogMode <= 0 && st.UsesPointTransform;
     const bool forward = st.LiveDrawing && !st.Stroboscope && (item.Type == kItemOdeDxDt || item.Type == kItemOdeSystem3D);
     const bool againstTime = st.ProjectionMode == st.Dimension + 9;
     const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
@@ -416,7 +454,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             strobe += strobeStep;
             bool inner = true;
             while (inner) {
-                TrajectoryStep(field, p, hs, strobe, zero, inner, arcLength, edgeStop, parameterPlane);
+                step(rules, field, p, hs, strobe, zero, inner);
                 if (!inner) break;
                 innerKey = PollStep(loop);
                 if (innerKey == kStopKey || !loop.Spend()) {
@@ -427,7 +465,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             }
             path += std::fabs(hs);
         } else {
-            TrajectoryStep(field, p, h, E, zero, cont, arcLength, edgeStop, parameterPlane);
+            step(rules, field, p, h, E, zero, cont);
             path += std::fabs(h);
             // The step cut to land on the end time ends the run and is drawn.
             landed = stepCut_ && T != time;
@@ -436,8 +474,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         if (threeD) {
             Vec3 w = p;
             if (parameterPlane) EvaluateSurfacePoint(n, p, w);
-            visible = st.IsLevelPlotter ||
-                      (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || ItemBoxContains(item, w)));
+            visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
         } else if (keptPiece) {
             Vec3 w = p;
             Vec2 at;
@@ -450,7 +487,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             drawn = false;
         }
         q = p;
-        if (visible && !TransformStartPoint(q)) visible = false;
+        if (visible && transforms && !TransformStartPoint(q)) visible = false;
         if (visible && (cont || landed)) {
             if (parameterPlane) EvaluateSurfacePoint(n, p, q);
             if (drawn) {
@@ -482,7 +519,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
         if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
 
-        if (path > st.MinimumPath) closed = arcLength && Vec3ManhattanDistance(p, LastTrajectoryPoint) < closedTolerance;
+        if (path > st.MinimumPath) closed = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
         if (closed && visible && !st.IsTimeWindow) {
             Vec3 w;
             drawnPoint(LastTrajectoryPoint, w);
@@ -554,10 +591,11 @@ int SolutionEngine::TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3&
     if (cont && field.StopPrograms[0].Tree()) cont = IsOutsideRegion(out, field.StopPrograms[0]);
     LoopControl loop = RunControl();
     int key = 0;
+    const StepRules rules = RulesOf(field, item.Flag53 != 0, item.Flag52 != 0, false);
     while (cont && !zero && key != kStopKey) {
         // Out of steps short of t: the point reached is not the solution's point at t.
         if (!loop.Spend()) return kTooManySteps;
-        TrajectoryStep(field, out, h, t, zero, cont, item.Flag53 != 0, item.Flag52 != 0, false);
+        step(rules, field, out, h, t, zero, cont);
         key = PollStep(loop);
     }
     return key;

@@ -34,6 +34,8 @@
 #include "document/core/loop_control.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/expr_node.h"
+#include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
 
 namespace marlith {
 
@@ -62,6 +64,9 @@ struct TrajectoryField {
     // Components that are plain numbers (or Zero) are not evaluated: their values.
     std::array<bool, 3> IsConstant{};
     std::array<Real, 3> Constant{};
+    // Components that are a letter alone are read from the parameter (as the evaluator reads a
+    // leaf): its index, or -1.
+    std::array<int, 3> Letter{-1, -1, -1};
 };
 
 // Steps where a sign change is bisected at most (each halves the interval).
@@ -77,7 +82,16 @@ constexpr int kXdotHighestOrder = 10;
 
 // The point's coordinates into the variables X, Y (and Z in a 3D window) of the engine, or x + iy
 // into Z while it evaluates in complex arithmetic.
-void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension);
+inline void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
+    auto& v = engine.Params.values;
+    if (engine.ComplexEval) {
+        v[ParamIndexZ] = Complex(p.x, p.y);
+        return;
+    }
+    v[ParamIndexX].re = p.x;
+    v[ParamIndexY].re = p.y;
+    if (dimension == 3) v[ParamIndexZ].re = p.z;
+}
 
 class SolutionEngine {
 public:
@@ -93,7 +107,7 @@ public:
     // ---- evaluation ----
     // X := x, Y := y (real parts) and in 3D Z := z; while the engine evaluates in complex
     // arithmetic Z := x + iy instead, and X and Y are left alone (SetPointVariables).
-    void SetXYZ(const Vec3& p);
+    void SetXYZ(const Vec3& p) { SetPointVariables(engine_, p, settings_.Dimension); }
     // The stop-formula test: true (the curve may go on) when the formula cannot be evaluated at
     // p or its real part is > 0.
     bool IsOutsideRegion(const Vec3& p, EvalProgram& stop);
@@ -115,7 +129,10 @@ public:
     ExprTree CloneForLogAxes(const ExprNode* tree, char channel);
     // The 2D plane point transform, or the 3D one, of a start point; with logarithmic axes the
     // point is already in the window's coordinates (true, unchanged).
-    bool TransformStartPoint(Vec3& p);
+    bool TransformStartPoint(Vec3& p) {
+        // Only logarithmic-axes and mapping range windows transform their points.
+        return settings_.LogMode > 0 || !settings_.UsesPointTransform || transformPoint(p);
+    }
     // The projected point lies in the view.
     bool IsProjectedPointInView(const Vec3& p);
 
@@ -221,6 +238,13 @@ private:
     // Each run spends from its own copy of the loop control: every run has the whole budget, so
     // a second run of a record takes the same steps as the first.
     LoopControl RunControl() const { return loop_; }
+
+    // The steps of a run: the rules read once, then each step with the field evaluated inline.
+    bool transformPoint(Vec3& p);
+    struct StepRules;
+    StepRules RulesOf(const TrajectoryField& field, bool arcLength, bool edgeStop, bool parameterPlane);
+    void step(const StepRules& rules, TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont);
+    bool fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out);
 
     FormulaEngine& engine_;
     Inventory& inventory_;

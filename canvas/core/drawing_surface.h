@@ -195,11 +195,13 @@ inline constexpr int kMaxExportPathPoints = 1 << 20;
 // kMaxExportPathPoints); when they are taken, it drops the points beyond (`restart` 0), or writes
 // what it has and goes on in a new piece of room `restart` + 1 from the last point. With
 // `strokes` off the device strokes no leg between the points: the drawer strokes its own legs
-// (CurveLeg).
+// (CurveLeg). With `gathers` on, a device may hold a few legs back and stroke them in one run
+// (the same pixels): the drawer draws nothing on the device itself while the curve is open.
 struct CurveRun {
     int points = kMaxExportPathPoints - 1;
     int restart = 0;
     bool strokes = true;
+    bool gathers = false;
 };
 
 // What a segment belongs to, where formats differ on it.

@@ -5,6 +5,7 @@
 
 #include "base/geometry.h"
 #include "base/text_helpers.h"
+#include "document/core/item_options.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
@@ -318,7 +319,7 @@ void ItemCompiler::CompileRangeTexts(int n) {
 void ItemCompiler::CompileArrowText(int n) {
     if (!Valid(n)) return;
     PlotItem& it = Item(n);
-    if ((it.Type == kItemParametric || it.Type == kItemSpaceCurve) && it.Opt58)
+    if (HasArrowParameter(it))
         CompileInto(it.Texts[5], inventory_.ArrowTrees[std::size_t(n)]);
 }
 
@@ -363,7 +364,7 @@ void ItemCompiler::UpdateTransformedGraphRange(int n) {
 void ItemCompiler::EvaluateArrowParameter(int n) {
     if (!Valid(n) || (settings_.keepsFirstTwoRanges && n < 2)) return;
     PlotItem& it = Item(n);
-    if ((it.Type != kItemParametric && it.Type != kItemSpaceCurve) || !it.Opt58) return;
+    if (!HasArrowParameter(it)) return;
     Real v = 0;
     it.Values[9] = EvaluateReal(inventory_.ArrowTrees[std::size_t(n)].get(), v) ? v : it.RangeFrom.re;
 }
@@ -502,7 +503,7 @@ void ItemCompiler::BuildSegmentTrees(int n) {
     // A typed polar segment holds (r, angle) at both ends: the line goes through their
     // Cartesian points.
     ExprTree x0, y0, x1, y1;
-    if (it.Opt58 && it.Derivation == 0) {
+    if (TypedInPolarForm(it) && it.Derivation == 0) {
         x0.reset(Mul(Cp(T[0].get()), Cos(Cp(T[1].get()))));
         y0.reset(Mul(Cp(T[0].get()), Sin(Cp(T[1].get()))));
         x1.reset(Mul(Cp(T[2].get()), Cos(Cp(T[3].get()))));
@@ -858,7 +859,7 @@ int ItemCompiler::EvaluateSegmentEnds(int n, Vec2& first, Vec2& second) {
         if (!EvaluateReal(it.Trees[std::size_t(k)].get(), v[k])) return 1;
     first = Vec2(v[0], v[1]);
     second = Vec2(v[2], v[3]);
-    if (it.Opt58 && it.Derivation == 0)
+    if (TypedInPolarForm(it) && it.Derivation == 0)
         if (!PolarToCartesianInPlace(first) || !PolarToCartesianInPlace(second)) return 1;
     return 0;
 }

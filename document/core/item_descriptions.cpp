@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "document/core/item_options.h"
 #include "resources/core/resources.h"
 
 namespace marlith {
@@ -172,7 +173,7 @@ std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute)
             if (it.Opt55)
                 line = "z = " + t[0];
             else
-                line = (it.Opt58 ? "(r" + s + "t) = " : "(x" + s + "y) = ") + "(" + t[0] + s + t[1] + ")";
+                line = (TypedInPolarForm(it) ? "(r" + s + "t) = " : "(x" + s + "y) = ") + "(" + t[0] + s + t[1] + ")";
             break;
         case kItemOdeDxDt: line = "[x'" + s + "y'] = [" + t[0] + s + t[1] + "]"; break;
         case kItemOdeDyDx: line = "dy/dx = " + t[2]; break;
@@ -394,7 +395,7 @@ std::string ItemDescriber::DescribeDerived(int n, int limit) {
         case 120: line = AxisNamesText(it.Count38); break;
         case kDerivedEndPoint: {
             const int k = it.Parent2;
-            line = it.Opt58 ? "(r" + s + "t) = " : "(x" + s + "y) = ";
+            line = TypedInPolarForm(it) ? "(r" + s + "t) = " : "(x" + s + "y) = ";
             if (parent && k >= 0 && k + 1 < kItemTextCount)
                 line += "(" + parent->Texts[std::size_t(k)] + s + parent->Texts[std::size_t(k + 1)] + ")";
             break;
@@ -477,7 +478,7 @@ std::string ItemDescriber::SegmentDescription(const PlotItem& item) {
     const auto& t = item.Texts;
     const std::string s = Sep();
     const bool space = item.Type == kItemSpaceSegment;
-    std::string line = S(!space && item.Opt58 ? kStrPolarSegment : kStrSegment);
+    std::string line = S(!space && TypedInPolarForm(item) ? kStrPolarSegment : kStrSegment);
     line += " (" + t[0] + s + t[1] + (space ? s + t[2] : std::string()) + ")";
     line += std::string(item.Mode32 % 2 != 0 ? "<" : "") + "--" + (item.Mode32 > 1 ? ">" : "");
     line += space ? "(" + t[3] + s + t[5] + s + t[6] + ")" : "(" + t[2] + s + t[3] + ")";

@@ -1,10 +1,14 @@
 #include "document/core/numeric_integrals.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "base/text_helpers.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 
 namespace marlith {
@@ -14,11 +18,19 @@ namespace {
 // Whether the loop can afford `steps` (a count that may exceed 64 bits as a product of counts).
 bool affordable(const LoopControl& loop, Real steps) { return steps <= static_cast<Real>(loop.StepsLeft); }
 
-// Composite Simpson of the program in variable v over [a, b] in n steps.
-int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out) {
+// Composite Simpson of the program in variable v over [a, b] in n steps. `whole`, when given, is
+// the integrand of which f is a reduced copy: at a point where f fails it runs there too, so that
+// the engine and the integrand's tree end as the integrand's own failure leaves them.
+int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out,
+            EvalProgram* whole = nullptr) {
+    const auto failAt = [&](Real x) {
+        Real unused = 0;
+        if (whole) whole->RunAt(e, v, x, unused);
+        return kIntegralUndefined;
+    };
     const Real h = (b - a) / n;
     Real x0 = a, f0 = 0;
-    if (!f.RunAt(e, v, x0, f0)) return kIntegralUndefined;
+    if (!f.RunAt(e, v, x0, f0)) return failAt(x0);
     Real sum = 0;
     int key = 0;
     for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {
@@ -26,7 +38,8 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         const Real xm = x0 + h * Real(0.5);
         const Real x1 = i == n ? b : x0 + h;
         Real fm = 0, f1 = 0;
-        if (!f.RunAt(e, v, xm, fm) || !f.RunAt(e, v, x1, f1)) return kIntegralUndefined;
+        if (!f.RunAt(e, v, xm, fm)) return failAt(xm);
+        if (!f.RunAt(e, v, x1, f1)) return failAt(x1);
         sum += f0 + 4 * fm + f1;
         x0 = x1;
         f0 = f1;
@@ -36,16 +49,158 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
     return key == kStopKey ? kStopKey : 0;
 }
 
-// Nested Simpson of the program (see DoubleIntegral).
-int nestedSimpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int inner, int outer, const SimpsonGrid& g,
-                  Real& out) {
+// ---- parts of an integrand that stay fixed along the inner variable ----
+//
+// While the inner sums run the outer variable holds one value, so a part of the integrand that
+// reads the outer variable but not the inner one (cos t in r cos t) has one value along the whole
+// pass. Such parts are worked out once per pass, with the same routines on the same 80-bit values,
+// and the inner samples read the value from a letter the integrand does not use. Only integrands
+// made of the operations below are reduced: none of them keeps branch memory or reads anything
+// but its operands, so a part's value is the one it has inside the whole formula.
+
+bool pureOperation(const ExprNode* n) {
+    if (n->op >= OpLetterAt && n->op <= OpLetterZ) return true;
+    switch (n->op) {
+        case OpConst: return ExprIsPlainConstant(n);
+        case OpAdd: case OpSub: case OpMul: case OpNeg: case OpSquare: case KwPowN:
+        case KwSin: case KwCos: case KwExp: case KwLn: case KwSqrt: case KwSinh: case KwCosh: case KwTanh:
+        case KwArctan:
+            return true;
+        default: return false;
+    }
+}
+
+// The routines worth working out once: a part of sums and products alone costs about what reading
+// its letter costs.
+bool callsRoutine(const ExprNode* n) {
+    if (!n) return false;
+    switch (n->op) {
+        case KwSin: case KwCos: case KwExp: case KwLn: case KwSqrt: case KwSinh: case KwCosh: case KwTanh:
+        case KwArctan:
+            return true;
+        default: return callsRoutine(n->left) || callsRoutine(n->right) || callsRoutine(n->third) || callsRoutine(n->fourth);
+    }
+}
+
+bool pureTree(const ExprNode* n) {
+    if (!n) return true;
+    return pureOperation(n) && pureTree(n->left) && pureTree(n->right) && pureTree(n->third) && pureTree(n->fourth);
+}
+
+void lettersIn(const ExprNode* n, std::array<bool, ParamCount>& used) {
+    if (!n) return;
+    if (n->op >= OpLetterAt && n->op <= OpLetterZ) used[std::size_t(n->op - OpLetterAt)] = true;
+    lettersIn(n->left, used);
+    lettersIn(n->right, used);
+    lettersIn(n->third, used);
+    lettersIn(n->fourth, used);
+}
+
+class OuterInvariants {
+public:
+    // Reduces a copy of f for inner variable `inner` and outer variable `outer`; Active() is
+    // false when nothing of f can be worked out once per pass.
+    OuterInvariants(FormulaEngine& e, ExprNode* f, int inner, int outer) : e_(e), inner_(inner), outer_(outer) {
+        if (!f || e.ComplexEval || !pureTree(f)) return;
+        lettersIn(f, used_);
+        used_[std::size_t(inner)] = used_[std::size_t(outer)] = true;
+        used_[std::size_t(OpLetterE - OpLetterAt)] = used_[std::size_t(OpLetterI - OpLetterAt)] = true;
+        reduced_.reset(reduce(f));
+        if (parts_.empty()) return;
+        program_.Build(reduced_.get());
+    }
+    ~OuterInvariants() {
+        for (const Part& p : parts_) e_.Params.values[std::size_t(p.letter)] = p.saved;
+    }
+    OuterInvariants(const OuterInvariants&) = delete;
+    OuterInvariants& operator=(const OuterInvariants&) = delete;
+
+    bool Active() const { return !parts_.empty(); }
+    // With the outer variable set: the parts' values into their letters. False when a part has no
+    // real value here; that pass then runs the whole integrand.
+    bool Prepare() {
+        for (Part& p : parts_) {
+            if (!p.program->Run(e_)) return false;
+            const Complex v = p.tree->value;
+            if (v.im != 0 || std::signbit(v.im)) return false;
+            e_.SetParam(p.letter, v.re);
+        }
+        return true;
+    }
+    EvalProgram& Program() { return program_; }
+
+private:
+    struct Part {
+        int letter = 0;
+        Complex saved;
+        ExprTree tree;
+        std::unique_ptr<EvalProgram> program;
+    };
+
+    static constexpr std::size_t kMostParts = 6;
+
+    bool reads(const ExprNode* n, int letter) const {
+        if (!n) return false;
+        return n->op == OpLetterAt + letter || reads(n->left, letter) || reads(n->right, letter) ||
+               reads(n->third, letter) || reads(n->fourth, letter);
+    }
+    int spareLetter() {
+        for (int k = ParamCount - 1; k >= 1; --k)
+            if (!used_[std::size_t(k)]) {
+                used_[std::size_t(k)] = true;
+                return k;
+            }
+        return -1;
+    }
+    // A copy of n in which the largest parts that read the outer variable and not the inner one,
+    // and call a routine, are letters.
+    ExprNode* reduce(const ExprNode* n) {
+        if (!n) return nullptr;
+        const bool leaf = !n->left && !n->right && !n->third && !n->fourth;
+        if (!leaf && parts_.size() < kMostParts && reads(n, outer_) && !reads(n, inner_) && callsRoutine(n)) {
+            const int letter = spareLetter();
+            if (letter >= 0) {
+                Part p;
+                p.letter = letter;
+                p.saved = e_.Params.values[std::size_t(letter)];
+                p.tree.reset(ExprClone(n));
+                p.program = std::make_unique<EvalProgram>(p.tree.get());
+                parts_.push_back(std::move(p));
+                return ExprLeaf(OpLetterAt + letter);
+            }
+        }
+        ExprNode* c = new ExprNode(*n);
+        c->left = reduce(n->left);
+        c->right = reduce(n->right);
+        c->third = reduce(n->third);
+        c->fourth = reduce(n->fourth);
+        return c;
+    }
+
+    FormulaEngine& e_;
+    int inner_, outer_;
+    std::array<bool, ParamCount> used_{};
+    std::vector<Part> parts_;
+    ExprTree reduced_;
+    EvalProgram program_;
+};
+
+// Nested Simpson of the program (see DoubleIntegral); the inner passes run `fixed`'s reduced
+// integrand where it has one.
+int nestedSimpson(FormulaEngine& e, LoopControl& loop, EvalProgram& whole, int inner, int outer, const SimpsonGrid& g,
+                  Real& out, OuterInvariants* fixed = nullptr) {
     const SimpsonRange& in = g.Inner;
+    const auto pass = [&](Real& value) {
+        if (fixed && fixed->Prepare())
+            return simpson(e, loop, fixed->Program(), inner, in.Count, in.From, in.To, value, &whole);
+        return simpson(e, loop, whole, inner, in.Count, in.From, in.To, value);
+    };
     const Real r = g.Outer.From, s = g.Outer.To;
     const std::int32_t nw = g.Outer.Count;
     const Real h = (s - r) / nw;
     Real w0 = r, F0 = 0, sum = 0;
     e.SetParam(outer, w0);
-    int code = simpson(e, loop, f, inner, in.Count, in.From, in.To, F0);
+    int code = pass(F0);
     if (code == kStopKey) {
         out = 0;
         return kStopKey;
@@ -56,10 +211,10 @@ int nestedSimpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int inner
         Real Fm = 0, F1 = 0;
         const Real w1 = i == nw ? s : w0 + h;
         e.SetParam(outer, w0 + h * Real(0.5));
-        code = simpson(e, loop, f, inner, in.Count, in.From, in.To, Fm);
+        code = pass(Fm);
         if (code == 0) {
             e.SetParam(outer, w1);
-            code = simpson(e, loop, f, inner, in.Count, in.From, in.To, F1);
+            code = pass(F1);
         }
         if (code == kStopKey) break;  // stopped inside the step: the step is not counted
         if (code != 0) return code;
@@ -203,7 +358,8 @@ int DoubleIntegral(FormulaEngine& e, LoopControl& loop, ExprNode* f, int inner, 
     if (const int code = checkGrid(loop, grid)) return code;
     if (!f) return kIntegralUndefined;
     EvalProgram program(f);
-    return nestedSimpson(e, loop, program, inner, outer, grid, out);
+    OuterInvariants fixed(e, f, inner, outer);
+    return nestedSimpson(e, loop, program, inner, outer, grid, out, fixed.Active() ? &fixed : nullptr);
 }
 
 int DoubleIntegralPolar(FormulaEngine& e, LoopControl& loop, const ExprNode* f, const SimpsonGrid& grid, Real& out) {

@@ -1,3 +1,4 @@
+#include "document/core/item_options.h"
 #include "document/core/plot_file_items.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void RebuildParamText(PlotItem& item, const ItemTextFormat& f) {
 }
 
 void RebuildParamRangeText(PlotItem& item, const ItemTextFormat& f) {
-    if (!item.Opt58 || (item.Type != kItemParametric && item.Type != kItemSpaceCurve)) return;
+    if (!HasArrowParameter(item)) return;
     item.Texts[5] = Number(item.Values[9], f);
 }
 

@@ -74,8 +74,9 @@ int nativeAfter = 32;
 void EvalProgram::SetNativeAfter(int runs) { nativeAfter = runs; }
 int EvalProgram::NativeAfter() { return nativeAfter; }
 
-// The code for parameter n, translated now unless it was before.
-void EvalProgram::pickNative(int n) {
+// The code for parameter n, translated now unless it was before (cachedOnly: only where code of
+// an equal program is at hand).
+void EvalProgram::pickNative(int n, bool cachedOnly) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
             native_.current = entry.entry;
@@ -83,8 +84,9 @@ void EvalProgram::pickNative(int n) {
             return;
         }
     }
-    std::shared_ptr<NativeSteps> code = Translate(*this);
+    std::shared_ptr<NativeSteps> code = Translate(*this, cachedOnly);
     if (!code) {
+        if (cachedOnly) return;
         native_.runs = std::numeric_limits<int>::min() / 2;  // not again for these marks
         return;
     }
@@ -110,6 +112,7 @@ bool EvalProgram::Build(ExprNode* tree) {
         flat_ = root >= 0 && !steps_.empty() && steps_.back().dst == root;
     }
     if (!flat_) clearTables();
+    soleLetter_ = letters_.size() == 1 ? letters_.front().param : -1;
     return flat_;
 }
 
@@ -374,11 +377,23 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
 [[gnu::always_inline]] inline bool EvalProgram::run(FormulaEngine& e, int n, Real x, Real& out, int tried,
                                                      Real triedValue) {
     // No step loops, so the loop budget of the evaluation is left alone (every evaluation that
-    // loops starts a fresh one).
+    // loops starts a fresh one). A program that reads other letters than the sampled one reads
+    // them all from the parameters (the sampled one was set there): one set of marks and one
+    // machine code serve whichever letter is sampled (x and y of a surface in turn).
+    if (n != soleLetter_) n = -1;
     if (markedFor_ != n) markOperands(n);
     bool loaded = onlyVariable_;
     if (tried < 0) {
-        if (!native_.current && nativeAfter >= 0 && native_.runs++ >= nativeAfter) pickNative(n);
+        if (!native_.current && nativeAfter >= 0) {
+            // Code made for an equal program before (the same formula laid out again for every
+            // scan or integral) is taken at the first run; new code only after some runs.
+            const int runs = native_.runs++;
+            if (runs >= nativeAfter) {
+                pickNative(n, false);
+            } else if (runs == 0) {
+                pickNative(n, true);
+            }
+        }
         // Code that reads the parameters itself hands a complex one back to the steps.
         if (native_.current && !native_.currentLoadsLetters && !loaded) {
             if (!loadLetters(e, n, x)) return false;

@@ -229,7 +229,7 @@ private:
     void commitPending(FormulaEngine& e);
     void commitBranchMemory(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
-    void pickNative(int n);
+    void pickNative(int n, bool cachedOnly);
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
@@ -267,7 +267,8 @@ private:
         return 2;  // no machine code is made for this compiler
 #endif
     }
-    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
+    // cachedOnly: the code of an equal program translated before, else null.
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, bool cachedOnly = false);
     static NativeEntry EntryOf(const NativeSteps& code);
     // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
     static bool LoadsLetters(const NativeSteps& code);
@@ -307,6 +308,7 @@ private:
     ExprNode* tree_ = nullptr;
     bool flat_ = false;
     int markedFor_ = -2;
+    int soleLetter_ = -1;  // the parameter of the program's one letter (-1: none, or several)
     bool variableInSlot_ = false;
     bool onlyVariable_ = false;  // the sampled letter is the only one read, and never from its slot
     std::vector<std::uint8_t> readFromSlot_;  // working list of markOperands  // whether some step reads the sampled letter from its slot  // the parameter the operand marks were made for (-1: none)

@@ -19,6 +19,7 @@
 
 #include "formula/core/eval_program.h"
 
+#include "formula/core/circular.h"
 #include "formula/core/constants.h"
 
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -166,8 +167,12 @@ private:
         if (lettersInCode_ && letterOf_[slot] >= 0) {
             if (letterOf_[slot] == p_.markedFor_) {
                 dup(depth_ + 1 + kKept * keeps_);
-            } else {
+            } else if (leaf_) {
                 loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
+            } else {
+                // r10 does not survive the calls: the frame keeps it
+                c_.mov(c_.r11, c_.qword[c_.rbp - kParamsInFrame]);
+                loadTbyte(11, letterOf_[slot] * static_cast<int>(sizeof(Complex)));
             }
             return slotRanges_[slot];
         }
@@ -251,6 +256,12 @@ private:
         slotRanges_[st.dst] = r;
     }
     void callStep(std::uint32_t i);
+    // Steps whose routine the code calls itself with the operands it loaded (no call through the
+    // program's own step, which reads the letters from their slots).
+    static bool Direct(const Step& st);
+    bool directStep(const Step& st);
+    // The routines the code calls: the operands in io[0] (left) and io[1], the value into io[0].
+    static int CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Whether inlineStep translates the step (else it calls out).
     static bool Inlines(const Step& st);
     bool inlineStep(const Step& st);
@@ -280,6 +291,8 @@ private:
     int current_ = 0;             // the step being translated
     // Without calls out, the letters are read from the parameters (r10), not from their slots.
     bool lettersInCode_ = false;
+    bool leaf_ = false;  // no calls out: no stack frame
+    static constexpr int kParamsInFrame = 48;  // where code with calls keeps the parameters (r10)
     std::vector<int> letterOf_;  // per slot, the parameter of its letter (-1: none)
 };
 
@@ -392,6 +405,158 @@ void NativeEmitter::callStep(std::uint32_t i) {
             break;
     }
     slotRanges_[st.dst] = last_;
+}
+
+namespace {
+
+// The one-operand routines with a value only: NaN where the step is undefined or its value is NaN
+// (the steps then decide, as for any value out of the code's ranges).
+constexpr Real kNoValue = std::numeric_limits<Real>::quiet_NaN();
+Real CallExp(Real x) {
+    Real v;
+    return RealExp(x, v) ? v : kNoValue;
+}
+Real CallLn(Real x) {
+    Real v;
+    return RealLn(x, v) ? v : kNoValue;
+}
+Real CallTanh(Real x) {
+    Real v;
+    return RealTanh(x, v) ? v : kNoValue;
+}
+// EvalSin's and EvalCos's real path
+Real CallSin(Real x) { return std::fabs(x) <= TrigArgLimit ? RealSin(x) : kNoValue; }
+Real CallCos(Real x) { return std::fabs(x) <= TrigArgLimit ? RealCos(x) : kNoValue; }
+// EvalArctan's real path
+Real CallArctan(Real x) { return std::atan(x); }
+
+}  // namespace
+
+int NativeEmitter::CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
+    Real v;
+    if (!self->otherStep(*e, self->steps_[i], io[0], io[1], v)) return 0;
+    io[0] = v;
+    return 1;
+}
+
+bool NativeEmitter::Direct(const Step& st) {
+    switch (st.code) {
+        case Code::PowN:
+        case Code::Exp:
+        case Code::Ln:
+        case Code::Tanh:
+        case Code::Pow:
+        case Code::Root:
+        case Code::Arg:
+        case Code::Function:
+        case Code::Quotient:
+        case Code::SinCos:
+        case Code::Erf:
+        case Code::Gauss:
+        case Code::Piece:
+        case Code::Mod:
+        case Code::Sgn:
+        case Code::Hvs:
+        case Code::Gamma:
+        case Code::Sine:
+        case Code::Cosine:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool NativeEmitter::directStep(const Step& st) {
+    if (!Direct(st)) return false;
+    using Simple = Real (*)(Real);
+    Simple simple = nullptr;
+    ValueRange range = ValueRange::Unknown();
+    const ValueRange unit = ValueRange::Within(1, 0);
+    switch (st.code) {
+        case Code::Exp:
+            simple = &CallExp;
+            range = ValueRange{0, HUGE_VALL, 0};
+            break;
+        case Code::Ln:
+            simple = &CallLn;
+            break;
+        case Code::Tanh:
+            simple = &CallTanh;
+            range = unit;
+            break;
+        case Code::Sine:
+            simple = &CallSin;
+            range = unit;
+            break;
+        case Code::Cosine:
+            simple = &CallCos;
+            range = unit;
+            break;
+        case Code::Function:
+            if (st.fn == static_cast<EvalProgram::ComplexFn>(&FormulaArithmetic::EvalArctan)) {
+                simple = &CallArctan;
+                range = ValueRange::Within(1.6L, 0);
+            }
+            break;
+        default:
+            break;
+    }
+    const int realSize = static_cast<int>(sizeof(Real));
+    if (simple) {
+        // The operand on the machine stack, the value in st0: the FPU stack is empty across the
+        // call (the sampled value is in io[2]).
+        loadRight(st);
+        c_.sub(c_.rsp, 16);
+        c_.db(0xDB);  // fstp tbyte [rsp]
+        c_.db(0x3C);
+        c_.db(0x24);
+        --depth_;
+        pop();
+        c_.fstp(c_.st0);
+        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(simple));
+        c_.call(c_.rax);
+        c_.add(c_.rsp, 16);
+        loadTbyte(ioBase_, 2 * realSize);  // [x, v]
+        c_.fxch(c_.st1);
+        depth_ = 0;
+        c_.fucomi(c_.st0, c_.st0);
+        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+    } else {
+        // The operands into io[0] and io[1], the value of the step before dropped.
+        if (EvalProgram::isBinary(st.code)) {
+            loadLeft(st);
+            storePopTbyte(ioBase_, 0);
+        }
+        loadRight(st);
+        storePopTbyte(ioBase_, realSize);
+        pop();
+        c_.fstp(c_.st0);
+        c_.mov(c_.rdi, c_.r14);
+        c_.mov(c_.rsi, c_.r15);
+        c_.mov(c_.edx, static_cast<std::uint32_t>(current_));
+        c_.mov(c_.rcx, c_.r13);
+        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&NativeEmitter::CallOther));
+        c_.call(c_.rax);
+        c_.test(c_.eax, c_.eax);
+        c_.jz(undefined_, Xbyak::CodeGenerator::T_NEAR);
+        depth_ = -2;
+        loadTbyte(ioBase_, 2 * realSize);
+        loadTbyte(ioBase_, 0);
+        if (st.code == Code::SinCos) {
+            range = unit;
+            slotRanges_[st.c] = unit;
+        } else if (st.code == Code::Erf) {
+            range = unit;
+        }
+    }
+    depth_ = 0;
+    if (st.flag & EvalProgram::kStore) {
+        dup(0);
+        storePopTbyte(slots_, static_cast<int>(st.dst) * realSize);
+    }
+    last_ = range;
+    slotRanges_[st.dst] = range;
+    return true;
 }
 
 bool NativeEmitter::Inlines(const Step& st) {
@@ -683,6 +848,8 @@ int NativeEmitter::body(const ValueRange& var) {
         current_ = static_cast<int>(i);
         if (inlineStep(p_.steps_[i])) {
             ++inlined;
+        } else if (lettersInCode_ && directStep(p_.steps_[i])) {
+            ++inlined;
         } else {
             callStep(static_cast<std::uint32_t>(i));
         }
@@ -697,8 +864,12 @@ int NativeEmitter::body(const ValueRange& var) {
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    bool leaf = true;
-    for (const Step& st : p_.steps_) leaf = leaf && Inlines(st);
+    bool leaf = true, direct = true;
+    for (const Step& st : p_.steps_) {
+        leaf = leaf && Inlines(st);
+        direct = direct && (Inlines(st) || Direct(st));
+    }
+    leaf_ = leaf;
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
@@ -744,6 +915,7 @@ int NativeEmitter::Emit() {
         c.push(r13);
         c.push(r14);
         c.push(r15);
+        c.push(r10);  // at rbp - kParamsInFrame
         c.and_(rsp, -16);  // aligned for the calls out, wherever the caller's stack stood
         c.mov(rbx, rdi);
         c.mov(r12, rsi);
@@ -754,6 +926,14 @@ int NativeEmitter::Emit() {
         // A copy for the steps that call out (read long after this store).
         dup(0);
         storePopTbyte(ioBase_, 2 * static_cast<int>(sizeof(Real)));
+        if (direct) {
+            // Every step that calls out calls its routine with the operands the code loaded: the
+            // code reads the letters from the parameters, as code without calls does.
+            lettersInCode_ = true;
+            c_.loadsLetters = true;
+            letterOf_.assign(p_.slots_.size(), -1);
+            for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
+        }
     }
     Xbyak::Label out, handBack;
     int inlined = 0;
@@ -865,7 +1045,7 @@ std::vector<NativeCacheEntry>& NativeCacheEntries() {
 
 }  // namespace
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
     if (!p.flat_ || p.steps_.empty()) return nullptr;
     std::vector<unsigned char> key;
     key.reserve(p.steps_.size() * 56);
@@ -883,6 +1063,8 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
         AppendBytes(key, st.switchKinds);
         AppendBytes(key, st.switchConstant);
         AppendBytes(key, st.thresholdConstant);
+        // (the code calls ARCTAN's routine itself; the other routines through the program's step)
+        AppendBytes(key, st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan));
     }
     // The ranges the code assumes come from the constants and the letters as well.
     AppendBytes(key, p.markedFor_);
@@ -908,6 +1090,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p) {
             return code;
         }
     }
+    if (cachedOnly) return nullptr;
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
     cache.push_back({std::move(key), code});
@@ -940,7 +1123,7 @@ bool EvalProgram::NativeAvailable() { return true; }
 
 class NativeSteps {};
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&) { return nullptr; }
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { return nullptr; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 

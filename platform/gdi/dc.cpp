@@ -491,6 +491,16 @@ TColor TDC::SetPixel(int x, int y, TColor c) {
     if (sink_) sink_->OnSetPixel(TPoint(x, y), c);
     if (painter_) {
         noteArea(TRect(x, y, x + 1, y + 1));
+        // On a plain 32-bit image without clipping or transformation the pixel is written where
+        // it lies: what the painter's one-pixel fill writes, without its set-up for each dot.
+        QImage* img = d_->image;
+        if (img && img->devicePixelRatio() == 1 && !painter_->hasClipping() &&
+            painter_->transform().type() == QTransform::TxNone &&
+            (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
+             img->format() == QImage::Format_ARGB32_Premultiplied)) {
+            if (img->valid(x, y)) reinterpret_cast<QRgb*>(img->scanLine(y))[x] = qRgb(c.Red(), c.Green(), c.Blue());
+            return c;
+        }
         painter_->setCompositionMode(QPainter::CompositionMode_Source);
         painter_->fillRect(QRect(x, y, 1, 1), ToQColor(c));
         applyRop();

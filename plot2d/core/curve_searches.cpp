@@ -1,13 +1,73 @@
 #include "plot2d/core/curve_searches.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/token_codes.h"
 
 namespace marlith {
 
+// A node as the layout saw it: where it is, where its links go, its operator, and a constant's
+// value and mode.
+struct NodeShape {
+    const ExprNode* node = nullptr;
+    const ExprNode* links[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::uint64_t value[2] = {0, 0};  // a constant's real part, its 80 bits only
+    std::int32_t aux = 0;
+    std::int16_t op = 0;
+    bool complex = false;
+
+    void Take(const ExprNode* n) {
+        node = n;
+        links[0] = n->left, links[1] = n->right, links[2] = n->third, links[3] = n->fourth;
+        op = n->op;
+        if (op == OpConst) {
+            static_assert(sizeof(Real) <= sizeof value);
+            std::memcpy(value, &n->value.re, sizeof(Real));
+            value[1] &= 0xffff;  // the sign and exponent; the rest of a long double is padding
+            aux = n->aux;
+            complex = n->value.im != 0;
+        }
+    }
+    bool Same(const ExprNode* n) const {
+        if (n->op != op || n->left != links[0] || n->right != links[1] || n->third != links[2] ||
+            n->fourth != links[3])
+            return false;
+        if (op != OpConst) return true;
+        NodeShape now;
+        now.Take(n);
+        return now.value[0] == value[0] && now.value[1] == value[1] && now.aux == aux && now.complex == complex;
+    }
+};
+
 namespace {
+
+// FormulaEngine::BisectRoot's rule on one program, for a caller that keeps the parameter's value
+// itself (it is left at the last point evaluated).
+int Bisect(FormulaEngine& e, EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
+    Real fa = 0, fb = 0, fx = 0;
+    if (!program.RunAt(e, n, a, fa)) {
+        program.RunAt(e, n, b, fb);
+        return 1;
+    }
+    if (std::fabs(fa) < Epsilon) return x = a, 0;
+    if (!program.RunAt(e, n, b, fb)) return 1;
+    if (std::fabs(fb) < Epsilon) return x = b, 0;
+    const bool aPositive = fa > 0;
+    if ((fb > 0) == aPositive) return 104;
+    for (int halvings = 0;;) {
+        x = (a + b) / 2;
+        if (!program.RunAt(e, n, x, fx)) return 1;
+        if ((fx > 0) == aPositive) a = x;
+        else b = x;
+        ++halvings;
+        if (b - a < tolerance || halvings >= 101) break;
+    }
+    return std::fabs(fx) > BisectZeroLimit ? 2 : 0;
+}
 
 // |f(x)| below the limit, f evaluated by its program.
 bool SmallAt(FormulaEngine& e, EvalProgram& f, int variable, Real x, Real limit) {
@@ -15,22 +75,98 @@ bool SmallAt(FormulaEngine& e, EvalProgram& f, int variable, Real x, Real limit)
     return f.RunAt(e, variable, x, value) && std::fabs(value) < limit;
 }
 
+// The tree's nodes in the layout's order of visits.
+void ListShape(const ExprNode* n, std::vector<NodeShape>& out) {
+    if (!n) return;
+    out.emplace_back().Take(n);
+    ListShape(n->left, out);
+    ListShape(n->right, out);
+    ListShape(n->third, out);
+    ListShape(n->fourth, out);
+}
+
+// Whether the tree is still as listed. The list is in the order of visits, so every node it
+// reads is the root or a link of a node already found as listed: a tree freed since is never
+// read.
+bool SameShape(const ExprNode* tree, const std::vector<NodeShape>& shape) {
+    if (shape.empty()) return !tree;
+    if (shape.front().node != tree) return false;
+    for (const NodeShape& s : shape)
+        if (!s.Same(s.node)) return false;
+    return true;
+}
+
+bool SameConstant(const Complex& a, const Complex& b) {
+    return std::memcmp(&a.re, &b.re, 10) == 0 && std::memcmp(&a.im, &b.im, 10) == 0;
+}
+
+// Whether two trees have the same operators and constants over the same links: what a program
+// is laid out from (the other nodes' aux, their branch memory among others, is copied over).
+bool SameTree(const ExprNode* a, const ExprNode* b) {
+    if (!a || !b) return a == b;
+    if (a->op != b->op || a->origin != b->origin) return false;
+    if (a->op == OpConst && (a->aux != b->aux || !SameConstant(a->value, b->value))) return false;
+    return SameTree(a->left, b->left) && SameTree(a->right, b->right) && SameTree(a->third, b->third) &&
+           SameTree(a->fourth, b->fourth);
+}
+
+// Copies every field but the links into the nodes of a tree from a tree of the same make.
+void TakeMemory(ExprNode* to, const ExprNode* from) {
+    if (!to) return;
+    to->value = from->value;
+    to->aux = from->aux;
+    to->mark = from->mark;
+    TakeMemory(to->left, from->left);
+    TakeMemory(to->right, from->right);
+    TakeMemory(to->third, from->third);
+    TakeMemory(to->fourth, from->fourth);
+}
+
 }  // namespace
+
+ExprNode* KeptTree::Take(ExprTree fresh) {
+    if (tree_ && fresh && SameTree(tree_.get(), fresh.get())) {
+        TakeMemory(tree_.get(), fresh.get());
+    } else {
+        tree_ = std::move(fresh);
+    }
+    return tree_.get();
+}
+
+KeptProgram::KeptProgram() : program_(std::make_unique<EvalProgram>()) {}
+KeptProgram::~KeptProgram() = default;
+
+EvalProgram& KeptProgram::For(ExprNode* tree) {
+    if (!built_ || !SameShape(tree, shape_)) {
+        program_->Build(tree);
+        shape_.clear();
+        ListShape(tree, shape_);
+        built_ = true;
+    }
+    return *program_;
+}
 
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
                       std::int16_t& counter, Real& root) {
+    SearchPrograms programs;
+    return ScanSubintervals(e, f, derivative, variable, scan, counter, root, programs);
+}
+
+bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
+                      std::int16_t& counter, Real& root, SearchPrograms& programs) {
     if (!f) return false;
     const Real kept = e.GetParam(variable);
-    // Each program is laid out once for the whole scan.
-    EvalProgram function(f), slope(derivative);
+    // Each program is laid out once for the whole scan, or kept from the last one.
+    EvalProgram& function = programs.function.For(f);
+    EvalProgram& slope = programs.slope.For(derivative);
     bool found = false;
     for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
         const Real lo = scan.start + Real(counter) * scan.step, hi = lo + scan.step;
         Real x = lo;
-        if (e.BisectRoot(function, variable, lo, x, hi, scan.tolerance) == 0) {
+        if (Bisect(e, function, variable, lo, x, hi, scan.tolerance) == 0) {
             found = std::isinf(scan.crossingLimit) || SmallAt(e, function, variable, x, scan.crossingLimit);
         } else if (derivative && scan.touchingLimit >= 0 &&
-                   e.BisectRoot(slope, variable, lo, x, hi, scan.tolerance) == 0) {
+                   Bisect(e, slope, variable, lo, x, hi, scan.tolerance) == 0) {
             found = SmallAt(e, function, variable, x, scan.touchingLimit);
         }
         if (found) root = x;
@@ -42,11 +178,17 @@ bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int v
 
 bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
                  ExtremeScanState& state, Real& at) {
+    KeptProgram program;
+    return NextExtreme(e, derivative, variable, a, b, locked, tolerance, state, at, program);
+}
+
+bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
+                 ExtremeScanState& state, Real& at, KeptProgram& program) {
     const Real h = (b - a) * kScanStepFactor;
     const Real kept = e.GetParam(variable);
     std::int16_t& k = state.counter;
     std::int16_t& end = state.end;
-    EvalProgram slope(derivative);
+    EvalProgram& slope = program.For(derivative);
     bool found = false;
     int scanned = 0;
     // Every pass of the loop either scans a subinterval or moves the end state on, so three
@@ -64,7 +206,7 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
         if (!found && end == 0 && k < kScanSubintervals) {
             const Real lo = a + Real(k) * h;
             Real x = lo;
-            if (derivative && e.BisectRoot(slope, variable, lo, x, lo + h, tolerance) == 0) {
+            if (derivative && Bisect(e, slope, variable, lo, x, lo + h, tolerance) == 0) {
                 at = x;
                 found = true;
             }

@@ -2,17 +2,60 @@
 // The scans of the zeros, extremes and intersections tools: a range cut into 101 equal
 // subintervals, searched one subinterval after another from a counter that the tool keeps, so
 // that each search goes on to the right of the last answer and, past the right end, starts again
-// at the left end. Each subinterval is bracketed by the engine's bisection root finder with the
-// search's own tolerance (the window's bisection tolerance is neither read nor changed).
+// at the left end. Each subinterval is bracketed by the rule of the engine's bisection root
+// finder (FormulaEngine::BisectRoot, run here on the scan's programs without saving the parameter
+// at every subinterval) with the search's own tolerance (the window's bisection tolerance is
+// neither read nor changed).
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "formula/core/expr_node.h"
 
 namespace marlith {
 
+class EvalProgram;
 class FormulaEngine;
+struct NodeShape;
+
+// The flat program of one tree, kept from one search to the next while the tree is the one it
+// was laid out from: the same nodes at the same places with the same operators and constants
+// (what the layout reads). A tool that searches again and again, one click after another, thus
+// runs machine code from its second click on; a formula edited or compiled again since, even
+// into the same memory, gets a new program.
+class KeptProgram {
+public:
+    KeptProgram();
+    ~KeptProgram();
+    KeptProgram(const KeptProgram&) = delete;
+    KeptProgram& operator=(const KeptProgram&) = delete;
+    // The program of tree (null: a program that evaluates nothing), laid out again when needed.
+    EvalProgram& For(ExprNode* tree);
+
+private:
+    std::unique_ptr<EvalProgram> program_;
+    bool built_ = false;
+    std::vector<NodeShape> shape_;  // the tree's nodes as the program was laid out from them
+};
+
+// A tree that a search builds anew each time (a difference of two curves, its derivative), kept
+// from one search to the next so that its program can be kept too: a new tree that is the kept
+// one over again (the same operators, constants and links) hands every other field of its nodes
+// (values, branch memory) to the kept nodes and is freed; any other takes the kept one's place.
+class KeptTree {
+public:
+    ExprNode* Take(ExprTree fresh);
+
+private:
+    ExprTree tree_;
+};
+
+// The programs of a search: the function and its derivative.
+struct SearchPrograms {
+    KeptProgram function, slope;
+};
 
 // Subintervals of one scan and the counter's wrap.
 constexpr int kScanSubintervals = 101;
@@ -37,6 +80,9 @@ struct SubintervalScan {
 // accepts; `derivative` may be null. The variable keeps its value.
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
                       std::int16_t& counter, Real& root);
+// The same with the programs kept by the caller from one search to the next.
+bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
+                      std::int16_t& counter, Real& root, SearchPrograms& programs);
 
 // Where one curve's extremes scan stands: the subinterval counter (0..101) and, for a locked
 // interval, which end was shown last (-1 the left end, 0 scanning, 1 the right end).
@@ -51,5 +97,7 @@ struct ExtremeScanState {
 // when a whole round found nothing.
 bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
                  ExtremeScanState& state, Real& at);
+bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
+                 ExtremeScanState& state, Real& at, KeptProgram& program);
 
 }  // namespace marlith

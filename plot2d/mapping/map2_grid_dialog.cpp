@@ -6,6 +6,7 @@
 
 #include "base/text_helpers.h"
 #include "plot2d/mapping/map2_win.h"
+#include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -110,5 +111,11 @@ void TMapGridDlg::CmColour2() {
     owner_.PickElementColour(kGridElementRect1 + base_);
     colourPicked_ = true;
 }
+
+// The mapping grid dialog's commands, under the check of command numbers against the commands of every dialog.
+namespace command_ids_check {
+static_assert(Distinct(kDialog, Ids(kColour1, kColour2)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
 
 }  // namespace marlith

@@ -254,22 +254,40 @@ bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
     if (!ClipSegmentToItemZSlab(item, a, b, d)) return false;
     const Real h = Real(1) / steps;
     const Vec3 s(d.x * h, d.y * h, d.z * h);
-    auto sign = [&](const Vec3& p, int k) {
-        switch (kind) {
-            case kExplicitSign: return ExplicitSign(n, p);
-            case kImplicitSign: return ImplicitSign(n, p);
-            default: return CylindricalSign(n, p, k);
-        }
-    };
+    if (kind != kCylindricalSign) return GraphWalk(n, a, b, s, steps, kind == kExplicitSign);
     for (int k = 0; k < sheets; ++k) {
-        const int first = sign(b, k);
+        const int first = CylindricalSign(n, b, k);
         if (first == 0) continue;
         for (int i = 1; i <= steps; ++i) {
             const Vec3 p = i == steps ? a : Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z);
-            if (sign(p, k) * first < 0) return true;
+            if (CylindricalSign(n, p, k) * first < 0) return true;
         }
     }
     return false;
+}
+
+// The walk of ExplicitSign or ImplicitSign, the program fetched once and the letters set in place:
+// this loop is where the hidden-line drawing spends its time.
+bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ) {
+    EvalProgram& f = ProgramOf(n, explicitZ ? kSlotZ : kSlotImplicit);
+    if (!f.Tree()) return false;
+    auto& values = engine_.Params.values;
+    Complex& px = values[ParamIndexX];
+    Complex& py = values[ParamIndexY];
+    auto sign = [&](const Vec3& p) {
+        px = Complex(p.x);
+        py = Complex(p.y);
+        Real v = 0;
+        if (!f.RunAt(engine_, ParamIndexZ, p.z, v)) return 0;
+        const Real dz = explicitZ ? p.z - v : v;
+        if (!std::isfinite(dz) || std::fabs(dz) < kHiddenTolerance) return 0;
+        return dz > 0 ? 1 : -1;
+    };
+    const int first = sign(b);
+    if (first == 0) return false;
+    for (int i = 1; i < steps; ++i)
+        if (sign(Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z)) * first < 0) return true;
+    return sign(a) * first < 0;
 }
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {

@@ -121,6 +121,7 @@ private:
     // The item's tree in `slot` with X, Y and Z set to p.
     bool RunAtPoint(int n, int slot, const Vec3& p, Real& out);
     bool SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind);
+    bool GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ);
 
     FormulaEngine& engine_;
     const Inventory* items_;

@@ -552,4 +552,135 @@ constexpr auto kMapping = Ids(kCmMapNewXY, kCmMapNewZ, kCmMapNew, kCmMapGrid, kC
 static_assert(Distinct(Join(kPlotChain, kPlot2D), kMapping), "a mapping window command number is taken twice");
 }  // namespace command_ids_check
 
+// ---- dialogs and windows whose commands were kept beside their classes ----
+// The guess window (a 2D window).
+constexpr int kCmGuessNewGraph = 791;
+constexpr int kCmGuess = 404;
+constexpr int kCmGuessAnswer = 806;
+constexpr int kCmGuessTypes = 870;
+constexpr int kCmGuessSelectAll = 119;
+constexpr int kCmGuessReset = 871;
+// The 3D section dialog.
+constexpr int kCmSectionFirstBack = 738;
+constexpr int kCmSectionFirstCycle = 740;
+constexpr int kCmSectionSecondBack = 838;
+constexpr int kCmSectionSecondCycle = 840;
+constexpr int kCmSectionTangentPlane = 767;
+constexpr int kCmSectionTangentLines = 768;
+// The implicit regions dialog: its two modes.
+constexpr int kCentroidRadio = 251;
+constexpr int kShadeRadio = 252;
+// The many-points tool: its kinds of input.
+constexpr int kManyCartesianRadio = 253;
+constexpr int kManyPolarRadio = 254;
+constexpr int kManySphericalRadio = 255;
+constexpr int kManyIndexRadio = 256;  // "lista"
+constexpr int kManyPasteRadio = 257;  // "pegar"
+// The curve trace dialog: its check boxes.
+constexpr int kTraceAverageCheck = 271;
+constexpr int kTraceInstantCheck = 272;
+constexpr int kTraceThickCheck = 273;
+constexpr int kTraceFrenetCheck = 274;
+// The grid and view dialogs: "aplicar".
+constexpr int kGridApply = 91;
+constexpr int kViewApply = 1;
+// The family and web dialogs.
+constexpr int kWebColour = 208;
+constexpr int kDefine = 91;
+constexpr int kUndefine = 52;
+// The inventory dialog.
+constexpr int kInventoryEdit = 51;
+constexpr int kInventoryDelete = 52;
+constexpr int kInventoryDuplicate = 739;
+constexpr int kInventoryCopy = 95;
+constexpr int kInventoryTable = 757;
+constexpr int kInventoryFamily = 818;
+constexpr int kInventoryGraph = 736;
+constexpr int kInventoryEquation = 744;
+constexpr int kInventoryName = 793;
+constexpr int kInventoryDerive = 797;
+constexpr int kInventoryBox = 798;
+// The parameter dialogs.
+constexpr int kParamAutoReverse = 738;
+constexpr int kParamAutoCyclic = 740;
+constexpr int kParamSetLower = 804;
+constexpr int kParamSetUpper = 805;
+// The settings dialog.
+constexpr int kSettEditFont = 895;
+constexpr int kSettZeroVector = 732;
+constexpr int kSettClosedCurve = 733;
+constexpr int kSettFlatness = 763;
+// The intersections and shading dialogs: their check boxes.
+constexpr int kDegreesCheck = 271;  // intersections: "grados"
+constexpr int kShadeIntersectionCheck = 272;
+// The 2D integration dialogs.
+constexpr int kRiemPlusButton = 751;
+constexpr int kRiemMinusButton = 752;
+constexpr int kRiemIndefiniteButton = 760;
+constexpr int kRiemColourButton = 763;
+constexpr int kRiemFirstRuleBox = 271;  // 271..276 the rules, 277 the figure
+constexpr int kRiemOverlayBox = 277;
+constexpr int kAxisXButton = 714;
+constexpr int kAxisYButton = 715;
+constexpr int kShowArcButton = 779;
+constexpr int kShowSurfaceButton = 91;
+constexpr int kSectionFirstShape = 251;  // 251..256
+constexpr int kSectionShowButton = 91;
+constexpr int kSectionVolumeButton = 785;
+// The 3D double integral and stereogram dialogs.
+constexpr int kRiem3Value = 91;
+constexpr int kRdsDraw = 91;
+namespace command_ids_check {
+constexpr auto kGuess = Ids(kCmGuessNewGraph, kCmGuess, kCmGuessAnswer, kCmGuessTypes, kCmGuessSelectAll,
+                            kCmGuessReset);
+static_assert(Distinct(Join(kPlotChain, kPlot2D), kGuess),
+              "a dialog or window command number is taken twice");
+constexpr auto kSectionDialog = Ids(kCmSectionFirstBack, kCmSectionFirstCycle, kCmSectionSecondBack,
+                                    kCmSectionSecondCycle, kCmSectionTangentPlane, kCmSectionTangentLines);
+static_assert(Distinct(kDialog, kSectionDialog),
+              "a dialog or window command number is taken twice");
+constexpr auto kRegionModes = Ids(kCentroidRadio, kShadeRadio);
+static_assert(Distinct(Join(kDialog, kRegionDialog), kRegionModes),
+              "a dialog or window command number is taken twice");
+constexpr auto kManyPointsInput = Ids(kManyCartesianRadio, kManyPolarRadio, kManySphericalRadio,
+                                      kManyIndexRadio, kManyPasteRadio);
+static_assert(Distinct(Join(kDialog, kPointToolDialog), kManyPointsInput),
+              "a dialog or window command number is taken twice");
+constexpr auto kTraceChecks = Ids(kTraceAverageCheck, kTraceInstantCheck, kTraceThickCheck,
+                                  kTraceFrenetCheck);
+static_assert(Distinct(Join(kDialog, kTraceDialog), kTraceChecks),
+              "a dialog or window command number is taken twice");
+constexpr auto kGridApplies = Ids(kGridApply, kViewApply);
+static_assert(Distinct(kDialog, kGridApplies),
+              "a dialog or window command number is taken twice");
+constexpr auto kFamilyDialogs = Ids(kWebColour, kDefine, kUndefine);
+static_assert(Distinct(kDialog, kFamilyDialogs),
+              "a dialog or window command number is taken twice");
+constexpr auto kInventoryDialog = Ids(kInventoryEdit, kInventoryDelete, kInventoryDuplicate, kInventoryCopy,
+                                      kInventoryTable, kInventoryFamily, kInventoryGraph, kInventoryEquation,
+                                      kInventoryName, kInventoryDerive, kInventoryBox);
+static_assert(Distinct(kDialog, kInventoryDialog),
+              "a dialog or window command number is taken twice");
+constexpr auto kParamDialog = Ids(kParamAutoReverse, kParamAutoCyclic, kParamSetLower, kParamSetUpper);
+static_assert(Distinct(kDialog, kParamDialog),
+              "a dialog or window command number is taken twice");
+constexpr auto kSettingsDialog = Ids(kSettEditFont, kSettZeroVector, kSettClosedCurve, kSettFlatness);
+static_assert(Distinct(kDialog, kSettingsDialog),
+              "a dialog or window command number is taken twice");
+constexpr auto kSearchChecks = Ids(kDegreesCheck, kShadeIntersectionCheck);
+static_assert(Distinct(kDialog, kSearchChecks),
+              "a dialog or window command number is taken twice");
+static_assert(Distinct(kDialog, Ids(kRiem3Value)) &&
+                  Distinct(kDialog, Ids(kRdsDraw)),
+              "a dialog or window command number is taken twice");
+constexpr auto kRiemannDialog = Ids(kRiemPlusButton, kRiemMinusButton, kRiemIndefiniteButton,
+                                    kRiemColourButton, kRiemFirstRuleBox, kRiemOverlayBox);
+constexpr auto kRevolutionDialogs = Ids(kAxisXButton, kAxisYButton, kShowArcButton, kSectionFirstShape,
+                                        kSectionVolumeButton);
+static_assert(Distinct(kDialog, kRiemannDialog) && Distinct(kDialog, kRevolutionDialogs) &&
+                  Distinct(kDialog, Ids(kShowSurfaceButton)) &&
+                  Distinct(kDialog, Ids(kSectionShowButton)),
+              "a dialog command number is taken twice");
+}  // namespace command_ids_check
+
 }  // namespace marlith

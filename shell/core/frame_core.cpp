@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/core/frame_core.h"
 
 #include <cctype>
@@ -96,13 +97,13 @@ FrameOpenKind OpenKindForName(const std::string& fileName) {
 }
 
 std::string AboutCaption(const std::function<std::string(int)>& loadString) {
-    return loadString(298) + " [v 1." + "55" + "]";
+    return loadString(kStringAbout) + " [v 1." + "55" + "]";
 }
 
 std::string AboutText(const std::function<std::string(int)>& loadString) {
     const std::string crlf = "\r\n";
-    std::string t = crlf + loadString(300);
-    t += crlf + loadString(1440) + " 13 " + loadString(1449) + " 2012" + crlf + crlf;
+    std::string t = crlf + loadString(kStringSystems);
+    t += crlf + loadString(kStringCompiledVersion) + " 13 " + loadString(kStringSeptember) + " 2012" + crlf + crlf;
     for (int id = 301; id <= 308; ++id) {
         t += loadString(id) + crlf;
         if (id == 303 || id == 307) t += crlf;
@@ -114,7 +115,7 @@ std::string AboutText(const std::function<std::string(int)>& loadString) {
         if (s.empty() || id > 398) break;
         t += s + crlf;
     }
-    t += crlf + loadString(309);
+    t += crlf + loadString(kStringThanks);
     return t;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "resources/core/message_ids.h"
+
 namespace marlith {
 
 // Results of message boxes, questions and entry dialogs.
@@ -18,18 +20,6 @@ constexpr int kResultNo = 7;
 constexpr int kInputInRange = 0;
 constexpr int kInputOutOfRange = 17;
 constexpr int kInputCancelled = -12;
-// Message 6 "datos inconsistentes": data that cannot be what it claims to be.
-constexpr int kInconsistentData = 6;
-// Messages shown by ShowError (string 400 + code).
-constexpr int kMsgNotUnderstood = 1;     // "no entiendo"
-constexpr int kMsgNotFound = 2;          // "no se encontró"
-constexpr int kMsgNothingToDo = 9;       // "nada que hacer"
-constexpr int kMsgCannotSaveFile = 12;   // "no se puede guardar el archivo"
-constexpr int kMsgSelectSomething = 15;  // "seleccione algo"
-constexpr int kMsgOutOfLimits = 17;      // "fuera de límites"
-constexpr int kMsgMismatch = 30;         // "no concuerda"
-// Message 31: a save put the new file in place, but its folder could not be flushed to the disk.
-constexpr int kMsgSavedFolderNotSynced = 31;
 
 // PollKey's answer for an accelerator key: the code of 'S', so every loop stops on it.
 constexpr int kPollStop = 83;

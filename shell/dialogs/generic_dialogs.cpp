@@ -1,3 +1,4 @@
+#include "resources/core/string_ids.h"
 #include "shell/dialogs/generic_dialogs.h"
 
 #include <algorithm>
@@ -195,8 +196,8 @@ void TGetPDlg::SetupWindow() {
         SetItemText(231, "z =");
     }
     SetCaption(caption_);
-    SetItemText(1, res::LoadString(42));
-    SetItemText(2, res::LoadString(43));
+    SetItemText(1, res::LoadString(kStringOk));
+    SetItemText(2, res::LoadString(kStringCancel));
 }
 
 bool TGetPDlg::CanClose() {

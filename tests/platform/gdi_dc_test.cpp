@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
@@ -455,6 +456,58 @@ TEST(GdiDc, RecordingSinkSeesEveryOperationInOrder) {
                                "Text 3 4 \u03b1\u03b2", "FillRect 0 0 5 5 null", "SaveDC", "RestoreDC -1"}));
     EXPECT_EQ(rec.LinesOf("LineTo").size(), 1u);
     EXPECT_EQ(bmp.Pixel(15, 2), kRed);  // the DC drew as well
+}
+
+// SetPixel writes exactly the pixel the painter's own one-pixel fill writes, in the order of the
+// drawing around it, under every state of the context: a raster operation (ignored), clipping,
+// a point off the bitmap, a borrowed painter.
+TEST(GdiDc, SetPixelWritesWhatAOnePixelFillWritesInDrawingOrder) {
+    constexpr TColor kBlue(0, 0, 255), kGreen(0, 160, 0), kOdd(7, 200, 91);
+    const auto draw = [&](TDC& dc, const std::function<void(int, int, TColor)>& pixel) {
+        dc.FillRect(TRect(0, 0, 20, 20), TBrush(kBlue));
+        pixel(3, 3, kRed);
+        pixel(4, 4, kOdd);
+        dc.FillRect(TRect(4, 0, 5, 20), TBrush(kGreen));  // over (4, 4)
+        dc.SetRop(TRop::Xor);
+        pixel(6, 2, kOdd);
+        dc.SetRop(TRop::Copy);
+        pixel(-1, 3, kRed);
+        pixel(20, 19, kRed);
+        pixel(19, 19, kRed);
+        dc.SetClipRect(TRect(10, 10, 15, 15));
+        pixel(12, 12, kRed);
+        pixel(8, 8, kRed);  // clipped away
+        pixel(15, 15, kRed);
+    };
+    for (const bool borrowed : {false, true}) {
+        TMemoryBitmap ours(20, 20), reference(20, 20);
+        QImage outside(20, 20, QImage::Format_RGB32);
+        std::unique_ptr<QPainter> painter;
+        std::unique_ptr<TDC> dc;
+        if (borrowed) {
+            painter = std::make_unique<QPainter>(&outside);
+            dc = std::make_unique<TDC>(painter.get());
+        } else {
+            dc = std::make_unique<TDC>(ours);
+        }
+        draw(*dc, [&](int x, int y, TColor c) { EXPECT_EQ(c, dc->SetPixel(x, y, c)); });
+        dc.reset();
+        painter.reset();
+        TDC plain(reference);
+        draw(plain, [&](int x, int y, TColor c) {
+            // The one-pixel fill, through the context's own path for a filled box.
+            plain.SetRop(TRop::Copy);
+            plain.FillRect(TRect(x, y, x + 1, y + 1), TBrush(c));
+        });
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const TColor got = borrowed ? FromQRgb(outside.pixel(x, y)) : ours.Pixel(x, y);
+                ASSERT_EQ(reference.Pixel(x, y), got) << x << "," << y << (borrowed ? " borrowed" : "");
+            }
+        EXPECT_EQ(kRed, reference.Pixel(3, 3));
+        EXPECT_EQ(kGreen, reference.Pixel(4, 4));
+        EXPECT_EQ(kBlue, reference.Pixel(8, 8));
+    }
 }
 
 TEST(GdiDc, BorrowedPainterGetsItsStateBack) {

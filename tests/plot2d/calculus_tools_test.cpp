@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "plot2d/calculus_dialogs.h"
+#include "formula/core/eval_program.h"
 #include "base/random.h"
 #include "resources/core/resources.h"
 #include "tests/analysis/implicit_curve_support.h"
@@ -173,6 +174,39 @@ TEST_F(CalculusTools, WindowBisectionToleranceIsKeptByEveryTool) {
         EXPECT_EQ(1e-7L, w.engine.BisectTolerance) << command;
         EXPECT_EQ(before, root()) << command;
     }
+}
+
+// The tools lay out their formulas once over their clicks, and follow a formula edited since,
+// whose new trees may lie where the old ones were.
+TEST_F(CalculusTools, ToolsKeepTheirProgramsUntilTheCurveChanges) {
+    const int n = Explicit("x-1");
+    const int line = Explicit("0.5");
+    TZeroDlg& z = Zeros();
+    z.SetSelIndex(kFirstEntryCombo, z.FirstListPosition(n));
+    z.CbnSelEntry();
+    TExtrDlg& e = Extremes();
+    TInterCCDlg& d = Inter();
+    Choose(d, n, line);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(1.5, d.X(), 1e-12L);
+    const std::int64_t before = EvalProgram::Layouts();
+    for (int click = 0; click < 3; ++click) {
+        z.PressButton(kCmToolNext);
+        e.PressButton(kCmToolNext);
+        d.PressButton(kCmToolNext);
+    }
+    EXPECT_EQ(0, EvalProgram::Layouts() - before);
+    ASSERT_TRUE(z.Found());
+    EXPECT_NEAR(1, z.Zero(), 1e-12L);
+
+    w.Item(n).Texts[1] = "x-2";
+    w.CompileItem(n);
+    z.PressButton(kCmToolNext);
+    ASSERT_TRUE(z.Found());
+    EXPECT_NEAR(2, z.Zero(), 1e-12L);
+    d.PressButton(kCmToolNext);
+    ASSERT_EQ(1, d.State());
+    EXPECT_NEAR(2.5, d.X(), 1e-12L);
 }
 
 // ---- extremes ----

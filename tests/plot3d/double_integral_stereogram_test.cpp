@@ -28,6 +28,12 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 
+// Qt last: its keyword macros clash with names of the headers above.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
 namespace marlith {
 namespace {
 
@@ -252,6 +258,63 @@ TEST(DoubleIntegralDialog, EachModeIsItsOwnDialogWithItsCaptionLettersAndRoutine
     f.w().InventoryChanged(true);
     EXPECT_EQ(f.w().FormatValue(0), xy.GetItemText(kRiem3FirstLow));
     EXPECT_EQ("7", xy.GetItemText(kRiem3FirstCount));
+}
+
+// The program's own key poll; at the first poll it notes whether the 3D window has the keyboard
+// focus, and the user types S wherever the focus is.
+class TFocusWatch : public TLoopEnvironment {
+public:
+    explicit TFocusWatch(TWindow& window) : window_(window) {}
+    int PollKey(TPlotWin& w) override {
+        const int key = TLoopEnvironment::PollKey(w);  // the window system's events taken
+        if (polls++ == 0) {
+            windowHadFocus = window_.HasFocus();
+            if (typeS)
+                if (QWidget* target = QApplication::focusWidget())
+                    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"));
+        }
+        return key;
+    }
+    bool typeS = true;
+    int polls = 0;
+    bool windowHadFocus = false;
+
+private:
+    TWindow& window_;
+};
+
+// "valor =" clicked in the dialog hands the keyboard to the 3D window while the sums run, so S
+// typed then stops them: no value, no record; untouched, the next click computes and keeps.
+TEST(DoubleIntegralDialog, TheWindowHasTheKeysWhileItComputesAndSStopsIt) {
+    Fixture f;
+    const int n = f.w().Explicit("x*y");
+    TRiem3Dlg& d = f.Integral(kCmIntegrateXY, kRiem3Integral);
+    TFocusWatch watch(f.w());
+    f.w().SetLoopEnvironment(&watch);
+    const std::string caption = f.w().GetCaption();
+    // The user is in the dialog: its window active, the cursor in its first edit.
+    d.SetForeground();
+    auto* edit = d.Widget()->findChild<QLineEdit*>();
+    ASSERT_NE(nullptr, edit);
+    edit->setFocus();
+    ProcessPendingEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    ASSERT_FALSE(f.w().HasFocus());
+
+    d.PressButton(kRiem3Value);
+    ASSERT_GT(watch.polls, 0);
+    EXPECT_TRUE(watch.windowHadFocus);
+    EXPECT_LT(watch.polls, 10000) << "stopped soon, not after all 100 x 100 divisions";
+    EXPECT_EQ("", d.GetItemText(kRiem3Result));
+    EXPECT_EQ(0, f.Records(n, kDoubleIntegralRecord));
+    EXPECT_EQ(caption, f.w().GetCaption());
+
+    watch.typeS = false;
+    watch.polls = 0;
+    d.PressButton(kRiem3Value);
+    EXPECT_NE("", d.GetItemText(kRiem3Result));
+    EXPECT_EQ(1, f.Records(n, kDoubleIntegralRecord));
+    f.w().SetLoopEnvironment(&f.keys);
 }
 
 TEST(DoubleIntegralDialog, ADialogWithoutItemsOfItsKindsIsClosed) {

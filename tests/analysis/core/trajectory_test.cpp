@@ -53,6 +53,79 @@ TEST_F(Trajectory, TheCircleIsFollowedToSecondOrder) {
     }
 }
 
+// Every drawn point of a run is the point of plain Heun steps written out here on the tree
+// evaluator, to the last bit: letters alone, constant components, compiled formulas, time and
+// arc-length steps, forward and backward, the last step cut to land on the end time.
+TEST_F(Trajectory, EveryDrawnPointIsThePlainHeunStepToTheLastBit) {
+    struct Case {
+        const char* name;
+        int dimension;
+        const char* f[3];
+        bool arcLength;
+        Vec3 start;
+        Real end;
+    } kCases[] = {
+        {"Van der Pol", 2, {"y", "(1-x^2)y-x", ""}, false, {2, 0, 0}, 3.3L},
+        {"Van der Pol backward", 2, {"y", "(1-x^2)y-x", ""}, false, {2, 0, 0}, -2.1L},
+        {"spiral, arc length", 2, {"-y-x/10", "x-y/10", ""}, true, {1, 0, 0}, 3.1L},
+        {"Lorenz, arc length", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, {1, 1, 1}, 0.35L},
+        {"helix", 3, {"-y", "x", "0.5"}, false, {1, 0, 0}, 2.9L},
+    };
+    win.StopOnReversal = false;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1]);
+        item.Flag53 = c.arcLength;
+        item.BoxMin = canvas.boxMin = Vec3(-1e6L, -1e6L, -1e6L);
+        item.BoxMax = canvas.boxMax = Vec3(1e6L, 1e6L, 1e6L);
+        InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
+        canvas.calls.clear();
+        ASSERT_EQ(0, Integrate(r));
+        const auto drawn = canvas.Of("T");
+
+        auto& v = engine.Params.values;
+        auto field = [&](const Vec3& p) {
+            v[ParamIndexX].re = p.x;
+            v[ParamIndexY].re = p.y;
+            v[ParamIndexZ].re = p.z;
+            Real out[3] = {0, 0, 0};
+            for (std::size_t k = 0; k < std::size_t(c.dimension); ++k) {
+                EXPECT_TRUE(engine.Evaluate(item.Trees[k].get()));
+                out[k] = item.Trees[k]->value.re;
+            }
+            return Vec3(out[0], out[1], out[2]);
+        };
+        Real h = win.BaseStep, t = 0;
+        if (c.end < 0) h = -h;
+        Vec3 p = c.start;
+        std::size_t n = 0;
+        for (bool cut = false; !cut; ++n) {
+            const Vec3 v1 = field(p);
+            const Real s1 = std::sqrt(v1.x * v1.x + v1.y * v1.y + v1.z * v1.z);
+            Real dt = c.arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
+            Real next = t + dt;
+            cut = h > 0 ? next > c.end : next < c.end;
+            if (cut) {
+                dt *= (c.end - t) / dt;
+                next = c.end;
+            }
+            t = next;
+            const Vec3 v2 = field(Vec3(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z));
+            p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
+            p.y = p.y + (dt * v1.y + dt * v2.y) / 2;
+            p.z = p.z + (dt * v1.z + dt * v2.z) / 2;
+            ASSERT_LT(n, drawn.size());
+            ASSERT_EQ(p.x, drawn[n].q.x) << n;
+            ASSERT_EQ(p.y, drawn[n].q.y) << n;
+            ASSERT_EQ(p.z, drawn[n].q.z) << n;
+            ASSERT_EQ(t, drawn[n].t) << n;
+        }
+        EXPECT_EQ(n, drawn.size());
+        EXPECT_GT(n, 100u);
+        EXPECT_EQ(c.end, r.End);
+    }
+}
+
 TEST_F(Trajectory, StrongFieldsTakeShorterTimeSteps) {
     // dt = h / (|v| + 1): a field of length 9 moves the point by 0.9 h per step.
     Field("9", "0");

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "base/random.h"
 #include "document/core/numeric_integrals.h"
+#include "formula/core/eval_program.h"
 #include "tests/document/core/compiled_items.h"
 #include "tests/formula/core/formula_test_util.h"
 #include "tests/support/core/long_double_expect.h"
@@ -219,6 +221,74 @@ TEST(Simpson, SReturnsThePartialSum) {
                   DoubleIntegral(w.e, loop, f.get(), kVariableX, kVariableY, {{4, 0, 1}, {10, 0, 10}}, out));
         EXPECT_LD_NEAR(kept, out, 1e-17L) << at;
         EXPECT_EQ(at, stop.calls);
+    }
+}
+
+// The nested rule step by step as written out: every sample the whole integrand, the outer
+// variable set before each inner pass. The double integrals must give exactly this, bit for bit,
+// however they organise the work.
+int PlainNestedSimpson(FormulaEngine& e, ExprNode* f, int inner, int outer, const SimpsonGrid& g, Real& out) {
+    EvalProgram p(f);
+    const auto simpson = [&](const SimpsonRange& r, auto&& at, Real& value) {
+        const Real h = (r.To - r.From) / r.Count;
+        Real x0 = r.From, f0 = 0, sum = 0;
+        if (!at(x0, f0)) return false;
+        for (std::int32_t i = 1; i <= r.Count; ++i) {
+            const Real xm = x0 + h * Real(0.5), x1 = i == r.Count ? r.To : x0 + h;
+            Real fm = 0, f1 = 0;
+            if (!at(xm, fm) || !at(x1, f1)) return false;
+            sum += f0 + 4 * fm + f1;
+            x0 = x1;
+            f0 = f1;
+        }
+        value = sum * h / 6;
+        return true;
+    };
+    const auto innerPass = [&](Real w, Real& value) {
+        e.SetParam(outer, w);
+        return simpson(g.Inner, [&](Real x, Real& v) { return p.RunAt(e, inner, x, v); }, value);
+    };
+    return simpson(g.Outer, innerPass, out) ? 0 : kIntegralUndefined;
+}
+
+TEST(Simpson, PartsFixedAlongTheInnerVariableGiveTheSameBitsAndLeaveTheLettersAsTheyWere) {
+    const struct {
+        const char* f;
+        int inner, outer;
+        SimpsonGrid grid;
+        bool defined;
+    } cases[] = {
+        {"r r cos(t)+1", kVariableR, kVariableT, {{7, 0, 2}, {9, 0, 2 * kPi}}, true},
+        {"sin(x) exp(-y y) + sqrt(y+2) ln(y+3) x - cos(y)^3", kVariableX, kVariableY, {{5, -1, 2}, {6, -1.5L, 1}}, true},
+        {"a exp(sinh(y) x) - tanh(2 y + a) arctan(y) x", kVariableX, kVariableY, {{4, 0, 1}, {5, -2, 2}}, true},
+        {"cos(sin(t) + u) + sqrt(t)", kVariableU, kVariableT, {{3, 0, 1}, {4, 0, 1}}, true},
+        // a fixed part without a value on part of the outer range
+        {"x + ln(y)", kVariableX, kVariableY, {{3, 0, 1}, {4, -1, 1}}, false},
+        // tiny and huge values of the fixed parts
+        {"x exp(y) + cos(y) x x", kVariableX, kVariableY, {{3, 0, 1}, {4, -700, 700}}, true},
+        // operations with branch memory: worked out whole
+        {"x/(cos(y)+2) + floor(y)", kVariableX, kVariableY, {{3, 0, 1}, {4, 0, 3}}, true},
+    };
+    for (const auto& c : cases) {
+        Engine w;
+        w.e.SetParam(1, 0.75L);  // A
+        for (int k = 2; k < 27; ++k) w.e.SetParam(k, Real(k) / 8);
+        ExprTree f = CompileTree(w.e, c.f);
+        Real expected = -1, got = -2;
+        const int plain = PlainNestedSimpson(w.e, f.get(), c.inner, c.outer, c.grid, expected);
+        const auto lettersBefore = w.e.Params.values;
+        LoopControl loop = FreeLoop();
+        const int code = DoubleIntegral(w.e, loop, f.get(), c.inner, c.outer, c.grid, got);
+        EXPECT_EQ(c.defined ? 0 : kIntegralUndefined, plain) << c.f;
+        EXPECT_EQ(plain, code) << c.f;
+        if (plain == 0) {
+            EXPECT_EQ(0, std::memcmp(&expected, &got, 10)) << c.f << " " << double(expected) << " " << double(got);
+        }
+        for (int k = 0; k < 27; ++k) {
+            if (k == c.inner || k == c.outer) continue;
+            EXPECT_EQ(0, std::memcmp(&lettersBefore[std::size_t(k)], &w.e.Params.values[std::size_t(k)], sizeof(Complex)))
+                << c.f << " letter " << k;
+        }
     }
 }
 

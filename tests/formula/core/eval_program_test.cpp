@@ -549,7 +549,7 @@ namespace marlith {
 namespace {
 
 // A program run often enough for one parameter runs as machine code where the build has it; a
-// copy starts without, and a program whose steps would all call out keeps its steps.
+// copy starts without.
 TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
     NativeAfter way(8);
     Engine w;
@@ -572,10 +572,59 @@ TEST(EvalProgram, OftenRunProgramsRunAsMachineCode) {
     EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
     EXPECT_EQ(11, v);
 
+    // A program of one routine gets code that calls the routine itself.
     ExprTree f = marlith::test::CompileTree(w.e, "erf(x)");
     EvalProgram q(f.get());
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, i / 4.0L, v));
-    EXPECT_FALSE(q.RunsNative());
+    EXPECT_EQ(EvalProgram::NativeAvailable(), q.RunsNative());
+    Real direct = 0;
+    ASSERT_TRUE(w.e.EvalErf(0.5L, direct));
+    ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, 0.5L, v));
+    EXPECT_TRUE(SameBytes(direct, v));
+}
+
+// A formula of two letters sampled in x and y in turn (a surface's rows and columns, a map of the
+// plane) runs as machine code after as many runs as one of one letter, with the tree's values; a
+// program laid out anew from an equal tree (a search or an integral lays out its formula for
+// every scan) takes the code made before at its first run.
+TEST(EvalProgram, TwoLetterAndLaidOutAgainProgramsRunAsMachineCode) {
+    NativeAfter way(8);
+    Engine w;
+    Engine tw;
+    for (const char* text : {"x*x-y*y*3", "sin(x)*cos(y)+x/y"}) {
+        ExprTree t = marlith::test::CompileTree(w.e, text);
+        ExprTree tree(ExprClone(t.get()));
+        EvalProgram p(t.get());
+        for (int i = 0; i < 12; ++i) {
+            const Real x = 0.25L * i - 1, y = 0.5L + i / 7.0L;
+            Real v = 0, u = 0;
+            const int letter = i % 2 == 0 ? ParamIndexX : ParamIndexY;
+            const Real at = letter == ParamIndexX ? x : y;
+            w.e.SetParam(ParamIndexX, x);
+            w.e.SetParam(ParamIndexY, y);
+            tw.e.SetParam(ParamIndexX, x);
+            tw.e.SetParam(ParamIndexY, y);
+            ASSERT_TRUE(p.RunAt(w.e, letter, at, v)) << text;
+            ASSERT_TRUE(tw.e.EvaluateAt(tree.get(), letter, at, u)) << text;
+            EXPECT_TRUE(SameBytes(u, v)) << text << " at " << i << ": " << Show(u) << " vs " << Show(v);
+        }
+        EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative()) << text;
+    }
+    ExprTree t = marlith::test::CompileTree(w.e, "x^3-2x^2+x/7");
+    EvalProgram p(t.get());
+    Real v = 0;
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(p.RunAt(w.e, ParamIndexX, i, v));
+    ASSERT_EQ(EvalProgram::NativeAvailable(), p.RunsNative());
+    ExprTree again = marlith::test::CompileTree(w.e, "x^3-2x^2+x/7");
+    EvalProgram q(again.get());
+    ASSERT_TRUE(q.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_EQ(EvalProgram::NativeAvailable(), q.RunsNative());
+    EXPECT_EQ(27 - 18 + 3 / 7.0L, v);
+    // A formula never run before waits for its runs.
+    ExprTree other = marlith::test::CompileTree(w.e, "x^3-2x^2+x/9");
+    EvalProgram r(other.get());
+    ASSERT_TRUE(r.RunAt(w.e, ParamIndexX, 3, v));
+    EXPECT_FALSE(r.RunsNative());
 }
 
 // Machine code leaves out the guards that the ranges of the sampled value, the parameters and
@@ -597,7 +646,10 @@ TEST(EvalProgram, MachineCodeMatchesAtTheEdgesOfItsRanges) {
           "a*x^5/(b*x*x+c)", "abs(x*a)*b", "max(x*x,a)*min(x,b)*x", "joinx(x*a|0,x*x*b)", "floor(x*a)*b",
           "sqrt(x*x*a)*x", "(a-x)*(b-x)/(c-x)", "x^9*a^9-(x*a)^9", "3x^5-4x^4+x^3-7x+2", "(x*a-b)*(x*b-c)*(x*c-a)",
           "x^64*x^64*x^64", "x^8*x^8",
-          "(x*a)^8*(x*b)^8", "x^60*x^60/x^40", "sqrt(a-x)*b", "joinx(a|0,x*b)"}) {
+          "(x*a)^8*(x*b)^8", "x^60*x^60/x^40", "sqrt(a-x)*b", "joinx(a|0,x*b)",
+          // routines the code calls itself, with the operands it loaded and the letters it read
+          "exp(x*a)*b", "ln(x*a)+b", "tanh(x)*a", "sin(x*a)+cos(x*b)", "arctan(x/a)*b", "a^x", "e^x*b",
+          "erf(x)*a", "gamma(x)+a", "sin(x)*cos(x)*a", "tan(x)*a", "frac(x*a)+sinh(b)", "mod(x,a)*b"}) {
         Pair p(text);
         if (!p.program.IsFlat()) {
             report += std::string(text) + ": no program\n";

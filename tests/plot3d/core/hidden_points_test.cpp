@@ -249,6 +249,71 @@ TEST_F(HiddenPoints, SignWalkTakesItsLastSampleAtTheFarEnd) {
     }
 }
 
+// The walk over graph surfaces, point by point against the same walk spelled out with the
+// public sign functions: clip to the domain and the z slab, then a change of sign between the
+// near end and any of the steps up to the observer's end. Scenes with surfaces that fail over
+// part of their domain, an implicit surface, and 1, 2 and 12 steps.
+TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
+    const auto reference = [&](int n, const Vec3& q, bool isExplicit) {
+        const PlotItem& item = inventory.Items[std::size_t(n)];
+        Vec3 a, b, d;
+        if (!ClipSightLine(item, view.Observer, q, a, b, false) || !ClipSegmentToItemZSlab(item, a, b, d))
+            return false;
+        const int steps = tests.Settings.SightSteps;
+        const auto sign = [&](const Vec3& p) { return isExplicit ? tests.ExplicitSign(n, p) : tests.ImplicitSign(n, p); };
+        const int first = sign(b);
+        const Real h = Real(1) / steps;
+        for (int i = 1; first != 0 && i <= steps; ++i) {
+            const Vec3 p = i == steps ? a : Vec3(b.x + i * (d.x * h), b.y + i * (d.y * h), b.z + i * (d.z * h));
+            if (sign(p) * first < 0) return true;
+        }
+        return false;
+    };
+    struct Scene {
+        int type;
+        const char* text;
+    } scenes[] = {
+        {kItemExplicitSurface, "sin(xx+yy)/(xx+yy+0.0001)"},
+        {kItemExplicitSurface, "sqrt(x+y)"},         // fails over half the domain
+        {kItemExplicitSurface, "ln(1-xx)"},          // fails along the rim
+        {kItemImplicitSurface, "xx+yy+zz-0.8"},
+    };
+    for (const Scene& sc : scenes) {
+        inventory.LastIndex = -1;
+        const bool isExplicit = sc.type == kItemExplicitSurface;
+        int n = 0;
+        if (isExplicit) {
+            n = Surface(sc.type, {"", "", sc.text}, -1, 1, -1, 1, 12, 12);
+        } else {
+            PlotItem& it = Add(sc.type);
+            n = Last();
+            ASSERT_EQ(0, CompileDocumentText(engine, sc.text, it.Trees[3]));
+            it.BoxMin = Vec3(-1, -1, -1);
+            it.BoxMax = Vec3(1, 1, 1);
+        }
+        See({3, 4, 2.5L}, {-1, -1, -1}, {1, 1, 1});
+        for (int steps : {1, 2, 12}) {
+            SCOPED_TRACE(std::string(sc.text) + ", steps " + std::to_string(steps));
+            tests.Settings.SightSteps = steps;
+            int hidden = 0, agreed = 0, total = 0;
+            for (int i = 0; i <= 10; ++i)
+                for (int j = 0; j <= 10; ++j)
+                    for (int k = 0; k <= 4; ++k) {
+                        const Vec3 q(-1 + 0.2L * i, -1 + 0.2L * j, -0.9L + 0.45L * k);
+                        const bool want = reference(n, q, isExplicit);
+                        const bool got = isExplicit ? tests.HiddenByExplicit(n, q) : tests.HiddenByImplicit(n, q);
+                        hidden += got;
+                        agreed += got == want;
+                        ++total;
+                    }
+            EXPECT_EQ(total, agreed);
+            // Both outcomes occur, so the walk is exercised on either side.
+            EXPECT_GT(hidden, 0);
+            EXPECT_LT(hidden, total);
+        }
+    }
+}
+
 TEST_F(HiddenPoints, HelicoidHidesByBothSheets) {
     const int h = Surface(kItemCylindrical, {"", "", "t/4"}, 0, 1, 0, 4 * Pi, 8, 72);
     inventory.Items[std::size_t(h)].SubKind = 1;

@@ -41,13 +41,15 @@ endfunction()
 # Libraries compile as unity builds (a few large translation units instead of many small ones,
 # so the window system's and the standard library's headers are read a few times, not once per
 # file): names at file scope must differ across the files of one folder.
-set(MARLITH_UNITY_FOLDERS base resources platform shell canvas formula)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_skips.cmake)
+set(MARLITH_UNITY_FOLDERS base resources platform shell canvas formula document analysis plot2d plot3d)
 function(marlith_library target kind root sources deps)
   if(sources)
     add_library(${target} STATIC ${sources})
     string(REGEX REPLACE "^marlith_([a-z0-9]+).*" "\\1" folder ${target})
     if(folder IN_LIST MARLITH_UNITY_FOLDERS)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+      marlith_unity_skips(${target})
     endif()
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${deps})
@@ -86,6 +88,10 @@ endfunction()
 # the optimiser is about a quarter of their compile time. The code under test keeps its flags.
 function(marlith_test_flags target)
   target_compile_options(${target} PRIVATE -O0)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  # a fixture in a file's anonymous namespace is that file's own, also inside a unity source
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  marlith_unity_skips(${target})
 endfunction()
 
 # Tests of folder X: tests/X/core/*.cpp -> test_X_core (plain GoogleTest main, core libraries only),

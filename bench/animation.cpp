@@ -30,6 +30,7 @@
 #include "bench/agreement.h"
 #include "bench/hand_frames.h"
 #include "bench/lowest_times.h"
+#include "bench/shown_window.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "document/loop_environment.h"
@@ -146,16 +147,7 @@ struct Bench {
     TMemoryBitmap hand{kWidth, kHeight};
 
     Bench() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(kWidth, kHeight));
-        ProcessPendingEvents();
-        w.MeasureDrawingArea();
-        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
-            std::fprintf(stderr, "the drawing area is %d x %d, not %d x %d\n", w.areaWidth, w.areaHeight, kWidth, kHeight);
-            std::exit(1);
-        }
-        w.SetViewCentreWidth(0, 0, 8);
+        bench::ShowAtSize(w, kWidth, kHeight);
         w.RecomputeView();
         w.SetLoopEnvironment(&loop);
         w.UpdateWindow();
@@ -165,14 +157,8 @@ struct Bench {
 std::unique_ptr<Bench> theBench;
 
 // The plane window of the program with the trigonometric family as one item.
-class TFamilyItemWin : public TPlot2Win {
+class TFamilyItemWin : public bench::TBenchPlaneWin {
 public:
-    TFamilyItemWin() : TPlot2Win(nullptr, "bench.kx2") {
-        loadSettings = false;
-        saveSettings = false;
-        SetAutoDelete(false);
-    }
-    bool CanClose() override { return true; }
     TCountedFrames loop;
 };
 
@@ -180,16 +166,7 @@ struct WindowBench {
     TFamilyItemWin w;
 
     WindowBench() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(kWidth, kHeight));
-        ProcessPendingEvents();
-        w.MeasureDrawingArea();
-        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
-            std::fprintf(stderr, "the program's drawing area is %d x %d\n", w.areaWidth, w.areaHeight);
-            std::exit(1);
-        }
-        w.SetViewCentreWidth(0, 0, 8);
+        bench::ShowAtSize(w, kWidth, kHeight);
         w.RecomputeView();
         w.SetLoopEnvironment(&w.loop);
         w.SetParam(kAnimated, 0);

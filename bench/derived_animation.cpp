@@ -17,6 +17,7 @@
 #include "bench/agreement.h"
 #include "bench/hand_frames.h"
 #include "bench/lowest_times.h"
+#include "bench/shown_window.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "document/loop_environment.h"
@@ -92,16 +93,7 @@ struct Bench {
 
     Bench() {
         for (TBenchWin& x : w) {
-            x.Create();
-            x.Show();
-            x.SetClientSize(TSize(kWidth, kHeight));
-            ProcessPendingEvents();
-            x.MeasureDrawingArea();
-            if (x.areaWidth != kWidth || x.areaHeight != kHeight) {
-                std::fprintf(stderr, "the drawing area is %d x %d\n", x.areaWidth, x.areaHeight);
-                std::exit(1);
-            }
-            x.SetViewCentreWidth(0, 0, 8);
+            bench::ShowAtSize(x, kWidth, kHeight);
             x.RecomputeView();
             x.SetLoopEnvironment(&x.loop);
             x.SetParam(kAnimated, 1);

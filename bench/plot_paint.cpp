@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/lowest_times.h"
+#include "bench/shown_window.h"
 
 // Before Qt's headers: Qt's keyword macros (emit) would otherwise reach the formula engine's.
 #include "tests/document/scene_plot_window.h"
@@ -63,16 +64,7 @@ struct Scene {
     TMemoryBitmap scratch{kWidth, kHeight};
 
     Scene() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(kWidth, kHeight));
-        ProcessPendingEvents();
-        w.MeasureDrawingArea();
-        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
-            std::fprintf(stderr, "the drawing area is %d x %d, not %d x %d\n", w.areaWidth, w.areaHeight, kWidth, kHeight);
-            std::exit(1);
-        }
-        w.SetViewCentreWidth(0, 0, 8);
+        bench::ShowAtSize(w, kWidth, kHeight);
         w.axis.axes = w.axis.ticks = w.axis.arrows = w.axis.labels = 1;
         for (int k = 0; k < kItems; ++k) w.AddExplicit(FormulaOf(k), std::int16_t(2 + k % 12));
         Refresh();  // everything current
@@ -89,31 +81,14 @@ struct Scene {
 };
 
 // A plane window of the program with the same curves, drawn by its own scene.
-class TProgramWin : public TPlot2Win {
-public:
-    TProgramWin() : TPlot2Win(nullptr, "bench.kx2") {
-        loadSettings = false;
-        saveSettings = false;
-        SetAutoDelete(false);
-    }
-    bool CanClose() override { return true; }
-};
+using TProgramWin = bench::TBenchPlaneWin;
 
 struct ProgramScene {
     TProgramWin w;
     TMemoryBitmap screen{kWidth, kHeight};
 
     ProgramScene() {
-        w.Create();
-        w.Show();
-        w.SetClientSize(TSize(kWidth, kHeight));
-        ProcessPendingEvents();
-        w.MeasureDrawingArea();
-        if (w.areaWidth != kWidth || w.areaHeight != kHeight) {
-            std::fprintf(stderr, "the program's drawing area is %d x %d\n", w.areaWidth, w.areaHeight);
-            std::exit(1);
-        }
-        w.SetViewCentreWidth(0, 0, 8);
+        bench::ShowAtSize(w, kWidth, kHeight);
         w.RecomputeView();
         if (!w.ResizeInventory(kItems + 10, true)) std::abort();
         for (int k = 0; k < kItems; ++k) {

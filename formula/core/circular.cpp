@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 namespace marlith {
 
@@ -34,6 +33,18 @@ inline void ExactSum(Real a, Real b, Real& s, Real& err) {
     err = (a - (s - bPart)) + (b - bPart);
 }
 
+// A Real holding an exact integer below 2^31 as an int. On x87 one fistl in the current (nearest)
+// rounding does it; the language's truncating cast would switch the control word twice.
+inline std::int32_t WholeToInt(Real n) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    std::int32_t i;
+    asm("fistl %0" : "=m"(i) : "t"(n));
+    return i;
+#else
+    return static_cast<std::int32_t>(n);
+#endif
+}
+
 // x = n·pi/2 + r, |r| <= pi/4 (a hair more when x·2/pi lies within a rounding of a half-integer),
 // quadrant = n mod 4. False, and nothing written, for |x| at or above the bound or not a number.
 //
@@ -55,11 +66,10 @@ inline void ExactSum(Real a, Real b, Real& s, Real& err) {
 // convergents give the closest multiples), so that error is below 2^-27 of r's last place.
 bool ReduceQuarterTurns(Real x, Real& r, unsigned& quadrant) {
     if (!(std::fabs(x) < ReducedSinCosBound)) return false;
-    const Real shifted = x * TwoOverPiExtended + RoundingShift;
-    std::uint64_t mantissa = 0;
-    std::memcpy(&mantissa, &shifted, sizeof mantissa);  // the low 8 of the 10 bytes
-    quadrant = static_cast<unsigned>(mantissa) & 3u;
-    const Real n = shifted - RoundingShift;
+    const Real n = (x * TwoOverPiExtended + RoundingShift) - RoundingShift;
+    // n is an exact integer below 2^24; its two's-complement low bits are n mod 4 (a whole
+    // integer conversion, so no partial read of the 80-bit value stalls on its store)
+    quadrant = static_cast<unsigned>(WholeToInt(n)) & 3u;
     const Real t1 = x - n * HalfPiA;
     if (std::fabs(t1) >= 0x1p-8L) {
         r = t1 - (n * HalfPiB + n * HalfPiC);

@@ -46,7 +46,9 @@ int Run(const std::string& folder) {
     test::SettleShots(300);
     w.SetViewExtents(0, 0, 5, 5, true);
 
-    test::AddSampleScene2D(w);
+    // (items typed through the entry dialog become the newest of their kind; these are put in
+    // directly, so the dy/dx item is marked as a typed one would be)
+    w.NewestOdeItems[kIvpDyDx] = std::int16_t(test::AddSampleScene2D(w));
     w.ProcessCommand(kCmRedraw);
     test::SettleShots(300);
 

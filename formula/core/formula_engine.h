@@ -165,6 +165,9 @@ public:
     int BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b, Real tolerance);
     // The same on the tree's flat program, laid out once by a caller that bisects it many times.
     int BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance);
+    // The same search leaving letter n at the last point evaluated, for a scan that saves and
+    // restores it once around many searches.
+    int BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance);
 
     // ---- integrands of solids of revolution (f the upper curve, g the lower, both in X) ----
     // The new tree pi (R^2 - r^2) of the washer cut at x when the region between the curves turns

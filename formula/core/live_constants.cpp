@@ -118,49 +118,31 @@ int FormulaEngine::BisectRoot(ExprNode* tree, int n, Real a, Real& x, Real b, Re
 
 int FormulaEngine::BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
     const Real kept = GetParam(n);
-    int result = 0;
-    bool found = false;
-    auto f = [&](Real at, Real& value) {
-        const bool ok = program.RunAt(*this, n, at, value);
-        if (!ok) result = 1;
-        return ok;
-    };
+    const int result = BisectRootInPlace(program, n, a, x, b, tolerance);
+    SetParam(n, kept);
+    return result;
+}
+
+int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
     Real fa = 0, fb = 0, fx = 0;
-    f(a, fa);
-    if (result == 0 && std::fabs(fa) < Epsilon) {
-        x = a;
-        found = true;
+    if (!program.RunAt(*this, n, a, fa)) {
+        program.RunAt(*this, n, b, fb);
+        return 1;
     }
+    if (std::fabs(fa) < Epsilon) return x = a, 0;
+    if (!program.RunAt(*this, n, b, fb)) return 1;
+    if (std::fabs(fb) < Epsilon) return x = b, 0;
     const bool aPositive = fa > 0;
-    if (!found) {
-        const int before = result;
-        f(b, fb);
-        if (before == 0 && result == 0 && std::fabs(fb) < Epsilon) {
-            x = b;
-            found = true;
-        }
-    }
-    if (found) {
-        SetParam(n, kept);
-        return 0;
-    }
-    if (result == 0 && (fb > 0) == aPositive) {
-        SetParam(n, kept);
-        return 104;
-    }
-    int halvings = 0;
-    bool done = false;
-    while (result == 0 && !done) {
+    if ((fb > 0) == aPositive) return 104;
+    for (int halvings = 0;;) {
         x = (a + b) / 2;
-        f(x, fx);
+        if (!program.RunAt(*this, n, x, fx)) return 1;
         if ((fx > 0) == aPositive) a = x;
         else b = x;
         ++halvings;
-        done = b - a < tolerance || halvings >= 101;
+        if (b - a < tolerance || halvings >= 101) break;
     }
-    if (result == 0 && std::fabs(fx) > BisectZeroLimit) result = 2;
-    SetParam(n, kept);
-    return result;
+    return std::fabs(fx) > BisectZeroLimit ? 2 : 0;
 }
 
 bool FormulaEngine::FindCrossings(const ExprNode* f, const ExprNode* g, Real a, Real b, Real* out, int& count,

@@ -45,30 +45,6 @@ struct NodeShape {
 
 namespace {
 
-// FormulaEngine::BisectRoot's rule on one program, for a caller that keeps the parameter's value
-// itself (it is left at the last point evaluated).
-int Bisect(FormulaEngine& e, EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
-    Real fa = 0, fb = 0, fx = 0;
-    if (!program.RunAt(e, n, a, fa)) {
-        program.RunAt(e, n, b, fb);
-        return 1;
-    }
-    if (std::fabs(fa) < Epsilon) return x = a, 0;
-    if (!program.RunAt(e, n, b, fb)) return 1;
-    if (std::fabs(fb) < Epsilon) return x = b, 0;
-    const bool aPositive = fa > 0;
-    if ((fb > 0) == aPositive) return 104;
-    for (int halvings = 0;;) {
-        x = (a + b) / 2;
-        if (!program.RunAt(e, n, x, fx)) return 1;
-        if ((fx > 0) == aPositive) a = x;
-        else b = x;
-        ++halvings;
-        if (b - a < tolerance || halvings >= 101) break;
-    }
-    return std::fabs(fx) > BisectZeroLimit ? 2 : 0;
-}
-
 // |f(x)| below the limit, f evaluated by its program.
 bool SmallAt(FormulaEngine& e, EvalProgram& f, int variable, Real x, Real limit) {
     Real value = 0;
@@ -163,10 +139,10 @@ bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int v
     for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
         const Real lo = scan.start + Real(counter) * scan.step, hi = lo + scan.step;
         Real x = lo;
-        if (Bisect(e, function, variable, lo, x, hi, scan.tolerance) == 0) {
+        if (e.BisectRootInPlace(function, variable, lo, x, hi, scan.tolerance) == 0) {
             found = std::isinf(scan.crossingLimit) || SmallAt(e, function, variable, x, scan.crossingLimit);
         } else if (derivative && scan.touchingLimit >= 0 &&
-                   Bisect(e, slope, variable, lo, x, hi, scan.tolerance) == 0) {
+                   e.BisectRootInPlace(slope, variable, lo, x, hi, scan.tolerance) == 0) {
             found = SmallAt(e, function, variable, x, scan.touchingLimit);
         }
         if (found) root = x;
@@ -206,7 +182,7 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
         if (!found && end == 0 && k < kScanSubintervals) {
             const Real lo = a + Real(k) * h;
             Real x = lo;
-            if (derivative && Bisect(e, slope, variable, lo, x, lo + h, tolerance) == 0) {
+            if (derivative && e.BisectRootInPlace(slope, variable, lo, x, lo + h, tolerance) == 0) {
                 at = x;
                 found = true;
             }

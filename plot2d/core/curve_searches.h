@@ -3,8 +3,7 @@
 // subintervals, searched one subinterval after another from a counter that the tool keeps, so
 // that each search goes on to the right of the last answer and, past the right end, starts again
 // at the left end. Each subinterval is bracketed by the rule of the engine's bisection root
-// finder (FormulaEngine::BisectRoot, run here on the scan's programs without saving the parameter
-// at every subinterval) with the search's own tolerance (the window's bisection tolerance is
+// finder (FormulaEngine::BisectRootInPlace, on the scan's programs) with the search's own tolerance (the window's bisection tolerance is
 // neither read nor changed).
 
 #include <cstdint>

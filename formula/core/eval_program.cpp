@@ -700,6 +700,15 @@ bool EvalProgram::Run(FormulaEngine& e, Real& value) {
 
 // RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the
 // parameter is set then).
+void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
+                         std::uint8_t* flags) {
+    for (std::size_t i = 0; i < count; ++i) {
+        e.JumpSeen = false;
+        const bool ok = RunAt(e, n, xs[i], out[i]);
+        flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+    }
+}
+
 bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
         if (tried < 0) {

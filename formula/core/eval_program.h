@@ -104,6 +104,16 @@ public:
         return runAtAfter(e, n, x, out, -1, 0);
     }
 
+    // A row of samples: RunAt(e, n, xs[i], out[i]) for i = 0 .. count-1 in order, with JumpSeen
+    // cleared before each point. flags[i] gets RowDefined when the point succeeded and RowJumped
+    // when the point reported a jump; out[i] is what RunAt gives there. Parameter n, the branch
+    // memory and JumpSeen end as after the last point of the loop. Loops that sample a whole row
+    // or grid call this once per row (or per chunk of a row), so that the entry cost of a run is
+    // paid once.
+    static constexpr std::uint8_t RowDefined = 1;
+    static constexpr std::uint8_t RowJumped = 2;
+    void RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags);
+
 private:
     enum class Code : std::uint8_t {
         Add,

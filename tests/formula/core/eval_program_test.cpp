@@ -327,6 +327,46 @@ TEST(EvalProgram, MatchesTheTreeEvaluatorPointByPoint) {
     EXPECT_EQ("", report);
 }
 
+// A row run gives what a loop of single runs gives, point by point, in rows of any length: the
+// values, the successes, the jump reports and, after the row, the branch memory.
+TEST(EvalProgram, RowsGiveWhatSingleRunsGive) {
+    std::string report;
+    const std::vector<Real> xs = Sequence();
+    for (int after : kBothWays)
+    for (std::size_t chunk : {std::size_t(1), std::size_t(7), xs.size()}) {
+        NativeAfter way(after);
+        for (const FlatCase& c : kCases) {
+            Pair p(c.text, c.wrap);
+            ASSERT_TRUE(p.a && p.b) << c.text;
+            std::vector<Real> out(xs.size(), -7);
+            std::vector<std::uint8_t> flags(xs.size(), 0xff);
+            std::string d;
+            for (std::size_t at = 0; at < xs.size() && d.empty(); at += chunk) {
+                const std::size_t count = std::min(chunk, xs.size() - at);
+                p.program.RunRow(p.flat.e, ParamIndexX, xs.data() + at, count, out.data() + at, flags.data() + at);
+                for (std::size_t i = at; i < at + count && d.empty(); ++i) {
+                    p.tree.e.JumpSeen = false;
+                    Real v = 0;
+                    const bool ok = p.tree.e.EvaluateAt(p.a.get(), ParamIndexX, xs[i], v);
+                    const std::uint8_t want = static_cast<std::uint8_t>((ok ? EvalProgram::RowDefined : 0) |
+                                                                        (p.tree.e.JumpSeen ? EvalProgram::RowJumped : 0));
+                    if (flags[i] != want) d += " flags " + std::to_string(want) + " vs " + std::to_string(flags[i]) + ";";
+                    if (!SameBytes(v, out[i])) d += " out " + Show(v) + " vs " + Show(out[i]) + ";";
+                    if (!d.empty()) d = std::string(c.text) + " at x=" + Show(xs[i]) + ":" + d;
+                }
+                if (d.empty()) {
+                    std::string nodes;
+                    CompareNodes(p.a.get(), p.b.get(), "root", nodes);
+                    if (p.tree.e.JumpSeen != p.flat.e.JumpSeen) nodes += " JumpSeen;";
+                    if (!nodes.empty()) d = std::string(c.text) + " after a row:" + nodes;
+                }
+            }
+            if (!d.empty()) report += WayName(after) + " rows of " + std::to_string(chunk) + " " + d + "\n";
+        }
+    }
+    EXPECT_EQ("", report);
+}
+
 // Every kind of step appears in some flat tree of the table (the optimiser decides what the
 // texts become, so this keeps the table honest).
 TEST(EvalProgram, TableReachesEveryStepKind) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/paired_runs.h"
+#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
@@ -211,6 +212,49 @@ void BM_Zeros(benchmark::State& state) {
     state.SetLabel(std::string(c.f) + ", " + kRoundNames[later]);
 }
 BENCHMARK(BM_Zeros)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// Where a search's time goes: the function (0) or its derivative (1) of a zeros case evaluated at
+// the very points one round of the hand-written search evaluates it at, ours one RunAt after
+// another (way 0) or as one row (way 1), the hand-written function as the search calls it.
+void BM_EvaluationsOfAZerosCase(benchmark::State& state) {
+    FormulaEngine e;
+    e.SetupEngine();
+    const Case& c = kZeroCases[state.range(0)];
+    ExprTree f = Compile(e, c.f);
+    ExprNode* derivative = nullptr;
+    e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
+    ExprTree d(derivative);
+    const bool slope = state.range(1) != 0, row = state.range(2) != 0;
+    std::vector<Real> points[2];
+    HandZeros([&](Real x) { return points[0].push_back(x), c.hf(x); },
+              [&](Real x) { return points[1].push_back(x), c.hd(x); }, kCrossingLimit, kTolerance);
+    const std::vector<Real>& xs = points[slope];
+    const Fn& hand = slope ? c.hd : c.hf;
+    KeptProgram kept;
+    EvalProgram& program = kept.For(slope ? d.get() : f.get());
+    std::vector<Real> ours(xs.size()), theirs(xs.size());
+    std::vector<std::uint8_t> flags(xs.size());
+    Pair(
+        state,
+        [&] {
+            if (row) {
+                program.RunRow(e, ParamIndexX, xs.data(), xs.size(), ours.data(), flags.data());
+            } else {
+                for (std::size_t i = 0; i < xs.size(); ++i) program.RunAt(e, ParamIndexX, xs[i], ours[i]);
+            }
+        },
+        [&] {
+            for (std::size_t i = 0; i < xs.size(); ++i) theirs[i] = hand(xs[i]);
+        },
+        [&] {
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                if (!bench::Near(ours[i], theirs[i], 1e-15L, 1e-15L)) return false;
+            return true;
+        });
+    state.counters["points"] = double(xs.size());
+    state.SetLabel(std::string(slope ? "derivative of " : "") + c.f + (row ? ", one row" : ", one run a point"));
+}
+BENCHMARK(BM_EvaluationsOfAZerosCase)->ArgsProduct({{1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 void BM_ExtremesOfCubic(benchmark::State& state) {
     FormulaEngine e;

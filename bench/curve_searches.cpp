@@ -12,7 +12,8 @@
 // code during the round) and in a later one (the programs kept from the rounds before).
 // Each iteration runs ours and then the hand-written loop; the counters keep the lowest time of
 // each, their ratio (target: at most 1.5) and whether both found the same roots within the
-// bisection tolerance.
+// bisection tolerance. The rows of BM_EvaluationsOfAZerosCase split the polynomial's search into
+// its evaluations: the function and its derivative alone at the points the search evaluates them.
 
 #include <benchmark/benchmark.h>
 

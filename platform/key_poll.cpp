@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <time.h>
+
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string_view>
@@ -32,10 +35,22 @@ struct PollState {
     bool stopAtEveryPoll = false;  // test seam
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
+    std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
+    unsigned calls = 0;         // PollKey's calls, for reading the precise clock at every few
 };
 
 // How often PollKey processes the window system's events at most.
 constexpr std::chrono::microseconds kEventInterval{1000};
+// Calls between readings of the precise clock within one tick of the coarse clock.
+constexpr unsigned kCallsPerReading = 8;
+
+// The monotonic clock at the resolution of the system tick (a few milliseconds), in nanoseconds:
+// read in a few nanoseconds, where the precise clock takes some thirty.
+std::int64_t CoarseNowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 PollState& state() {
     static PollState s;
@@ -159,9 +174,14 @@ int PollKey(TWindow& window) {
     InstallInputFilter();
     // The window system is asked at most once in kEventInterval: a loop that polls after every
     // short step would otherwise spend more time asking than stepping. Keys it has queued are
-    // taken at every call.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s.lastAsked >= kEventInterval) {
+    // taken at every call. The precise clock is read when the coarse one has moved on (a slow
+    // loop) and at every few calls (a fast one): a loop that polls between steps of a few
+    // nanoseconds would spend most of its time reading it.
+    const std::int64_t tick = CoarseNowNs();
+    const bool read = tick != s.lastTick || ++s.calls % kCallsPerReading == 0;
+    s.lastTick = tick;
+    const auto now = read ? std::chrono::steady_clock::now() : s.lastAsked;
+    if (read && now - s.lastAsked >= kEventInterval) {
         s.lastAsked = now;
         ++s.polling;
         QApplication::processEvents(QEventLoop::AllEvents);

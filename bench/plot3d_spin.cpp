@@ -191,6 +191,11 @@ struct Bench {
         w.ProcessCommand(kCmExportSvg);
         int files = 0;
         for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("giro", 0) == 0;
+        // MARLITH_SHOT_DIR keeps the frames for a look by eye (or a comparison).
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().rfind("giro", 0) == 0)
+                    fs::copy_file(e.path(), fs::path(keep) / e.path().filename(), fs::copy_options::overwrite_existing);
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().rfind("giro", 0) == 0) fs::remove(e.path());
         if (files < kFrames || !driver.Unexpected().empty())

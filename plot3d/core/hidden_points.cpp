@@ -31,6 +31,72 @@ bool IsVertical(const Vec3& q, const Vec3& o) {
     return std::fabs(o.x - q.x) <= kHiddenTolerance && std::fabs(o.y - q.y) <= kHiddenTolerance;
 }
 
+// ClipSegment(x1, x2, y1, y2, a, b, false) of the canvas, written out for the sight lines, which
+// clip once per test: the same comparisons and the same arithmetic, but of its sorted list of
+// crossings only the first and the last are kept (that is all it hands back).
+bool ClipToRectangle(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b) {
+    // SegmentMissesBox: both ends beyond one side by more than the margin. The margin is
+    // positive, so an end on the inner side of the side line settles it without the margin.
+    const auto margin = [](Real side, Real p, Real q) {
+        return 2 * kCanvasTolerance + 1e-9L * (std::fabs(side) + std::fabs(p) + std::fabs(q));
+    };
+    const auto below = [&](Real side, Real p, Real q) {
+        if (!(p < side && q < side)) return false;
+        const Real m = margin(side, p, q);
+        return p < side - m && q < side - m;
+    };
+    const auto above = [&](Real side, Real p, Real q) {
+        if (!(p > side && q > side)) return false;
+        const Real m = margin(side, p, q);
+        return p > side + m && q > side + m;
+    };
+    if (below(x1, a.x, b.x) || above(x2, a.x, b.x) || below(y1, a.y, b.y) || above(y2, a.y, b.y)) return false;
+    const bool aIn = x1 <= a.x && a.x <= x2 && y1 <= a.y && a.y <= y2;
+    const bool bIn = x1 <= b.x && b.x <= x2 && y1 <= b.y && b.y <= y2;
+    if (aIn && bIn) return true;
+    // InsertCrossingSorted without force: 0 <= t <= 1 only; below the head's t a new head; else
+    // after every entry with a smaller t and before one with an equal or greater t, so it ends
+    // the list only when the list held just the head or its last t was smaller.
+    Vec2 head, tail;
+    Real headT = 0, tailT = 0;
+    int count = 0;
+    const auto insert = [&](const Vec2& p, Real t) {
+        if (!(t >= 0 && t <= 1)) return;
+        if (count == 0) {
+            head = tail = p;
+            headT = tailT = t;
+        } else if (t < headT) {
+            head = p;
+            headT = t;
+        } else if (count == 1 || tailT < t) {
+            tail = p;
+            tailT = t;
+        }
+        ++count;
+    };
+    if (aIn) insert(a, 0);
+    const Vec2 d{b.x - a.x, b.y - a.y};
+    if (std::fabs(d.x) > kCanvasEpsilon) {
+        for (Real X : {x2, x1}) {
+            const Real t = (X - a.x) / d.x;
+            const Real y = t * d.y + a.y;
+            if (y1 <= y + kCanvasTolerance && y <= y2 + kCanvasTolerance) insert({X, y}, t);
+        }
+    }
+    if (std::fabs(d.y) > kCanvasEpsilon) {
+        for (Real Y : {y2, y1}) {
+            const Real t = (Y - a.y) / d.y;
+            const Real x = t * d.x + a.x;
+            if (x1 <= x + kCanvasTolerance && x <= x2 + kCanvasTolerance) insert({x, Y}, t);
+        }
+    }
+    if (count == 0) return false;
+    if (bIn) insert(b, 1);
+    a = head;
+    b = tail;
+    return true;
+}
+
 // The corners of patch (i, j) in the order p00, p01, p11, p10.
 std::array<std::size_t, 4> PatchCorners(const PlotItem& item, int i, int j) {
     const std::size_t row = std::size_t(item.MeshU) + 1;
@@ -104,7 +170,7 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
         return true;
     }
     Vec2 e1(q.x, q.y), e2(o.x, o.y);
-    if (!ClipSegment(x1, x2, y1, y2, e1, e2, force)) return false;
+    if (force ? !ClipSegment(x1, x2, y1, y2, e1, e2, true) : !ClipToRectangle(x1, x2, y1, y2, e1, e2)) return false;
     const bool alongX = std::fabs(o.x - q.x) > kHiddenTolerance;
     auto lift = [&](const Vec2& e) {
         const Real s = alongX ? (e.x - q.x) / (o.x - q.x) : (e.y - q.y) / (o.y - q.y);

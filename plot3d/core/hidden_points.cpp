@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "canvas/core/canvas_geometry.h"
@@ -340,20 +341,25 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     auto& values = engine_.Params.values;
     Complex& px = values[ParamIndexX];
     Complex& py = values[ParamIndexY];
-    auto sign = [&](const Vec3& p) {
-        px = Complex(p.x);
-        py = Complex(p.y);
+    // X and Y take the point's coordinates with imaginary part +0, as Complex(x) gives them; the
+    // +0 is written by integer stores (no bit of it is set), so that no 80-bit value is written
+    // and read back on the way.
+    auto sign = [&](Real x, Real y, Real z) {
+        px.re = x;
+        std::memset(&px.im, 0, sizeof px.im);
+        py.re = y;
+        std::memset(&py.im, 0, sizeof py.im);
         Real v = 0;
-        if (!f.RunAt(engine_, ParamIndexZ, p.z, v)) return 0;
-        const Real dz = explicitZ ? p.z - v : v;
+        if (!f.RunAt(engine_, ParamIndexZ, z, v)) return 0;
+        const Real dz = explicitZ ? z - v : v;
         if (!std::isfinite(dz) || std::fabs(dz) < kHiddenTolerance) return 0;
         return dz > 0 ? 1 : -1;
     };
-    const int first = sign(b);
+    const int first = sign(b.x, b.y, b.z);
     if (first == 0) return false;
     for (int i = 1; i < steps; ++i)
-        if (sign(Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z)) * first < 0) return true;
-    return sign(a) * first < 0;
+        if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return true;
+    return sign(a.x, a.y, a.z) * first < 0;
 }
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {

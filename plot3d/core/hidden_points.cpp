@@ -153,8 +153,14 @@ bool PointOnPolygonOutline(const Vec2* polygon, int count, const Vec2& p, Real w
     return false;
 }
 
-bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
-    Real x1 = item.RangeFrom.re, x2 = item.RangeTo.re, y1 = item.RangeFrom.im, y2 = item.RangeTo.im;
+namespace {
+
+// The x-y rectangle a graph item's sight lines are clipped to, its bounds in order.
+void SightRectangle(const PlotItem& item, Real& x1, Real& x2, Real& y1, Real& y2) {
+    x1 = item.RangeFrom.re;
+    x2 = item.RangeTo.re;
+    y1 = item.RangeFrom.im;
+    y2 = item.RangeTo.im;
     if (IsImplicitSurfaceItem(item)) {
         x1 = item.BoxMin.x;
         x2 = item.BoxMax.x;
@@ -163,6 +169,10 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
     }
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+}
+
+bool ClipSightLineTo(Real x1, Real x2, Real y1, Real y2, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b,
+                     bool force) {
     if (IsVertical(q, o)) {
         // No lift parameter: the whole line from the point to the observer, over the domain.
         if (q.x < x1 || q.x > x2 || q.y < y1 || q.y > y2) return false;
@@ -180,6 +190,17 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
     b = lift(e1);
     a = lift(e2);
     return true;
+}
+
+bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+}  // namespace
+
+bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
+    Real x1, x2, y1, y2;
+    SightRectangle(item, x1, x2, y1, y2);
+    return ClipSightLineTo(x1, x2, y1, y2, o, q, a, b, force);
 }
 
 bool ClipSightLineToDisc(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b) {
@@ -362,17 +383,39 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     return sign(a.x, a.y, a.z) * first < 0;
 }
 
+// Surfaces over one rectangle (the usual scene of several graphs) test a point with one clip.
+bool HiddenPointTests::ClipForGraph(int n, const Vec3& q, Vec3& a, Vec3& b) {
+    SightClip& c = lastClip_;
+    Real x1, x2, y1, y2;
+    SightRectangle(items_->Items[std::size_t(n)], x1, x2, y1, y2);
+    const Vec3& o = view_.Observer;
+    if (!(c.valid && SameBits(c.x1, x1) && SameBits(c.x2, x2) && SameBits(c.y1, y1) && SameBits(c.y2, y2) &&
+          SameBits(c.q, q) && SameBits(c.o, o))) {
+        c.ok = ClipSightLineTo(x1, x2, y1, y2, o, q, c.a, c.b, false);
+        c.x1 = x1;
+        c.x2 = x2;
+        c.y1 = y1;
+        c.y2 = y2;
+        c.q = q;
+        c.o = o;
+        c.valid = true;
+    }
+    a = c.a;
+    b = c.b;
+    return c.ok;
+}
+
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
     const CallScope scope(*this);
     Vec3 a, b;
-    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipForGraph(n, q, a, b)) return false;
     return SignWalk(n, a, b, 1, kExplicitSign);
 }
 
 bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
     const CallScope scope(*this);
     Vec3 a, b;
-    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipForGraph(n, q, a, b)) return false;
     return SignWalk(n, a, b, 1, kImplicitSign);
 }
 

@@ -279,6 +279,35 @@ TEST_F(HiddenPoints, SightLinesClipAsTheCanvasClipsSegments) {
     EXPECT_GT(missed, total / 10);
 }
 
+// Graphs over one rectangle share the clip of a sight line; a graph over another rectangle, or
+// another observer, clips anew: every answer is the one a fresh set of tests gives.
+TEST_F(HiddenPoints, GraphsShareASightClipOnlyWhenItIsTheSame) {
+    const int a = Surface(kItemExplicitSurface, {"", "", "sin(3xx+3yy)/2"}, -1, 1, -1, 1, 12, 12);
+    const int b = Surface(kItemExplicitSurface, {"", "", "xx-yy"}, -1, 1, -1, 1, 12, 12);
+    const int c = Surface(kItemExplicitSurface, {"", "", "0.3x-0.2y"}, -0.5L, 1, -1, 0.25L, 12, 12);
+    const Vec3 observers[] = {{3, 4, 2.5L}, {-4, 1, 3}};
+    See(observers[0], {-1, -1, -1}, {1, 1, 1});
+    int hidden = 0, total = 0;
+    // Each point from both observers in turn, so that a clip kept for the other one is never taken.
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)
+            for (int k = 0; k < 4; ++k) {
+                const Vec3 q(-1 + i * 0.25L, -1 + j * 0.25L, -0.9L + k * 0.6L);
+                for (int m = 0; m < 3; ++m) {
+                    view.Observer = observers[(i + j + k + m) % 2];
+                    for (int n : {a, b, c, b, a}) {
+                        HiddenPointTests fresh(engine, inventory, view);
+                        const bool expected = fresh.HiddenByExplicit(n, q);
+                        ASSERT_EQ(expected, tests.HiddenByExplicit(n, q)) << n << " " << i << "," << j << "," << k;
+                        hidden += expected;
+                        ++total;
+                    }
+                }
+            }
+    EXPECT_GT(hidden, total / 10);
+    EXPECT_LT(hidden, total - total / 10);
+}
+
 TEST_F(HiddenPoints, ParaboloidHidesThePointBelowItsBottom) {
     Surface(kItemExplicitSurface, {"", "", "xx+yy"}, -1, 1, -1, 1);
     See({2, 3, 20}, {-1, -1, -1}, {1, 1, 2});

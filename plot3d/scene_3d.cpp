@@ -269,9 +269,12 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
             members = std::abs(int(item.FamilySteps));
             if (members > 0) step = (item.FamilyTo - item.FamilyFrom) / members;
         }
+        // One sampler for all the lines: its programs are laid out once.
+        SurfaceSampler points(w_.engine, item);
+        std::vector<Real> ts;
         for (int f = 0; f <= members && key != kStopKey; ++f) {
             for (int i = 0; i <= lines && key != kStopKey; ++i) {
-                DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h);
+                DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h, nullptr, points, ts);
                 key = Poll();
             }
             if (key != kStopKey && family) w_.engine.AddToParam(letter, step);
@@ -282,6 +285,14 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
 }
 
 void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen) {
+    if (samples < 1) return;
+    SurfaceSampler points(w_.engine, w_.Item(n));
+    std::vector<Real> ts;
+    DrawSurfaceMeshLine(n, direction, samples, v, pen, points, ts);
+}
+
+void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen,
+                                   SurfaceSampler& points, std::vector<Real>& ts) {
     const PlotItem& item = w_.Item(n);
     if (samples < 1) return;
     const LineStyle style = pen ? *pen : ItemStyle(item);
@@ -289,11 +300,10 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, co
     const Real lo = first ? item.RangeFrom.re : item.RangeFrom.im;
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;
     const Real h = (hi - lo) / samples;
-    SurfaceSampler points(w_.engine, item);
     BeginRun(samples, style, "begin one slice");
     if (points.LinesAllowed()) {
         // The line's values first, then its samples' hidden-point tests.
-        std::vector<Real> ts(std::size_t(samples) + 1);
+        ts.resize(std::size_t(samples) + 1);
         for (int i = 0; i <= samples; ++i) ts[std::size_t(i)] = i == samples ? hi : lo + i * h;
         points.Line(first, v, ts.data(), ts.size());
         for (std::size_t i = 0; i < ts.size(); ++i) {

@@ -9,15 +9,19 @@
 //                  each frame, no delay), against a bare loop that puts the same 300 bitmaps on
 //                  the window the same way (target: at most 1.2 times its time); also by the
 //                  thread's processor time (cpu_ratio), steadier on a shared machine;
-//   svg/mesh       the 30-frame SVG series of the turn (the export command with "\vturn"),
-//                  against gnuplot drawing the same frames in one process (a loop over "set view"
-//                  with "set hidden3d", same grid, timed with time(0.0) inside gnuplot; Debian
-//                  gnuplot-nox; without it the peer column is 0); target: no slower.
+//   svg/mesh       the 30-frame SVG series of the turn (the export command with "\vturn", its
+//                  own time), against gnuplot drawing the same frames in one process (a loop over
+//                  "set view" with "set hidden3d", same grid, warm: the scene plotted once before,
+//                  timed with time(0.0) inside gnuplot; Debian gnuplot-nox; without it the peer
+//                  columns are 0); target: no slower. Also by processor time (ours: the thread's;
+//                  gnuplot's: its run less a run without the series) and against gnuplot's whole
+//                  process.
 //
 //   build-rel/bench/bench_plot3d_spin --benchmark_min_time=0.05
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -26,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench/paired_runs.h"
@@ -182,41 +187,79 @@ struct Bench {
     std::vector<std::unique_ptr<TMemoryBitmap>> bare;
     int paints = 0;
 
-    void SvgSeries() {
+    // The export command's own time (ms), its thread's processor time in lastSeriesCpuMs; the
+    // files are counted and removed afterwards.
+    double lastSeriesCpuMs = 0;
+    double SvgSeries() {
         TDialogDriver driver;
         driver.Expect("FILESAVE").SetText(kFileNameField, (dir / "giro.svg").string()).Press(IDOK);
         driver.Expect("SVG").SetCheck(271, 1).SetText(213, std::to_string(kFrames)).SetText(214, "\\vturn").Press(IDOK);
         driver.Expect("YNCMBOX").Press(IDYES);
         driver.Expect("OKMBOX").Press(IDOK);
+        const double c0 = ThreadCpuMs();
+        const auto t0 = Clock::now();
         w.ProcessCommand(kCmExportSvg);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        lastSeriesCpuMs = ThreadCpuMs() - c0;
         int files = 0;
         for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("giro", 0) == 0;
+        // MARLITH_SHOT_DIR keeps the frames for a look by eye (or a comparison).
+        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().rfind("giro", 0) == 0)
+                    fs::copy_file(e.path(), fs::path(keep) / e.path().filename(), fs::copy_options::overwrite_existing);
         for (const auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().rfind("giro", 0) == 0) fs::remove(e.path());
         if (files < kFrames || !driver.Unexpected().empty())
             std::fprintf(stderr, "svg series: %d files, unexpected %s\n", files,
                          driver.Unexpected().empty() ? "-" : driver.Unexpected().front().c_str());
+        return ms;
     }
 
-    // gnuplot's own time for the same 30 frames, measured inside its process (ms); 0 without it.
+    // gnuplot's own time for the same 30 frames, measured inside its process with its clock
+    // (ms), warm: the scene is plotted once before the clock starts. Its whole process's wall
+    // time in lastGnuplotProcessMs; the processor time of the 30 frames (the run's less that of
+    // a run without them) in lastGnuplotCpuMs. 0 without gnuplot.
+    double lastGnuplotProcessMs = 0, lastGnuplotCpuMs = 0;
     double GnuplotSeries() {
         if (!gnuplot) return 0;
+        const double withFrames = GnuplotRun(true);
+        const double processMs = lastGnuplotProcessMs;
+        const double without = GnuplotRun(false);
+        lastGnuplotProcessMs = processMs;
+        lastGnuplotCpuMs = withFrames > 0 && without > 0 ? std::max(0.0, withFrames - without) : 0;
+        double ms = 0;
+        std::ifstream(dir / "gnuplot_time.txt") >> ms;
+        return ms;
+    }
+    // One gnuplot process: the scene plotted once, then (frames) the series timed by its clock;
+    // its processor time (ms), 0 when it fails.
+    double GnuplotRun(bool frames) {
         const fs::path timeFile = dir / "gnuplot_time.txt";
         std::ofstream script(dir / "series.gp");
         script << "set terminal svg size 640,480\nset hidden3d\nset isosamples 31,31\nset samples 101,101\n"
                << "set xrange [-3:3]\nset yrange [-3:3]\nf(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\n"
-               << "t0 = time(0.0)\n"
-               << "do for [i=0:" << kFrames - 1 << "] {\n"
-               << "  set output sprintf('" << (dir / "g").string() << "%d.svg', i)\n"
-               << "  set view 60, (30 + i*12) % 360\n"
-               << "  splot f(x,y) with lines\n}\n"
-               << "set print '" << timeFile.string() << "'\nprint (time(0.0) - t0) * 1000\n";
+               << "set output '" << (dir / "gwarm.svg").string() << "'\nset view 60, 30\nsplot f(x,y) with lines\n";
+        if (frames)
+            script << "t0 = time(0.0)\n"
+                   << "do for [i=0:" << kFrames - 1 << "] {\n"
+                   << "  set output sprintf('" << (dir / "g").string() << "%d.svg', i)\n"
+                   << "  set view 60, (30 + i*12) % 360\n"
+                   << "  splot f(x,y) with lines\n}\n"
+                   << "set print '" << timeFile.string() << "'\nprint (time(0.0) - t0) * 1000\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "series.gp").string() + "' > /dev/null 2>&1";
+        const double c0 = ChildrenCpuMs();
+        const auto t0 = Clock::now();
         if (std::system(cmd.c_str()) != 0) return 0;
-        double ms = 0;
-        std::ifstream(timeFile) >> ms;
-        return ms;
+        lastGnuplotProcessMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        return ChildrenCpuMs() - c0;
+    }
+    static double ChildrenCpuMs() {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
     }
 
     fs::path dir;
@@ -278,16 +321,24 @@ void BM_Play(benchmark::State& state) {
 void BM_SvgSeries(benchmark::State& state) {
     Bench& b = Shared();
     b.Scene(true);
-    double bestOurs = 1e300, bestPeer = 1e300;
+    double bestOurs = 1e300, bestPeer = 1e300, bestOursCpu = 1e300, bestPeerCpu = 1e300, bestProcess = 1e300;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        b.SvgSeries();
-        bestOurs = std::min(bestOurs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        bestOurs = std::min(bestOurs, b.SvgSeries());
+        bestOursCpu = std::min(bestOursCpu, b.lastSeriesCpuMs);
         bestPeer = std::min(bestPeer, b.GnuplotSeries());
+        bestPeerCpu = std::min(bestPeerCpu, b.lastGnuplotCpuMs);
+        bestProcess = std::min(bestProcess, b.lastGnuplotProcessMs);
     }
     state.counters["ours_ms"] = bestOurs;
     state.counters["gnuplot_ms"] = b.gnuplot ? bestPeer : 0;
     state.counters["ratio"] = b.gnuplot && bestPeer > 0 ? bestOurs / bestPeer : 0;
+    // By processor time, which a loaded machine disturbs far less; and against gnuplot's whole
+    // process (start, first plot, the series) for reference.
+    state.counters["ours_cpu_ms"] = bestOursCpu;
+    state.counters["gnuplot_cpu_ms"] = b.gnuplot ? bestPeerCpu : 0;
+    state.counters["cpu_ratio"] = b.gnuplot && bestPeerCpu > 0 ? bestOursCpu / bestPeerCpu : 0;
+    state.counters["gnuplot_process_ms"] = b.gnuplot ? bestProcess : 0;
+    state.counters["ratio_process"] = b.gnuplot && bestProcess > 0 ? bestOurs / bestProcess : 0;
 }
 
 BENCHMARK(BM_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "analysis/solution_window.h"
 #include "base/geometry.h"
@@ -18,6 +19,7 @@
 #include "formula/core/token_codes.h"
 #include "platform/key_poll.h"
 #include "plot3d/core/item_geometry.h"
+#include "plot3d/core/surface_rows.h"
 #include "plot3d/plot3_win.h"
 #include "shell/core/messages.h"
 #include "shell/messages.h"
@@ -44,43 +46,6 @@ constexpr int kArrowBasePixels = 10;
 constexpr int kArrowParameterValue = 9;
 // The sub-kind of a surface made from an implicit plane curve.
 constexpr std::int16_t kImplicitProfile = 204;
-
-// The point of a surface at (first, second) parameter values through flat programs.
-class SurfacePoints {
-public:
-    SurfacePoints(FormulaEngine& e, const PlotItem& item) : e_(e), type_(item.Type) {
-        zOnly_ = type_ == kItemExplicitSurface || type_ == kItemCylindrical;
-        for (int k = zOnly_ ? 2 : 0; k < 3; ++k) programs_[k].Build(item.Trees[std::size_t(k)].get());
-    }
-    bool At(Real a, Real b, Vec3& p) {
-        auto& v = e_.Params.values;
-        Real c[3] = {0, 0, 0};
-        int first = ParamIndexT, second = kLetterU;
-        if (type_ == kItemExplicitSurface) {
-            first = ParamIndexX;
-            second = ParamIndexY;
-        } else if (type_ == kItemCylindrical) {
-            first = kLetterR;
-            second = ParamIndexT;
-        }
-        v[std::size_t(first)] = Complex(a);
-        for (int k = zOnly_ ? 2 : 0; k < 3; ++k)
-            if (!programs_[k].Tree() || !programs_[k].RunAt(e_, second, b, c[k])) return false;
-        if (type_ == kItemExplicitSurface)
-            p = Vec3(a, b, c[2]);
-        else if (type_ == kItemCylindrical)
-            p = Vec3(a * std::cos(b), a * std::sin(b), c[2]);
-        else
-            p = Vec3(c[0], c[1], c[2]);
-        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    }
-
-private:
-    FormulaEngine& e_;
-    int type_;
-    bool zOnly_ = false;
-    EvalProgram programs_[3];
-};
 
 // The point of a space curve at T = t through flat programs.
 class CurvePoints {
@@ -304,9 +269,12 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
             members = std::abs(int(item.FamilySteps));
             if (members > 0) step = (item.FamilyTo - item.FamilyFrom) / members;
         }
+        // One sampler for all the lines: its programs are laid out once.
+        SurfaceSampler points(w_.engine, item);
+        std::vector<Real> ts;
         for (int f = 0; f <= members && key != kStopKey; ++f) {
             for (int i = 0; i <= lines && key != kStopKey; ++i) {
-                DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h);
+                DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h, nullptr, points, ts);
                 key = Poll();
             }
             if (key != kStopKey && family) w_.engine.AddToParam(letter, step);
@@ -317,6 +285,14 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
 }
 
 void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen) {
+    if (samples < 1) return;
+    SurfaceSampler points(w_.engine, w_.Item(n));
+    std::vector<Real> ts;
+    DrawSurfaceMeshLine(n, direction, samples, v, pen, points, ts);
+}
+
+void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen,
+                                   SurfaceSampler& points, std::vector<Real>& ts) {
     const PlotItem& item = w_.Item(n);
     if (samples < 1) return;
     const LineStyle style = pen ? *pen : ItemStyle(item);
@@ -324,13 +300,24 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, co
     const Real lo = first ? item.RangeFrom.re : item.RangeFrom.im;
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;
     const Real h = (hi - lo) / samples;
-    SurfacePoints points(w_.engine, item);
     BeginRun(samples, style, "begin one slice");
-    for (int i = 0; i <= samples; ++i) {
-        const Real t = i == samples ? hi : lo + i * h;
-        Vec3 p;
-        const bool ok = first ? points.At(t, v, p) : points.At(v, t, p);
-        RunSample(ok, p);
+    if (points.LinesAllowed()) {
+        // The line's values first, then its samples' hidden-point tests.
+        ts.resize(std::size_t(samples) + 1);
+        for (int i = 0; i <= samples; ++i) ts[std::size_t(i)] = i == samples ? hi : lo + i * h;
+        points.Line(first, v, ts.data(), ts.size());
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            Vec3 p;
+            const bool ok = points.LinePoint(i, ts[i], p);
+            RunSample(ok, p);
+        }
+    } else {
+        for (int i = 0; i <= samples; ++i) {
+            const Real t = i == samples ? hi : lo + i * h;
+            Vec3 p;
+            const bool ok = first ? points.At(t, v, p) : points.At(v, t, p);
+            RunSample(ok, p);
+        }
     }
     s_.EndCurve();
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/vectors.h"
 #include "canvas/osb_wing.h"
@@ -30,6 +31,7 @@
 namespace marlith {
 
 class DrawingSurface;
+class SurfaceSampler;
 class TPlotRWin;
 struct PlotItem;
 
@@ -135,6 +137,9 @@ private:
     // joined, the curve broken at the others.
     void BeginRun(int samples, const LineStyle& style, const char* comment);
     void RunSample(bool ok, const Vec3& p);
+    // DrawSurfaceMeshLine with the item's sampler and a buffer kept over the lines.
+    void DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style,
+                             SurfaceSampler& points, std::vector<Real>& ts);
 
     TPlotRWin& w_;
     TDC& dc_;

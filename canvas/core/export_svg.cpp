@@ -1,5 +1,6 @@
 #include "canvas/core/export_svg.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -112,10 +113,19 @@ void SvgWriter::SvgWorldLine(Vec2 a, Vec2 b, const RgbLineStyle& s) {
 void SvgWriter::SvgPath(const TPoint* pts, int last, TColor colour, int width, std::string_view codes) {
     if (last < 1) return;
     std::string e = "<path d=\"";
+    // The coordinates as std::to_string writes them, straight into the element.
+    e.reserve(std::size_t(last + 1) * 10 + 96);
+    const auto number = [&e](int v) {
+        char digits[16];
+        e.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    };
     for (int i = 0; i <= last; ++i) {
         const bool move = codes.empty() ? i == 0 : (std::size_t(i) < codes.size() && codes[std::size_t(i)] == 'M');
         if (move) e += i == 0 ? "M" : " M";
-        e += " " + std::to_string(pts[i].x) + " " + std::to_string(pts[i].y);
+        e += ' ';
+        number(pts[i].x);
+        e += ' ';
+        number(pts[i].y);
         if (move) e += " L";
     }
     e += '"';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "canvas/core/canvas_geometry.h"
@@ -29,6 +30,72 @@ Vec3 Lerp(const Vec3& q, const Vec3& o, Real s) {
 
 bool IsVertical(const Vec3& q, const Vec3& o) {
     return std::fabs(o.x - q.x) <= kHiddenTolerance && std::fabs(o.y - q.y) <= kHiddenTolerance;
+}
+
+// ClipSegment(x1, x2, y1, y2, a, b, false) of the canvas, written out for the sight lines, which
+// clip once per test: the same comparisons and the same arithmetic, but of its sorted list of
+// crossings only the first and the last are kept (that is all it hands back).
+bool ClipToRectangle(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b) {
+    // SegmentMissesBox: both ends beyond one side by more than the margin. The margin is
+    // positive, so an end on the inner side of the side line settles it without the margin.
+    const auto margin = [](Real side, Real p, Real q) {
+        return 2 * kCanvasTolerance + 1e-9L * (std::fabs(side) + std::fabs(p) + std::fabs(q));
+    };
+    const auto below = [&](Real side, Real p, Real q) {
+        if (!(p < side && q < side)) return false;
+        const Real m = margin(side, p, q);
+        return p < side - m && q < side - m;
+    };
+    const auto above = [&](Real side, Real p, Real q) {
+        if (!(p > side && q > side)) return false;
+        const Real m = margin(side, p, q);
+        return p > side + m && q > side + m;
+    };
+    if (below(x1, a.x, b.x) || above(x2, a.x, b.x) || below(y1, a.y, b.y) || above(y2, a.y, b.y)) return false;
+    const bool aIn = x1 <= a.x && a.x <= x2 && y1 <= a.y && a.y <= y2;
+    const bool bIn = x1 <= b.x && b.x <= x2 && y1 <= b.y && b.y <= y2;
+    if (aIn && bIn) return true;
+    // InsertCrossingSorted without force: 0 <= t <= 1 only; below the head's t a new head; else
+    // after every entry with a smaller t and before one with an equal or greater t, so it ends
+    // the list only when the list held just the head or its last t was smaller.
+    Vec2 head, tail;
+    Real headT = 0, tailT = 0;
+    int count = 0;
+    const auto insert = [&](const Vec2& p, Real t) {
+        if (!(t >= 0 && t <= 1)) return;
+        if (count == 0) {
+            head = tail = p;
+            headT = tailT = t;
+        } else if (t < headT) {
+            head = p;
+            headT = t;
+        } else if (count == 1 || tailT < t) {
+            tail = p;
+            tailT = t;
+        }
+        ++count;
+    };
+    if (aIn) insert(a, 0);
+    const Vec2 d{b.x - a.x, b.y - a.y};
+    if (std::fabs(d.x) > kCanvasEpsilon) {
+        for (Real X : {x2, x1}) {
+            const Real t = (X - a.x) / d.x;
+            const Real y = t * d.y + a.y;
+            if (y1 <= y + kCanvasTolerance && y <= y2 + kCanvasTolerance) insert({X, y}, t);
+        }
+    }
+    if (std::fabs(d.y) > kCanvasEpsilon) {
+        for (Real Y : {y2, y1}) {
+            const Real t = (Y - a.y) / d.y;
+            const Real x = t * d.x + a.x;
+            if (x1 <= x + kCanvasTolerance && x <= x2 + kCanvasTolerance) insert({x, Y}, t);
+        }
+    }
+    if (count == 0) return false;
+    if (bIn) insert(b, 1);
+    a = head;
+    b = tail;
+    return true;
 }
 
 // The corners of patch (i, j) in the order p00, p01, p11, p10.
@@ -86,8 +153,14 @@ bool PointOnPolygonOutline(const Vec2* polygon, int count, const Vec2& p, Real w
     return false;
 }
 
-bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
-    Real x1 = item.RangeFrom.re, x2 = item.RangeTo.re, y1 = item.RangeFrom.im, y2 = item.RangeTo.im;
+namespace {
+
+// The x-y rectangle a graph item's sight lines are clipped to, its bounds in order.
+void SightRectangle(const PlotItem& item, Real& x1, Real& x2, Real& y1, Real& y2) {
+    x1 = item.RangeFrom.re;
+    x2 = item.RangeTo.re;
+    y1 = item.RangeFrom.im;
+    y2 = item.RangeTo.im;
     if (IsImplicitSurfaceItem(item)) {
         x1 = item.BoxMin.x;
         x2 = item.BoxMax.x;
@@ -96,6 +169,10 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
     }
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+}
+
+bool ClipSightLineTo(Real x1, Real x2, Real y1, Real y2, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b,
+                     bool force) {
     if (IsVertical(q, o)) {
         // No lift parameter: the whole line from the point to the observer, over the domain.
         if (q.x < x1 || q.x > x2 || q.y < y1 || q.y > y2) return false;
@@ -104,7 +181,7 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
         return true;
     }
     Vec2 e1(q.x, q.y), e2(o.x, o.y);
-    if (!ClipSegment(x1, x2, y1, y2, e1, e2, force)) return false;
+    if (force ? !ClipSegment(x1, x2, y1, y2, e1, e2, true) : !ClipToRectangle(x1, x2, y1, y2, e1, e2)) return false;
     const bool alongX = std::fabs(o.x - q.x) > kHiddenTolerance;
     auto lift = [&](const Vec2& e) {
         const Real s = alongX ? (e.x - q.x) / (o.x - q.x) : (e.y - q.y) / (o.y - q.y);
@@ -113,6 +190,17 @@ bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, 
     b = lift(e1);
     a = lift(e2);
     return true;
+}
+
+bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+}  // namespace
+
+bool ClipSightLine(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b, bool force) {
+    Real x1, x2, y1, y2;
+    SightRectangle(item, x1, x2, y1, y2);
+    return ClipSightLineTo(x1, x2, y1, y2, o, q, a, b, force);
 }
 
 bool ClipSightLineToDisc(const PlotItem& item, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b) {
@@ -274,33 +362,60 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     auto& values = engine_.Params.values;
     Complex& px = values[ParamIndexX];
     Complex& py = values[ParamIndexY];
-    auto sign = [&](const Vec3& p) {
-        px = Complex(p.x);
-        py = Complex(p.y);
+    // X and Y take the point's coordinates with imaginary part +0, as Complex(x) gives them; the
+    // +0 is written by integer stores (no bit of it is set), so that no 80-bit value is written
+    // and read back on the way.
+    auto sign = [&](Real x, Real y, Real z) {
+        px.re = x;
+        std::memset(&px.im, 0, sizeof px.im);
+        py.re = y;
+        std::memset(&py.im, 0, sizeof py.im);
         Real v = 0;
-        if (!f.RunAt(engine_, ParamIndexZ, p.z, v)) return 0;
-        const Real dz = explicitZ ? p.z - v : v;
+        if (!f.RunAt(engine_, ParamIndexZ, z, v)) return 0;
+        const Real dz = explicitZ ? z - v : v;
         if (!std::isfinite(dz) || std::fabs(dz) < kHiddenTolerance) return 0;
         return dz > 0 ? 1 : -1;
     };
-    const int first = sign(b);
+    const int first = sign(b.x, b.y, b.z);
     if (first == 0) return false;
     for (int i = 1; i < steps; ++i)
-        if (sign(Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z)) * first < 0) return true;
-    return sign(a) * first < 0;
+        if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return true;
+    return sign(a.x, a.y, a.z) * first < 0;
+}
+
+// Surfaces over one rectangle (the usual scene of several graphs) test a point with one clip.
+bool HiddenPointTests::ClipForGraph(int n, const Vec3& q, Vec3& a, Vec3& b) {
+    SightClip& c = lastClip_;
+    Real x1, x2, y1, y2;
+    SightRectangle(items_->Items[std::size_t(n)], x1, x2, y1, y2);
+    const Vec3& o = view_.Observer;
+    if (!(c.valid && SameBits(c.x1, x1) && SameBits(c.x2, x2) && SameBits(c.y1, y1) && SameBits(c.y2, y2) &&
+          SameBits(c.q, q) && SameBits(c.o, o))) {
+        c.ok = ClipSightLineTo(x1, x2, y1, y2, o, q, c.a, c.b, false);
+        c.x1 = x1;
+        c.x2 = x2;
+        c.y1 = y1;
+        c.y2 = y2;
+        c.q = q;
+        c.o = o;
+        c.valid = true;
+    }
+    a = c.a;
+    b = c.b;
+    return c.ok;
 }
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
     const CallScope scope(*this);
     Vec3 a, b;
-    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipForGraph(n, q, a, b)) return false;
     return SignWalk(n, a, b, 1, kExplicitSign);
 }
 
 bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
     const CallScope scope(*this);
     Vec3 a, b;
-    if (!ClipSightLine(items_->Items[std::size_t(n)], view_.Observer, q, a, b, false)) return false;
+    if (!ClipForGraph(n, q, a, b)) return false;
     return SignWalk(n, a, b, 1, kImplicitSign);
 }
 

@@ -121,6 +121,15 @@ private:
     // The item's tree in `slot` with X, Y and Z set to p.
     bool RunAtPoint(int n, int slot, const Vec3& p, Real& out);
     bool SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind);
+    // ClipSightLine for a graph item, the last answer kept for the same rectangle, point and
+    // observer (to the bit).
+    bool ClipForGraph(int n, const Vec3& q, Vec3& a, Vec3& b);
+    struct SightClip {
+        bool valid = false, ok = false;
+        Real x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        Vec3 q, o, a, b;
+    };
+    SightClip lastClip_;
     bool GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ);
 
     FormulaEngine& engine_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/geometry.h"
 #include "document/core/intrinsic_curves.h"
@@ -10,6 +11,7 @@
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
+#include "plot3d/core/surface_rows.h"
 
 namespace marlith {
 
@@ -104,15 +106,31 @@ void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
     EvalProgram program[3];
     for (int k = zOnly ? 2 : 0; k < 3; ++k) program[k].Build(item.Trees[std::size_t(k)].get());
 
+    // Flat programs take a row at a time (each over the points the ones before it left).
+    bool rows = true;
+    for (int k = zOnly ? 2 : 0; k < 3; ++k) rows = rows && RunsInAnyOrder(program[k]);
+    std::vector<Real> columns;
+    SurfaceRow row;
+    if (rows) {
+        columns.resize(std::size_t(nv) + 1);
+        for (int j = 0; j <= nv; ++j) columns[std::size_t(j)] = v0 + j * dv;
+    }
+
     for (int i = 0; i <= nu; ++i) {
         const Real u = u0 + i * du;
         values[std::size_t(rowLetter)] = Complex(u);
+        if (rows) row.Run(engine, program, zOnly ? 2 : 0, columnLetter, columns.data(), columns.size());
         for (int j = 0; j <= nv; ++j) {
             const Real v = v0 + j * dv;
             Real c[3] = {0, 0, 0};
             bool ok = true;
-            for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
-                ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, v, c[k]);
+            if (rows) {
+                ok = row.Ok(std::size_t(j));
+                for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k) c[k] = row.Value(k, std::size_t(j));
+            } else {
+                for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
+                    ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, v, c[k]);
+            }
             Vec3 p(u, v, 0);
             if (ok) {
                 if (item.Type == kItemExplicitSurface)

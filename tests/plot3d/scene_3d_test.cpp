@@ -23,6 +23,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/key_poll.h"
 #include "plot3d/plot3_win.h"
+#include "formula/core/eval_program.h"
 #include "plot3d/scene_3d.h"
 #include "tests/canvas/core/export_test_support.h"
 #include "tests/canvas/core/recording_surface.h"
@@ -217,6 +218,38 @@ TEST_F(Scene3D, MeshLinesAreOnePathPerVisibleRun) {
     EXPECT_EQ(0u, r.Count("segment") + r2.Count("segment"));
     // The last sample of a line is the range's end: a whole line of direction 2 has 81 points.
     EXPECT_EQ(81, r2.points.front());
+}
+
+// The mesh lines of a surface, a family of them included, lay out its program once per
+// direction, whichever way its lines are sampled (a whole line at a time, or point by point where
+// the formula reads a letter the hidden-point tests set).
+TEST_F(Scene3D, MeshLinesLayOutTheirProgramOncePerDirection) {
+    for (const char* f : {"sin(xx+yy)/(xx+yy+0.0001)*a", "x*y+z/10"}) {
+        SCOPED_TRACE(f);
+        for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
+        w.Items().LastIndex = -1;
+        const int n = w.Explicit(f, -1, 1, -1, 1);
+        PlotItem& it = w.Item(n);
+        it.MeshT = it.MeshU = 12;
+        it.Density1 = it.Density2 = 20;
+        it.IsFamily = true;
+        it.FamilyLetter = OpLetterA - OpLetterAt;
+        it.FamilyFrom = 1;
+        it.FamilyTo = 2;
+        it.FamilySteps = 2;
+        w.Observe({3, 4, 2});
+        for (const int direction : {1, 2}) {
+            RunRecorder r;
+            // Inside a scene, as the window draws one: the hidden-point tests keep their programs.
+            w.HiddenTests().BeginScene();
+            const std::int64_t before = EvalProgram::Layouts();
+            EXPECT_EQ(0, w.Record(r, [&](TScene3D& s) { return s.DrawSurfaceMeshLines(n, direction); }));
+            const std::int64_t layouts = EvalProgram::Layouts() - before;
+            w.HiddenTests().EndScene();
+            EXPECT_EQ(39u, r.Count("% begin one slice"));  // 13 lines of 3 members
+            EXPECT_LE(layouts, 2);  // the lines' program and the tests' own
+        }
+    }
 }
 
 TEST_F(Scene3D, FamiliesBlackDrawingAndCountsBelowOne) {

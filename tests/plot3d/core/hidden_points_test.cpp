@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "base/geometry.h"
+#include "canvas/core/canvas_geometry.h"
 #include "document/core/visibility.h"
 #include "formula/core/constants.h"
 #include "plot3d/core/hidden_points.h"
@@ -196,6 +199,114 @@ TEST(PointInPolygonWinding, CountsTheWindingOfEitherOrientation) {
 }
 
 // ---- analytic scenes ----
+
+// The sight-line clip gives, to the last bit, what the canvas's segment clip and the lift onto
+// the 3D line give: ends inside, outside, on a side and at a corner (where two crossings share
+// their parameter and the first one found must win), lines along a side, lines that miss, tiny
+// and huge extents; each end's role swapped too.
+TEST_F(HiddenPoints, SightLinesClipAsTheCanvasClipsSegments) {
+    const auto same = [](Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; };
+    const auto reference = [](const PlotItem& it, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b) {
+        Real x1 = it.RangeFrom.re, x2 = it.RangeTo.re, y1 = it.RangeFrom.im, y2 = it.RangeTo.im;
+        if (x2 < x1) std::swap(x1, x2);
+        if (y2 < y1) std::swap(y1, y2);
+        Vec2 e1(q.x, q.y), e2(o.x, o.y);
+        if (!ClipSegment(x1, x2, y1, y2, e1, e2, false)) return false;
+        const bool alongX = std::fabs(o.x - q.x) > kHiddenTolerance;
+        const auto lift = [&](const Vec2& e) {
+            const Real s = alongX ? (e.x - q.x) / (o.x - q.x) : (e.y - q.y) / (o.y - q.y);
+            return Vec3(q.x + s * (o.x - q.x), q.y + s * (o.y - q.y), q.z + s * (o.z - q.z));
+        };
+        b = lift(e1);
+        a = lift(e2);
+        return true;
+    };
+    PlotItem& it = Add(kItemExplicitSurface);
+    const Real grid[] = {-3, -1, -0.5L, 0, 1.0L / 3, 1, 1 + 1e-13L, 2, 1e-17L};
+    std::uint32_t seed = 12345;
+    const auto random = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return Real(seed >> 8) / Real(1u << 24) * 8 - 4;
+    };
+    int clipped = 0, missed = 0, total = 0;
+    for (const Vec2& range : {Vec2(1, 1), Vec2(-1, 2), Vec2(1e-3L, 1e-3L), Vec2(1e6L, 1e6L)}) {
+        it.RangeFrom = Complex(-range.x, -range.y);
+        it.RangeTo = Complex(range.x, range.y);
+        const Real k = std::max(range.x, range.y) < 1e-2L ? 1e-3L : std::max(range.x, range.y) > 1e3L ? 1e6L : 1;
+        std::vector<Vec3> ends;
+        for (Real x : grid)
+            for (Real y : grid) ends.push_back(Vec3(k * x, k * y, x - y));
+        for (int i = 0; i < 120; ++i) ends.push_back(Vec3(k * random(), k * random(), random()));
+        std::vector<std::pair<Vec3, Vec3>> pairs;
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            for (std::size_t j = 0; j < ends.size(); j += 2 + (i + j) % 3) pairs.push_back({ends[i], ends[j]});
+        // Through a corner along the diagonal (both crossings at one parameter, their points
+        // apart by a rounding), and ending at a corner, in both directions.
+        const Vec2 corner(range.x, range.y);
+        for (Real c : {0.1L, 0.3L, 1.0L / 3, 0.7L, -0.45L})
+            for (Real D : {1.1L, 2.0L / 3, 3.3L, 10.0L, 0.1L}) {
+                const Vec3 inside(c * corner.x, c * corner.y, c), outside((c + D) * corner.x, (c + D) * corner.y, D);
+                const Vec3 beyond(corner.x * (1 + D), corner.y * (1 + D), 1), at(corner.x, corner.y, 0);
+                const Vec3 mirrored(-outside.x, -outside.y, 2);
+                for (const auto& p : {std::pair(inside, outside), std::pair(outside, inside), std::pair(beyond, at),
+                                      std::pair(at, beyond), std::pair(mirrored, outside), std::pair(outside, mirrored)})
+                    pairs.push_back(p);
+            }
+        for (int i = 0; i < 60; ++i) {
+            const Vec3 at(corner.x, corner.y, 0);
+            const Vec3 beyond(corner.x * (1 + std::fabs(random())), corner.y * (1 + std::fabs(random())), random());
+            pairs.push_back({beyond, at});
+            pairs.push_back({at, beyond});
+        }
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const Vec3 &q = pairs[i].first, &o = pairs[i].second;
+            if (std::fabs(o.x - q.x) <= kHiddenTolerance && std::fabs(o.y - q.y) <= kHiddenTolerance) continue;
+            Vec3 a, b, ra, rb;
+            const bool ok = ClipSightLine(it, o, q, a, b, false);
+            ASSERT_EQ(reference(it, o, q, ra, rb), ok) << i;
+            ++total;
+            if (!ok) {
+                ++missed;
+                continue;
+            }
+            ++clipped;
+            ASSERT_TRUE(same(a.x, ra.x) && same(a.y, ra.y) && same(a.z, ra.z) && same(b.x, rb.x) &&
+                        same(b.y, rb.y) && same(b.z, rb.z))
+                << i;
+        }
+    }
+    EXPECT_GT(clipped, total / 10);
+    EXPECT_GT(missed, total / 10);
+}
+
+// Graphs over one rectangle share the clip of a sight line; a graph over another rectangle, or
+// another observer, clips anew: every answer is the one a fresh set of tests gives.
+TEST_F(HiddenPoints, GraphsShareASightClipOnlyWhenItIsTheSame) {
+    const int a = Surface(kItemExplicitSurface, {"", "", "sin(3xx+3yy)/2"}, -1, 1, -1, 1, 12, 12);
+    const int b = Surface(kItemExplicitSurface, {"", "", "xx-yy"}, -1, 1, -1, 1, 12, 12);
+    const int c = Surface(kItemExplicitSurface, {"", "", "0.3x-0.2y"}, -0.5L, 1, -1, 0.25L, 12, 12);
+    const Vec3 observers[] = {{3, 4, 2.5L}, {-4, 1, 3}};
+    See(observers[0], {-1, -1, -1}, {1, 1, 1});
+    int hidden = 0, total = 0;
+    // Each point from both observers in turn, so that a clip kept for the other one is never taken.
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j)
+            for (int k = 0; k < 4; ++k) {
+                const Vec3 q(-1 + i * 0.25L, -1 + j * 0.25L, -0.9L + k * 0.6L);
+                for (int m = 0; m < 3; ++m) {
+                    view.Observer = observers[(i + j + k + m) % 2];
+                    for (int n : {a, b, c, b, a}) {
+                        HiddenPointTests fresh(engine, inventory, view);
+                        const bool expected = fresh.HiddenByExplicit(n, q);
+                        ASSERT_EQ(expected, tests.HiddenByExplicit(n, q)) << n << " " << i << "," << j << "," << k;
+                        hidden += expected;
+                        ++total;
+                    }
+                }
+            }
+    EXPECT_GT(hidden, total / 10);
+    EXPECT_LT(hidden, total - total / 10);
+}
 
 TEST_F(HiddenPoints, ParaboloidHidesThePointBelowItsBottom) {
     Surface(kItemExplicitSurface, {"", "", "xx+yy"}, -1, 1, -1, 1);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -266,6 +268,9 @@ class TFocusWatch : public TLoopEnvironment {
 public:
     explicit TFocusWatch(TWindow& window) : window_(window) {}
     int PollKey(TPlotWin& w) override {
+        // The S typed at the first poll reaches the program a moment later, however fast the
+        // sums run meanwhile.
+        if (polls == 1 && typeS) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int key = TLoopEnvironment::PollKey(w);  // the window system's events taken
         if (polls++ == 0) {
             windowHadFocus = window_.HasFocus();

@@ -32,6 +32,8 @@ namespace marlith {
 class DrawingSurface;
 class TPlotRWin;
 struct PlotItem;
+template <class Drawer>
+class ItemDrawerTable;
 
 // Display options of the 3D scene.
 struct Scene3DOptions {
@@ -119,6 +121,15 @@ public:
     void IgnoreKeys() { loop_ = LoopControl(); }
 
 private:
+    // The drawers of the space kinds, registered beside the kind table (one per kind).
+    using KindDrawer = int (TScene3D::*)(int n);
+    static const ItemDrawerTable<KindDrawer>& KindDrawers();
+    int DrawPointItem(int n);
+    int DrawSurfaceItem(int n);
+    int DrawSolutionItem(int n);
+    int DrawSequenceItem(int n);
+    int DrawCrossingItem(int n);
+
     int Poll();
     LineStyle ItemStyle(const PlotItem& item) const;
     void SelectStyle(const LineStyle& style);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "resources/core/resources.h"
 
@@ -107,13 +108,11 @@ bool ItemDescriber::Valid(int n) const {
 }
 
 std::string ItemDescriber::Prefix(int type) const {
-    switch (type) {
-        case kItemExplicit: return "y = ";
-        case kItemPolar: return "r = ";
-        case kItemParametric: return "(x" + Sep() + "y) = ";
-        case kItemSpaceCurve: return "(x" + Sep() + "y" + Sep() + "z) = ";
-        default: return std::string();  // other kinds keep their whole text
-    }
+    // Other kinds keep their whole text.
+    const ItemKind* kind = FindItemKind(type);
+    std::string prefix;
+    for (const char* c = kind ? kind->prefix : ""; *c; ++c) prefix += *c == ',' ? Sep() : std::string(1, *c);
+    return prefix;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -78,32 +78,21 @@ void AppendSampledRows(std::string& out, PlotItem& item, FormulaEngine& engine, 
 
 // ---------------------------------------------------------------- kinds
 
-bool IsSolutionKind(int type) {
-    switch (type) {
-        case kItemOdeDxDt: case kItemOdeDyDx: case kItemRecursion: case kItemOdeOrderN:
-        case kItemOdeSystem3D: case kItemRecursion3D: case kItemIntersection:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsSolutionKind(int type) { return KindHas(type, kTraitSolution); }
 
 TableKind TableKindOf(const PlotItem& item, int dimension, bool hasStartRecord) {
-    const int type = item.Type;
-    if (IsSolutionKind(type)) return hasStartRecord ? TableKind::Solution : TableKind::None;
-    switch (type) {
-        case kItemIntegral: return TableKind::Integral;
-        case kItemOrbital: return TableKind::Orbital;
-        case kItemIntrinsic: case kItemIntrinsic3D: return TableKind::Intrinsic;
-        default: break;
-    }
-    if (dimension != 3) {
-        if (type < kItemExplicit || type > kItemParametric) return TableKind::None;
-        return type == kItemExplicit && item.Opt60 ? TableKind::Web : TableKind::Function;
-    }
-    switch (type) {
-        case kItemExplicitSurface: case kItemCylindrical: return TableKind::Grid;
-        case kItemSpaceCurve: case kItemSpaceSegment: return TableKind::Coordinates;
+    const ItemKind* kind = FindItemKind(item.Type);
+    const TableKind table = kind ? kind->table : TableKind::None;
+    switch (table) {
+        case TableKind::Solution: return hasStartRecord ? TableKind::Solution : TableKind::None;
+        case TableKind::Integral:
+        case TableKind::Orbital:
+        case TableKind::Intrinsic: return table;
+        case TableKind::Function:
+            if (dimension == 3) return TableKind::None;
+            return item.Type == kItemExplicit && item.Opt60 ? TableKind::Web : TableKind::Function;
+        case TableKind::Grid:
+        case TableKind::Coordinates: return dimension == 3 ? table : TableKind::None;
         default: return TableKind::None;
     }
 }

@@ -106,9 +106,11 @@ std::vector<ItemKind> MakeRows() {
     parametric.table = TableKind::Function;
     parametric.prefix = "(x,y) = ";
     parametric.derivatives = kCurveSteps;
-    add(Row(kItemImplicit, "EQUA204", 243, kCurveTitle, 0,
-            kToolRevolveSurface | kToolIntersect | kToolTransform | kToolTranslate, kImplicitFields))
-        .derivatives = kImplicitSteps;
+    ItemKind& implicitCurve = add(Row(kItemImplicit, "EQUA204", 243, kCurveTitle, 0,
+                                      kToolRevolveSurface | kToolIntersect | kToolTransform | kToolTranslate,
+                                      kImplicitFields));
+    implicitCurve.derivatives = kImplicitSteps;
+    implicitCurve.description = "{4}";
     add(Row(kItemSegment, "EQUA205", 259, kSegmentTitle, 0,
             kToolRevolve | kToolRevolveSurface | kToolIntersect | kToolTransform | kToolTranslate, kFourFields));
     add(Row(kItemIntegral, "EQUA206", 153, kCurveTitle, kCurveTraits | kTraitTabulated | kTraitTableRange,
@@ -116,7 +118,8 @@ std::vector<ItemKind> MakeRows() {
         .table = TableKind::Integral;
     add(Row(kItemRoulette, "EQUA207", 246, kCurveTitle, kCurveTraits, 0));
     add(Row(kItemLine, "EQUA208", 247, kLineTitle, 0, kToolIntersect | kToolTransform | kToolTranslate,
-            kThreeFields));
+            kThreeFields))
+        .description = "({0})x + ({1})y = {2}";
     ItemKind& point = add(Row(kItemPoint2D, "EQUA309", 248, kPointTitle, 0,
                               kToolDistance | kToolTransform | kToolTranslate, kTwoFields));
     point.fieldsOpt55 = kText0Fields;
@@ -124,10 +127,12 @@ std::vector<ItemKind> MakeRows() {
                              kPlaneFieldTools, kPlaneFieldFields));
     dxdt.table = TableKind::Solution;
     dxdt.newestSlot = 0;
+    dxdt.description = "[x'{s}y'] = [{0}{s}{1}]";
     ItemKind& dydx =
         add(Row(kItemOdeDyDx, "EQUA211", 250, kCurveTitle, kSolutionTraits, kPlaneFieldTools, kText2Fields));
     dydx.table = TableKind::Solution;
     dydx.newestSlot = 1;
+    dydx.description = "dy/dx = {2}";
     ItemKind& recursion =
         add(Row(kItemRecursion, "EQUA212", 251, kCurveTitle, kSolutionTraits, kPlaneFieldTools, kTwoFields));
     recursion.table = TableKind::Solution;
@@ -150,48 +155,59 @@ std::vector<ItemKind> MakeRows() {
                                         kSurfaceTraits | kTraitTabulated, kSpaceTools, kText2Fields));
     explicitSurface.table = TableKind::Grid;
     explicitSurface.derivatives = kExplicitSurfaceSteps;
+    explicitSurface.description = "z = {2}";
     ItemKind& cylindrical = add(Row(kItemCylindrical, "EQUA302", 253, kSurfaceTitle,
                                     kSurfaceTraits | kTraitTabulated | kTraitNoCombinedSlot, kSpaceTools,
                                     kText2Fields));
     cylindrical.table = TableKind::Grid;
     cylindrical.derivatives = kCylindricalSteps;
+    cylindrical.description = "z = {2}";
     add(Row(kItemParametricSurface, "EQUA303", 254, kSurfaceTitle,
-            kSurfaceTraits | kTraitMeshSurface | kTraitNoCombinedSlot, kSpaceTools, kThreeFields));
+            kSurfaceTraits | kTraitMeshSurface | kTraitNoCombinedSlot, kSpaceTools, kThreeFields))
+        .description = "(x{s}y{s}z) = ({0}{s}{1}{s}{2})";
     ItemKind& spaceCurve = add(Row(kItemSpaceCurve, "EQUA304", 255, kCurveTitle,
                                    kTraitParametric | kTraitTabulated | kTraitTableRange,
                                    kSpaceTools | kToolPointList | kToolTraceList, kSpaceCurveFields));
     spaceCurve.table = TableKind::Coordinates;
     spaceCurve.prefix = "(x,y,z) = ";
     spaceCurve.derivatives = kCurveSteps;
-    add(Row(kItemImplicitSurface, "EQUA305", 256, kSurfaceTitle, kTraitImplicitSurface, 0, kImplicitSurfaceFields))
-        .derivatives = kImplicitSurfaceSteps;
+    spaceCurve.description = "(x{s}y{s}z) = ({0}{s}{1}{s}{2})";
+    ItemKind& implicitSurface = add(
+        Row(kItemImplicitSurface, "EQUA305", 256, kSurfaceTitle, kTraitImplicitSurface | kTraitAsksForBox, 0, kImplicitSurfaceFields));
+    implicitSurface.derivatives = kImplicitSurfaceSteps;
+    implicitSurface.description = "{4}";
     add(Row(kItemTube, "EQUA306", 257, kSurfaceTitle, kSurfaceTraits | kTraitMeshSurface, 0, kFourFields));
     add(Row(kItemRevolution, "EQUA307", 258, kSurfaceTitle, kSurfaceTraits | kTraitMeshSurface, 0));
     add(Row(kItemSpaceSegment, "EQUA308", 259, kSegmentTitle, kTraitTabulated | kTraitTableRange, 0,
             kSpaceSegmentFields))
         .table = TableKind::Coordinates;
     add(Row(kItemPoint3D, "EQUA309", 260, kPointTitle, 0, kToolDistance, kThreeFields));
-    ItemKind& system = add(Row(kItemOdeSystem3D, "EQUA310", 261, kCurveTitle, kSolutionTraits | kTraitStepDivisor,
+    ItemKind& system = add(Row(kItemOdeSystem3D, "EQUA310", 261, kCurveTitle, kSolutionTraits | kTraitStepDivisor | kTraitAsksForBox,
                                kSpaceTools, kSpaceFieldFields));
     system.table = TableKind::Solution;
     system.newestSlot = 0;
+    system.description = "[x'{s}y'{s}z'] = [{0}{s}{1}{s}{2}]";
     ItemKind& recursion3 = add(
-        Row(kItemRecursion3D, "EQUA312", 263, kCurveTitle, kSolutionTraits, kSpaceTools, kThreeFields));
+        Row(kItemRecursion3D, "EQUA312", 263, kCurveTitle, kSolutionTraits | kTraitAsksForBox, kSpaceTools, kThreeFields));
     recursion3.table = TableKind::Solution;
     recursion3.newestSlot = 2;
+    recursion3.description = "(x{s}y{s}z)==>({0}{s}{1}{s}{2})";
     add(Row(kItemPlane, "EQUA315", 330, kPlaneTitle, kSurfaceTraits | kTraitNoCombinedSlot, kSpaceTools,
             kPlaneFields));
     add(Row(kItemSpherical, "EQUA316", 277, kCurveTitle,
-            kSurfaceTraits | kTraitMeshSurface | kTraitNoCombinedSlot, kSpaceTools, kSphericalFields));
+            kSurfaceTraits | kTraitMeshSurface | kTraitNoCombinedSlot, kSpaceTools, kSphericalFields))
+        .description = "r = {3}";
     add(Row(kItemIntersection, "EQUA317", 0, kCurveTitle, kSolutionTraits, 0)).table = TableKind::Solution;
     add(Row(kItemIntrinsic3D, "EQUA325", 378, kCurveTitle, kTraitStepDivisor | kTraitTabulated, kToolTraceList,
             kIntrinsic3DFields))
         .table = TableKind::Intrinsic;
     // ---- mappings ----
-    add(Row(kItemComplexMap, "EQUA401", 0, kCurveTitle, kTraitMapping, kToolCombine, kText0Fields));
-    add(Row(kItemPlaneMap, "EQUA402", 0, kCurveTitle, kTraitMapping, kToolCombine, kTwoFields)).derivatives =
-        kPlaneMapSteps;
-    add(Row(kItemSpaceMap, "", 0, kCurveTitle, kTraitMapping, 0));
+    add(Row(kItemComplexMap, "EQUA401", 0, kCurveTitle, kTraitMapping, kToolCombine, kText0Fields)).description =
+        "z==>{0}";
+    ItemKind& planeMap = add(Row(kItemPlaneMap, "EQUA402", 0, kCurveTitle, kTraitMapping, kToolCombine, kTwoFields));
+    planeMap.derivatives = kPlaneMapSteps;
+    planeMap.description = "(x{s}y)==>({0}{s}{1})";
+    add(Row(kItemSpaceMap, "", 0, kCurveTitle, kTraitMapping, 0)).description = "(x{s}y{s}z)==>({0}{s}{1}{s}{2})";
     return rows;
 }
 
@@ -253,6 +269,25 @@ const std::int16_t* KindsOfTool(std::uint32_t tool, int dimension) {
 bool ToolTakes(std::uint32_t tool, int type) {
     const ItemKind* k = FindItemKind(type);
     return k && (k->tools & tool) != 0;
+}
+
+bool DescribeByPattern(int type, const std::array<std::string, kItemTextCount>& texts, const std::string& separator,
+                       std::string& line) {
+    const ItemKind* kind = FindItemKind(type);
+    if (!kind || !*kind->description) return false;
+    line.clear();
+    for (const char* c = kind->description; *c; ++c) {
+        if (c[0] == '{' && c[1] && c[2] == '}') {
+            if (c[1] == 's')
+                line += separator;
+            else
+                line += texts[std::size_t(c[1] - '0')];
+            c += 2;
+            continue;
+        }
+        line += *c;
+    }
+    return true;
 }
 
 std::span<const TextField> KindTextFields(int type, const PlotItem& item) {

@@ -8,8 +8,10 @@
 //
 // A new kind is a new row here, its drawer and its entry dialog.
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "document/core/plot_item.h"
@@ -31,6 +33,7 @@ enum ItemTrait : std::uint32_t {
     kTraitTableRange = 1u << 10,      // its table's range can be changed
     kTraitNoCombinedSlot = 1u << 11,  // sums, differences and products make no item of its kind
     kTraitMapping = 1u << 12,         // a mapping of a mapping pair
+    kTraitAsksForBox = 1u << 13,      // a new item's box is asked for after its entry (3D window)
 };
 
 // The tools (and tool commands) whose item lists take a kind: bits of ItemKind::tools.
@@ -96,6 +99,9 @@ struct ItemKind {
     TableKind table = TableKind::None;
     std::int16_t newestSlot = -1;  // the window's slot of the newest item of the kind (-1: none)
     const char* prefix = "";       // the description's start; ',' stands for the list separator
+    // The one-line description of a typed item, where it follows from the texts alone: {0} to {6}
+    // stand for the item's texts, {s} for the list separator (empty: the describer computes it).
+    const char* description = "";
     std::span<const TextField> fields;         // the entry dialog's text edits
     std::span<const TextField> fieldsOpt55;    // ... when Opt55 is set, if they differ
     std::span<const DerivativeStep> derivatives;  // the compile's derivative trees
@@ -114,6 +120,11 @@ inline bool KindHas(const PlotItem& item, std::uint32_t traits) { return KindHas
 // 3D window (3) or those of the other windows (2).
 const std::int16_t* KindsOfTool(std::uint32_t tool, int dimension = 0);
 bool ToolTakes(std::uint32_t tool, int type);
+
+// The description pattern of `type` filled in with the texts and the list separator; false
+// when the kind's description is not a pattern.
+bool DescribeByPattern(int type, const std::array<std::string, kItemTextCount>& texts, const std::string& separator,
+                       std::string& line);
 
 // The entry dialog's text fields of an item of `type` (its Opt55 picks the variant).
 std::span<const TextField> KindTextFields(int type, const PlotItem& item);

@@ -208,6 +208,33 @@ std::vector<ItemKind> MakeRows() {
     planeMap.derivatives = kPlaneMapSteps;
     planeMap.description = "(x{s}y)==>({0}{s}{1})";
     add(Row(kItemSpaceMap, "", 0, kCurveTitle, kTraitMapping, 0)).description = "(x{s}y{s}z)==>({0}{s}{1}{s}{2})";
+    // The columns of the tables of values.
+    static constexpr struct {
+        std::int16_t type;
+        const char* columns;
+    } kColumns[] = {
+        {kItemExplicit, "x y"},          {kItemIntegral, "x y"},         {kItemOdeDyDx, "x y"},
+        {kItemPolar, "t r x y"},         {kItemParametric, "t x y"},     {kItemOdeDxDt, "t x y"},
+        {kItemRecursion, "n x y"},       {kItemOdeOrderN, "t x x'"},     {kItemIntrinsic, "s x y"},
+        {kItemSpaceCurve, "t x y z"},    {kItemSpaceSegment, "t x y z"}, {kItemOdeSystem3D, "t x y z"},
+        {kItemRecursion3D, "n x y z"},   {kItemIntersection, "x y z"},   {kItemIntrinsic3D, "s x y z"},
+    };
+    // The surfaces' tests in the hidden-part test (implicit surfaces answer theirs by the profile).
+    static constexpr struct {
+        std::int16_t type;
+        HiddenTest test;
+    } kHiddenTests[] = {
+        {kItemExplicitSurface, HiddenTest::Explicit}, {kItemCylindrical, HiddenTest::Cylindrical},
+        {kItemPlane, HiddenTest::Plane},              {kItemParametricSurface, HiddenTest::Parametric},
+        {kItemTube, HiddenTest::Parametric},          {kItemRevolution, HiddenTest::Parametric},
+        {kItemSpherical, HiddenTest::Parametric},     {kItemImplicitSurface, HiddenTest::Implicit},
+    };
+    const auto row = [&rows](int type) -> ItemKind& {
+        return *std::find_if(rows.begin(), rows.end(), [type](const ItemKind& k) { return k.type == type; });
+    };
+    for (const auto& c : kColumns) row(c.type).tableColumns = c.columns;
+    for (const auto& h : kHiddenTests) row(h.type).hiddenTest = h.test;
+    for (int type : {kItemIntrinsic, kItemIntrinsic3D}) row(type).traits |= kTraitIntrinsic;
     return rows;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/core/plot_item.h"
+#include "document/core/visibility.h"
 
 namespace marlith {
 
@@ -34,6 +35,7 @@ enum ItemTrait : std::uint32_t {
     kTraitNoCombinedSlot = 1u << 11,  // sums, differences and products make no item of its kind
     kTraitMapping = 1u << 12,         // a mapping of a mapping pair
     kTraitAsksForBox = 1u << 13,      // a new item's box is asked for after its entry (3D window)
+    kTraitIntrinsic = 1u << 14,       // an intrinsic curve (curvature and torsion by arc length)
 };
 
 // The tools (and tool commands) whose item lists take a kind: bits of ItemKind::tools.
@@ -105,6 +107,8 @@ struct ItemKind {
     std::span<const TextField> fields;         // the entry dialog's text edits
     std::span<const TextField> fieldsOpt55;    // ... when Opt55 is set, if they differ
     std::span<const DerivativeStep> derivatives;  // the compile's derivative trees
+    const char* tableColumns = "";  // the names of its table's columns, separated by blanks
+    HiddenTest hiddenTest = HiddenTest::None;  // the surface's test in the hidden-part test
 };
 
 // Every row, in increasing type.

@@ -139,19 +139,16 @@ void AppendTableTextCell(std::string& out, std::string_view text, const TableFor
 }
 
 std::vector<std::string> TableColumnNames(int type) {
-    switch (type) {
-        case kItemExplicit: case kItemIntegral: case kItemOdeDyDx: return {"x", "y"};
-        case kItemPolar: return {"t", "r", "x", "y"};
-        case kItemParametric: case kItemOdeDxDt: return {"t", "x", "y"};
-        case kItemRecursion: return {"n", "x", "y"};
-        case kItemOdeOrderN: return {"t", "x", "x'"};
-        case kItemIntrinsic: return {"s", "x", "y"};
-        case kItemSpaceCurve: case kItemSpaceSegment: case kItemOdeSystem3D: return {"t", "x", "y", "z"};
-        case kItemRecursion3D: return {"n", "x", "y", "z"};
-        case kItemIntersection: return {"x", "y", "z"};
-        case kItemIntrinsic3D: return {"s", "x", "y", "z"};
-        default: return {};
+    const ItemKind* kind = FindItemKind(type);
+    std::vector<std::string> names;
+    for (const char* c = kind ? kind->tableColumns : ""; *c; ++c) {
+        if (*c == ' ') continue;
+        std::string name;
+        while (*c && *c != ' ') name += *c++;
+        names.push_back(name);
+        if (!*c) break;
     }
+    return names;
 }
 
 void AppendTableHeader(std::string& out, int type, const TableFormat& f) {

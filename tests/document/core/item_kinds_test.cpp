@@ -156,6 +156,14 @@ TEST(ItemKinds, TablesDependOnTheWindow) {
     web.Type = kItemExplicit;
     web.Opt60 = 1;
     EXPECT_EQ(TableKind::Web, TableKindOf(web, 2, false));
+    // The tables' column names.
+    using Names = std::vector<std::string>;
+    EXPECT_EQ((Names{"x", "y"}), TableColumnNames(kItemExplicit));
+    EXPECT_EQ((Names{"t", "r", "x", "y"}), TableColumnNames(kItemPolar));
+    EXPECT_EQ((Names{"t", "x", "x'"}), TableColumnNames(kItemOdeOrderN));
+    EXPECT_EQ((Names{"s", "x", "y", "z"}), TableColumnNames(kItemIntrinsic3D));
+    EXPECT_EQ(Names{}, TableColumnNames(kItemImplicit));
+    EXPECT_EQ(Names{}, TableColumnNames(999));
 }
 
 int DrawA(int n) { return n + 1; }

@@ -243,6 +243,19 @@ const std::vector<ItemKind>& Rows() {
     return rows;
 }
 
+// The row of each type code below kTypeLimit (-1: none), so that a lookup costs what a switch does.
+constexpr int kTypeLimit = 500;
+const std::array<std::int8_t, kTypeLimit>& RowOfType() {
+    static const auto index = [] {
+        std::array<std::int8_t, kTypeLimit> a;
+        a.fill(-1);
+        const auto& rows = Rows();
+        for (std::size_t k = 0; k < rows.size(); ++k) a[std::size_t(rows[k].type)] = std::int8_t(k);
+        return a;
+    }();
+    return index;
+}
+
 // The tools' kind lists: [tool bit][dimension 0, 2, 3].
 constexpr int kToolBits = 12;
 using KindList = std::vector<std::int16_t>;
@@ -266,12 +279,7 @@ std::array<std::array<KindList, 3>, kToolBits> MakeToolLists() {
 
 std::span<const ItemKind> ItemKinds() { return Rows(); }
 
-int ItemKindIndex(int type) {
-    const auto& rows = Rows();
-    const auto it = std::lower_bound(rows.begin(), rows.end(), type,
-                                     [](const ItemKind& k, int t) { return k.type < t; });
-    return it != rows.end() && it->type == type ? int(it - rows.begin()) : -1;
-}
+int ItemKindIndex(int type) { return type >= 0 && type < kTypeLimit ? RowOfType()[std::size_t(type)] : -1; }
 
 const ItemKind* FindItemKind(int type) {
     const int k = ItemKindIndex(type);

@@ -69,7 +69,7 @@ constexpr std::uint32_t kSpaceTools = kToolCombine | kToolCombineCommand;
 constexpr std::int16_t kCurveTitle = 110, kPointTitle = 262, kLineTitle = 337, kSegmentTitle = 244,
                        kPlaneTitle = 330, kSurfaceTitle = 336;
 
-ItemKind Row(std::int16_t type, const char* dialog, std::int16_t help, std::int16_t title, std::uint32_t traits,
+constexpr ItemKind Row(std::int16_t type, const char* dialog, std::int16_t help, std::int16_t title, std::uint32_t traits,
              std::uint32_t tools, std::span<const TextField> fields = {}) {
     ItemKind k;
     k.type = type;
@@ -83,9 +83,35 @@ ItemKind Row(std::int16_t type, const char* dialog, std::int16_t help, std::int1
     return k;
 }
 
-std::vector<ItemKind> MakeRows() {
-    std::vector<ItemKind> rows;
-    auto add = [&rows](ItemKind k) -> ItemKind& { return rows.emplace_back(k); };
+constexpr std::size_t kKindCount = kItemKindCount;
+
+// The columns of the tables of values.
+constexpr struct {
+    std::int16_t type;
+    const char* columns;
+} kColumns[] = {
+    {kItemExplicit, "x y"},          {kItemIntegral, "x y"},         {kItemOdeDyDx, "x y"},
+    {kItemPolar, "t r x y"},         {kItemParametric, "t x y"},     {kItemOdeDxDt, "t x y"},
+    {kItemRecursion, "n x y"},       {kItemOdeOrderN, "t x x'"},     {kItemIntrinsic, "s x y"},
+    {kItemSpaceCurve, "t x y z"},    {kItemSpaceSegment, "t x y z"}, {kItemOdeSystem3D, "t x y z"},
+    {kItemRecursion3D, "n x y z"},   {kItemIntersection, "x y z"},   {kItemIntrinsic3D, "s x y z"},
+};
+// The surfaces' tests in the hidden-part test (implicit surfaces answer theirs by the profile).
+constexpr struct {
+    std::int16_t type;
+    HiddenTest test;
+} kHiddenTests[] = {
+    {kItemExplicitSurface, HiddenTest::Explicit}, {kItemCylindrical, HiddenTest::Cylindrical},
+    {kItemPlane, HiddenTest::Plane},              {kItemParametricSurface, HiddenTest::Parametric},
+    {kItemTube, HiddenTest::Parametric},          {kItemRevolution, HiddenTest::Parametric},
+    {kItemSpherical, HiddenTest::Parametric},     {kItemImplicitSurface, HiddenTest::Implicit},
+};
+
+// The rows, built at compile time.
+constexpr std::array<ItemKind, kKindCount> MakeRows() {
+    std::array<ItemKind, kKindCount> rows{};
+    std::size_t count = 0;
+    auto add = [&rows, &count](ItemKind k) -> ItemKind& { return rows[count++] = k; };
     // ---- plane items ----
     ItemKind& explicitCurve = add(Row(kItemExplicit, "EQUA201", 240, kCurveTitle,
                                       kCurveTraits | kTraitTabulated | kTraitTableRange,
@@ -208,53 +234,19 @@ std::vector<ItemKind> MakeRows() {
     planeMap.derivatives = kPlaneMapSteps;
     planeMap.description = "(x{s}y)==>({0}{s}{1})";
     add(Row(kItemSpaceMap, "", 0, kCurveTitle, kTraitMapping, 0)).description = "(x{s}y{s}z)==>({0}{s}{1}{s}{2})";
-    // The columns of the tables of values.
-    static constexpr struct {
-        std::int16_t type;
-        const char* columns;
-    } kColumns[] = {
-        {kItemExplicit, "x y"},          {kItemIntegral, "x y"},         {kItemOdeDyDx, "x y"},
-        {kItemPolar, "t r x y"},         {kItemParametric, "t x y"},     {kItemOdeDxDt, "t x y"},
-        {kItemRecursion, "n x y"},       {kItemOdeOrderN, "t x x'"},     {kItemIntrinsic, "s x y"},
-        {kItemSpaceCurve, "t x y z"},    {kItemSpaceSegment, "t x y z"}, {kItemOdeSystem3D, "t x y z"},
-        {kItemRecursion3D, "n x y z"},   {kItemIntersection, "x y z"},   {kItemIntrinsic3D, "s x y z"},
-    };
-    // The surfaces' tests in the hidden-part test (implicit surfaces answer theirs by the profile).
-    static constexpr struct {
-        std::int16_t type;
-        HiddenTest test;
-    } kHiddenTests[] = {
-        {kItemExplicitSurface, HiddenTest::Explicit}, {kItemCylindrical, HiddenTest::Cylindrical},
-        {kItemPlane, HiddenTest::Plane},              {kItemParametricSurface, HiddenTest::Parametric},
-        {kItemTube, HiddenTest::Parametric},          {kItemRevolution, HiddenTest::Parametric},
-        {kItemSpherical, HiddenTest::Parametric},     {kItemImplicitSurface, HiddenTest::Implicit},
-    };
     const auto row = [&rows](int type) -> ItemKind& {
         return *std::find_if(rows.begin(), rows.end(), [type](const ItemKind& k) { return k.type == type; });
     };
     for (const auto& c : kColumns) row(c.type).tableColumns = c.columns;
     for (const auto& h : kHiddenTests) row(h.type).hiddenTest = h.test;
     for (int type : {kItemIntrinsic, kItemIntrinsic3D}) row(type).traits |= kTraitIntrinsic;
+    if (count != kKindCount) throw "the table holds another number of rows";
     return rows;
 }
 
-const std::vector<ItemKind>& Rows() {
-    static const std::vector<ItemKind> rows = MakeRows();
-    return rows;
-}
+const std::array<ItemKind, kKindCount>& Rows() { return kItemKindRows; }
 
-// The row of each type code below kTypeLimit (-1: none), so that a lookup costs what a switch does.
-constexpr int kTypeLimit = 500;
-const std::array<std::int8_t, kTypeLimit>& RowOfType() {
-    static const auto index = [] {
-        std::array<std::int8_t, kTypeLimit> a;
-        a.fill(-1);
-        const auto& rows = Rows();
-        for (std::size_t k = 0; k < rows.size(); ++k) a[std::size_t(rows[k].type)] = std::int8_t(k);
-        return a;
-    }();
-    return index;
-}
+
 
 // The tools' kind lists: [tool bit][dimension 0, 2, 3].
 constexpr int kToolBits = 12;
@@ -277,19 +269,13 @@ std::array<std::array<KindList, 3>, kToolBits> MakeToolLists() {
 
 }  // namespace
 
-std::span<const ItemKind> ItemKinds() { return Rows(); }
-
-int ItemKindIndex(int type) { return type >= 0 && type < kTypeLimit ? RowOfType()[std::size_t(type)] : -1; }
-
-const ItemKind* FindItemKind(int type) {
-    const int k = ItemKindIndex(type);
-    return k >= 0 ? &Rows()[std::size_t(k)] : nullptr;
-}
-
-bool KindHas(int type, std::uint32_t traits) {
-    const ItemKind* k = FindItemKind(type);
-    return k && (k->traits & traits) != 0;
-}
+constexpr std::array<ItemKind, kItemKindCount> kItemKindRows = MakeRows();
+constexpr std::array<std::int8_t, kItemTypeLimit> kItemKindRowOfType = [] {
+    std::array<std::int8_t, kItemTypeLimit> a{};
+    for (auto& k : a) k = -1;
+    for (std::size_t k = 0; k < kItemKindRows.size(); ++k) a[std::size_t(kItemKindRows[k].type)] = std::int8_t(k);
+    return a;
+}();
 
 const std::int16_t* KindsOfTool(std::uint32_t tool, int dimension) {
     static const auto lists = MakeToolLists();

@@ -111,14 +111,29 @@ struct ItemKind {
     HiddenTest hiddenTest = HiddenTest::None;  // the surface's test in the hidden-part test
 };
 
-// Every row, in increasing type.
-std::span<const ItemKind> ItemKinds();
-// The row of `type`; null for a type that is no kind.
-const ItemKind* FindItemKind(int type);
-// The row's position in ItemKinds() (-1 for a type that is no kind).
-int ItemKindIndex(int type);
+// The rows in increasing type and the row of each type code (constant data, item_kinds.cpp).
+constexpr std::size_t kItemKindCount = 37;
+constexpr int kItemTypeLimit = 500;
+extern const std::array<ItemKind, kItemKindCount> kItemKindRows;
+extern const std::array<std::int8_t, kItemTypeLimit> kItemKindRowOfType;
 
-bool KindHas(int type, std::uint32_t traits);  // any of the bits
+// Every row, in increasing type.
+inline std::span<const ItemKind> ItemKinds() { return kItemKindRows; }
+// The row's position in ItemKinds() (-1 for a type that is no kind).
+inline int ItemKindIndex(int type) {
+    return type >= 0 && type < kItemTypeLimit ? kItemKindRowOfType[std::size_t(type)] : -1;
+}
+// The row of `type`; null for a type that is no kind.
+inline const ItemKind* FindItemKind(int type) {
+    const int k = ItemKindIndex(type);
+    return k >= 0 ? &kItemKindRows[std::size_t(k)] : nullptr;
+}
+
+// Any of the bits.
+inline bool KindHas(int type, std::uint32_t traits) {
+    const ItemKind* k = FindItemKind(type);
+    return k && (k->traits & traits) != 0;
+}
 inline bool KindHas(const PlotItem& item, std::uint32_t traits) { return KindHas(item.Type, traits); }
 // The kinds a tool lists, ended by -1, in increasing type: every kind (dimension 0), those of a
 // 3D window (3) or those of the other windows (2).

@@ -143,8 +143,10 @@ std::string ItemEntryDialog(int type) {
 }
 
 bool IsSurfaceItem(const PlotItem& item, bool excludeImplicit) {
-    if (KindHas(item, kTraitImplicitSurface)) return !excludeImplicit;
-    if (!KindHas(item, kTraitSurface)) return false;
+    const ItemKind* kind = FindItemKind(item.Type);
+    if (!kind) return false;
+    if (kind->traits & kTraitImplicitSurface) return !excludeImplicit;
+    if (!(kind->traits & kTraitSurface)) return false;
     // A surface of revolution of an implicit profile is an implicit surface.
     return item.Type != kItemRevolution || item.SubKind != kItemImplicit || !excludeImplicit;
 }

@@ -17,8 +17,9 @@ bool IsStrictlyInRect(Real xLow, Real xHigh, Real yLow, Real yHigh, const Vec2& 
 }
 
 HiddenTest HiddenTestOf(const PlotItem& item) {
-    if (!item.Shown || item.Hollow || !IsSurfaceItem(item, false)) return HiddenTest::None;
+    if (!item.Shown || item.Hollow) return HiddenTest::None;
     if (IsImplicitSurfaceItem(item)) return HiddenTest::Implicit;
+    // Kinds that are no surfaces answer no test.
     const ItemKind* kind = FindItemKind(item.Type);
     return kind ? kind->hiddenTest : HiddenTest::None;
 }

@@ -83,7 +83,12 @@ constexpr ItemKind Row(std::int16_t type, const char* dialog, std::int16_t help,
     return k;
 }
 
-constexpr std::size_t kKindCount = kItemKindCount;
+// Room for the rows.
+constexpr std::size_t kKindRoom = 64;
+struct BuiltRows {
+    std::array<ItemKind, kKindRoom> rows{};
+    std::size_t count = 0;
+};
 
 // The columns of the tables of values.
 constexpr struct {
@@ -108,9 +113,10 @@ constexpr struct {
 };
 
 // The rows, built at compile time.
-constexpr std::array<ItemKind, kKindCount> MakeRows() {
-    std::array<ItemKind, kKindCount> rows{};
-    std::size_t count = 0;
+constexpr BuiltRows MakeRows() {
+    BuiltRows built;
+    auto& rows = built.rows;
+    std::size_t& count = built.count;
     auto add = [&rows, &count](ItemKind k) -> ItemKind& { return rows[count++] = k; };
     // ---- plane items ----
     ItemKind& explicitCurve = add(Row(kItemExplicit, "EQUA201", 240, kCurveTitle,
@@ -234,17 +240,21 @@ constexpr std::array<ItemKind, kKindCount> MakeRows() {
     planeMap.derivatives = kPlaneMapSteps;
     planeMap.description = "(x{s}y)==>({0}{s}{1})";
     add(Row(kItemSpaceMap, "", 0, kCurveTitle, kTraitMapping, 0)).description = "(x{s}y{s}z)==>({0}{s}{1}{s}{2})";
-    const auto row = [&rows](int type) -> ItemKind& {
-        return *std::find_if(rows.begin(), rows.end(), [type](const ItemKind& k) { return k.type == type; });
+    const auto row = [&rows, count](int type) -> ItemKind& {
+        return *std::find_if(rows.begin(), rows.begin() + std::ptrdiff_t(count),
+                             [type](const ItemKind& k) { return k.type == type; });
     };
     for (const auto& c : kColumns) row(c.type).tableColumns = c.columns;
     for (const auto& h : kHiddenTests) row(h.type).hiddenTest = h.test;
     for (int type : {kItemIntrinsic, kItemIntrinsic3D}) row(type).traits |= kTraitIntrinsic;
-    if (count != kKindCount) throw "the table holds another number of rows";
-    return rows;
+    for (std::size_t k = 1; k < count; ++k)
+        if (rows[k - 1].type >= rows[k].type) throw "the rows go in increasing type";
+    return built;
 }
 
-const std::array<ItemKind, kKindCount>& Rows() { return kItemKindRows; }
+constexpr BuiltRows kBuilt = MakeRows();
+
+std::span<const ItemKind> Rows() { return kItemKindRows; }
 
 
 
@@ -269,7 +279,7 @@ std::array<std::array<KindList, 3>, kToolBits> MakeToolLists() {
 
 }  // namespace
 
-constexpr std::array<ItemKind, kItemKindCount> kItemKindRows = MakeRows();
+constexpr std::span<const ItemKind> kItemKindRows(kBuilt.rows.data(), kBuilt.count);
 constexpr std::array<std::int8_t, kItemTypeLimit> kItemKindRowOfType = [] {
     std::array<std::int8_t, kItemTypeLimit> a{};
     for (auto& k : a) k = -1;

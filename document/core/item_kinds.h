@@ -112,9 +112,8 @@ struct ItemKind {
 };
 
 // The rows in increasing type and the row of each type code (constant data, item_kinds.cpp).
-constexpr std::size_t kItemKindCount = 37;
 constexpr int kItemTypeLimit = 500;
-extern const std::array<ItemKind, kItemKindCount> kItemKindRows;
+extern const std::span<const ItemKind> kItemKindRows;
 extern const std::array<std::int8_t, kItemTypeLimit> kItemKindRowOfType;
 
 // Every row, in increasing type.

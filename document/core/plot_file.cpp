@@ -37,8 +37,9 @@ constexpr int kMapGridVersion = 54;
 constexpr int kConditionVersion = 11;
 
 bool KnownItemType(int type) {
-    return (type >= 201 && type <= 226 && type != kItemPolynomial) || (type >= 301 && type <= 325) ||
-           (type >= 401 && type <= 403);
+    if (type == kItemPolynomial) return false;
+    return (type >= 201 && type <= 226) || (type >= 301 && type <= 325) || (type >= 401 && type <= 403) ||
+           FindItemKind(type) != nullptr;
 }
 
 // -1 (none) or an item before `n`.

@@ -8,6 +8,7 @@
 #include "base/text_helpers.h"
 #include "document/core/entry_fields.h"
 #include "document/core/item_kinds.h"
+#include "document/core/item_options.h"
 #include "document/entry_dialog.h"
 #include "document/plot_win.h"
 #include "formula/core/numeric_utils.h"
@@ -298,7 +299,7 @@ void TEditExmpDlg::ApplyKindVisibility() {
             SetCaption("[" + w.render.axisNames[0] + sep + w.render.axisNames[1] + "]");
             break;
         case kItemSegment:
-            if (c.Opt58) {
+            if (TypedInPolarForm(c)) {
                 SetLabel(311, "r1 =");
                 SetLabel(312, "t1 =");
                 SetLabel(313, "r2 =");
@@ -318,7 +319,7 @@ void TEditExmpDlg::ApplyKindVisibility() {
                     hide({212, 312});
                     SetLabel(311, "z = ");
                     SetCaption(res::LoadString(kStringPoint) + " z");
-                } else if (c.Opt58) {
+                } else if (TypedInPolarForm(c)) {
                     SetLabel(311, "r = ");
                     SetLabel(312, "t = ");
                     SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t)");
@@ -496,7 +497,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
                 if (text.size() > kItemTextLimit) return kTooLong;
                 if ((code = w.TextToNumber(text, v)) != 0) return code;
                 copy_.Texts[k] = text;
-                if (text != o.Texts[k] || o.Opt58 == 0) {
+                if (text != o.Texts[k] || !HasArrowParameter(o)) {
                     s.change = true;
                     if (!Derived()) s.geometry = true;
                 }

@@ -5,6 +5,7 @@
 
 #include "analysis/solution_window.h"
 #include "canvas/canvas_dc.h"
+#include "document/core/item_kinds.h"
 #include "document/core/plot_item.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -224,22 +225,35 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
     view.corners = TimeWindowView(kind, Dimension, parent.view.corners, parent.ViewBoxMin, parent.ViewBoxMax);
 }
 
+namespace {
+
+// The drawers of the kinds a time window follows.
+int DrawFollowedIntrinsic(TPlotWin& w, TDC& dc, int n) {
+    TPlotWin::TSurfacePass pass(w, dc);
+    return w.PlotIntrinsic2D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
+}
+int DrawFollowedIntrinsic3D(TPlotWin& w, TDC& dc, int n) {
+    TPlotWin::TSurfacePass pass(w, dc);
+    return w.PlotIntrinsic3D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
+}
+
+using FollowedDrawer = int (*)(TPlotWin& w, TDC& dc, int n);
+
+}  // namespace
+
 int TTimeWin::DrawFollowedItem(TDC& dc, int n) {
-    switch (Item(n).Type) {
-        case kItemOdeDxDt:
-        case kItemOdeSystem3D: return PlotTrajectoriesOf(*this, dc, n);
-        case kItemRecursion:
-        case kItemRecursion3D: return PlotSequenceFamily(*this, dc, n);
-        case kItemIntrinsic: {
-            TSurfacePass pass(*this, dc);
-            return PlotIntrinsic2D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
-        }
-        case kItemIntrinsic3D: {
-            TSurfacePass pass(*this, dc);
-            return PlotIntrinsic3D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
-        }
-        default: return 0;
-    }
+    static const ItemDrawerTable<FollowedDrawer> table = [] {
+        ItemDrawerTable<FollowedDrawer> t;
+        t.Register(kItemOdeDxDt, &PlotTrajectoriesOf);
+        t.Register(kItemOdeSystem3D, &PlotTrajectoriesOf);
+        t.Register(kItemRecursion, &PlotSequenceFamily);
+        t.Register(kItemRecursion3D, &PlotSequenceFamily);
+        t.Register(kItemIntrinsic, &DrawFollowedIntrinsic);
+        t.Register(kItemIntrinsic3D, &DrawFollowedIntrinsic3D);
+        return t;
+    }();
+    const FollowedDrawer drawer = table.Find(Item(n).Type);
+    return drawer ? drawer(*this, dc, n) : 0;
 }
 
 int TTimeWin::DrawOverlays(TDC& dc) {
@@ -286,11 +300,14 @@ void TPhasWin::RefreshAfterResize(TDC& dc) {
 }
 
 int TPhasWin::DrawFollowedItem(TDC& dc, int n) {
-    switch (Item(n).Type) {
-        case kItemOdeSystem3D: return PlotTrajectoriesOf(*this, dc, n);
-        case kItemRecursion3D: return PlotSequenceFamily(*this, dc, n);
-        default: return 0;
-    }
+    static const ItemDrawerTable<FollowedDrawer> table = [] {
+        ItemDrawerTable<FollowedDrawer> t;
+        t.Register(kItemOdeSystem3D, &PlotTrajectoriesOf);
+        t.Register(kItemRecursion3D, &PlotSequenceFamily);
+        return t;
+    }();
+    const FollowedDrawer drawer = table.Find(Item(n).Type);
+    return drawer ? drawer(*this, dc, n) : 0;
 }
 
 int TPhasWin::DrawOverlays(TDC& dc) {

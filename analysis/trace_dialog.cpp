@@ -8,6 +8,7 @@
 #include "document/core/animation.h"
 #include "document/core/derived_items.h"
 #include "document/core/intrinsic_curves.h"
+#include "document/core/item_kinds.h"
 #include "document/derived_ops.h"
 #include "document/inventory_ops.h"
 #include "formula/core/params.h"
@@ -52,8 +53,8 @@ Vec3 Unit(Vec3 v) {
 
 }  // namespace
 
-const std::int16_t kCurveTraceKinds2D[] = {kItemExplicit, kItemPolar, kItemParametric, kItemIntegral, kItemIntrinsic, -1};
-const std::int16_t kCurveTraceKinds3D[] = {kItemSpaceCurve, kItemIntrinsic3D, -1};
+const std::int16_t* const kCurveTraceKinds2D = KindsOfTool(kToolTraceList, 2);
+const std::int16_t* const kCurveTraceKinds3D = KindsOfTool(kToolTraceList, 3);
 
 DEFINE_RESPONSE_TABLE(TTraceDlg, TComboDlg)
     EV_COMMAND(kTraceAverageCheck, CmToggleVectors),

@@ -33,8 +33,8 @@ constexpr int kTraceSlider = 297;
 constexpr int kTraceDegreeList = 298;
 constexpr int kTraceDegreeLabel = 3;
 // The curves the trace dialog lists in a plane and in a space window, each ended by -1.
-extern const std::int16_t kCurveTraceKinds2D[];
-extern const std::int16_t kCurveTraceKinds3D[];
+extern const std::int16_t* const kCurveTraceKinds2D;
+extern const std::int16_t* const kCurveTraceKinds3D;
 
 // What the trace dialog computed at the current parameter, read by the painters.
 struct TraceState {

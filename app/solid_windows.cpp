@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "document/core/item_options.h"
 #include "document/core/usage_map.h"
 #include "plot2d/plot_layers_2d.h"
 #include "plot3d/plot_s_win.h"
@@ -109,7 +110,7 @@ int FillRevolutionWindow(TPlotAWin& owner, TWindow*& slot, int n) {
     const std::array<int, 4>& letters = owner.RevolutionLetters;
     it.Values[3] = Real(100 * letters[1] + letters[0]);
     it.Values[4] = Real(100 * letters[3] + letters[2]);
-    it.ProfilePolar = (src.Type == kItemParametric && src.Opt60) || (src.Type == kItemSegment && src.Opt58) ? 1 : 0;
+    it.ProfilePolar = (src.Type == kItemParametric && src.Opt60) || (src.Type == kItemSegment && TypedInPolarForm(src)) ? 1 : 0;
     std::string description = owner.DescribeItem(n);
     if (description.size() > kItemTextLimit) description.resize(kItemTextLimit);
     it.Texts[6] = description;

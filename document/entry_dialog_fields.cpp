@@ -7,6 +7,8 @@
 
 #include "base/text_helpers.h"
 #include "document/core/entry_fields.h"
+#include "document/core/item_kinds.h"
+#include "document/core/item_options.h"
 #include "document/entry_dialog.h"
 #include "document/plot_win.h"
 #include "formula/core/numeric_utils.h"
@@ -23,105 +25,15 @@ constexpr Real kRealChange = 1e-13L;
 // Message "demasiado": a text longer than its field.
 constexpr int kTooLong = 116;
 
-// How a text edit is read.
-enum class TextRule {
-    Formula,      // compiled; not read back for a derived item
-    ShownOnly,    // shown, never read
-    Equation,     // "lhs = rhs": the expression rhs-(lhs) goes to `target`
-    List2,        // a list of two formulas
-    List3,        // a list of three formulas
-    NumberList,   // numbers, not compiled; read also for a derived item
-    SeriesIndex,  // a single parameter letter
-    Arrow,        // a number, read only while check 271 is on
-    Restriction,  // compiled, read only while check 272 is on
-    Always,       // compiled, read also for a derived item
-    Radius,       // the spherical surface's radius, compiled
-};
-
-struct TextField {
-    int id;
-    int text;
-    TextRule rule;
-    int target = -1;  // Equation: the text that receives the expression
-};
-
-std::vector<TextField> TextFields(int type, const PlotItem& c) {
-    using R = TextRule;
-    switch (type) {
-        case 201: return {{212, 1, R::Formula}};
-        case 213:
-        case 206: return {{212, 1, R::ShownOnly}};
-        case 202: return {{213, 2, R::Formula}};
-        case 203: return {{211, 0, R::Formula}, {212, 1, R::Formula}, {234, 5, R::Arrow}};
-        case 204: return {{218, 4, R::Equation, 2}, {214, 3, R::Restriction}};
-        case 205: return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}, {214, 3, R::Formula}};
-        case 208:
-        case 226: return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}};
-        case 209:
-            if (c.Opt55) return {{211, 0, R::Formula}};
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}};
-        case 210: return {{211, 0, R::Formula}, {212, 1, R::Formula}, {214, 3, R::Restriction}};
-        case 211: return {{213, 2, R::Formula}};
-        case 212:
-            if (c.Opt55) return {{211, 0, R::Formula}};
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}};
-        case 215: return {{214, 3, R::NumberList}};
-        case 218: return {{212, 1, R::Formula}, {211, 0, R::SeriesIndex}};
-        case 220: return {{213, 2, R::Formula}};
-        case 225: return {{211, 0, R::Formula}, {225, 4, R::List2}, {226, 5, R::List2}};
-        case 301:
-        case 302: return {{213, 2, R::Formula}};
-        case 303:
-        case 309:
-        case 312: return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}};
-        case 304:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}, {234, 5, R::Arrow}};
-        case 305: return {{218, 4, R::Equation, 3}};
-        case 306:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}, {214, 3, R::Formula}};
-        case 308:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula},
-                    {214, 3, R::Formula}, {215, 5, R::Formula}, {216, 6, R::Formula}};
-        case 310:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula}, {214, 3, R::Restriction}};
-        case 315:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {213, 2, R::Formula},
-                    {214, 3, R::List3}, {215, 5, R::Always}};
-        case 316: return {{214, 3, R::Radius}};
-        case 325:
-            return {{211, 0, R::Formula}, {212, 1, R::Formula}, {218, 4, R::List3},
-                    {225, 5, R::List3}, {226, 6, R::List3}};
-        case 401: return {{211, 0, R::Formula}};
-        case 402: return {{211, 0, R::Formula}, {212, 1, R::Formula}};
-        default: return {};
-    }
-}
-
 // Whether 215 of the kind is the drawing density.
-bool HasStepDivisor(int type) {
-    switch (type) {
-        case 201: case 202: case 203: case 206: case 207: case 210: case 213: case 225: case 310: case 325:
-            return true;
-        default: return false;
-    }
-}
+bool HasStepDivisor(int type) { return KindHas(type, kTraitStepDivisor); }
 
 // Whether 216/217 of the kind are the mesh counts.
-bool HasMesh(int type) {
-    switch (type) {
-        case 218: case 301: case 302: case 303: case 306: case 307: case 315: case 316: return true;
-        default: return false;
-    }
-}
+bool HasMesh(int type) { return KindHas(type, kTraitMeshCounts); }
 
 // The curve option a "?" after the pen width sets: Option8 for 203, Opt58 for the other plane
 // curves; null for kinds without one.
-std::uint8_t* CurveOption(PlotItem& c) {
-    switch (c.Type) {
-        case 201: case 202: case 206: case 207: case 225: return &c.Opt58;
-        default: return nullptr;
-    }
-}
+std::uint8_t* CurveOption(PlotItem& c) { return KindHas(c, kTraitDotsOption) ? &c.Opt58 : nullptr; }
 
 bool Differs(Real a, Real b) { return std::fabs(a - b) > kRealChange; }
 
@@ -181,7 +93,7 @@ void TEditExmpDlg::FillControls() {
     };
 
     // Texts.
-    for (const TextField& f : TextFields(type_, c)) {
+    for (const TextField& f : KindTextFields(type_, c)) {
         if (!Has(f.id)) continue;
         switch (f.rule) {
             case TextRule::ShownOnly:
@@ -387,7 +299,7 @@ void TEditExmpDlg::ApplyKindVisibility() {
             SetCaption("[" + w.render.axisNames[0] + sep + w.render.axisNames[1] + "]");
             break;
         case kItemSegment:
-            if (c.Opt58) {
+            if (TypedInPolarForm(c)) {
                 SetLabel(311, "r1 =");
                 SetLabel(312, "t1 =");
                 SetLabel(313, "r2 =");
@@ -407,7 +319,7 @@ void TEditExmpDlg::ApplyKindVisibility() {
                     hide({212, 312});
                     SetLabel(311, "z = ");
                     SetCaption(res::LoadString(kStringPoint) + " z");
-                } else if (c.Opt58) {
+                } else if (TypedInPolarForm(c)) {
                     SetLabel(311, "r = ");
                     SetLabel(312, "t = ");
                     SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t)");
@@ -527,7 +439,7 @@ int TEditExmpDlg::ReadFormula(int id, int k, ReadState& s, bool geometry) {
 int TEditExmpDlg::ReadFormulas(ReadState& s) {
     TPlotWin& w = *window_;
     const PlotItem& o = Original();
-    for (const TextField& f : TextFields(type_ == kItemExplicit && polynomial_ ? kItemPolynomial : type_, copy_)) {
+    for (const TextField& f : KindTextFields(type_ == kItemExplicit && polynomial_ ? kItemPolynomial : type_, copy_)) {
         if (!Has(f.id)) continue;
         const bool readForDerived = f.rule == TextRule::NumberList || f.rule == TextRule::Always;
         if (Derived() && !readForDerived) continue;
@@ -585,7 +497,7 @@ int TEditExmpDlg::ReadFormulas(ReadState& s) {
                 if (text.size() > kItemTextLimit) return kTooLong;
                 if ((code = w.TextToNumber(text, v)) != 0) return code;
                 copy_.Texts[k] = text;
-                if (text != o.Texts[k] || o.Opt58 == 0) {
+                if (text != o.Texts[k] || !HasArrowParameter(o)) {
                     s.change = true;
                     if (!Derived()) s.geometry = true;
                 }

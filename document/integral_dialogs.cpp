@@ -1,5 +1,6 @@
 #include "document/integral_dialogs.h"
 
+#include "document/core/item_kinds.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
 
@@ -27,7 +28,7 @@ constexpr std::int32_t kMostSteps = 2147483647;
 // The controls of the second parameter's range, which only the flux dialog shows.
 constexpr int kFluxUControls[] = {233, 234, 237, kFluxLowerUEdit, kFluxUpperUEdit, kFluxCountUEdit};
 
-const std::int16_t kArcLengthKinds[] = {kItemExplicit, kItemPolar, kItemParametric, kItemSpaceCurve, -1};
+const std::int16_t* const kArcLengthKinds = KindsOfTool(kToolPointList);
 const std::int16_t kPlaneFields[] = {kItemOdeDxDt, -1};
 const std::int16_t kSpaceFields[] = {kItemOdeSystem3D, -1};
 const std::int16_t kPlaneCurves[] = {kItemParametric, -1};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "document/core/usage_map.h"
 #include "document/derived_ops.h"
 #include "document/family_dialogs.h"
@@ -57,10 +58,8 @@ constexpr int kComplexMap = 401;
 // product.
 constexpr int kUnderivable[] = {170, 171, 172, 191};
 
-bool HasTable(int type) {
-    static constexpr int kinds[] = {201, 202, 203, 206, 219, 225, 301, 302, 304, 308, 325};
-    return std::find(std::begin(kinds), std::end(kinds), type) != std::end(kinds);
-}
+// Kinds whose table the inventory's button opens (solutions have theirs in their dialogs).
+bool HasTable(int type) { return KindHas(type, kTraitTabulated) && !KindHas(type, kTraitSolution); }
 
 bool IsPlotType(int type) { return type >= 201 && type <= 399; }
 

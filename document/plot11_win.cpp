@@ -13,6 +13,7 @@
 #include "document/param_dialogs.h"
 #include "document/point_items.h"
 #include "platform/screen.h"
+#include "document/core/item_kinds.h"
 #include "resources/core/resources.h"
 #include "shell/core/protection.h"
 #include "shell/messages.h"
@@ -39,15 +40,9 @@ constexpr int kInventoryFallback = 50;
 constexpr int kRowMapSlack = 10;
 
 // Item types the tools work on, each list ended by -1.
-const std::int16_t kCurveKinds[] = {201, 202, 203, 304, -1};
+// (the lists of the tools of several kinds come from the kind table).
+const std::int16_t* const kCurveKinds = KindsOfTool(kToolPointList);
 const std::int16_t kNoKinds[] = {-1};
-const std::int16_t kCombination2D[] = {201, 202, 203, 210, 211, 212, 401, 402, -1};
-const std::int16_t kCombination3D[] = {301, 302, 303, 304, 310, 312, 315, 316, -1};
-// What keeps the combination dialog (and enables its command).
-const std::int16_t kCombinationItems2D[] = {201, 202, 203, 210, 211, 212, -1};
-const std::int16_t kCombinationItems3D[] = {301, 302, 303, 304, 315, 316, 310, 312, -1};
-const std::int16_t kPoints2D[] = {209, -1};
-const std::int16_t kPoints3D[] = {309, -1};
 const std::int16_t kTrajectoryKinds[] = {210, 310, -1};
 const std::int16_t kSequenceKinds[] = {212, 312, -1};
 const std::int16_t kXdotKinds[] = {220, -1};
@@ -191,8 +186,8 @@ const std::int16_t* TPlot11Win::ToolKinds(ToolDialogKind kind) const {
         case ToolDialogKind::PointList:
         case ToolDialogKind::ArcLength: return kCurveKinds;
         case ToolDialogKind::ManyPoints: return kNoKinds;
-        case ToolDialogKind::Combination: return Dimension == 3 ? kCombination3D : kCombination2D;
-        case ToolDialogKind::Distance: return Dimension == 3 ? kPoints3D : kPoints2D;
+        case ToolDialogKind::Combination: return KindsOfTool(kToolCombine, Dimension == 3 ? 3 : 2);
+        case ToolDialogKind::Distance: return KindsOfTool(kToolDistance, Dimension == 3 ? 3 : 2);
     }
     return kNoKinds;
 }
@@ -247,7 +242,7 @@ void TPlot11Win::CloseStaleDialogs(bool force) {
         {XdotTool, kXdotKinds},
         {ImplicitShadeDialog, kImplicitKinds},
         {ArcLengthDialog, kCurveKinds},
-        {CombinationDialog, Dimension == 3 ? kCombinationItems3D : kCombinationItems2D},
+        {CombinationDialog, KindsOfTool(kToolCombineCommand, Dimension == 3 ? 3 : 2)},
     };
     const bool tracing = InitialValueDialogOpen();
     for (const auto& s : stale)
@@ -267,7 +262,7 @@ void TPlot11Win::CeHasItem(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 void TPlot11Win::CeCurveTool(TCommandEnabler& ce) { ce.Enable(HasItemOfKinds(kCurveKinds)); }
 
 void TPlot11Win::CeCombination(TCommandEnabler& ce) {
-    ce.Enable(HasItemOfKinds(Dimension == 3 ? kCombinationItems3D : kCombinationItems2D));
+    ce.Enable(HasItemOfKinds(KindsOfTool(kToolCombineCommand, Dimension == 3 ? 3 : 2)));
 }
 
 void TPlot11Win::CeLineIntegral(TCommandEnabler& ce) {

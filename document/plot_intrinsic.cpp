@@ -8,6 +8,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "document/core/data_lines.h"
 #include "document/core/intrinsic_curves.h"
+#include "document/core/item_kinds.h"
 #include "document/loop_environment.h"
 #include "platform/gdi/dc.h"
 
@@ -222,21 +223,18 @@ int TPlotWin::PlotIntrinsic3D(DrawingSurface* s, int n, std::string* buffer, int
 }
 
 int TPlotWin::PlotIntrinsic(std::string* buffer, int n, int width, int decimals) {
-    if (!buffer) return 0;
-    switch (Item(n).Type) {
-        case kItemIntrinsic: return PlotIntrinsic2D(nullptr, n, buffer, width, decimals);
-        case kItemIntrinsic3D: return PlotIntrinsic3D(nullptr, n, buffer, width, decimals);
-        default: return 0;
-    }
+    const int type = Item(n).Type;
+    if (!buffer || !KindHas(type, kTraitIntrinsic)) return 0;
+    return type / 100 == 3 ? PlotIntrinsic3D(nullptr, n, buffer, width, decimals)
+                           : PlotIntrinsic2D(nullptr, n, buffer, width, decimals);
 }
 
 int TPlotWin::DrawIntrinsicItem(TDC& dc, int n) {
     TSurfacePass pass(*this, dc);
-    switch (Item(n).Type) {
-        case kItemIntrinsic: return PlotIntrinsic2D(&pass.Surface(), n, nullptr, 0, 0);
-        case kItemIntrinsic3D: return PlotIntrinsic3D(&pass.Surface(), n, nullptr, 0, 0);
-        default: return 0;
-    }
+    const int type = Item(n).Type;
+    if (!KindHas(type, kTraitIntrinsic)) return 0;
+    return type / 100 == 3 ? PlotIntrinsic3D(&pass.Surface(), n, nullptr, 0, 0)
+                           : PlotIntrinsic2D(&pass.Surface(), n, nullptr, 0, 0);
 }
 
 }  // namespace marlith

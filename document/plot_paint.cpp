@@ -3,6 +3,7 @@
 
 #include "document/plot_win.h"
 
+#include "document/core/item_kinds.h"
 #include "formula/core/token_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -199,27 +200,9 @@ int TPlotWin::CountItemsOfType(int type) const {
 bool TPlotWin::CanTabulate(int n) const {
     if (n < 0 || n > LastIndex()) return false;
     const PlotItem& item = Item(n);
-    switch (item.Type) {
-        case kItemExplicit:
-        case kItemPolar:
-        case kItemParametric:
-        case kItemIntegral:
-        case kItemOrbital:
-        case kItemIntrinsic:
-        case kItemExplicitSurface:
-        case kItemCylindrical:
-        case kItemSpaceCurve:
-        case kItemSpaceSegment:
-        case kItemIntrinsic3D: return true;
-        case kItemOdeDxDt:
-        case kItemOdeDyDx:
-        case kItemRecursion:
-        case kItemOdeOrderN:
-        case kItemOdeSystem3D:
-        case kItemRecursion3D:
-        case kItemIntersection: return item.SubCurves.get() != nullptr;
-        default: return false;
-    }
+    // Solutions have a table once they have a start.
+    if (KindHas(item, kTraitSolution)) return item.SubCurves.get() != nullptr;
+    return KindHas(item, kTraitTabulated);
 }
 
 void TPlotWin::FreezeExtraVariables(ExprNode* node) {

@@ -71,15 +71,7 @@ std::string MethodName(int method) {
     return res::LoadString(method == 0 ? kEulerString : method == 1 ? kModifiedEulerString : kRungeKuttaString);
 }
 
-bool HasTableRange(int type) {
-    switch (type) {
-        case kItemExplicit: case kItemPolar: case kItemParametric: case kItemIntegral: case kItemSpaceCurve:
-        case kItemSpaceSegment:
-            return true;
-        default:
-            return false;
-    }
-}
+bool HasTableRange(int type) { return KindHas(type, kTraitTableRange); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "base/text_helpers.h"
 #include "canvas/core/canvas_geometry.h"
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "document/plot0_win.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
@@ -52,7 +53,7 @@ public:
     // Member over [a, b] in n steps; false when it was stopped by S.
     bool Member(int item, Real a, Real b, std::int32_t n) {
         ExprResetIntegrals(item_.Trees[kCurveTree].get(), OpLetterX);
-        CurveTrace trace(w_, s_, style_, item_.Opt58 != 0);
+        CurveTrace trace(w_, s_, style_, DrawnAsDots(item_));
         // An export keeps the samples and a few more; points beyond are dropped.
         trace.Begin(CurveRun{int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)), 0});
         bool stopped = false;

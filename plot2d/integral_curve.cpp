@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/params.h"
 #include "plot2d/core/explicit_sampling.h"
@@ -57,7 +58,7 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
         const Real start = forward ? lo : hi, end = forward ? hi : lo, step = forward ? h : -h;
         Real y = 0;
         bool defined = e.SimpsonIntegral(f, ParamIndexX, x0, start, kSimpsonDensity, y);
-        CurveTrace trace(w, s, style, item.Opt58 != 0);
+        CurveTrace trace(w, s, style, DrawnAsDots(item));
         trace.Begin(pathPoints);
         Vec2 first, last;
         Real x = start;

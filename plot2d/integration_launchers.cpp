@@ -2,6 +2,7 @@
 // dialog, and the overlay steps of the Riemann figure and of the arc of a surface of revolution
 // (their upkeep is their rows of the tool table, plot2d/tool_rows.cpp).
 
+#include "document/core/item_kinds.h"
 #include "plot2d/integration_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
 #include "plot2d/tool_rows.h"
@@ -94,10 +95,7 @@ int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {
     if (!d || !d->IsCreated() || !d->IsVisible() || d->ItemIndex() < 0 || d->ReadArc() != 0) return 0;
     const int n = d->ItemIndex();
     PlotItem& item = Item(n);
-    switch (item.Type) {
-        case kItemExplicit: case kItemPolar: case kItemParametric: case kItemSegment: break;
-        default: return 0;
-    }
+    if (!ToolTakes(kToolRevolve, item.Type)) return 0;
     const Complex from = item.RangeFrom, to = item.RangeTo;
     const std::int16_t width = item.Pen.Width;
     item.RangeFrom.re = RevolutionArcFrom;

@@ -4,6 +4,7 @@
 #include "plot2d/item_drawers.h"
 
 #include "analysis/solution_window.h"
+#include "document/core/item_kinds.h"
 #include "document/plot11_win.h"
 #include "document/plot0_win.h"
 #include "plot2d/curve_drawing.h"
@@ -42,25 +43,28 @@ void DrawDiagonal(TPlotWin& w, TDC& dc) {
 }  // namespace
 
 ItemDrawer Plot2DItemDrawer(int type) {
-    switch (type) {
-        case kItemExplicit: return &DrawExplicit;
-        case kItemPolar: return &DrawPolar;
-        case kItemParametric: return &DrawParametric;
-        case kItemImplicit: return &DrawLevelCurves;
-        case kItemSegment: return &DrawSegment;
-        case kItemIntegral: return &DrawIntegralCurve;
-        case kItemRoulette: return &DrawRoulette;
-        case kItemLine: return &DrawLine;
-        case kItemOdeDyDx: return &DrawDyDxItem;
-        case kItemIntrinsic: return &DrawIntrinsic;
-        case kItemTransformMarker: return &DrawMarker;
-        case kItemPoint2D:
-        case kItemPointList: return &DrawPoints;
-        case kItemOdeDxDt: return &PlotTrajectoryFamily;
-        case kItemRecursion: return &PlotSequenceFamily;
-        case kItemOdeOrderN: return &PlotXdotFamily;
-        default: return nullptr;
-    }
+    // The drawers of the plane kinds, registered beside the kind table.
+    static const ItemDrawerTable<ItemDrawer> table = [] {
+        ItemDrawerTable<ItemDrawer> t;
+        t.Register(kItemExplicit, &DrawExplicit);
+        t.Register(kItemPolar, &DrawPolar);
+        t.Register(kItemParametric, &DrawParametric);
+        t.Register(kItemImplicit, &DrawLevelCurves);
+        t.Register(kItemSegment, &DrawSegment);
+        t.Register(kItemIntegral, &DrawIntegralCurve);
+        t.Register(kItemRoulette, &DrawRoulette);
+        t.Register(kItemLine, &DrawLine);
+        t.Register(kItemOdeDyDx, &DrawDyDxItem);
+        t.Register(kItemIntrinsic, &DrawIntrinsic);
+        t.Register(kItemTransformMarker, &DrawMarker);
+        t.Register(kItemPoint2D, &DrawPoints);
+        t.Register(kItemPointList, &DrawPoints);
+        t.Register(kItemOdeDxDt, &PlotTrajectoryFamily);
+        t.Register(kItemRecursion, &PlotSequenceFamily);
+        t.Register(kItemOdeOrderN, &PlotXdotFamily);
+        return t;
+    }();
+    return table.Find(type);
 }
 
 SceneStepDrawer Plot2DWebDiagonalDrawer() { return &DrawDiagonal; }

@@ -1,5 +1,6 @@
 #pragma once
-// The one place where a 2D window finds the drawer of an item kind: the item dispatch of the 2D
+// The one place where a 2D window finds the drawer of an item kind (a table of drawers per kind
+// beside the kind table, document/core/item_kinds.h): the item dispatch of the 2D
 // scene (TPlotCWin::DrawItem) asks here for the routine that draws an item of a given type, and
 // for the routine that draws the line y = x under the web diagrams. Every 2D drawer is a free
 // function on the window, the device context and the item index that returns the key that

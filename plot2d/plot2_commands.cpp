@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "document/core/entry_fields.h"
+#include "document/core/item_kinds.h"
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
 #include "document/point_items.h"
@@ -21,15 +22,9 @@ constexpr const char* kFullTurnText = "0.0;2pi";
 // Drawing density of new intrinsic curves (steps per unit of arc length).
 constexpr std::int16_t kIntrinsicDensity = 50;
 
-// Item kinds the tool commands need, each list ended by -1.
+// Item kinds the tool commands of one kind need, each list ended by -1 (the lists of several
+// kinds come from the kind table).
 const std::int16_t kExplicitOnly[] = {201, -1};
-const std::int16_t kPlaneCurves[] = {201, 202, 203, -1};
-const std::int16_t kTraceable[] = {201, 202, 203, 225, -1};
-const std::int16_t kRevolvable[] = {201, 202, 203, 205, -1};
-const std::int16_t kCurvesAndSegments[] = {201, 202, 203, 204, 205, -1};
-const std::int16_t kIntersectable[] = {201, 202, 203, 204, 205, 208, -1};
-const std::int16_t kTransformable[] = {201, 202, 203, 204, 205, 208, 209, 210, 211, 212, -1};
-const std::int16_t kTranslatable[] = {201, 203, 204, 205, 208, 209, -1};
 const std::int16_t kImplicitOnly[] = {204, -1};
 
 }  // namespace
@@ -129,13 +124,8 @@ void TPlotCWin::KeepNewItem(int n) {
     if ((type == kItemOdeDxDt || type == kItemOdeDyDx) && item.Mode32 > 0 && item.Mode32 < ParamCount)
         engine.Params.values[std::size_t(item.Mode32)].re = Real(item.FieldLength) / 10;
     AddItemLabel();
-    switch (type) {
-        case kItemOdeDxDt: NewestOdeItems[kIvpDxDt] = std::int16_t(n); break;
-        case kItemOdeDyDx: NewestOdeItems[kIvpDyDx] = std::int16_t(n); break;
-        case kItemRecursion: NewestOdeItems[kIvpRecursion] = std::int16_t(n); break;
-        case kItemOdeOrderN: NewestOdeItems[kIvpXdot] = std::int16_t(n); break;
-        default: break;
-    }
+    if (const ItemKind* kind = FindItemKind(type); kind && kind->newestSlot >= 0)
+        NewestOdeItems[std::size_t(kind->newestSlot)] = std::int16_t(n);
     // A recursion is drawn from the sequences started on it.
     if (type != kItemRecursion) DrawNewItem(n);
     if (type == kItemSegment && Item(n).Opt59) {
@@ -222,13 +212,13 @@ const std::int16_t* TPlotCWin::ToolKindsOf(int command) {
         case kCmVolumeTwo:
             return kExplicitOnly;
         case kCmExtremes: case kCmSectorArea: case kCmRoulette: case kCmEvolute:
-            return kPlaneCurves;
-        case kCmCurveTrace: return kTraceable;
-        case kCmRevolutionVolume: case kCmRevolutionArea: return kRevolvable;
-        case kCmRevolutionSurface: return kCurvesAndSegments;
-        case kCmIntersection: return kIntersectable;
-        case kCmReflect: case kCmRotate: return kTransformable;
-        case kCmTranslate: return kTranslatable;
+            return KindsOfTool(kToolPlaneCurve);
+        case kCmCurveTrace: return KindsOfTool(kToolTraceCommand);
+        case kCmRevolutionVolume: case kCmRevolutionArea: return KindsOfTool(kToolRevolve);
+        case kCmRevolutionSurface: return KindsOfTool(kToolRevolveSurface);
+        case kCmIntersection: return KindsOfTool(kToolIntersect);
+        case kCmReflect: case kCmRotate: return KindsOfTool(kToolTransform);
+        case kCmTranslate: return KindsOfTool(kToolTranslate);
         case kCmShadeImplicit: return kImplicitOnly;
         default: return nullptr;
     }

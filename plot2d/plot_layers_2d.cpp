@@ -11,6 +11,7 @@
 #include "analysis/time_windows.h"
 #include "analysis/trace_dialog.h"
 #include "document/combo_dlg.h"
+#include "document/core/item_kinds.h"
 #include "plot2d/dydx_items.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -137,8 +138,7 @@ void TPlotCWin::UpdateMenuChecks(bool redrawMenuBar) {
 }
 
 void TPlotCWin::OpenTrace3D() {
-    static const std::int16_t kTraceKinds[] = {201, 202, 203, 206, 225, -1};
-    OpenCurveTrace(kTraceKinds, false);
+    OpenCurveTrace(KindsOfTool(kToolTraceList, 2), false);
 }
 
 TDlg* TPlotCWin::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kinds) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "document/point_items.h"
 #include "formula/core/expr_node.h"
 #include "formula/core/token_codes.h"
@@ -57,7 +58,7 @@ void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const 
     }
     // The arc of the angle of a polar point.
     const int v = digit[4];
-    if (v == 0 || !it.Opt58 || !it.Trees[0] || (!it.Opt55 && !it.Trees[1])) return;
+    if (v == 0 || !TypedInPolarForm(it) || !it.Trees[0] || (!it.Opt55 && !it.Trees[1])) return;
     Real r = 0, t = 0;
     if (it.Opt55) {
         if (!Evaluate(it.Trees[0].get())) return;

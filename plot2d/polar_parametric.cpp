@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/expr_node.h"
@@ -59,7 +60,7 @@ int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind,
     ExprResetIntegrals(item.Trees[kYTree].get(), OpLetterT);
     EvalProgram x(item.Trees[kXTree].get()), y(item.Trees[kYTree].get());
     EvalProgram r(kind == CurveKind::Polar && item.HasCondition ? item.Trees[kRTree].get() : nullptr);
-    const bool dots = kind == CurveKind::Polar ? item.Opt58 != 0 : item.Option8 == 1;
+    const bool dots = kind == CurveKind::Polar ? DrawnAsDots(item) : item.Option8 == 1;
     CurveTrace trace(w, s, style, dots);
     trace.Begin(std::int64_t(steps) + kPathReserve);
     LoopControl loop = w.DrawingLoop();
@@ -117,7 +118,7 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     key = ForEachFamilyMember(w, n, options, [&] {
         ends = CurveEnds{};
         const int k = SampleMember(w, s, item, kind, style, a, b, steps, ends);
-        if (k != kStopKey && kind == CurveKind::Parametric && item.Opt58) DrawCurveArrow(w, s, item, style, a, b);
+        if (k != kStopKey && kind == CurveKind::Parametric && HasArrowParameter(item)) DrawCurveArrow(w, s, item, style, a, b);
         return k;
     });
     if (key != kStopKey && !options.rangeWindow) {

@@ -3,6 +3,7 @@
 #include "plot2d/roulette.h"
 
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
@@ -69,7 +70,7 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
             const std::int32_t steps = RouletteStepCount(end - start, w.view.pixelsPerUnitX, item.StepDivisor);
             if (steps < 1) continue;
             const Real h = (end - start) / steps;
-            CurveTrace trace(w, s, style, item.Opt58 != 0);
+            CurveTrace trace(w, s, style, DrawnAsDots(item));
             trace.Begin(std::int64_t(steps) + kPathReserve);
             RouletteTrack track;
             for (std::int32_t m = 0; m <= steps && taken == 0; ++m) {

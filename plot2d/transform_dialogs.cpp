@@ -1,6 +1,7 @@
 #include "plot2d/transform_dialogs.h"
 
 #include "document/core/derived_items.h"
+#include "document/core/item_kinds.h"
 #include "document/derived_ops.h"
 #include "plot2d/core/plane_derived.h"
 #include "plot2d/plot_layers_2d.h"
@@ -30,9 +31,9 @@ constexpr Real kSmallest = 1e-16L;
 
 }  // namespace
 
-const std::int16_t kReflectKinds[] = {201, 202, 203, 204, 205, 208, 209, 210, 211, 212, -1};
-const std::int16_t kTranslateKinds[] = {201, 203, 204, 205, 208, 209, -1};
-const std::int16_t kCurveKinds2D[] = {201, 202, 203, -1};
+const std::int16_t* const kReflectKinds = KindsOfTool(kToolTransform);
+const std::int16_t* const kTranslateKinds = KindsOfTool(kToolTranslate);
+const std::int16_t* const kCurveKinds2D = KindsOfTool(kToolPlaneCurve);
 
 // ---- common ground ----
 

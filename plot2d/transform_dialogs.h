@@ -19,9 +19,9 @@ namespace marlith {
 class TPlotAWin;
 
 // The kinds each dialog lists, ended by -1.
-extern const std::int16_t kReflectKinds[];
-extern const std::int16_t kTranslateKinds[];
-extern const std::int16_t kCurveKinds2D[];
+extern const std::int16_t* const kReflectKinds;
+extern const std::int16_t* const kTranslateKinds;
+extern const std::int16_t* const kCurveKinds2D;
 
 // Common ground of the three transformation dialogs.
 class TTransformDlg : public TComboDlg {

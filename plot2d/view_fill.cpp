@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/geometry.h"
+#include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
@@ -63,7 +64,7 @@ void WidenByPoint(TPlotWin& w, PlotItem& item, Box& box) {
     if (!item.Opt55) {
         if (!b || !e.Evaluate(b)) return;
         p.y = b->value.re;
-        if (item.Opt58 && !PolarToCartesianInPlace(p)) return;
+        if (TypedInPolarForm(item) && !PolarToCartesianInPlace(p)) return;
     }
     box.Widen(p);
     box.found = true;

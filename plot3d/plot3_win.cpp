@@ -10,6 +10,7 @@
 #include "canvas/canvas_dc.h"
 #include "document/core/derived_builders.h"
 #include "document/core/derived_items.h"
+#include "document/core/item_kinds.h"
 #include "document/core/usage_map.h"
 #include "document/combo_dlg.h"
 #include "document/derived_ops.h"
@@ -687,17 +688,13 @@ int TPlotRWin::NewItemWithDialog(int type) {
     });
     if (!kept) return -1;
     PlotItem& it = Item(n);
-    switch (type) {
-        case kItemImplicitSurface:
-        case kItemOdeSystem3D:
-        case kItemRecursion3D:
-            InventoryChanged(true);
-            AddItemLabel();
-            EditItemBox(n, true);
-            ClampObserverDistance();
-            ItemEdited(n, false);
-            return n;
-        default: break;
+    if (KindHas(type, kTraitAsksForBox)) {
+        InventoryChanged(true);
+        AddItemLabel();
+        EditItemBox(n, true);
+        ClampObserverDistance();
+        ItemEdited(n, false);
+        return n;
     }
     AddItemLabel();
     ItemEdited(n, true);

@@ -10,6 +10,8 @@
 #include "canvas/core/canvas_geometry.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/core/derived_builders.h"
+#include "document/core/item_kinds.h"
+#include "document/core/item_options.h"
 #include "document/derived_ops.h"
 #include "document/loop_environment.h"
 #include "document/point_items.h"
@@ -68,19 +70,6 @@ private:
 
 bool IsFamilyLetter(int letter) { return letter >= 1 && letter <= kLastLetter; }
 
-// A surface drawn by the mesh-line drawer (or painted): 301, 302, 303, 306, 307, 315, 316.
-bool IsMeshLineKind(int type) {
-    switch (type) {
-        case kItemExplicitSurface:
-        case kItemCylindrical:
-        case kItemParametricSurface:
-        case kItemTube:
-        case kItemRevolution:
-        case kItemPlane:
-        case kItemSpherical: return true;
-        default: return false;
-    }
-}
 
 }  // namespace
 
@@ -211,37 +200,57 @@ int TScene3D::DrawScene() {
     return r != 0 ? r : axes;
 }
 
+// ---- the drawers of the space kinds ----
+
+const ItemDrawerTable<TScene3D::KindDrawer>& TScene3D::KindDrawers() {
+    static const ItemDrawerTable<KindDrawer> table = [] {
+        ItemDrawerTable<KindDrawer> t;
+        for (int type : {kItemPoint3D, kItemPointList}) t.Register(type, &TScene3D::DrawPointItem);
+        for (const ItemKind& kind : ItemKinds())
+            if (kind.traits & kTraitSurface) t.Register(kind.type, &TScene3D::DrawSurfaceItem);
+        t.Register(kItemSpaceCurve, &TScene3D::DrawCurveItem);
+        t.Register(kItemSpaceSegment, &TScene3D::DrawCurveItem);
+        t.Register(kItemImplicitSurface, &TScene3D::DrawSolutionItem);
+        t.Register(kItemOdeSystem3D, &TScene3D::DrawSolutionItem);
+        t.Register(kItemRecursion3D, &TScene3D::DrawSequenceItem);
+        t.Register(kItemIntersection, &TScene3D::DrawCrossingItem);
+        t.Register(kItemIntrinsic3D, &TScene3D::DrawIntrinsicCurve);
+        return t;
+    }();
+    return table;
+}
+
 int TScene3D::DrawItem(int n) {
+    const KindDrawer drawer = KindDrawers().Find(w_.Item(n).Type);
+    if (!drawer) return 0;
+    // Points are drawn (or not) by their own rule; the other kinds only when shown.
+    if (drawer != &TScene3D::DrawPointItem && !w_.Item(n).Shown) return 0;
+    return (this->*drawer)(n);
+}
+
+int TScene3D::DrawPointItem(int n) {
+    ParamGuard saved(w_.engine.Params);
+    return w_.DrawPointItemByIndex(dc_, n);
+}
+
+int TScene3D::DrawSurfaceItem(int n) {
     const PlotItem& item = w_.Item(n);
     const int type = item.Type;
-    if (type == kItemPoint3D || type == kItemPointList) {
-        ParamGuard saved(w_.engine.Params);
-        return w_.DrawPointItemByIndex(dc_, n);
+    // A surface made from an implicit plane curve is drawn as the curve's level pieces.
+    if (type != kItemPlane && type != kItemSpherical && item.SubKind == kImplicitProfile)
+        return PlotTrajectoryFamily(w_, dc_, n);
+    int r = 0;
+    if (DrawnSlowly(item)) {
+        r = DrawSurfaceMeshLines(n, 1);
+        if (r == 0) r = DrawSurfaceMeshLines(n, 2);
     }
-    if (!item.Shown) return 0;
-    if (IsMeshLineKind(type)) {
-        // A surface made from an implicit plane curve is drawn as the curve's level pieces.
-        if (type != kItemPlane && type != kItemSpherical && item.SubKind == kImplicitProfile)
-            return PlotTrajectoryFamily(w_, dc_, n);
-        int r = 0;
-        if (item.Opt58) {
-            r = DrawSurfaceMeshLines(n, 1);
-            if (r == 0) r = DrawSurfaceMeshLines(n, 2);
-        }
-        if (r == 0 && type == kItemExplicitSurface) r = DrawLevelCurves(w_, dc_, n);
-        return r;
-    }
-    switch (type) {
-        case kItemSpaceCurve:
-        case kItemSpaceSegment: return DrawCurveItem(n);
-        case kItemImplicitSurface:
-        case kItemOdeSystem3D: return PlotTrajectoryFamily(w_, dc_, n);
-        case kItemRecursion3D: return PlotSequenceFamily(w_, dc_, n);
-        case kItemIntersection: return DrawLevelCurves(w_, dc_, n);
-        case kItemIntrinsic3D: return DrawIntrinsicCurve(n);
-        default: return 0;
-    }
+    if (r == 0 && type == kItemExplicitSurface) r = DrawLevelCurves(w_, dc_, n);
+    return r;
 }
+
+int TScene3D::DrawSolutionItem(int n) { return PlotTrajectoryFamily(w_, dc_, n); }
+int TScene3D::DrawSequenceItem(int n) { return PlotSequenceFamily(w_, dc_, n); }
+int TScene3D::DrawCrossingItem(int n) { return DrawLevelCurves(w_, dc_, n); }
 
 // ---- mesh lines ----
 
@@ -423,7 +432,7 @@ int TScene3D::DrawCurve(int n) {
         RunSample(ok, p);
     }
     s_.EndCurve();
-    if (style3 == 0 && item.Opt58) {
+    if (style3 == 0 && HasArrowParameter(item)) {
         const Real t = item.Values[kArrowParameterValue];
         Vec3 p, v;
         if (points.At(t, p)) {

@@ -34,6 +34,8 @@ class DrawingSurface;
 class SurfaceSampler;
 class TPlotRWin;
 struct PlotItem;
+template <class Drawer>
+class ItemDrawerTable;
 
 // Display options of the 3D scene.
 struct Scene3DOptions {
@@ -121,6 +123,15 @@ public:
     void IgnoreKeys() { loop_ = LoopControl(); }
 
 private:
+    // The drawers of the space kinds, registered beside the kind table (one per kind).
+    using KindDrawer = int (TScene3D::*)(int n);
+    static const ItemDrawerTable<KindDrawer>& KindDrawers();
+    int DrawPointItem(int n);
+    int DrawSurfaceItem(int n);
+    int DrawSolutionItem(int n);
+    int DrawSequenceItem(int n);
+    int DrawCrossingItem(int n);
+
     int Poll();
     LineStyle ItemStyle(const PlotItem& item) const;
     void SelectStyle(const LineStyle& style);

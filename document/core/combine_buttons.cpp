@@ -1,21 +1,18 @@
 #include "document/core/combine_buttons.h"
 
 #include "document/core/derived_items.h"
+#include "document/core/item_kinds.h"
 
 namespace marlith {
 
 namespace {
 bool IsField(int type) { return type == 210 || type == 310; }
 bool IsMapping(int type) { return type == 401 || type == 402; }
-bool HasNoCombinedSlot(int type) { return type == 302 || type == 303 || type == 315 || type == 316; }
+bool HasNoCombinedSlot(int type) { return KindHas(type, kTraitNoCombinedSlot); }
 }  // namespace
 
 bool IsCombinableType(int type, int dimension) {
-    switch (type) {
-        case 201: case 202: case 203: case 210: case 211: case 212: case 401: case 402: return dimension == 2;
-        case 301: case 302: case 303: case 304: case 310: case 312: case 315: case 316: return dimension == 3;
-        default: return false;
-    }
+    return ToolTakes(kToolCombine, type) && dimension == (type / 100 == 3 ? 3 : 2);
 }
 
 bool IsCombineButtonEnabled(int button, int f, int g) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 
 namespace marlith {
 
@@ -195,54 +196,13 @@ int EntryTypeIndex(int type) { return (type / 100 - 2) * 25 + type % 100; }
 
 int EntryHelpTopic(int type, bool polynomial) {
     if (polynomial) return 204;
-    switch (type) {
-        case 201: return 240;
-        case 202: return 241;
-        case 203: return 242;
-        case 204: return 243;
-        case 205: return 259;
-        case 206: return 153;
-        case 207: return 246;
-        case 208: return 247;
-        case 209: return 248;
-        case 210: return 249;
-        case 211: return 250;
-        case 212: return 251;
-        case 215: return 248;
-        case 218: return 218;
-        case 220: return 379;
-        case 225: return 378;
-        case 301: return 252;
-        case 302: return 253;
-        case 303: return 254;
-        case 304: return 255;
-        case 305: return 256;
-        case 306: return 257;
-        case 307: return 258;
-        case 308: return 259;
-        case 309: return 260;
-        case 310: return 261;
-        case 312: return 263;
-        case 315: return 330;
-        case 316: return 277;
-        case 325: return 378;
-        default: return 0;
-    }
+    const ItemKind* kind = FindItemKind(type);
+    return kind ? kind->helpTopic : 0;
 }
 
 int PenColourTitle(int type) {
-    switch (type) {
-        case 209:
-        case 309: return 262;  // "punto"
-        case 208:
-        case 226: return 337;  // "recta"
-        case 205:
-        case 308: return 244;  // "segmento"
-        case 315: return 330;  // "plano"
-        default: break;
-    }
-    if (type >= 301 && type <= 307 && type != 304) return 336;  // "superficie"
-    return 110;                                                 // "curva"
+    const ItemKind* kind = FindItemKind(type);
+    return kind ? kind->penTitle : 110;  // "curva"
 }
 
 // ---- field length ----

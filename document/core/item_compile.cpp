@@ -5,6 +5,7 @@
 
 #include "base/geometry.h"
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -455,42 +456,12 @@ void ItemCompiler::BuildDerivativeTrees(int n) {
     }
     T[5].reset();
     if (it.Type != kItemImplicit) T[6].reset();
-    switch (it.Type) {
-        case kItemExplicit:
-            T[5].reset(Derive(T[1].get(), OpLetterX));
-            T[4].reset(Num(1));
-            T[6].reset(Derive(T[5].get(), OpLetterX));
-            break;
-        case kItemPolar:
-        case kItemParametric:
-        case kItemSpaceCurve:
-            for (int k = 0; k < 3; ++k)
-                T[std::size_t(4 + k)].reset(Derive(T[std::size_t(k)].get(), OpLetterT));
-            break;
-        case kItemImplicit:
-        case kItemExplicitSurface:
-            T[4].reset(Derive(T[2].get(), OpLetterX));
-            T[5].reset(Derive(T[2].get(), OpLetterY));
-            if (it.Type == kItemExplicitSurface) T[6].reset(Num(-1));
-            break;
-        case kItemCylindrical:
-            T[4].reset(Derive(T[2].get(), OpLetterR));
-            T[5].reset(Derive(T[2].get(), OpLetterT));
-            break;
-        case kItemPlaneMap:
-            T[3].reset(Derive(T[0].get(), OpLetterX));
-            T[4].reset(Derive(T[0].get(), OpLetterY));
-            T[5].reset(Derive(T[1].get(), OpLetterX));
-            T[6].reset(Derive(T[1].get(), OpLetterY));
-            break;
-        default:
-            if (IsImplicitSurfaceItem(it)) {
-                T[4].reset(Derive(T[3].get(), OpLetterX));
-                T[5].reset(Derive(T[3].get(), OpLetterY));
-                T[6].reset(Derive(T[3].get(), OpLetterZ));
-            }
-            break;
-    }
+    // A surface of revolution of an implicit profile is derived as an implicit surface.
+    const ItemKind* kind = FindItemKind(IsImplicitSurfaceItem(it) ? int(kItemImplicitSurface) : int(it.Type));
+    if (!kind) return;
+    for (const DerivativeStep& step : kind->derivatives)
+        T[std::size_t(step.target)].reset(step.letter == 0 ? Num(step.constant)
+                                                           : Derive(T[std::size_t(step.source)].get(), step.letter));
 }
 
 void ItemCompiler::BuildSegmentTrees(int n) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "resources/core/resources.h"
 
@@ -107,13 +108,11 @@ bool ItemDescriber::Valid(int n) const {
 }
 
 std::string ItemDescriber::Prefix(int type) const {
-    switch (type) {
-        case kItemExplicit: return "y = ";
-        case kItemPolar: return "r = ";
-        case kItemParametric: return "(x" + Sep() + "y) = ";
-        case kItemSpaceCurve: return "(x" + Sep() + "y" + Sep() + "z) = ";
-        default: return std::string();  // other kinds keep their whole text
-    }
+    // Other kinds keep their whole text.
+    const ItemKind* kind = FindItemKind(type);
+    std::string prefix;
+    for (const char* c = kind ? kind->prefix : ""; *c; ++c) prefix += *c == ',' ? Sep() : std::string(1, *c);
+    return prefix;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +146,11 @@ std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute)
     const auto& t = it.Texts;
     const std::string s = Sep();
     std::string line;
+    // Most kinds are described by their row's pattern; these compute theirs.
+    if (DescribeByPattern(it.Type, t, s, line)) {
+        CutTo(line, limit);
+        return line;
+    }
     switch (it.Type) {
         case kItemExplicit: {
             std::string e = IsPolynomialItem(it) ? S(kStrPolynomial) + N(it.Count36) + "(x)" : t[1];
@@ -164,19 +168,14 @@ std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute)
             line = (it.Opt60 ? "(r" + s + "t)" : "(x" + s + "y)") + " = (" + t[0] + s + t[1] + ")";
             RangeSuffix(n, line);
             break;
-        case kItemImplicit:
-        case kItemImplicitSurface: line = t[4]; break;
         case kItemSegment:
         case kItemSpaceSegment: line = SegmentDescription(it); break;
-        case kItemLine: line = "(" + t[0] + ")x + (" + t[1] + ")y = " + t[2]; break;
         case kItemPoint2D:
             if (it.Opt55)
                 line = "z = " + t[0];
             else
                 line = (TypedInPolarForm(it) ? "(r" + s + "t) = " : "(x" + s + "y) = ") + "(" + t[0] + s + t[1] + ")";
             break;
-        case kItemOdeDxDt: line = "[x'" + s + "y'] = [" + t[0] + s + t[1] + "]"; break;
-        case kItemOdeDyDx: line = "dy/dx = " + t[2]; break;
         case kItemRecursion:
             line = settings_.complexWindow ? "z==>" + t[0] : "(x" + s + "y)==>(" + t[0] + s + t[1] + ")";
             break;
@@ -191,10 +190,6 @@ std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute)
                    "]" + (space ? "; [" + t[6] + "]" : std::string()) + ")";
             break;
         }
-        case kItemExplicitSurface:
-        case kItemCylindrical: line = "z = " + t[2]; break;
-        case kItemParametricSurface:
-        case kItemSpaceCurve: line = "(x" + s + "y" + s + "z) = (" + t[0] + s + t[1] + s + t[2] + ")"; break;
         case kItemTube:
             line = S(kStrTube) + "(" + t[0] + "," + t[1] + "," + t[2] + "); " + S(kStrRadius) + " = " + t[3];
             break;
@@ -209,15 +204,7 @@ std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute)
                    t[2] + ")";
             break;
         }
-        case kItemOdeSystem3D:
-            line = "[x'" + s + "y'" + s + "z'] = [" + t[0] + s + t[1] + s + t[2] + "]";
-            break;
-        case kItemRecursion3D:
-        case kItemSpaceMap: line = "(x" + s + "y" + s + "z)==>(" + t[0] + s + t[1] + s + t[2] + ")"; break;
         case kItemPlane: line = S(kStrPlane) + "{[" + t[0] + "," + t[1] + "," + t[2] + "];(" + t[3] + ")}"; break;
-        case kItemSpherical: line = "r = " + t[3]; break;
-        case kItemComplexMap: line = "z==>" + t[0]; break;
-        case kItemPlaneMap: line = "(x" + s + "y)==>(" + t[0] + s + t[1] + ")"; break;
         default: break;
     }
     CutTo(line, limit);

@@ -16,5 +16,6 @@ inline bool HasArrowParameter(const PlotItem& item) {
     return (item.Type == kItemParametric || item.Type == kItemSpaceCurve) && item.Opt58 != 0;
 }
 inline bool TypedInPolarForm(const PlotItem& item) { return item.Opt58 != 0; }
+inline bool DrawnSlowly(const PlotItem& item) { return item.Opt58 != 0; }
 
 }  // namespace marlith

@@ -6,6 +6,7 @@
 
 #include "base/text_helpers.h"
 #include "document/core/item_compile.h"
+#include "document/core/item_kinds.h"
 #include "document/core/plot_file_items.h"
 #include "document/core/record_codec.h"
 #include "document/core/shading_file.h"
@@ -36,8 +37,9 @@ constexpr int kMapGridVersion = 54;
 constexpr int kConditionVersion = 11;
 
 bool KnownItemType(int type) {
-    return (type >= 201 && type <= 226 && type != kItemPolynomial) || (type >= 301 && type <= 325) ||
-           (type >= 401 && type <= 403);
+    if (type == kItemPolynomial) return false;
+    return (type >= 201 && type <= 226) || (type >= 301 && type <= 325) || (type >= 401 && type <= 403) ||
+           FindItemKind(type) != nullptr;
 }
 
 // -1 (none) or an item before `n`.
@@ -251,14 +253,6 @@ constexpr int kDensityLimit = 32000;
 constexpr int kFieldDensityLimit = 100;
 constexpr int kFamilyStepLimit = 4000;
 
-// The kinds whose entry dialog takes the drawing density.
-bool TakesStepDivisor(int type) {
-    switch (type) {
-        case 201: case 202: case 203: case 206: case 207: case 210: case 225: case 310: case 325: return true;
-        default: return false;
-    }
-}
-
 std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std::clamp<long>(v, low, high)); }
 
 // The drawing density, family steps, mesh counts, cut points and field rows of an item held to
@@ -267,11 +261,10 @@ std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std
 void HoldToEntryLimits(PlotItem& item) {
     const int t = item.Type;
     // A kind typed by the user whose dialog has no density keeps the 1 it was made with.
-    if (item.StepDivisor == 0 || (item.Derivation == 0 && !TakesStepDivisor(t))) item.StepDivisor = 1;
+    if (item.StepDivisor == 0 || (item.Derivation == 0 && !KindHas(t, kTraitStepDivisor))) item.StepDivisor = 1;
     item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
     item.FamilySteps = Held(item.FamilySteps, -kFamilyStepLimit, kFamilyStepLimit);
-    const bool surface = t == kItemExplicitSurface || t == kItemCylindrical || t == kItemParametricSurface ||
-                         t == kItemTube || t == kItemRevolution || t == kItemPlane || t == kItemSpherical;
+    const bool surface = KindHas(t, kTraitSurface);
     if (surface) {
         // A surface of revolution drawn in steps holds 2 MeshT + 3 columns of points.
         const bool stepped = t == kItemRevolution && item.ToolState > 0;
@@ -316,14 +309,9 @@ bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext
 // Where the reader found the newest solution items and the active mapping item.
 void NoteItemRoles(PlotDocument& doc, int n) {
     const PlotItem& item = doc.items[std::size_t(n)];
-    switch (item.Type % 100) {
-        case 10: doc.newestOdeItems[0] = std::int16_t(n); break;
-        case 11: doc.newestOdeItems[1] = std::int16_t(n); break;
-        case 12: doc.newestOdeItems[2] = std::int16_t(n); break;
-        case 20: doc.newestOdeItems[3] = std::int16_t(n); break;
-        default: break;
-    }
-    if (item.Type >= kItemComplexMap && item.Type <= kItemSpaceMap) doc.activeMapItem = std::int16_t(n);
+    const ItemKind* kind = FindItemKind(item.Type);
+    if (kind && kind->newestSlot >= 0) doc.newestOdeItems[std::size_t(kind->newestSlot)] = std::int16_t(n);
+    if (KindHas(item, kTraitMapping)) doc.activeMapItem = std::int16_t(n);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "document/core/plot_item.h"
 
+#include "document/core/item_kinds.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -136,60 +138,30 @@ bool ItemBoxContains(const PlotItem& item, const Vec3& p) {
 }
 
 std::string ItemEntryDialog(int type) {
-    switch (type) {
-        case kItemPoint2D: return "EQUA309";
-        case kItemTransformMarker: return "EQUA208";
-        case kItemPolynomial:
-        case kItemSpaceMap: return "";
-        default: return "EQUA" + std::to_string(type);
-    }
+    const ItemKind* kind = FindItemKind(type);
+    return kind ? std::string(kind->entryDialog) : "EQUA" + std::to_string(type);
 }
 
 bool IsSurfaceItem(const PlotItem& item, bool excludeImplicit) {
-    switch (item.Type) {
-        case kItemExplicitSurface:
-        case kItemCylindrical:
-        case kItemParametricSurface:
-        case kItemTube:
-        case kItemPlane:
-        case kItemSpherical: return true;
-        case kItemRevolution: return item.SubKind != kItemImplicit || !excludeImplicit;
-        case kItemImplicitSurface: return !excludeImplicit;
-        default: return false;
-    }
+    const ItemKind* kind = FindItemKind(item.Type);
+    if (!kind) return false;
+    if (kind->traits & kTraitImplicitSurface) return !excludeImplicit;
+    if (!(kind->traits & kTraitSurface)) return false;
+    // A surface of revolution of an implicit profile is an implicit surface.
+    return item.Type != kItemRevolution || item.SubKind != kItemImplicit || !excludeImplicit;
 }
 
 bool IsParametricItem(const PlotItem& item) {
-    switch (item.Type) {
-        case kItemPolar:
-        case kItemParametric:
-        case kItemSpaceCurve: return true;
-        case kItemExplicit: return item.RangeLocked || item.Opt57;
-        case kItemIntegral: return item.RangeLocked != 0;
-        default: return false;
-    }
+    if (KindHas(item, kTraitParametric)) return true;
+    // An explicit curve or integral curve drawn over a locked range (or a periodic explicit curve).
+    if (item.Type == kItemExplicit) return item.RangeLocked || item.Opt57;
+    return item.Type == kItemIntegral && item.RangeLocked != 0;
 }
 
-bool IsCurveItem(const PlotItem& item) {
-    switch (item.Type) {
-        case kItemExplicit:
-        case kItemPolar:
-        case kItemParametric:
-        case kItemIntegral:
-        case kItemRoulette:
-        case kItemIntrinsic: return true;
-        default: return false;
-    }
-}
+bool IsCurveItem(const PlotItem& item) { return KindHas(item, kTraitCurve); }
 
 bool IsMeshSurfaceItem(const PlotItem& item) {
-    switch (item.Type) {
-        case kItemParametricSurface:
-        case kItemTube:
-        case kItemSpherical: return true;
-        case kItemRevolution: return item.SubKind != kItemImplicit;
-        default: return false;
-    }
+    return KindHas(item, kTraitMeshSurface) && (item.Type != kItemRevolution || item.SubKind != kItemImplicit);
 }
 
 bool IsImplicitSurfaceItem(const PlotItem& item) {

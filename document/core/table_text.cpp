@@ -78,32 +78,21 @@ void AppendSampledRows(std::string& out, PlotItem& item, FormulaEngine& engine, 
 
 // ---------------------------------------------------------------- kinds
 
-bool IsSolutionKind(int type) {
-    switch (type) {
-        case kItemOdeDxDt: case kItemOdeDyDx: case kItemRecursion: case kItemOdeOrderN:
-        case kItemOdeSystem3D: case kItemRecursion3D: case kItemIntersection:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsSolutionKind(int type) { return KindHas(type, kTraitSolution); }
 
 TableKind TableKindOf(const PlotItem& item, int dimension, bool hasStartRecord) {
-    const int type = item.Type;
-    if (IsSolutionKind(type)) return hasStartRecord ? TableKind::Solution : TableKind::None;
-    switch (type) {
-        case kItemIntegral: return TableKind::Integral;
-        case kItemOrbital: return TableKind::Orbital;
-        case kItemIntrinsic: case kItemIntrinsic3D: return TableKind::Intrinsic;
-        default: break;
-    }
-    if (dimension != 3) {
-        if (type < kItemExplicit || type > kItemParametric) return TableKind::None;
-        return type == kItemExplicit && item.Opt60 ? TableKind::Web : TableKind::Function;
-    }
-    switch (type) {
-        case kItemExplicitSurface: case kItemCylindrical: return TableKind::Grid;
-        case kItemSpaceCurve: case kItemSpaceSegment: return TableKind::Coordinates;
+    const ItemKind* kind = FindItemKind(item.Type);
+    const TableKind table = kind ? kind->table : TableKind::None;
+    switch (table) {
+        case TableKind::Solution: return hasStartRecord ? TableKind::Solution : TableKind::None;
+        case TableKind::Integral:
+        case TableKind::Orbital:
+        case TableKind::Intrinsic: return table;
+        case TableKind::Function:
+            if (dimension == 3) return TableKind::None;
+            return item.Type == kItemExplicit && item.Opt60 ? TableKind::Web : TableKind::Function;
+        case TableKind::Grid:
+        case TableKind::Coordinates: return dimension == 3 ? table : TableKind::None;
         default: return TableKind::None;
     }
 }
@@ -150,19 +139,16 @@ void AppendTableTextCell(std::string& out, std::string_view text, const TableFor
 }
 
 std::vector<std::string> TableColumnNames(int type) {
-    switch (type) {
-        case kItemExplicit: case kItemIntegral: case kItemOdeDyDx: return {"x", "y"};
-        case kItemPolar: return {"t", "r", "x", "y"};
-        case kItemParametric: case kItemOdeDxDt: return {"t", "x", "y"};
-        case kItemRecursion: return {"n", "x", "y"};
-        case kItemOdeOrderN: return {"t", "x", "x'"};
-        case kItemIntrinsic: return {"s", "x", "y"};
-        case kItemSpaceCurve: case kItemSpaceSegment: case kItemOdeSystem3D: return {"t", "x", "y", "z"};
-        case kItemRecursion3D: return {"n", "x", "y", "z"};
-        case kItemIntersection: return {"x", "y", "z"};
-        case kItemIntrinsic3D: return {"s", "x", "y", "z"};
-        default: return {};
+    const ItemKind* kind = FindItemKind(type);
+    std::vector<std::string> names;
+    for (const char* c = kind ? kind->tableColumns : ""; *c; ++c) {
+        if (*c == ' ') continue;
+        std::string name;
+        while (*c && *c != ' ') name += *c++;
+        names.push_back(name);
+        if (!*c) break;
     }
+    return names;
 }
 
 void AppendTableHeader(std::string& out, int type, const TableFormat& f) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "document/core/item_kinds.h"
 #include "document/core/plot_item.h"
 
 namespace marlith {
@@ -55,9 +56,7 @@ struct TableTexts {
 // Differential equations, recursions and intersection curves: their table is a solution from one
 // of their start records.
 bool IsSolutionKind(int type);
-// Which table an item of `type` gets in a window of `dimension` (the web table is the function
-// table's variant for an explicit curve with its web diagram on).
-enum class TableKind { None, Solution, Intrinsic, Integral, Orbital, Function, Web, Grid, Coordinates };
+// Which table an item of `type` gets in a window of `dimension` (TableKind: item_kinds.h).
 TableKind TableKindOf(const PlotItem& item, int dimension, bool hasStartRecord);
 
 // ---- cells and lines ----

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/geometry.h"
+#include "document/core/item_kinds.h"
 #include "document/core/plot_item.h"
 
 namespace marlith {
@@ -16,18 +17,11 @@ bool IsStrictlyInRect(Real xLow, Real xHigh, Real yLow, Real yHigh, const Vec2& 
 }
 
 HiddenTest HiddenTestOf(const PlotItem& item) {
-    if (!item.Shown || item.Hollow || !IsSurfaceItem(item, false)) return HiddenTest::None;
+    if (!item.Shown || item.Hollow) return HiddenTest::None;
     if (IsImplicitSurfaceItem(item)) return HiddenTest::Implicit;
-    switch (item.Type) {
-        case kItemExplicitSurface: return HiddenTest::Explicit;
-        case kItemCylindrical: return HiddenTest::Cylindrical;
-        case kItemPlane: return HiddenTest::Plane;
-        case kItemParametricSurface:
-        case kItemTube:
-        case kItemRevolution:
-        case kItemSpherical: return HiddenTest::Parametric;
-        default: return HiddenTest::None;
-    }
+    // Kinds that are no surfaces answer no test.
+    const ItemKind* kind = FindItemKind(item.Type);
+    return kind ? kind->hiddenTest : HiddenTest::None;
 }
 
 Vec3 HiddenTestPoint(const Vec3& observer, const Vec3& p, Real offset, bool meshShown) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/geometry.h"
+#include "document/core/item_options.h"
 #include "document/core/usage_map.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
@@ -169,7 +170,7 @@ std::array<ExprNode*, 2> PlaneDerivedBuilder::TransformPair(int n) const {
 }
 
 void PlaneDerivedBuilder::PolarEndsToCartesian(PlotItem& copy, const PlotItem& parent) {
-    if ((parent.Type != kItemSegment && parent.Type != kItemPoint2D) || !parent.Opt58) return;
+    if ((parent.Type != kItemSegment && parent.Type != kItemPoint2D) || !TypedInPolarForm(parent)) return;
     auto& T = copy.Trees;
     for (std::size_t k : {std::size_t(0), std::size_t(2)}) {
         if (k == 2 && parent.Type != kItemSegment) break;

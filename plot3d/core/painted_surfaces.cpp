@@ -6,6 +6,7 @@
 #include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_options.h"
 #include "formula/core/numeric_utils.h"
 #include "plot3d/core/item_geometry.h"
 #include "shell/core/plot_base.h"
@@ -32,7 +33,7 @@ TPoint PatchProjection::PixelOf(const Vec3& p) const {
     return out;
 }
 
-bool IsFastSurface(const PlotItem& item) { return item.Shown && IsMeshedSurface(item) && !item.Opt58; }
+bool IsFastSurface(const PlotItem& item) { return item.Shown && IsMeshedSurface(item) && !DrawnSlowly(item); }
 
 void CollectPatches(PlotItem& item, int n, const PatchProjection& projection, std::vector<PatchRecord>& records,
                     std::vector<PatchKey>& keys) {

@@ -354,8 +354,8 @@ void EvalProgram::markOperands(int n) {
     }
 }
 
-// The branch memory of a run whose steps all succeeded, and its jumps.
-[[gnu::always_inline]] inline void EvalProgram::commitPending(FormulaEngine& e) {
+// The branch memory of a run whose steps all succeeded; whether it saw a jump.
+[[gnu::always_inline]] inline bool EvalProgram::commitJumps() {
     bool jump = false;
     for (const Pending& p : pending_) {
         if (p.kind == JoinMark) {
@@ -366,7 +366,12 @@ void EvalProgram::markOperands(int n) {
             p.node->aux = p.value;
         }
     }
-    if (jump && e.WatchJumps) e.JumpSeen = true;
+    return jump;
+}
+
+// The branch memory of a run whose steps all succeeded, and its jumps.
+[[gnu::always_inline]] inline void EvalProgram::commitPending(FormulaEngine& e) {
+    if (commitJumps() && e.WatchJumps) e.JumpSeen = true;
 }
 
 void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
@@ -702,10 +707,47 @@ bool EvalProgram::Run(FormulaEngine& e, Real& value) {
 // parameter is set then).
 void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
                          std::uint8_t* flags) {
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
+        if (native_.current && n == markedFor_ && n >= 0 && onlyVariable_ && !e.ComplexEval) {
+            // The points the machine code decides, one entry check for all of them: the parameter's
+            // imaginary part stays +0 (the code stores the real part only), the branch memory is
+            // committed point by point, as RunAt does.
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            std::memset(&param.im, 0, sizeof param.im);
+            const bool watch = e.WatchJumps;
+            bool jumped = false;
+            int outcome = 1;
+            Real v = 0;
+            if (pending_.empty()) {
+                for (; i < count; ++i) {
+                    outcome = callNative(e, xs[i], v, &param.re);
+                    if (outcome != 1) break;
+                    out[i] = v;
+                    flags[i] = RowDefined;
+                }
+            } else {
+                for (; i < count; ++i) {
+                    outcome = callNative(e, xs[i], v, &param.re);
+                    if (outcome != 1) break;
+                    out[i] = v;
+                    jumped = commitJumps() && watch;
+                    flags[i] = static_cast<std::uint8_t>(RowDefined | (jumped ? RowJumped : 0));
+                }
+            }
+            e.JumpSeen = jumped;
+            if (i == count) return;
+            // The steps (and the tree) decide this point, after what the code found.
+            e.JumpSeen = false;
+            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+            ++i;
+            continue;
+        }
         e.JumpSeen = false;
         const bool ok = RunAt(e, n, xs[i], out[i]);
         flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+        ++i;
     }
 }
 

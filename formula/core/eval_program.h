@@ -236,6 +236,7 @@ private:
     bool runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
+    bool commitJumps();
     void commitPending(FormulaEngine& e);
     void commitBranchMemory(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);

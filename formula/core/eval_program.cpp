@@ -79,8 +79,7 @@ int EvalProgram::NativeAfter() { return nativeAfter; }
 void EvalProgram::pickNative(int n, bool cachedOnly) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
-            native_.current = entry.entry;
-            native_.currentLoadsLetters = entry.loadsLetters;
+            useNative(&entry);
             return;
         }
     }
@@ -92,9 +91,17 @@ void EvalProgram::pickNative(int n, bool cachedOnly) {
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
     if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
-    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code)});
-    native_.current = EntryOf(*code);
-    native_.currentLoadsLetters = LoadsLetters(*code);
+    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code), IsLeaf(*code)});
+    useNative(&native_.entries.back());
+}
+
+void EvalProgram::useNative(const NativeCache::Entry* entry) {
+    native_.current = entry ? entry->entry : nullptr;
+    native_.currentLoadsLetters = entry && entry->loadsLetters;
+    native_.leaf = entry && entry->leaf;
+    const bool code = native_.current != nullptr;
+    native_.sampledAt = code && markedFor_ >= 0 && onlyVariable_ ? markedFor_ : NativeCache::kNoParameter;
+    native_.run = code && markedFor_ == -1 && (native_.currentLoadsLetters || onlyVariable_) ? native_.current : nullptr;
 }
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
@@ -344,18 +351,16 @@ void EvalProgram::markOperands(int n) {
     variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
-    native_.current = nullptr;
     native_.runs = 0;
+    const NativeCache::Entry* found = nullptr;
     for (const NativeCache::Entry& entry : native_.entries) {
-        if (entry.n == n) {
-            native_.current = entry.entry;
-            native_.currentLoadsLetters = entry.loadsLetters;
-        }
+        if (entry.n == n) found = &entry;
     }
+    useNative(found);
 }
 
-// The branch memory of a run whose steps all succeeded; whether it saw a jump.
-[[gnu::always_inline]] inline bool EvalProgram::commitJumps() {
+// The branch memory of a run whose steps all succeeded, and its jumps.
+[[gnu::always_inline]] inline void EvalProgram::commitPending(FormulaEngine& e) {
     bool jump = false;
     for (const Pending& p : pending_) {
         if (p.kind == JoinMark) {
@@ -366,12 +371,7 @@ void EvalProgram::markOperands(int n) {
             p.node->aux = p.value;
         }
     }
-    return jump;
-}
-
-// The branch memory of a run whose steps all succeeded, and its jumps.
-[[gnu::always_inline]] inline void EvalProgram::commitPending(FormulaEngine& e) {
-    if (commitJumps() && e.WatchJumps) e.JumpSeen = true;
+    if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
 void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
@@ -689,10 +689,11 @@ bool EvalProgram::Run(FormulaEngine& e) {
     return Run(e, v);
 }
 
-bool EvalProgram::Run(FormulaEngine& e, Real& value) {
+// Run past its inline part (tried: the outcome of the machine code that part ran, -1 none).
+bool EvalProgram::runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval) {
         Real v = 0;
-        if (run(e, -1, 0, v)) {
+        if (run(e, -1, 0, v, tried, triedValue)) {
             value = v;
             tree_->value = Complex(v, 0);
             return true;
@@ -709,14 +710,12 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                          std::uint8_t* flags) {
     std::size_t i = 0;
     while (i < count) {
-        if (native_.current && n == markedFor_ && n >= 0 && onlyVariable_ && !e.ComplexEval) {
+        if (n == native_.sampledAt && !e.ComplexEval) {
             // The points the machine code decides, one entry check for all of them: the parameter's
             // imaginary part stays +0 (the code stores the real part only), the branch memory is
             // committed point by point, as RunAt does.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
             std::memset(&param.im, 0, sizeof param.im);
-            const bool watch = e.WatchJumps;
-            bool jumped = false;
             int outcome = 1;
             Real v = 0;
             if (pending_.empty()) {
@@ -731,12 +730,16 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                     outcome = callNative(e, xs[i], v, &param.re);
                     if (outcome != 1) break;
                     out[i] = v;
-                    jumped = commitJumps() && watch;
-                    flags[i] = static_cast<std::uint8_t>(RowDefined | (jumped ? RowJumped : 0));
+                    e.JumpSeen = false;
+                    commitPending(e);
+                    flags[i] = static_cast<std::uint8_t>(RowDefined | (e.JumpSeen ? RowJumped : 0));
                 }
             }
-            e.JumpSeen = jumped;
-            if (i == count) return;
+            if (i == count) {
+                // as after the last point of the loop: nothing but the branch memory sets it
+                if (pending_.empty()) e.JumpSeen = false;
+                return;
+            }
             // The steps (and the tree) decide this point, after what the code found.
             e.JumpSeen = false;
             const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);

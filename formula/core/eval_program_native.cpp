@@ -25,6 +25,9 @@
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <algorithm>
 #include <functional>
@@ -47,6 +50,7 @@ public:
     explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
     EvalProgram::NativeEntry entry = nullptr;
     bool loadsLetters = false;
+    bool leaf = false;
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
@@ -872,6 +876,7 @@ int NativeEmitter::Emit() {
         direct = direct && (Inlines(st) || Direct(st));
     }
     leaf_ = leaf;
+    c_.leaf = leaf;
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
@@ -1111,6 +1116,11 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode();
+        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
+            static int k = 0;
+            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
+            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
+        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;
@@ -1123,6 +1133,8 @@ EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return 
 
 bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }
 
+bool EvalProgram::IsLeaf(const NativeSteps& code) { return code.leaf; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -1134,6 +1146,8 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 
 bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
+
+bool EvalProgram::IsLeaf(const NativeSteps&) { return false; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

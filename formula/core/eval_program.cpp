@@ -747,6 +747,29 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
             ++i;
             continue;
         }
+        if (native_.run && n != soleLetter_ && n >= 0 && n < ParamCount && !e.ComplexEval) {
+            // Code that reads every letter from the parameters (x and y of a surface, e^x): it
+            // stores each sampled value into the parameter itself before it reads it, as the run
+            // after RunAt's parameter store would read it.
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            std::memset(&param.im, 0, sizeof param.im);
+            int outcome = 1;
+            Real v = 0;
+            for (; i < count; ++i) {
+                outcome = callNative(e, xs[i], v, &param.re);
+                if (outcome != 1) break;
+                out[i] = v;
+                e.JumpSeen = false;
+                if (!pending_.empty()) commitPending(e);
+                flags[i] = static_cast<std::uint8_t>(RowDefined | (e.JumpSeen ? RowJumped : 0));
+            }
+            if (i == count) return;
+            e.JumpSeen = false;
+            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+            ++i;
+            continue;
+        }
         e.JumpSeen = false;
         const bool ok = RunAt(e, n, xs[i], out[i]);
         flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));

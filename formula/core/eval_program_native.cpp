@@ -25,9 +25,6 @@
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include <algorithm>
 #include <functional>
@@ -1116,11 +1113,6 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode();
-        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
-            static int k = 0;
-            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
-            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
-        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;

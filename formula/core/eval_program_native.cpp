@@ -25,6 +25,9 @@
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <algorithm>
 #include <functional>
@@ -235,6 +238,11 @@ private:
         guard(kTiny, kHuge);
         return r.Clamp(kHuge, kTiny);
     }
+    // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
+    static ValueRange NotBelowZero(ValueRange r) {
+        if (r.lo < 0) r.lo = 0;
+        return r;
+    }
     // The guarded integer power r^k of st0 (k >= 0), as EvalIntPower and the steps compute it.
     ValueRange power(int k, const ValueRange& r);
     // The step's value (at st0, one above the value of the step before) replaces that value.
@@ -306,10 +314,10 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
     if (k >= 2 && k <= 5) {
         dup(0);
         dup(0);
-        ValueRange high = product(r, r);  // [sq, r]
+        ValueRange high = NotBelowZero(product(r, r));  // [sq, r]
         if (k >= 4) {
             dup(0);
-            high = product(high, high);  // [sq^2, r]
+            high = NotBelowZero(product(high, high));  // [sq^2, r]
         }
         if (k % 2 == 0) {
             c_.fstp(c_.st1);
@@ -362,7 +370,7 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
         }
         if (n > 1) {
             dup(0);
-            base = product(base, base);  // base base
+            base = NotBelowZero(product(base, base));  // base base
         }
     }
     if (accIsOne) {  // k = 0
@@ -1113,6 +1121,11 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode();
+        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
+            static int k = 0;
+            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
+            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
+        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;

@@ -758,17 +758,29 @@ bool NativeEmitter::inlineStep(const Step& st) {
         case Code::Abs: {
             // sq = r r; 0 when sq < SquareEpsilon, else sqrt(sq)
             const ValueRange a = loadRight(st);
-            c_.fmul(c_.st0, c_.st0);
-            loadDouble(static_cast<double>(SquareEpsilon));
-            c_.fucomip(c_.st1);  // eps > sq
-            --depth_;
-            c_.fsqrt();
+            const bool big = a.Finite() && a.MaxAbs() <= 1e2000L;
+            if (big) {
+                // The square neither overflows nor, where its root is taken, falls below the
+                // normal numbers: rounded to nearest, the root of the rounded square of r is |r|.
+                dup(0);
+                c_.fmul(c_.st0, c_.st0);  // [sq, r]
+                loadDouble(static_cast<double>(SquareEpsilon));
+                c_.fucomip(c_.st1);  // eps > sq
+                --depth_;
+                pop();  // [r] (the flags stay)
+                c_.fabs();
+            } else {
+                c_.fmul(c_.st0, c_.st0);
+                loadDouble(static_cast<double>(SquareEpsilon));
+                c_.fucomip(c_.st1);  // eps > sq
+                --depth_;
+                c_.fsqrt();
+            }
             c_.fldz();
             ++depth_;
             c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
             c_.fstp(c_.st1);
             --depth_;
-            const bool big = a.Finite() && a.MaxAbs() <= 1e2000L;
             result = ValueRange{0, big ? a.MaxAbs() : HUGE_VALL, a.mag >= 1e-15L ? a.mag : 0}.Tidy();
             break;
         }

@@ -690,7 +690,8 @@ bool NativeEmitter::inlineStep(const Step& st) {
         case Code::Floor:
         case Code::Ceil: {
             // EvalWhole: the nearest whole number moved by one where it lies on the wrong side;
-            // the steps decide for abs(x) >= 2^63 and NaN.
+            // the steps decide for abs(x) >= 2^62 (whose nearest whole number may not fit in 63
+            // bits) and NaN.
             const bool above = st.code == Code::Ceil;
             const ValueRange a = loadRight(st);  // [x]
             result = ValueRange{std::max<Real>(a.lo, -9223372036854775808.0L) - 1,
@@ -698,13 +699,18 @@ bool NativeEmitter::inlineStep(const Step& st) {
                          .Tidy();
             dup(0);
             c_.fabs();
-            loadDouble(9223372036854775808.0);
-            c_.fucomip(c_.st1);  // 2^63 > |x|, else the steps decide
+            loadDouble(4611686018427387904.0);
+            c_.fucomip(c_.st1);  // 2^62 > |x|, else the steps decide
             --depth_;
             c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
             pop();
+            // The nearest whole number n through the integer unit (what frndint gives, but for
+            // the sign of a zero, which is set below), faster than frndint.
+            const auto whole = c_.qword[io_ + static_cast<int>(sizeof(Real))];
             dup(0);
-            c_.frndint();  // [w, x]
+            c_.fistp(whole);
+            c_.fild(whole);  // [w, x]
+            c_.mov(c_.rax, whole);
             dup(0);
             c_.fld1();
             if (above) {
@@ -716,8 +722,14 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fucomi(c_.st0, c_.st2);
             if (above) {
                 c_.fcmovb(c_.st0, c_.st1);  // w < x: w + 1
+                c_.setb(c_.cl);
+                c_.movzx(c_.ecx, c_.cl);
+                c_.add(c_.eax, c_.ecx);
             } else {
                 c_.fcmovnbe(c_.st0, c_.st1);  // w > x: w - 1
+                c_.seta(c_.cl);
+                c_.movzx(c_.ecx, c_.cl);
+                c_.sub(c_.eax, c_.ecx);
             }
             c_.fstp(c_.st1);
             --depth_;  // [w, x]
@@ -731,11 +743,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fldz();
             c_.fmul(c_.st0, c_.st1);
             c_.L(nonzero);
-            // The piece: the low 32 bits of the whole number.
-            dup(0);
-            c_.fistp(c_.qword[io_ + static_cast<int>(sizeof(Real))]);
-            --depth_;
-            c_.mov(c_.eax, c_.dword[io_ + static_cast<int>(sizeof(Real))]);
+            // The piece: the low 32 bits of the whole number (in eax).
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
             c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
             c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux

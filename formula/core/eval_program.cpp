@@ -710,6 +710,47 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                          std::uint8_t* flags) {
     std::size_t i = 0;
     while (i < count) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+        if (n == native_.sampledAt && native_.leaf && !e.ComplexEval) {
+            // Code that calls nothing runs the row itself, through its row entry (see the
+            // emitter), up to the first point it does not decide.
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            std::memset(&param.im, 0, sizeof param.im);
+            const auto* single = static_cast<const unsigned char*>(native_.current);
+            std::uint64_t back = 0;
+            std::memcpy(&back, single - sizeof back, sizeof back);
+            const void* row = single - back;
+            Real* slots = slots_.data();
+            void* pending = pending_.data();
+            Real* io = nativeIo_;
+            register Real* sampledAt asm("r9") = &param.re;
+            register Complex* params asm("r10") = e.Params.values.data();
+            register std::uintptr_t outOrDone asm("r8") = reinterpret_cast<std::uintptr_t>(out + i);
+            register std::uint8_t* flagsAt asm("r11") = flags + i;
+            const Real* xsAt = xs + i;
+            std::uint64_t countOrOutcome = count - i;
+            Real v;
+            asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                         : "=t"(v), "+a"(countOrOutcome), "+r"(outOrDone), "+c"(xsAt), "+r"(flagsAt)
+                         : [code] "r"(row), "D"(slots), "S"(pending), "d"(io), "r"(sampledAt), "r"(params)
+                         : "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+            const std::size_t done = outOrDone;
+            const int outcome = static_cast<int>(countOrOutcome);
+            if (!e.WatchJumps && !pending_.empty()) {
+                for (std::size_t k = i; k < i + done; ++k) flags[k] = RowDefined;
+            }
+            i += done;
+            if (outcome == 1) {
+                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
+                return;
+            }
+            e.JumpSeen = false;
+            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+            ++i;
+            continue;
+        }
+#endif
         if (n == native_.sampledAt && !e.ComplexEval) {
             // The points the machine code decides, one entry check for all of them: the parameter's
             // imaginary part stays +0 (the code stores the real part only), the branch memory is

@@ -51,6 +51,7 @@ public:
     EvalProgram::NativeEntry entry = nullptr;
     bool loadsLetters = false;
     bool leaf = false;
+    std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
@@ -278,6 +279,9 @@ private:
     bool inlineStep(const Step& st);
     // The steps, with what is known of the sampled value; the number of steps translated.
     int body(const ValueRange& var);
+    // Code that calls nothing gets a second entry before its first: a row of sampled values run
+    // through the first entry, each point's branch memory committed by the code.
+    void rowEntry(Xbyak::Label& single);
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
@@ -892,6 +896,92 @@ int NativeEmitter::body(const ValueRange& var) {
     return inlined;
 }
 
+// The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
+// r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
+// count in rax; the empty FPU stack. It runs the single entry for each point until one does not
+// give 1 and commits the point's branch memory as commitPending does; flags get RowDefined, and
+// RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
+// gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
+// value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
+// hold its distance from the row entry.
+void NativeEmitter::rowEntry(Xbyak::Label& single) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    Xbyak::Label loop, done, stop;
+    c.push(rbx);
+    c.push(rbp);
+    c.push(r12);
+    c.push(r13);
+    c.push(r14);
+    c.push(r15);
+    c.mov(rbx, rcx);
+    c.mov(r12, r8);
+    c.mov(r13, rax);
+    c.mov(r14, r11);
+    c.xor_(r15d, r15d);
+    c.L(loop);
+    c.cmp(r15, r13);
+    c.jae(done, Xbyak::CodeGenerator::T_NEAR);
+    c.mov(rax, r15);
+    c.shl(rax, 4);
+    c.add(rax, rbx);
+    tbyte(5, rax.getIdx(), 0);  // fld tbyte [rax]
+    c.call(single);
+    c.cmp(eax, 1);
+    c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
+    c.mov(rax, r15);
+    c.shl(rax, 4);
+    c.add(rax, r12);
+    tbyte(7, rax.getIdx(), 0);  // fstp tbyte [rax]
+    c.xor_(ebp, ebp);  // the point's jump
+    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
+    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
+    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
+    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
+    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
+    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
+    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
+        const int at = static_cast<int>(k) * size;
+        c.mov(r11, c.qword[rsi + at + nodeAt]);
+        c.mov(eax, c.dword[rsi + at + valueAt]);
+        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
+            c.movsx(ecx, c.word[r11 + markAt]);
+            c.add(ecx, eax);
+            c.cmp(ecx, 1);
+            c.sete(cl);
+            c.movzx(ecx, cl);
+            c.or_(ebp, ecx);
+            c.mov(c.word[r11 + markAt], ax);
+        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
+            c.cmp(eax, c.dword[r11 + auxAt]);
+            c.setne(cl);
+            c.and_(cl, c.byte[rsi + at + kindAt]);
+            c.movzx(ecx, cl);
+            c.or_(ebp, ecx);
+            c.mov(c.dword[r11 + auxAt], eax);
+        }
+    }
+    c.lea(eax, c.ptr[rbp + rbp + 1]);  // RowDefined, RowJumped
+    c.mov(c.byte[r14 + r15], al);
+    c.inc(r15);
+    c.jmp(loop, Xbyak::CodeGenerator::T_NEAR);
+    c.L(done);
+    c.fldz();
+    c.mov(eax, 1);
+    c.L(stop);
+    c.mov(r8, r15);
+    c.pop(r15);
+    c.pop(r14);
+    c.pop(r13);
+    c.pop(r12);
+    c.pop(rbp);
+    c.pop(rbx);
+    c.ret();
+    while ((c.getSize() + 8) % 16 != 0) c.db(0xCC);
+    c.dq(static_cast<std::uint64_t>(c.getSize() + 8));
+    c.entryOffset = c.getSize();
+}
+
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
@@ -902,12 +992,15 @@ int NativeEmitter::Emit() {
     }
     leaf_ = leaf;
     c_.leaf = leaf;
+    Xbyak::Label single;
+    if (leaf) rowEntry(single);
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
     }
     // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
     // st0, outcome eax
+    c.L(single);
     c.fld(st0);
     c.db(0x41);  // fstp tbyte [r9]
     c.db(0xDB);
@@ -1140,7 +1233,7 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         // Code that would only call out for every step is slower than the steps themselves.
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
-        code->entry = code->getCode();
+        code->entry = code->getCode() + code->entryOffset;
         if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
             static int k = 0;
             const std::string name = std::string(dump) + std::to_string(k++) + ".bin";

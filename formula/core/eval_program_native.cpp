@@ -1147,14 +1147,6 @@ int NativeEmitter::Emit() {
 
 namespace {
 
-// What the code of a program depends on: its steps as marked (the code reads the slots, the
-// branch memory and the program through registers, so programs with equal steps share it).
-template <class T>
-void AppendBytes(std::vector<unsigned char>& key, const T& v) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    key.insert(key.end(), b, b + sizeof v);
-}
-
 // Recently made code, shared by equal programs (a program laid out anew for every integral, a
 // window's items rebuilt after an edit).
 struct NativeCacheEntry {
@@ -1174,42 +1166,56 @@ std::vector<NativeCacheEntry>& NativeCacheEntries() {
 
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
     if (!p.flat_ || p.steps_.empty()) return nullptr;
-    std::vector<unsigned char> key;
-    key.reserve(p.steps_.size() * 56);
+    // What the code of a program depends on: its steps as marked (the code reads the slots, the
+    // branch memory and the program through registers, so programs with equal steps share it).
+    // The key is written into a buffer kept from one lookup to the next: programs laid out again
+    // for every integral look their code up at each first run.
+    constexpr std::size_t kStepBytes = sizeof(Code) + sizeof(std::uint8_t) + 5 * sizeof(std::uint16_t) +
+                                       sizeof(std::int32_t) + 4 * sizeof(double) + sizeof(std::uint8_t) + sizeof(bool);
+    const std::size_t size = p.steps_.size() * kStepBytes + sizeof p.markedFor_ + p.letters_.size() * 4 +
+                             p.constants_.size() * (sizeof(std::uint16_t) + 10);
+    thread_local std::vector<unsigned char> buffer;
+    if (buffer.size() < size) buffer.resize(size);
+    unsigned char* at = buffer.data();
+    const auto put = [&at](const void* v, std::size_t n) {
+        std::memcpy(at, v, n);
+        at += n;
+    };
     for (const Step& st : p.steps_) {
-        AppendBytes(key, st.code);
-        AppendBytes(key, st.flag);
-        AppendBytes(key, st.dst);
-        AppendBytes(key, st.a);
-        AppendBytes(key, st.b);
-        AppendBytes(key, st.c);
-        AppendBytes(key, st.d);
-        AppendBytes(key, st.k);
-        AppendBytes(key, st.leftConstant);
-        AppendBytes(key, st.rightConstant);
-        AppendBytes(key, st.switchKinds);
-        AppendBytes(key, st.switchConstant);
-        AppendBytes(key, st.thresholdConstant);
+        put(&st.code, sizeof st.code);
+        put(&st.flag, sizeof st.flag);
+        put(&st.dst, sizeof st.dst);
+        put(&st.a, sizeof st.a);
+        put(&st.b, sizeof st.b);
+        put(&st.c, sizeof st.c);
+        put(&st.d, sizeof st.d);
+        put(&st.k, sizeof st.k);
+        put(&st.leftConstant, sizeof st.leftConstant);
+        put(&st.rightConstant, sizeof st.rightConstant);
+        put(&st.switchKinds, sizeof st.switchKinds);
+        put(&st.switchConstant, sizeof st.switchConstant);
+        put(&st.thresholdConstant, sizeof st.thresholdConstant);
         // (the code calls ARCTAN's routine itself; the other routines through the program's step)
-        AppendBytes(key, st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan));
+        const bool arctan = st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan);
+        put(&arctan, sizeof arctan);
     }
     // The ranges the code assumes come from the constants and the letters as well.
-    AppendBytes(key, p.markedFor_);
+    put(&p.markedFor_, sizeof p.markedFor_);
     for (const Letter& l : p.letters_) {
-        AppendBytes(key, l.param);
-        AppendBytes(key, l.slot);
+        put(&l.param, sizeof l.param);
+        put(&l.slot, sizeof l.slot);
     }
-    for (const std::uint16_t s : p.constants_) {
-        AppendBytes(key, s);
-        key.insert(key.end(), reinterpret_cast<const unsigned char*>(&p.slots_[s]),
-                   reinterpret_cast<const unsigned char*>(&p.slots_[s]) + 10);
+    for (const std::uint16_t c : p.constants_) {
+        put(&c, sizeof c);
+        put(&p.slots_[c], 10);
     }
-    const std::size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    const std::string_view key(reinterpret_cast<const char*>(buffer.data()), size);
+    const std::size_t hash = std::hash<std::string_view>{}(key);
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].hash == hash && cache[i].key == key) {
+        if (cache[i].hash == hash && cache[i].key.size() == size &&
+            std::memcmp(cache[i].key.data(), key.data(), size) == 0) {
             std::shared_ptr<NativeSteps> code = cache[i].code;
             if (i + 1 < cache.size()) {  // most recent last
                 NativeCacheEntry entry = std::move(cache[i]);
@@ -1222,7 +1228,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
     if (cachedOnly) return nullptr;
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
-    cache.push_back({hash, std::move(key), code});
+    cache.push_back({hash, std::vector<unsigned char>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size)), code});
     return code;
 }
 

@@ -711,9 +711,12 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
     std::size_t i = 0;
     while (i < count) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-        if (n == native_.sampledAt && native_.leaf && !e.ComplexEval) {
+        const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
+        if ((n == native_.sampledAt || several) && native_.leaf && !e.ComplexEval) {
             // Code that calls nothing runs the row itself, through its row entry (see the
-            // emitter), up to the first point it does not decide.
+            // emitter), up to the first point it does not decide. Code that reads every letter
+            // from the parameters (x and y of a surface row) stores each sampled value into its
+            // parameter before it reads it.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
             std::memset(&param.im, 0, sizeof param.im);
             const auto* single = static_cast<const unsigned char*>(native_.current);
@@ -750,67 +753,55 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
             ++i;
             continue;
         }
-#endif
-        if (n == native_.sampledAt && !e.ComplexEval) {
-            // The points the machine code decides, one entry check for all of them: the parameter's
-            // imaginary part stays +0 (the code stores the real part only), the branch memory is
-            // committed point by point, as RunAt does.
+        if ((n == native_.sampledAt || several) && !e.ComplexEval) {
+            // Code that calls out (for the sampled letter, or reading every letter as above: e^x):
+            // the same row entry, its other arguments in a block of six words, every register a
+            // call may change given up.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
             std::memset(&param.im, 0, sizeof param.im);
-            int outcome = 1;
-            Real v = 0;
-            if (pending_.empty()) {
-                for (; i < count; ++i) {
-                    outcome = callNative(e, xs[i], v, &param.re);
-                    if (outcome != 1) break;
-                    out[i] = v;
-                    flags[i] = RowDefined;
-                }
-            } else {
-                for (; i < count; ++i) {
-                    outcome = callNative(e, xs[i], v, &param.re);
-                    if (outcome != 1) break;
-                    out[i] = v;
-                    e.JumpSeen = false;
-                    commitPending(e);
-                    flags[i] = static_cast<std::uint8_t>(RowDefined | (e.JumpSeen ? RowJumped : 0));
-                }
+            const auto* single = static_cast<const unsigned char*>(native_.current);
+            std::uint64_t back = 0;
+            std::memcpy(&back, single - sizeof back, sizeof back);
+            const void* row = single - back;
+            const std::uintptr_t block[6] = {reinterpret_cast<std::uintptr_t>(xs + i),
+                                             reinterpret_cast<std::uintptr_t>(out + i),
+                                             reinterpret_cast<std::uintptr_t>(flags + i),
+                                             count - i,
+                                             reinterpret_cast<std::uintptr_t>(this),
+                                             reinterpret_cast<std::uintptr_t>(&e)};
+            Real* slots = slots_.data();
+            void* pending = pending_.data();
+            Real* io = nativeIo_;
+            register Real* sampledAt asm("r9") = &param.re;
+            register Complex* params asm("r10") = e.Params.values.data();
+            register std::uintptr_t done asm("r8");
+            const std::uintptr_t* blockAt = block;
+            std::uint64_t outcomeOf = 0;
+            Real v;
+            asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                         : "=t"(v), "+a"(outcomeOf), "=r"(done), "+c"(blockAt), "+D"(slots), "+S"(pending), "+d"(io),
+                           "+r"(sampledAt), "+r"(params)
+                         : [code] "r"(row)
+                         : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",
+                           "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+                           "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+            const std::size_t ran = done;
+            const int outcome = static_cast<int>(outcomeOf);
+            if (!e.WatchJumps && !pending_.empty()) {
+                for (std::size_t k = i; k < i + ran; ++k) flags[k] = RowDefined;
             }
-            if (i == count) {
-                // as after the last point of the loop: nothing but the branch memory sets it
-                if (pending_.empty()) e.JumpSeen = false;
+            i += ran;
+            if (outcome == 1) {
+                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
                 return;
             }
-            // The steps (and the tree) decide this point, after what the code found.
             e.JumpSeen = false;
             const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
             flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
             ++i;
             continue;
         }
-        if (native_.run && n != soleLetter_ && n >= 0 && n < ParamCount && !e.ComplexEval) {
-            // Code that reads every letter from the parameters (x and y of a surface, e^x): it
-            // stores each sampled value into the parameter itself before it reads it, as the run
-            // after RunAt's parameter store would read it.
-            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
-            std::memset(&param.im, 0, sizeof param.im);
-            int outcome = 1;
-            Real v = 0;
-            for (; i < count; ++i) {
-                outcome = callNative(e, xs[i], v, &param.re);
-                if (outcome != 1) break;
-                out[i] = v;
-                e.JumpSeen = false;
-                if (!pending_.empty()) commitPending(e);
-                flags[i] = static_cast<std::uint8_t>(RowDefined | (e.JumpSeen ? RowJumped : 0));
-            }
-            if (i == count) return;
-            e.JumpSeen = false;
-            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
-            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
-            ++i;
-            continue;
-        }
+#endif
         e.JumpSeen = false;
         const bool ok = RunAt(e, n, xs[i], out[i]);
         flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));

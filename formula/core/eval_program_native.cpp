@@ -279,7 +279,7 @@ private:
     bool inlineStep(const Step& st);
     // The steps, with what is known of the sampled value; the number of steps translated.
     int body(const ValueRange& var);
-    // Code that calls nothing gets a second entry before its first: a row of sampled values run
+    // Code gets a second entry before its first: a row of sampled values run
     // through the first entry, each point's branch memory committed by the code.
     void rowEntry(Xbyak::Label& single);
 
@@ -914,10 +914,31 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.push(r13);
     c.push(r14);
     c.push(r15);
-    c.mov(rbx, rcx);
-    c.mov(r12, r8);
-    c.mov(r13, rax);
-    c.mov(r14, r11);
+    // Code that calls out loses the argument registers in its calls: they are kept in the frame,
+    // with the program and the engine, and loaded again for every point.
+    const bool calls = !leaf_;
+    if (calls) {
+        c.sub(rsp, 56);
+        c.mov(c.qword[rsp], rdi);
+        c.mov(c.qword[rsp + 8], rsi);
+        c.mov(c.qword[rsp + 16], rdx);
+        c.mov(c.qword[rsp + 24], r9);
+        c.mov(c.qword[rsp + 32], r10);
+        // rcx: the row's block of six words (sampled values, values, flags, count, program, engine)
+        c.mov(rbx, c.qword[rcx]);
+        c.mov(r12, c.qword[rcx + 8]);
+        c.mov(r14, c.qword[rcx + 16]);
+        c.mov(r13, c.qword[rcx + 24]);
+        c.mov(rax, c.qword[rcx + 32]);
+        c.mov(c.qword[rsp + 40], rax);
+        c.mov(rax, c.qword[rcx + 40]);
+        c.mov(c.qword[rsp + 48], rax);
+    } else {
+        c.mov(rbx, rcx);
+        c.mov(r12, r8);
+        c.mov(r13, rax);
+        c.mov(r14, r11);
+    }
     c.xor_(r15d, r15d);
     c.L(loop);
     c.cmp(r15, r13);
@@ -926,9 +947,19 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.shl(rax, 4);
     c.add(rax, rbx);
     tbyte(5, rax.getIdx(), 0);  // fld tbyte [rax]
+    if (calls) {
+        c.mov(rdi, c.qword[rsp]);
+        c.mov(rsi, c.qword[rsp + 8]);
+        c.mov(rdx, c.qword[rsp + 16]);
+        c.mov(r9, c.qword[rsp + 24]);
+        c.mov(r10, c.qword[rsp + 32]);
+        c.mov(rcx, c.qword[rsp + 40]);
+        c.mov(r8, c.qword[rsp + 48]);
+    }
     c.call(single);
     c.cmp(eax, 1);
     c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
+    if (calls) c.mov(rsi, c.qword[rsp + 8]);
     c.mov(rax, r15);
     c.shl(rax, 4);
     c.add(rax, r12);
@@ -970,6 +1001,7 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.mov(eax, 1);
     c.L(stop);
     c.mov(r8, r15);
+    if (calls) c.add(rsp, 56);
     c.pop(r15);
     c.pop(r14);
     c.pop(r13);
@@ -993,7 +1025,7 @@ int NativeEmitter::Emit() {
     leaf_ = leaf;
     c_.leaf = leaf;
     Xbyak::Label single;
-    if (leaf) rowEntry(single);
+    rowEntry(single);
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);

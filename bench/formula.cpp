@@ -240,6 +240,23 @@ void OursRealLoop(benchmark::State& state, const Formula* f) {
     ProgramLoop(state, t.get());
 }
 
+// As a curve is sampled: the whole window's row of x through RunRow, one row per iteration (the
+// table divides by the samples of a row).
+void OursRowLoop(benchmark::State& state, const Formula* f) {
+    FormulaEngine& e = RealWindow().e;
+    ExprTree t = CompileIn(e, f->text);
+    marlith::EvalProgram program(t.get());
+    const auto& xs = Samples();
+    std::vector<Real> out(kSamples);
+    std::vector<std::uint8_t> flags(kSamples);
+    for (auto _ : state) {
+        program.RunRow(e, ParamIndexX, xs.data(), xs.size(), out.data(), flags.data());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(flags.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // The tree walk alone, for comparison.
 void OursTreeLoop(benchmark::State& state, const Formula* f) {
     FormulaEngine& e = RealWindow().e;
@@ -420,6 +437,7 @@ std::string Name(const char* group, const char* id, const char* what) {
 void RegisterAll() {
     for (const Formula& f : Formulas()) {
         benchmark::RegisterBenchmark(Name("eval", f.id, "ours_real").c_str(), OursRealLoop, &f);
+        benchmark::RegisterBenchmark(Name("eval", f.id, "ours_row").c_str(), OursRowLoop, &f);
         benchmark::RegisterBenchmark(Name("eval", f.id, "ours_tree").c_str(), OursTreeLoop, &f);
         benchmark::RegisterBenchmark(Name("eval", f.id, "ours_complex").c_str(), OursComplexLoop, &f);
 #ifdef MARLITH_BENCH_MUPARSER
@@ -487,13 +505,18 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
     std::printf("\nEvaluation, ns per evaluation (lowest over the repetitions; 1024 samples across [-5, 5],\n"
                 "complex window at x + %.2Lgi). bound = max(muparser, 1.2 x hand); target: ours real <= bound.\n\n",
                 kImag);
-    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", "formula", "text", "ours_re", "tree_re",
+    std::printf("ours_re: EvalProgram::RunRow over the window's row of 1024 x (as a curve is sampled), per\n"
+                "point; runat: EvalProgram::RunAt once per point; muparser: Parser::Eval once per point; hand:\n"
+                "the formula written in long double C++, once per point.\n\n");
+    std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", "formula", "text", "ours_re", "runat", "tree_re",
                 "ours_cx", "muparser", "hand", "bound", "ratio", "", "/hand", "checks");
     int passed = 0, counted = 0;
     const auto& set = Formulas();
     for (std::size_t k = 0; k < set.size(); ++k) {
         const Formula& f = set[k];
-        const double re = rep.Get(Name("eval", f.id, "ours_real"));
+        const double single = rep.Get(Name("eval", f.id, "ours_real"));
+        const double row = rep.Get(Name("eval", f.id, "ours_row"));
+        const double re = row >= 0 ? row / kSamples : single;
         const double tree = rep.Get(Name("eval", f.id, "ours_tree"));
         const double cx = rep.Get(Name("eval", f.id, "ours_complex"));
         const double mu = rep.Get(Name("eval", f.id, "muparser"));
@@ -523,7 +546,8 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
             used += std::snprintf(notes + used, sizeof notes - used, ", undefined re %d/%d", c.realFailures, kSamples);
         if (c.complexFailures)
             std::snprintf(notes + used, sizeof notes - used, ", undefined cx %d/%d", c.complexFailures, kSamples);
-        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", f.id, f.text, Cell(re).c_str(),
+        std::printf("%-11s %-26s %9s %9s %9s %9s %9s %9s %9s %7s %6s %6s  %s\n", f.id, f.text, Cell(re).c_str(),
+                    Cell(single).c_str(),
                     Cell(tree).c_str(), Cell(cx).c_str(), Cell(mu).c_str(), Cell(hand).c_str(), Cell(bound).c_str(),
                     ratio.c_str(), verdict.c_str(), overHand.c_str(), notes);
     }
@@ -567,9 +591,46 @@ bool HasFlag(int argc, char** argv, const char* name) {
     return false;
 }
 
+// --loop=<formula id>/<row|runat|hand>/<points>: those evaluations alone, no timing, for an
+// instruction counter (callgrind, perf stat) to take the difference of two point counts.
+int LoopOnly(const char* arg) {
+    const std::string spec(arg);
+    const std::size_t a = spec.find('/'), b = spec.rfind('/');
+    if (a == std::string::npos || b == a) return 1;
+    const std::string id = spec.substr(0, a), way = spec.substr(a + 1, b - a - 1);
+    const long points = std::atol(spec.c_str() + b + 1);
+    for (const Formula& f : Formulas()) {
+        if (id != f.id) continue;
+        FormulaEngine& e = RealWindow().e;
+        ExprTree t = CompileIn(e, f.text);
+        marlith::EvalProgram program(t.get());
+        const auto& xs = Samples();
+        std::vector<Real> out(kSamples);
+        std::vector<std::uint8_t> flags(kSamples);
+        Real sum = 0;
+        const int mode = way == "runat" ? 1 : way == "hand" ? 2 : 0;
+        for (long done = 0; done < points; done += kSamples) {
+            if (mode == 1) {
+                for (int i = 0; i < kSamples; ++i) program.RunAt(e, ParamIndexX, xs[i], out[i]);
+            } else if (mode == 2) {
+                for (int i = 0; i < kSamples; ++i) out[i] = f.hand(xs[i]);
+            } else {
+                program.RunRow(e, ParamIndexX, xs.data(), xs.size(), out.data(), flags.data());
+            }
+            sum += out[kSamples / 3];
+        }
+        std::printf("%Lg\n", sum);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--loop=", 7) == 0) return LoopOnly(argv[i] + 7);
+    }
     // Three short repetitions unless told otherwise; the tables take the lowest of them.
     std::vector<char*> args(argv, argv + argc);
     static char reps[] = "--benchmark_repetitions=3";

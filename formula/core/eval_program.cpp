@@ -79,8 +79,7 @@ int EvalProgram::NativeAfter() { return nativeAfter; }
 void EvalProgram::pickNative(int n, bool cachedOnly) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
-            native_.current = entry.entry;
-            native_.currentLoadsLetters = entry.loadsLetters;
+            useNative(&entry);
             return;
         }
     }
@@ -92,9 +91,17 @@ void EvalProgram::pickNative(int n, bool cachedOnly) {
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
     if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
-    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code)});
-    native_.current = EntryOf(*code);
-    native_.currentLoadsLetters = LoadsLetters(*code);
+    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code), IsLeaf(*code)});
+    useNative(&native_.entries.back());
+}
+
+void EvalProgram::useNative(const NativeCache::Entry* entry) {
+    native_.current = entry ? entry->entry : nullptr;
+    native_.currentLoadsLetters = entry && entry->loadsLetters;
+    native_.leaf = entry && entry->leaf;
+    const bool code = native_.current != nullptr;
+    native_.sampledAt = code && markedFor_ >= 0 && onlyVariable_ ? markedFor_ : NativeCache::kNoParameter;
+    native_.run = code && markedFor_ == -1 && (native_.currentLoadsLetters || onlyVariable_) ? native_.current : nullptr;
 }
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
@@ -344,14 +351,12 @@ void EvalProgram::markOperands(int n) {
     variableInSlot_ = varSlot >= 0 && readFromSlot[static_cast<std::size_t>(varSlot)];
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
-    native_.current = nullptr;
     native_.runs = 0;
+    const NativeCache::Entry* found = nullptr;
     for (const NativeCache::Entry& entry : native_.entries) {
-        if (entry.n == n) {
-            native_.current = entry.entry;
-            native_.currentLoadsLetters = entry.loadsLetters;
-        }
+        if (entry.n == n) found = &entry;
     }
+    useNative(found);
 }
 
 // The branch memory of a run whose steps all succeeded, and its jumps.
@@ -684,10 +689,11 @@ bool EvalProgram::Run(FormulaEngine& e) {
     return Run(e, v);
 }
 
-bool EvalProgram::Run(FormulaEngine& e, Real& value) {
+// Run past its inline part (tried: the outcome of the machine code that part ran, -1 none).
+bool EvalProgram::runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval) {
         Real v = 0;
-        if (run(e, -1, 0, v)) {
+        if (run(e, -1, 0, v, tried, triedValue)) {
             value = v;
             tree_->value = Complex(v, 0);
             return true;
@@ -702,10 +708,104 @@ bool EvalProgram::Run(FormulaEngine& e, Real& value) {
 // parameter is set then).
 void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
                          std::uint8_t* flags) {
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+    while (i < count) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+        const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
+        if ((n == native_.sampledAt || several) && native_.leaf && !e.ComplexEval) {
+            // Code that calls nothing runs the row itself, through its row entry (see the
+            // emitter), up to the first point it does not decide. Code that reads every letter
+            // from the parameters (x and y of a surface row) stores each sampled value into its
+            // parameter before it reads it.
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            std::memset(&param.im, 0, sizeof param.im);
+            const auto* single = static_cast<const unsigned char*>(native_.current);
+            std::uint64_t back = 0;
+            std::memcpy(&back, single - sizeof back, sizeof back);
+            const void* row = single - back;
+            Real* slots = slots_.data();
+            void* pending = pending_.data();
+            Real* io = nativeIo_;
+            register Real* sampledAt asm("r9") = &param.re;
+            register Complex* params asm("r10") = e.Params.values.data();
+            register std::uintptr_t outOrDone asm("r8") = reinterpret_cast<std::uintptr_t>(out + i);
+            register std::uint8_t* flagsAt asm("r11") = flags + i;
+            const Real* xsAt = xs + i;
+            std::uint64_t countOrOutcome = count - i;
+            Real v;
+            asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                         : "=t"(v), "+a"(countOrOutcome), "+r"(outOrDone), "+c"(xsAt), "+r"(flagsAt)
+                         : [code] "r"(row), "D"(slots), "S"(pending), "d"(io), "r"(sampledAt), "r"(params)
+                         : "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+            const std::size_t done = outOrDone;
+            const int outcome = static_cast<int>(countOrOutcome);
+            if (!e.WatchJumps && !pending_.empty()) {
+                for (std::size_t k = i; k < i + done; ++k) flags[k] = RowDefined;
+            }
+            i += done;
+            if (outcome == 1) {
+                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
+                return;
+            }
+            e.JumpSeen = false;
+            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+            ++i;
+            continue;
+        }
+        if ((n == native_.sampledAt || several) && !e.ComplexEval) {
+            // Code that calls out (for the sampled letter, or reading every letter as above: e^x):
+            // the same row entry, its other arguments in a block of six words, every register a
+            // call may change given up.
+            Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            std::memset(&param.im, 0, sizeof param.im);
+            const auto* single = static_cast<const unsigned char*>(native_.current);
+            std::uint64_t back = 0;
+            std::memcpy(&back, single - sizeof back, sizeof back);
+            const void* row = single - back;
+            const std::uintptr_t block[6] = {reinterpret_cast<std::uintptr_t>(xs + i),
+                                             reinterpret_cast<std::uintptr_t>(out + i),
+                                             reinterpret_cast<std::uintptr_t>(flags + i),
+                                             count - i,
+                                             reinterpret_cast<std::uintptr_t>(this),
+                                             reinterpret_cast<std::uintptr_t>(&e)};
+            Real* slots = slots_.data();
+            void* pending = pending_.data();
+            Real* io = nativeIo_;
+            register Real* sampledAt asm("r9") = &param.re;
+            register Complex* params asm("r10") = e.Params.values.data();
+            register std::uintptr_t done asm("r8");
+            const std::uintptr_t* blockAt = block;
+            std::uint64_t outcomeOf = 0;
+            Real v;
+            asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                         : "=t"(v), "+a"(outcomeOf), "=r"(done), "+c"(blockAt), "+D"(slots), "+S"(pending), "+d"(io),
+                           "+r"(sampledAt), "+r"(params)
+                         : [code] "r"(row)
+                         : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",
+                           "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+                           "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+            const std::size_t ran = done;
+            const int outcome = static_cast<int>(outcomeOf);
+            if (!e.WatchJumps && !pending_.empty()) {
+                for (std::size_t k = i; k < i + ran; ++k) flags[k] = RowDefined;
+            }
+            i += ran;
+            if (outcome == 1) {
+                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
+                return;
+            }
+            e.JumpSeen = false;
+            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+            ++i;
+            continue;
+        }
+#endif
         e.JumpSeen = false;
         const bool ok = RunAt(e, n, xs[i], out[i]);
         flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+        ++i;
     }
 }
 

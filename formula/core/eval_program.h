@@ -81,13 +81,27 @@ public:
     bool Run(FormulaEngine& e);
     // Run, with the real part of the value in value as well when it succeeds (read from there,
     // not from the root, it need not wait for its store).
-    bool Run(FormulaEngine& e, Real& value);
+    bool Run(FormulaEngine& e, Real& value) {
+        // Machine code that reads its letters itself, inline (the trajectory steps' fields).
+        if (native_.run && !e.ComplexEval) {
+            Real v;
+            const int outcome = callNative(e, 0, v, &nativeIo_[1]);
+            if (outcome == 1) {
+                value = v;
+                tree_->value = Complex(v, 0);
+                if (!pending_.empty()) commitBranchMemory(e);
+                return true;
+            }
+            return runAfter(e, value, outcome, v);
+        }
+        return runAfter(e, value, -1, 0);
+    }
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
     // in out (the root node keeps its old value when the steps ran).
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {
         // The common case inline, so that the sampled value and the result stay in registers:
         // machine code for parameter n that reads no other letter.
-        if (native_.current && n == markedFor_ && n >= 0 && onlyVariable_ && !e.ComplexEval) {
+        if (n == native_.sampledAt && !e.ComplexEval) {
             // The code stores the sampled value into the parameter from the FPU: copied here through
             // integer registers, it would reach the FPU through a store the load must wait for.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
@@ -234,6 +248,7 @@ private:
     // tried: the outcome of the machine code run already for these values (-1: none).
     bool run(FormulaEngine& e, int n, Real x, Real& out, int tried = -1, Real triedValue = 0);
     bool runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue);
+    bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
@@ -262,6 +277,19 @@ private:
         register Complex* params asm("r10") = e.Params.values.data();
         int outcome;
         // 128 bytes below the stack pointer may hold the caller's data: the call stays clear of them.
+        if (native_.leaf) {
+            // Code that calls nothing touches the FPU stack, rax and the flags only: the caller's
+            // SSE registers stay where they are.
+            asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                         : "=t"(v), "=a"(outcome)
+                         : "0"(x), [code] "r"(native_.current), "D"(slots), "S"(pending), "d"(io), "r"(sampledAt),
+                           "r"(params)
+                         : "rcx", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                           "st(7)");
+            (void)self;
+            (void)engine;
+            return outcome;
+        }
         asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
                      : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine),
                        "+r"(sampledAt), "+r"(params)
@@ -282,6 +310,8 @@ private:
     static NativeEntry EntryOf(const NativeSteps& code);
     // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
     static bool LoadsLetters(const NativeSteps& code);
+    // Whether the code calls nothing (it then keeps every register but rax and the FPU stack).
+    static bool IsLeaf(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
 
@@ -299,6 +329,8 @@ private:
         void clear() {
             entries.clear();
             current = nullptr;
+            run = nullptr;
+            sampledAt = kNoParameter;
             runs = 0;
         }
         struct Entry {
@@ -306,13 +338,24 @@ private:
             std::shared_ptr<NativeSteps> code;
             NativeEntry entry;
             bool loadsLetters;
+            bool leaf;
         };
         std::vector<Entry> entries;
         NativeEntry current = nullptr;  // the code for markedFor_, or null
         bool currentLoadsLetters = false;
+        bool leaf = false;               // current calls nothing
+        // The entry checks of the inline paths, each in one field: the code Run calls (marked
+        // for no sampled letter, reading the letters itself), and the parameter RunAt samples
+        // through current (current reads no other letter).
+        NativeEntry run = nullptr;
+        static constexpr int kNoParameter = -1000;
+        int sampledAt = kNoParameter;
         int runs = 0;                    // runs since the marks were made, while without code
     };
     NativeCache native_;
+    // The code of entry (null: none) for the marks as they are, and the entry checks of the inline
+    // paths.
+    void useNative(const NativeCache::Entry* entry);
     Real nativeIo_[3] = {0, 0, 0};  // the value of the step before, the outcome, the sampled value
 
     ExprNode* tree_ = nullptr;

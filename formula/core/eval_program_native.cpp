@@ -25,6 +25,9 @@
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <algorithm>
 #include <functional>
@@ -47,6 +50,8 @@ public:
     explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
     EvalProgram::NativeEntry entry = nullptr;
     bool loadsLetters = false;
+    bool leaf = false;
+    std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
@@ -234,6 +239,11 @@ private:
         guard(kTiny, kHuge);
         return r.Clamp(kHuge, kTiny);
     }
+    // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
+    static ValueRange NotBelowZero(ValueRange r) {
+        if (r.lo < 0) r.lo = 0;
+        return r;
+    }
     // The guarded integer power r^k of st0 (k >= 0), as EvalIntPower and the steps compute it.
     ValueRange power(int k, const ValueRange& r);
     // The step's value (at st0, one above the value of the step before) replaces that value.
@@ -269,6 +279,9 @@ private:
     bool inlineStep(const Step& st);
     // The steps, with what is known of the sampled value; the number of steps translated.
     int body(const ValueRange& var);
+    // Code gets a second entry before its first: a row of sampled values run
+    // through the first entry, each point's branch memory committed by the code.
+    void rowEntry(Xbyak::Label& single);
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
@@ -305,10 +318,10 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
     if (k >= 2 && k <= 5) {
         dup(0);
         dup(0);
-        ValueRange high = product(r, r);  // [sq, r]
+        ValueRange high = NotBelowZero(product(r, r));  // [sq, r]
         if (k >= 4) {
             dup(0);
-            high = product(high, high);  // [sq^2, r]
+            high = NotBelowZero(product(high, high));  // [sq^2, r]
         }
         if (k % 2 == 0) {
             c_.fstp(c_.st1);
@@ -361,7 +374,7 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
         }
         if (n > 1) {
             dup(0);
-            base = product(base, base);  // base base
+            base = NotBelowZero(product(base, base));  // base base
         }
     }
     if (accIsOne) {  // k = 0
@@ -681,7 +694,8 @@ bool NativeEmitter::inlineStep(const Step& st) {
         case Code::Floor:
         case Code::Ceil: {
             // EvalWhole: the nearest whole number moved by one where it lies on the wrong side;
-            // the steps decide for abs(x) >= 2^63 and NaN.
+            // the steps decide for abs(x) >= 2^62 (whose nearest whole number may not fit in 63
+            // bits) and NaN.
             const bool above = st.code == Code::Ceil;
             const ValueRange a = loadRight(st);  // [x]
             result = ValueRange{std::max<Real>(a.lo, -9223372036854775808.0L) - 1,
@@ -689,13 +703,18 @@ bool NativeEmitter::inlineStep(const Step& st) {
                          .Tidy();
             dup(0);
             c_.fabs();
-            loadDouble(9223372036854775808.0);
-            c_.fucomip(c_.st1);  // 2^63 > |x|, else the steps decide
+            loadDouble(4611686018427387904.0);
+            c_.fucomip(c_.st1);  // 2^62 > |x|, else the steps decide
             --depth_;
             c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
             pop();
+            // The nearest whole number n through the integer unit (what frndint gives, but for
+            // the sign of a zero, which is set below), faster than frndint.
+            const auto whole = c_.qword[io_ + static_cast<int>(sizeof(Real))];
             dup(0);
-            c_.frndint();  // [w, x]
+            c_.fistp(whole);
+            c_.fild(whole);  // [w, x]
+            c_.mov(c_.rax, whole);
             dup(0);
             c_.fld1();
             if (above) {
@@ -707,8 +726,14 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fucomi(c_.st0, c_.st2);
             if (above) {
                 c_.fcmovb(c_.st0, c_.st1);  // w < x: w + 1
+                c_.setb(c_.cl);
+                c_.movzx(c_.ecx, c_.cl);
+                c_.add(c_.eax, c_.ecx);
             } else {
                 c_.fcmovnbe(c_.st0, c_.st1);  // w > x: w - 1
+                c_.seta(c_.cl);
+                c_.movzx(c_.ecx, c_.cl);
+                c_.sub(c_.eax, c_.ecx);
             }
             c_.fstp(c_.st1);
             --depth_;  // [w, x]
@@ -722,11 +747,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fldz();
             c_.fmul(c_.st0, c_.st1);
             c_.L(nonzero);
-            // The piece: the low 32 bits of the whole number.
-            dup(0);
-            c_.fistp(c_.qword[io_ + static_cast<int>(sizeof(Real))]);
-            --depth_;
-            c_.mov(c_.eax, c_.dword[io_ + static_cast<int>(sizeof(Real))]);
+            // The piece: the low 32 bits of the whole number (in eax).
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
             c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
             c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], 1);  // WatchAux
@@ -749,17 +770,29 @@ bool NativeEmitter::inlineStep(const Step& st) {
         case Code::Abs: {
             // sq = r r; 0 when sq < SquareEpsilon, else sqrt(sq)
             const ValueRange a = loadRight(st);
-            c_.fmul(c_.st0, c_.st0);
-            loadDouble(static_cast<double>(SquareEpsilon));
-            c_.fucomip(c_.st1);  // eps > sq
-            --depth_;
-            c_.fsqrt();
+            const bool big = a.Finite() && a.MaxAbs() <= 1e2000L;
+            if (big) {
+                // The square neither overflows nor, where its root is taken, falls below the
+                // normal numbers: rounded to nearest, the root of the rounded square of r is |r|.
+                dup(0);
+                c_.fmul(c_.st0, c_.st0);  // [sq, r]
+                loadDouble(static_cast<double>(SquareEpsilon));
+                c_.fucomip(c_.st1);  // eps > sq
+                --depth_;
+                pop();  // [r] (the flags stay)
+                c_.fabs();
+            } else {
+                c_.fmul(c_.st0, c_.st0);
+                loadDouble(static_cast<double>(SquareEpsilon));
+                c_.fucomip(c_.st1);  // eps > sq
+                --depth_;
+                c_.fsqrt();
+            }
             c_.fldz();
             ++depth_;
             c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
             c_.fstp(c_.st1);
             --depth_;
-            const bool big = a.Finite() && a.MaxAbs() <= 1e2000L;
             result = ValueRange{0, big ? a.MaxAbs() : HUGE_VALL, a.mag >= 1e-15L ? a.mag : 0}.Tidy();
             break;
         }
@@ -863,6 +896,124 @@ int NativeEmitter::body(const ValueRange& var) {
     return inlined;
 }
 
+// The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
+// r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
+// count in rax; the empty FPU stack. It runs the single entry for each point until one does not
+// give 1 and commits the point's branch memory as commitPending does; flags get RowDefined, and
+// RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
+// gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
+// value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
+// hold its distance from the row entry.
+void NativeEmitter::rowEntry(Xbyak::Label& single) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    Xbyak::Label loop, done, stop;
+    c.push(rbx);
+    c.push(rbp);
+    c.push(r12);
+    c.push(r13);
+    c.push(r14);
+    c.push(r15);
+    // Code that calls out loses the argument registers in its calls: they are kept in the frame,
+    // with the program and the engine, and loaded again for every point.
+    const bool calls = !leaf_;
+    if (calls) {
+        c.sub(rsp, 56);
+        c.mov(c.qword[rsp], rdi);
+        c.mov(c.qword[rsp + 8], rsi);
+        c.mov(c.qword[rsp + 16], rdx);
+        c.mov(c.qword[rsp + 24], r9);
+        c.mov(c.qword[rsp + 32], r10);
+        // rcx: the row's block of six words (sampled values, values, flags, count, program, engine)
+        c.mov(rbx, c.qword[rcx]);
+        c.mov(r12, c.qword[rcx + 8]);
+        c.mov(r14, c.qword[rcx + 16]);
+        c.mov(r13, c.qword[rcx + 24]);
+        c.mov(rax, c.qword[rcx + 32]);
+        c.mov(c.qword[rsp + 40], rax);
+        c.mov(rax, c.qword[rcx + 40]);
+        c.mov(c.qword[rsp + 48], rax);
+    } else {
+        c.mov(rbx, rcx);
+        c.mov(r12, r8);
+        c.mov(r13, rax);
+        c.mov(r14, r11);
+    }
+    c.xor_(r15d, r15d);
+    c.L(loop);
+    c.cmp(r15, r13);
+    c.jae(done, Xbyak::CodeGenerator::T_NEAR);
+    c.mov(rax, r15);
+    c.shl(rax, 4);
+    c.add(rax, rbx);
+    tbyte(5, rax.getIdx(), 0);  // fld tbyte [rax]
+    if (calls) {
+        c.mov(rdi, c.qword[rsp]);
+        c.mov(rsi, c.qword[rsp + 8]);
+        c.mov(rdx, c.qword[rsp + 16]);
+        c.mov(r9, c.qword[rsp + 24]);
+        c.mov(r10, c.qword[rsp + 32]);
+        c.mov(rcx, c.qword[rsp + 40]);
+        c.mov(r8, c.qword[rsp + 48]);
+    }
+    c.call(single);
+    c.cmp(eax, 1);
+    c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
+    if (calls) c.mov(rsi, c.qword[rsp + 8]);
+    c.mov(rax, r15);
+    c.shl(rax, 4);
+    c.add(rax, r12);
+    tbyte(7, rax.getIdx(), 0);  // fstp tbyte [rax]
+    c.xor_(ebp, ebp);  // the point's jump
+    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
+    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
+    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
+    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
+    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
+    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
+    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
+        const int at = static_cast<int>(k) * size;
+        c.mov(r11, c.qword[rsi + at + nodeAt]);
+        c.mov(eax, c.dword[rsi + at + valueAt]);
+        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
+            c.movsx(ecx, c.word[r11 + markAt]);
+            c.add(ecx, eax);
+            c.cmp(ecx, 1);
+            c.sete(cl);
+            c.movzx(ecx, cl);
+            c.or_(ebp, ecx);
+            c.mov(c.word[r11 + markAt], ax);
+        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
+            c.cmp(eax, c.dword[r11 + auxAt]);
+            c.setne(cl);
+            c.and_(cl, c.byte[rsi + at + kindAt]);
+            c.movzx(ecx, cl);
+            c.or_(ebp, ecx);
+            c.mov(c.dword[r11 + auxAt], eax);
+        }
+    }
+    c.lea(eax, c.ptr[rbp + rbp + 1]);  // RowDefined, RowJumped
+    c.mov(c.byte[r14 + r15], al);
+    c.inc(r15);
+    c.jmp(loop, Xbyak::CodeGenerator::T_NEAR);
+    c.L(done);
+    c.fldz();
+    c.mov(eax, 1);
+    c.L(stop);
+    c.mov(r8, r15);
+    if (calls) c.add(rsp, 56);
+    c.pop(r15);
+    c.pop(r14);
+    c.pop(r13);
+    c.pop(r12);
+    c.pop(rbp);
+    c.pop(rbx);
+    c.ret();
+    while ((c.getSize() + 8) % 16 != 0) c.db(0xCC);
+    c.dq(static_cast<std::uint64_t>(c.getSize() + 8));
+    c.entryOffset = c.getSize();
+}
+
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
@@ -872,12 +1023,16 @@ int NativeEmitter::Emit() {
         direct = direct && (Inlines(st) || Direct(st));
     }
     leaf_ = leaf;
+    c_.leaf = leaf;
+    Xbyak::Label single;
+    rowEntry(single);
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
     }
     // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
     // st0, outcome eax
+    c.L(single);
     c.fld(st0);
     c.db(0x41);  // fstp tbyte [r9]
     c.db(0xDB);
@@ -1024,14 +1179,6 @@ int NativeEmitter::Emit() {
 
 namespace {
 
-// What the code of a program depends on: its steps as marked (the code reads the slots, the
-// branch memory and the program through registers, so programs with equal steps share it).
-template <class T>
-void AppendBytes(std::vector<unsigned char>& key, const T& v) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    key.insert(key.end(), b, b + sizeof v);
-}
-
 // Recently made code, shared by equal programs (a program laid out anew for every integral, a
 // window's items rebuilt after an edit).
 struct NativeCacheEntry {
@@ -1051,42 +1198,56 @@ std::vector<NativeCacheEntry>& NativeCacheEntries() {
 
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
     if (!p.flat_ || p.steps_.empty()) return nullptr;
-    std::vector<unsigned char> key;
-    key.reserve(p.steps_.size() * 56);
+    // What the code of a program depends on: its steps as marked (the code reads the slots, the
+    // branch memory and the program through registers, so programs with equal steps share it).
+    // The key is written into a buffer kept from one lookup to the next: programs laid out again
+    // for every integral look their code up at each first run.
+    constexpr std::size_t kStepBytes = sizeof(Code) + sizeof(std::uint8_t) + 5 * sizeof(std::uint16_t) +
+                                       sizeof(std::int32_t) + 4 * sizeof(double) + sizeof(std::uint8_t) + sizeof(bool);
+    const std::size_t size = p.steps_.size() * kStepBytes + sizeof p.markedFor_ + p.letters_.size() * 4 +
+                             p.constants_.size() * (sizeof(std::uint16_t) + 10);
+    thread_local std::vector<unsigned char> buffer;
+    if (buffer.size() < size) buffer.resize(size);
+    unsigned char* at = buffer.data();
+    const auto put = [&at](const void* v, std::size_t n) {
+        std::memcpy(at, v, n);
+        at += n;
+    };
     for (const Step& st : p.steps_) {
-        AppendBytes(key, st.code);
-        AppendBytes(key, st.flag);
-        AppendBytes(key, st.dst);
-        AppendBytes(key, st.a);
-        AppendBytes(key, st.b);
-        AppendBytes(key, st.c);
-        AppendBytes(key, st.d);
-        AppendBytes(key, st.k);
-        AppendBytes(key, st.leftConstant);
-        AppendBytes(key, st.rightConstant);
-        AppendBytes(key, st.switchKinds);
-        AppendBytes(key, st.switchConstant);
-        AppendBytes(key, st.thresholdConstant);
+        put(&st.code, sizeof st.code);
+        put(&st.flag, sizeof st.flag);
+        put(&st.dst, sizeof st.dst);
+        put(&st.a, sizeof st.a);
+        put(&st.b, sizeof st.b);
+        put(&st.c, sizeof st.c);
+        put(&st.d, sizeof st.d);
+        put(&st.k, sizeof st.k);
+        put(&st.leftConstant, sizeof st.leftConstant);
+        put(&st.rightConstant, sizeof st.rightConstant);
+        put(&st.switchKinds, sizeof st.switchKinds);
+        put(&st.switchConstant, sizeof st.switchConstant);
+        put(&st.thresholdConstant, sizeof st.thresholdConstant);
         // (the code calls ARCTAN's routine itself; the other routines through the program's step)
-        AppendBytes(key, st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan));
+        const bool arctan = st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan);
+        put(&arctan, sizeof arctan);
     }
     // The ranges the code assumes come from the constants and the letters as well.
-    AppendBytes(key, p.markedFor_);
+    put(&p.markedFor_, sizeof p.markedFor_);
     for (const Letter& l : p.letters_) {
-        AppendBytes(key, l.param);
-        AppendBytes(key, l.slot);
+        put(&l.param, sizeof l.param);
+        put(&l.slot, sizeof l.slot);
     }
-    for (const std::uint16_t s : p.constants_) {
-        AppendBytes(key, s);
-        key.insert(key.end(), reinterpret_cast<const unsigned char*>(&p.slots_[s]),
-                   reinterpret_cast<const unsigned char*>(&p.slots_[s]) + 10);
+    for (const std::uint16_t c : p.constants_) {
+        put(&c, sizeof c);
+        put(&p.slots_[c], 10);
     }
-    const std::size_t hash = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    const std::string_view key(reinterpret_cast<const char*>(buffer.data()), size);
+    const std::size_t hash = std::hash<std::string_view>{}(key);
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].hash == hash && cache[i].key == key) {
+        if (cache[i].hash == hash && cache[i].key.size() == size &&
+            std::memcmp(cache[i].key.data(), key.data(), size) == 0) {
             std::shared_ptr<NativeSteps> code = cache[i].code;
             if (i + 1 < cache.size()) {  // most recent last
                 NativeCacheEntry entry = std::move(cache[i]);
@@ -1099,7 +1260,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
     if (cachedOnly) return nullptr;
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
-    cache.push_back({hash, std::move(key), code});
+    cache.push_back({hash, std::vector<unsigned char>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size)), code});
     return code;
 }
 
@@ -1110,7 +1271,12 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         // Code that would only call out for every step is slower than the steps themselves.
         if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
         if (!code->setProtectModeRE(false)) return nullptr;
-        code->entry = code->getCode();
+        code->entry = code->getCode() + code->entryOffset;
+        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
+            static int k = 0;
+            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
+            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
+        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;
@@ -1123,6 +1289,8 @@ EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return 
 
 bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }
 
+bool EvalProgram::IsLeaf(const NativeSteps& code) { return code.leaf; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -1134,6 +1302,8 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 
 bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
+
+bool EvalProgram::IsLeaf(const NativeSteps&) { return false; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

@@ -678,12 +678,17 @@ TEST(EvalProgram, MachineCodeMatchesAtTheEdgesOfItsRanges) {
     for (Real v : {two40, two40 * (1 + 1e-18L), -two40 * (1 + 1e-18L), 9.99999e-301L, -1e-150L, 1e-160L, 3e-1086L,
                    1e1000L, 7.5L, -0.3L, 2e-300L, -3e-300L})
         xs.push_back(v);
+    // Below 2^63, next to 2^62, whose nearest whole numbers may lie beyond the integers.
+    for (Real v : {9223372036854775807.5L, 9223372036854775807.0L, 4611686018427387904.0L,
+                   4611686018427387903.75L, 4611686018427387904.5L, 2.5L, 0.5L, -0.5L, -2.5L}) {
+        xs.insert(xs.end(), {v, -v});
+    }
     const Real specials[] = {2.5L, 0.0L, -0.0L, 1e-300L, 9.9e-301L, two40, -two40 * (1 + 1e-18L), -1e150L,
                              1e-160L, 1e300L, 3e2171L, 1e-2172L, kNaN};
     std::string report;
     for (const char* text :
          {"x^3-2x^2+x-1", "(x^2-1)/(x^2+1)", "x^64*x^64", "x*x*x*x*x*x*x*x*x", "(x-a)*(x-a)*(x+b)", "a*b*c*x",
-          "a*x^5/(b*x*x+c)", "abs(x*a)*b", "max(x*x,a)*min(x,b)*x", "joinx(x*a|0,x*x*b)", "floor(x*a)*b",
+          "a*x^5/(b*x*x+c)", "abs(x*a)*b", "max(x*x,a)*min(x,b)*x", "joinx(x*a|0,x*x*b)", "floor(x*a)*b", "floor(x)", "ceil(x)", "floor(x)+ceil(x/2)",
           "sqrt(x*x*a)*x", "(a-x)*(b-x)/(c-x)", "x^9*a^9-(x*a)^9", "3x^5-4x^4+x^3-7x+2", "(x*a-b)*(x*b-c)*(x*c-a)",
           "x^64*x^64*x^64", "x^8*x^8",
           "(x*a)^8*(x*b)^8", "x^60*x^60/x^40", "sqrt(a-x)*b", "joinx(a|0,x*b)",

@@ -39,7 +39,14 @@ std::string Show(Real v) {
 std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* what) {
     ExprTree copy(ExprClone(tree));
     EvalProgram program(copy.get());
+    // A third copy runs the points as one row.
+    ExprTree rowCopy(ExprClone(tree));
+    EvalProgram rowProgram(rowCopy.get());
     static const Real xs[] = {-2.5L, 0, 1, 3.75L, 0.5L, -1e-3L};
+    constexpr std::size_t kPoints = sizeof xs / sizeof xs[0];
+    Real values[kPoints];
+    std::uint8_t wanted[kPoints];
+    std::size_t point = 0;
     std::uint32_t seed = 1;
     for (Real x : xs) {
         Real v = 0, w = 0;
@@ -55,6 +62,20 @@ std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* 
             return std::string(what) + " at x=" + Show(x) + ": tree " + std::to_string(ok) + " " + Show(v) + " jump " +
                    std::to_string(jump) + ", program " + std::to_string(pok) + " " + Show(w) + " jump " +
                    std::to_string(e.JumpSeen);
+        }
+        values[point] = v;
+        wanted[point++] = static_cast<std::uint8_t>((ok ? EvalProgram::RowDefined : 0) |
+                                                    (jump ? EvalProgram::RowJumped : 0));
+    }
+    // (random draws are seeded per point above: a row of a formula with a tree part draws on)
+    if (!rowProgram.IsFlat()) return "";
+    Real out[kPoints];
+    std::uint8_t flags[kPoints];
+    rowProgram.RunRow(e, ParamIndexX, xs, kPoints, out, flags);
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        if (flags[i] != wanted[i] || std::memcmp(&values[i], &out[i], 10) != 0) {
+            return std::string(what) + " in a row at x=" + Show(xs[i]) + ": tree " + Show(values[i]) + " flags " +
+                   std::to_string(wanted[i]) + ", row " + Show(out[i]) + " flags " + std::to_string(flags[i]);
         }
     }
     return "";

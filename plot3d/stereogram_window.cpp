@@ -120,24 +120,42 @@ void TRDSWin::Layout() {
 }
 
 Real TRDSWin::DotShift(int n, Real x, Real y) {
+    BeginRowShift(n, y);
+    return RowShift(x);
+}
+
+void TRDSWin::BeginRowShift(int n, Real y) {
     const PlotItem& it = Owner.Item(n);
     ExprNode* tree = it.Trees[2].get();
     if (program_.Tree() != tree || programItem_ != n) {
         program_.Build(tree);
         programItem_ = n;
     }
+    RowOfShifts& r = shiftRow_;
+    r.y = y;
+    r.defined = tree != nullptr;
+    r.cylindrical = it.Type == kItemCylindrical;
+    r.zLow = std::min(it.BoxMin.z, it.BoxMax.z);
+    r.zHigh = it.BoxMax.z;
+    // A flat program's runs write no letter but the one sampled: y is set once for the row.
+    r.ySet = r.defined && !r.cylindrical && program_.IsFlat();
+    if (r.ySet) engine.SetParam(ParamIndexY, y);
+}
+
+Real TRDSWin::RowShift(Real x) {
+    const RowOfShifts& r = shiftRow_;
     const Real xs = x + Layout_.halfStrip;
     Real z = 0;
-    bool ok = tree != nullptr;
-    if (ok && it.Type == kItemCylindrical) {
-        engine.SetParam(kLetterR, std::sqrt(xs * xs + y * y));
-        ok = program_.RunAt(engine, ParamIndexT, AngleOf(xs, y), z);
+    bool ok = r.defined;
+    if (ok && r.cylindrical) {
+        engine.SetParam(kLetterR, std::sqrt(xs * xs + r.y * r.y));
+        ok = program_.RunAt(engine, ParamIndexT, AngleOf(xs, r.y), z);
     } else if (ok) {
-        engine.SetParam(ParamIndexY, y);
+        if (!r.ySet) engine.SetParam(ParamIndexY, r.y);
         ok = program_.RunAt(engine, ParamIndexX, xs, z);
     }
     if (!ok || !std::isfinite(z)) z = Layout_.boxMax.z;
-    z = std::clamp(z, std::min(it.BoxMin.z, it.BoxMax.z), it.BoxMax.z);
+    z = std::clamp(z, r.zLow, r.zHigh);
     return StereogramNextX(Layout_, x, z);
 }
 
@@ -188,8 +206,18 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
     progressLast_ = -1;
     const Real top = view.corners.yHigh;
     const int topRow = WorldToPixelY(top);
+    bool rowBegun = false;
+    Real rowY = 0;
     const int key = DrawStereogramRows(
-        Layout_, top, topRow, [&](Real x, Real y) { return DotShift(n, x, y); },
+        Layout_, top, topRow,
+        [&](Real x, Real y) {
+            if (!rowBegun || !(y == rowY)) {
+                BeginRowShift(n, y);
+                rowBegun = true;
+                rowY = y;
+            }
+            return RowShift(x);
+        },
         [&](int row, int left) { DrawDot(s, row, left); },
         [&] { return RandomNumber(); },
         [&](int r) {

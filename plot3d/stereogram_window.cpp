@@ -171,8 +171,11 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
     const LineStyle style{colourIndex_, 1, LineSolid};
     if (dotSide_ == 1) {
         // A dot of one pixel (only on the screen: printed and exported dots are larger).
-        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), marlith::PixelToWorldY(view, dotArea_, row)),
-                   TPoint(x0, row), 0, style);
+        if (row != dotRow_) {
+            dotRow_ = row;
+            dotWorldY_ = marlith::PixelToWorldY(view, dotArea_, row);
+        }
+        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), dotWorldY_), TPoint(x0, row), 0, style);
     } else {
         const int d = dotSide_;
         const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
@@ -193,6 +196,7 @@ void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
     dotSide_ = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
     dotOriginX_ = area.left;
     dotArea_ = area;
+    dotRow_ = -1;
     const TColor colour = PaletteColour(colourIndex);
     s.Save();
     s.SelectPen(dotSide_ == 1 ? SurfacePen{colour, 1, LineSolid} : SurfacePen::None());

@@ -77,6 +77,8 @@ private:
     int dotSide_ = 1;
     int dotOriginX_ = 0;
     marlith::DrawingArea dotArea_{};  // the drawing area of the dots being drawn
+    int dotRow_ = -1;                 // the pixel row of dotWorldY_ (-1: none yet)
+    Real dotWorldY_ = 0;
     EvalProgram program_;
     int programItem_ = -1;
     int progressLast_ = -1;

@@ -5,7 +5,8 @@
 //   stereogram   the stereogram window's whole drawing of z = exp(-(x^2 + y^2)/2) on 1000 x 800
 //                pixels, density 60, 8 strips, dot size 1 (every dot through the drawing surface
 //                onto the window's bitmap), against the same rows, seeds and chains written as
-//                one loop that sets the pixels of a plain 32-bit image: dots per second of each
+//                one loop that sets the pixels of a plain 32-bit image: dots per second of each;
+//                the two agree on the count of dots and on every dotted pixel
 //   area 201^2   TRiem3Dlg mode 1 ("valor =", 100 x 100 divisions: 201 x 201 samples) on the
 //                same surface over [-3, 3]^2, against nested Simpson of sqrt(1 + f_x^2 + f_y^2)
 //   polar 201^2  TRiem3Dlg mode 2 on z = r^2 cos(t) + 1 over [0, 2] x [0, 2 pi], against nested
@@ -129,6 +130,20 @@ void BM_Stereogram(benchmark::State& state) {
     std::vector<std::uint32_t> image(std::size_t(kWidth) * kHeight);
     const PlotItem& it = b.w.Item(b.bump);
     long long ours = 0, hand = 0;
+    // The same picture: every dot of the hand loop is a dot of ours at the same place (rows of
+    // one-pixel dots two pixels apart: the pixel below a dot is background), and no other.
+    const auto samePicture = [&] {
+        const int left = s.Area().left, top = s.WorldToPixelY(s.view.corners.yHigh);
+        for (int r = 0; r <= s.Layout_.rows; ++r) {
+            const int row = r * s.Layout_.pitch;
+            if (row >= kHeight || top + row + 1 >= bmp.Height()) break;
+            for (int x = 0; x < kWidth && left + x < bmp.Width(); ++x) {
+                const bool mine = bmp.Pixel(left + x, top + row) != bmp.Pixel(left + x, top + row + 1);
+                if (mine != (image[std::size_t(row) * kWidth + std::size_t(x)] != 0)) return false;
+            }
+        }
+        return true;
+    };
     bench::Pair(
         state,
         [&] {
@@ -141,7 +156,7 @@ void BM_Stereogram(benchmark::State& state) {
             SeedRandom(5);
             hand = HandStereogram(s.Layout_, it.BoxMin.z, it.BoxMax.z, s.view.corners.yHigh, image);
         },
-        [&] { return ours == hand; });
+        [&] { return ours == hand && samePicture(); });
     state.counters["dots"] = double(ours);
     state.counters["ours_Mdots_s"] = double(ours) / state.counters["ours_ms"] / 1e3;
     state.counters["hand_Mdots_s"] = double(hand) / state.counters["hand_ms"] / 1e3;
@@ -190,6 +205,7 @@ void Integral(benchmark::State& state, int mode, int item) {
         },
         [&] { return std::fabs(d.Value - hand) <= 1e-12L * std::fabs(hand); });
     state.counters["value"] = double(d.Value);
+    state.counters["relative_difference"] = double(std::fabs(d.Value - hand) / std::fabs(hand));
 }
 void BM_AreaMode1(benchmark::State& state) { Integral(state, kRiem3SurfaceArea, 0); }
 void BM_PolarMode2(benchmark::State& state) { Integral(state, kRiem3Polar, 1); }

@@ -120,24 +120,42 @@ void TRDSWin::Layout() {
 }
 
 Real TRDSWin::DotShift(int n, Real x, Real y) {
+    BeginRowShift(n, y);
+    return RowShift(x);
+}
+
+void TRDSWin::BeginRowShift(int n, Real y) {
     const PlotItem& it = Owner.Item(n);
     ExprNode* tree = it.Trees[2].get();
     if (program_.Tree() != tree || programItem_ != n) {
         program_.Build(tree);
         programItem_ = n;
     }
+    RowOfShifts& r = shiftRow_;
+    r.y = y;
+    r.defined = tree != nullptr;
+    r.cylindrical = it.Type == kItemCylindrical;
+    r.zLow = std::min(it.BoxMin.z, it.BoxMax.z);
+    r.zHigh = it.BoxMax.z;
+    // A flat program's runs write no letter but the one sampled: y is set once for the row.
+    r.ySet = r.defined && !r.cylindrical && program_.IsFlat();
+    if (r.ySet) engine.SetParam(ParamIndexY, y);
+}
+
+Real TRDSWin::RowShift(Real x) {
+    const RowOfShifts& r = shiftRow_;
     const Real xs = x + Layout_.halfStrip;
     Real z = 0;
-    bool ok = tree != nullptr;
-    if (ok && it.Type == kItemCylindrical) {
-        engine.SetParam(kLetterR, std::sqrt(xs * xs + y * y));
-        ok = program_.RunAt(engine, ParamIndexT, AngleOf(xs, y), z);
+    bool ok = r.defined;
+    if (ok && r.cylindrical) {
+        engine.SetParam(kLetterR, std::sqrt(xs * xs + r.y * r.y));
+        ok = program_.RunAt(engine, ParamIndexT, AngleOf(xs, r.y), z);
     } else if (ok) {
-        engine.SetParam(ParamIndexY, y);
+        if (!r.ySet) engine.SetParam(ParamIndexY, r.y);
         ok = program_.RunAt(engine, ParamIndexX, xs, z);
     }
     if (!ok || !std::isfinite(z)) z = Layout_.boxMax.z;
-    z = std::clamp(z, std::min(it.BoxMin.z, it.BoxMax.z), it.BoxMax.z);
+    z = std::clamp(z, r.zLow, r.zHigh);
     return StereogramNextX(Layout_, x, z);
 }
 
@@ -153,8 +171,11 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
     const LineStyle style{colourIndex_, 1, LineSolid};
     if (dotSide_ == 1) {
         // A dot of one pixel (only on the screen: printed and exported dots are larger).
-        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), marlith::PixelToWorldY(view, dotArea_, row)),
-                   TPoint(x0, row), 0, style);
+        if (row != dotRow_) {
+            dotRow_ = row;
+            dotWorldY_ = marlith::PixelToWorldY(view, dotArea_, row);
+        }
+        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), dotWorldY_), TPoint(x0, row), 0, style);
     } else {
         const int d = dotSide_;
         const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
@@ -175,6 +196,7 @@ void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
     dotSide_ = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
     dotOriginX_ = area.left;
     dotArea_ = area;
+    dotRow_ = -1;
     const TColor colour = PaletteColour(colourIndex);
     s.Save();
     s.SelectPen(dotSide_ == 1 ? SurfacePen{colour, 1, LineSolid} : SurfacePen::None());
@@ -188,8 +210,18 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
     progressLast_ = -1;
     const Real top = view.corners.yHigh;
     const int topRow = WorldToPixelY(top);
+    bool rowBegun = false;
+    Real rowY = 0;
     const int key = DrawStereogramRows(
-        Layout_, top, topRow, [&](Real x, Real y) { return DotShift(n, x, y); },
+        Layout_, top, topRow,
+        [&](Real x, Real y) {
+            if (!rowBegun || !(y == rowY)) {
+                BeginRowShift(n, y);
+                rowBegun = true;
+                rowY = y;
+            }
+            return RowShift(x);
+        },
         [&](int row, int left) { DrawDot(s, row, left); },
         [&] { return RandomNumber(); },
         [&](int r) {

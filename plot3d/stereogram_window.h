@@ -66,9 +66,19 @@ private:
     void BeginDots(DrawingSurface& s, std::int16_t colourIndex);
     // A dot of the side BeginDots chose with its left at drawing-area pixel `left`.
     void DrawDot(DrawingSurface& s, int row, int left);
+    // The shift of surface n along the row at world y, its item, program, kind and box read once
+    // a row: RowShift(x) is DotShift(n, x, y) for the row BeginRowShift(n, y) began.
+    void BeginRowShift(int n, Real y);
+    Real RowShift(Real x);
+    struct RowOfShifts {
+        Real y = 0, zLow = 0, zHigh = 0;
+        bool defined = false, cylindrical = false, ySet = false;
+    } shiftRow_;
     int dotSide_ = 1;
     int dotOriginX_ = 0;
     marlith::DrawingArea dotArea_{};  // the drawing area of the dots being drawn
+    int dotRow_ = -1;                 // the pixel row of dotWorldY_ (-1: none yet)
+    Real dotWorldY_ = 0;
     EvalProgram program_;
     int programItem_ = -1;
     int progressLast_ = -1;

@@ -1,5 +1,6 @@
 #include "document/core/numeric_integrals.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -18,19 +19,64 @@ namespace {
 // Whether the loop can afford `steps` (a count that may exceed 64 bits as a product of counts).
 bool affordable(const LoopControl& loop, Real steps) { return steps <= static_cast<Real>(loop.StepsLeft); }
 
+// Steps of Simpson's rule sampled as one row (two samples a step).
+constexpr std::int32_t kRowSteps = 64;
+
 // Composite Simpson of the program in variable v over [a, b] in n steps. `whole`, when given, is
 // the integrand of which f is a reduced copy: at a point where f fails it runs there too, so that
 // the engine and the integrand's tree end as the integrand's own failure leaves them.
+//
+// `rows`: f's tree has no branch memory (pureTree below), so its samples may be taken a row of
+// steps ahead of the sums, the key polls and the budget: a step where the sums end (S, a sample
+// without value, no budget left) sets the variable back to the last sample the step by step rule
+// takes, and runs the failing sample again, so that the engine ends as that rule leaves it.
 int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out,
-            EvalProgram* whole = nullptr) {
-    const auto failAt = [&](Real x) {
+            EvalProgram* whole = nullptr, bool rows = false) {
+    const auto failAt = [&](Real x, bool ranPast) {
         Real unused = 0;
         if (whole) whole->RunAt(e, v, x, unused);
+        else if (ranPast) f.RunAt(e, v, x, unused);
         return kIntegralUndefined;
     };
     const Real h = (b - a) / n;
     Real x0 = a, f0 = 0;
-    if (!f.RunAt(e, v, x0, f0)) return failAt(x0);
+    if (!f.RunAt(e, v, x0, f0)) return failAt(x0, false);
+    if (rows) {
+        Real xs[2 * kRowSteps], fs[2 * kRowSteps];
+        std::uint8_t defined[2 * kRowSteps];
+        const bool jumpSeen = e.JumpSeen;
+        Real sum = 0;
+        for (std::int32_t first = 1; first <= n;) {
+            const std::int32_t count = std::min(kRowSteps, n - first + 1);
+            Real x = x0;
+            for (std::int32_t j = 0; j < count; ++j) {
+                xs[2 * j] = x + h * Real(0.5);
+                x = first + j == n ? b : x + h;
+                xs[2 * j + 1] = x;
+            }
+            f.RunRow(e, v, xs, std::size_t(2 * count), fs, defined);
+            e.JumpSeen = jumpSeen;
+            for (std::int32_t j = 0; j < count; ++j) {
+                if (!loop.Spend()) {
+                    e.SetParam(v, x0);
+                    return kTooManySteps;
+                }
+                if (!(defined[2 * j] & EvalProgram::RowDefined)) return failAt(xs[2 * j], true);
+                if (!(defined[2 * j + 1] & EvalProgram::RowDefined)) return failAt(xs[2 * j + 1], true);
+                sum += f0 + 4 * fs[2 * j] + fs[2 * j + 1];
+                x0 = xs[2 * j + 1];
+                f0 = fs[2 * j + 1];
+                if (loop.Poll() == kStopKey) {
+                    e.SetParam(v, x0);
+                    out = sum * h / 6;
+                    return kStopKey;
+                }
+            }
+            first += count;
+        }
+        out = sum * h / 6;
+        return 0;
+    }
     Real sum = 0;
     int key = 0;
     for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {
@@ -38,8 +84,8 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         const Real xm = x0 + h * Real(0.5);
         const Real x1 = i == n ? b : x0 + h;
         Real fm = 0, f1 = 0;
-        if (!f.RunAt(e, v, xm, fm)) return failAt(xm);
-        if (!f.RunAt(e, v, x1, f1)) return failAt(x1);
+        if (!f.RunAt(e, v, xm, fm)) return failAt(xm, false);
+        if (!f.RunAt(e, v, x1, f1)) return failAt(x1, false);
         sum += f0 + 4 * fm + f1;
         x0 = x1;
         f0 = f1;
@@ -85,6 +131,11 @@ bool callsRoutine(const ExprNode* n) {
 bool pureTree(const ExprNode* n) {
     if (!n) return true;
     return pureOperation(n) && pureTree(n->left) && pureTree(n->right) && pureTree(n->third) && pureTree(n->fourth);
+}
+
+// Whether a program's samples may be taken a row ahead (simpson's `rows`).
+bool samplesInRows(const FormulaEngine& e, const EvalProgram& f) {
+    return f.IsFlat() && !e.ComplexEval && pureTree(f.Tree());
 }
 
 void lettersIn(const ExprNode* n, std::array<bool, ParamCount>& used) {
@@ -190,10 +241,11 @@ private:
 int nestedSimpson(FormulaEngine& e, LoopControl& loop, EvalProgram& whole, int inner, int outer, const SimpsonGrid& g,
                   Real& out, OuterInvariants* fixed = nullptr) {
     const SimpsonRange& in = g.Inner;
+    const bool wholeInRows = samplesInRows(e, whole);
     const auto pass = [&](Real& value) {
         if (fixed && fixed->Prepare())
-            return simpson(e, loop, fixed->Program(), inner, in.Count, in.From, in.To, value, &whole);
-        return simpson(e, loop, whole, inner, in.Count, in.From, in.To, value);
+            return simpson(e, loop, fixed->Program(), inner, in.Count, in.From, in.To, value, &whole, true);
+        return simpson(e, loop, whole, inner, in.Count, in.From, in.To, value, nullptr, wholeInRows);
     };
     const Real r = g.Outer.From, s = g.Outer.To;
     const std::int32_t nw = g.Outer.Count;
@@ -350,7 +402,7 @@ int IntegrateInVariable(FormulaEngine& e, LoopControl& loop, ExprNode* f, int v,
     if (!loop.CanAfford(range.Count)) return kTooManySteps;
     if (!f) return kIntegralUndefined;
     EvalProgram program(f);
-    return simpson(e, loop, program, v, range.Count, range.From, range.To, out);
+    return simpson(e, loop, program, v, range.Count, range.From, range.To, out, nullptr, samplesInRows(e, program));
 }
 
 int DoubleIntegral(FormulaEngine& e, LoopControl& loop, ExprNode* f, int inner, int outer, const SimpsonGrid& grid,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/random.h"
+#include "canvas/core/canvas_geometry.h"
 #include "document/core/numeric_integrals.h"
 #include "platform/caption_frame.h"
 #include "platform/dialog_driver.h"
@@ -739,6 +740,77 @@ TEST(StereogramWindow, ADecodedBumpRepeatsByItsHeight) {
     EXPECT_GE(copied * 100, dots * 99);
     EXPECT_GT(checked, 100);
     EXPECT_GT(bumps, 5);  // the bump is in the picture
+}
+
+// Every dot of a seeded drawing lies where its chain puts it, the heights worked out here in C++
+// on the same points: a height read with the y of another row, from another item's box, or with
+// the wrong letters would move dots. Formulas whose values C++ gets bit for bit (products scaled
+// by powers of two, correctly rounded roots); where the surface has no value the chain steps by
+// the box top.
+TEST(StereogramWindow, EveryDotLiesWhereItsChainOfHeightsPutsIt) {
+    const struct {
+        bool cylindrical;
+        const char* formula;
+        Real (*z)(Real x, Real y);  // x, y of the window; NaN where the surface has none
+    } cases[] = {
+        {false, "x*y/4", [](Real x, Real y) { return x * y / 4; }},
+        {false, "sqrt(x*y)", [](Real x, Real y) { return x * y >= 0 ? std::sqrt(x * y) : Real(NAN); }},
+        {true, "r*t/8", [](Real x, Real y) { return std::sqrt(x * x + y * y) * AngleOf(x, y) / 8; }},
+    };
+    for (const auto& c : cases) {
+        StereogramFixture f;
+        f.width = 400;
+        f.height = 160;
+        // A flat surface first, so that the window's program has another item to leave.
+        f.w().Explicit("1", "-3", "3");
+        const int n = c.cylindrical ? f.w().Surface(kCmCylindricalSurface, "EQUA302",
+                                                    {{kFormula, c.formula}, {kFirstFrom, "0"}, {kFirstTo, "2"},
+                                                     {kSecondFrom, "0"}, {kSecondTo, "2pi"}})
+                                    : f.w().Explicit(c.formula, "-2", "2");
+        TRDSDlg& d = f.Open();
+        TRDSWin& s = f.Window();
+        std::uint32_t state = 0;
+        const auto generator = [&] {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 1) & 0x3FFFFFFF);
+        };
+        s.RandomNumber = generator;
+        f.Draw(d, {0, 1});
+        const TMemoryBitmap bmp = f.Picture();
+        const StereogramLayout& l = s.Layout_;
+        ASSERT_FALSE(l.empty) << c.formula;
+        // The dots of both items written out: item 0 (z = 1) first, then item n.
+        state = 0;
+        std::map<int, std::vector<int>> expected;  // pixel row: dotted columns
+        const int topRow = s.WorldToPixelY(s.view.corners.yHigh);
+        for (int item : {0, n}) {
+            const PlotItem& it = f.w().Item(item);
+            const auto nextX = [&](Real x, Real y) {
+                Real z = item == 0 ? 1 : c.z(x + l.halfStrip, y);
+                if (!std::isfinite(z)) z = l.boxMax.z;
+                z = std::clamp(z, std::min(it.BoxMin.z, it.BoxMax.z), it.BoxMax.z);
+                return StereogramNextX(l, x, z);
+            };
+            DrawStereogramRows(
+                l, s.view.corners.yHigh, topRow, nextX,
+                [&](int row, int left) { expected[row].push_back(s.Area().left + left); }, generator,
+                [](int) { return 0; });
+        }
+        ASSERT_GT(expected.size(), 20u) << c.formula;
+        int rows = 0, dots = 0;
+        for (auto& [row, columns] : expected) {
+            std::sort(columns.begin(), columns.end());
+            columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+            // Dots of one pixel, rows two apart: the pixel below a dot is background.
+            std::vector<int> found;
+            for (int x = 0; x < bmp.Width(); ++x)
+                if (bmp.Pixel(x, row) != bmp.Pixel(x, row + 1)) found.push_back(x);
+            rows += found == columns;
+            dots += int(found.size());
+        }
+        EXPECT_EQ(int(expected.size()), rows) << c.formula;
+        EXPECT_GT(dots, 1000) << c.formula;
+    }
 }
 
 }  // namespace

@@ -292,6 +292,52 @@ TEST(Simpson, PartsFixedAlongTheInnerVariableGiveTheSameBitsAndLeaveTheLettersAs
     }
 }
 
+// Integrands without branch memory are sampled a row of steps ahead of the sums and the polls.
+// Wherever the sums end (S inside a row, a sample without value inside a row), the engine must
+// end as the step by step rule leaves it: the inner variable at the last sample that rule takes,
+// the outer one at its pass, the polls counted to the stop, JumpSeen untouched. Steps of 1 from 0
+// make every sample exact: S after step k leaves x = k; a failure at x = 130.5 leaves x = 130.5.
+TEST(Simpson, SamplesTakenAheadLeaveTheEngineAsTheStepByStepRule) {
+    const struct {
+        const char* f;
+        bool twoVariables;
+        int stopAt;  // 0: no stop
+        int code;
+        Real x, y, out;
+        int polls;
+    } cases[] = {
+        {"x", false, 3, kStopKey, 3, -7, 4.5L, 3},
+        {"x", false, 70, kStopKey, 70, -7, 2450, 70},         // S in the second row
+        {"x", false, 0, 0, 200, -7, 20000, 200},
+        {"sqrt(130.25-x)", false, 0, kIntegralUndefined, 130.5L, -7, 42, 130},
+        // x + y: sampled whole; x cos(y): cos(y) worked out once per pass
+        {"x+y", true, 70, kStopKey, 70, 0, 0, 70},
+        {"x cos(y)", true, 130, kStopKey, 130, 0, 0, 130},
+        {"x+y", true, 201, kStopKey, 1, 0.25L, 0, 201},       // inside the second pass
+        {"sqrt(130.25-x) cos(y)", true, 0, kIntegralUndefined, 130.5L, 0, 42, 130},
+        {"sqrt(130.25-x)+y", true, 0, kIntegralUndefined, 130.5L, 0, 42, 130},
+    };
+    for (const auto& c : cases) {
+        Engine w;
+        w.e.SetParam(kVariableY, -7);
+        w.e.JumpSeen = true;
+        ExprTree f = CompileTree(w.e, c.f);
+        ScriptedStop stop{c.stopAt};
+        LoopControl loop = stop.Loop();
+        Real out = 42;
+        const int code = c.twoVariables
+                             ? DoubleIntegral(w.e, loop, f.get(), kVariableX, kVariableY, {{200, 0, 200}, {2, 0, 1}}, out)
+                             : IntegrateInVariable(w.e, loop, f.get(), kVariableX, {200, 0, 200}, out);
+        EXPECT_EQ(c.code, code) << c.f << " " << c.stopAt;
+        EXPECT_EQ(c.out, out) << c.f << " " << c.stopAt;
+        EXPECT_EQ(c.x, w.e.GetParam(kVariableX)) << c.f << " " << c.stopAt;
+        EXPECT_EQ(0, w.e.Params.values[kVariableX].im) << c.f;
+        EXPECT_EQ(c.y, w.e.GetParam(kVariableY)) << c.f << " " << c.stopAt;
+        EXPECT_EQ(c.polls, stop.calls) << c.f << " " << c.stopAt;
+        EXPECT_TRUE(w.e.JumpSeen) << c.f;
+    }
+}
+
 // ---- integrals of items ----
 
 using ItemIntegrals = test::CompiledItems;

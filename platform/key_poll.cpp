@@ -4,9 +4,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string_view>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
 
 #include "base/virtual_keys.h"
 #include "platform/dialog.h"
@@ -32,6 +36,12 @@ struct PollState {
     bool stopAtEveryPoll = false;  // test seam
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
+    // The processor's time-stamp counter at lastAsked, and a lower bound of its counts in
+    // kEventInterval (0 until measured): see SurelyAskedLately.
+    std::uint64_t countAsked = 0;
+    std::uint64_t countsPerInterval = 0;
+    std::chrono::steady_clock::time_point measuredFrom;
+    std::uint64_t countMeasuredFrom = 0;
 };
 
 // How often PollKey processes the window system's events at most.
@@ -40,6 +50,38 @@ constexpr std::chrono::microseconds kEventInterval{1000};
 PollState& state() {
     static PollState s;
     return s;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+std::uint64_t TimeStampCount() { return __rdtsc(); }
+#else
+std::uint64_t TimeStampCount() { return 0; }
+#endif
+
+// Whether events were surely processed less than kEventInterval ago, told by the processor's
+// time-stamp counter, which is read in a third of the time of the system's clock (a loop polls
+// after every short step). Unsure (not yet measured, no counter, a counter that went back or
+// ran far), the caller reads the clock.
+bool SurelyAskedLately(const PollState& s, std::uint64_t count) {
+    return s.countsPerInterval != 0 && count >= s.countAsked && count - s.countAsked < s.countsPerInterval;
+}
+
+// Measures the counter's rate against the clock over at least 50 ms, and keeps 90 % of its
+// counts in kEventInterval as the bound.
+void MeasureCounter(PollState& s, std::chrono::steady_clock::time_point now, std::uint64_t count) {
+    using namespace std::chrono;
+    if (s.countMeasuredFrom == 0 || count < s.countMeasuredFrom) {
+        s.measuredFrom = now;
+        s.countMeasuredFrom = count;
+        return;
+    }
+    const auto elapsed = duration_cast<nanoseconds>(now - s.measuredFrom).count();
+    if (elapsed < 50'000'000) return;
+    const long double perInterval = (long double)(count - s.countMeasuredFrom) / elapsed *
+                                    duration_cast<nanoseconds>(kEventInterval).count();
+    s.countsPerInterval = static_cast<std::uint64_t>(perInterval * 0.9L);
+    s.measuredFrom = now;
+    s.countMeasuredFrom = count;
 }
 
 TWindow* topLevel(TWindow* w) {
@@ -160,9 +202,13 @@ int PollKey(TWindow& window) {
     // The window system is asked at most once in kEventInterval: a loop that polls after every
     // short step would otherwise spend more time asking than stepping. Keys it has queued are
     // taken at every call.
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s.lastAsked >= kEventInterval) {
+    const std::uint64_t count = TimeStampCount();
+    if (SurelyAskedLately(s, count)) {
+        // too soon to ask again
+    } else if (const auto now = std::chrono::steady_clock::now(); now - s.lastAsked >= kEventInterval) {
+        MeasureCounter(s, now, count);
         s.lastAsked = now;
+        s.countAsked = count;
         ++s.polling;
         QApplication::processEvents(QEventLoop::AllEvents);
         --s.polling;

@@ -286,8 +286,6 @@ int TOsbWing::TextToNumber(const std::string& text, Real& out) { return DecimalT
 // ---------------------------------------------------------------------------------------------
 // Mapping helpers on device types
 
-bool TOsbWing::WorldToPixel(Vec2 p, TPoint& out) const { return marlith::WorldToPixel(view, Area(), p, out); }
-
 TRect TOsbWing::WorldRectToPixels(const ViewBox2D& r) const { return marlith::WorldRectToPixels(view, Area(), r); }
 
 ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {

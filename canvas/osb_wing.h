@@ -157,7 +157,15 @@ public:
     bool WorldToPixelYChecked(Real y, int& out) const { return marlith::WorldToPixelYChecked(view, Area(), y, out); }
     Real WorldToPixelXRaw(Real x) const { return marlith::WorldToPixelXRaw(view, Area(), x); }
     Real WorldToPixelYRaw(Real y) const { return marlith::WorldToPixelYRaw(view, Area(), y); }
-    bool WorldToPixel(Vec2 p, TPoint& out) const;
+    bool WorldToPixel(Vec2 p, TPoint& out) const {
+        // The four fields of Area() that the mapping reads.
+        marlith::DrawingArea a;
+        a.width = areaWidth;
+        a.height = areaHeight;
+        a.left = originX;
+        a.top = originY;
+        return marlith::WorldToPixel(view, a, p, out);
+    }
     Real PixelToWorldX(int px) const { return marlith::PixelToWorldX(view, Area(), px); }
     Real PixelToWorldY(int py) const { return marlith::PixelToWorldY(view, Area(), py); }
     TRect WorldRectToPixels(const ViewBox2D& r) const;

@@ -56,31 +56,57 @@ public:
         CurveTrace trace(w_, s_, style_, DrawnAsDots(item_));
         // An export keeps the samples and a few more; points beyond are dropped.
         trace.Begin(CurveRun{int(std::min<std::int64_t>(std::int64_t(n) + kPathReserve, kMaxExportPathPoints)), 0});
+        FormulaEngine& e = w_.engine;
+        // The samples are evaluated a row at a time, then drawn point by point. A window that
+        // carries its points through a map evaluates the map between two samples (setting
+        // letters the curve may read): there the row is one sample long.
+        const std::size_t rowLength = MapsPoints() ? 1 : kRow;
+        Real xs[kRow], ys[kRow];
+        std::uint8_t flags[kRow];
+        std::size_t count = 0;
+        std::int32_t first = 0;
         bool stopped = false;
-        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
-            FormulaEngine& e = w_.engine;
-            e.JumpSeen = false;
-            Real y = 0;
-            const bool defined = curve_.RunAt(e, ParamIndexX, x, y);
-            // A jump is a change of piece since the previous sample; the first sample has none
-            // (the engine's memory then holds some earlier evaluation's piece).
-            const bool good = defined && (!e.JumpSeen || i == 0);
-            const bool atEnd = i == 0 || i == n;
-            if (defined && atEnd) {
-                CurveEnd& end = i == 0 ? lower : upper;
-                end.point = Vec2(x, y);
-                if (good) {
-                    Real slope = 0;
-                    ExprNode* slopeTree = item_.Trees[kSlopeTree].get();
-                    const bool has = slopeTree && w_.engine.EvaluateAt(slopeTree, ParamIndexX, x, slope);
-                    if (has && !options_.noDerivatives) end.slope = slope;
+        const auto drawRow = [&] {
+            curve_.RunRow(e, ParamIndexX, xs, count, ys, flags);
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::int32_t i = first + std::int32_t(j);
+                const Real x = xs[j], y = ys[j];
+                const bool defined = (flags[j] & EvalProgram::RowDefined) != 0;
+                // A jump is a change of piece since the previous sample; the first sample has none
+                // (the engine's memory then holds some earlier evaluation's piece).
+                const bool good = defined && ((flags[j] & EvalProgram::RowJumped) == 0 || i == 0);
+                const bool atEnd = i == 0 || i == n;
+                if (defined && atEnd) {
+                    CurveEnd& end = i == 0 ? lower : upper;
+                    end.point = Vec2(x, y);
+                    if (good) {
+                        Real slope = 0;
+                        ExprNode* slopeTree = item_.Trees[kSlopeTree].get();
+                        const bool has = slopeTree && e.EvaluateAt(slopeTree, ParamIndexX, x, slope);
+                        if (has && !options_.noDerivatives) end.slope = slope;
+                    }
+                }
+                trace.Add(Vec2(x, y), good);
+                const int k = loop_.Poll();
+                if (k != 0) key = k;
+                if (k == kStopKey) {
+                    // The letter where the drawing stopped, as after a sample at a time.
+                    Complex& letter = e.Params.values[ParamIndexX];
+                    letter.re = x;
+                    letter.im = 0;
+                    stopped = true;
+                    return false;
                 }
             }
-            trace.Add(Vec2(x, y), good);
-            const int k = loop_.Poll();
-            if (k != 0) key = k;
-            stopped = k == kStopKey;
-            return !stopped;
+            count = 0;
+            return true;
+        };
+        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
+            if (count == 0) first = i;
+            xs[count++] = x;
+            // The first sample goes alone: its slope is evaluated before the second sample.
+            if (count < rowLength && i != 0 && i != n) return true;
+            return drawRow();
         });
         trace.End();
         if (!stopped && item_.Opt60 && options_.webDiagram) {
@@ -95,6 +121,16 @@ public:
     int key = 0;
 
 private:
+    // Samples evaluated at a time.
+    static constexpr std::size_t kRow = 64;
+
+    // Whether the window carries its points through a mapping item (the engine evaluates its
+    // formulas between two samples).
+    bool MapsPoints() const {
+        return w_.view.logAxes <= 0 && w_.UsesPointTransform && w_.ActiveMapItem >= 0 &&
+               w_.ActiveMapItem <= w_.LastIndex();
+    }
+
     TPlotWin& w_;
     DrawingSurface& s_;
     PlotItem& item_;

@@ -44,9 +44,19 @@ struct CurveEnds {
 bool CoordinateAt(FormulaEngine& e, EvalProgram& program, Real t, Real& out) {
     ExprNode* tree = program.Tree();
     if (tree && !tree->left && !tree->right && IsLetterCode(tree->op)) {
-        e.Params.values[ParamIndexT] = Complex(t, 0);
-        tree->value = e.Params.values[static_cast<std::size_t>(tree->op - OpLetterAt)];
-        out = tree->value.re;
+        Complex& sampled = e.Params.values[ParamIndexT];
+        sampled.re = t;
+        sampled.im = 0;
+        const auto letter = static_cast<std::size_t>(tree->op - OpLetterAt);
+        if (letter == ParamIndexT) {
+            // t itself, not read back from where it was just stored
+            tree->value.re = t;
+            tree->value.im = 0;
+            out = t;
+        } else {
+            tree->value = e.Params.values[letter];
+            out = tree->value.re;
+        }
         return true;
     }
     return program.RunAt(e, ParamIndexT, t, out);

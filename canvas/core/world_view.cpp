@@ -7,19 +7,8 @@
 
 namespace marlith {
 
-namespace {
-
-// Nearest integer of 0 <= a <= 2147483647, an exact half downwards. The integer part comes from
-// the FPU's own rounding to nearest, stepped down where that went up: a cast would switch the
-// FPU's rounding mode for every pixel (and the library's llrint is a call).
-inline int RoundNonNegative(Real a) {
-    std::int64_t i = NearestInt64(a);
-    if (Real(i) > a) --i;
-    if (a - Real(i) > 0.5L) ++i;
-    return int(i);
-}
-
-}  // namespace
+using world_view_detail::MapOffset;
+using world_view_detail::RoundNonNegative;
 
 int RoundToPixel(Real x) {
     if (std::isnan(x)) return 0;
@@ -130,21 +119,6 @@ namespace {
 Real OffsetX(const WorldView& v, Real x) { return (x - v.corners.xLow) * v.pixelsPerUnitX; }
 Real OffsetY(const WorldView& v, Real y) { return (v.corners.yHigh - y) * v.pixelsPerUnitY; }
 
-// Maps an offset p within an extent n to a device coordinate; off-area values are one pixel
-// outside the area on either side, shifted by the area's origin like the inside values.
-inline bool MapOffset(Real p, int n, int origin, int& out) {
-    if (p > n) {
-        out = origin + n + 1;
-        return false;
-    }
-    if (!(p >= 0)) {
-        out = origin - 1;
-        return false;
-    }
-    out = origin + RoundNonNegative(p);  // 0 <= p <= n
-    return true;
-}
-
 }  // namespace
 
 int WorldToPixelX(const WorldView& v, const DrawingArea& a, Real x) {
@@ -169,12 +143,6 @@ bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int&
 
 Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x) { return OffsetX(v, x) + a.left; }
 Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y) { return OffsetY(v, y) + a.top; }
-
-bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out) {
-    const bool inX = MapOffset(OffsetX(v, p.x), a.width, a.left, out.x);
-    const bool inY = MapOffset(OffsetY(v, p.y), a.height, a.top, out.y);
-    return inX && inY;
-}
 
 Real PixelToWorldX(const WorldView& v, const DrawingArea& a, int px) {
     return Real(px - a.left) * v.unitsPerPixelX + v.corners.xLow;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "base/text_helpers.h"
 #include "base/types.h"
 #include "base/vectors.h"
 
@@ -103,7 +104,9 @@ bool WorldToPixelXChecked(const WorldView& v, const DrawingArea& a, Real x, int&
 bool WorldToPixelYChecked(const WorldView& v, const DrawingArea& a, Real y, int& out);
 Real WorldToPixelXRaw(const WorldView& v, const DrawingArea& a, Real x);
 Real WorldToPixelYRaw(const WorldView& v, const DrawingArea& a, Real y);
-bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out);
+// The point's pixel; false when it lies off the area (either coordinate at its off-area value).
+// Inline: curves map every sample.
+inline bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out);
 
 // Pixel to world.
 Real PixelToWorldX(const WorldView& v, const DrawingArea& a, int px);
@@ -116,5 +119,41 @@ ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect
 
 // Inside the view corners (bounds included), or inside the grid range while that is on.
 bool IsInView(const WorldView& v, Vec2 p);
+
+namespace world_view_detail {
+
+// Nearest integer of 0 <= a <= 2147483647, an exact half downwards. The integer part comes from
+// the FPU's own rounding to nearest (a cast would switch the FPU's rounding mode for every pixel,
+// and the library's llrint is a call); a half that it rounded up is stepped down. The difference
+// of the two is exact (they are within a half of each other).
+inline int RoundNonNegative(Real a) {
+    std::int64_t i = NearestInt64(a);
+    if (Real(i) - a == 0.5L) --i;
+    return int(i);
+}
+
+// Maps an offset p within an extent n to a device coordinate; off-area values are one pixel
+// outside the area on either side, shifted by the area's origin like the inside values.
+inline bool MapOffset(Real p, int n, int origin, int& out) {
+    if (p > n) {
+        out = origin + n + 1;
+        return false;
+    }
+    if (!(p >= 0)) {
+        out = origin - 1;
+        return false;
+    }
+    out = origin + RoundNonNegative(p);  // 0 <= p <= n
+    return true;
+}
+
+}  // namespace world_view_detail
+
+inline bool WorldToPixel(const WorldView& v, const DrawingArea& a, Vec2 p, TPoint& out) {
+    using namespace world_view_detail;
+    const bool inX = MapOffset((p.x - v.corners.xLow) * v.pixelsPerUnitX, a.width, a.left, out.x);
+    const bool inY = MapOffset((v.corners.yHigh - p.y) * v.pixelsPerUnitY, a.height, a.top, out.y);
+    return inX && inY;
+}
 
 }  // namespace marlith

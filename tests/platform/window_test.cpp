@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QThread>
@@ -116,6 +118,34 @@ TEST(Accelerators, KeyPressRunsCommandAndCountsAsStopWhilePolling) {
     }
     RunDeferredWork();
     EXPECT_EQ(f.calls, (std::vector<int>{402, 4030}));
+    f.Destroy();
+}
+
+// A loop polls after every short step; the window system is still asked again within a few
+// polls once a millisecond has passed since it was last asked, however many quick polls came
+// between.
+TEST(Accelerators, QuickPollsAskTheWindowSystemAgainAfterAMillisecond) {
+    TDerivedFrame f;
+    ASSERT_TRUE(f.Create());
+    f.Show();
+    ClearPolledInput();
+    TLongLoopScope loop;
+    using Clock = std::chrono::steady_clock;
+    const auto quickPolls = [&](std::chrono::milliseconds span) {
+        for (const auto end = Clock::now() + span; Clock::now() < end;) EXPECT_EQ(0, PollKey(f));
+    };
+    quickPolls(std::chrono::milliseconds(120));
+    for (int round = 0; round < 3; ++round) {
+        QApplication::postEvent(f.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p"));
+        const auto asked = Clock::now() + std::chrono::microseconds(1500);
+        while (Clock::now() < asked) {
+        }
+        int key = 0;
+        for (int poll = 0; poll < 8 && key == 0; ++poll) key = PollKey(f);
+        EXPECT_EQ('P', key) << round;
+        quickPolls(std::chrono::milliseconds(30));
+    }
+    ClearPolledInput();
     f.Destroy();
 }
 

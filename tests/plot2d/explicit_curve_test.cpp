@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/core/plot_item.h"
 #include "formula/core/params.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/explicit_curve.h"
@@ -265,6 +266,105 @@ TEST(ExplicitCurve, KeysDuringAFamily) {
         EXPECT_EQ(c.shown, std::size_t(shows)) << c.what;
         EXPECT_TRUE(r.marks.empty()) << c.what;
     }
+}
+
+// The samples are evaluated many at a time and drawn one by one: the picture, the breaks at
+// jumps (on either side of where a batch of samples ends), the end slope and a stop by S come
+// out as when each sample is evaluated and drawn in turn.
+TEST(ExplicitCurve, SamplesTakenManyAtATimeDrawWhatOneAtATimeDraws) {
+    // The curve sample by sample through the tree evaluator: its runs of points (a jump or an
+    // undefined sample ends a run) up to sample `last`.
+    const auto expected = [](FormulaEngine& e, ExprNode* tree, Real a, Real b, std::int32_t steps,
+                             std::int32_t last) {
+        std::vector<std::vector<Vec2>> runs(1);
+        ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real x) {
+            e.JumpSeen = false;
+            Real y = 0;
+            const bool defined = e.EvaluateAt(tree, ParamIndexX, x, y);
+            if (defined && (!e.JumpSeen || i == 0) && std::fabs(double(y)) < 5) {
+                runs.back().push_back(Vec2(x, y));
+            } else if (!runs.back().empty()) {
+                runs.emplace_back();
+            }
+            return i < last;
+        });
+        // A run of one point draws no line.
+        std::erase_if(runs, [](const std::vector<Vec2>& run) { return run.size() < 2; });
+        return runs;
+    };
+    struct Case {
+        const char* what;
+        const char* formula;
+        int stopAt;  // the poll that finds S, or -1
+        std::size_t runs;
+    } cases[] = {
+        // 503 samples: jumps at x = -3..3 fall at samples 63, 126, ..., one beside a batch's end.
+        {"pieces of int", "int(x)/4", -1, 7},
+        {"pieces of int stopped inside a batch", "int(x)/4", 100, 2},
+        {"a pole", "1/(x-0.0317)", -1, 2},
+        {"undefined left of 0", "sqrt(x)*2", -1, 1},
+        {"stopped at the first sample", "x/4", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture t;
+        const int n = t.Add(c.formula, -4, 4);
+        FormulaEngine& e = t.f.w.engine;
+        if (c.stopAt >= 0) {
+            t.f.keys.keys.assign(std::size_t(c.stopAt), 0);
+            t.f.keys.keys.push_back(kStopKey);
+        }
+        Recorder r(true);
+        EXPECT_EQ(c.stopAt >= 0 ? kStopKey : 0, t.Draw(r, n)) << c.what;
+        const std::int32_t steps = ExplicitStepCount(1, 501, false, -4, 4, 5);
+        const std::int32_t last = c.stopAt >= 0 ? c.stopAt : steps;
+        // Where S stopped the drawing the letter holds the last sample drawn.
+        Real lastX = 0;
+        ForEachExplicitSample(-4, 4, steps, [&](std::int32_t i, Real x) {
+            lastX = x;
+            return i < last;
+        });
+        EXPECT_TRUE(SameBits(lastX, e.Params.values[ParamIndexX].re)) << c.what;
+        const auto runs = expected(e, t.Item(n).Trees[1].get(), -4, 4, steps, last);
+        ASSERT_EQ(c.runs, runs.size()) << c.what;
+        ASSERT_EQ(runs.size(), r.polylines.size()) << c.what;
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            ASSERT_EQ(runs[k].size(), r.polylines[k].size()) << c.what << " run " << k;
+            for (std::size_t j = 0; j < runs[k].size(); ++j)
+                EXPECT_TRUE(SameBits(runs[k][j].x, r.polylines[k][j].x) && SameBits(runs[k][j].y, r.polylines[k][j].y))
+                    << c.what << " run " << k << " point " << j;
+        }
+    }
+
+    // A window that carries its points through a map sets x and y to each point before the next
+    // sample: a curve reading y reads the point before.
+    Fixture t;
+    Window& f = t.f;
+    const int map = ++f.w.Items().LastIndex;
+    InitPlotItem(f.w.Item(map), kItemPlaneMap, 1, 50);
+    ASSERT_EQ(0, f.w.Compile("x"));
+    f.w.Item(map).Trees[0].reset(f.w.TakeCompileResult());
+    ASSERT_EQ(0, f.w.Compile("y"));
+    f.w.Item(map).Trees[1].reset(f.w.TakeCompileResult());
+    const int n = t.Add("x/10+y/2", -4, 4);
+    f.w.Item(map).Shown = 0;
+    f.w.UsesPointTransform = true;
+    f.w.ActiveMapItem = std::int16_t(map);
+    f.w.engine.Params.values[ParamIndexY] = Complex(0, 0);
+    Recorder r(true);
+    ASSERT_EQ(0, t.Draw(r, n));
+    ASSERT_EQ(1u, r.polylines.size());
+    Real previous = 0;
+    std::size_t i = 0;
+    ForEachExplicitSample(-4, 4, ExplicitStepCount(1, 501, false, -4, 4, 5), [&](std::int32_t, Real x) {
+        f.w.engine.Params.values[ParamIndexY] = Complex(previous, 0);
+        Real y = 0;
+        EXPECT_TRUE(f.w.engine.EvaluateAt(t.Item(n).Trees[1].get(), ParamIndexX, x, y));
+        previous = y;
+        EXPECT_TRUE(i < r.polylines[0].size() && SameBits(y, r.polylines[0][i].y)) << "mapped, sample " << i;
+        ++i;
+        return true;
+    });
+    EXPECT_EQ(i, r.polylines[0].size());
 }
 
 TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {

@@ -26,6 +26,27 @@ TEST(RoundToPixel, NearestHalvesTowardZeroSaturating) {
     } cases[] = {{2.5L, 2},  {2.51L, 3}, {-2.5L, -2}, {-3.7L, -4},          {1e12L, 2147483647},
                  {-1e12L, -2147483647},  {0.49L, 0},  {NAN, 0},              {INFINITY, 2147483647}};
     for (const auto& c : cases) EXPECT_EQ(RoundToPixel(c.x), c.want) << double(c.x);
+    // Halves whichever way the processor's rounding to even goes, and a unit of the last place
+    // on either side of them; the same rule maps world points to pixels.
+    const Real halves[] = {0.5L, 1.5L, 2.5L, 3.5L, 1000000000.5L, 2147483646.5L};
+    for (const Real h : halves) {
+        const int below = int(h - 0.5L);
+        EXPECT_EQ(below, RoundToPixel(h)) << double(h);
+        EXPECT_EQ(below, RoundToPixel(std::nextafter(h, Real(0)))) << double(h);
+        EXPECT_EQ(below + 1, RoundToPixel(std::nextafter(h, Real(1e10)))) << double(h);
+        EXPECT_EQ(-below, RoundToPixel(-h)) << double(h);
+        if (h > 4) continue;
+        WorldView v;
+        const DrawingArea a = Area(8, 8);
+        v.corners = ViewBox2D(0, 8, 0, 8);
+        v.pixelsPerUnitX = v.pixelsPerUnitY = 1;
+        for (const Real x : {h, std::nextafter(h, Real(0)), std::nextafter(h, Real(10))}) {
+            TPoint p;
+            EXPECT_TRUE(WorldToPixel(v, a, {x, 8 - x}, p));
+            EXPECT_EQ(RoundToPixel(x), p.x) << double(x);
+            EXPECT_EQ(RoundToPixel(8 - (8 - x)), p.y) << double(x);  // y = 8 - x loses the last places
+        }
+    }
 }
 
 TEST(WorldView, NewWindowOn501PixelsMapsCornersToEdges) {

@@ -191,15 +191,23 @@ const Case kZeroCases[] = {
     {"xx-2", [](Real x) { return x * x - 2; }, [](Real x) { return 2 * x; }},
 };
 
+// A zeros case's function and its derivative, the derivative as the compilation of an explicit
+// curve builds it.
+struct CompiledCase {
+    CompiledCase(FormulaEngine& e, const Case& c) : f(Compile(e, c.f)) {
+        ExprNode* derivative = nullptr;
+        e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
+        d.reset(derivative);
+    }
+    ExprTree f, d;
+};
+
 void BM_Zeros(benchmark::State& state) {
     FormulaEngine e;
     e.SetupEngine();
     const Case& c = kZeroCases[state.range(0)];
-    // The derivative as the compilation of an explicit curve builds it.
-    ExprTree f = Compile(e, c.f);
-    ExprNode* derivative = nullptr;
-    e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
-    ExprTree d(derivative);
+    const CompiledCase compiled(e, c);
+    const ExprTree &f = compiled.f, &d = compiled.d;
     const bool later = state.range(1) != 0;
     SearchPrograms kept;
     std::vector<Real> ours, hand;
@@ -222,10 +230,8 @@ void BM_EvaluationsOfAZerosCase(benchmark::State& state) {
     FormulaEngine e;
     e.SetupEngine();
     const Case& c = kZeroCases[state.range(0)];
-    ExprTree f = Compile(e, c.f);
-    ExprNode* derivative = nullptr;
-    e.DeriveAndOptimize(f.get(), OpLetterX, derivative);
-    ExprTree d(derivative);
+    const CompiledCase compiled(e, c);
+    const ExprTree &f = compiled.f, &d = compiled.d;
     const bool slope = state.range(1) != 0, row = state.range(2) != 0;
     std::vector<Real> points[2];
     HandZeros([&](Real x) { return points[0].push_back(x), c.hf(x); },

@@ -434,7 +434,7 @@ void TIvp10Dlg::Run(bool watch) {
     const int noted = before ? before->Number : -1;
     const int direction = GetDirection();
     DrawNewTrajectory(*plot_, n, p, t0, direction, GetPenWidth(), duration);
-    if (plot_->IsDomainWindow) plot_->DrawNewItem(n);
+    if (plot_->windowKind.IsDomainWindow) plot_->DrawNewItem(n);
     if (GetCheck(kIvpTextCheck)) {
         InitialPoint* head = plot_->Item(n).SubCurves.get();
         if (head && head->Number > noted) StoreStartTexts(*head);

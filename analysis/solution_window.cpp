@@ -40,10 +40,10 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     st.Dimension = w.Dimension;
     st.ProjectionMode = w.ProjectionMode;
     st.LogMode = w.view.logAxes;
-    st.UsesPointTransform = w.UsesPointTransform;
+    st.UsesPointTransform = w.pointTransform.UsesPointTransform;
     // Time windows project against the time (modes 9 and above).
     st.IsTimeWindow = w.ProjectionMode >= kProjectTX;
-    st.IsLevelPlotter = w.IsLevelPlotter;
+    st.IsLevelPlotter = w.windowKind.IsLevelPlotter;
     st.IsComplexWindow = w.engine.ComplexWindow;
     st.View = w.view;
     st.SectionAxis = w.SectionAxis;

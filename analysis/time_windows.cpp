@@ -209,7 +209,7 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
                        TimeWindowTitle(kind, parent.Dimension, parent.DocumentName(),
                                        res::LoadString(kTimeWindowTitleString), res::LoadString(kWindowSuffixString))),
       kind_(kind) {
-    IsTimeWindow = true;
+    windowKind.IsTimeWindow = true;
     settingsFileName = "time" + std::to_string(kind) + ".ini";
     exportSession.creatorText = kTimeCreatorText;
     exportSession.svgTitleText = kTimeCreatorText;
@@ -259,7 +259,7 @@ TPhasWin::TPhasWin(TPlot11Win& parent, const std::string& title, int plane, bool
                        PhaseWindowPlace(plane, parent.screenWidth, parent.screenHeight),
                        PhaseWindowTitle(plane, parent.DocumentName(), res::LoadString(kWindowSuffixString))),
       plane_(plane) {
-    IsPhaseWindow = true;
+    windowKind.IsPhaseWindow = true;
     const std::array<std::string, 2> letters = PhaseAxisNames(plane);
     settingsFileName = "phase" + letters[0] + letters[1] + ".ini";
 }

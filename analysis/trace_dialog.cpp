@@ -122,7 +122,7 @@ void TTraceDlg::SetupWindow() {
     SetCheck(kTraceAverageCheck, 0);
     SetCheck(kTraceInstantCheck, 0);
     if (space_) SetCheck(kTraceFrenetCheck, 0);
-    SetCheck(kTraceThickCheck, window_.ThickVectors ? 1 : 0);
+    SetCheck(kTraceThickCheck, window_.toolDialogs.ThickVectors ? 1 : 0);
     if (window_.view.logAxes > 0)
         for (int id : {kTraceDegreeLabel, kCmTraceTangent, kCmTraceBasePoint, kCmTraceMarkPoint, kTraceAverageCheck,
                        kTraceInstantCheck, kTraceThickCheck, kTraceDegreeList})
@@ -462,7 +462,7 @@ void TTraceDlg::CmBasePoint() {
 
 void TTraceDlg::CmToggleVectors() {
     TraceState& s = state_;
-    window_.ThickVectors = GetCheck(kTraceThickCheck) == 1;
+    window_.toolDialogs.ThickVectors = GetCheck(kTraceThickCheck) == 1;
     if (ShowsAverageVelocity()) {
         if (s.basePending) {
             SetBasePoint();
@@ -509,7 +509,7 @@ void TTraceDlg::AddAtTypedValue(bool mark) {
         window_.OpenParamDialog(letter);
     }
     if (mark) {
-        window_.AddedByTool = true;
+        window_.toolDialogs.AddedByTool = true;
         AddMarkedPoint(window_, n, text, WindowItemHooks(window_));
     } else {
         AddTaylorApproximation(window_, n, state_.degree, text, WindowItemHooks(window_));

@@ -70,7 +70,7 @@ void TTraceTrajDlg::SetupWindow() {
     if (ListedItem() < 0) ShowNoRecord();
     SetCheck(kTraceLengthCheck, 1);
     SetItemText(kTraceLength, "1.0");
-    SetCheck(kTrajectoryTraceThickCheck, plot_->ThickVectors ? 1 : 0);
+    SetCheck(kTrajectoryTraceThickCheck, plot_->toolDialogs.ThickVectors ? 1 : 0);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
     SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
@@ -177,7 +177,7 @@ void TTraceTrajDlg::RepaintOwner() {
 }
 
 void TTraceTrajDlg::TrajectoryChanged() {
-    plot_->ThickVectors = GetCheck(kTrajectoryTraceThickCheck) != 0;
+    plot_->toolDialogs.ThickVectors = GetCheck(kTrajectoryTraceThickCheck) != 0;
     EvaluateAt(TimeFromSlider());
     RepaintOwner();
 }
@@ -290,7 +290,7 @@ void TTraceTrajDlg::MakeDerivedCurve(int kind) {
     const InitialPoint* traced = CurrentRecord();
     if (!traced) return;
     const InitialPoint& record = *traced;
-    plot_->AddedByTool = true;
+    plot_->toolDialogs.AddedByTool = true;
     const ItemHooks hooks = WindowItemHooks(*plot_);
     AddBuiltItems(*plot_, 1, [&](DerivedBuilder& builder) {
         ParamGuard params(plot_->engine.Params);

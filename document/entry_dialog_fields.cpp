@@ -1130,7 +1130,7 @@ void TEditExmpDlg::StoreItemCopy() {
             remembered[kNewFieldLength] = c.FieldLength;
             remembered[t == kItemOdeSystem3D ? kNewFieldDensity3D : kNewFieldDensity2D] = c.FieldDensity;
             break;
-        case kItemOdeOrderN: w.DefaultOrder = c.Order; break;
+        case kItemOdeOrderN: w.toolDialogs.DefaultOrder = c.Order; break;
         default: break;
     }
 }

@@ -37,11 +37,11 @@ TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow
     animationDelay = 500;
     SliderUnits.fill(100);
     PageSteps.fill(10);
-    IntegralResults.fill("0.0");
+    integrals.IntegralResults.fill("0.0");
     UsageMap.assign(kUsageMapBytes, 0);
     ownInventory_ = std::make_unique<Inventory>(kInitialMaxIndex);
     inventory_ = ownInventory_.get();
-    DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
+    toolDialogs.DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
     // 0 - |.|: the stepper of the trajectories hangs its argument under the absolute value.
     StopTemplate.reset(ExprBinary(OpSub, ExprNumber(0), ExprLeaf(KwAbs)));
     InitMapGridDefaults();
@@ -65,10 +65,10 @@ void TPlotWin::SetupWindow() {
 void TPlotWin::Destroy() {
     if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
-    std::vector<TPoint>().swap(DialogPositions);
+    std::vector<TPoint>().swap(toolDialogs.DialogPositions);
     StopTemplate.reset();
     std::vector<std::uint8_t>().swap(UsageMap);
-    IntegralResults.fill(std::string());
+    integrals.IntegralResults.fill(std::string());
     // The user-function dialog is a child window: it goes with this one.
     LabelFont = TFont();
     TFuncWin::Destroy();

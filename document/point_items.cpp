@@ -231,7 +231,7 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     const ItemPen solidPen{colour, thin, LineSolid};
     const ItemPen dottedPen{colour, 1, LineDotted};
     const ItemPen widePen{colour, 2, LineSolid};
-    const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.UsesPointTransform;
+    const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.pointTransform.UsesPointTransform;
     TOsbWing::TSurfacePass pass(w, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();

@@ -39,14 +39,14 @@ bool Toggle(std::uint8_t& flag) {
 SettingsKind SettingsKindOf(const TPlotWin& w) {
     SettingsWindowFacts f;
     f.dimension = w.Dimension;
-    f.domain = w.IsDomainWindow;
-    f.range = w.IsRangeWindow;
-    f.logAxes = w.IsLogAxesWindow;
-    f.guess = w.IsGuessWindow;
-    f.time = w.IsTimeWindow;
-    f.phase = w.IsPhaseWindow;
-    f.level = w.IsLevelWindow;
-    f.stereogram = w.IsStereogramWindow;
+    f.domain = w.windowKind.IsDomainWindow;
+    f.range = w.windowKind.IsRangeWindow;
+    f.logAxes = w.windowKind.IsLogAxesWindow;
+    f.guess = w.windowKind.IsGuessWindow;
+    f.time = w.windowKind.IsTimeWindow;
+    f.phase = w.windowKind.IsPhaseWindow;
+    f.level = w.windowKind.IsLevelWindow;
+    f.stereogram = w.windowKind.IsStereogramWindow;
     return ChooseSettingsKind(f);
 }
 
@@ -159,7 +159,7 @@ void TSettDlg::LoadValues() {
     SetCheck(279, d.infiniteSlopes);
     SetCheck(280, d.labelOption);
     if (flags_.space3D) {
-        SetItemText(kSettCodeEdit, std::to_string(owner_.MarkSizePixels));
+        SetItemText(kSettCodeEdit, std::to_string(owner_.visibility.MarkSizePixels));
         SetItemText(kSettSecondCodeEdit, std::to_string(d.flatness));
     } else {
         SetItemText(kSettCodeEdit, std::to_string(r.minusChar));
@@ -289,7 +289,7 @@ void TSettDlg::CheckClicked(int id) {
                         on = false;
                         break;
                     }
-                    owner_.MarkSizePixels = std::int16_t(v);
+                    owner_.visibility.MarkSizePixels = std::int16_t(v);
                     owner_.UpdateMarkLength();
                     RepaintWithAxes();
                 }

@@ -77,8 +77,8 @@ void TPlotCWin::RiemannParameterChanged(int letter) {
     if (!d || !d->linked || letter < 1 || (letter != d->lowerLetter && letter != d->upperLetter)) return;
     if (d->ReadLimits() != 0 || d->Compute() != 0) return;
     d->ShowValue();
-    d->SetItemText(kIntegralLowerEdit, FormatValue(IntegralLower));
-    d->SetItemText(kIntegralUpperEdit, FormatValue(IntegralUpper));
+    d->SetItemText(kIntegralLowerEdit, FormatValue(integrals.IntegralLower));
+    d->SetItemText(kIntegralUpperEdit, FormatValue(integrals.IntegralUpper));
 }
 
 int TPlotCWin::DrawRiemannStep(TDC& dc) {

@@ -47,7 +47,7 @@ void TInterCCDlg::SetupWindow() {
     FillListWithLetters(*this, kToolValueCombo, "XYZ");
     FillListWithLetters(*this, kToolLetterCombo, kLetters);
     setupDone_ = true;
-    if (w_.IsLogAxesWindow) ShowItem(kDegreesCheck, false);
+    if (w_.windowKind.IsLogAxesWindow) ShowItem(kDegreesCheck, false);
     FindNext();
 }
 
@@ -313,7 +313,7 @@ void TInterCCDlg::ShowPoint() {
         return;
     }
     std::string text = "x = " + w_.FormatValue(x_) + kLineEnd + "y = " + w_.FormatValue(y_) + kLineEnd + kLineEnd;
-    if (!w_.IsLogAxesWindow)
+    if (!w_.windowKind.IsLogAxesWindow)
         text += "z = " + w_.FormatValue(w_.settings2D.intersectionDegrees ? angle_ * 180 / kHalfTurn : angle_);
     SetItemText(kToolReadout, text);
 }
@@ -340,7 +340,7 @@ void TInterCCDlg::CmStore() {
 
 void TInterCCDlg::CmMarkPoint() {
     if (state_ != 1 || !w_.Items().HasRoom()) return;
-    w_.AddedByTool = true;
+    w_.toolDialogs.AddedByTool = true;
     w_.AddFoundPoint(x_, y_);
     EnableButtons();
 }

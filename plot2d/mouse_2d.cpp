@@ -58,7 +58,7 @@ int TPlotCWin::StartTrajectoryAt(TPoint p, bool watch) {
         }
     }
     LiveDrawing = false;
-    if (code == 0 && IsDomainWindow) DrawNewItem(i);
+    if (code == 0 && windowKind.IsDomainWindow) DrawNewItem(i);
     return code;
 }
 

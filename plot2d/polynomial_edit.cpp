@@ -134,7 +134,7 @@ void TPlotCWin::CmEndPolynomial() {
     RecalcDerived(n);
     EditedPolynomial = -1;
     if (InventoryDialog) InventoryDialog->editing = false;
-    const char* menu = (IsMappingWindow() || IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
+    const char* menu = (windowKind.IsMappingWindow() || windowKind.IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
     AttachMenu(menu);
     SetAccelerators(menu);
     MenuRestored();

@@ -83,7 +83,7 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     settingsFileName = "lev.ini";
     SettingsResource = "SETTLEV";
     exportSession.creatorText = exportSession.svgTitleText = kCreatorText;
-    IsLevelPlotter = true;
+    windowKind.IsLevelPlotter = true;
     // The cursor tools' colours: the cursor and its texts, the gradient and the direction, each
     // with its title in the colour window; a change repaints the scene.
     elementColours.index[kCursorElement] = 0;
@@ -92,7 +92,7 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     elementColours.titleId[kGradientElement] = kGradientString;
     elementColours.titleId[kDirectionElement] = kDirectionString;
     for (const int e : {kCursorElement, kGradientElement, kDirectionElement}) elementColours.changeCode[std::size_t(e)] = 1;
-    HiddenParts = 0;
+    visibility.HiddenParts = 0;
     ProjectionMode = kProjectXY;
     SetDocumentName(title);
     // The owner deletes the window with itself; the window never asks to save.

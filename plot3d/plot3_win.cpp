@@ -60,8 +60,8 @@ TPlotQWin::TPlotQWin(TWindow* parent, const std::string& name) : TPlot111Win(par
     fileKind = kFileKind3D;
     Dimension = 3;
     ProjectionMode = kProjectPerspective;
-    HiddenParts = 1;
-    MarkSizePixels = kMarkLengthPixels;
+    visibility.HiddenParts = 1;
+    visibility.MarkSizePixels = kMarkLengthPixels;
     AttachMenu("PLOT3MENU");
     SetAccelerators("PLOT3MENU");
     exportSession.creatorText = exportSession.svgTitleText =
@@ -114,7 +114,7 @@ void TPlotQWin::PackSettings() {
     s.spinFrames = SpinFrames;
     s.decimals = numberFormat.decimals;
     s.fieldWidth = numberFormat.width;
-    s.tickLength = MarkSizePixels;
+    s.tickLength = visibility.MarkSizePixels;
     s.trajectoryDelay = TrajectoryDelay;
     s.sightSteps = SightSteps;
     s.stopOnReversal = StopOnReversal;
@@ -142,7 +142,7 @@ void TPlotQWin::UnpackSettings() {
     SpinFrames = s.spinFrames;
     numberFormat.decimals = s.decimals;
     numberFormat.width = s.fieldWidth;
-    MarkSizePixels = s.tickLength;
+    visibility.MarkSizePixels = s.tickLength;
     TrajectoryDelay = s.trajectoryDelay;
     SightSteps = s.sightSteps;
     SightStep = s.sightStep;
@@ -274,8 +274,8 @@ TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(paren
 }
 
 void TPlotRWin::PickElementColour(int element) {
-    if (element == 6 && !EditElementSix) element = 9;
-    EditElementSix = false;
+    if (element == 6 && !toolDialogs.EditElementSix) element = 9;
+    toolDialogs.EditElementSix = false;
     TPlotQWin::PickElementColour(element);
 }
 
@@ -297,9 +297,9 @@ SceneAxes TPlotRWin::Axes() const {
 bool TPlotRWin::AxesShown() const { return axis.axes != 0; }
 
 bool TPlotRWin::ComputeSceneBox() {
-    Real sight = HiddenTestOffset;
+    Real sight = visibility.HiddenTestOffset;
     const bool changed = marlith::ComputeSceneBox(*this, Items(), Axes(), sight);
-    HiddenTestOffset = sight;
+    visibility.HiddenTestOffset = sight;
     // The clamp may have moved the observer: the open observer dialog shows where it is now.
     if (changed && ObserverDialog && !ObserverDialog->IsClosedFlag()) ObserverDialog->ShowObserver();
     return changed;
@@ -483,7 +483,7 @@ void TPlotRWin::DocumentLoaded() {
         WidenFlatSceneBox(*this);
         ViewBoxCentre = Vec3Midpoint(ViewBoxMin, ViewBoxMax);
         RecomputeView();
-        HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
+        visibility.HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
                                               std::fabs(ViewBoxMax.y - ViewBoxMin.y));
     } else {
         ComputeSceneBox();

@@ -55,7 +55,7 @@ TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     data.defaultExt = zPlane ? "maz" : "ma2";
     data.mustExist = true;
     InitMapGridDefaults();
-    IsDomainWindow = true;
+    windowKind.IsDomainWindow = true;
     SettingsResource = "SETTDOM";
 }
 

@@ -80,9 +80,9 @@ void TMap2Win::Destroy() {
     TPlotEWin::Destroy();
 }
 
-TDom2Win* TMap2Win::Domain() { return IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
+TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
 
-TRan2Win* TMap2Win::Range() { return IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
+TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
     pendingFit_.reset();
@@ -99,7 +99,7 @@ void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight,
 void TMap2Win::RecomputeView() {
     TakeDomainTables();
     TPlotEWin::RecomputeView();
-    if (IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
+    if (windowKind.IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
@@ -130,7 +130,7 @@ void TMap2Win::FitRangeToGrid() {
         TransformPoint(q);
         box.Add(q);
     };
-    if (IsRangeWindow && d->MapViewOption == 1) {
+    if (windowKind.IsRangeWindow && d->MapViewOption == 1) {
         const ViewBox2D& c = d->view.corners;
         ForEachLatticePoint(c.xLow, c.xHigh, c.yLow, c.yHigh, m, n, false, widen);
     } else {
@@ -144,7 +144,7 @@ void TMap2Win::FitRangeToGrid() {
 void TMap2Win::RefreshView(TMap2Win* w, bool full) {
     if (!w) return;
     w->InvalidateLayer(full ? kSceneLayer : kDisplayLayer);
-    if (w->IsRangeWindow) w->Animating = true;
+    if (w->windowKind.IsRangeWindow) w->Animating = true;
     {
         // Painted now, not at some later paint.
         TMemoryBitmap scratch(1, 1);
@@ -217,7 +217,7 @@ int TMap2Win::DrawOverlays(TDC& dc) {
 
 void TMap2Win::CmFillRange() {
     TDom2Win* d = Domain();
-    if (IsRangeWindow && d) d->MapViewOption = 0;
+    if (windowKind.IsRangeWindow && d) d->MapViewOption = 0;
     FitRangeToGrid();
     RefreshView(this, true);
 }
@@ -229,7 +229,7 @@ void TMap2Win::CmComplexPoint() {
 
 void TMap2Win::CeComplexPoint(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
 
-void TMap2Win::CeSeries(TCommandEnabler& ce) { ce.Enable(IsZPlane() && !IsRangeWindow); }
+void TMap2Win::CeSeries(TCommandEnabler& ce) { ce.Enable(IsZPlane() && !windowKind.IsRangeWindow); }
 
 // ---- TRan2Win ----
 
@@ -238,8 +238,8 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     SetAccelerators("RAN2MENU");
     settingsFileName = "ran2.ini";
     saveSettings = false;
-    IsRangeWindow = true;
-    UsesPointTransform = true;
+    windowKind.IsRangeWindow = true;
+    pointTransform.UsesPointTransform = true;
     Animating = true;
     SettingsResource = "SETTRAN";
     // It goes with its domain window: no close box, no system menu, no minimise or maximise.

@@ -135,7 +135,7 @@ TEST(TraceDialog, AverageVelocityFromABasePoint) {
     EXPECT_EQ(2, d.State().baseT);
     // "ancho vectores" is the window's.
     Trace::Check(d, kTraceThickCheck, true);
-    EXPECT_TRUE(f.w.ThickVectors);
+    EXPECT_TRUE(f.w.toolDialogs.ThickVectors);
 }
 
 // An indefinite integral curve of f = x^2 from 0 (its parent the graph of f), as the integral

@@ -622,7 +622,7 @@ TEST(EntryDialog, NthOrderEquationsRememberTheirOrder) {
     std::int32_t flags = 0;
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Order, 5);
-    EXPECT_EQ(e.w.DefaultOrder, 5);
+    EXPECT_EQ(e.w.toolDialogs.DefaultOrder, 5);
     EXPECT_EQ(flags, kEntryGeometry | kEntryAnything);
 }
 
@@ -661,7 +661,7 @@ TEST(EntryDialog, SegmentsOfAFullInventoryOfferNoEndPointsAndMarkersShowTheAxes)
 TEST(EntryDialog, TheDialogReopensWhereItWasClosed) {
     EntryWindow e;
     const int n = e.Add(208, {"1", "1", "2"}, [](PlotItem& it) { it.FieldType = 0; });
-    TPoint& remembered = e.w.DialogPositions[std::size_t(EntryTypeIndex(208))];
+    TPoint& remembered = e.w.toolDialogs.DialogPositions[std::size_t(EntryTypeIndex(208))];
     EXPECT_EQ(remembered, TPoint(-1, -1));
     TDialogDriver d;
     d.Expect("EQUA208").Press(IDOK);
@@ -678,7 +678,7 @@ TEST(EntryDialog, ColourButtonsOpenTheColourWindowAndCancelHidesIt) {
     int slot = 0;
     d.Expect("EQUA301").Do([&](TDialog& dlg) {
         dlg.PressButton(kEntryColour2);
-        EXPECT_TRUE(e.w.EditElementSix);
+        EXPECT_TRUE(e.w.toolDialogs.EditElementSix);
         dlg.PressButton(kEntryGridColour);
         slot = static_cast<TEditExmpDlg&>(dlg).ColourSlot();
         EXPECT_TRUE(static_cast<TEditExmpDlg&>(dlg).OpenedColourWindow());

@@ -142,7 +142,7 @@ TEST(InventoryDialog, TheAbsoluteValueModeFollowsTheDeselectedExplicitCurve) {
 }
 
 TEST(InventoryDialog, LogAxesWindowsStartInTheAbsoluteValueMode) {
-    InventoryWindow e(2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; });
+    InventoryWindow e(2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; });
     e.w.Add(201, {"", "x^2"});
     e.Open();
     EXPECT_EQ("| f(x) |", e.Caption(kInventoryBox));
@@ -293,7 +293,7 @@ TEST(InventoryDialog, ADerivativeOfADerivativeOrAnIntegralIsNotOffered) {
 }
 
 TEST(InventoryDialog, MappingWindowsPassTheSelectionOn) {
-    InventoryWindow e(2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; });
+    InventoryWindow e(2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; });
     e.w.Add(201, {"", "x"});
     e.w.Add(401, {"z^2"});
     e.Open();
@@ -500,7 +500,7 @@ TEST_F(WiredInventory, ACopyFreezesTheLetterOfTheAllLettersDialogWhenTheItemUses
 // A mapping window of layer 11 that notes what its mapping selection is told.
 class TMappingWiredWin : public test::TWiredPlotWin {
 public:
-    TMappingWiredWin() { IsDomainWindow = true; }
+    TMappingWiredWin() { windowKind.IsDomainWindow = true; }
     void SelectMapItems(int count, const std::vector<int>& items) override {
         selections.push_back({count, items});
         if (count == 0 && !items.empty()) ActiveMapItem = std::int16_t(items[0]);

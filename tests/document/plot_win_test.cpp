@@ -45,9 +45,9 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     for (std::int32_t p : w.PageSteps) EXPECT_EQ(10, p);
     EXPECT_EQ(1000u, w.UsageMap.size());
     for (std::uint8_t b : w.UsageMap) EXPECT_EQ(0, b);
-    for (const std::string& r : w.IntegralResults) EXPECT_EQ("0.0", r);
-    ASSERT_EQ(100u, w.DialogPositions.size());
-    EXPECT_EQ(TPoint(-1, -1), w.DialogPositions[99]);
+    for (const std::string& r : w.integrals.IntegralResults) EXPECT_EQ("0.0", r);
+    ASSERT_EQ(100u, w.toolDialogs.DialogPositions.size());
+    EXPECT_EQ(TPoint(-1, -1), w.toolDialogs.DialogPositions[99]);
     // 0 - |.|
     ASSERT_TRUE(w.StopTemplate);
     EXPECT_EQ(OpSub, w.StopTemplate->op);
@@ -90,7 +90,7 @@ TEST(PlotWindow, SetUpNamesTheHelpPagesOfItsDimension) {
         w.Destroy();
         EXPECT_TRUE(w.UsageMap.empty());
         EXPECT_FALSE(w.StopTemplate);
-        EXPECT_TRUE(w.DialogPositions.empty());
+        EXPECT_TRUE(w.toolDialogs.DialogPositions.empty());
     }
 }
 

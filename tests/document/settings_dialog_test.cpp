@@ -78,27 +78,27 @@ TEST(SettingsDialog, EachKindHasItsTemplatePagesAndColourElements) {
     } cases[] = {
         {"2D", 2, nullptr, "SETT2D", {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cuadr\xED" "cula", "cursor", "red", "tangentes", "secantes", "dibujo"}},
-        {"domain", 2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; }, "SETTDOM",
+        {"domain", 2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; }, "SETTDOM",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cursor", "fondo", "tangentes", "secantes", "dibujo"}},
         {"3D", 3, nullptr, "SETT3D", {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "fondo", "cursor", "Frenet", "tangentes", "secantes", "caja"}},
-        {"range", 2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; }, "SETTRAN",
+        {"range", 2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; }, "SETTRAN",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 0, {"eje", "cuadr\xED" "cula", "cursor", "fondo"}},
-        {"log axes", 2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; }, "SETTLOG",
+        {"log axes", 2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; }, "SETTLOG",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cuadr\xED" "cula", "cursor", "fondo"}},
-        {"guess", 2, [](TDialogPlotWin& w) { w.IsGuessWindow = true; }, "SETTGUE",
+        {"guess", 2, [](TDialogPlotWin& w) { w.windowKind.IsGuessWindow = true; }, "SETTGUE",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3,
          {"eje", "cuadr\xED" "cula", "curva", "fondo", "adivinar", "as\xED" "ntotas"}},
-        {"time", 2, [](TDialogPlotWin& w) { w.IsTimeWindow = true; }, "SETTTX",
+        {"time", 2, [](TDialogPlotWin& w) { w.windowKind.IsTimeWindow = true; }, "SETTTX",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3, {"eje", "cuadr\xED" "cula", "fondo"}},
-        {"phase", 3, [](TDialogPlotWin& w) { w.IsPhaseWindow = true; }, "SETTTX",
+        {"phase", 3, [](TDialogPlotWin& w) { w.windowKind.IsPhaseWindow = true; }, "SETTTX",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3, {"eje", "cuadr\xED" "cula", "fondo"}},
-        {"level", 2, [](TDialogPlotWin& w) { w.IsLevelWindow = true; }, "SETTLEV",
+        {"level", 2, [](TDialogPlotWin& w) { w.windowKind.IsLevelWindow = true; }, "SETTLEV",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 3,
          {"eje", "cuadr\xED" "cula", "cursor", "fondo", "gradiente", "direccion"}},
-        {"stereogram", 3, [](TDialogPlotWin& w) { w.IsStereogramWindow = true; }, "SETTRDS",
+        {"stereogram", 3, [](TDialogPlotWin& w) { w.windowKind.IsStereogramWindow = true; }, "SETTRDS",
          {"color", "miscel\xE1" "nia"}, 4, 3, {"fondo"}},
     };
     for (const auto& c : cases) {
@@ -145,10 +145,10 @@ TEST(SettingsDialog, GridListsSetTheGridOrTheBoxAsTheWindowDraws) {
         bool grid;
     } cases[] = {
         {"2D", 2, nullptr, true},
-        {"domain", 2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; }, true},
-        {"time", 2, [](TDialogPlotWin& w) { w.IsTimeWindow = true; }, true},
+        {"domain", 2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; }, true},
+        {"time", 2, [](TDialogPlotWin& w) { w.windowKind.IsTimeWindow = true; }, true},
         {"3D", 3, nullptr, false},
-        {"range", 2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; }, false},
+        {"range", 2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +243,7 @@ TEST(SettingsDialog, SpecialCharactersNeedCodesFrom32To255) {
 TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     SettingsWindow e(3);
     e.dialog->ShowSettings();
-    EXPECT_EQ(std::to_string(e.w.MarkSizePixels), e.dialog->GetItemText(kSettCodeEdit));
+    EXPECT_EQ(std::to_string(e.w.visibility.MarkSizePixels), e.dialog->GetItemText(kSettCodeEdit));
     EXPECT_EQ("100", e.dialog->GetItemText(kSettSecondCodeEdit));
     e.dialog->SetItemText(kSettCodeEdit, "1");
     Click(*e.dialog, 275);
@@ -253,7 +253,7 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     e.dialog->SetItemText(kSettCodeEdit, "50");
     Click(*e.dialog, 275);
     EXPECT_EQ(1, e.w.Display.arrowLength);
-    EXPECT_EQ(50, e.w.MarkSizePixels);
+    EXPECT_EQ(50, e.w.visibility.MarkSizePixels);
     EXPECT_EQ(25, e.w.ArrowHeadSize);
 
     e.dialog->SetItemText(kSettSecondCodeEdit, "0");
@@ -306,7 +306,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         EXPECT_TRUE(e.w.IsModified());
     }
     // Infinite slopes are only looked for in 2D and domain windows.
-    SettingsWindow log(2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; });
+    SettingsWindow log(2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; });
     log.dialog->ShowSettings();
     log.w.Display.infiniteSlopes = 0;
     Click(*log.dialog, 279);
@@ -383,7 +383,7 @@ TEST(SettingsDialog, TitleNamesTheDocumentAndCloseOnlyHides) {
     EXPECT_TRUE(e.dialog->IsClosedFlag());
     e.dialog->ShowSettings();
     EXPECT_FALSE(e.dialog->IsClosedFlag());
-    SettingsWindow range(2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; });
+    SettingsWindow range(2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; });
     range.dialog->ShowSettings();
     EXPECT_EQ("arreglos [rango(ejemplo)]", range.dialog->GetCaption());
 }

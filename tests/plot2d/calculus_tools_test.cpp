@@ -322,7 +322,7 @@ TEST_F(CalculusTools, IntersectionsOfTwoGraphsWithTheirAngles) {
 }
 
 TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {
-    w.IsLogAxesWindow = true;
+    w.windowKind.IsLogAxesWindow = true;
     Explicit("x");
     Explicit("x*x", 0, 10);
     TInterCCDlg& d = Inter();

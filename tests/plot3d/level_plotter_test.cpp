@@ -324,12 +324,12 @@ TEST_F(LevelPlotter, TheCursorIsDrawnOverThe3DView) {
     // Seen from the side the circle lies behind the bowl's front wall: only the plus shows.
     const int hidden = cursorPixels();
     EXPECT_GT(hidden, before + 20);
-    w().HiddenParts = 0;
+    w().visibility.HiddenParts = 0;
     EXPECT_GT(cursorPixels(), hidden + 30);  // the small circle round the bottom
     EXPECT_EQ(lo.z, w().Item(n).BoxMin.z);  // the box is as it was
     p.ProcessCommand(kModeText);
     EXPECT_EQ(before, cursorPixels());
-    w().HiddenParts = 1;
+    w().visibility.HiddenParts = 1;
 }
 
 // The intersection of a plane and a parametric surface in its own plane: axes t and u over the

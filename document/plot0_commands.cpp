@@ -222,7 +222,7 @@ void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
     ShadeRasterMode = mode;
     UpdateMenuChecks(false);
     SetModified();
-    if (SolidShading && !Shades.empty()) {
+    if (SolidShading && !doc.shades.empty()) {
         InvalidateLayer(kScene);
         if (IsCreated()) Invalidate(false);
     }

@@ -340,7 +340,7 @@ void TPlot1Win::CmToggleAllPoints() {
     InventoryChanged(true);
 }
 
-void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!Sketch.empty()); }
+void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!doc.sketch.empty()); }
 
 void TPlot1Win::CeTables(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 

@@ -176,7 +176,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
 }  // namespace
 
 PlotFileSettings CaptureDocumentSettings(TPlotWin& w, TPlotFileSlots& slots) {
-    PlotFileSettings s = w.FileSettings;
+    PlotFileSettings s = w.doc.settings;
     BindSettings(w, s, ToFile{});
     const AxisSettings& a = w.axis;
     s.words[kWordRiemannFlags] = std::int16_t(w.GetDisplayFlagMask());
@@ -196,7 +196,7 @@ PlotFileSettings CaptureDocumentSettings(TPlotWin& w, TPlotFileSlots& slots) {
 
 namespace {
 
-// The window takes the settings it holds itself; all of them stay in FileSettings.
+// The window takes the settings it holds itself; all of them stay in the document's settings.
 void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
     BindSettings(w, s, ToWindow{});
     AxisSettings& a = w.axis;
@@ -211,7 +211,6 @@ void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
     w.drawInBlack = s.flags[kFlagColourDrawing] == 0;
     w.view.corners = ViewBox2D(s.reals[kRealXMin], s.reals[kRealXMax], s.reals[kRealYMin], s.reals[kRealYMax]);
     if (w.view.logAxes != 0) w.logViewLimits = w.view.corners;
-    w.FileSettings = s;
 }
 
 }  // namespace
@@ -225,8 +224,8 @@ PlotReadContext PlotReadContextOf(TPlotWin& w) {
     c.dimension = w.Dimension;
     c.keepsFirstTwoRanges = w.KeepsFirstTwoRanges;
     c.header = w.CurrentSettingsBlock(w.OwnFileKind());
-    c.settings = w.FileSettings;
-    c.mapGrid = w.MapGrid;
+    c.settings = w.doc.settings;
+    c.mapGrid = w.doc.mapGrid;
     return c;
 }
 
@@ -271,10 +270,10 @@ bool CapturePlotDocument(TPlotWin& w, TPlotFileSlots& slots, PlotDocument& doc) 
         doc.pictures.back().metafile = p.metafile.Bytes();
     }
     doc.equationLabels = w.equationLabels;
-    doc.mapGrid = w.MapGrid;
-    doc.shades = w.Shades;
-    doc.regions = w.Regions;
-    doc.sketch = w.Sketch;
+    doc.mapGrid = w.doc.mapGrid;
+    doc.shades = w.doc.shades;
+    doc.regions = w.doc.regions;
+    doc.sketch = w.doc.sketch;
     doc.hasNotebook = w.Notebook() != nullptr;
     doc.notebook = NotebookText(w);
     doc.backgroundName.clear();
@@ -361,7 +360,6 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         inv.ItemGroup[std::size_t(n)] = doc.group[std::size_t(n)];
     }
     inv.LastIndex = std::int16_t(count - 1);
-    w.ActiveMapItem = doc.activeMapItem;
     for (int k = 0; k < 3; ++k) w.render.axisNames[k] = doc.axisNames[std::size_t(k)];
     w.protection = doc.protection;
     w.engine.Params.lower = doc.paramLower;
@@ -376,10 +374,6 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         inv.ItemColours[std::size_t(n)] = w.palette.PaletteColour(w.Item(n).Pen.Colour);
     InstallLabels(w, doc);
     w.pictures = std::move(parsed.pictures);
-    w.MapGrid = doc.mapGrid;
-    w.Shades = std::move(doc.shades);
-    w.Regions = std::move(doc.regions);
-    w.Sketch = std::move(doc.sketch);
     SetNotebookText(w, doc.notebook);
     w.DropBackgroundBitmap();
     w.backgroundFileName.clear();
@@ -387,7 +381,11 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         w.backgroundFileName = doc.backgroundName;
         w.LoadBackgroundBitmap();
     }
-    slots.TakeDocumentSettings(doc.settings, doc);
+    // What is left of the document (its settings, mapping grid, shadings, regions and sketch)
+    // becomes the window's.
+    w.doc = WindowPartsOf(std::move(doc));
+    const PlotDocument& kept = w.doc;
+    slots.TakeDocumentSettings(kept.settings, kept);
 
     // Everything that is computed rather than stored.
     for (int n = 0; n < count; ++n)
@@ -402,10 +400,10 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
     w.UpdateMenuChecks(true);
 
     const bool printing = w.multiPrint;
-    slots.ReopenDialogs(doc.settings, printing);
+    slots.ReopenDialogs(kept.settings, printing);
     w.RebuildUsageMap();
     w.SetModified(false);
-    const bool notebookShown = doc.settings.flags[kFlagNotebookHidden] == 0;
+    const bool notebookShown = kept.settings.flags[kFlagNotebookHidden] == 0;
     if (!printing && notebookShown && (w.protection.Flags() & kNotebookProtected) == 0 && w.Notebook() &&
         CompanionServices().showCompanion)
         CompanionServices().showCompanion(*w.Notebook());

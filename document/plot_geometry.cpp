@@ -8,8 +8,8 @@ namespace {
 
 // The active mapping item of a window that transforms its points, or null.
 PlotItem* ActiveMap(TPlotWin& w) {
-    if (!w.pointTransform.UsesPointTransform || w.ActiveMapItem < 0 || w.ActiveMapItem > w.LastIndex()) return nullptr;
-    return &w.Item(w.ActiveMapItem);
+    if (!w.pointTransform.UsesPointTransform || w.doc.activeMapItem < 0 || w.doc.activeMapItem > w.LastIndex()) return nullptr;
+    return &w.Item(w.doc.activeMapItem);
 }
 
 }  // namespace

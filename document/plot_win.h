@@ -38,6 +38,7 @@
 #include "document/core/tool_dialog_state.h"
 #include "document/core/transforms.h"
 #include "document/core/visibility.h"
+#include "document/core/window_document.h"
 #include "document/core/window_kind.h"
 #include "document/core/window_state.h"
 #include "document/core/plot_file.h"
@@ -313,13 +314,18 @@ public:
     virtual void RecentreAtPixel(TPoint p, Real factor);
 
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
-    void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
+    void InitMapGridDefaults() { doc.mapGrid = MapGridSettings(); }
 
 
     // ==== plot files (document/plot_file_win.cpp) ==========================================
-    // The window settings of the last document read that no layer of this window holds, written
-    // back unchanged with the next save.
-    PlotFileSettings FileSettings = DefaultPlotFileSettings(false);
+    // The document's own parts: the window settings of the last document read (those no layer of
+    // this window holds are written back unchanged with the next save), the mapping grid and the
+    // active mapping item, the shadings, the regions and the sketch. Reading a file parses it into
+    // a fresh document that is swapped in whole. The items, labels, parameters, user functions,
+    // pictures and notebook have their homes in the inventory, the canvas, the formula engine and
+    // the companions: they are moved there before the swap, and a save gathers them again
+    // (CapturePlotDocument), so the document's own lists of them stay empty here.
+    PlotDocument doc = WindowDocument(false);
     // Attaches a result to item n (see AddDataRecord in document/core/plot_file_items.h): true
     // when refused as a duplicate; otherwise DataRecordsChanged runs.
     bool AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name);
@@ -342,7 +348,6 @@ public:
     std::int16_t ColourCounter = 0;
     std::int16_t FixedItemColour = -1;
     std::int16_t DefaultPenWidth = 1;
-    std::int16_t ActiveMapItem = -1;
     NewItemDefaults NewItemSettings = kNewItemDefaults;
     std::array<std::uint8_t, 7> RiemannFlags{};
     std::int16_t RiemannMethod = 0;
@@ -371,13 +376,9 @@ public:
     std::array<std::int32_t, kSliderCount> PageSteps{};
     Real AnimationSpeed = 1;
     std::vector<std::uint8_t> UsageMap;
-    SketchList Sketch;
     std::int16_t SketchWidth = 1;
     TFont LabelFont;
     ExprTree StopTemplate;
-    ShadeList Shades;
-    RegionList Regions;
-    MapGridSettings MapGrid;
 
     // ==== painting, scene defaults, transforms, projection, curve primitives and visibility ====
     // (document/plot_paint.cpp, plot_geometry.cpp, plot_curves.cpp). The 3D view box, observer and

@@ -31,7 +31,7 @@ void TPlotWin::RebuildUsageMap() {
             if (label.evaluatedText >= kEvaluatedTextIndexBase)
                 if (const EvaluatedText* record = evaluatedTexts.Find(label.evaluatedText))
                     MarkEvaluatedTextUsage(engine, *record, UsageMap);
-    MarkShadeLetters(Shades, UsageMap);
+    MarkShadeLetters(doc.shades, UsageMap);
 }
 
 bool TPlotWin::IsLetterInUse(int letter) const { return IsLetterUsed(UsageMap, letter); }

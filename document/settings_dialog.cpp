@@ -295,7 +295,7 @@ void TSettDlg::CheckClicked(int id) {
                 }
             } else {
                 on = Toggle(owner_.SolidShading);
-                if (!owner_.Shades.empty()) Repaint();
+                if (!owner_.doc.shades.empty()) Repaint();
             }
             break;
         case 276:

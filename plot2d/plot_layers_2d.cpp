@@ -98,8 +98,8 @@ void TPlotCWin::ClearDocument() {
     FreePictures();
     ClearLabels();
     ClearEquationLabels();
-    Shades.clear();
-    Regions.clear();
+    doc.shades.clear();
+    doc.regions.clear();
     FreeUserFunctions();
     Items().LastIndex = -1;
     NewestOdeItems = {-1, -1, -1, -1};
@@ -109,11 +109,11 @@ void TPlotCWin::ClearDocument() {
     SetModified(false);
     SetNamed(false);
     PolynomialCounter = 0;
-    ActiveMapItem = -1;
+    doc.activeMapItem = -1;
     ColourCounter = 0;
     ResetProtection();
     engine.SetParam('E' - '@', std::numbers::e_v<Real>);
-    Sketch.clear();
+    doc.sketch.clear();
     drawInBlack = false;
     ViewMoved = false;
 }

@@ -76,7 +76,7 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
 void TMap2Win::SetupWindow() { TPlotEWin::SetupWindow(); }
 
 void TMap2Win::Destroy() {
-    Sketch.clear();
+    doc.sketch.clear();
     TPlotEWin::Destroy();
 }
 
@@ -195,7 +195,7 @@ SketchRecord TMap2Win::SketchImage(const SketchRecord& record) {
 
 void TMap2Win::AddSketchImage(const SketchRecord& record) {
     TakeDomainTables();
-    Sketch.push_back(SketchImage(record));
+    doc.sketch.push_back(SketchImage(record));
     RefreshView(this, false);
 }
 
@@ -263,7 +263,7 @@ void TRan2Win::UnlinkDomain() {
         Items().LastIndex = -1;
     }
     DomainWindow = nullptr;
-    ActiveMapItem = -1;
+    doc.activeMapItem = -1;
 }
 
 void TRan2Win::Destroy() {
@@ -280,7 +280,7 @@ void TRan2Win::TakeDomainTables() {
     engine.Params.upper = d.Params.upper;
     engine.ExtraComplex = d.ExtraComplex;
     engine.ExtraReals = d.ExtraReals;
-    ActiveMapItem = DomainWindow->ActiveMapItem;
+    doc.activeMapItem = DomainWindow->doc.activeMapItem;
 }
 
 void TRan2Win::SetupWindow() {
@@ -300,7 +300,7 @@ void TRan2Win::SetupWindow() {
     FirstDrawing = true;
     InventoryRefreshPending = false;
     Animating = true;
-    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->ActiveMapItem >= 0) FitRangeToGrid();
+    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
 }
 
 void TRan2Win::EvSize(TSize clientSize) {
@@ -338,7 +338,7 @@ int TRan2Win::DrawScene(TDC& dc) {
     Animating = true;
     // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
     std::optional<MapProgramScope> programs;
-    if (ActiveMapItem >= 0 && ActiveMapItem <= LastIndex()) programs.emplace(engine, Item(ActiveMapItem));
+    if (doc.activeMapItem >= 0 && doc.activeMapItem <= LastIndex()) programs.emplace(engine, Item(doc.activeMapItem));
     return TMap2Win::DrawScene(dc);
 }
 

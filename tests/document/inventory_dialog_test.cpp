@@ -503,7 +503,7 @@ public:
     TMappingWiredWin() { windowKind.IsDomainWindow = true; }
     void SelectMapItems(int count, const std::vector<int>& items) override {
         selections.push_back({count, items});
-        if (count == 0 && !items.empty()) ActiveMapItem = std::int16_t(items[0]);
+        if (count == 0 && !items.empty()) doc.activeMapItem = std::int16_t(items[0]);
     }
     std::vector<std::pair<int, std::vector<int>>> selections;
 };
@@ -530,7 +530,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         w.Item(1).Derivation = kAbsoluteValueDerivation;
         w.Item(1).Parent = 0;
         w.Add(201, "x");
-        w.ActiveMapItem = std::int16_t(c.active);
+        w.doc.activeMapItem = std::int16_t(c.active);
         ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
         auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
         ASSERT_NE(nullptr, d);
@@ -538,7 +538,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         d->SetSel(kInventoryList, c.deleted, true);
         d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
         d->PressButton(kInventoryDelete);
-        EXPECT_EQ(c.activeAfter, w.ActiveMapItem);
+        EXPECT_EQ(c.activeAfter, w.doc.activeMapItem);
         EXPECT_EQ(c.cleared ? 1u : 0u, w.selections.size());
         if (c.cleared && !w.selections.empty()) {
             EXPECT_EQ(-1, w.selections[0].first);

@@ -399,9 +399,9 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_TRUE(w.Item(0).Trees[1]) << "compiled after loading";
     EXPECT_TRUE(w.IsLetterInUse(1));
     // What the window does not hold itself it keeps for the next save.
-    EXPECT_EQ(7, w.FileSettings.flags[14]);
-    EXPECT_EQ(3.25L, w.FileSettings.reals[23]);
-    EXPECT_EQ(892, w.FileSettings.words[kWordShadeRaster]);
+    EXPECT_EQ(7, w.doc.settings.flags[14]);
+    EXPECT_EQ(3.25L, w.doc.settings.reals[23]);
+    EXPECT_EQ(892, w.doc.settings.words[kWordShadeRaster]);
 }
 
 TEST(PlotFileWindows, EquationLabelsOfOlderFilesTakeTheEquationFontAndTheirItemsColour) {

@@ -51,18 +51,18 @@ TEST(PlotTransform, OnlyARangeWindowWithAChosenMapMapsItsPoints) {
     TScenePlotWin w;
     const int map = AddPlaneMap(w);
     Vec2 p(1, 2);
-    w.ActiveMapItem = std::int16_t(map);  // an ordinary window: no transform even with a map
+    w.doc.activeMapItem = std::int16_t(map);  // an ordinary window: no transform even with a map
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(1, p.x);
     w.pointTransform.UsesPointTransform = true;  // a range window before a map is chosen
-    w.ActiveMapItem = -1;
+    w.doc.activeMapItem = -1;
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(1, p.x);
-    w.ActiveMapItem = std::int16_t(map);
+    w.doc.activeMapItem = std::int16_t(map);
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(3, p.x);
     EXPECT_EQ(-1, p.y);
-    w.ActiveMapItem = 30;  // beyond the inventory: no map
+    w.doc.activeMapItem = 30;  // beyond the inventory: no map
     Vec2 q(1, 2);
     EXPECT_TRUE(w.TransformPoint(q));
     EXPECT_EQ(1, q.x);
@@ -76,7 +76,7 @@ TEST(PlotTransform, ComplexRangeWindowSquares) {
     ASSERT_EQ(0, w.Compile("z^2"));
     w.Item(n).Trees[0].reset(w.TakeCompileResult());
     w.pointTransform.UsesPointTransform = true;
-    w.ActiveMapItem = std::int16_t(n);
+    w.doc.activeMapItem = std::int16_t(n);
     Vec2 p(1, 1);
     ASSERT_TRUE(w.TransformPoint(p));
     EXPECT_LD_NEAR(p.x, 0, 1e-18L);

@@ -661,10 +661,10 @@ TEST_F(Layers, EnablersOfTheSketchAndTheTables) {
     w.RecordSketchStroke(TPoint(10, 10));
     w.EvMouseMove(MK_LBUTTON, TPoint(40, 40));
     w.EvLButtonUp(0, TPoint(40, 40));
-    ASSERT_FALSE(w.Sketch.empty());
+    ASSERT_FALSE(w.doc.sketch.empty());
     EXPECT_TRUE(enabled(52));
     w.ProcessCommand(52);
-    EXPECT_TRUE(w.Sketch.empty());
+    EXPECT_TRUE(w.doc.sketch.empty());
     ASSERT_GE(AddExplicit("x"), 0);
     EXPECT_TRUE(enabled(757));
     w.ProcessCommand(831);

@@ -72,7 +72,7 @@ TEST(PlotWindowUsageMap, RebuildMarksShownLabelLinesAndShadingLetters) {
     w.evaluatedLabels.push_back(label);
     ShadeRecord shade;
     shade.Packed = std::int16_t(9 * 4 + 225 * 5);  // D to E
-    w.Shades.push_back(shade);
+    w.doc.shades.push_back(shade);
     w.RebuildUsageMap();
     std::string letters;
     for (int l = 0; l <= 26; ++l)

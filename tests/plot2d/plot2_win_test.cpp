@@ -538,7 +538,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     w.SetView(2, 2, 1, 3, true);  // corners: unequal scales
     w.ColourCounter = 4;
     w.drawInBlack = true;
-    w.Shades.emplace_back();
+    w.doc.shades.emplace_back();
     w.ZerosDlg = new TDlg(&w, "ONEINPUT");
     w.ZerosDlg->CreateModeless();
     w.SetModified(true);
@@ -556,7 +556,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
     EXPECT_EQ(0, w.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
-    EXPECT_TRUE(w.Shades.empty());
+    EXPECT_TRUE(w.doc.shades.empty());
     EXPECT_EQ(nullptr, w.ZerosDlg) << "every tool dialog is closed";
     EXPECT_FALSE(w.IsModified());
 }

@@ -68,7 +68,7 @@ int Run(int seconds) {
     const int bowl = w.AddExplicit("x^2/4-2", 9, false);
     const int wave = w.AddExplicit("2+cos(x)", 2, false);
     const int cup = w.AddExplicit("x^2/3-1", 12, false);
-    w.Shades = {Record(sine, bowl, 0, 4)};
+    w.doc.shades = {Record(sine, bowl, 0, 4)};
     w.solid = Record(wave, cup, 0, 11);
     w.solid.IntervalOnly = 1;
     w.solid.Left = -1.5L;

@@ -404,6 +404,60 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_EQ(892, w.doc.settings.words[kWordShadeRaster]);
 }
 
+// Reading a file swaps its document in whole: what the previous document had and the file has
+// not is gone, and the window's document keeps no second copy of what went to the inventory, the
+// canvas, the engine or the pictures.
+TEST(PlotFileWindows, ReadingAFileSwapsInItsDocumentWithoutCopiesOfWhatLivesElsewhere) {
+    Windows t;
+    const std::string rich = t.dir.file("rico.kx2");
+    const std::string bare = t.dir.file("simple.kx2");
+    PlotDocument plain = Rich();
+    plain.shades.clear();
+    plain.regions.clear();
+    plain.sketch.clear();
+    plain.mapGrid = MapGridSettings();
+    ByteWriter plainBytes;
+    ASSERT_TRUE(WritePlotDocument(plainBytes, plain));
+    WriteBytes(bare, plainBytes.data());
+    TFilePlotWin w;
+    Fill(w, Rich());
+    w.SetDocumentName(rich);
+    w.SetNamed(true);
+    ASSERT_TRUE(w.SaveDocument());
+
+    auto expectOnlyWindowParts = [&w] {
+        EXPECT_TRUE(w.doc.items.empty());
+        EXPECT_TRUE(w.doc.names.empty());
+        EXPECT_TRUE(w.doc.group.empty());
+        EXPECT_TRUE(w.doc.userFunctions.empty());
+        EXPECT_TRUE(w.doc.textLabels.empty());
+        EXPECT_TRUE(w.doc.evaluatedLabels.empty());
+        EXPECT_TRUE(w.doc.evaluatedTexts.empty());
+        EXPECT_TRUE(w.doc.equationLabels.empty());
+        EXPECT_TRUE(w.doc.pictures.empty());
+        EXPECT_TRUE(w.doc.notebook.empty());
+        EXPECT_EQ(kProgramVersion, w.doc.Version());
+    };
+    ASSERT_EQ(0, w.LoadNamed(bare));
+    expectOnlyWindowParts();
+    EXPECT_EQ(plain.Count() - 1, w.LastIndex());
+    EXPECT_EQ(MapGridSettings().LineCounts, w.doc.mapGrid.LineCounts);
+    EXPECT_TRUE(w.doc.shades.empty());
+    EXPECT_TRUE(w.doc.regions.empty());
+    EXPECT_TRUE(w.doc.sketch.empty());
+
+    ASSERT_EQ(0, w.LoadNamed(rich));
+    expectOnlyWindowParts();
+    const PlotDocument again = Rich();
+    EXPECT_EQ(again.Count() - 1, w.LastIndex());
+    EXPECT_EQ(again.shades.size(), w.doc.shades.size());
+    EXPECT_EQ(again.regions.size(), w.doc.regions.size());
+    EXPECT_EQ(again.sketch.size(), w.doc.sketch.size());
+    EXPECT_EQ(again.mapGrid.LineCounts, w.doc.mapGrid.LineCounts);
+    EXPECT_EQ(again.textLabels.size(), w.textLabels.size());
+    EXPECT_EQ(again.userFunctions.size(), w.engine.UserFunctions.size());
+}
+
 TEST(PlotFileWindows, EquationLabelsOfOlderFilesTakeTheEquationFontAndTheirItemsColour) {
     Windows t;
     const std::string path = t.dir.file("viejo.kx2");

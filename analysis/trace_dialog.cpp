@@ -102,7 +102,7 @@ Real TTraceDlg::Upper() const {
     return n < 0 ? 1 : window_.Item(n).RangeTo.re;
 }
 
-int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.SliderUnits[kSliderEntryCurveTrace]); }
+int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.animation.SliderUnits[kSliderEntryCurveTrace]); }
 
 Real TTraceDlg::ParamFromSlider() const {
     const Real lower = Lower();
@@ -133,7 +133,7 @@ void TTraceDlg::SetupWindow() {
     state_.degree = 1;
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.animation.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, units / 2);
     SliderMoved();
     EnableButtons();
@@ -424,7 +424,7 @@ void TTraceDlg::SliderFromText() {
         f = (u - lower) / (upper - lower);
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.animation.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, RoundToInt(units * f));
 }
 

@@ -47,7 +47,7 @@ TTraceTrajDlg::TTraceTrajDlg(TPlot11Win* owner, const std::int16_t* kinds)
 }
 
 int TTraceTrajDlg::Units() const {
-    return EffectiveUnits(plot_->SliderUnits[std::size_t(kSliderEntryTrajectoryTrace)]);
+    return EffectiveUnits(plot_->animation.SliderUnits[std::size_t(kSliderEntryTrajectoryTrace)]);
 }
 
 int TTraceTrajDlg::ListedItem() const {
@@ -73,7 +73,7 @@ void TTraceTrajDlg::SetupWindow() {
     SetCheck(kTrajectoryTraceThickCheck, plot_->toolDialogs.ThickVectors ? 1 : 0);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, units / 2);
     for (int id : {kCmTraceVector, kCmTraceLine, kTraceLengthCheck, kTraceLength}) ShowItem(id, false);
     SliderMoved();
@@ -158,7 +158,7 @@ void TTraceTrajDlg::SliderFromText() {
         fraction = (t - TimeLow) / (TimeHigh - TimeLow);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, RoundToInt(units * fraction));
 }
 

@@ -77,7 +77,7 @@ struct Bench {
         w.integrals.IntegralLower = kA;
         w.integrals.IntegralUpper = kB;
         w.integrals.IntegralSubdivisions[0] = kSteps;
-        w.RiemannMethod = 2;
+        w.integrals.RiemannMethod = 2;
     }
 };
 std::unique_ptr<Bench> theBench;

@@ -226,9 +226,9 @@ bool TEditExmpDlg::CanClose() {
     // window stays open; closing it after a change clears the fixed colour.
     if (colourSlot_ == kElementPen) {
         if (w.ColourWindowOpen())
-            w.FixedItemColour = copy_.Pen.Colour;
+            w.newItems.FixedItemColour = copy_.Pen.Colour;
         else if (copy_.Pen.Colour != Original().Pen.Colour)
-            w.FixedItemColour = -1;
+            w.newItems.FixedItemColour = -1;
     }
     // 8. The change flags.
     std::int32_t flags = 0;

@@ -728,7 +728,7 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
         if (const int code = w.EvalShortInRange(text, 1, 30, c.Pen.Width)) return code;
         if (c.Type == kItemParametric) c.Option8 = dots ? 1 : 0;
         else if (std::uint8_t* option = CurveOption(c)) *option = dots ? 1 : 0;
-        if (makeDefault) w.DefaultPenWidth = c.Pen.Width;
+        if (makeDefault) w.newItems.DefaultPenWidth = c.Pen.Width;
         if (c.Pen.Width != o.Pen.Width || c.Option8 != o.Option8 || c.Opt58 != o.Opt58) s.change = s.display = true;
     }
     switch (t) {
@@ -1116,7 +1116,7 @@ void TEditExmpDlg::StoreItemCopy() {
         default: break;
     }
     // What the window remembers for the next item of the kind.
-    NewItemDefaults& remembered = w.NewItemSettings;
+    NewItemDefaults& remembered = w.newItems.NewItemSettings;
     switch (t) {
         case kItemParametric: remembered[kNewParametricArrow] = c.Count30; break;
         case kItemSpaceCurve: remembered[kNewSpaceCurveArrow] = c.Count30; break;

@@ -115,7 +115,7 @@ void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
     menu.CheckItem(kCmCubicView, CubicView != 0);
     menu.CheckItem(kCmEvaluateParameters, EvaluateParameters);
     int together = 0;
-    for (int letter = 1; letter < kAnimatedLetterCount; ++letter) together += SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
+    for (int letter = 1; letter < kAnimatedLetterCount; ++letter) together += animation.SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
     menu.CheckItem(kCmSimultaneous, together > 1);
     TPlotWin::UpdateMenuChecks(redrawMenuBar);
 }
@@ -125,11 +125,11 @@ void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
 void TPlot0Win::CmSimultaneousLetters() {
     std::string text;
     for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
-        if (SimultaneousLetters[std::size_t(letter)]) text += char('@' + letter);
+        if (animation.SimultaneousLetters[std::size_t(letter)]) text += char('@' + letter);
     if (InputText(this, kLettersCaption, kLettersPrompt, text, kLettersInput) != IDOK) return;
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
-        SimultaneousLetters[std::size_t(letter)] = text.find(char('@' + letter)) != std::string::npos;
+        animation.SimultaneousLetters[std::size_t(letter)] = text.find(char('@' + letter)) != std::string::npos;
     UpdateMenuChecks(false);
 }
 

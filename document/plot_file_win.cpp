@@ -119,7 +119,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordSketchWidth], w.SketchWidth);
     copy(words[kWordStopOnReversal], w.StopOnReversal);
     for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
-        copy(words[std::size_t(kWordNewFieldLength) + k], w.NewItemSettings[kNewItemWords[k]]);
+        copy(words[std::size_t(kWordNewFieldLength) + k], w.newItems.NewItemSettings[kNewItemWords[k]]);
     copy(words[kWordTitleWithoutExtension], w.titleWithoutExtension);
 
     copy(f[kFlagViewMode], w.view.viewMode);
@@ -136,7 +136,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealCentreX], w.view.centreX);
     copy(r[kRealCentreY], w.view.centreY);
     copy(r[kRealHalfWidth], w.view.halfWidth);
-    copy(r[kRealAnimationSpeed], w.AnimationSpeed);
+    copy(r[kRealAnimationSpeed], w.animation.AnimationSpeed);
     copy(r[kRealTickIntervalX], a.tickIntervalX);
     copy(r[kRealTickIntervalY], a.tickIntervalY);
     copy(r[kRealClosedCurveTolerance], w.ClosedCurveTolerance);
@@ -168,8 +168,8 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
         copy(r[std::size_t(slot) + 2], v->z);
     }
     for (std::size_t k = 0; k < s.sliderUnits.size(); ++k) {
-        copy(s.sliderUnits[k], w.SliderUnits[k]);
-        copy(s.pageSteps[k], w.PageSteps[k]);
+        copy(s.sliderUnits[k], w.animation.SliderUnits[k]);
+        copy(s.pageSteps[k], w.animation.PageSteps[k]);
     }
 }
 

@@ -35,8 +35,8 @@ TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow
     : TFuncWin(parent, title, complexWindow) {
     // The pause per frame of the integer-step animation.
     animationDelay = 500;
-    SliderUnits.fill(100);
-    PageSteps.fill(10);
+    animation.SliderUnits.fill(100);
+    animation.PageSteps.fill(10);
     integrals.IntegralResults.fill("0.0");
     UsageMap.assign(kUsageMapBytes, 0);
     ownInventory_ = std::make_unique<Inventory>(kInitialMaxIndex);

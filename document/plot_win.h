@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "document/core/animation.h"
+#include "document/core/animation_settings.h"
 #include "document/core/integral_state.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
 #include "document/core/item_texts.h"
+#include "document/core/new_item_state.h"
 #include "document/core/loop_control.h"
 #include "document/core/numeric_integrals.h"
 #include "document/core/projection.h"
@@ -53,7 +55,6 @@ class TLoopEnvironment;
 class TMemoryBitmap;
 
 constexpr int kUsageMapBytes = 1000;
-constexpr int kSliderCount = 40;
 // The display element whose colour new sketch strokes take.
 constexpr int kSketchColourElement = 13;
 // The font slot of the item labels.
@@ -292,12 +293,6 @@ public:
     // Every implicit curve drops its traced pieces, except a family over `letter`.
     void ResetImplicitCurves(int letter);
 
-    // The letters (0 '@', 1..23 A..W) animated together; the flag of '@' is never set.
-    LetterFlags SimultaneousLetters{};
-    // Set before a cyclic run of '@' that follows the clock; cleared at the end of every run.
-    bool RealTimeAnimation = false;
-    // Set at the first timer tick of a real-time run, kept for the window's life.
-    bool ClockCalibrated = false;
     // A parameter animation or frame series runs: drawings take no keys and skip their pauses.
     bool Animating = false;
 
@@ -342,15 +337,13 @@ public:
     VisibilitySettings visibility;
     // The integral dialogs' limits, subdivisions and last results.
     IntegralState integrals;
+    // The letters animated together, the speed and the sliders of the parameter animations.
+    AnimationSettings animation;
+    // What new items take (colours, pen width, the remembered settings of each kind).
+    NewItemState newItems;
 
     // ---- window-wide state ----
     int Dimension = 2;
-    std::int16_t ColourCounter = 0;
-    std::int16_t FixedItemColour = -1;
-    std::int16_t DefaultPenWidth = 1;
-    NewItemDefaults NewItemSettings = kNewItemDefaults;
-    std::array<std::uint8_t, 7> RiemannFlags{};
-    std::int16_t RiemannMethod = 0;
     bool SkipDerivatives = false;
     std::int16_t ProjectionMode = 3;
     bool ViewMoved = false;
@@ -372,9 +365,6 @@ public:
     std::int32_t DartCount = 10000;
     std::int32_t TrajectoryDelay = 400;
     std::int32_t PauseLength = 150;
-    std::array<std::int32_t, kSliderCount> SliderUnits{};
-    std::array<std::int32_t, kSliderCount> PageSteps{};
-    Real AnimationSpeed = 1;
     std::vector<std::uint8_t> UsageMap;
     std::int16_t SketchWidth = 1;
     TFont LabelFont;

@@ -47,9 +47,9 @@ void TPlotWin::SetParamsFromItem(int n) {
     if (n >= 0 && n <= LastIndex()) marlith::SetParamsFromItem(engine.Params, Item(n));
 }
 
-int TPlotWin::GetDisplayFlagMask() const { return PackDisplayFlags(RiemannFlags); }
+int TPlotWin::GetDisplayFlagMask() const { return PackDisplayFlags(integrals.RiemannFlags); }
 
-void TPlotWin::SetDisplayFlags(int mask) { UnpackDisplayFlags(mask, RiemannFlags, RiemannMethod); }
+void TPlotWin::SetDisplayFlags(int mask) { UnpackDisplayFlags(mask, integrals.RiemannFlags, integrals.RiemannMethod); }
 
 // ---- evaluated labels ----
 

@@ -135,7 +135,7 @@ void TSettDlg::LoadValues() {
     SetSelIndex(kSettGridScreen, Width(grid ? r.gridWidthScreen : d.boxWidthScreen) - 1);
     SetSelIndex(kSettAxisPrint, Width(r.axisWidthPrint) - 1);
     SetSelIndex(kSettGridPrint, Width(grid ? r.gridWidthPrint : d.boxWidthPrint) - 1);
-    int drawing = owner_.DefaultPenWidth;
+    int drawing = owner_.newItems.DefaultPenWidth;
     if (flags_.guess && owner_.LastIndex() >= 0) drawing = owner_.Item(0).Pen.Width;
     SetSelIndex(kSettDrawingWidth, Width(drawing) - 1);
     SetSelIndex(kSettExtraWidth, std::clamp(int(owner_.extraLineWidth), 0, kWidestLine));
@@ -375,7 +375,7 @@ void TSettDlg::ListChanged(int id) {
                 Repaint();
                 return;
             }
-            owner_.DefaultPenWidth = std::int16_t(value);
+            owner_.newItems.DefaultPenWidth = std::int16_t(value);
             break;
         default: return;
     }

@@ -75,12 +75,12 @@ void TRiemDlg::SetMode(int mode) {
 }
 
 void TRiemDlg::ShowRules() {
-    for (int k = 0; k < 7; ++k) SetCheck(kRiemFirstRuleBox + k, window_.RiemannFlags[std::size_t(k)] ? 1 : 0);
+    for (int k = 0; k < 7; ++k) SetCheck(kRiemFirstRuleBox + k, window_.integrals.RiemannFlags[std::size_t(k)] ? 1 : 0);
 }
 
 void TRiemDlg::EntrySelected() {
-    window_.RiemannFlags.fill(0);
-    window_.RiemannMethod = 0;
+    window_.integrals.RiemannFlags.fill(0);
+    window_.integrals.RiemannMethod = 0;
     ShowRules();
     linked = false;
     lowerLetter = upperLetter = 0;
@@ -89,16 +89,16 @@ void TRiemDlg::EntrySelected() {
 }
 
 void TRiemDlg::CmRule() {
-    const std::int16_t method = window_.RiemannMethod;
-    const std::uint8_t overlay = window_.RiemannFlags[6];
-    for (int k = 0; k < 7; ++k) window_.RiemannFlags[std::size_t(k)] = GetCheck(kRiemFirstRuleBox + k) ? 1 : 0;
-    window_.RiemannMethod = 0;
+    const std::int16_t method = window_.integrals.RiemannMethod;
+    const std::uint8_t overlay = window_.integrals.RiemannFlags[6];
+    for (int k = 0; k < 7; ++k) window_.integrals.RiemannFlags[std::size_t(k)] = GetCheck(kRiemFirstRuleBox + k) ? 1 : 0;
+    window_.integrals.RiemannMethod = 0;
     for (int k = 0; k < 6; ++k)
-        if (window_.RiemannFlags[std::size_t(k)]) {
-            window_.RiemannMethod = std::int16_t(k + 1);
+        if (window_.integrals.RiemannFlags[std::size_t(k)]) {
+            window_.integrals.RiemannMethod = std::int16_t(k + 1);
             break;
         }
-    if (method != window_.RiemannMethod || overlay != window_.RiemannFlags[6]) Repaint(window_);
+    if (method != window_.integrals.RiemannMethod || overlay != window_.integrals.RiemannFlags[6]) Repaint(window_);
     ShowValue();
 }
 
@@ -113,7 +113,7 @@ void TRiemDlg::ShowValue() {
     if (noResults_) return;
     for (int k = 0; k < 6; ++k)
         SetItemText(kRiemFirstResult + k,
-                    window_.RiemannFlags[std::size_t(k)] ? window_.integrals.IntegralResults[std::size_t(k)] : std::string());
+                    window_.integrals.RiemannFlags[std::size_t(k)] ? window_.integrals.IntegralResults[std::size_t(k)] : std::string());
 }
 
 void TRiemDlg::RecordData() {

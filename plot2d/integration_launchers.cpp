@@ -83,7 +83,7 @@ void TPlotCWin::RiemannParameterChanged(int letter) {
 
 int TPlotCWin::DrawRiemannStep(TDC& dc) {
     auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
-    if (!d || !RiemannFlags[6] || RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
+    if (!d || !integrals.RiemannFlags[6] || integrals.RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
     if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
     if (!d->LimitsUsable()) return 0;
     return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);

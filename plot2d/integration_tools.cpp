@@ -239,7 +239,7 @@ void TPlotAWin::DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1,
 int TPlotAWin::DrawRiemannFigureOn(DrawingSurface& s, int f, int g) {
     pieceCount_ = 0;
     filledRegion_ = false;
-    const int rule = RiemannMethod;
+    const int rule = integrals.RiemannMethod;
     if (rule < 1) return 0;
     const ExprNode* tf0 = TreeOf(Item(f), 1);
     if (!tf0) return 0;

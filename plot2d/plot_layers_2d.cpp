@@ -110,7 +110,7 @@ void TPlotCWin::ClearDocument() {
     SetNamed(false);
     PolynomialCounter = 0;
     doc.activeMapItem = -1;
-    ColourCounter = 0;
+    newItems.ColourCounter = 0;
     ResetProtection();
     engine.SetParam('E' - '@', std::numbers::e_v<Real>);
     doc.sketch.clear();
@@ -205,11 +205,11 @@ void TPlotCWin::StoreSettings2D() {
     s.axisWidthScreen = render.axisWidthScreen;
     s.showCoordinates = ShowCoordinates;
     s.piCode = render.piSymbol;
-    s.animationSpeed = AnimationSpeed;
+    s.animationSpeed = animation.AnimationSpeed;
     s.zoomFactor = view.zoomFactor;
     s.panFraction = view.panFraction;
-    s.sliderUnits = Real(SliderUnits[kSliderEntryUser]);
-    s.sliderPage = Real(PageSteps[kSliderEntryUser]);
+    s.sliderUnits = Real(animation.SliderUnits[kSliderEntryUser]);
+    s.sliderPage = Real(animation.PageSteps[kSliderEntryUser]);
     s.originLabel = axis.originLetter != 0;
     s.hideExtensions = titleWithoutExtension;
     s.stopAtReversal = StopOnReversal;
@@ -248,11 +248,11 @@ void TPlotCWin::TakeSettings2D() {
     render.axisWidthScreen = s.axisWidthScreen;
     ShowCoordinates = s.showCoordinates;
     render.piSymbol = s.piCode;
-    AnimationSpeed = s.animationSpeed;
+    animation.AnimationSpeed = s.animationSpeed;
     view.zoomFactor = s.zoomFactor;
     view.panFraction = s.panFraction;
-    SliderUnits[kSliderEntryUser] = s.firstSliderUnits;
-    PageSteps[kSliderEntryUser] = s.firstSliderPage;
+    animation.SliderUnits[kSliderEntryUser] = s.firstSliderUnits;
+    animation.PageSteps[kSliderEntryUser] = s.firstSliderPage;
     axis.originLetter = s.originLabel ? 1 : 0;
     titleWithoutExtension = s.hideExtensions;
     StopOnReversal = s.stopAtReversal;

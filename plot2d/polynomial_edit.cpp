@@ -83,7 +83,7 @@ void TPlotCWin::CmNewPolynomial() {
     it.Shown = 1;
     it.Texts[6] = FormatValue(v.xLow) + ";" + FormatValue(v.xHigh);
     ++PolynomialCounter;
-    ++ColourCounter;
+    ++newItems.ColourCounter;
     it.Count36 = PolynomialCounter;
     it.Order = 2;
     it.Points.resize(kPolynomialPointLimit);

@@ -103,14 +103,14 @@ void TPlotQWin::PackSettings() {
     s.animationDelay = animationDelay;
     s.itemColours = defaultItemColours;
     s.mouseMode = mouseMode;
-    s.fieldArrowLength = NewItemSettings[kNewFieldLength];
-    s.pointStyle = NewItemSettings[kNewPointLineType];
-    s.familyMembers = NewItemSettings[kNewFamilySteps];
-    s.curveArrow = NewItemSettings[kNewSpaceCurveArrow];
-    s.segmentArrow = NewItemSettings[kNewSpaceSegmentArrow];
-    s.fieldDivisions = NewItemSettings[kNewFieldDensity3D];
-    s.recursionArrows = NewItemSettings[kNewRecursionArrows] != 0;
-    s.recursionConnected = NewItemSettings[kNewRecursionConnected] != 0;
+    s.fieldArrowLength = newItems.NewItemSettings[kNewFieldLength];
+    s.pointStyle = newItems.NewItemSettings[kNewPointLineType];
+    s.familyMembers = newItems.NewItemSettings[kNewFamilySteps];
+    s.curveArrow = newItems.NewItemSettings[kNewSpaceCurveArrow];
+    s.segmentArrow = newItems.NewItemSettings[kNewSpaceSegmentArrow];
+    s.fieldDivisions = newItems.NewItemSettings[kNewFieldDensity3D];
+    s.recursionArrows = newItems.NewItemSettings[kNewRecursionArrows] != 0;
+    s.recursionConnected = newItems.NewItemSettings[kNewRecursionConnected] != 0;
     s.spinFrames = SpinFrames;
     s.decimals = numberFormat.decimals;
     s.fieldWidth = numberFormat.width;
@@ -121,12 +121,12 @@ void TPlotQWin::PackSettings() {
     s.playbackDelay = PauseLength;
     s.axesWereShown = axis.axes != 0;
     s.observer = Observer;
-    s.animationSpeed = AnimationSpeed;
+    s.animationSpeed = animation.AnimationSpeed;
     s.stepAngle = RotationStep;
-    s.firstSliderUnits = SliderUnits[0];
-    s.firstSliderPage = PageSteps[0];
-    s.sliderUnits = SliderUnits[0];
-    s.sliderPage = PageSteps[0];
+    s.firstSliderUnits = animation.SliderUnits[0];
+    s.firstSliderPage = animation.PageSteps[0];
+    s.sliderUnits = animation.SliderUnits[0];
+    s.sliderPage = animation.PageSteps[0];
     std::vector<std::int16_t> first;
     for (int n = 0; n <= std::min(LastIndex(), kDefaultItemColourCount - 1); ++n) first.push_back(Item(n).Pen.Colour);
     PackSettings3D(s, first, settingsArrays);
@@ -150,18 +150,18 @@ void TPlotQWin::UnpackSettings() {
     PauseLength = s.playbackDelay;
     AxesPending = s.axesWereShown ? 1 : 0;
     Observer = s.observer;
-    AnimationSpeed = s.animationSpeed;
+    animation.AnimationSpeed = s.animationSpeed;
     RotationStep = s.stepAngle;
-    SliderUnits[0] = s.firstSliderUnits;
-    PageSteps[0] = s.firstSliderPage;
-    NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
-    NewItemSettings[kNewPointLineType] = s.pointStyle;
-    NewItemSettings[kNewFamilySteps] = s.familyMembers;
-    NewItemSettings[kNewSpaceCurveArrow] = s.curveArrow;
-    NewItemSettings[kNewSpaceSegmentArrow] = s.segmentArrow;
-    NewItemSettings[kNewFieldDensity3D] = s.fieldDivisions;
-    NewItemSettings[kNewRecursionArrows] = s.recursionArrows;
-    NewItemSettings[kNewRecursionConnected] = s.recursionConnected;
+    animation.SliderUnits[0] = s.firstSliderUnits;
+    animation.PageSteps[0] = s.firstSliderPage;
+    newItems.NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
+    newItems.NewItemSettings[kNewPointLineType] = s.pointStyle;
+    newItems.NewItemSettings[kNewFamilySteps] = s.familyMembers;
+    newItems.NewItemSettings[kNewSpaceCurveArrow] = s.curveArrow;
+    newItems.NewItemSettings[kNewSpaceSegmentArrow] = s.segmentArrow;
+    newItems.NewItemSettings[kNewFieldDensity3D] = s.fieldDivisions;
+    newItems.NewItemSettings[kNewRecursionArrows] = s.recursionArrows;
+    newItems.NewItemSettings[kNewRecursionConnected] = s.recursionConnected;
 }
 
 int TPlotQWin::AddPointItem(Real x, Real y, Real z) {
@@ -604,7 +604,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
             ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t");
             if (ok) {
                 Item(LastIndex()).Texts[4] = "0.0;2pi";
-                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceCurveArrow];
+                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceCurveArrow];
             }
             break;
         case kItemImplicitSurface:
@@ -631,7 +631,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
             ok = AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
             if (ok) {
                 Item(LastIndex()).Texts[5] = "0.577";
-                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceSegmentArrow];
+                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceSegmentArrow];
             }
             break;
         case kItemOdeSystem3D:
@@ -643,11 +643,11 @@ int TPlotRWin::NewItemWithDialog(int type) {
                 it.BoxMin = Vec3(-15, -15, -10);
                 it.BoxMax = Vec3(15, 15, 50);
                 if (type == kItemOdeSystem3D) {
-                    it.FieldDensity = NewItemSettings[kNewFieldDensity3D];
-                    it.FieldLength = NewItemSettings[kNewFieldLength];
+                    it.FieldDensity = newItems.NewItemSettings[kNewFieldDensity3D];
+                    it.FieldLength = newItems.NewItemSettings[kNewFieldLength];
                 } else {
-                    it.Opt60 = NewItemSettings[kNewRecursionConnected] != 0;
-                    it.Opt59 = NewItemSettings[kNewRecursionArrows] != 0;
+                    it.Opt60 = newItems.NewItemSettings[kNewRecursionConnected] != 0;
+                    it.Opt59 = newItems.NewItemSettings[kNewRecursionArrows] != 0;
                 }
             }
             break;
@@ -658,7 +658,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
                 it.Texts[5] = "2.0";
                 it.RangeFrom.im = -1;
                 it.RangeTo.im = 1;
-                it.Count34 = DefaultItemColour(ColourCounter);
+                it.Count34 = DefaultItemColour(newItems.ColourCounter);
             }
             break;
         case kItemIntrinsic3D: {
@@ -679,7 +679,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
     if (!ok) return -1;
     const int n = LastIndex();
     const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
-        ++ColourCounter;
+        ++newItems.ColourCounter;
         SaveItemRange(n);
         CompileItem(n);
         MarkItemUsage(n);
@@ -766,7 +766,7 @@ void TPlotRWin::CmMeridian() {
         return;
     const int n = LastIndex();
     Item(n).Texts[4] = "0.0;pi";
-    ++ColourCounter;
+    ++newItems.ColourCounter;
     CompileItem(n);
     AddItemLabel();
     ItemEdited(n, true);
@@ -927,16 +927,16 @@ void TPlotRWin::SliderUnitsChanged() {
     TPlotQWin::SliderUnitsChanged();
     // The open section tool's sliders take the new units (entry 29).
     if (SectionDialog && SectionDialog->IsCreated() && !SectionDialog->IsClosedFlag()) {
-        SliderUnits[kSliderEntrySection] = SliderUnits[kSliderEntryUser];
-        PageSteps[kSliderEntrySection] = PageSteps[kSliderEntryUser];
+        animation.SliderUnits[kSliderEntrySection] = animation.SliderUnits[kSliderEntryUser];
+        animation.PageSteps[kSliderEntrySection] = animation.PageSteps[kSliderEntryUser];
         SectionDialog->SyncSliders();
     }
     TPctDlg* direction = LevelPlotter ? LevelPlotter->DirectionDialog : nullptr;
     if (!direction || !direction->IsCreated() || !direction->IsVisible()) return;
     const auto entry = std::size_t(kSliderEntryLevelDirection), user = std::size_t(kSliderEntryUser);
     for (TPlotQWin* w : {static_cast<TPlotQWin*>(this), static_cast<TPlotQWin*>(LevelPlotter)}) {
-        w->SliderUnits[entry] = SliderUnits[user];
-        w->PageSteps[entry] = PageSteps[user];
+        w->animation.SliderUnits[entry] = animation.SliderUnits[user];
+        w->animation.PageSteps[entry] = animation.PageSteps[user];
     }
     direction->SyncSlider();
 }

@@ -32,6 +32,9 @@ struct IntegralState {
     IntervalSums IntegralSums;
     Real IntegralValue = 0;
     bool IntegralValueDefined = false;
+    // The sum rules the Riemann dialogs show (bits 0..6 of the display mask) and their method.
+    std::array<std::uint8_t, 7> RiemannFlags{};
+    std::int16_t RiemannMethod = 0;
 
     SimpsonRange LineIntegralRange() const { return {IntegralSubdivisions[1], LineIntegralFrom, LineIntegralTo}; }
     SimpsonGrid FluxGrid() const {

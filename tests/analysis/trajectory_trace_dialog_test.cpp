@@ -204,8 +204,8 @@ TEST(TrajectoryTrace, TheArrowIsScaledToLengthOneUnlessTheFieldAlmostVanishes) {
 TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     Circle f;
     TIvpPlotWin& w = f.w;
-    w.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
-    w.PageSteps[kSliderEntryTrajectoryTrace] = 8;
+    w.animation.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
+    w.animation.PageSteps[kSliderEntryTrajectoryTrace] = 8;
     TTraceTrajDlg& d = w.OpenTrace();
     EXPECT_EQ(200, d.GetScrollPos(kTrajectoryTraceSlider));
     EXPECT_EQ(8, d.GetScrollPage(kTrajectoryTraceSlider));
@@ -217,8 +217,8 @@ TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     EXPECT_TRUE(w.toolDialogs.ThickVectors);
 
     // The window's units changed: the slider keeps the typed time.
-    w.SliderUnits[kSliderEntryUser] = 12;
-    w.PageSteps[kSliderEntryUser] = 4;
+    w.animation.SliderUnits[kSliderEntryUser] = 12;
+    w.animation.PageSteps[kSliderEntryUser] = 4;
     w.SliderUnitsChanged();
     EXPECT_EQ(3, d.GetScrollPos(kTrajectoryTraceSlider)) << "t = 1 of 0..4 on 12 units";
     EXPECT_EQ(4, d.GetScrollPage(kTrajectoryTraceSlider));

@@ -272,7 +272,7 @@ TEST(EntryDialog, PenWidthMarksSetTheDotsOptionAndTheWindowsDefaultWidth) {
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Option8, 1);
     EXPECT_EQ(e.Item(n).Pen.Width, 4);
-    EXPECT_EQ(e.w.DefaultPenWidth, 4);
+    EXPECT_EQ(e.w.newItems.DefaultPenWidth, 4);
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(d.LastShown("EQUA203")->texts.at(227), "4?");
     EXPECT_EQ(flags, 0);
@@ -313,7 +313,7 @@ TEST(EntryDialog, ASegmentWithItsEndPointsAsksForThem) {
     EXPECT_EQ(e.Item(n).Pen.LineType, 2);
     EXPECT_EQ(e.Item(n).Mode32, 3);
     EXPECT_EQ(e.Item(n).Count30, 4);
-    EXPECT_EQ(e.w.NewItemSettings[kNewSegmentArrow], 4);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewSegmentArrow], 4);
 }
 
 TEST(EntryDialog, AFormulaThatFillsItsFieldIsKeptWhole) {
@@ -474,7 +474,7 @@ TEST(EntryDialog, FieldLengthsWithLettersAndBrackets) {
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).FieldLength, 5);
     EXPECT_EQ(e.Item(n).Opt55, 1);
-    EXPECT_EQ(e.w.NewItemSettings[kNewFieldLength], 5);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewFieldLength], 5);
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).FieldLength, 25);
     EXPECT_EQ(e.Item(n).Mode32, 2);
@@ -538,7 +538,7 @@ TEST(EntryDialog, PointsShowTheirCoordinatesByModeAndStoreTheirLetters) {
     ASSERT_EQ(e.Edit(cartesian, flags), IDOK);
     EXPECT_EQ(e.Item(cartesian).SubKind, 517);
     EXPECT_EQ(e.Item(cartesian).FieldType, 1);
-    EXPECT_EQ(e.w.NewItemSettings[kNewPointLineType], 1);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewPointLineType], 1);
     ASSERT_EQ(e.Edit(polar, flags), IDOK);
     ASSERT_EQ(e.Edit(complexPoint, flags), IDOK);
     EXPECT_EQ(flags, 0);
@@ -724,11 +724,11 @@ TEST_F(WithCompanions, ThePenColourBecomesTheFixedColourWhileTheColourWindowStay
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(flags, kEntryDisplay);
     EXPECT_EQ(e.Item(n).Pen.Colour, 14);
-    EXPECT_EQ(e.w.FixedItemColour, 14);
+    EXPECT_EQ(e.w.newItems.FixedItemColour, 14);
     EXPECT_FALSE(e.w.ColourWindowOpen());  // hidden with the dialog
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Pen.Colour, 15);
-    EXPECT_EQ(e.w.FixedItemColour, -1);
+    EXPECT_EQ(e.w.newItems.FixedItemColour, -1);
 }
 
 TEST_F(WithCompanions, HelpOpensTheKindsPageAtItsTopic) {

@@ -389,8 +389,8 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_EQ(1.2L, w.view.zoomFactor);
     EXPECT_EQ(500, w.integrals.IntegralSubdivisions[0]);
     EXPECT_EQ(Real(1) / 12, w.SightStep);
-    EXPECT_EQ(157, w.SliderUnits[7]);
-    EXPECT_EQ(16, w.NewItemSettings[kNewFieldLength]);
+    EXPECT_EQ(157, w.animation.SliderUnits[7]);
+    EXPECT_EQ(16, w.newItems.NewItemSettings[kNewFieldLength]);
     EXPECT_EQ(16, w.reopenedMask);
     EXPECT_EQ(2, w.newestOdeItems[0]);
     EXPECT_EQ(3, w.Item(0).Pen.Colour);

@@ -96,8 +96,8 @@ TEST(PlotWindowUsageMap, SmallItemServices) {
     EXPECT_EQ(w.GetParam('A' - '@'), 2);
     EXPECT_EQ(w.engine.Params.upper['D' - '@'].re, 2);
     w.SetDisplayFlags(0b0011000);
-    EXPECT_EQ(w.RiemannMethod, 4);
-    EXPECT_EQ(w.RiemannFlags[3], 1);
+    EXPECT_EQ(w.integrals.RiemannMethod, 4);
+    EXPECT_EQ(w.integrals.RiemannFlags[3], 1);
     EXPECT_EQ(w.GetDisplayFlagMask(), 0b0011000);
 }
 

@@ -65,13 +65,13 @@ TEST(PointItems, ACancelledNewPointChangesNothing) {
     PointWindow p;
     p.w.AddExplicit("x", 3);
     const int labels = int(p.w.equationLabels.size());
-    const std::int16_t counter = p.w.ColourCounter;
+    const std::int16_t counter = p.w.newItems.ColourCounter;
     TDialogDriver d;
     d.Expect("EQUA309").Press(IDCANCEL);
     EXPECT_EQ(-1, AddPointItem(p.w, kPointCartesian, 4));
     EXPECT_EQ(0, p.w.LastIndex());
     EXPECT_EQ(labels, int(p.w.equationLabels.size()));
-    EXPECT_EQ(counter, p.w.ColourCounter);
+    EXPECT_EQ(counter, p.w.newItems.ColourCounter);
     EXPECT_EQ(0, p.w.Item(1).Type);
 }
 

@@ -87,7 +87,7 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
     EXPECT_NE("edit", d.ControlKind(kRiemColourButton));
     Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
     for (int k = 0; k < 6; ++k) Tick(d, kRiemFirstRuleBox + k, k != 2);
-    EXPECT_EQ(1, w.RiemannMethod);
+    EXPECT_EQ(1, w.integrals.RiemannMethod);
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
     const Real expected[6] = {0.21875L, 0.328125L, 0.46875L, 0.34375L, 1.0L / 3, 0};
@@ -150,12 +150,12 @@ TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     Type(d, {{kIntegralCountEdit, "4"}});
     Tick(d, kRiemFirstRuleBox + 1);
     Tick(d, kRiemOverlayBox);
-    EXPECT_EQ(2, w.RiemannMethod);
+    EXPECT_EQ(2, w.integrals.RiemannMethod);
     const int g = AddItemOf(w, kItemExplicit, "", "x");
     w.RefreshToolLists(false);
-    EXPECT_EQ(0, w.RiemannMethod);
+    EXPECT_EQ(0, w.integrals.RiemannMethod);
     for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(0, w.RiemannFlags[std::size_t(k)]);
+        EXPECT_EQ(0, w.integrals.RiemannFlags[std::size_t(k)]);
         EXPECT_EQ(0, d.GetCheck(kRiemFirstRuleBox + k));
     }
 
@@ -536,7 +536,7 @@ protected:
         w.integrals.IntegralLower = a;
         w.integrals.IntegralUpper = b;
         w.integrals.IntegralSubdivisions[0] = n;
-        w.RiemannMethod = std::int16_t(rule);
+        w.integrals.RiemannMethod = std::int16_t(rule);
     }
 };
 

@@ -268,9 +268,9 @@ TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
         w().ProcessCommand(kCmBarUnits);
     }
     EXPECT_EQ(360, d.Bar.Steps);
-    EXPECT_EQ(360, p.SliderUnits[kSliderEntryLevelDirection]);
-    EXPECT_EQ(90, w().PageSteps[kSliderEntryLevelDirection]);
-    EXPECT_EQ(360, w().SliderUnits[kSliderEntryUser]);
+    EXPECT_EQ(360, p.animation.SliderUnits[kSliderEntryLevelDirection]);
+    EXPECT_EQ(90, w().animation.PageSteps[kSliderEntryLevelDirection]);
+    EXPECT_EQ(360, w().animation.SliderUnits[kSliderEntryUser]);
 }
 
 TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {

@@ -111,7 +111,7 @@ void TPlotWin::RecentreAtPixel(TPoint p, Real factor) {
 void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
     TMenu& menu = GetMenu();
     for (int id = kModeFirst; id <= kModeLast; ++id) menu.CheckItem(id, id == mouseMode);
-    menu.CheckItem(kCmStroboscope, Stroboscope);
+    menu.CheckItem(kCmStroboscope, trajectories.Stroboscope);
     menu.CheckItem(kCmCubicView, CubicView != 0);
     menu.CheckItem(kCmEvaluateParameters, EvaluateParameters);
     int together = 0;
@@ -152,12 +152,12 @@ void TPlot0Win::CmInventorySize() {
 void TPlot0Win::CmFormulaHelp() { ShowHelp(engine.ComplexWindow ? "KXCPARS" : "KXPARS", ""); }
 
 void TPlot0Win::CmStroboscope() {
-    Stroboscope = !Stroboscope;
+    trajectories.Stroboscope = !trajectories.Stroboscope;
     UpdateMenuChecks(false);
 }
 
 void TPlot0Win::CmStroboscopeInterval() {
-    std::string text = FormatValue(StroboscopeInterval);
+    std::string text = FormatValue(trajectories.StroboscopeInterval);
     if (InputText(this, kIntervalCaption, kIntervalPrompt, text, kIntervalInput) != IDOK) return;
     Real v = 0;
     if (const int code = TextToNumber(text, v)) {
@@ -168,7 +168,7 @@ void TPlot0Win::CmStroboscopeInterval() {
         ShowError(this, kErrPositive);
         return;
     }
-    StroboscopeInterval = v;
+    trajectories.StroboscopeInterval = v;
 }
 
 bool TPlot0Win::AskPointSize() {

@@ -117,7 +117,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordSuffixChar], a.suffixChar);
     copy(words[kWordLogMode], w.view.logAxes);
     copy(words[kWordSketchWidth], w.SketchWidth);
-    copy(words[kWordStopOnReversal], w.StopOnReversal);
+    copy(words[kWordStopOnReversal], w.trajectories.StopOnReversal);
     for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
         copy(words[std::size_t(kWordNewFieldLength) + k], w.newItems.NewItemSettings[kNewItemWords[k]]);
     copy(words[kWordTitleWithoutExtension], w.titleWithoutExtension);
@@ -139,9 +139,9 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealAnimationSpeed], w.animation.AnimationSpeed);
     copy(r[kRealTickIntervalX], a.tickIntervalX);
     copy(r[kRealTickIntervalY], a.tickIntervalY);
-    copy(r[kRealClosedCurveTolerance], w.ClosedCurveTolerance);
-    copy(r[kRealZeroVectorTolerance], w.ZeroVectorTolerance);
-    copy(r[kRealPlanarityTolerance], w.PlanarityTolerance);
+    copy(r[kRealClosedCurveTolerance], w.trajectories.ClosedCurveTolerance);
+    copy(r[kRealZeroVectorTolerance], w.trajectories.ZeroVectorTolerance);
+    copy(r[kRealPlanarityTolerance], w.trajectories.PlanarityTolerance);
     copy(r[kRealRotationStep], w.RotationStep);
     copy(r[kRealZoomFactor], w.view.zoomFactor);
     copy(r[kRealIntegralA], w.integrals.IntegralLower);

@@ -38,6 +38,7 @@
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
 #include "document/core/tool_dialog_state.h"
+#include "document/core/trajectory_settings.h"
 #include "document/core/transforms.h"
 #include "document/core/visibility.h"
 #include "document/core/window_document.h"
@@ -341,25 +342,18 @@ public:
     AnimationSettings animation;
     // What new items take (colours, pen width, the remembered settings of each kind).
     NewItemState newItems;
+    // How solution curves are integrated and drawn (steps, tolerances, stops, section filter).
+    TrajectorySettings trajectories;
 
     // ---- window-wide state ----
     int Dimension = 2;
     bool SkipDerivatives = false;
     std::int16_t ProjectionMode = 3;
     bool ViewMoved = false;
-    std::int16_t SectionAxis = 0;
-    Real SectionValue = 0;
-    Real SectionTolerance = BigValue;
-    bool SectionFilterOff = false;
-    Real BaseStep = 0.1L;
-    Real ClosedCurveTolerance = 0.7L;
-    Real ZeroVectorTolerance = 0.1L;
-    Real PlanarityTolerance = 5;
     Real RotationStep = Pi / 30;
     std::int16_t SightSteps = 12;
     Real SightStep = Real(1) / 12;
     std::int16_t SpinFrames = 30;
-    Real StroboscopeInterval = TwoPi;
     Real ArrowHeadSize = 0.2L;
     Real RightClickFactor = 0.1L;
     std::int32_t DartCount = 10000;
@@ -378,10 +372,6 @@ public:
     // Cleared when the view or the drawing area changes (RecomputeView finds it), set at the end
     // of a refresh: a stale view redraws the scene.
     bool ViewValid = false;
-    // World-unit copies of the pixel tolerances of the solution curves.
-    Real ZeroVectorToleranceWorld = 0;
-    Real ClosedCurveToleranceWorld = 0;
-    Real PlanarityToleranceWorld = 0;
     bool CanSave() override;
     void ColourChosen(int element) override;
     // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep;
@@ -442,8 +432,6 @@ public:
     // and, for the live steps of a solution being computed, the screen's (`live`, or null).
     // Device pens and brushes are the caller's; the styles and colour indices are what the
     // exports write.
-    bool Stroboscope = false;   // solutions are drawn as dots at their steps
-    bool LiveDrawing = false;   // each step of a solution is also drawn on the screen
     // A dot of `size` pixels (the device's single pixel for 0); false when p lies outside the
     // drawing area.
     bool DrawDot(DrawingSurface& s, Vec2 p, std::int16_t colour, int size);
@@ -467,12 +455,6 @@ public:
     void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
 
     // ---- solution curves (drawn by analysis/solution_window.h) ----
-    // The start of the trajectory being integrated, its final point afterwards.
-    Vec3 LastTrajectoryPoint;
-    // Trajectories stop where the field turns by more than a right angle within one step.
-    bool StopOnReversal = true;
-    // Set by the level plotter's cursor tracer: at most kQuickTraceSteps steps per trajectory.
-    bool QuickTrace = false;
     // The generator of the level search's random points (empty: the program's generator); a
     // window that has its own injectable generator hands it in here.
     std::function<int()> SearchRandomNumber;

@@ -140,8 +140,8 @@ void TSettDlg::LoadValues() {
     SetSelIndex(kSettDrawingWidth, Width(drawing) - 1);
     SetSelIndex(kSettExtraWidth, std::clamp(int(owner_.extraLineWidth), 0, kWidestLine));
     SetSelIndex(kSettDecimals, std::clamp(int(owner_.numberFormat.decimals), 1, kMostDecimals) - 1);
-    SetItemText(kSettZeroVectorEdit, owner_.FormatValue(owner_.ZeroVectorTolerance));
-    SetItemText(kSettClosedCurveEdit, owner_.FormatValue(owner_.ClosedCurveTolerance));
+    SetItemText(kSettZeroVectorEdit, owner_.FormatValue(owner_.trajectories.ZeroVectorTolerance));
+    SetItemText(kSettClosedCurveEdit, owner_.FormatValue(owner_.trajectories.ClosedCurveTolerance));
     CheckOnly(kColourRadios.data(), kColourRadios.size(), kColourRadios[std::size_t(colourElement_)]);
     CheckOnly(kFontRadios.data(), kFontRadios.size(), kFontRadios[std::size_t(fontElement_)]);
     if (flags_.plain2D) {
@@ -155,7 +155,7 @@ void TSettDlg::LoadValues() {
     SetCheck(275, flags_.space3D ? d.arrowLength : owner_.SolidShading);
     SetCheck(276, flags_.space3D ? d.boxDotted : r.minusOn);
     SetCheck(277, owner_.drawInBlack);
-    SetCheck(278, owner_.StopOnReversal);
+    SetCheck(278, owner_.trajectories.StopOnReversal);
     SetCheck(279, d.infiniteSlopes);
     SetCheck(280, d.labelOption);
     if (flags_.space3D) {
@@ -326,7 +326,7 @@ void TSettDlg::CheckClicked(int id) {
             owner_.ToggleBlackDrawing();
             on = owner_.drawInBlack;
             break;
-        case 278: on = owner_.StopOnReversal = !owner_.StopOnReversal; break;
+        case 278: on = owner_.trajectories.StopOnReversal = !owner_.trajectories.StopOnReversal; break;
         case 279:
             if (flags_.plain2D || flags_.domain)
                 on = Toggle(d.infiniteSlopes);
@@ -392,11 +392,11 @@ void TSettDlg::ReadTolerance(int editId, bool zeroVector) {
     }
     const Real unit = owner_.view.unitsPerPixelX;
     if (zeroVector) {
-        owner_.ZeroVectorTolerance = v;
-        owner_.ZeroVectorToleranceWorld = v * unit;
+        owner_.trajectories.ZeroVectorTolerance = v;
+        owner_.trajectories.ZeroVectorToleranceWorld = v * unit;
     } else {
-        owner_.ClosedCurveTolerance = v;
-        owner_.ClosedCurveToleranceWorld = v * unit;
+        owner_.trajectories.ClosedCurveTolerance = v;
+        owner_.trajectories.ClosedCurveToleranceWorld = v * unit;
     }
     SetItemText(editId, owner_.FormatValue(v));
 }

@@ -243,8 +243,8 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
         for (int i = 0; i < k && r; ++i) r = r->Next;
         return r;
     };
-    const Real keptMinimumPath = w_.PlanarityToleranceWorld;
-    w_.PlanarityToleranceWorld = 0;
+    const Real keptMinimumPath = w_.trajectories.PlanarityToleranceWorld;
+    w_.trajectories.PlanarityToleranceWorld = 0;
     bool found = false;
     for (int step = 0; step < pieces * kScanSubintervals && !found; ++step) {
         const InitialPoint* piece = pieceAt(walkPiece_);
@@ -277,7 +277,7 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
             walkStep_ = (next->End - next->T0) * kScanStepFactor;
         }
     }
-    w_.PlanarityToleranceWorld = keptMinimumPath;
+    w_.trajectories.PlanarityToleranceWorld = keptMinimumPath;
     if (!found) return false;
     // The angle between the two gradients, folded into [0, pi/2].
     FormulaEngine& e = w_.engine;

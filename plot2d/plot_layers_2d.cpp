@@ -212,7 +212,7 @@ void TPlotCWin::StoreSettings2D() {
     s.sliderPage = Real(animation.PageSteps[kSliderEntryUser]);
     s.originLabel = axis.originLetter != 0;
     s.hideExtensions = titleWithoutExtension;
-    s.stopAtReversal = StopOnReversal;
+    s.stopAtReversal = trajectories.StopOnReversal;
     s.stopBeforeAsymptote = Display.infiniteSlopes != 0;
 }
 
@@ -255,7 +255,7 @@ void TPlotCWin::TakeSettings2D() {
     animation.PageSteps[kSliderEntryUser] = s.firstSliderPage;
     axis.originLetter = s.originLabel ? 1 : 0;
     titleWithoutExtension = s.hideExtensions;
-    StopOnReversal = s.stopAtReversal;
+    trajectories.StopOnReversal = s.stopAtReversal;
     Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
 }
 

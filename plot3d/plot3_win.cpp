@@ -117,7 +117,7 @@ void TPlotQWin::PackSettings() {
     s.tickLength = visibility.MarkSizePixels;
     s.trajectoryDelay = TrajectoryDelay;
     s.sightSteps = SightSteps;
-    s.stopOnReversal = StopOnReversal;
+    s.stopOnReversal = trajectories.StopOnReversal;
     s.playbackDelay = PauseLength;
     s.axesWereShown = axis.axes != 0;
     s.observer = Observer;
@@ -146,7 +146,7 @@ void TPlotQWin::UnpackSettings() {
     TrajectoryDelay = s.trajectoryDelay;
     SightSteps = s.sightSteps;
     SightStep = s.sightStep;
-    StopOnReversal = s.stopOnReversal;
+    trajectories.StopOnReversal = s.stopOnReversal;
     PauseLength = s.playbackDelay;
     AxesPending = s.axesWereShown ? 1 : 0;
     Observer = s.observer;

@@ -137,16 +137,16 @@ TEST_F(Layers, PointSizeAndLineOfSightRefuseWhatDoesNotFitTheirField) {
 
 TEST_F(Layers, StroboscopeIntervalIsAPositiveFormulaValue) {
     Input(728, "2*pi");
-    EXPECT_NEAR(6.283185307, double(w.StroboscopeInterval), 1e-9);
+    EXPECT_NEAR(6.283185307, double(w.trajectories.StroboscopeInterval), 1e-9);
     Input(728, "0");
     EXPECT_EQ("valor positivo?", LastMessage());
     Input(728, "3+");
     EXPECT_NE("valor positivo?", LastMessage());
     EXPECT_FALSE(LastMessage().empty());
-    EXPECT_NEAR(6.283185307, double(w.StroboscopeInterval), 1e-9);
+    EXPECT_NEAR(6.283185307, double(w.trajectories.StroboscopeInterval), 1e-9);
     // The toggle beside it.
     w.ProcessCommand(727);
-    EXPECT_TRUE(w.Stroboscope);
+    EXPECT_TRUE(w.trajectories.Stroboscope);
 }
 
 TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {

@@ -37,9 +37,9 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ(15, w.newItems.NewItemSettings[kNewFieldLength]);
     EXPECT_EQ(9, w.newItems.NewItemSettings[kNewFieldDensity3D]);
     EXPECT_EQ(3, w.ProjectionMode);
-    EXPECT_EQ(BigValue, w.SectionTolerance);
+    EXPECT_EQ(BigValue, w.trajectories.SectionTolerance);
     EXPECT_EQ(Pi / 30, w.RotationStep);
-    EXPECT_EQ(TwoPi, w.StroboscopeInterval);
+    EXPECT_EQ(TwoPi, w.trajectories.StroboscopeInterval);
     EXPECT_EQ(10000, w.DartCount);
     for (std::int32_t u : w.animation.SliderUnits) EXPECT_EQ(100, u);
     for (std::int32_t p : w.animation.PageSteps) EXPECT_EQ(10, p);

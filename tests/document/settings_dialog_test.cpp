@@ -202,20 +202,20 @@ TEST(SettingsDialog, ToleranceButtonsTakePixelsAndGiveWorldUnits) {
     e.w.view.unitsPerPixelX = 0.02L;
     e.dialog->SetItemText(kSettZeroVectorEdit, "0.5");
     e.dialog->PressButton(kSettZeroVector);
-    EXPECT_EQ(0.5L, e.w.ZeroVectorTolerance);
-    EXPECT_NEAR(0.01, double(e.w.ZeroVectorToleranceWorld), 1e-15);
+    EXPECT_EQ(0.5L, e.w.trajectories.ZeroVectorTolerance);
+    EXPECT_NEAR(0.01, double(e.w.trajectories.ZeroVectorToleranceWorld), 1e-15);
     EXPECT_EQ(e.w.FormatValue(0.5L), e.dialog->GetItemText(kSettZeroVectorEdit));
     // Nothing below 1e-13.
     for (const char* text : {"1e-14", "0", "-2", "x"}) {
         e.dialog->SetItemText(kSettClosedCurveEdit, text);
         e.dialog->PressButton(kSettClosedCurve);
         EXPECT_EQ("valor positivo?", e.Message()) << text;
-        EXPECT_EQ(0.7L, e.w.ClosedCurveTolerance) << text;
+        EXPECT_EQ(0.7L, e.w.trajectories.ClosedCurveTolerance) << text;
     }
     // A plain number, read as far as it goes: no formula.
     e.dialog->SetItemText(kSettClosedCurveEdit, "1.5*2");
     e.dialog->PressButton(kSettClosedCurve);
-    EXPECT_EQ(1.5L, e.w.ClosedCurveTolerance);
+    EXPECT_EQ(1.5L, e.w.trajectories.ClosedCurveTolerance);
 }
 
 TEST(SettingsDialog, SpecialCharactersNeedCodesFrom32To255) {
@@ -292,7 +292,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         {274, [](TDialogPlotWin& w) { return w.render.arrowFill != 0; }},
         {275, [](TDialogPlotWin& w) { return w.SolidShading != 0; }},
         {277, [](TDialogPlotWin& w) { return w.drawInBlack; }},
-        {278, [](TDialogPlotWin& w) { return w.StopOnReversal; }},
+        {278, [](TDialogPlotWin& w) { return w.trajectories.StopOnReversal; }},
         {279, [](TDialogPlotWin& w) { return w.Display.infiniteSlopes != 0; }},
         {280, [](TDialogPlotWin& w) { return w.Display.labelOption != 0; }},
     };

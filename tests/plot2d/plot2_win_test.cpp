@@ -521,7 +521,7 @@ TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
     record->End = 0.5L;
     InitialPoint& r = *record;
     PushInitialPoint(w.Item(n).SubCurves, std::move(record));
-    w.BaseStep = 0.25L;
+    w.trajectories.BaseStep = 0.25L;
     std::string throughWindow, direct;
     static_cast<TPlot01Win&>(w).SolveEntry(throughWindow, n, r, 8, 3);
     SolveEntry(w, direct, n, r, 8, 3);
@@ -665,7 +665,7 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const InitialPoint& unstopped = *w.Item(n).SubCurves;
     EXPECT_GT(unstopped.End, 100);
     EXPECT_LT(unstopped.End, 0.1L * 1'500'000);
-    EXPECT_LT(std::hypot(double(w.LastTrajectoryPoint.x), double(w.LastTrajectoryPoint.y)), 1e-6);
+    EXPECT_LT(std::hypot(double(w.trajectories.LastTrajectoryPoint.x), double(w.trajectories.LastTrajectoryPoint.y)), 1e-6);
     // S typed in the dialog while the run goes ends it at once.
     start();
     QKeyEvent* s = new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
@@ -824,14 +824,14 @@ TEST_F(Window2D, EveryKindTheEcuaMenuMakesIsDrawnByTheScene) {
 TEST_F(Window2D, TheInfiniteSlopesAndAbruptAnglesOptionsTravelWithTheSettingsRecord) {
     for (const bool on : {false, true}) {
         w.Display.infiniteSlopes = on ? 1 : 0;
-        w.StopOnReversal = !on;
+        w.trajectories.StopOnReversal = !on;
         w.PackSettings();
         w.Display.infiniteSlopes = on ? 0 : 1;
-        w.StopOnReversal = on;
+        w.trajectories.StopOnReversal = on;
         w.settingsRead = true;
         w.UnpackSettings();
         EXPECT_EQ(on ? 1 : 0, w.Display.infiniteSlopes);
-        EXPECT_EQ(!on, w.StopOnReversal);
+        EXPECT_EQ(!on, w.trajectories.StopOnReversal);
     }
 }
 

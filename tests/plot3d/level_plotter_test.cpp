@@ -145,10 +145,10 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);
     TLevelWin& plotter = *w().LevelPlotter;
-    EXPECT_NEAR(0.001, double(plotter.SectionTolerance), 1e-15);
-    EXPECT_EQ(2, plotter.SectionValue);
+    EXPECT_NEAR(0.001, double(plotter.trajectories.SectionTolerance), 1e-15);
+    EXPECT_EQ(2, plotter.trajectories.SectionValue);
     dialog().PressButton(kCmLevelViewAll);
-    EXPECT_GT(plotter.SectionTolerance, 1e10L);  // every stored level
+    EXPECT_GT(plotter.trajectories.SectionTolerance, 1e10L);  // every stored level
     // Deleting all and discarding gives the records back; the level plotter is hidden.
     {
         TDialogDriver d;

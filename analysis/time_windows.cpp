@@ -63,8 +63,8 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
     axis.axes = 1;
     // A time window integrates with its parent's step from the start (a phase window computes
     // its own from its view at set-up).
-    TakeTolerances({parent.trajectories.ZeroVectorToleranceWorld, parent.trajectories.ClosedCurveToleranceWorld, parent.trajectories.PlanarityToleranceWorld,
-                    parent.trajectories.BaseStep});
+    TakeTolerances({parent.trajectories.ZeroVectorToleranceWorld, parent.trajectories.ClosedCurveToleranceWorld,
+                    parent.trajectories.PlanarityToleranceWorld, parent.trajectories.BaseStep});
     PlaceWindow(place.left, place.top, place.width, place.height, false);
     // The parent deletes the window when it goes itself.
     SetAutoDelete(false);

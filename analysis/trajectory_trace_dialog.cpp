@@ -73,7 +73,8 @@ void TTraceTrajDlg::SetupWindow() {
     SetCheck(kTrajectoryTraceThickCheck, plot_->toolDialogs.ThickVectors ? 1 : 0);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider,
+                  EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, units / 2);
     for (int id : {kCmTraceVector, kCmTraceLine, kTraceLengthCheck, kTraceLength}) ShowItem(id, false);
     SliderMoved();
@@ -158,7 +159,8 @@ void TTraceTrajDlg::SliderFromText() {
         fraction = (t - TimeLow) / (TimeHigh - TimeLow);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider,
+                  EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, RoundToInt(units * fraction));
 }
 

@@ -96,7 +96,8 @@ void TPreRiemDlg::ShowValue() { SetItemText(kIntegralResultText, Owner()->integr
 void TPreRiemDlg::RecordData() {
     TPlotWin& w = *Owner();
     if (ItemIndex() < 0 || !w.integrals.IntegralValueDefined) return;
-    const Real values[4] = {w.integrals.IntegralLower, w.integrals.IntegralUpper, w.integrals.IntegralValue, Real(w.integrals.IntegralSubdivisions[0])};
+    const Real values[4] = {w.integrals.IntegralLower, w.integrals.IntegralUpper, w.integrals.IntegralValue,
+                            Real(w.integrals.IntegralSubdivisions[0])};
     w.AddItemDataRecord(ItemIndex(), recordKind, values, 4, recordName);
 }
 

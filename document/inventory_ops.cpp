@@ -237,8 +237,8 @@ int ShowMade(TPlot0Win& w, int first, const ItemHooks& hooks) {
 // colour counter advances.
 int InNextColour(TPlot0Win& w, int first) {
     if (first < 0) return -1;
-    const std::int16_t colour =
-        w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour : w.DefaultItemColour(w.newItems.ColourCounter % 10);
+    const std::int16_t colour = w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour
+                                                                : w.DefaultItemColour(w.newItems.ColourCounter % 10);
     for (int k = first; k <= w.LastIndex(); ++k) {
         w.Item(k).Pen.Colour = colour;
         w.Item(k).Pen.Width = w.newItems.DefaultPenWidth;

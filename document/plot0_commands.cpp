@@ -115,7 +115,8 @@ void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
     menu.CheckItem(kCmCubicView, CubicView != 0);
     menu.CheckItem(kCmEvaluateParameters, EvaluateParameters);
     int together = 0;
-    for (int letter = 1; letter < kAnimatedLetterCount; ++letter) together += animation.SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
+    for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
+        together += animation.SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
     menu.CheckItem(kCmSimultaneous, together > 1);
     TPlotWin::UpdateMenuChecks(redrawMenuBar);
 }

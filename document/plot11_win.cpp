@@ -329,7 +329,8 @@ void TPlot11Win::InvalidateDependents() {
 
 void TPlot11Win::RecomputeView() {
     TPlot1Win::RecomputeView();
-    const FollowerTolerances t{trajectories.ZeroVectorToleranceWorld, trajectories.ClosedCurveToleranceWorld, trajectories.PlanarityToleranceWorld, trajectories.BaseStep};
+    const FollowerTolerances t{trajectories.ZeroVectorToleranceWorld, trajectories.ClosedCurveToleranceWorld,
+                               trajectories.PlanarityToleranceWorld, trajectories.BaseStep};
     for (TTrajectoryFollower* w : TimeWindows)
         if (w) w->TakeTolerances(t);
     for (TTrajectoryFollower* w : PhaseWindows)

@@ -103,7 +103,8 @@ bool TPlot1Win::AddItem(int type, Real lower, Real upper, const std::string& tex
     if (!HasInventoryRoom(true)) return false;
     Inventory& inv = Items();
     const int n = ++inv.LastIndex;
-    const std::int16_t colour = newItems.FixedItemColour >= 0 ? newItems.FixedItemColour : DefaultItemColour(newItems.ColourCounter % 10);
+    const std::int16_t colour =
+        newItems.FixedItemColour >= 0 ? newItems.FixedItemColour : DefaultItemColour(newItems.ColourCounter % 10);
     PlotItem& item = Item(n);
     InitPlotItem(item, type, colour, DefaultTableSteps);
     const std::string* texts[] = {&text0, &text1, &text2, &text3, &text4};

@@ -49,7 +49,8 @@ void TPlotWin::DrawClippedStep(DrawingSurface& s, DrawingSurface* live, Vec2& pr
 void TPlotWin::DrawTrajectorySegment(DrawingSurface& s, DrawingSurface* live, const Vec3& p, Vec2& current,
                                      Vec2& previous, std::int16_t colour, int size) {
     ProjectForDrawing(p, current, GetParam(ParamIndexT));
-    DrawClippedStep(s, trajectories.LiveDrawing ? live : nullptr, previous, current, colour, size, trajectories.Stroboscope);
+    DrawClippedStep(s, trajectories.LiveDrawing ? live : nullptr, previous, current, colour, size,
+                    trajectories.Stroboscope);
 }
 
 void TPlotWin::DrawIntrinsicSegment2D(DrawingSurface& s, const Vec2& p, Vec2& current, Vec2& previous) {

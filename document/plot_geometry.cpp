@@ -8,14 +8,16 @@ namespace {
 
 // The active mapping item of a window that transforms its points, or null.
 PlotItem* ActiveMap(TPlotWin& w) {
-    if (!w.pointTransform.UsesPointTransform || w.doc.activeMapItem < 0 || w.doc.activeMapItem > w.LastIndex()) return nullptr;
+    if (!w.pointTransform.UsesPointTransform || w.doc.activeMapItem < 0 || w.doc.activeMapItem > w.LastIndex())
+        return nullptr;
     return &w.Item(w.doc.activeMapItem);
 }
 
 }  // namespace
 
 bool TPlotWin::TransformPoint(Vec2& p) {
-    if (view.logAxes > 0) return ToLogCoordinates(view.logAxes, pointTransform.XValueRange, pointTransform.YValueRange, p);
+    if (view.logAxes > 0)
+        return ToLogCoordinates(view.logAxes, pointTransform.XValueRange, pointTransform.YValueRange, p);
     PlotItem* map = ActiveMap(*this);
     return !map || MapPoint(engine, *map, p);
 }

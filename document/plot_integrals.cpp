@@ -35,8 +35,8 @@ int TPlotWin::IntegrateOverInterval(ExprNode* f, int variable) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
     IntervalSums sums;
-    const int code = marlith::IntegrateOverInterval(engine, loop, f, variable, integrals.IntegralLower, integrals.IntegralUpper,
-                                                    integrals.IntegralSubdivisions[0], sums);
+    const int code = marlith::IntegrateOverInterval(engine, loop, f, variable, integrals.IntegralLower,
+                                                    integrals.IntegralUpper, integrals.IntegralSubdivisions[0], sums);
     if (code != 0 && code != kStopKey) return code;
     integrals.IntegralSums = sums;
     for (int k = 0; k < kIntervalSumCount; ++k) {
@@ -77,7 +77,8 @@ int TPlotWin::DoubleIntegralPolar(const ExprNode* f, const SimpsonGrid& grid, Re
 int TPlotWin::ComputeLineIntegral(int field, int curve, Real& out) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
-    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), Dimension, integrals.LineIntegralRange(), out);
+    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), Dimension,
+                                        integrals.LineIntegralRange(), out);
 }
 
 int TPlotWin::FluxIntegral(int field, int surface, Real& out) {

@@ -159,7 +159,10 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     const int type = w.Dimension == 3 ? kItemPoint3D : kItemPoint2D;
     const int n = ++inv.LastIndex;
     PlotItem& it = w.Item(n);
-    InitPlotItem(it, type, w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour : w.DefaultItemColour(w.newItems.ColourCounter), 50);
+    InitPlotItem(
+        it, type,
+        w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour : w.DefaultItemColour(w.newItems.ColourCounter),
+        50);
     it.RangeFrom.re = 0;
     it.RangeTo.re = 1;
     it.Texts[0] = mode == kPointComplex ? "2.0+1.6i" : "2.54";

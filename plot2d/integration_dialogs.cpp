@@ -112,14 +112,15 @@ void TRiemDlg::ShowValue() {
     Repaint(window_);
     if (noResults_) return;
     for (int k = 0; k < 6; ++k)
-        SetItemText(kRiemFirstResult + k,
-                    window_.integrals.RiemannFlags[std::size_t(k)] ? window_.integrals.IntegralResults[std::size_t(k)] : std::string());
+        SetItemText(kRiemFirstResult + k, window_.integrals.RiemannFlags[std::size_t(k)]
+                                              ? window_.integrals.IntegralResults[std::size_t(k)]
+                                              : std::string());
 }
 
 void TRiemDlg::RecordData() {
     if (ItemIndex() < 0 || !window_.integrals.IntegralValueDefined) return;
-    const Real values[4] = {window_.integrals.IntegralLower, window_.integrals.IntegralUpper, window_.integrals.IntegralValue,
-                            Real(window_.integrals.IntegralSubdivisions[0])};
+    const Real values[4] = {window_.integrals.IntegralLower, window_.integrals.IntegralUpper,
+                            window_.integrals.IntegralValue, Real(window_.integrals.IntegralSubdivisions[0])};
     window_.AddItemDataRecord(ItemIndex(), recordKind, values, 4, recordName);
     if (mode_ == 2 && SecondItemIndex() >= 0)
         window_.AddItemDataRecord(SecondItemIndex(), recordKind, values, 4, recordName);

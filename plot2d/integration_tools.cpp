@@ -156,8 +156,8 @@ int TPlotAWin::ComputeSectionVolume(int f, int g, int shape, const std::string& 
     ExprTree tree(TakeCompileResult());
     SetFocus();
     Real integral = 0;
-    const int code =
-        IntegrateInVariable(tree.get(), kVariableX, integrals.IntegralSubdivisions[0], integrals.IntegralLower, integrals.IntegralUpper, integral);
+    const int code = IntegrateInVariable(tree.get(), kVariableX, integrals.IntegralSubdivisions[0],
+                                         integrals.IntegralLower, integrals.IntegralUpper, integral);
     tree.reset();
     if (code) return code;
     SetIntegralResult(SectionAreaFactor(shape, doubled) * integral);

@@ -148,7 +148,8 @@ void TPlotCWin::InventoryChanged(bool changed) {
 void TPlotCWin::ShowInventoryAgain() {
     // The guess window offers no inventory (its items are the function to be guessed), nor does
     // the range window of a mapping pair (it shows the domain window's).
-    if (!InventoryDialog || !InventoryDialog->IsCreated() || windowKind.IsGuessWindow || windowKind.IsRangeWindow) return;
+    if (!InventoryDialog || !InventoryDialog->IsCreated() || windowKind.IsGuessWindow || windowKind.IsRangeWindow)
+        return;
     // A guarded inventory stays hidden while the document is locked.
     if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
     const bool closed = InventoryDialog->IsClosedFlag();

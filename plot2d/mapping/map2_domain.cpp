@@ -210,8 +210,9 @@ void TDom2Win::SetGridFormulas() {
 void TDom2Win::SetGridRangeTexts() {
     if (LastIndex() < 1) return;
     const bool rect = GridRectangular();
-    const Real box[4] = {rect ? doc.mapGrid.RectXLow : doc.mapGrid.RadiusLow, rect ? doc.mapGrid.RectXHigh : doc.mapGrid.RadiusHigh,
-                         rect ? doc.mapGrid.RectYLow : doc.mapGrid.AngleLow, rect ? doc.mapGrid.RectYHigh : doc.mapGrid.AngleHigh};
+    const Real box[4] = {
+        rect ? doc.mapGrid.RectXLow : doc.mapGrid.RadiusLow, rect ? doc.mapGrid.RectXHigh : doc.mapGrid.RadiusHigh,
+        rect ? doc.mapGrid.RectYLow : doc.mapGrid.AngleLow, rect ? doc.mapGrid.RectYHigh : doc.mapGrid.AngleHigh};
     const auto text = [&](Real v) { return FormatLongDouble(v, 0, numberFormat.decimals); };
     Item(0).Texts[6] = text(box[2]) + ";" + text(box[3]);
     Item(1).Texts[6] = text(box[0]) + ";" + text(box[1]);

@@ -56,7 +56,9 @@ public:
         if (!changed) return;
         for (TDlg* d : {PointListDialog, DistanceDialog})
             if (auto* c = dynamic_cast<TComboDlg*>(d)) c->RefreshEntries();
-        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr); d && !toolDialogs.AddedByTool) d->RefreshEntries();
+        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr);
+            d && !toolDialogs.AddedByTool)
+            d->RefreshEntries();
         toolDialogs.AddedByTool = false;
     }
 

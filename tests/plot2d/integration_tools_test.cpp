@@ -91,7 +91,8 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
     const Real expected[6] = {0.21875L, 0.328125L, 0.46875L, 0.34375L, 1.0L / 3, 0};
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(double(expected[k]), double(w.integrals.IntegralSums.Values[std::size_t(k)]), 1e-15);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(double(expected[k]), double(w.integrals.IntegralSums.Values[std::size_t(k)]), 1e-15);
     EXPECT_EQ(w.FormatValue(0.21875L), d.GetItemText(kRiemFirstResult));
     EXPECT_EQ("", d.GetItemText(kRiemFirstResult + 2));  // right end point not ticked
     EXPECT_EQ(w.FormatValue(w.integrals.IntegralValue), d.GetItemText(kRiemFirstResult + 4));

@@ -665,7 +665,8 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const InitialPoint& unstopped = *w.Item(n).SubCurves;
     EXPECT_GT(unstopped.End, 100);
     EXPECT_LT(unstopped.End, 0.1L * 1'500'000);
-    EXPECT_LT(std::hypot(double(w.trajectories.LastTrajectoryPoint.x), double(w.trajectories.LastTrajectoryPoint.y)), 1e-6);
+    EXPECT_LT(std::hypot(double(w.trajectories.LastTrajectoryPoint.x), double(w.trajectories.LastTrajectoryPoint.y)),
+              1e-6);
     // S typed in the dialog while the run goes ends it at once.
     start();
     QKeyEvent* s = new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");

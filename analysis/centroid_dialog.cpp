@@ -95,7 +95,7 @@ std::string TCentroidDlg::RegionLine(const RegionRecord& region) const {
 void TCentroidDlg::FillRegions() {
     ClearList(kRegionList);
     regionCount_ = 0;
-    for (const RegionRecord& g : W().Regions) {
+    for (const RegionRecord& g : W().doc.regions) {
         AddString(kRegionList, RegionLine(g));
         ++regionCount_;
     }
@@ -218,8 +218,8 @@ bool TCentroidDlg::ShowsDarts() const { return GetCheck(kCentroidRadio) != 0 && 
 const RegionRecord* TCentroidDlg::SelectedRegion() const {
     if (selected_.size() != 1) return nullptr;
     const int position = selected_[0];
-    if (position < 0 || position >= int(W().Regions.size())) return nullptr;
-    return &W().Regions[std::size_t(position)];
+    if (position < 0 || position >= int(W().doc.regions.size())) return nullptr;
+    return &W().doc.regions[std::size_t(position)];
 }
 
 }  // namespace marlith

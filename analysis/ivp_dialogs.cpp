@@ -429,18 +429,18 @@ void TIvp10Dlg::Run(bool watch) {
         return;
     }
     LastStartPoint = p;
-    if (watch) plot_->LiveDrawing = true;
+    if (watch) plot_->trajectories.LiveDrawing = true;
     const InitialPoint* before = plot_->Item(n).SubCurves.get();
     const int noted = before ? before->Number : -1;
     const int direction = GetDirection();
     DrawNewTrajectory(*plot_, n, p, t0, direction, GetPenWidth(), duration);
-    if (plot_->IsDomainWindow) plot_->DrawNewItem(n);
+    if (plot_->windowKind.IsDomainWindow) plot_->DrawNewItem(n);
     if (GetCheck(kIvpTextCheck)) {
         InitialPoint* head = plot_->Item(n).SubCurves.get();
         if (head && head->Number > noted) StoreStartTexts(*head);
         if (direction == 0 && head && head->Next && head->Next->Number > noted) StoreStartTexts(*head->Next);
     }
-    plot_->LiveDrawing = false;
+    plot_->trajectories.LiveDrawing = false;
     FillTrajectoryList();
     EnableRecordCommands();
     SetFocus();
@@ -491,13 +491,13 @@ void TIvp12Dlg::Run(bool watch) {
         return;
     }
     LastStartPoint = p;
-    if (watch) plot_->LiveDrawing = true;
+    if (watch) plot_->trajectories.LiveDrawing = true;
     const InitialPoint* before = plot_->Item(n).SubCurves.get();
     const int noted = before ? before->Number : -1;
     DrawNewSequence(*plot_, n, p, GetPenWidth(), terms - 1);
     InitialPoint* head = plot_->Item(n).SubCurves.get();
     if (GetCheck(kIvpTextCheck) && head && head->Number > noted) StoreStartTexts(*head);
-    plot_->LiveDrawing = false;
+    plot_->trajectories.LiveDrawing = false;
     EntrySelected();
     SetFocus();
 }
@@ -555,10 +555,10 @@ void TIvp20Dlg::Run(bool watch) {
     if (code == 0) code = GetStepSize(h);
     if (watch && code == 0) code = GetDelay();
     if (code == 0) {
-        if (watch) plot_->LiveDrawing = true;
+        if (watch) plot_->trajectories.LiveDrawing = true;
         code = CmRunXdot(*plot_, n, joined, t0, h, order_, GetMethod(), GetPenWidth());
     }
-    plot_->LiveDrawing = false;
+    plot_->trajectories.LiveDrawing = false;
     // Keys that stopped the run are no errors.
     if (code > 0 && code < ' ') {
         ShowError(this, code);
@@ -603,9 +603,9 @@ void TIvp11Dlg::Run(bool watch) {
         return;
     }
     LastStartPoint = Vec3(p.x, p.y, 0);
-    if (watch) plot_->LiveDrawing = true;
+    if (watch) plot_->trajectories.LiveDrawing = true;
     DrawNewSlopeSolution(*plot_, n, LastStartPoint, h, GetMethod(), GetPenWidth());
-    plot_->LiveDrawing = false;
+    plot_->trajectories.LiveDrawing = false;
     FillTrajectoryList();
     EnableRecordCommands();
     SetFocus();

@@ -78,13 +78,13 @@ void MarkModified(TPlotWin& w) { w.SetModified(true); }
 
 // ---------------------------------------------------------------- options
 
-bool ShadesSolid(const TPlotWin& w) { return w.FileSettings.words[kWordSolidShading] != 0; }
-int ShadeRasterOption(const TPlotWin& w) { return w.FileSettings.words[kWordShadeRaster]; }
-bool ShadesIntersection(const TPlotWin& w) { return w.FileSettings.flags[kFlagShadeIntersection] != 0; }
-bool CentroidMode(const TPlotWin& w) { return w.FileSettings.words[kWordRegionOption] != 0; }
+bool ShadesSolid(const TPlotWin& w) { return w.doc.settings.words[kWordSolidShading] != 0; }
+int ShadeRasterOption(const TPlotWin& w) { return w.doc.settings.words[kWordShadeRaster]; }
+bool ShadesIntersection(const TPlotWin& w) { return w.doc.settings.flags[kFlagShadeIntersection] != 0; }
+bool CentroidMode(const TPlotWin& w) { return w.doc.settings.words[kWordRegionOption] != 0; }
 bool SetCentroidMode(TPlotWin& w, bool on) {
     if (CentroidMode(w) == on) return false;
-    w.FileSettings.words[kWordRegionOption] = on ? 1 : 0;
+    w.doc.settings.words[kWordRegionOption] = on ? 1 : 0;
     return true;
 }
 std::int16_t RegionColour(const TPlotWin& w) { return w.elementColours.index[kRegionColourElement]; }
@@ -110,7 +110,7 @@ void ShadeInterval(const TPlotWin& w, const ShadeRecord& r, Real& a, Real& b) {
 }
 
 void FollowShadeLetters(TPlotWin& w) {
-    for (ShadeRecord& r : w.Shades) {
+    for (ShadeRecord& r : w.doc.shades) {
         if (!r.IntervalOnly || r.Packed <= 8) continue;
         if (const int left = ShadeLeftLetter(r)) r.Left = w.GetParam(left);
         if (const int right = ShadeRightLetter(r)) r.Right = w.GetParam(right);
@@ -171,12 +171,12 @@ namespace {
 
 // The trees and interval of the intersection mode; false when there is nothing to draw.
 bool IntersectionOf(TPlotWin& w, ShadeTrees& t, Real& a, Real& b) {
-    if (w.Shades.empty()) return false;
+    if (w.doc.shades.empty()) return false;
     const ViewBox2D& v = w.view.corners;
     a = v.xLow;
     b = v.xHigh;
     std::vector<ShadeCurves> curves;
-    for (const ShadeRecord& r : w.Shades) {
+    for (const ShadeRecord& r : w.doc.shades) {
         if (r.IntervalOnly) {
             a = std::max(a, r.Left);
             b = std::min(b, r.Right);
@@ -196,7 +196,7 @@ int DrawIntersectionShade(TPlotWin& w, TDC& dc) {
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
     Pass p(w, dc);
-    const ShadeColour c = ColourOf(w, w.Shades.back().Colour, true);
+    const ShadeColour c = ColourOf(w, w.doc.shades.back().Colour, true);
     LoopControl loop = w.DrawingLoop();
     return ShadePolygonSweep(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
 }
@@ -206,7 +206,7 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
     Pass p(w, dc);
-    const std::int16_t index = w.Shades.back().Colour;
+    const std::int16_t index = w.doc.shades.back().Colour;
     const ShadeColour c = ColourOf(w, index, false);
     if (p.canvas.surface.ShadesInStrips()) {
         // Every record's curves against the top and bottom of the view, against each other and
@@ -214,7 +214,7 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
         const ViewBox2D& v = w.view.corners;
         ExprTree top(ExprNumber(v.yHigh)), bottom(ExprNumber(v.yLow));
         std::vector<const ExprNode*> all;
-        for (const ShadeRecord& r : w.Shades) {
+        for (const ShadeRecord& r : w.doc.shades) {
             all.push_back(MainTree(w, r.Curve));
             if (r.Bound >= 0) all.push_back(MainTree(w, r.Bound));
         }
@@ -244,7 +244,7 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
         if (code == kNothingToShade) code = 0;
     } else {
         if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
-        for (const ShadeRecord& r : w.Shades)
+        for (const ShadeRecord& r : w.doc.shades)
             if ((code = DrawShade(w, dc, r)) != 0) break;
         if (solid) dc.SetRop(TRop::Copy);
     }
@@ -254,10 +254,10 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
 }
 
 void DrawRegions(TPlotWin& w, TDC& dc) {
-    if (w.Regions.empty()) return;
+    if (w.doc.regions.empty()) return;
     TOsbWing::TSurfacePass pass(w, dc);
-    for (std::size_t k = 0; k < w.Regions.size(); ++k)
-        if (w.Regions[k].Shown) DrawRegion(w, pass.Surface(), w.Regions[k], int(k));
+    for (std::size_t k = 0; k < w.doc.regions.size(); ++k)
+        if (w.doc.regions[k].Shown) DrawRegion(w, pass.Surface(), w.doc.regions[k], int(k));
 }
 
 void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& g, int position) {
@@ -290,22 +290,22 @@ void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& g, int posit
 // ---------------------------------------------------------------- regions
 
 void AddRegion(TPlotWin& w, int item, int sense) {
-    AddRegionTo(w.Regions, item, sense, RegionColour(w));
+    AddRegionTo(w.doc.regions, item, sense, RegionColour(w));
     MarkModified(w);
 }
 
 bool IntersectRegions(TPlotWin& w, const std::vector<int>& positions) {
-    if (!IntersectRegionsIn(w.Regions, positions, RegionColour(w))) return false;
+    if (!IntersectRegionsIn(w.doc.regions, positions, RegionColour(w))) return false;
     MarkModified(w);
     return true;
 }
 
 void DeleteRegions(TPlotWin& w, const std::vector<int>& positions) {
-    if (DeleteRegionsIn(w.Regions, positions)) MarkModified(w);
+    if (DeleteRegionsIn(w.doc.regions, positions)) MarkModified(w);
 }
 
 void ToggleRegionsShown(TPlotWin& w, const std::vector<int>& positions) {
-    ToggleRegionsIn(w.Regions, positions);
+    ToggleRegionsIn(w.doc.regions, positions);
     MarkModified(w);
 }
 

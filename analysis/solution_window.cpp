@@ -40,26 +40,26 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     st.Dimension = w.Dimension;
     st.ProjectionMode = w.ProjectionMode;
     st.LogMode = w.view.logAxes;
-    st.UsesPointTransform = w.UsesPointTransform;
+    st.UsesPointTransform = w.pointTransform.UsesPointTransform;
     // Time windows project against the time (modes 9 and above).
     st.IsTimeWindow = w.ProjectionMode >= kProjectTX;
-    st.IsLevelPlotter = w.IsLevelPlotter;
+    st.IsLevelPlotter = w.windowKind.IsLevelPlotter;
     st.IsComplexWindow = w.engine.ComplexWindow;
     st.View = w.view;
-    st.SectionAxis = w.SectionAxis;
-    st.SectionValue = w.SectionValue;
-    st.SectionTolerance = w.SectionTolerance;
-    st.SectionFilterOff = w.SectionFilterOff;
-    st.BaseStep = w.BaseStep;
-    st.ZeroVectorTolerance = w.ZeroVectorToleranceWorld;
-    st.ClosedCurveTolerance = w.ClosedCurveToleranceWorld;
-    st.MinimumPath = w.PlanarityToleranceWorld;
-    st.Stroboscope = w.Stroboscope;
-    st.StroboscopeInterval = w.StroboscopeInterval;
-    st.StopOnReversal = w.StopOnReversal;
-    st.LiveDrawing = w.LiveDrawing;
+    st.SectionAxis = w.trajectories.SectionAxis;
+    st.SectionValue = w.trajectories.SectionValue;
+    st.SectionTolerance = w.trajectories.SectionTolerance;
+    st.SectionFilterOff = w.trajectories.SectionFilterOff;
+    st.BaseStep = w.trajectories.BaseStep;
+    st.ZeroVectorTolerance = w.trajectories.ZeroVectorToleranceWorld;
+    st.ClosedCurveTolerance = w.trajectories.ClosedCurveToleranceWorld;
+    st.MinimumPath = w.trajectories.PlanarityToleranceWorld;
+    st.Stroboscope = w.trajectories.Stroboscope;
+    st.StroboscopeInterval = w.trajectories.StroboscopeInterval;
+    st.StopOnReversal = w.trajectories.StopOnReversal;
+    st.LiveDrawing = w.trajectories.LiveDrawing;
     st.TrajectoryDelay = w.TrajectoryDelay;
-    st.QuickTrace = w.QuickTrace;
+    st.QuickTrace = w.trajectories.QuickTrace;
     st.RandomNumber = w.SearchRandomNumber;
     st.DrawInBlack = w.drawInBlack;
     st.Printing = w.printing;
@@ -83,7 +83,7 @@ LoopControl SolutionLoopOf(TPlotWin& w) {
 class TWindowSolutionCanvas::Live {
 public:
     explicit Live(TWindowSolutionCanvas& c) : c_(c) {
-        if (!c.live_ || !c.w_.LiveDrawing || !c.surface_) return;
+        if (!c.live_ || !c.w_.trajectories.LiveDrawing || !c.surface_) return;
         TMemoryBitmap* display = c.w_.Layer(kDisplayLayer);
         if (!display || display->IsEmpty()) return;
         dc_.emplace(*display);
@@ -257,9 +257,9 @@ template <class Body>
 int WithEngine(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live, Body body, char separator = '\t') {
     TWindowSolutionCanvas canvas(w, surface, dc, live);
     SolutionEngine engine(w.engine, w.Items(), canvas, SolutionSettingsOf(w, separator), SolutionLoopOf(w));
-    engine.LastTrajectoryPoint = w.LastTrajectoryPoint;
+    engine.LastTrajectoryPoint = w.trajectories.LastTrajectoryPoint;
     const int result = body(engine);
-    w.LastTrajectoryPoint = engine.LastTrajectoryPoint;
+    w.trajectories.LastTrajectoryPoint = engine.LastTrajectoryPoint;
     return result;
 }
 

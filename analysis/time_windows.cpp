@@ -64,8 +64,8 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
     axis.axes = 1;
     // A time window integrates with its parent's step from the start (a phase window computes
     // its own from its view at set-up).
-    TakeTolerances({parent.ZeroVectorToleranceWorld, parent.ClosedCurveToleranceWorld, parent.PlanarityToleranceWorld,
-                    parent.BaseStep});
+    TakeTolerances({parent.trajectories.ZeroVectorToleranceWorld, parent.trajectories.ClosedCurveToleranceWorld,
+                    parent.trajectories.PlanarityToleranceWorld, parent.trajectories.BaseStep});
     PlaceWindow(place.left, place.top, place.width, place.height, false);
     // The parent deletes the window when it goes itself.
     SetAutoDelete(false);
@@ -85,7 +85,7 @@ void TFollowerPlotWin::SetupWindow() {
     helpNames[kViewHelpSlot] = "KX2VIEWH";
     UpdateMenuChecks(false);
     // The parent runs watch mode; the window only follows.
-    LiveDrawing = false;
+    trajectories.LiveDrawing = false;
     SetTitle(false);
 }
 
@@ -101,15 +101,15 @@ void TFollowerPlotWin::SetTitle(bool, const char* suffix) {
 }
 
 void TFollowerPlotWin::TakeDrawingSettings(Real closedCurveTolerance, bool blackDrawing) {
-    ClosedCurveTolerance = closedCurveTolerance;
+    trajectories.ClosedCurveTolerance = closedCurveTolerance;
     drawInBlack = blackDrawing;
 }
 
 void TFollowerPlotWin::TakeTolerances(const FollowerTolerances& t) {
-    ZeroVectorToleranceWorld = t.zeroVector;
-    ClosedCurveToleranceWorld = t.closedDistance;
-    PlanarityToleranceWorld = t.closedMinimumPath;
-    BaseStep = t.step;
+    trajectories.ZeroVectorToleranceWorld = t.zeroVector;
+    trajectories.ClosedCurveToleranceWorld = t.closedDistance;
+    trajectories.PlanarityToleranceWorld = t.closedMinimumPath;
+    trajectories.BaseStep = t.step;
 }
 
 void TFollowerPlotWin::InvalidateScene() {
@@ -210,7 +210,7 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
                        TimeWindowTitle(kind, parent.Dimension, parent.DocumentName(),
                                        res::LoadString(kTimeWindowTitleString), res::LoadString(kWindowSuffixString))),
       kind_(kind) {
-    IsTimeWindow = true;
+    windowKind.IsTimeWindow = true;
     settingsFileName = "time" + std::to_string(kind) + ".ini";
     exportSession.creatorText = kTimeCreatorText;
     exportSession.svgTitleText = kTimeCreatorText;
@@ -273,7 +273,7 @@ TPhasWin::TPhasWin(TPlot11Win& parent, const std::string& title, int plane, bool
                        PhaseWindowPlace(plane, parent.screenWidth, parent.screenHeight),
                        PhaseWindowTitle(plane, parent.DocumentName(), res::LoadString(kWindowSuffixString))),
       plane_(plane) {
-    IsPhaseWindow = true;
+    windowKind.IsPhaseWindow = true;
     const std::array<std::string, 2> letters = PhaseAxisNames(plane);
     settingsFileName = "phase" + letters[0] + letters[1] + ".ini";
 }

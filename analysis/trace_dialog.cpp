@@ -103,7 +103,7 @@ Real TTraceDlg::Upper() const {
     return n < 0 ? 1 : window_.Item(n).RangeTo.re;
 }
 
-int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.SliderUnits[kSliderEntryCurveTrace]); }
+int TTraceDlg::SliderUnits() const { return EffectiveUnits(window_.animation.SliderUnits[kSliderEntryCurveTrace]); }
 
 Real TTraceDlg::ParamFromSlider() const {
     const Real lower = Lower();
@@ -123,7 +123,7 @@ void TTraceDlg::SetupWindow() {
     SetCheck(kTraceAverageCheck, 0);
     SetCheck(kTraceInstantCheck, 0);
     if (space_) SetCheck(kTraceFrenetCheck, 0);
-    SetCheck(kTraceThickCheck, window_.ThickVectors ? 1 : 0);
+    SetCheck(kTraceThickCheck, window_.toolDialogs.ThickVectors ? 1 : 0);
     if (window_.view.logAxes > 0)
         for (int id : {kTraceDegreeLabel, kCmTraceTangent, kCmTraceBasePoint, kCmTraceMarkPoint, kTraceAverageCheck,
                        kTraceInstantCheck, kTraceThickCheck, kTraceDegreeList})
@@ -134,7 +134,7 @@ void TTraceDlg::SetupWindow() {
     state_.degree = 1;
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.animation.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, units / 2);
     SliderMoved();
     EnableButtons();
@@ -425,7 +425,7 @@ void TTraceDlg::SliderFromText() {
         f = (u - lower) / (upper - lower);
     const int units = SliderUnits();
     SetScrollRange(kTraceSlider, 0, units);
-    SetScrollPage(kTraceSlider, std::max(1, window_.PageSteps[kSliderEntryCurveTrace]));
+    SetScrollPage(kTraceSlider, std::max(1, window_.animation.PageSteps[kSliderEntryCurveTrace]));
     SetScrollPos(kTraceSlider, RoundToInt(units * f));
 }
 
@@ -463,7 +463,7 @@ void TTraceDlg::CmBasePoint() {
 
 void TTraceDlg::CmToggleVectors() {
     TraceState& s = state_;
-    window_.ThickVectors = GetCheck(kTraceThickCheck) == 1;
+    window_.toolDialogs.ThickVectors = GetCheck(kTraceThickCheck) == 1;
     if (ShowsAverageVelocity()) {
         if (s.basePending) {
             SetBasePoint();
@@ -510,7 +510,7 @@ void TTraceDlg::AddAtTypedValue(bool mark) {
         window_.OpenParamDialog(letter);
     }
     if (mark) {
-        window_.AddedByTool = true;
+        window_.toolDialogs.AddedByTool = true;
         AddMarkedPoint(window_, n, text, WindowItemHooks(window_));
     } else {
         AddTaylorApproximation(window_, n, state_.degree, text, WindowItemHooks(window_));

@@ -47,7 +47,7 @@ TTraceTrajDlg::TTraceTrajDlg(TPlot11Win* owner, const std::int16_t* kinds)
 }
 
 int TTraceTrajDlg::Units() const {
-    return EffectiveUnits(plot_->SliderUnits[std::size_t(kSliderEntryTrajectoryTrace)]);
+    return EffectiveUnits(plot_->animation.SliderUnits[std::size_t(kSliderEntryTrajectoryTrace)]);
 }
 
 int TTraceTrajDlg::ListedItem() const {
@@ -70,10 +70,11 @@ void TTraceTrajDlg::SetupWindow() {
     if (ListedItem() < 0) ShowNoRecord();
     SetCheck(kTraceLengthCheck, 1);
     SetItemText(kTraceLength, "1.0");
-    SetCheck(kTrajectoryTraceThickCheck, plot_->ThickVectors ? 1 : 0);
+    SetCheck(kTrajectoryTraceThickCheck, plot_->toolDialogs.ThickVectors ? 1 : 0);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider,
+                  EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, units / 2);
     for (int id : {kCmTraceVector, kCmTraceLine, kTraceLengthCheck, kTraceLength}) ShowItem(id, false);
     SliderMoved();
@@ -158,7 +159,8 @@ void TTraceTrajDlg::SliderFromText() {
         fraction = (t - TimeLow) / (TimeHigh - TimeLow);
     const int units = Units();
     SetScrollRange(kTrajectoryTraceSlider, 0, units);
-    SetScrollPage(kTrajectoryTraceSlider, EffectivePageSteps(plot_->PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
+    SetScrollPage(kTrajectoryTraceSlider,
+                  EffectivePageSteps(plot_->animation.PageSteps[std::size_t(kSliderEntryTrajectoryTrace)]));
     SetScrollPos(kTrajectoryTraceSlider, RoundToInt(units * fraction));
 }
 
@@ -177,7 +179,7 @@ void TTraceTrajDlg::RepaintOwner() {
 }
 
 void TTraceTrajDlg::TrajectoryChanged() {
-    plot_->ThickVectors = GetCheck(kTrajectoryTraceThickCheck) != 0;
+    plot_->toolDialogs.ThickVectors = GetCheck(kTrajectoryTraceThickCheck) != 0;
     EvaluateAt(TimeFromSlider());
     RepaintOwner();
 }
@@ -290,7 +292,7 @@ void TTraceTrajDlg::MakeDerivedCurve(int kind) {
     const InitialPoint* traced = CurrentRecord();
     if (!traced) return;
     const InitialPoint& record = *traced;
-    plot_->AddedByTool = true;
+    plot_->toolDialogs.AddedByTool = true;
     const ItemHooks hooks = WindowItemHooks(*plot_);
     AddBuiltItems(*plot_, 1, [&](DerivedBuilder& builder) {
         ParamGuard params(plot_->engine.Params);

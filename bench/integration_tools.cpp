@@ -74,10 +74,10 @@ struct Bench {
         w.RecomputeView();
         f = w.Add("x^2*sin(x)+1");
         g = w.Add("cos(x)");
-        w.IntegralLower = kA;
-        w.IntegralUpper = kB;
-        w.IntegralSubdivisions[0] = kSteps;
-        w.RiemannMethod = 2;
+        w.integrals.IntegralLower = kA;
+        w.integrals.IntegralUpper = kB;
+        w.integrals.IntegralSubdivisions[0] = kSteps;
+        w.integrals.RiemannMethod = 2;
     }
 };
 std::unique_ptr<Bench> theBench;
@@ -160,10 +160,10 @@ int main(int argc, char** argv) {
     Bench& b = *theBench;
     SeedRandom(1);
     b.w.ComputeRiemannSums(b.f, b.g);
-    const bool sumsAgree = SameSums(b.w.IntegralSums, Difference);
+    const bool sumsAgree = SameSums(b.w.integrals.IntegralSums, Difference);
     SeedRandom(1);
     b.w.ComputeRevolutionVolume(b.f, 0, 1, 0);
-    const bool volumeAgrees = SameSums(b.w.IntegralSums, MinusSquareOfF);
+    const bool volumeAgrees = SameSums(b.w.integrals.IntegralSums, MinusSquareOfF);
     if (!sumsAgree) bench::Refuse("Riemann sums of f - g", "the six sums differ from the hand-written rules'");
     if (!volumeAgrees) bench::Refuse("volume of revolution", "the six sums differ from the hand-written rules'");
     bench::LowestTimes rep(true);

@@ -57,7 +57,7 @@ struct PairScene {
             w->SetClientSize(TSize(kPixels, kPixels));
         }
         ProcessPendingEvents();
-        d.MapGrid.LineCounts[0] = d.MapGrid.LineCounts[1] = kLines;
+        d.doc.mapGrid.LineCounts[0] = d.doc.mapGrid.LineCounts[1] = kLines;
         d.SetGridFormulas();
         d.AddItem(z ? kItemComplexMap : kItemPlaneMap, 0, 0, z ? "zz" : "2x-y", z ? "" : "x+y");
         const int n = d.LastIndex();
@@ -65,7 +65,7 @@ struct PairScene {
         d.engine.ComplexEval = z;
         d.CompileItem(n);
         d.engine.ComplexEval = before;
-        d.ActiveMapItem = std::int16_t(n);
+        d.doc.activeMapItem = std::int16_t(n);
         r.FitRangeToGrid();
         r.FirstDrawing = false;
         if (r.areaWidth != kPixels) {

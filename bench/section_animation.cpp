@@ -82,7 +82,7 @@ struct Bench {
         w.FitWindowToBox();
         w.ComputeViewConstants();
         w.PauseLength = 0;
-        w.SliderUnits[kSliderEntrySection] = 100;
+        w.animation.SliderUnits[kSliderEntrySection] = 100;
         w.RedrawView(false);
         w.ProcessCommand(kCmSurfaceTrace);
         ProcessPendingEvents();

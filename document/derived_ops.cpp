@@ -6,12 +6,12 @@ namespace {
 
 InventoryLinks WindowLinks(TPlot0Win& w) {
     InventoryLinks links;
-    links.shades = &w.Shades;
-    links.regions = &w.Regions;
+    links.shades = &w.doc.shades;
+    links.regions = &w.doc.regions;
     links.anchoredLabels = {&w.textLabels, &w.evaluatedLabels};
     links.itemLabels = &w.equationLabels;
     links.paletteColour = [&w](int index) { return w.PaletteColour(index).value; };
-    links.activeMapItem = &w.ActiveMapItem;
+    links.activeMapItem = &w.doc.activeMapItem;
     links.toolItems = w.ToolItemIndexes();
     return links;
 }

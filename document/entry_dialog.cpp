@@ -113,7 +113,7 @@ void TEditExmpDlg::CmColour(int id) {
     switch (id) {
         case kEntryColour2:
             // The 3D window's picker edits element 9 in place of 6 unless asked for 6 itself.
-            w.EditElementSix = true;
+            w.toolDialogs.EditElementSix = true;
             w.PickElementColour(kElementColour2);
             colourSlot_ = kElementColour2;
             break;
@@ -226,9 +226,9 @@ bool TEditExmpDlg::CanClose() {
     // window stays open; closing it after a change clears the fixed colour.
     if (colourSlot_ == kElementPen) {
         if (w.ColourWindowOpen())
-            w.FixedItemColour = copy_.Pen.Colour;
+            w.newItems.FixedItemColour = copy_.Pen.Colour;
         else if (copy_.Pen.Colour != Original().Pen.Colour)
-            w.FixedItemColour = -1;
+            w.newItems.FixedItemColour = -1;
     }
     // 8. The change flags.
     std::int32_t flags = 0;
@@ -260,8 +260,8 @@ bool RunEntryDialog(TPlot1Win& w, const EntryDialogRun& run) {
     if (run.markEditing) w.SetItemEditing(false);
     {
         const int slot = EntryTypeIndex(run.dialogType);
-        TPoint* place = slot >= 0 && std::size_t(slot) < w.DialogPositions.size()
-                            ? &w.DialogPositions[std::size_t(slot)]
+        TPoint* place = slot >= 0 && std::size_t(slot) < w.toolDialogs.DialogPositions.size()
+                            ? &w.toolDialogs.DialogPositions[std::size_t(slot)]
                             : nullptr;
         const std::string templateName =
             run.dialogType == kItemPolynomial ? "EQUA213" : ItemEntryDialog(run.dialogType);

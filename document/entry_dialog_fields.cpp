@@ -640,7 +640,7 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
         if (const int code = w.EvalShortInRange(text, 1, 30, c.Pen.Width)) return code;
         if (c.Type == kItemParametric) c.Option8 = dots ? 1 : 0;
         else if (std::uint8_t* option = CurveOption(c)) *option = dots ? 1 : 0;
-        if (makeDefault) w.DefaultPenWidth = c.Pen.Width;
+        if (makeDefault) w.newItems.DefaultPenWidth = c.Pen.Width;
         if (c.Pen.Width != o.Pen.Width || c.Option8 != o.Option8 || c.Opt58 != o.Opt58) s.change = s.display = true;
     }
     switch (t) {
@@ -1028,7 +1028,7 @@ void TEditExmpDlg::StoreItemCopy() {
         default: break;
     }
     // What the window remembers for the next item of the kind.
-    NewItemDefaults& remembered = w.NewItemSettings;
+    NewItemDefaults& remembered = w.newItems.NewItemSettings;
     switch (t) {
         case kItemParametric: remembered[kNewParametricArrow] = c.Count30; break;
         case kItemSpaceCurve: remembered[kNewSpaceCurveArrow] = c.Count30; break;
@@ -1042,7 +1042,7 @@ void TEditExmpDlg::StoreItemCopy() {
             remembered[kNewFieldLength] = c.FieldLength;
             remembered[t == kItemOdeSystem3D ? kNewFieldDensity3D : kNewFieldDensity2D] = c.FieldDensity;
             break;
-        case kItemOdeOrderN: w.DefaultOrder = c.Order; break;
+        case kItemOdeOrderN: w.toolDialogs.DefaultOrder = c.Order; break;
         default: break;
     }
 }

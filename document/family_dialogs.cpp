@@ -105,7 +105,7 @@ void TFamDlg::CmDefine() {
     it.FamilySteps = GetCheck(kFamilyWatch) ? std::int16_t(-steps) : steps;
     it.FamilyLetter = std::int16_t(letter);
     it.Count28 = delay;
-    owner_.NewItemSettings[kNewFamilySteps] = it.FamilySteps;
+    owner_.newItems.NewItemSettings[kNewFamilySteps] = it.FamilySteps;
     CloseWindow(IDOK);
 }
 
@@ -180,7 +180,7 @@ void TWebDlg::CmDefine() {
     }
     it.Count34 = steps;
     it.Count30 = std::int16_t(arrow - kArrowSizeOffset);
-    owner_.NewItemSettings[kNewExplicitArrow] = it.Count30;
+    owner_.newItems.NewItemSettings[kNewExplicitArrow] = it.Count30;
     it.Opt55 = GetCheck(kWebArrows) ? 1 : 0;
     it.Opt56 = GetCheck(kWebFirstSegment) ? 1 : 0;
     if (colourWindow_) owner_.RefreshColourWindow();

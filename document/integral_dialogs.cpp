@@ -54,21 +54,21 @@ TPreRiemDlg::TPreRiemDlg(TPlotWin* owner, const std::string& resourceName, const
 void TPreRiemDlg::SetupWindow() {
     T2ComboDlg::SetupWindow();
     TPlotWin& w = *Owner();
-    SetItemText(kIntegralLowerEdit, w.FormatValue(w.IntegralLower));
-    SetItemText(kIntegralUpperEdit, w.FormatValue(w.IntegralUpper));
-    SetItemText(kIntegralCountEdit, std::to_string(w.IntegralSubdivisions[0]));
+    SetItemText(kIntegralLowerEdit, w.FormatValue(w.integrals.IntegralLower));
+    SetItemText(kIntegralUpperEdit, w.FormatValue(w.integrals.IntegralUpper));
+    SetItemText(kIntegralCountEdit, std::to_string(w.integrals.IntegralSubdivisions[0]));
 }
 
 int TPreRiemDlg::ReadLimits() {
     TPlotWin& w = *Owner();
-    Real a = w.IntegralLower, b = w.IntegralUpper;
+    Real a = w.integrals.IntegralLower, b = w.integrals.IntegralUpper;
     const Real xmin = w.view.corners.xLow, xmax = w.view.corners.xHigh;
     if (linked) {
         if (lowerLetter) a = w.GetParam(lowerLetter);
         if (upperLetter) b = w.GetParam(upperLetter);
         if (!(b >= a + kLimitMargin && a >= xmin + kLimitMargin && xmax >= b + kLimitMargin)) {
-            a = w.IntegralLower;
-            b = w.IntegralUpper;
+            a = w.integrals.IntegralLower;
+            b = w.integrals.IntegralUpper;
         }
     } else {
         int lower = 0, upper = 0;
@@ -85,19 +85,20 @@ int TPreRiemDlg::ReadLimits() {
     if (const int code = w.EvalIntInRange(CutToBuffer(GetItemText(kIntegralCountEdit), kCountBuffer), 1,
                                           kMostSteps, count))
         return code;
-    w.IntegralLower = a;
-    w.IntegralUpper = b;
-    w.IntegralSubdivisions[0] = count;
+    w.integrals.IntegralLower = a;
+    w.integrals.IntegralUpper = b;
+    w.integrals.IntegralSubdivisions[0] = count;
     w.SetModified();
     return 0;
 }
 
-void TPreRiemDlg::ShowValue() { SetItemText(kIntegralResultText, Owner()->IntegralResults[kSumSimpson]); }
+void TPreRiemDlg::ShowValue() { SetItemText(kIntegralResultText, Owner()->integrals.IntegralResults[kSumSimpson]); }
 
 void TPreRiemDlg::RecordData() {
     TPlotWin& w = *Owner();
-    if (ItemIndex() < 0 || !w.IntegralValueDefined) return;
-    const Real values[4] = {w.IntegralLower, w.IntegralUpper, w.IntegralValue, Real(w.IntegralSubdivisions[0])};
+    if (ItemIndex() < 0 || !w.integrals.IntegralValueDefined) return;
+    const Real values[4] = {w.integrals.IntegralLower, w.integrals.IntegralUpper, w.integrals.IntegralValue,
+                            Real(w.integrals.IntegralSubdivisions[0])};
     w.AddItemDataRecord(ItemIndex(), recordKind, values, 4, recordName);
 }
 
@@ -111,8 +112,8 @@ void TPreRiemDlg::Evaluate() {
     TPlotWin& w = *Owner();
     linked = (lowerLetter || upperLetter) && lowerLetter != upperLetter;
     if (linked) {
-        if (lowerLetter) w.SetParam(lowerLetter, w.IntegralLower);
-        if (upperLetter) w.SetParam(upperLetter, w.IntegralUpper);
+        if (lowerLetter) w.SetParam(lowerLetter, w.integrals.IntegralLower);
+        if (upperLetter) w.SetParam(upperLetter, w.integrals.IntegralUpper);
         for (int letter : {lowerLetter, upperLetter})
             if (letter) w.OpenParamDialog(letter);
     }
@@ -167,9 +168,9 @@ void TLineDlg::SetupWindow() {
 
 void TLineDlg::ShowLimits() {
     TPlotWin& w = *Owner();
-    SetItemText(kIntegralLowerEdit, w.FormatValue(w.LineIntegralFrom));
-    SetItemText(kIntegralUpperEdit, w.FormatValue(w.LineIntegralTo));
-    SetItemText(kIntegralCountEdit, std::to_string(w.IntegralSubdivisions[1]));
+    SetItemText(kIntegralLowerEdit, w.FormatValue(w.integrals.LineIntegralFrom));
+    SetItemText(kIntegralUpperEdit, w.FormatValue(w.integrals.LineIntegralTo));
+    SetItemText(kIntegralCountEdit, std::to_string(w.integrals.IntegralSubdivisions[1]));
 }
 
 int TLineDlg::ReadRange(int lowerId, int upperId, int countId, Real& from, Real& to, std::int32_t& count) {
@@ -188,9 +189,9 @@ int TLineDlg::ReadLimits() {
     if (const int code = ReadRange(kIntegralLowerEdit, kIntegralUpperEdit, kIntegralCountEdit, from, to, count))
         return code;
     TPlotWin& w = *Owner();
-    w.LineIntegralFrom = from;
-    w.LineIntegralTo = to;
-    w.IntegralSubdivisions[1] = count;
+    w.integrals.LineIntegralFrom = from;
+    w.integrals.LineIntegralTo = to;
+    w.integrals.IntegralSubdivisions[1] = count;
     w.SetModified();
     return 0;
 }
@@ -224,12 +225,12 @@ void TFluxDlg::SetupWindow() {
 
 void TFluxDlg::ShowLimits() {
     TPlotWin& w = *Owner();
-    SetItemText(kIntegralLowerEdit, w.FormatValue(w.FluxFromT));
-    SetItemText(kIntegralUpperEdit, w.FormatValue(w.FluxToT));
-    SetItemText(kIntegralCountEdit, std::to_string(w.IntegralSubdivisions[2]));
-    SetItemText(kFluxLowerUEdit, w.FormatValue(w.FluxFromU));
-    SetItemText(kFluxUpperUEdit, w.FormatValue(w.FluxToU));
-    SetItemText(kFluxCountUEdit, std::to_string(w.IntegralSubdivisions[3]));
+    SetItemText(kIntegralLowerEdit, w.FormatValue(w.integrals.FluxFromT));
+    SetItemText(kIntegralUpperEdit, w.FormatValue(w.integrals.FluxToT));
+    SetItemText(kIntegralCountEdit, std::to_string(w.integrals.IntegralSubdivisions[2]));
+    SetItemText(kFluxLowerUEdit, w.FormatValue(w.integrals.FluxFromU));
+    SetItemText(kFluxUpperUEdit, w.FormatValue(w.integrals.FluxToU));
+    SetItemText(kFluxCountUEdit, std::to_string(w.integrals.IntegralSubdivisions[3]));
 }
 
 int TFluxDlg::ReadLimits() {
@@ -241,12 +242,12 @@ int TFluxDlg::ReadLimits() {
             ReadRange(kFluxLowerUEdit, kFluxUpperUEdit, kFluxCountUEdit, g.Outer.From, g.Outer.To, g.Outer.Count))
         return code;
     TPlotWin& w = *Owner();
-    w.FluxFromT = g.Inner.From;
-    w.FluxToT = g.Inner.To;
-    w.IntegralSubdivisions[2] = g.Inner.Count;
-    w.FluxFromU = g.Outer.From;
-    w.FluxToU = g.Outer.To;
-    w.IntegralSubdivisions[3] = g.Outer.Count;
+    w.integrals.FluxFromT = g.Inner.From;
+    w.integrals.FluxToT = g.Inner.To;
+    w.integrals.IntegralSubdivisions[2] = g.Inner.Count;
+    w.integrals.FluxFromU = g.Outer.From;
+    w.integrals.FluxToU = g.Outer.To;
+    w.integrals.IntegralSubdivisions[3] = g.Outer.Count;
     w.SetModified();
     return 0;
 }

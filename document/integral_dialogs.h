@@ -100,7 +100,7 @@ protected:
     int ReadRange(int lowerId, int upperId, int countId, Real& from, Real& to, std::int32_t& count);
     virtual int Integrate() { return Owner()->ComputeLineIntegral(ItemIndex(), SecondItemIndex(), result); }
     // The range of t the record names.
-    virtual SimpsonRange RecordedRange() const { return Owner()->LineIntegralRange(); }
+    virtual SimpsonRange RecordedRange() const { return Owner()->integrals.LineIntegralRange(); }
     // The window's limits and counts into the edits.
     virtual void ShowLimits();
 
@@ -116,7 +116,7 @@ public:
 
 protected:
     int Integrate() override { return Owner()->FluxIntegral(ItemIndex(), SecondItemIndex(), result); }
-    SimpsonRange RecordedRange() const override { return Owner()->FluxGrid().Inner; }
+    SimpsonRange RecordedRange() const override { return Owner()->integrals.FluxGrid().Inner; }
     void ShowLimits() override;
 };
 

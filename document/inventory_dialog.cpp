@@ -84,10 +84,10 @@ TFnListDlg::TFnListDlg(TPlot0Win& owner, TInventoryCommands& commands)
     : TInventoryDlgBase(&owner, "INVENT"),
       owner_(owner),
       commands_(commands),
-      mapping_(owner.IsMappingWindow()),
+      mapping_(owner.windowKind.IsMappingWindow()),
       threeD_(owner.Dimension == 3),
-      log_(owner.IsLogAxesWindow),
-      absoluteMode_(owner.IsLogAxesWindow) {}
+      log_(owner.windowKind.IsLogAxesWindow),
+      absoluteMode_(owner.windowKind.IsLogAxesWindow) {}
 
 void TFnListDlg::SetupWindow() {
     TInventoryDlgBase::SetupWindow();

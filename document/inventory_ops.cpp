@@ -237,13 +237,13 @@ int ShowMade(TPlot0Win& w, int first, const ItemHooks& hooks) {
 // colour counter advances.
 int InNextColour(TPlot0Win& w, int first) {
     if (first < 0) return -1;
-    const std::int16_t colour =
-        w.FixedItemColour >= 0 ? w.FixedItemColour : w.DefaultItemColour(w.ColourCounter % 10);
+    const std::int16_t colour = w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour
+                                                                : w.DefaultItemColour(w.newItems.ColourCounter % 10);
     for (int k = first; k <= w.LastIndex(); ++k) {
         w.Item(k).Pen.Colour = colour;
-        w.Item(k).Pen.Width = w.DefaultPenWidth;
+        w.Item(k).Pen.Width = w.newItems.DefaultPenWidth;
     }
-    ++w.ColourCounter;
+    ++w.newItems.ColourCounter;
     return first;
 }
 
@@ -272,7 +272,7 @@ int AddCurveTaylorApproximation(TPlot0Win& w, int n, const std::string& centre, 
 
 int AddTangentPlane(TPlot0Win& w, int n, const std::string& text, const Vec3& point, const ItemHooks& hooks) {
     if (!Room(w, 1)) return -1;
-    const int colour = w.DefaultItemColour(w.ColourCounter % 10);
+    const int colour = w.DefaultItemColour(w.newItems.ColourCounter % 10);
     return ShowMade(w, InNextColour(w, WindowDerivedBuilder(w).AddTangentPlane(n, text, point, colour)), hooks);
 }
 

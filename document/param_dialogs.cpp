@@ -78,10 +78,10 @@ TSlideDlg::TSlideDlg(TPlotWin& owner, const std::string& templateName, int lette
     : TDlg(&owner, templateName),
       owner_(owner),
       letter_(letter == kAllLettersIndex ? 1 : letter),
-      units_(EffectiveUnits(owner.SliderUnits[std::size_t(letter == kAllLettersIndex ? 1 : letter)])),
+      units_(EffectiveUnits(owner.animation.SliderUnits[std::size_t(letter == kAllLettersIndex ? 1 : letter)])),
       allLetters_(letter == kAllLettersIndex) {
     if (letter_ >= 1)
-        bar_ = std::make_unique<TParamBar>(owner, *this, letter_, owner.SliderUnits[std::size_t(letter_)],
+        bar_ = std::make_unique<TParamBar>(owner, *this, letter_, owner.animation.SliderUnits[std::size_t(letter_)],
                                            owner.numberFormat.decimals);
 }
 
@@ -118,10 +118,10 @@ std::string TSlideDlg::Format(Real v, int decimals) const { return FormatLongDou
 
 void TSlideDlg::SetBarRange() {
     if (!bar_) return;
-    units_ = EffectiveUnits(owner_.SliderUnits[std::size_t(letter_)]);
+    units_ = EffectiveUnits(owner_.animation.SliderUnits[std::size_t(letter_)]);
     bar_->units = units_;
     SetScrollRange(kParamSlider, 0, units_);
-    SetScrollPage(kParamSlider, EffectivePageSteps(owner_.PageSteps[std::size_t(letter_)]));
+    SetScrollPage(kParamSlider, EffectivePageSteps(owner_.animation.PageSteps[std::size_t(letter_)]));
     bar_->MoveThumb(ThumbOf(owner_.engine.Params.values[std::size_t(letter_)].re));
 }
 
@@ -177,20 +177,20 @@ void TSlideDlg::ValueEntered() {
     }
     if (bar_ && integerMode_ && !wasInteger) {
         units_ = RoundToInt(p.upper[k].re - p.lower[k].re);
-        if (units_ < 1) units_ = EffectiveUnits(owner_.SliderUnits[k]);
+        if (units_ < 1) units_ = EffectiveUnits(owner_.animation.SliderUnits[k]);
         p.lower[k].re = std::floor(p.lower[k].re);
         p.upper[k].re = p.lower[k].re + Real(units_);
         bar_->units = units_;
         SetScrollRange(kParamSlider, 0, units_);
-        SetScrollPage(kParamSlider, std::max(1, units_ / EffectivePageSteps(owner_.PageSteps[k])));
+        SetScrollPage(kParamSlider, std::max(1, units_ / EffectivePageSteps(owner_.animation.PageSteps[k])));
         bar_->decimals = 0;
         bar_->MoveThumb(RoundToInt(v - p.lower[k].re));
         ShowSlideControls(false);
     } else if (bar_ && !integerMode_ && wasInteger) {
-        units_ = EffectiveUnits(owner_.SliderUnits[k]);
+        units_ = EffectiveUnits(owner_.animation.SliderUnits[k]);
         bar_->units = units_;
         SetScrollRange(kParamSlider, 0, units_);
-        SetScrollPage(kParamSlider, EffectivePageSteps(owner_.PageSteps[k]));
+        SetScrollPage(kParamSlider, EffectivePageSteps(owner_.animation.PageSteps[k]));
         bar_->decimals = owner_.numberFormat.decimals;
         text = Format(v, owner_.numberFormat.decimals);
         ShowSlideControls(true);
@@ -243,7 +243,7 @@ void TSlideDlg::Animate(bool reverse) {
     if (slideShow) {
         owner_.RunSlideShow(letter_, reverse, slides_ - 1);
     } else {
-        if (!reverse) owner_.RealTimeAnimation = letter_ == 0;
+        if (!reverse) owner_.animation.RealTimeAnimation = letter_ == 0;
         stopAtValue_ = false;
         if (!reverse && letter_ == 0 && GetCheck(kParamCheck) == 1) {
             Real v = 0;

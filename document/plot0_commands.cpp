@@ -111,11 +111,12 @@ void TPlotWin::RecentreAtPixel(TPoint p, Real factor) {
 void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
     TMenu& menu = GetMenu();
     for (int id = kModeFirst; id <= kModeLast; ++id) menu.CheckItem(id, id == mouseMode);
-    menu.CheckItem(kCmStroboscope, Stroboscope);
+    menu.CheckItem(kCmStroboscope, trajectories.Stroboscope);
     menu.CheckItem(kCmCubicView, CubicView != 0);
     menu.CheckItem(kCmEvaluateParameters, EvaluateParameters);
     int together = 0;
-    for (int letter = 1; letter < kAnimatedLetterCount; ++letter) together += SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
+    for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
+        together += animation.SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
     menu.CheckItem(kCmSimultaneous, together > 1);
     TPlotWin::UpdateMenuChecks(redrawMenuBar);
 }
@@ -125,11 +126,11 @@ void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
 void TPlot0Win::CmSimultaneousLetters() {
     std::string text;
     for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
-        if (SimultaneousLetters[std::size_t(letter)]) text += char('@' + letter);
+        if (animation.SimultaneousLetters[std::size_t(letter)]) text += char('@' + letter);
     if (InputText(this, kLettersCaption, kLettersPrompt, text, kLettersInput) != IDOK) return;
     for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
     for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
-        SimultaneousLetters[std::size_t(letter)] = text.find(char('@' + letter)) != std::string::npos;
+        animation.SimultaneousLetters[std::size_t(letter)] = text.find(char('@' + letter)) != std::string::npos;
     UpdateMenuChecks(false);
 }
 
@@ -152,12 +153,12 @@ void TPlot0Win::CmInventorySize() {
 void TPlot0Win::CmFormulaHelp() { ShowHelp(engine.ComplexWindow ? "KXCPARS" : "KXPARS", ""); }
 
 void TPlot0Win::CmStroboscope() {
-    Stroboscope = !Stroboscope;
+    trajectories.Stroboscope = !trajectories.Stroboscope;
     UpdateMenuChecks(false);
 }
 
 void TPlot0Win::CmStroboscopeInterval() {
-    std::string text = FormatValue(StroboscopeInterval);
+    std::string text = FormatValue(trajectories.StroboscopeInterval);
     if (InputText(this, kIntervalCaption, kIntervalPrompt, text, kIntervalInput) != IDOK) return;
     Real v = 0;
     if (const int code = TextToNumber(text, v)) {
@@ -168,7 +169,7 @@ void TPlot0Win::CmStroboscopeInterval() {
         ShowError(this, kErrPositive);
         return;
     }
-    StroboscopeInterval = v;
+    trajectories.StroboscopeInterval = v;
 }
 
 bool TPlot0Win::AskPointSize() {
@@ -222,7 +223,7 @@ void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
     ShadeRasterMode = mode;
     UpdateMenuChecks(false);
     SetModified();
-    if (SolidShading && !Shades.empty()) {
+    if (SolidShading && !doc.shades.empty()) {
         InvalidateLayer(kScene);
         if (IsCreated()) Invalidate(false);
     }

@@ -104,15 +104,15 @@ void TPlot111Win::TrajectoriesChanged() {
 
 bool TPlot111Win::SetBarUnits(Real units, Real pages) {
     if (!(units >= kMinSliderUnits && units <= Real(kMaxSliderUnits) && pages >= 1 && units >= 2 * pages)) return false;
-    SliderUnits[kSliderEntryUser] = RoundToInt(units);
-    PageSteps[kSliderEntryUser] = SliderUnits[kSliderEntryUser] / RoundToInt(pages);
+    animation.SliderUnits[kSliderEntryUser] = RoundToInt(units);
+    animation.PageSteps[kSliderEntryUser] = animation.SliderUnits[kSliderEntryUser] / RoundToInt(pages);
     return true;
 }
 
 void TPlot111Win::CmBarUnits() {
     if (!CheckPassword(kProtectBarUnits)) return;
-    std::string units = std::to_string(SliderUnits[kSliderEntryUser]);
-    std::string pages = std::to_string(PageSteps[kSliderEntryUser]);
+    std::string units = std::to_string(animation.SliderUnits[kSliderEntryUser]);
+    std::string pages = std::to_string(animation.PageSteps[kSliderEntryUser]);
     TGenDlg dlg(this, "CALIB", kBarUnitsTextSize, &units, &pages);
     if (dlg.Execute() != IDOK) return;
     if (!SetBarUnits(TextToLongDouble(units), TextToLongDouble(pages))) {
@@ -129,8 +129,8 @@ void TPlot111Win::SliderUnitsChanged() {
         TSlideDlg* d = ParamDialog(k);
         if (!d || !d->IsCreated() || !d->IsVisible() || d->IntegerMode()) continue;
         const auto entry = std::size_t(d->Letter());
-        SliderUnits[entry] = SliderUnits[user];
-        PageSteps[entry] = PageSteps[user];
+        animation.SliderUnits[entry] = animation.SliderUnits[user];
+        animation.PageSteps[entry] = animation.PageSteps[user];
         d->SetBarRange();
     }
     const struct {
@@ -139,8 +139,8 @@ void TPlot111Win::SliderUnitsChanged() {
     } traces[] = {{CurveTraceDialog, kSliderEntryCurveTrace}, {TrajectoryTraceDialog, kSliderEntryTrajectoryTrace}};
     for (const auto& t : traces) {
         if (!ViewShown(t.view)) continue;
-        SliderUnits[std::size_t(t.entry)] = SliderUnits[user];
-        PageSteps[std::size_t(t.entry)] = PageSteps[user];
+        animation.SliderUnits[std::size_t(t.entry)] = animation.SliderUnits[user];
+        animation.PageSteps[std::size_t(t.entry)] = animation.PageSteps[user];
         t.view->ResetSliderRange();
     }
 }

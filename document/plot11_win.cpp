@@ -291,7 +291,7 @@ void TPlot11Win::OpenFollower(bool phase, int n) {
         if (!slot) return;
         if (!slot->FollowerWindow().IsCreated()) slot->FollowerWindow().Create();
     }
-    slot->TakeDrawingSettings(ClosedCurveTolerance, drawInBlack);
+    slot->TakeDrawingSettings(trajectories.ClosedCurveTolerance, drawInBlack);
     slot->InvalidateScene();
     slot->ClearClosedFlag();
     slot->FollowerWindow().Show(TShowCmd::Show);
@@ -324,7 +324,8 @@ void TPlot11Win::InvalidateDependents() {
 
 void TPlot11Win::RecomputeView() {
     TPlot1Win::RecomputeView();
-    const FollowerTolerances t{ZeroVectorToleranceWorld, ClosedCurveToleranceWorld, PlanarityToleranceWorld, BaseStep};
+    const FollowerTolerances t{trajectories.ZeroVectorToleranceWorld, trajectories.ClosedCurveToleranceWorld,
+                               trajectories.PlanarityToleranceWorld, trajectories.BaseStep};
     for (TTrajectoryFollower* w : TimeWindows)
         if (w) w->TakeTolerances(t);
     for (TTrajectoryFollower* w : PhaseWindows)

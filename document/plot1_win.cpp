@@ -103,7 +103,8 @@ bool TPlot1Win::AddItem(int type, Real lower, Real upper, const std::string& tex
     if (!HasInventoryRoom(true)) return false;
     Inventory& inv = Items();
     const int n = ++inv.LastIndex;
-    const std::int16_t colour = FixedItemColour >= 0 ? FixedItemColour : DefaultItemColour(ColourCounter % 10);
+    const std::int16_t colour =
+        newItems.FixedItemColour >= 0 ? newItems.FixedItemColour : DefaultItemColour(newItems.ColourCounter % 10);
     PlotItem& item = Item(n);
     InitPlotItem(item, type, colour, DefaultTableSteps);
     const std::string* texts[] = {&text0, &text1, &text2, &text3, &text4};
@@ -113,7 +114,7 @@ bool TPlot1Win::AddItem(int type, Real lower, Real upper, const std::string& tex
     item.RangeTo.re = upper;
     inv.SetItemName(n, "");
     inv.ItemGroup[std::size_t(n)] = 0;
-    item.Pen.Width = DefaultPenWidth;
+    item.Pen.Width = newItems.DefaultPenWidth;
     return true;
 }
 
@@ -122,7 +123,7 @@ int TPlot1Win::AddAndEditItem(int type, Real lower, Real upper, const std::strin
     if (!AddItem(type, lower, upper, text0, text1, text2, text3, text4)) return -1;
     const int n = LastIndex();
     const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
-        ++ColourCounter;
+        ++newItems.ColourCounter;
         SaveItemRange(n);
         CompileItem(n);
         return true;
@@ -340,7 +341,7 @@ void TPlot1Win::CmToggleAllPoints() {
     InventoryChanged(true);
 }
 
-void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!Sketch.empty()); }
+void TPlot1Win::CeEraseSketch(TCommandEnabler& ce) { ce.Enable(!doc.sketch.empty()); }
 
 void TPlot1Win::CeTables(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 

@@ -212,8 +212,8 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
     TLoopEnvironment& env = LoopEnvironment();
     ParamTable& params = engine.Params;
     Complex& at = params.values[0];
-    bool realTime = RealTimeAnimation;
-    RealTimeAnimation = false;
+    bool realTime = animation.RealTimeAnimation;
+    animation.RealTimeAnimation = false;
     if (letter < 0 || letter >= kAnimatedLetterCount || loop_.active) return;
     // A stop value already reached: nothing to do.
     if (realTime && stopAtValue && stopValue < at.re + kStopValueMargin) return;
@@ -224,9 +224,9 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
 
     RealTimeClock clock;
     clock.startValue = at.re;
-    LetterSteps steps = ContinuousSteps(params, AnimationSpeed, SliderUnits[std::size_t(letter)],
-                                        ClockCalibrated ? at.im : kUncalibratedTimeStep);
-    const AnimatedGroup group = CollectAnimatedLetters(SimultaneousLetters, letter);
+    LetterSteps steps = ContinuousSteps(params, animation.AnimationSpeed, animation.SliderUnits[std::size_t(letter)],
+                                        animation.ClockCalibrated ? at.im : kUncalibratedTimeStep);
+    const AnimatedGroup group = CollectAnimatedLetters(animation.SimultaneousLetters, letter);
     {
         TLoopRun run(*this);
         Animating = true;
@@ -235,13 +235,13 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
         bool stop = false;
         while (!stop) {
             StepGroup(params, group, steps, reverse);
-            if (ClockCalibrated && stopAtValue && realTime && at.re > stopValue) {
+            if (animation.ClockCalibrated && stopAtValue && realTime && at.re > stopValue) {
                 at.re = stopValue;
                 stop = true;
             }
             if (realTime && env.TakeTimerTick(*this, kRealTimeTimerId)) {
                 clock.Tick(env.ClockHundredths(), at.re, steps[0]);
-                ClockCalibrated = true;
+                animation.ClockCalibrated = true;
             }
             DrawLoopFrame(*bitmap, letter, false);
             const int key = LoopKey();
@@ -255,7 +255,7 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
                     case kKeyFaster:
                     case kKeySlower: {
                         const Real f = key == kKeyFaster ? kFaster : kSlower;
-                        AnimationSpeed *= f;
+                        animation.AnimationSpeed *= f;
                         for (int g = group.first; g <= group.last; ++g) steps[std::size_t(g)] *= f;
                         break;
                     }
@@ -266,7 +266,7 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
                 }
             }
             // The frames of a real-time run before the clock's first tick are not shown.
-            if (!realTime || ClockCalibrated) ShowLoopFrame(*bitmap);
+            if (!realTime || animation.ClockCalibrated) ShowLoopFrame(*bitmap);
         }
         if (realTime) {
             env.StopTimer(*this, kRealTimeTimerId);
@@ -340,7 +340,7 @@ void TPlotWin::RunSlideShow(int letter, bool reverse, int intervals) {
     if (slides.empty()) return;
     const int last = int(slides.size()) - 1;
     ParamTable& params = engine.Params;
-    const AnimatedGroup group = CollectAnimatedLetters(SimultaneousLetters, letter);
+    const AnimatedGroup group = CollectAnimatedLetters(animation.SimultaneousLetters, letter);
     SaveParams();
     const LetterSteps steps = SlideSteps(params, group, last);
     {

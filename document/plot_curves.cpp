@@ -49,7 +49,8 @@ void TPlotWin::DrawClippedStep(DrawingSurface& s, DrawingSurface* live, Vec2& pr
 void TPlotWin::DrawTrajectorySegment(DrawingSurface& s, DrawingSurface* live, const Vec3& p, Vec2& current,
                                      Vec2& previous, std::int16_t colour, int size) {
     ProjectForDrawing(p, current, GetParam(ParamIndexT));
-    DrawClippedStep(s, LiveDrawing ? live : nullptr, previous, current, colour, size, Stroboscope);
+    DrawClippedStep(s, trajectories.LiveDrawing ? live : nullptr, previous, current, colour, size,
+                    trajectories.Stroboscope);
 }
 
 void TPlotWin::DrawIntrinsicSegment2D(DrawingSurface& s, const Vec2& p, Vec2& current, Vec2& previous) {
@@ -80,7 +81,7 @@ void TPlotWin::DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real pr
 
 void TPlotWin::DrawStepAgainstT(DrawingSurface& s, DrawingSurface* live, Real previousT, const Vec3& current,
                                 const Vec3& previous, const LineStyle& style) {
-    DrawStepsAgainst(s, LiveDrawing ? live : nullptr, previousT, GetParam(ParamIndexT), current, previous,
+    DrawStepsAgainst(s, trajectories.LiveDrawing ? live : nullptr, previousT, GetParam(ParamIndexT), current, previous,
                      Dimension == 3 ? 3 : 2, style);
 }
 

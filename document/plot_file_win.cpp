@@ -117,9 +117,9 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordSuffixChar], a.suffixChar);
     copy(words[kWordLogMode], w.view.logAxes);
     copy(words[kWordSketchWidth], w.SketchWidth);
-    copy(words[kWordStopOnReversal], w.StopOnReversal);
+    copy(words[kWordStopOnReversal], w.trajectories.StopOnReversal);
     for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
-        copy(words[std::size_t(kWordNewFieldLength) + k], w.NewItemSettings[kNewItemWords[k]]);
+        copy(words[std::size_t(kWordNewFieldLength) + k], w.newItems.NewItemSettings[kNewItemWords[k]]);
     copy(words[kWordTitleWithoutExtension], w.titleWithoutExtension);
 
     copy(f[kFlagViewMode], w.view.viewMode);
@@ -136,26 +136,26 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealCentreX], w.view.centreX);
     copy(r[kRealCentreY], w.view.centreY);
     copy(r[kRealHalfWidth], w.view.halfWidth);
-    copy(r[kRealAnimationSpeed], w.AnimationSpeed);
+    copy(r[kRealAnimationSpeed], w.animation.AnimationSpeed);
     copy(r[kRealTickIntervalX], a.tickIntervalX);
     copy(r[kRealTickIntervalY], a.tickIntervalY);
-    copy(r[kRealClosedCurveTolerance], w.ClosedCurveTolerance);
-    copy(r[kRealZeroVectorTolerance], w.ZeroVectorTolerance);
-    copy(r[kRealPlanarityTolerance], w.PlanarityTolerance);
+    copy(r[kRealClosedCurveTolerance], w.trajectories.ClosedCurveTolerance);
+    copy(r[kRealZeroVectorTolerance], w.trajectories.ZeroVectorTolerance);
+    copy(r[kRealPlanarityTolerance], w.trajectories.PlanarityTolerance);
     copy(r[kRealRotationStep], w.RotationStep);
     copy(r[kRealZoomFactor], w.view.zoomFactor);
-    copy(r[kRealIntegralA], w.IntegralLower);
-    copy(r[kRealIntegralB], w.IntegralUpper);
-    copy(r[kRealIntegralSteps], w.IntegralSubdivisions[0]);
-    copy(r[kRealLineIntegralA], w.LineIntegralFrom);
-    copy(r[kRealLineIntegralB], w.LineIntegralTo);
-    copy(r[kRealFluxA1], w.FluxFromT);
-    copy(r[kRealFluxB1], w.FluxToT);
-    copy(r[kRealFluxA2], w.FluxFromU);
-    copy(r[kRealFluxB2], w.FluxToU);
-    copy(r[kRealLineIntegralSteps], w.IntegralSubdivisions[1]);
-    copy(r[kRealFluxSteps1], w.IntegralSubdivisions[2]);
-    copy(r[kRealFluxSteps2], w.IntegralSubdivisions[3]);
+    copy(r[kRealIntegralA], w.integrals.IntegralLower);
+    copy(r[kRealIntegralB], w.integrals.IntegralUpper);
+    copy(r[kRealIntegralSteps], w.integrals.IntegralSubdivisions[0]);
+    copy(r[kRealLineIntegralA], w.integrals.LineIntegralFrom);
+    copy(r[kRealLineIntegralB], w.integrals.LineIntegralTo);
+    copy(r[kRealFluxA1], w.integrals.FluxFromT);
+    copy(r[kRealFluxB1], w.integrals.FluxToT);
+    copy(r[kRealFluxA2], w.integrals.FluxFromU);
+    copy(r[kRealFluxB2], w.integrals.FluxToU);
+    copy(r[kRealLineIntegralSteps], w.integrals.IntegralSubdivisions[1]);
+    copy(r[kRealFluxSteps1], w.integrals.IntegralSubdivisions[2]);
+    copy(r[kRealFluxSteps2], w.integrals.IntegralSubdivisions[3]);
     copy(r[kRealRightClickFactor], w.RightClickFactor);
     copy(r[kRealDartCount], w.DartCount);
     copy(r[kRealTrajectoryDelay], w.TrajectoryDelay);
@@ -168,15 +168,15 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
         copy(r[std::size_t(slot) + 2], v->z);
     }
     for (std::size_t k = 0; k < s.sliderUnits.size(); ++k) {
-        copy(s.sliderUnits[k], w.SliderUnits[k]);
-        copy(s.pageSteps[k], w.PageSteps[k]);
+        copy(s.sliderUnits[k], w.animation.SliderUnits[k]);
+        copy(s.pageSteps[k], w.animation.PageSteps[k]);
     }
 }
 
 }  // namespace
 
 PlotFileSettings CaptureDocumentSettings(TPlotWin& w, TPlotFileSlots& slots) {
-    PlotFileSettings s = w.FileSettings;
+    PlotFileSettings s = w.doc.settings;
     BindSettings(w, s, ToFile{});
     const AxisSettings& a = w.axis;
     s.words[kWordRiemannFlags] = std::int16_t(w.GetDisplayFlagMask());
@@ -196,7 +196,7 @@ PlotFileSettings CaptureDocumentSettings(TPlotWin& w, TPlotFileSlots& slots) {
 
 namespace {
 
-// The window takes the settings it holds itself; all of them stay in FileSettings.
+// The window takes the settings it holds itself; all of them stay in the document's settings.
 void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
     BindSettings(w, s, ToWindow{});
     AxisSettings& a = w.axis;
@@ -211,7 +211,6 @@ void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
     w.drawInBlack = s.flags[kFlagColourDrawing] == 0;
     w.view.corners = ViewBox2D(s.reals[kRealXMin], s.reals[kRealXMax], s.reals[kRealYMin], s.reals[kRealYMax]);
     if (w.view.logAxes != 0) w.logViewLimits = w.view.corners;
-    w.FileSettings = s;
 }
 
 }  // namespace
@@ -225,8 +224,8 @@ PlotReadContext PlotReadContextOf(TPlotWin& w) {
     c.dimension = w.Dimension;
     c.keepsFirstTwoRanges = w.KeepsFirstTwoRanges;
     c.header = w.CurrentSettingsBlock(w.OwnFileKind());
-    c.settings = w.FileSettings;
-    c.mapGrid = w.MapGrid;
+    c.settings = w.doc.settings;
+    c.mapGrid = w.doc.mapGrid;
     return c;
 }
 
@@ -271,10 +270,10 @@ bool CapturePlotDocument(TPlotWin& w, TPlotFileSlots& slots, PlotDocument& doc) 
         doc.pictures.back().metafile = p.metafile.Bytes();
     }
     doc.equationLabels = w.equationLabels;
-    doc.mapGrid = w.MapGrid;
-    doc.shades = w.Shades;
-    doc.regions = w.Regions;
-    doc.sketch = w.Sketch;
+    doc.mapGrid = w.doc.mapGrid;
+    doc.shades = w.doc.shades;
+    doc.regions = w.doc.regions;
+    doc.sketch = w.doc.sketch;
     doc.hasNotebook = w.Notebook() != nullptr;
     doc.notebook = NotebookText(w);
     doc.backgroundName.clear();
@@ -361,7 +360,6 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         inv.ItemGroup[std::size_t(n)] = doc.group[std::size_t(n)];
     }
     inv.LastIndex = std::int16_t(count - 1);
-    w.ActiveMapItem = doc.activeMapItem;
     for (int k = 0; k < 3; ++k) w.render.axisNames[k] = doc.axisNames[std::size_t(k)];
     w.protection = doc.protection;
     w.engine.Params.lower = doc.paramLower;
@@ -376,10 +374,6 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         inv.ItemColours[std::size_t(n)] = w.palette.PaletteColour(w.Item(n).Pen.Colour);
     InstallLabels(w, doc);
     w.pictures = std::move(parsed.pictures);
-    w.MapGrid = doc.mapGrid;
-    w.Shades = std::move(doc.shades);
-    w.Regions = std::move(doc.regions);
-    w.Sketch = std::move(doc.sketch);
     SetNotebookText(w, doc.notebook);
     w.DropBackgroundBitmap();
     w.backgroundFileName.clear();
@@ -387,7 +381,11 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         w.backgroundFileName = doc.backgroundName;
         w.LoadBackgroundBitmap();
     }
-    slots.TakeDocumentSettings(doc.settings, doc);
+    // What is left of the document (its settings, mapping grid, shadings, regions and sketch)
+    // becomes the window's.
+    w.doc = WindowPartsOf(std::move(doc));
+    const PlotDocument& kept = w.doc;
+    slots.TakeDocumentSettings(kept.settings, kept);
 
     // Everything that is computed rather than stored.
     for (int n = 0; n < count; ++n)
@@ -402,10 +400,10 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
     w.UpdateMenuChecks(true);
 
     const bool printing = w.multiPrint;
-    slots.ReopenDialogs(doc.settings, printing);
+    slots.ReopenDialogs(kept.settings, printing);
     w.RebuildUsageMap();
     w.SetModified(false);
-    const bool notebookShown = doc.settings.flags[kFlagNotebookHidden] == 0;
+    const bool notebookShown = kept.settings.flags[kFlagNotebookHidden] == 0;
     if (!printing && notebookShown && (w.protection.Flags() & kNotebookProtected) == 0 && w.Notebook() &&
         CompanionServices().showCompanion)
         CompanionServices().showCompanion(*w.Notebook());

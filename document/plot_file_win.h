@@ -18,7 +18,7 @@
 //   int ReadFile() override { return ReadPlotFile(*this, *this, std::move(pending_)); }
 //   bool WriteFile() override { return WritePlotFile(*this, *this); }
 //
-// The window settings that no layer of the window holds yet stay in TPlotWin::FileSettings as the
+// The window settings that no layer of the window holds yet stay in TPlotWin::doc.settings as the
 // last file gave them, and are written back unchanged.
 
 #include <array>

@@ -8,14 +8,16 @@ namespace {
 
 // The active mapping item of a window that transforms its points, or null.
 PlotItem* ActiveMap(TPlotWin& w) {
-    if (!w.UsesPointTransform || w.ActiveMapItem < 0 || w.ActiveMapItem > w.LastIndex()) return nullptr;
-    return &w.Item(w.ActiveMapItem);
+    if (!w.pointTransform.UsesPointTransform || w.doc.activeMapItem < 0 || w.doc.activeMapItem > w.LastIndex())
+        return nullptr;
+    return &w.Item(w.doc.activeMapItem);
 }
 
 }  // namespace
 
 bool TPlotWin::TransformPoint(Vec2& p) {
-    if (view.logAxes > 0) return ToLogCoordinates(view.logAxes, XValueRange, YValueRange, p);
+    if (view.logAxes > 0)
+        return ToLogCoordinates(view.logAxes, pointTransform.XValueRange, pointTransform.YValueRange, p);
     PlotItem* map = ActiveMap(*this);
     return !map || MapPoint(engine, *map, p);
 }
@@ -23,7 +25,7 @@ bool TPlotWin::TransformPoint(Vec2& p) {
 bool TPlotWin::TransformPoint3(Vec3& p) {
     if (view.logAxes > 0) {
         Vec2 plane(p.x, p.y);
-        const bool ok = ToLogCoordinates(view.logAxes, XValueRange, YValueRange, plane);
+        const bool ok = ToLogCoordinates(view.logAxes, pointTransform.XValueRange, pointTransform.YValueRange, plane);
         p.x = plane.x;
         p.y = plane.y;
         return ok;
@@ -51,8 +53,8 @@ bool TPlotWin::IsPointVisible(const Vec3& p) {
 }
 
 bool TPlotWin::IsPointHidden(const Vec3& p) {
-    if (!HiddenParts) return false;
-    const Vec3 q = HiddenTestPoint(Observer, p, HiddenTestOffset, IsMeshSurfaceShown());
+    if (!visibility.HiddenParts) return false;
+    const Vec3 q = HiddenTestPoint(Observer, p, visibility.HiddenTestOffset, IsMeshSurfaceShown());
     for (int n = 0; n <= LastIndex(); ++n) {
         bool hidden = false;
         switch (HiddenTestOf(Item(n))) {

@@ -35,18 +35,18 @@ int TPlotWin::IntegrateOverInterval(ExprNode* f, int variable) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
     IntervalSums sums;
-    const int code = marlith::IntegrateOverInterval(engine, loop, f, variable, IntegralLower, IntegralUpper,
-                                                    IntegralSubdivisions[0], sums);
+    const int code = marlith::IntegrateOverInterval(engine, loop, f, variable, integrals.IntegralLower,
+                                                    integrals.IntegralUpper, integrals.IntegralSubdivisions[0], sums);
     if (code != 0 && code != kStopKey) return code;
-    IntegralSums = sums;
+    integrals.IntegralSums = sums;
     for (int k = 0; k < kIntervalSumCount; ++k) {
         std::string text = sums.Defined[std::size_t(k)] ? FormatValue(sums.Values[std::size_t(k)])
                                                         : res::LoadString(kUndefinedString);
         if (text.size() >= kIntegralResultBytes) text.resize(kIntegralResultBytes - 1);
-        IntegralResults[std::size_t(k)] = text;
+        integrals.IntegralResults[std::size_t(k)] = text;
     }
-    IntegralValue = sums.Values[kSumSimpson];
-    IntegralValueDefined = sums.Defined[kSumSimpson];
+    integrals.IntegralValue = sums.Values[kSumSimpson];
+    integrals.IntegralValueDefined = sums.Defined[kSumSimpson];
     return code;
 }
 
@@ -77,13 +77,14 @@ int TPlotWin::DoubleIntegralPolar(const ExprNode* f, const SimpsonGrid& grid, Re
 int TPlotWin::ComputeLineIntegral(int field, int curve, Real& out) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
-    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), Dimension, LineIntegralRange(), out);
+    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), Dimension,
+                                        integrals.LineIntegralRange(), out);
 }
 
 int TPlotWin::FluxIntegral(int field, int surface, Real& out) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
-    return marlith::FluxIntegral(engine, loop, Item(field), Item(surface), FluxGrid(), out);
+    return marlith::FluxIntegral(engine, loop, Item(field), Item(surface), integrals.FluxGrid(), out);
 }
 
 int TPlotWin::SurfaceIntegral(int n, const SimpsonGrid& grid, Real& out) {

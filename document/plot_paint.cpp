@@ -165,10 +165,10 @@ void TPlotWin::RecomputeView() {
         ViewValid = false;
     computedView_ = {after, areaWidth, areaHeight};
     const Real unit = view.unitsPerPixelX;
-    ZeroVectorToleranceWorld = ZeroVectorTolerance * unit;
-    ClosedCurveToleranceWorld = ClosedCurveTolerance * unit;
-    PlanarityToleranceWorld = PlanarityTolerance * unit;
-    if (ProjectionMode < kProjectTX) BaseStep = unit;
+    trajectories.ZeroVectorToleranceWorld = trajectories.ZeroVectorTolerance * unit;
+    trajectories.ClosedCurveToleranceWorld = trajectories.ClosedCurveTolerance * unit;
+    trajectories.PlanarityToleranceWorld = trajectories.PlanarityTolerance * unit;
+    if (ProjectionMode < kProjectTX) trajectories.BaseStep = unit;
 }
 
 void TPlotWin::UpdateHollowFlags(int n) {

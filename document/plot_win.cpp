@@ -35,13 +35,13 @@ TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow
     : TFuncWin(parent, title, complexWindow) {
     // The pause per frame of the integer-step animation.
     animationDelay = 500;
-    SliderUnits.fill(100);
-    PageSteps.fill(10);
-    IntegralResults.fill("0.0");
+    animation.SliderUnits.fill(100);
+    animation.PageSteps.fill(10);
+    integrals.IntegralResults.fill("0.0");
     UsageMap.assign(kUsageMapBytes, 0);
     ownInventory_ = std::make_unique<Inventory>(kInitialMaxIndex);
     inventory_ = ownInventory_.get();
-    DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
+    toolDialogs.DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
     // 0 - |.|: the stepper of the trajectories hangs its argument under the absolute value.
     StopTemplate.reset(ExprBinary(OpSub, ExprNumber(0), ExprLeaf(KwAbs)));
     InitMapGridDefaults();
@@ -65,10 +65,10 @@ void TPlotWin::SetupWindow() {
 void TPlotWin::Destroy() {
     if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
-    std::vector<TPoint>().swap(DialogPositions);
+    std::vector<TPoint>().swap(toolDialogs.DialogPositions);
     StopTemplate.reset();
     std::vector<std::uint8_t>().swap(UsageMap);
-    IntegralResults.fill(std::string());
+    integrals.IntegralResults.fill(std::string());
     // The user-function dialog is a child window: it goes with this one.
     LabelFont = TFont();
     TFuncWin::Destroy();
@@ -128,8 +128,8 @@ void TPlotWin::RefreshDisplay() {
 }
 
 void TPlotWin::AddStrokePoint(TPoint p, bool end) {
-    Sketch.push_back(SketchPointRecord(PixelToWorld(p), end));
-    SketchPointAdded(Sketch.back());
+    doc.sketch.push_back(SketchPointRecord(PixelToWorld(p), end));
+    SketchPointAdded(doc.sketch.back());
     RefreshDisplay();
 }
 
@@ -140,8 +140,8 @@ void TPlotWin::RecordSketchStroke(TPoint p) {
     stroke_.captured = HasCapture();
     stroke_.last = p;
     const std::uint32_t colour = drawInBlack ? 0u : ElementColour(kSketchColourElement).value;
-    Sketch.push_back(SketchStartRecord(colour, SketchWidth, 0));
-    SketchPointAdded(Sketch.back());
+    doc.sketch.push_back(SketchStartRecord(colour, SketchWidth, 0));
+    SketchPointAdded(doc.sketch.back());
     AddStrokePoint(p, false);
 }
 
@@ -212,13 +212,13 @@ void TPlotWin::EvActivate(bool active) {
 }
 
 void TPlotWin::EraseSketchAt(TPoint p) {
-    EraseSketchStroke(Sketch, PixelToWorld(p), kSketchHitPixels * view.unitsPerPixelX);
+    EraseSketchStroke(doc.sketch, PixelToWorld(p), kSketchHitPixels * view.unitsPerPixelX);
     RefreshDisplay();
     SketchErased();
 }
 
 void TPlotWin::DrawSketch(TDC& dc) {
-    if (Sketch.empty()) return;
+    if (doc.sketch.empty()) return;
     TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Comment("begin rough section");
@@ -233,7 +233,7 @@ void TPlotWin::DrawSketch(TDC& dc) {
         pixels.clear();
     };
     s.Save();
-    for (const SketchRecord& r : Sketch) {
+    for (const SketchRecord& r : doc.sketch) {
         if (r.Code == kSketchStart) {
             drawPiece();
             SetPenSpecRgb(pen, TColor(r.Colour), r.Width, r.LineType);
@@ -262,8 +262,8 @@ void TPlotWin::DrawSketch(TDC& dc) {
 
 bool TPlotWin::ClearSketch() {
     if (stroke_.active) EndStroke(stroke_.last);
-    const bool any = !Sketch.empty();
-    Sketch.clear();
+    const bool any = !doc.sketch.empty();
+    doc.sketch.clear();
     return any;
 }
 
@@ -274,12 +274,12 @@ void TPlotWin::EraseSketch() {
 
 bool TPlotWin::WriteSketch() {
     ByteWriter* w = DocumentWriter();
-    return w && WriteSketchSection(*w, Sketch);
+    return w && WriteSketchSection(*w, doc.sketch);
 }
 
 bool TPlotWin::ReadSketch() {
     ByteReader* r = DocumentReader();
-    return r && ReadSketchSection(*r, Sketch);
+    return r && ReadSketchSection(*r, doc.sketch);
 }
 
 }  // namespace marlith

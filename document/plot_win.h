@@ -25,17 +25,24 @@
 #include <vector>
 
 #include "document/core/animation.h"
+#include "document/core/animation_settings.h"
+#include "document/core/integral_state.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
 #include "document/core/item_descriptions.h"
 #include "document/core/item_texts.h"
+#include "document/core/new_item_state.h"
 #include "document/core/loop_control.h"
 #include "document/core/numeric_integrals.h"
 #include "document/core/projection.h"
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
+#include "document/core/tool_dialog_state.h"
+#include "document/core/trajectory_settings.h"
 #include "document/core/transforms.h"
 #include "document/core/visibility.h"
+#include "document/core/window_document.h"
+#include "document/core/window_kind.h"
 #include "document/core/window_state.h"
 #include "document/core/plot_file.h"
 #include "formula/func_win.h"
@@ -49,10 +56,6 @@ class TLoopEnvironment;
 class TMemoryBitmap;
 
 constexpr int kUsageMapBytes = 1000;
-constexpr int kDialogPositionCount = 100;
-constexpr int kIntegralResultCount = 6;
-constexpr std::size_t kIntegralResultBytes = 31;  // the terminator included
-constexpr int kSliderCount = 40;
 // The display element whose colour new sketch strokes take.
 constexpr int kSketchColourElement = 13;
 // The font slot of the item labels.
@@ -291,12 +294,6 @@ public:
     // Every implicit curve drops its traced pieces, except a family over `letter`.
     void ResetImplicitCurves(int letter);
 
-    // The letters (0 '@', 1..23 A..W) animated together; the flag of '@' is never set.
-    LetterFlags SimultaneousLetters{};
-    // Set before a cyclic run of '@' that follows the clock; cleared at the end of every run.
-    bool RealTimeAnimation = false;
-    // Set at the first timer tick of a real-time run, kept for the window's life.
-    bool ClockCalibrated = false;
     // A parameter animation or frame series runs: drawings take no keys and skip their pauses.
     bool Animating = false;
 
@@ -313,80 +310,59 @@ public:
     virtual void RecentreAtPixel(TPoint p, Real factor);
 
     // Rectangular grid -5..5, polar grid 0..5 and 0..2pi, line counts 10, 10, 10, 12, shown.
-    void InitMapGridDefaults() { MapGrid = MapGridSettings(); }
+    void InitMapGridDefaults() { doc.mapGrid = MapGridSettings(); }
 
-    // ---- the kind of window (set at construction by the windows of that kind) ----
-    bool IsTimeWindow = false;
-    bool IsPhaseWindow = false;
-    bool IsDomainWindow = false;       // the domain window of a mapping pair
-    bool IsRangeWindow = false;        // the range window of a mapping pair
-    bool IsLogAxesWindow = false;
-    bool IsGuessWindow = false;
-    bool IsLevelWindow = false;        // a level-curve window
-    bool IsStereogramWindow = false;   // a random-dot stereogram window
-    // Set by a tool dialog just before it adds an item: the next refresh of the inventory lists
-    // leaves most tool dialogs as they are (and clears it).
-    bool AddedByTool = false;
-    // The trace dialogs' vectors are drawn with a pen of width 2.
-    bool ThickVectors = false;
-    // The domain or range window of a mapping pair.
-    bool IsMappingWindow() const { return (IsDomainWindow || IsRangeWindow) && !IsLogAxesWindow; }
 
     // ==== plot files (document/plot_file_win.cpp) ==========================================
-    // The window settings of the last document read that no layer of this window holds, written
-    // back unchanged with the next save.
-    PlotFileSettings FileSettings = DefaultPlotFileSettings(false);
+    // The document's own parts: the window settings of the last document read (those no layer of
+    // this window holds are written back unchanged with the next save), the mapping grid and the
+    // active mapping item, the shadings, the regions and the sketch. Reading a file parses it into
+    // a fresh document that is swapped in whole. The items, labels, parameters, user functions,
+    // pictures and notebook have their homes in the inventory, the canvas, the formula engine and
+    // the companions: they are moved there before the swap, and a save gathers them again
+    // (CapturePlotDocument), so the document's own lists of them stay empty here.
+    PlotDocument doc = WindowDocument(false);
     // Attaches a result to item n (see AddDataRecord in document/core/plot_file_items.h): true
     // when refused as a duplicate; otherwise DataRecordsChanged runs.
     bool AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name);
     // ==== end of plot files ===================================================================
 
+    // ---- the window's named parts ----
+    // The kind of window (set at construction by the windows of that kind).
+    PlotWindowKind windowKind;
+    // What the tool and entry dialogs share through the window.
+    ToolDialogState toolDialogs;
+    // The point transform (logarithmic axes, the active mapping).
+    PointTransformState pointTransform;
+    // The visibility of points (the 3D window's hidden parts, the mark size).
+    VisibilitySettings visibility;
+    // The integral dialogs' limits, subdivisions and last results.
+    IntegralState integrals;
+    // The letters animated together, the speed and the sliders of the parameter animations.
+    AnimationSettings animation;
+    // What new items take (colours, pen width, the remembered settings of each kind).
+    NewItemState newItems;
+    // How solution curves are integrated and drawn (steps, tolerances, stops, section filter).
+    TrajectorySettings trajectories;
+
     // ---- window-wide state ----
     int Dimension = 2;
-    std::int16_t ColourCounter = 0;
-    std::int16_t FixedItemColour = -1;
-    std::int16_t DefaultPenWidth = 1;
-    std::int16_t ActiveMapItem = -1;
-    NewItemDefaults NewItemSettings = kNewItemDefaults;
-    std::array<std::uint8_t, 7> RiemannFlags{};
-    std::int16_t RiemannMethod = 0;
     bool SkipDerivatives = false;
     std::int16_t ProjectionMode = 3;
     bool ViewMoved = false;
-    std::int16_t SectionAxis = 0;
-    Real SectionValue = 0;
-    Real SectionTolerance = BigValue;
-    bool SectionFilterOff = false;
-    Real BaseStep = 0.1L;
-    Real ClosedCurveTolerance = 0.7L;
-    Real ZeroVectorTolerance = 0.1L;
-    Real PlanarityTolerance = 5;
     Real RotationStep = Pi / 30;
     std::int16_t SightSteps = 12;
     Real SightStep = Real(1) / 12;
     std::int16_t SpinFrames = 30;
-    Real StroboscopeInterval = TwoPi;
     Real ArrowHeadSize = 0.2L;
     Real RightClickFactor = 0.1L;
     std::int32_t DartCount = 10000;
     std::int32_t TrajectoryDelay = 400;
     std::int32_t PauseLength = 150;
-    std::array<std::int32_t, kSliderCount> SliderUnits{};
-    std::array<std::int32_t, kSliderCount> PageSteps{};
-    Real AnimationSpeed = 1;
-    // The integral dialogs' subdivisions and the six sum rules' results (at most 30 characters).
-    std::array<std::int32_t, 4> IntegralSubdivisions{1000, 1000, 100, 100};
-    std::array<std::string, kIntegralResultCount> IntegralResults;
     std::vector<std::uint8_t> UsageMap;
-    SketchList Sketch;
     std::int16_t SketchWidth = 1;
     TFont LabelFont;
-    // Last position of each kind of entry dialog; (-1, -1) when not yet placed.
-    std::vector<TPoint> DialogPositions;
     ExprTree StopTemplate;
-    ShadeList Shades;
-    RegionList Regions;
-    MapGridSettings MapGrid;
 
     // ==== painting, scene defaults, transforms, projection, curve primitives and visibility ====
     // (document/plot_paint.cpp, plot_geometry.cpp, plot_curves.cpp). The 3D view box, observer and
@@ -396,10 +372,6 @@ public:
     // Cleared when the view or the drawing area changes (RecomputeView finds it), set at the end
     // of a refresh: a stale view redraws the scene.
     bool ViewValid = false;
-    // World-unit copies of the pixel tolerances of the solution curves.
-    Real ZeroVectorToleranceWorld = 0;
-    Real ClosedCurveToleranceWorld = 0;
-    Real PlanarityToleranceWorld = 0;
     bool CanSave() override;
     void ColourChosen(int element) override;
     // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep;
@@ -414,10 +386,7 @@ public:
     void FreezeExtraVariables(ExprNode* node);
     static int TypeIndex(int type);
 
-    // ---- coordinate transforms (logarithmic axes, the active mapping) ----
-    AxisValueRange XValueRange;
-    AxisValueRange YValueRange;
-    bool UsesPointTransform = false;
+    // ---- coordinate transforms (logarithmic axes, the active mapping; see pointTransform) ----
     // False: the point has no image (the pen lifts).
     bool TransformPoint(Vec2& p);
     bool TransformPoint3(Vec3& p);
@@ -443,9 +412,6 @@ public:
     bool IsTooFarFromBox(const Vec3& p) const { return marlith::IsTooFarFromBox(*this, p); }
 
     // ---- point visibility ----
-    std::uint8_t HiddenParts = 0;      // the hidden-parts option of the 3D window
-    Real HiddenTestOffset = 0.1L;      // recomputed by the 3D window from its scene box
-    std::int16_t MarkSizePixels = 7;
     // Plane windows: strictly inside the view; 3D windows: in the box and not hidden.
     bool IsPointVisible(const Vec3& p);
     bool IsInsideBox(const Vec3& p) const { return marlith::IsInsideBox(ViewBoxMin, ViewBoxMax, p); }
@@ -457,7 +423,7 @@ public:
     // follows every change of them.
     bool IsMeshSurfaceShown();
     // ArrowHeadSize := the mark size in pixels in world units.
-    void UpdateMarkLength() { ArrowHeadSize = MarkSizePixels * view.unitsPerPixelX; }
+    void UpdateMarkLength() { ArrowHeadSize = visibility.MarkSizePixels * view.unitsPerPixelX; }
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
@@ -466,8 +432,6 @@ public:
     // and, for the live steps of a solution being computed, the screen's (`live`, or null).
     // Device pens and brushes are the caller's; the styles and colour indices are what the
     // exports write.
-    bool Stroboscope = false;   // solutions are drawn as dots at their steps
-    bool LiveDrawing = false;   // each step of a solution is also drawn on the screen
     // A dot of `size` pixels (the device's single pixel for 0); false when p lies outside the
     // drawing area.
     bool DrawDot(DrawingSurface& s, Vec2 p, std::int16_t colour, int size);
@@ -491,13 +455,6 @@ public:
     void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
 
     // ---- solution curves (drawn by analysis/solution_window.h) ----
-    // The start of the trajectory being integrated, its final point afterwards.
-    Vec3 LastTrajectoryPoint;
-    // Trajectories stop where the field turns by more than a right angle within one step.
-    bool StopOnReversal = true;
-    // Set by the level plotter's cursor tracer: at most kQuickTraceSteps steps per trajectory.
-    bool QuickTrace = false;
-    bool IsLevelPlotter = false;
     // The generator of the level search's random points (empty: the program's generator); a
     // window that has its own injectable generator hands it in here.
     std::function<int()> SearchRandomNumber;
@@ -545,23 +502,6 @@ public:
     int SurfaceIntegral(int n, const SimpsonGrid& grid, Real& out);
     // The key poll and step budget of an integral.
     LoopControl IntegralLoop();
-    SimpsonRange LineIntegralRange() const { return {IntegralSubdivisions[1], LineIntegralFrom, LineIntegralTo}; }
-    SimpsonGrid FluxGrid() const {
-        return {{IntegralSubdivisions[2], FluxFromT, FluxToT}, {IntegralSubdivisions[3], FluxFromU, FluxToU}};
-    }
-    // The limits of the integral dialogs (their counts are IntegralSubdivisions: one-variable,
-    // line, flux t, flux u) and the one-variable result.
-    Real IntegralLower = 0;
-    Real IntegralUpper = 5;
-    Real LineIntegralFrom = 0;
-    Real LineIntegralTo = 5;
-    Real FluxFromT = 0;
-    Real FluxToT = 5;
-    Real FluxFromU = 0;
-    Real FluxToU = 5;
-    IntervalSums IntegralSums;
-    Real IntegralValue = 0;
-    bool IntegralValueDefined = false;
 
     // ---- number texts (document/plot_texts.cpp) ----
     // A number pair, or a complex number in a complex window, after `open` and before `close`
@@ -604,14 +544,6 @@ private:
 
 public:
     // ==== end of painting, transforms, projection, curve primitives and visibility ====
-
-    // ==== The equation-entry dialog (document/entry_dialog.h) =================================
-    // One-shot request that the colour picker edit element 6 itself ("col 1"); the 3D window's
-    // picker edits element 9 in its place otherwise, and clears the request when it reads it.
-    bool EditElementSix = false;
-    // The order of the last n-th order equation accepted (given to new ones).
-    std::int16_t DefaultOrder = 2;
-    // ==== end of the equation-entry dialog ===================================================
 
 private:
     struct StrokeState {

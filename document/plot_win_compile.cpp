@@ -31,7 +31,7 @@ void TPlotWin::RebuildUsageMap() {
             if (label.evaluatedText >= kEvaluatedTextIndexBase)
                 if (const EvaluatedText* record = evaluatedTexts.Find(label.evaluatedText))
                     MarkEvaluatedTextUsage(engine, *record, UsageMap);
-    MarkShadeLetters(Shades, UsageMap);
+    MarkShadeLetters(doc.shades, UsageMap);
 }
 
 bool TPlotWin::IsLetterInUse(int letter) const { return IsLetterUsed(UsageMap, letter); }
@@ -47,9 +47,9 @@ void TPlotWin::SetParamsFromItem(int n) {
     if (n >= 0 && n <= LastIndex()) marlith::SetParamsFromItem(engine.Params, Item(n));
 }
 
-int TPlotWin::GetDisplayFlagMask() const { return PackDisplayFlags(RiemannFlags); }
+int TPlotWin::GetDisplayFlagMask() const { return PackDisplayFlags(integrals.RiemannFlags); }
 
-void TPlotWin::SetDisplayFlags(int mask) { UnpackDisplayFlags(mask, RiemannFlags, RiemannMethod); }
+void TPlotWin::SetDisplayFlags(int mask) { UnpackDisplayFlags(mask, integrals.RiemannFlags, integrals.RiemannMethod); }
 
 // ---- evaluated labels ----
 

@@ -159,14 +159,17 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     const int type = w.Dimension == 3 ? kItemPoint3D : kItemPoint2D;
     const int n = ++inv.LastIndex;
     PlotItem& it = w.Item(n);
-    InitPlotItem(it, type, w.FixedItemColour >= 0 ? w.FixedItemColour : w.DefaultItemColour(w.ColourCounter), 50);
+    InitPlotItem(
+        it, type,
+        w.newItems.FixedItemColour >= 0 ? w.newItems.FixedItemColour : w.DefaultItemColour(w.newItems.ColourCounter),
+        50);
     it.RangeFrom.re = 0;
     it.RangeTo.re = 1;
     it.Texts[0] = mode == kPointComplex ? "2.0+1.6i" : "2.54";
     it.Texts[1] = "pi/3";
     it.Texts[2] = "pi/4";
     it.Pen.Width = std::int16_t(pointSize);
-    it.Pen.LineType = w.NewItemSettings[kNewPointLineType];
+    it.Pen.LineType = w.newItems.NewItemSettings[kNewPointLineType];
     it.Opt58 = mode == kPointPolar || mode == kPointSpherical ? 1 : 0;
     it.Opt59 = 0;
     it.Opt55 = mode == kPointComplex ? 1 : 0;
@@ -180,7 +183,7 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     run.dropOnCancel = true;
     run.resetOnCancel = true;
     run.onOk = [&w, n, mode](std::int32_t) {
-        ++w.ColourCounter;
+        ++w.newItems.ColourCounter;
         const bool complexBefore = w.engine.ComplexEval;
         if (mode == kPointComplex) w.engine.ComplexEval = true;
         w.CompileItem(n);
@@ -231,7 +234,7 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     const ItemPen solidPen{colour, thin, LineSolid};
     const ItemPen dottedPen{colour, 1, LineDotted};
     const ItemPen widePen{colour, 2, LineSolid};
-    const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.UsesPointTransform;
+    const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.pointTransform.UsesPointTransform;
     TOsbWing::TSurfacePass pass(w, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();

@@ -39,14 +39,14 @@ bool Toggle(std::uint8_t& flag) {
 SettingsKind SettingsKindOf(const TPlotWin& w) {
     SettingsWindowFacts f;
     f.dimension = w.Dimension;
-    f.domain = w.IsDomainWindow;
-    f.range = w.IsRangeWindow;
-    f.logAxes = w.IsLogAxesWindow;
-    f.guess = w.IsGuessWindow;
-    f.time = w.IsTimeWindow;
-    f.phase = w.IsPhaseWindow;
-    f.level = w.IsLevelWindow;
-    f.stereogram = w.IsStereogramWindow;
+    f.domain = w.windowKind.IsDomainWindow;
+    f.range = w.windowKind.IsRangeWindow;
+    f.logAxes = w.windowKind.IsLogAxesWindow;
+    f.guess = w.windowKind.IsGuessWindow;
+    f.time = w.windowKind.IsTimeWindow;
+    f.phase = w.windowKind.IsPhaseWindow;
+    f.level = w.windowKind.IsLevelWindow;
+    f.stereogram = w.windowKind.IsStereogramWindow;
     return ChooseSettingsKind(f);
 }
 
@@ -135,13 +135,13 @@ void TSettDlg::LoadValues() {
     SetSelIndex(kSettGridScreen, Width(grid ? r.gridWidthScreen : d.boxWidthScreen) - 1);
     SetSelIndex(kSettAxisPrint, Width(r.axisWidthPrint) - 1);
     SetSelIndex(kSettGridPrint, Width(grid ? r.gridWidthPrint : d.boxWidthPrint) - 1);
-    int drawing = owner_.DefaultPenWidth;
+    int drawing = owner_.newItems.DefaultPenWidth;
     if (flags_.guess && owner_.LastIndex() >= 0) drawing = owner_.Item(0).Pen.Width;
     SetSelIndex(kSettDrawingWidth, Width(drawing) - 1);
     SetSelIndex(kSettExtraWidth, std::clamp(int(owner_.extraLineWidth), 0, kWidestLine));
     SetSelIndex(kSettDecimals, std::clamp(int(owner_.numberFormat.decimals), 1, kMostDecimals) - 1);
-    SetItemText(kSettZeroVectorEdit, owner_.FormatValue(owner_.ZeroVectorTolerance));
-    SetItemText(kSettClosedCurveEdit, owner_.FormatValue(owner_.ClosedCurveTolerance));
+    SetItemText(kSettZeroVectorEdit, owner_.FormatValue(owner_.trajectories.ZeroVectorTolerance));
+    SetItemText(kSettClosedCurveEdit, owner_.FormatValue(owner_.trajectories.ClosedCurveTolerance));
     CheckOnly(kColourRadios.data(), kColourRadios.size(), kColourRadios[std::size_t(colourElement_)]);
     CheckOnly(kFontRadios.data(), kFontRadios.size(), kFontRadios[std::size_t(fontElement_)]);
     if (flags_.plain2D) {
@@ -155,11 +155,11 @@ void TSettDlg::LoadValues() {
     SetCheck(275, flags_.space3D ? d.arrowLength : owner_.SolidShading);
     SetCheck(276, flags_.space3D ? d.boxDotted : r.minusOn);
     SetCheck(277, owner_.drawInBlack);
-    SetCheck(278, owner_.StopOnReversal);
+    SetCheck(278, owner_.trajectories.StopOnReversal);
     SetCheck(279, d.infiniteSlopes);
     SetCheck(280, d.labelOption);
     if (flags_.space3D) {
-        SetItemText(kSettCodeEdit, std::to_string(owner_.MarkSizePixels));
+        SetItemText(kSettCodeEdit, std::to_string(owner_.visibility.MarkSizePixels));
         SetItemText(kSettSecondCodeEdit, std::to_string(d.flatness));
     } else {
         SetItemText(kSettCodeEdit, std::to_string(r.minusChar));
@@ -289,13 +289,13 @@ void TSettDlg::CheckClicked(int id) {
                         on = false;
                         break;
                     }
-                    owner_.MarkSizePixels = std::int16_t(v);
+                    owner_.visibility.MarkSizePixels = std::int16_t(v);
                     owner_.UpdateMarkLength();
                     RepaintWithAxes();
                 }
             } else {
                 on = Toggle(owner_.SolidShading);
-                if (!owner_.Shades.empty()) Repaint();
+                if (!owner_.doc.shades.empty()) Repaint();
             }
             break;
         case 276:
@@ -326,7 +326,7 @@ void TSettDlg::CheckClicked(int id) {
             owner_.ToggleBlackDrawing();
             on = owner_.drawInBlack;
             break;
-        case 278: on = owner_.StopOnReversal = !owner_.StopOnReversal; break;
+        case 278: on = owner_.trajectories.StopOnReversal = !owner_.trajectories.StopOnReversal; break;
         case 279:
             if (flags_.plain2D || flags_.domain)
                 on = Toggle(d.infiniteSlopes);
@@ -375,7 +375,7 @@ void TSettDlg::ListChanged(int id) {
                 Repaint();
                 return;
             }
-            owner_.DefaultPenWidth = std::int16_t(value);
+            owner_.newItems.DefaultPenWidth = std::int16_t(value);
             break;
         default: return;
     }
@@ -392,11 +392,11 @@ void TSettDlg::ReadTolerance(int editId, bool zeroVector) {
     }
     const Real unit = owner_.view.unitsPerPixelX;
     if (zeroVector) {
-        owner_.ZeroVectorTolerance = v;
-        owner_.ZeroVectorToleranceWorld = v * unit;
+        owner_.trajectories.ZeroVectorTolerance = v;
+        owner_.trajectories.ZeroVectorToleranceWorld = v * unit;
     } else {
-        owner_.ClosedCurveTolerance = v;
-        owner_.ClosedCurveToleranceWorld = v * unit;
+        owner_.trajectories.ClosedCurveTolerance = v;
+        owner_.trajectories.ClosedCurveToleranceWorld = v * unit;
     }
     SetItemText(editId, owner_.FormatValue(v));
 }

@@ -109,7 +109,7 @@ int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, 
     TOsbWing::TSurfacePass pass(w, dc);
     ExplicitDrawOptions options;
     // The range window of a mapping pair draws the domain's items as their images.
-    options.rangeWindow = w.IsRangeWindow;
+    options.rangeWindow = w.windowKind.IsRangeWindow;
     options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
     options.showMember = [&](int delay) {
         TLoopEnvironment& env = w.LoopEnvironment();

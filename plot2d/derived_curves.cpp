@@ -161,7 +161,7 @@ void TPlotAWin::TransformSelected(const std::vector<int>& items, int kind, const
     if (code != 0) ShowError(DialogOwner(*this), code);
 }
 
-void TPlotAWin::FreeShades() { Shades.clear(); }
-void TPlotAWin::FreeRegions() { Regions.clear(); }
+void TPlotAWin::FreeShades() { doc.shades.clear(); }
+void TPlotAWin::FreeRegions() { doc.regions.clear(); }
 
 }  // namespace marlith

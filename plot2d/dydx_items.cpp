@@ -244,7 +244,7 @@ int DrawTrajectory(TPlotWin& w, TDC& dc, int n, InitialPoint& record, std::strin
     TOsbWing::TSurfacePass pass(w, dc);
     DyDxOptions options;
     options.stopBeforeAsymptote = stopBeforeAsymptote;
-    options.watch = w.LiveDrawing;
+    options.watch = w.trajectories.LiveDrawing;
     options.delay = w.TrajectoryDelay;
     options.pause = [&w](int delay) {
         TLoopEnvironment& env = w.LoopEnvironment();

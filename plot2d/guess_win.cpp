@@ -64,7 +64,7 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     SetAccelerators("GUESSMENU");
     settingsFileName = "guess.ini";
     SettingsResource = "SETTGUE";
-    IsGuessWindow = true;
+    windowKind.IsGuessWindow = true;
     viewDialogForm = kViewFormCentre;
     SkipDerivatives = true;
     exportSession.svgTitleText = "Osbrell Guess plotter";

@@ -75,12 +75,12 @@ void TRiemDlg::SetMode(int mode) {
 }
 
 void TRiemDlg::ShowRules() {
-    for (int k = 0; k < 7; ++k) SetCheck(kRiemFirstRuleBox + k, window_.RiemannFlags[std::size_t(k)] ? 1 : 0);
+    for (int k = 0; k < 7; ++k) SetCheck(kRiemFirstRuleBox + k, window_.integrals.RiemannFlags[std::size_t(k)] ? 1 : 0);
 }
 
 void TRiemDlg::EntrySelected() {
-    window_.RiemannFlags.fill(0);
-    window_.RiemannMethod = 0;
+    window_.integrals.RiemannFlags.fill(0);
+    window_.integrals.RiemannMethod = 0;
     ShowRules();
     linked = false;
     lowerLetter = upperLetter = 0;
@@ -89,16 +89,16 @@ void TRiemDlg::EntrySelected() {
 }
 
 void TRiemDlg::CmRule() {
-    const std::int16_t method = window_.RiemannMethod;
-    const std::uint8_t overlay = window_.RiemannFlags[6];
-    for (int k = 0; k < 7; ++k) window_.RiemannFlags[std::size_t(k)] = GetCheck(kRiemFirstRuleBox + k) ? 1 : 0;
-    window_.RiemannMethod = 0;
+    const std::int16_t method = window_.integrals.RiemannMethod;
+    const std::uint8_t overlay = window_.integrals.RiemannFlags[6];
+    for (int k = 0; k < 7; ++k) window_.integrals.RiemannFlags[std::size_t(k)] = GetCheck(kRiemFirstRuleBox + k) ? 1 : 0;
+    window_.integrals.RiemannMethod = 0;
     for (int k = 0; k < 6; ++k)
-        if (window_.RiemannFlags[std::size_t(k)]) {
-            window_.RiemannMethod = std::int16_t(k + 1);
+        if (window_.integrals.RiemannFlags[std::size_t(k)]) {
+            window_.integrals.RiemannMethod = std::int16_t(k + 1);
             break;
         }
-    if (method != window_.RiemannMethod || overlay != window_.RiemannFlags[6]) Repaint(window_);
+    if (method != window_.integrals.RiemannMethod || overlay != window_.integrals.RiemannFlags[6]) Repaint(window_);
     ShowValue();
 }
 
@@ -112,14 +112,15 @@ void TRiemDlg::ShowValue() {
     Repaint(window_);
     if (noResults_) return;
     for (int k = 0; k < 6; ++k)
-        SetItemText(kRiemFirstResult + k,
-                    window_.RiemannFlags[std::size_t(k)] ? window_.IntegralResults[std::size_t(k)] : std::string());
+        SetItemText(kRiemFirstResult + k, window_.integrals.RiemannFlags[std::size_t(k)]
+                                              ? window_.integrals.IntegralResults[std::size_t(k)]
+                                              : std::string());
 }
 
 void TRiemDlg::RecordData() {
-    if (ItemIndex() < 0 || !window_.IntegralValueDefined) return;
-    const Real values[4] = {window_.IntegralLower, window_.IntegralUpper, window_.IntegralValue,
-                            Real(window_.IntegralSubdivisions[0])};
+    if (ItemIndex() < 0 || !window_.integrals.IntegralValueDefined) return;
+    const Real values[4] = {window_.integrals.IntegralLower, window_.integrals.IntegralUpper,
+                            window_.integrals.IntegralValue, Real(window_.integrals.IntegralSubdivisions[0])};
     window_.AddItemDataRecord(ItemIndex(), recordKind, values, 4, recordName);
     if (mode_ == 2 && SecondItemIndex() >= 0)
         window_.AddItemDataRecord(SecondItemIndex(), recordKind, values, 4, recordName);
@@ -381,7 +382,7 @@ void TSectionDlg::SetupWindow() {
     SetItemText(kSectionAlongEdit, "40");
     SetItemText(kSectionAcrossEdit, "1");
     SetCheck(kSectionDoubleBox, 0);
-    SetItemText(kSectionCountEdit, std::to_string(window_.IntegralSubdivisions[0]));
+    SetItemText(kSectionCountEdit, std::to_string(window_.integrals.IntegralSubdivisions[0]));
 }
 
 void TSectionDlg::CmShapeChanged() {
@@ -435,16 +436,16 @@ bool TSectionDlg::ReadSection() {
 
 void TSectionDlg::CmVolume() {
     if (!ReadSection()) return;
-    window_.IntegralSubdivisions[0] = count;
-    window_.IntegralLower = from;
-    window_.IntegralUpper = to;
+    window_.integrals.IntegralSubdivisions[0] = count;
+    window_.integrals.IntegralLower = from;
+    window_.integrals.IntegralUpper = to;
     const int code = window_.ComputeSectionVolume(ItemIndex(), SecondItemIndex(), shape, height, doubled);
     if (code == kStopKey) return;
     if (code > 0) {
         ShowError(this, code);
         return;
     }
-    SetItemText(kSectionResultText, window_.IntegralResults[kSumSimpson]);
+    SetItemText(kSectionResultText, window_.integrals.IntegralResults[kSumSimpson]);
 }
 
 void TSectionDlg::CmShowSolid() {

@@ -78,13 +78,13 @@ void TPlotCWin::RiemannParameterChanged(int letter) {
     if (!d || !d->linked || letter < 1 || (letter != d->lowerLetter && letter != d->upperLetter)) return;
     if (d->ReadLimits() != 0 || d->Compute() != 0) return;
     d->ShowValue();
-    d->SetItemText(kIntegralLowerEdit, FormatValue(IntegralLower));
-    d->SetItemText(kIntegralUpperEdit, FormatValue(IntegralUpper));
+    d->SetItemText(kIntegralLowerEdit, FormatValue(integrals.IntegralLower));
+    d->SetItemText(kIntegralUpperEdit, FormatValue(integrals.IntegralUpper));
 }
 
 int TPlotCWin::DrawRiemannStep(TDC& dc) {
     auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
-    if (!d || !RiemannFlags[6] || RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
+    if (!d || !integrals.RiemannFlags[6] || integrals.RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
     if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
     if (!d->LimitsUsable()) return 0;
     return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);

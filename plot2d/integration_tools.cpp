@@ -40,11 +40,11 @@ bool HasArcTrees(const PlotItem& item) {
 }  // namespace
 
 void TPlotAWin::SetIntegralResult(Real value) {
-    IntegralValue = value;
-    IntegralValueDefined = std::isfinite(double(value));
+    integrals.IntegralValue = value;
+    integrals.IntegralValueDefined = std::isfinite(double(value));
     std::string text = FormatValue(value);
     if (text.size() >= kIntegralResultBytes) text.resize(kIntegralResultBytes - 1);
-    IntegralResults[kSumSimpson] = text;
+    integrals.IntegralResults[kSumSimpson] = text;
 }
 
 int TPlotAWin::ComputeRiemannSums(int f, int g) {
@@ -71,10 +71,10 @@ int TPlotAWin::SegmentMeasure(int n, Real a, Real b, Real c, bool area) {
     Complex m;
     RevolvedSegmentMeasures(m, p1, p2, a, b, c, 0);
     const Real value = area ? m.re : m.im;
-    IntegralSums.Values.fill(value);
-    IntegralSums.Defined.fill(true);
+    integrals.IntegralSums.Values.fill(value);
+    integrals.IntegralSums.Defined.fill(true);
     SetIntegralResult(value);
-    for (std::string& text : IntegralResults) text = IntegralResults[kSumSimpson];
+    for (std::string& text : integrals.IntegralResults) text = integrals.IntegralResults[kSumSimpson];
     return 0;
 }
 
@@ -85,7 +85,7 @@ int TPlotAWin::ComputeRevolutionVolume(int n, Real a, Real b, Real c) {
     const int code = IntegrateArc(
         RevolutionVolumeIntegrand(TreeOf(item, 0), TreeOf(item, 1), TreeOf(item, 4), TreeOf(item, 5), a, b, c), n);
     if (code == 0 || code == kStopKey)
-        SetIntegralResult(std::fabs(kPiDouble * IntegralValue / std::pow(a * a + b * b, 1.5L)));
+        SetIntegralResult(std::fabs(kPiDouble * integrals.IntegralValue / std::pow(a * a + b * b, 1.5L)));
     return code;
 }
 
@@ -96,7 +96,7 @@ int TPlotAWin::ComputeRevolutionArea(int n, Real a, Real b, Real c) {
     const int code = IntegrateArc(
         RevolutionAreaIntegrand(TreeOf(item, 0), TreeOf(item, 1), TreeOf(item, 4), TreeOf(item, 5), a, b, c), n);
     if (code == 0 || code == kStopKey)
-        SetIntegralResult(std::fabs(2 * kPiDouble * IntegralValue) / std::sqrt(a * a + b * b));
+        SetIntegralResult(std::fabs(2 * kPiDouble * integrals.IntegralValue) / std::sqrt(a * a + b * b));
     return code;
 }
 
@@ -105,7 +105,7 @@ int TPlotAWin::ComputeSectorArea(int n) {
     if (!HasArcTrees(item)) return kNotUnderstood;
     const int code =
         IntegrateArc(SectorAreaIntegrand(TreeOf(item, 0), TreeOf(item, 1), TreeOf(item, 4), TreeOf(item, 5)), n);
-    if (code == 0 || code == kStopKey) SetIntegralResult(std::fabs(IntegralValue) / 2);
+    if (code == 0 || code == kStopKey) SetIntegralResult(std::fabs(integrals.IntegralValue) / 2);
     return code;
 }
 
@@ -113,8 +113,8 @@ int TPlotAWin::ComputeVolumeBetween(int f, int g, bool vertical, Real k) {
     const ExprNode* tf = TreeOf(Item(f), 1);
     const ExprNode* tg = TreeOf(Item(g), 1);
     if (!tf || !tg) return kNotUnderstood;
-    const std::int32_t n = IntegralSubdivisions[0];
-    const Real a = IntegralLower, b = IntegralUpper;
+    const std::int32_t n = integrals.IntegralSubdivisions[0];
+    const Real a = integrals.IntegralLower, b = integrals.IntegralUpper;
     auto integrate = [&](ExprNode* integrand, Real from, Real to, Real& out) {
         ExprTree owned(integrand);
         engine.Optimize(owned.get());
@@ -156,12 +156,12 @@ int TPlotAWin::ComputeSectionVolume(int f, int g, int shape, const std::string& 
     ExprTree tree(TakeCompileResult());
     SetFocus();
     Real integral = 0;
-    const int code =
-        IntegrateInVariable(tree.get(), kVariableX, IntegralSubdivisions[0], IntegralLower, IntegralUpper, integral);
+    const int code = IntegrateInVariable(tree.get(), kVariableX, integrals.IntegralSubdivisions[0],
+                                         integrals.IntegralLower, integrals.IntegralUpper, integral);
     tree.reset();
     if (code) return code;
     SetIntegralResult(SectionAreaFactor(shape, doubled) * integral);
-    const Real values[4] = {SectionFrom, SectionTo, IntegralValue, Real(IntegralSubdivisions[0])};
+    const Real values[4] = {SectionFrom, SectionTo, integrals.IntegralValue, Real(integrals.IntegralSubdivisions[0])};
     const std::string name = res::LoadString(kSectionRecordString);
     AddItemDataRecord(f, kSectionVolumeRecord, values, 4, name);
     AddItemDataRecord(g, kSectionVolumeRecord, values, 4, name);
@@ -239,7 +239,7 @@ void TPlotAWin::DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1,
 int TPlotAWin::DrawRiemannFigureOn(DrawingSurface& s, int f, int g) {
     pieceCount_ = 0;
     filledRegion_ = false;
-    const int rule = RiemannMethod;
+    const int rule = integrals.RiemannMethod;
     if (rule < 1) return 0;
     const ExprNode* tf0 = TreeOf(Item(f), 1);
     if (!tf0) return 0;
@@ -249,8 +249,8 @@ int TPlotAWin::DrawRiemannFigureOn(DrawingSurface& s, int f, int g) {
     const LineStyle pen = ColourLineStyle(*this, elementColours.index[kRiemannColourElement], 1, LineSolid);
     s.Save();
     SelectStylePen(*this, s, pen);
-    const Real a = IntegralLower, b = IntegralUpper;
-    const int m = RiemannPieceCount(IntegralSubdivisions[0], Area().width);
+    const Real a = integrals.IntegralLower, b = integrals.IntegralUpper;
+    const int m = RiemannPieceCount(integrals.IntegralSubdivisions[0], Area().width);
     const int pa = WorldToPixelX(a), pb = WorldToPixelX(b);
     const bool pieces = RiemannPiecesWideEnough(m, pa, pb);
     std::array<Real, kSampleCount> xs{}, fs{}, gs{};
@@ -307,8 +307,8 @@ int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
     r.Curve = std::int16_t(f);
     r.Bound = g >= 0 ? std::int16_t(g) : kShadeToAxis;
     r.IntervalOnly = 1;
-    r.Left = IntegralLower;
-    r.Right = IntegralUpper;
+    r.Left = integrals.IntegralLower;
+    r.Right = integrals.IntegralUpper;
     r.Colour = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(elementColours.index[kRiemannColourElement]);
     return DrawShadePolygons(*this, dc, r);
 }

@@ -47,7 +47,7 @@ void TInterCCDlg::SetupWindow() {
     FillListWithLetters(*this, kToolValueCombo, "XYZ");
     FillListWithLetters(*this, kToolLetterCombo, kLetters);
     setupDone_ = true;
-    if (w_.IsLogAxesWindow) ShowItem(kDegreesCheck, false);
+    if (w_.windowKind.IsLogAxesWindow) ShowItem(kDegreesCheck, false);
     FindNext();
 }
 
@@ -243,8 +243,8 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
         for (int i = 0; i < k && r; ++i) r = r->Next;
         return r;
     };
-    const Real keptMinimumPath = w_.PlanarityToleranceWorld;
-    w_.PlanarityToleranceWorld = 0;
+    const Real keptMinimumPath = w_.trajectories.PlanarityToleranceWorld;
+    w_.trajectories.PlanarityToleranceWorld = 0;
     bool found = false;
     for (int step = 0; step < pieces * kScanSubintervals && !found; ++step) {
         const InitialPoint* piece = pieceAt(walkPiece_);
@@ -277,7 +277,7 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
             walkStep_ = (next->End - next->T0) * kScanStepFactor;
         }
     }
-    w_.PlanarityToleranceWorld = keptMinimumPath;
+    w_.trajectories.PlanarityToleranceWorld = keptMinimumPath;
     if (!found) return false;
     // The angle between the two gradients, folded into [0, pi/2].
     FormulaEngine& e = w_.engine;
@@ -313,7 +313,7 @@ void TInterCCDlg::ShowPoint() {
         return;
     }
     std::string text = "x = " + w_.FormatValue(x_) + kLineEnd + "y = " + w_.FormatValue(y_) + kLineEnd + kLineEnd;
-    if (!w_.IsLogAxesWindow)
+    if (!w_.windowKind.IsLogAxesWindow)
         text += "z = " + w_.FormatValue(w_.settings2D.intersectionDegrees ? angle_ * 180 / kHalfTurn : angle_);
     SetItemText(kToolReadout, text);
 }
@@ -340,7 +340,7 @@ void TInterCCDlg::CmStore() {
 
 void TInterCCDlg::CmMarkPoint() {
     if (state_ != 1 || !w_.Items().HasRoom()) return;
-    w_.AddedByTool = true;
+    w_.toolDialogs.AddedByTool = true;
     w_.AddFoundPoint(x_, y_);
     EnableButtons();
 }

@@ -50,8 +50,8 @@ TLogWin::TLogWin(TWindow* parent, const std::string& fileName, int mode)
     data.mustExist = true;
     SettingsResource = "SETTLOG";
     viewDialogForm = kViewFormCorners;
-    IsLogAxesWindow = true;
-    UsesPointTransform = true;
+    windowKind.IsLogAxesWindow = true;
+    pointTransform.UsesPointTransform = true;
     view.logAxes = mode_;
     view.gridRangeOn = 1;
     view.viewMode = kViewCorners;
@@ -66,8 +66,8 @@ TLogWin::TLogWin(TWindow* parent, const std::string& fileName, int mode)
 Box TLogWin::DataRectangle() const { return ToBox(view.gridRange); }
 
 void TLogWin::SyncValueRanges() {
-    XValueRange = AxisValueRange{logViewLimits.xLow, logViewLimits.xHigh};
-    YValueRange = AxisValueRange{logViewLimits.yLow, logViewLimits.yHigh};
+    pointTransform.XValueRange = AxisValueRange{logViewLimits.xLow, logViewLimits.xHigh};
+    pointTransform.YValueRange = AxisValueRange{logViewLimits.yLow, logViewLimits.yHigh};
 }
 
 void TLogWin::KeepGridVisible() {

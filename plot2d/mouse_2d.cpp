@@ -28,7 +28,7 @@ int TPlotCWin::StartTrajectoryAt(TPoint p, bool watch) {
     const Vec2 w = PixelToWorld(p);
     const Vec3 start(w.x, w.y, 0);
     int code = 0;
-    LiveDrawing = watch;
+    trajectories.LiveDrawing = watch;
     auto* ivp10 = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
     auto* ivp11 = dynamic_cast<TIvp11Dlg*>(Ivp11Dlg);
     auto* ivp12 = dynamic_cast<TIvp12Dlg*>(SequenceTool);
@@ -57,8 +57,8 @@ int TPlotCWin::StartTrajectoryAt(TPoint p, bool watch) {
             ivp12->EntrySelected();
         }
     }
-    LiveDrawing = false;
-    if (code == 0 && IsDomainWindow) DrawNewItem(i);
+    trajectories.LiveDrawing = false;
+    if (code == 0 && windowKind.IsDomainWindow) DrawNewItem(i);
     return code;
 }
 

@@ -83,7 +83,7 @@ void TPlotCWin::DrawWorldArc(TDC& dc, Vec2 centre, Real radius, Real a0, Real a1
 std::int16_t TPlotCWin::VectorPenWidth() const {
     // A metafile takes the print scale, so that its vectors keep their weight when played large.
     if (metafileDrawing) return std::int16_t(std::max(1L, std::lround(double(printScale))));
-    return ThickVectors ? 2 : 1;
+    return toolDialogs.ThickVectors ? 2 : 1;
 }
 
 void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {

@@ -109,7 +109,7 @@ int TPlotCWin::NewItem(int type, Real lower, Real upper, const std::array<std::s
 void TPlotCWin::KeepNewItem(int n) {
     PlotItem& item = Item(n);
     const int type = item.Type;
-    ++ColourCounter;
+    ++newItems.ColourCounter;
     // A recursion of a complex window is compiled with complex evaluation on.
     const bool complexBefore = engine.ComplexEval;
     if (type == kItemRecursion && engine.ComplexWindow) engine.ComplexEval = true;

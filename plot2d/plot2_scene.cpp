@@ -37,7 +37,7 @@ int TPlotCWin::DrawScene(TDC& dc) {
     }
     // Keys pressed while the scene draws reach the window's queue; an accelerator among them
     // stops the scene and its command waits until the scene has returned.
-    if (!IsRangeWindow && IsCreated()) SetFocus();
+    if (!windowKind.IsRangeWindow && IsCreated()) SetFocus();
     TLongLoopScope scope;
     if (!Animating) ShowStatusInTitle(*this, kStatusPressS);
     DrawShadings(*this, dc);

@@ -99,8 +99,8 @@ void TPlotCWin::ClearDocument() {
     FreePictures();
     ClearLabels();
     ClearEquationLabels();
-    Shades.clear();
-    Regions.clear();
+    doc.shades.clear();
+    doc.regions.clear();
     FreeUserFunctions();
     Items().LastIndex = -1;
     NewestOdeItems = {-1, -1, -1, -1};
@@ -110,11 +110,11 @@ void TPlotCWin::ClearDocument() {
     SetModified(false);
     SetNamed(false);
     PolynomialCounter = 0;
-    ActiveMapItem = -1;
-    ColourCounter = 0;
+    doc.activeMapItem = -1;
+    newItems.ColourCounter = 0;
     ResetProtection();
     engine.SetParam('E' - '@', std::numbers::e_v<Real>);
-    Sketch.clear();
+    doc.sketch.clear();
     drawInBlack = false;
     ViewMoved = false;
 }
@@ -205,14 +205,14 @@ void TPlotCWin::StoreSettings2D() {
     s.axisWidthScreen = render.axisWidthScreen;
     s.showCoordinates = ShowCoordinates;
     s.piCode = render.piSymbol;
-    s.animationSpeed = AnimationSpeed;
+    s.animationSpeed = animation.AnimationSpeed;
     s.zoomFactor = view.zoomFactor;
     s.panFraction = view.panFraction;
-    s.sliderUnits = Real(SliderUnits[kSliderEntryUser]);
-    s.sliderPage = Real(PageSteps[kSliderEntryUser]);
+    s.sliderUnits = Real(animation.SliderUnits[kSliderEntryUser]);
+    s.sliderPage = Real(animation.PageSteps[kSliderEntryUser]);
     s.originLabel = axis.originLetter != 0;
     s.hideExtensions = titleWithoutExtension;
-    s.stopAtReversal = StopOnReversal;
+    s.stopAtReversal = trajectories.StopOnReversal;
     s.stopBeforeAsymptote = Display.infiniteSlopes != 0;
 }
 
@@ -248,14 +248,14 @@ void TPlotCWin::TakeSettings2D() {
     render.axisWidthScreen = s.axisWidthScreen;
     ShowCoordinates = s.showCoordinates;
     render.piSymbol = s.piCode;
-    AnimationSpeed = s.animationSpeed;
+    animation.AnimationSpeed = s.animationSpeed;
     view.zoomFactor = s.zoomFactor;
     view.panFraction = s.panFraction;
-    SliderUnits[kSliderEntryUser] = s.firstSliderUnits;
-    PageSteps[kSliderEntryUser] = s.firstSliderPage;
+    animation.SliderUnits[kSliderEntryUser] = s.firstSliderUnits;
+    animation.PageSteps[kSliderEntryUser] = s.firstSliderPage;
     axis.originLetter = s.originLabel ? 1 : 0;
     titleWithoutExtension = s.hideExtensions;
-    StopOnReversal = s.stopAtReversal;
+    trajectories.StopOnReversal = s.stopAtReversal;
     Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
 }
 

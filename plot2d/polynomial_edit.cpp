@@ -83,7 +83,7 @@ void TPlotCWin::CmNewPolynomial() {
     it.Shown = 1;
     it.Texts[6] = FormatValue(v.xLow) + ";" + FormatValue(v.xHigh);
     ++PolynomialCounter;
-    ++ColourCounter;
+    ++newItems.ColourCounter;
     it.Count36 = PolynomialCounter;
     it.Order = 2;
     it.Points.resize(kPolynomialPointLimit);
@@ -134,7 +134,7 @@ void TPlotCWin::CmEndPolynomial() {
     RecalcDerived(n);
     EditedPolynomial = -1;
     if (InventoryDialog) InventoryDialog->editing = false;
-    const char* menu = (IsMappingWindow() || IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
+    const char* menu = (windowKind.IsMappingWindow() || windowKind.IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
     AttachMenu(menu);
     SetAccelerators(menu);
     MenuRestored();

@@ -39,7 +39,7 @@ TShadeDlg::TShadeDlg(TPlotCWin& window, const std::int16_t* kinds)
 
 void TShadeDlg::SetupWindow() {
     T2ComboDlg::SetupWindow();
-    if (w_.Shades.empty())
+    if (w_.doc.shades.empty())
         ShowSettings(kShadeAbove);
     else
         LoadShade(0);
@@ -65,14 +65,14 @@ std::string TShadeDlg::ShadeLine(const ShadeRecord& r) const {
 
 void TShadeDlg::FillShadeList() {
     ClearList(kShadeList);
-    for (const ShadeRecord& r : w_.Shades) AddString(kShadeList, ShadeLine(r));
-    if (!w_.Shades.empty()) SetSelIndex(kShadeList, 0);
+    for (const ShadeRecord& r : w_.doc.shades) AddString(kShadeList, ShadeLine(r));
+    if (!w_.doc.shades.empty()) SetSelIndex(kShadeList, 0);
     EnableButtons();
 }
 
 void TShadeDlg::EnableButtons() {
-    EnableItem(kCmShadeDelete, !w_.Shades.empty());
-    EnableItem(kCmShadeDeleteAll, !w_.Shades.empty());
+    EnableItem(kCmShadeDelete, !w_.doc.shades.empty());
+    EnableItem(kCmShadeDeleteAll, !w_.doc.shades.empty());
 }
 
 void TShadeDlg::ShowSettings(int bound) {
@@ -91,8 +91,8 @@ void TShadeDlg::ShowSettings(int bound) {
 }
 
 void TShadeDlg::LoadShade(int position) {
-    if (position < 0 || position >= int(w_.Shades.size())) return;
-    const ShadeRecord r = w_.Shades[std::size_t(position)];
+    if (position < 0 || position >= int(w_.doc.shades.size())) return;
+    const ShadeRecord r = w_.doc.shades[std::size_t(position)];
     w_.elementColours.index[kShadeColourElement] = r.Colour;
     interval_ = r.IntervalOnly != 0;
     left_ = r.Left;
@@ -142,7 +142,7 @@ void TShadeDlg::CmShade() {
     r.Colour = w_.elementColours.index[kShadeColourElement];
     if (leftLetter) w_.engine.SetParam(leftLetter, left);
     if (rightLetter) w_.engine.SetParam(rightLetter, right);
-    w_.Shades.insert(w_.Shades.begin(), r);
+    w_.doc.shades.insert(w_.doc.shades.begin(), r);
     interval_ = interval;
     left_ = left, right_ = right;
     leftLetter_ = leftLetter, rightLetter_ = rightLetter;
@@ -160,14 +160,14 @@ void TShadeDlg::ShadesChanged() {
 
 void TShadeDlg::CmDelete() {
     const int position = GetSelIndex(kShadeList);
-    if (position < 0 || position >= int(w_.Shades.size())) return;
-    w_.Shades.erase(w_.Shades.begin() + position);
+    if (position < 0 || position >= int(w_.doc.shades.size())) return;
+    w_.doc.shades.erase(w_.doc.shades.begin() + position);
     ShadesChanged();
 }
 
 void TShadeDlg::CmDeleteAll() {
-    if (w_.Shades.empty()) return;
-    w_.Shades.clear();
+    if (w_.doc.shades.empty()) return;
+    w_.doc.shades.clear();
     ShadesChanged();
 }
 

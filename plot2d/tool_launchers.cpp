@@ -132,7 +132,7 @@ void TPlotCWin::CmMouseData() {
 
 void TPlotCWin::InventoryChanged(bool changed) {
     TPlotBWin::InventoryChanged(changed);
-    const bool byTool = AddedByTool;
+    const bool byTool = toolDialogs.AddedByTool;
     RefreshToolLists(byTool);
     if (!byTool)
         for (int k = 0; k < kIvp2DCount; ++k) {
@@ -142,13 +142,14 @@ void TPlotCWin::InventoryChanged(bool changed) {
             NewestOdeItems[std::size_t(k)] = first;
         }
     ShowInventoryAgain();
-    AddedByTool = false;
+    toolDialogs.AddedByTool = false;
 }
 
 void TPlotCWin::ShowInventoryAgain() {
     // The guess window offers no inventory (its items are the function to be guessed), nor does
     // the range window of a mapping pair (it shows the domain window's).
-    if (!InventoryDialog || !InventoryDialog->IsCreated() || IsGuessWindow || IsRangeWindow) return;
+    if (!InventoryDialog || !InventoryDialog->IsCreated() || windowKind.IsGuessWindow || windowKind.IsRangeWindow)
+        return;
     // A guarded inventory stays hidden while the document is locked.
     if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
     const bool closed = InventoryDialog->IsClosedFlag();

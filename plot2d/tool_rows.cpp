@@ -126,8 +126,8 @@ std::vector<ToolDialogRow> MakeDialogRows() {
         // Closing the Riemann dialog also clears its figure's choices.
         ToolDialogRow riemann = Row<&TPlotCWin::RiemDlg>(kExplicit);
         riemann.close = [](TPlotCWin& w) {
-            w.RiemannFlags.fill(0);
-            w.RiemannMethod = 0;
+            w.integrals.RiemannFlags.fill(0);
+            w.integrals.RiemannMethod = 0;
             CloseField<&TPlotCWin::RiemDlg>(w);
         };
         riemann.readout = [](TPlotCWin& w) {

@@ -129,7 +129,7 @@ void TZeroDlg::CmStore() { StoreInLetter(w_, GetSelIndex(kToolLetterCombo) + 1, 
 
 void TZeroDlg::CmMarkPoint() {
     if (!shown_ || !w_.Items().HasRoom()) return;
-    w_.AddedByTool = true;
+    w_.toolDialogs.AddedByTool = true;
     w_.AddFoundPoint(zero_, 0);
     EnableButtons();
 }

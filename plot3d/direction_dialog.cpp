@@ -17,12 +17,12 @@ constexpr int kDefaultSteps = 100;
 constexpr int kHiddenControls[] = {212, 804, 805, 738, 740, 7, 271, 2};
 
 int StepsOf(const TPlotQWin& w) {
-    const std::int32_t units = w.SliderUnits[kSliderEntryLevelDirection];
+    const std::int32_t units = w.animation.SliderUnits[kSliderEntryLevelDirection];
     return units >= 2 && units <= 100000 ? int(units) : kDefaultSteps;
 }
 
 int PageOf(const TPlotQWin& w, int steps) {
-    const std::int32_t page = w.PageSteps[kSliderEntryLevelDirection];
+    const std::int32_t page = w.animation.PageSteps[kSliderEntryLevelDirection];
     return page >= 1 && page <= steps ? int(page) : std::max(1, steps / 10);
 }
 

@@ -83,7 +83,7 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     settingsFileName = "lev.ini";
     SettingsResource = "SETTLEV";
     exportSession.creatorText = exportSession.svgTitleText = kCreatorText;
-    IsLevelPlotter = true;
+    windowKind.IsLevelPlotter = true;
     // The cursor tools' colours: the cursor and its texts, the gradient and the direction, each
     // with its title in the colour window; a change repaints the scene.
     elementColours.index[kCursorElement] = 0;
@@ -92,7 +92,7 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     elementColours.titleId[kGradientElement] = kGradientString;
     elementColours.titleId[kDirectionElement] = kDirectionString;
     for (const int e : {kCursorElement, kGradientElement, kDirectionElement}) elementColours.changeCode[std::size_t(e)] = 1;
-    HiddenParts = 0;
+    visibility.HiddenParts = 0;
     ProjectionMode = kProjectXY;
     SetDocumentName(title);
     // The owner deletes the window with itself; the window never asks to save.
@@ -113,7 +113,7 @@ void TLevelWin::SetupWindow() {
     RecomputeView();
     InvalidateLayer(kSceneLayer);
     UpdateMenuChecks(false);
-    ClosedCurveTolerance = kLevelClosedTolerance;
+    trajectories.ClosedCurveTolerance = kLevelClosedTolerance;
     Cursor = Vec3(0, 0, 0);
     DirectionDialog = new TPctDlg(*this, Theta);  // a child window
     DirectionDialog->CreateModeless();
@@ -158,10 +158,10 @@ void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, b
     ViewBoxMax = Vec3(BigValue, BigValue, BigValue);
 
     if ((currentOnly || search) && mouseMode == kModeCursor) SetMouseMode(kModeCoordinates);
-    SectionAxis = LevelVariable;
-    SectionValue = level;
-    SectionFilterOff = AllCurves;
-    SectionTolerance = currentOnly || search ? CurrentLevelTolerance(numberFormat.decimals) : BigValue;
+    trajectories.SectionAxis = LevelVariable;
+    trajectories.SectionValue = level;
+    trajectories.SectionFilterOff = AllCurves;
+    trajectories.SectionTolerance = currentOnly || search ? CurrentLevelTolerance(numberFormat.decimals) : BigValue;
     FitView();
     if (!CursorAllowed()) {
         GradientShown = false;
@@ -361,10 +361,10 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
     if (!it.Trees[4] || !it.Trees[5]) return;  // no derivative: no tracing field
     const std::int16_t colour = elementColours.index[kCursorElement];
     const std::int16_t savedColour = on.elementColours.index[kLevelCurveElement];
-    const bool savedQuick = on.QuickTrace;
+    const bool savedQuick = on.trajectories.QuickTrace;
     const std::uint8_t savedArc = it.Flag53;
     on.elementColours.index[kLevelCurveElement] = colour;
-    on.QuickTrace = true;
+    on.trajectories.QuickTrace = true;
     it.Flag53 = 1;  // arc-length steps: a closed curve is seen to close
     on.SaveParams();
     {
@@ -388,7 +388,7 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
     }
     on.RestoreParams();
     it.Flag53 = savedArc;
-    on.QuickTrace = savedQuick;
+    on.trajectories.QuickTrace = savedQuick;
     on.elementColours.index[kLevelCurveElement] = savedColour;
 }
 
@@ -647,8 +647,8 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
     if (it.BoxMin.z > -kFlatBox) it.BoxMin.z = -kFlatBoxMargin;
     const Vec3 sceneLo = owner.ViewBoxMin, sceneHi = owner.ViewBoxMax, sceneCentre = owner.ViewBoxCentre;
     owner.ComputeSceneBox();
-    const Real tolerance = owner.ClosedCurveToleranceWorld;
-    owner.ClosedCurveToleranceWorld = kLevelClosedTolerance * owner.view.unitsPerPixelX;
+    const Real tolerance = owner.trajectories.ClosedCurveToleranceWorld;
+    owner.trajectories.ClosedCurveToleranceWorld = kLevelClosedTolerance * owner.view.unitsPerPixelX;
     {
         TOsbWing::TSurfacePass pass(owner, dc);
         Vec2 at;
@@ -662,7 +662,7 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
         s.Restore();
     }
     window->DrawCursorCurve(owner, dc);
-    owner.ClosedCurveToleranceWorld = tolerance;
+    owner.trajectories.ClosedCurveToleranceWorld = tolerance;
     it.BoxMin = lo;
     it.BoxMax = hi;
     owner.ViewBoxMin = sceneLo;

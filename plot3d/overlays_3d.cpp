@@ -99,7 +99,7 @@ void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
     const bool average = d->ShowsAverageVelocity();
     if (instantaneous && !(average ? st.baseVelocityDefined : st.velocityDefined)) return;
     const std::int16_t colour = OverlayColour(*this, instantaneous ? kInstantElement : kAverageElement);
-    const LineStyle style{colour, std::int16_t(ThickVectors ? 2 : 1), LineSolid};
+    const LineStyle style{colour, std::int16_t(toolDialogs.ThickVectors ? 2 : 1), LineSolid};
     Vec3 start, vector;
     if (!instantaneous) {
         // The arrow starts at the earlier of the two points in the parameter.
@@ -136,7 +136,7 @@ void TPlotRWin::DrawFrenetFrame(TDC& dc) {
     if (!Vec3Normalize(t) || !Vec3Normalize(n)) return;
     const Vec3 b = Vec3Cross(t, n);
     const std::int16_t colour = OverlayColour(*this, kFrenetElement);
-    std::int16_t width = ThickVectors ? 2 : 1;
+    std::int16_t width = toolDialogs.ThickVectors ? 2 : 1;
     if (printing) width = std::int16_t(width * 2);
     const LineStyle style{colour, width, LineSolid};
     TSurfacePass pass(*this, dc);
@@ -155,7 +155,7 @@ void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
     const InitialPoint* record = d->CurrentRecord();
     if (!record) return;
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : record->Pen.Colour;
-    const std::int16_t width = ThickVectors ? 2 : 1;
+    const std::int16_t width = toolDialogs.ThickVectors ? 2 : 1;
     const LineStyle style{colour, width, record->Pen.LineType};
     const Vec3 P = d->TracedPoint;
     const Vec3 Q = Plus(P, d->ArrowVector);

@@ -117,11 +117,11 @@ int TPlotRWin::StartTrajectoryAtMouse(TPoint pixel, bool watch) {
     if (code != 0 || n != NewestOdeItems[0]) return code;
     auto* tool = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
     if (!tool) return kNothingHit;
-    LiveDrawing = watch;
+    trajectories.LiveDrawing = watch;
     // A delay that is no positive whole number leaves the window's as it was.
     if (watch) tool->GetDelay();
     DrawNewTrajectory(*this, n, p, 0, tool->GetDirection(), tool->GetPenWidth(), -1);
-    LiveDrawing = false;
+    trajectories.LiveDrawing = false;
     tool->FillTrajectoryList();
     tool->ShowSelection();
     return 0;

@@ -207,7 +207,7 @@ bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write)
 
 void TPlotRWin::RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndForth) {
     if (RunningLoop()) return;
-    const int m = std::max<std::int32_t>(1, SliderUnits[kSectionSliderEntry]);
+    const int m = std::max<std::int32_t>(1, animation.SliderUnits[kSectionSliderEntry]);
     const Real step = (hi - lo) / m;
     SliderStep s{SliderPositionOf(lo, v, hi, m), 1};
     const bool animating = Animating;

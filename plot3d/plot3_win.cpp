@@ -61,8 +61,8 @@ TPlotQWin::TPlotQWin(TWindow* parent, const std::string& name) : TPlot111Win(par
     fileKind = kFileKind3D;
     Dimension = 3;
     ProjectionMode = kProjectPerspective;
-    HiddenParts = 1;
-    MarkSizePixels = kMarkLengthPixels;
+    visibility.HiddenParts = 1;
+    visibility.MarkSizePixels = kMarkLengthPixels;
     AttachMenu("PLOT3MENU");
     SetAccelerators("PLOT3MENU");
     exportSession.creatorText = exportSession.svgTitleText =
@@ -104,30 +104,30 @@ void TPlotQWin::PackSettings() {
     s.animationDelay = animationDelay;
     s.itemColours = defaultItemColours;
     s.mouseMode = mouseMode;
-    s.fieldArrowLength = NewItemSettings[kNewFieldLength];
-    s.pointStyle = NewItemSettings[kNewPointLineType];
-    s.familyMembers = NewItemSettings[kNewFamilySteps];
-    s.curveArrow = NewItemSettings[kNewSpaceCurveArrow];
-    s.segmentArrow = NewItemSettings[kNewSpaceSegmentArrow];
-    s.fieldDivisions = NewItemSettings[kNewFieldDensity3D];
-    s.recursionArrows = NewItemSettings[kNewRecursionArrows] != 0;
-    s.recursionConnected = NewItemSettings[kNewRecursionConnected] != 0;
+    s.fieldArrowLength = newItems.NewItemSettings[kNewFieldLength];
+    s.pointStyle = newItems.NewItemSettings[kNewPointLineType];
+    s.familyMembers = newItems.NewItemSettings[kNewFamilySteps];
+    s.curveArrow = newItems.NewItemSettings[kNewSpaceCurveArrow];
+    s.segmentArrow = newItems.NewItemSettings[kNewSpaceSegmentArrow];
+    s.fieldDivisions = newItems.NewItemSettings[kNewFieldDensity3D];
+    s.recursionArrows = newItems.NewItemSettings[kNewRecursionArrows] != 0;
+    s.recursionConnected = newItems.NewItemSettings[kNewRecursionConnected] != 0;
     s.spinFrames = SpinFrames;
     s.decimals = numberFormat.decimals;
     s.fieldWidth = numberFormat.width;
-    s.tickLength = MarkSizePixels;
+    s.tickLength = visibility.MarkSizePixels;
     s.trajectoryDelay = TrajectoryDelay;
     s.sightSteps = SightSteps;
-    s.stopOnReversal = StopOnReversal;
+    s.stopOnReversal = trajectories.StopOnReversal;
     s.playbackDelay = PauseLength;
     s.axesWereShown = axis.axes != 0;
     s.observer = Observer;
-    s.animationSpeed = AnimationSpeed;
+    s.animationSpeed = animation.AnimationSpeed;
     s.stepAngle = RotationStep;
-    s.firstSliderUnits = SliderUnits[0];
-    s.firstSliderPage = PageSteps[0];
-    s.sliderUnits = SliderUnits[0];
-    s.sliderPage = PageSteps[0];
+    s.firstSliderUnits = animation.SliderUnits[0];
+    s.firstSliderPage = animation.PageSteps[0];
+    s.sliderUnits = animation.SliderUnits[0];
+    s.sliderPage = animation.PageSteps[0];
     std::vector<std::int16_t> first;
     for (int n = 0; n <= std::min(LastIndex(), kDefaultItemColourCount - 1); ++n) first.push_back(Item(n).Pen.Colour);
     PackSettings3D(s, first, settingsArrays);
@@ -143,26 +143,26 @@ void TPlotQWin::UnpackSettings() {
     SpinFrames = s.spinFrames;
     numberFormat.decimals = s.decimals;
     numberFormat.width = s.fieldWidth;
-    MarkSizePixels = s.tickLength;
+    visibility.MarkSizePixels = s.tickLength;
     TrajectoryDelay = s.trajectoryDelay;
     SightSteps = s.sightSteps;
     SightStep = s.sightStep;
-    StopOnReversal = s.stopOnReversal;
+    trajectories.StopOnReversal = s.stopOnReversal;
     PauseLength = s.playbackDelay;
     AxesPending = s.axesWereShown ? 1 : 0;
     Observer = s.observer;
-    AnimationSpeed = s.animationSpeed;
+    animation.AnimationSpeed = s.animationSpeed;
     RotationStep = s.stepAngle;
-    SliderUnits[0] = s.firstSliderUnits;
-    PageSteps[0] = s.firstSliderPage;
-    NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
-    NewItemSettings[kNewPointLineType] = s.pointStyle;
-    NewItemSettings[kNewFamilySteps] = s.familyMembers;
-    NewItemSettings[kNewSpaceCurveArrow] = s.curveArrow;
-    NewItemSettings[kNewSpaceSegmentArrow] = s.segmentArrow;
-    NewItemSettings[kNewFieldDensity3D] = s.fieldDivisions;
-    NewItemSettings[kNewRecursionArrows] = s.recursionArrows;
-    NewItemSettings[kNewRecursionConnected] = s.recursionConnected;
+    animation.SliderUnits[0] = s.firstSliderUnits;
+    animation.PageSteps[0] = s.firstSliderPage;
+    newItems.NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
+    newItems.NewItemSettings[kNewPointLineType] = s.pointStyle;
+    newItems.NewItemSettings[kNewFamilySteps] = s.familyMembers;
+    newItems.NewItemSettings[kNewSpaceCurveArrow] = s.curveArrow;
+    newItems.NewItemSettings[kNewSpaceSegmentArrow] = s.segmentArrow;
+    newItems.NewItemSettings[kNewFieldDensity3D] = s.fieldDivisions;
+    newItems.NewItemSettings[kNewRecursionArrows] = s.recursionArrows;
+    newItems.NewItemSettings[kNewRecursionConnected] = s.recursionConnected;
 }
 
 int TPlotQWin::AddPointItem(Real x, Real y, Real z) {
@@ -275,8 +275,8 @@ TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(paren
 }
 
 void TPlotRWin::PickElementColour(int element) {
-    if (element == 6 && !EditElementSix) element = 9;
-    EditElementSix = false;
+    if (element == 6 && !toolDialogs.EditElementSix) element = 9;
+    toolDialogs.EditElementSix = false;
     TPlotQWin::PickElementColour(element);
 }
 
@@ -298,9 +298,9 @@ SceneAxes TPlotRWin::Axes() const {
 bool TPlotRWin::AxesShown() const { return axis.axes != 0; }
 
 bool TPlotRWin::ComputeSceneBox() {
-    Real sight = HiddenTestOffset;
+    Real sight = visibility.HiddenTestOffset;
     const bool changed = marlith::ComputeSceneBox(*this, Items(), Axes(), sight);
-    HiddenTestOffset = sight;
+    visibility.HiddenTestOffset = sight;
     // The clamp may have moved the observer: the open observer dialog shows where it is now.
     if (changed && ObserverDialog && !ObserverDialog->IsClosedFlag()) ObserverDialog->ShowObserver();
     return changed;
@@ -484,7 +484,7 @@ void TPlotRWin::DocumentLoaded() {
         WidenFlatSceneBox(*this);
         ViewBoxCentre = Vec3Midpoint(ViewBoxMin, ViewBoxMax);
         RecomputeView();
-        HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
+        visibility.HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
                                               std::fabs(ViewBoxMax.y - ViewBoxMin.y));
     } else {
         ComputeSceneBox();
@@ -605,7 +605,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
             ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t");
             if (ok) {
                 Item(LastIndex()).Texts[4] = "0.0;2pi";
-                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceCurveArrow];
+                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceCurveArrow];
             }
             break;
         case kItemImplicitSurface:
@@ -632,7 +632,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
             ok = AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
             if (ok) {
                 Item(LastIndex()).Texts[5] = "0.577";
-                Item(LastIndex()).Count30 = NewItemSettings[kNewSpaceSegmentArrow];
+                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceSegmentArrow];
             }
             break;
         case kItemOdeSystem3D:
@@ -644,11 +644,11 @@ int TPlotRWin::NewItemWithDialog(int type) {
                 it.BoxMin = Vec3(-15, -15, -10);
                 it.BoxMax = Vec3(15, 15, 50);
                 if (type == kItemOdeSystem3D) {
-                    it.FieldDensity = NewItemSettings[kNewFieldDensity3D];
-                    it.FieldLength = NewItemSettings[kNewFieldLength];
+                    it.FieldDensity = newItems.NewItemSettings[kNewFieldDensity3D];
+                    it.FieldLength = newItems.NewItemSettings[kNewFieldLength];
                 } else {
-                    it.Opt60 = NewItemSettings[kNewRecursionConnected] != 0;
-                    it.Opt59 = NewItemSettings[kNewRecursionArrows] != 0;
+                    it.Opt60 = newItems.NewItemSettings[kNewRecursionConnected] != 0;
+                    it.Opt59 = newItems.NewItemSettings[kNewRecursionArrows] != 0;
                 }
             }
             break;
@@ -659,7 +659,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
                 it.Texts[5] = "2.0";
                 it.RangeFrom.im = -1;
                 it.RangeTo.im = 1;
-                it.Count34 = DefaultItemColour(ColourCounter);
+                it.Count34 = DefaultItemColour(newItems.ColourCounter);
             }
             break;
         case kItemIntrinsic3D: {
@@ -680,7 +680,7 @@ int TPlotRWin::NewItemWithDialog(int type) {
     if (!ok) return -1;
     const int n = LastIndex();
     const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
-        ++ColourCounter;
+        ++newItems.ColourCounter;
         SaveItemRange(n);
         CompileItem(n);
         MarkItemUsage(n);
@@ -763,7 +763,7 @@ void TPlotRWin::CmMeridian() {
         return;
     const int n = LastIndex();
     Item(n).Texts[4] = "0.0;pi";
-    ++ColourCounter;
+    ++newItems.ColourCounter;
     CompileItem(n);
     AddItemLabel();
     ItemEdited(n, true);
@@ -924,16 +924,16 @@ void TPlotRWin::SliderUnitsChanged() {
     TPlotQWin::SliderUnitsChanged();
     // The open section tool's sliders take the new units (entry 29).
     if (SectionDialog && SectionDialog->IsCreated() && !SectionDialog->IsClosedFlag()) {
-        SliderUnits[kSliderEntrySection] = SliderUnits[kSliderEntryUser];
-        PageSteps[kSliderEntrySection] = PageSteps[kSliderEntryUser];
+        animation.SliderUnits[kSliderEntrySection] = animation.SliderUnits[kSliderEntryUser];
+        animation.PageSteps[kSliderEntrySection] = animation.PageSteps[kSliderEntryUser];
         SectionDialog->SyncSliders();
     }
     TPctDlg* direction = LevelPlotter ? LevelPlotter->DirectionDialog : nullptr;
     if (!direction || !direction->IsCreated() || !direction->IsVisible()) return;
     const auto entry = std::size_t(kSliderEntryLevelDirection), user = std::size_t(kSliderEntryUser);
     for (TPlotQWin* w : {static_cast<TPlotQWin*>(this), static_cast<TPlotQWin*>(LevelPlotter)}) {
-        w->SliderUnits[entry] = SliderUnits[user];
-        w->PageSteps[entry] = PageSteps[user];
+        w->animation.SliderUnits[entry] = animation.SliderUnits[user];
+        w->animation.PageSteps[entry] = animation.PageSteps[user];
     }
     direction->SyncSlider();
 }

@@ -42,7 +42,7 @@ TSliceDlg::TSliceDlg(TPlotRWin& window) : TComboDlg(&window, "SLICER", kSectionK
 }
 
 int TSliceDlg::Steps() const {
-    const std::int32_t units = w_.SliderUnits[kSliderEntrySection];
+    const std::int32_t units = w_.animation.SliderUnits[kSliderEntrySection];
     return units >= 1 ? int(units) : kFallbackSteps;
 }
 
@@ -55,7 +55,7 @@ int TSliceDlg::SliderPosition(int k) const {
 
 void TSliceDlg::SetupControls() {
     const int steps = Steps();
-    const std::int32_t page = w_.PageSteps[kSliderEntrySection];
+    const std::int32_t page = w_.animation.PageSteps[kSliderEntrySection];
     for (const int id : {kSectionFirstSlider, kSectionSecondSlider}) {
         SetScrollRange(id, 0, steps);
         SetScrollPage(id, page >= 1 ? int(page) : std::max(1, steps / 10));
@@ -139,7 +139,7 @@ void TSliceDlg::CmOk() {
 
 void TSliceDlg::SyncSliders() {
     const int steps = Steps();
-    const std::int32_t page = w_.PageSteps[kSliderEntrySection];
+    const std::int32_t page = w_.animation.PageSteps[kSliderEntrySection];
     for (const int id : {kSectionFirstSlider, kSectionSecondSlider}) {
         SetScrollRange(id, 0, steps);
         SetScrollPage(id, page >= 1 ? int(page) : std::max(1, steps / 10));

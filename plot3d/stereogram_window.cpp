@@ -48,8 +48,8 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     SetAccelerators("RDSMENU");
     settingsFileName = "rds.ini";
     SettingsResource = "SETTRDS";
-    IsStereogramWindow = true;
-    HiddenParts = 0;
+    windowKind.IsStereogramWindow = true;
+    visibility.HiddenParts = 0;
     ProjectionMode = kProjectXY;
     SetDocumentName(title);
     // The 3D window deletes the window with itself; the window never asks to save.

@@ -320,7 +320,7 @@ void RunSurfaceIntersection(TPlotRWin& w) {
         it.Parent = std::int16_t(pair.first);
         it.Parent2 = std::int16_t(pair.second);
         it.Derivation = std::int16_t(pair.kind);
-        ++w.ColourCounter;
+        ++w.newItems.ColourCounter;
         RebuildIntersectionItem(w, found);
         w.RefreshItemLabel(found);
         w.InventoryChanged(true);

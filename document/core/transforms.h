@@ -22,6 +22,15 @@ struct AxisValueRange {
     Real high = 100;
 };
 
+// The point transform of a window: whether its drawers pass their points through one (the range
+// window of a mapping pair, a window with logarithmic axes), and the values its logarithmic axes
+// accept.
+struct PointTransformState {
+    AxisValueRange XValueRange;
+    AxisValueRange YValueRange;
+    bool UsesPointTransform = false;
+};
+
 inline bool LogModeHasX(int logMode) { return logMode == 1 || logMode == 3; }
 inline bool LogModeHasY(int logMode) { return logMode == 2 || logMode == 3; }
 

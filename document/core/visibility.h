@@ -11,6 +11,13 @@ namespace marlith {
 
 struct PlotItem;
 
+// The visibility settings of a window's points.
+struct VisibilitySettings {
+    std::uint8_t HiddenParts = 0;      // the hidden-parts option of the 3D window
+    Real HiddenTestOffset = 0.1L;      // recomputed by the 3D window from its scene box
+    std::int16_t MarkSizePixels = 7;
+};
+
 // ViewBoxMin <= p <= ViewBoxMax in x, y and z, bounds included.
 bool IsInsideBox(const Vec3& boxMin, const Vec3& boxMax, const Vec3& p);
 // Strictly inside the view rectangle.

@@ -55,7 +55,7 @@ TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     data.defaultExt = zPlane ? "maz" : "ma2";
     data.mustExist = true;
     InitMapGridDefaults();
-    IsDomainWindow = true;
+    windowKind.IsDomainWindow = true;
     SettingsResource = "SETTDOM";
 }
 
@@ -92,7 +92,7 @@ void TDom2Win::Destroy() {
 
 void TDom2Win::ClearDocument() {
     TMap2Win::ClearDocument();
-    ActiveMapItem = -1;
+    doc.activeMapItem = -1;
     MapViewOption = 0;
     LoadedVersion = 0;
 }
@@ -105,11 +105,11 @@ void TDom2Win::NewPlaneDocument(bool zPlane) {
     BuildGrid();
     SetGridRangeTexts();
     UpdateMenuChecks(false);
-    if (RangeWindow) RangeWindow->ActiveMapItem = -1;
+    if (RangeWindow) RangeWindow->doc.activeMapItem = -1;
     RefreshView(this, true);
     SetTitle(false);
     if (TRan2Win* r = RangeWindow) {
-        r->Sketch.clear();
+        r->doc.sketch.clear();
         r->FitRangeToGrid();
         UpdateRangeTitle();
         RefreshView(r, true);
@@ -137,13 +137,13 @@ void TDom2Win::CeNewZ(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
 void TDom2Win::PackSettings() {
     TMap2Win::PackSettings();
     auto& reals = settingsArrays.reals[kGridRealsArray];
-    reals[0] = MapGrid.RectXLow;
-    reals[1] = MapGrid.RectXHigh;
-    reals[2] = MapGrid.RectYLow;
-    reals[3] = MapGrid.RectYHigh;
+    reals[0] = doc.mapGrid.RectXLow;
+    reals[1] = doc.mapGrid.RectXHigh;
+    reals[2] = doc.mapGrid.RectYLow;
+    reals[3] = doc.mapGrid.RectYHigh;
     auto& ints = settingsArrays.ints[kGridIntsArray];
-    ints[4] = MapGrid.LineCounts[0];
-    ints[5] = MapGrid.LineCounts[1];
+    ints[4] = doc.mapGrid.LineCounts[0];
+    ints[5] = doc.mapGrid.LineCounts[1];
     // Integers 6 and 7, the range window's size, and 18, its background, are written by the
     // range window when they change.
 }
@@ -154,16 +154,16 @@ void TDom2Win::UnpackSettings() {
     const auto& reals = settingsArrays.reals[kGridRealsArray];
     const auto& ints = settingsArrays.ints[kGridIntsArray];
     if (RangeWindow && ints[18] > 0) RangeWindow->elementColours.index[0] = std::int16_t(ints[18]);
-    MapGrid.RectXLow = reals[0];
-    MapGrid.RectXHigh = reals[1];
-    MapGrid.RectYLow = reals[2];
-    MapGrid.RectYHigh = reals[3];
-    MapGrid.LineCounts[0] = std::int16_t(std::clamp<std::int32_t>(ints[4], -1, 1000));
-    MapGrid.LineCounts[1] = std::int16_t(std::clamp<std::int32_t>(ints[5], -1, 1000));
+    doc.mapGrid.RectXLow = reals[0];
+    doc.mapGrid.RectXHigh = reals[1];
+    doc.mapGrid.RectYLow = reals[2];
+    doc.mapGrid.RectYHigh = reals[3];
+    doc.mapGrid.LineCounts[0] = std::int16_t(std::clamp<std::int32_t>(ints[4], -1, 1000));
+    doc.mapGrid.LineCounts[1] = std::int16_t(std::clamp<std::int32_t>(ints[5], -1, 1000));
     const auto badCount = [](int c) { return c < kMapGridMinCount || c > kMapGridMaxCount; };
-    const bool bad = badCount(MapGrid.LineCounts[0]) || badCount(MapGrid.LineCounts[1]) ||
-                     !(MapGrid.RectXHigh >= MapGrid.RectXLow + Tolerance) ||
-                     !(MapGrid.RectYHigh >= MapGrid.RectYLow + Tolerance);
+    const bool bad = badCount(doc.mapGrid.LineCounts[0]) || badCount(doc.mapGrid.LineCounts[1]) ||
+                     !(doc.mapGrid.RectXHigh >= doc.mapGrid.RectXLow + Tolerance) ||
+                     !(doc.mapGrid.RectYHigh >= doc.mapGrid.RectYLow + Tolerance);
     if (bad) InitMapGridDefaults();
     const auto size = [](std::int32_t v) { return v < kRangeSizeLow || v > kRangeSizeHigh ? kRangeSizeDefault : v; };
     RangePlacement.width = size(ints[6]);
@@ -181,24 +181,24 @@ void TDom2Win::BuildGrid() {
         it.Pen.Colour = elementColours.index[std::size_t(kGridElementRect0 + i)];
         Items().SetItemName(i, "");
     }
-    MapGrid.Shown = 1;  // a rebuilt grid is rectangular
+    doc.mapGrid.Shown = 1;  // a rebuilt grid is rectangular
     Items().LastIndex = 1;
     SetGridFormulas();
     for (int last : {0, 1}) {
         Items().LastIndex = std::int16_t(last);
         AddItemLabel();
     }
-    Real w = MapGrid.RectXHigh - MapGrid.RectXLow, h = MapGrid.RectYHigh - MapGrid.RectYLow;
+    Real w = doc.mapGrid.RectXHigh - doc.mapGrid.RectXLow, h = doc.mapGrid.RectYHigh - doc.mapGrid.RectYLow;
     if (std::fabs(w) < Tolerance) w = 1;
     if (std::fabs(h) < Tolerance) h = 1;
-    FitView(Vec2((MapGrid.RectXLow + MapGrid.RectXHigh) / 2, (MapGrid.RectYLow + MapGrid.RectYHigh) / 2),
+    FitView(Vec2((doc.mapGrid.RectXLow + doc.mapGrid.RectXHigh) / 2, (doc.mapGrid.RectYLow + doc.mapGrid.RectYHigh) / 2),
             Vec2(kMapFitMargin * w, kMapFitMargin * h));
 }
 
 void TDom2Win::SetGridFormulas() {
     if (LastIndex() < 1) return;
     const bool rect = GridRectangular();
-    WriteGridItemFields(MapGrid, rect, Item(0), Item(1));
+    WriteGridItemFields(doc.mapGrid, rect, Item(0), Item(1));
     for (int i = 0; i < 2; ++i) {
         PlotItem& it = Item(i);
         it.Pen.Colour = elementColours.index[std::size_t((rect ? kGridElementRect0 : kGridElementPolar0) + i)];
@@ -210,8 +210,9 @@ void TDom2Win::SetGridFormulas() {
 void TDom2Win::SetGridRangeTexts() {
     if (LastIndex() < 1) return;
     const bool rect = GridRectangular();
-    const Real box[4] = {rect ? MapGrid.RectXLow : MapGrid.RadiusLow, rect ? MapGrid.RectXHigh : MapGrid.RadiusHigh,
-                         rect ? MapGrid.RectYLow : MapGrid.AngleLow, rect ? MapGrid.RectYHigh : MapGrid.AngleHigh};
+    const Real box[4] = {
+        rect ? doc.mapGrid.RectXLow : doc.mapGrid.RadiusLow, rect ? doc.mapGrid.RectXHigh : doc.mapGrid.RadiusHigh,
+        rect ? doc.mapGrid.RectYLow : doc.mapGrid.AngleLow, rect ? doc.mapGrid.RectYHigh : doc.mapGrid.AngleHigh};
     const auto text = [&](Real v) { return FormatLongDouble(v, 0, numberFormat.decimals); };
     Item(0).Texts[6] = text(box[2]) + ";" + text(box[3]);
     Item(1).Texts[6] = text(box[0]) + ";" + text(box[1]);
@@ -280,8 +281,8 @@ void TDom2Win::CmNewMap() {
         CompileItem(n);
         engine.ComplexEval = before;
         AddItemLabel();
-        ActiveMapItem = std::int16_t(n);
-        if (RangeWindow) RangeWindow->ActiveMapItem = ActiveMapItem;
+        doc.activeMapItem = std::int16_t(n);
+        if (RangeWindow) RangeWindow->doc.activeMapItem = doc.activeMapItem;
         InventoryChanged(true);
         SetModified();
         CopySketchToRange();
@@ -296,16 +297,16 @@ void TDom2Win::CmNewMap() {
 
 void TDom2Win::SelectMapItems(int count, const std::vector<int>& items) {
     if (count == 0 && !items.empty()) {
-        ActiveMapItem = std::int16_t(items[0]);
+        doc.activeMapItem = std::int16_t(items[0]);
     } else if (count < 0) {
-        ActiveMapItem = -1;
+        doc.activeMapItem = -1;
     } else {
         // "activo" on other items: each one is left out of the range window, or shown there again.
         for (int n : items)
             if (n >= 0 && n <= LastIndex()) Item(n).MapExcluded = Item(n).MapExcluded ? 0 : 1;
     }
     if (TRan2Win* r = RangeWindow) {
-        r->ActiveMapItem = ActiveMapItem;
+        r->doc.activeMapItem = doc.activeMapItem;
         if (count <= 0) r->FitRangeToGrid();
         RefreshView(r, true);
     }

@@ -149,7 +149,7 @@ void TDom2Win::DocumentLoaded() {
     if (LastIndex() >= 1) SetGridFormulas();
     TRan2Win* r = RangeWindow;
     if (!r) return;
-    r->ActiveMapItem = ActiveMapItem;
+    r->doc.activeMapItem = doc.activeMapItem;
     if (LoadedVersion > 18) {
         r->SetView(RangeView[0], RangeView[1], RangeView[2], 0, false);
         r->DropPendingFit();

@@ -80,7 +80,7 @@ bool TMapGridDlg::CanClose() {
         ShowError(this, code);
         return false;
     }
-    MapGridSettings& g = owner_.MapGrid;
+    MapGridSettings& g = owner_.doc.mapGrid;
     if (rectangular_) {
         g.RectXLow = Values.firstLow;
         g.RectXHigh = Values.firstHigh;

@@ -100,11 +100,11 @@ void TDom2Win::SketchErased() {
 }
 
 void TDom2Win::EraseSketch() {
-    if (Sketch.empty()) return;
+    if (doc.sketch.empty()) return;
     ClearSketch();
     RefreshView(this, false);
     if (TRan2Win* r = RangeWindow) {
-        r->Sketch.clear();
+        r->doc.sketch.clear();
         RefreshView(r, false);
     }
 }
@@ -112,9 +112,9 @@ void TDom2Win::EraseSketch() {
 void TDom2Win::CopySketchToRange() {
     TRan2Win* r = RangeWindow;
     if (!r) return;
-    r->Sketch.clear();
+    r->doc.sketch.clear();
     r->TakeDomainTables();
-    for (const SketchRecord& record : Sketch) r->Sketch.push_back(r->SketchImage(record));
+    for (const SketchRecord& record : doc.sketch) r->doc.sketch.push_back(r->SketchImage(record));
 }
 
 }  // namespace marlith

@@ -52,7 +52,7 @@ ReportValue ValueOf(FormulaEngine& e, ExprNode* tree) {
 }  // namespace
 
 void TDom2Win::JacobianReport(Vec2 p) {
-    if (ActiveMapItem < 0 || ActiveMapItem > LastIndex()) return;
+    if (doc.activeMapItem < 0 || doc.activeMapItem > LastIndex()) return;
     const bool z = IsZPlane();
     std::string second;
     std::string first = FormatComplexNumber(p.x, p.y, &second, z, numberFormat.decimals);
@@ -61,7 +61,7 @@ void TDom2Win::JacobianReport(Vec2 p) {
     TGetPDlg dialog(this, res::LoadString(kJacobianString), kPointBuffer, first, z ? nullptr : &second);
     if (dialog.Execute() != IDOK) return;
 
-    PlotItem& map = Item(ActiveMapItem);
+    PlotItem& map = Item(doc.activeMapItem);
     const std::string undefined = res::LoadString(kUndefinedString);
     const int width = numberFormat.width, decimals = numberFormat.decimals;
     ParamGuard guard(engine.Params);
@@ -95,10 +95,10 @@ void TDom2Win::JacobianReport(Vec2 p) {
 
 void TDom2Win::JacobianAtPixel(TPoint p) { JacobianReport(PixelToWorld(p)); }
 
-void TDom2Win::CeTable(TCommandEnabler& ce) { ce.Enable(ActiveMapItem >= 0); }
+void TDom2Win::CeTable(TCommandEnabler& ce) { ce.Enable(doc.activeMapItem >= 0); }
 
 void TDom2Win::CmTable() {
-    if (ActiveMapItem < 0 || ActiveMapItem > LastIndex() || LastIndex() < 1) return;
+    if (doc.activeMapItem < 0 || doc.activeMapItem > LastIndex() || LastIndex() < 1) return;
     const PlotItem& g0 = Item(0);
     const PlotItem& g1 = Item(1);
     const int m = std::abs(int(g0.FamilySteps)), n = std::abs(int(g1.FamilySteps));
@@ -108,7 +108,7 @@ void TDom2Win::CmTable() {
         return;
     }
     const bool z = IsZPlane();
-    PlotItem& map = Item(ActiveMapItem);
+    PlotItem& map = Item(doc.activeMapItem);
     ParamGuard guard(engine.Params);
     const bool before = engine.ComplexEval;
     if (z) engine.ComplexEval = true;

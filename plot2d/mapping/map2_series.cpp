@@ -20,7 +20,7 @@ constexpr int kSeriesPathPoints = 2000;
 }  // namespace
 
 void TMap2Win::CmSeries() {
-    if (!IsZPlane() || IsRangeWindow) return;
+    if (!IsZPlane() || windowKind.IsRangeWindow) return;
     const int n = NewItem(kItemSeries, 0, 0, {"n", "cis(2pi*n/17)", "", "", ""}, [](PlotItem& it) {
         it.MeshT = 1;
         it.MeshU = 17;
@@ -74,7 +74,7 @@ std::vector<Vec2> TMap2Win::SeriesImages(int n, int* failedAt) {
 int TMap2Win::DrawSeries(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
     PlotItem& item = Item(n);
-    if (IsRangeWindow && item.MapExcluded) return 0;
+    if (windowKind.IsRangeWindow && item.MapExcluded) return 0;
     const std::vector<Vec2> images = SeriesImages(n);
     TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();

@@ -76,13 +76,13 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
 void TMap2Win::SetupWindow() { TPlotEWin::SetupWindow(); }
 
 void TMap2Win::Destroy() {
-    Sketch.clear();
+    doc.sketch.clear();
     TPlotEWin::Destroy();
 }
 
-TDom2Win* TMap2Win::Domain() { return IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
+TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
 
-TRan2Win* TMap2Win::Range() { return IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
+TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
     pendingFit_.reset();
@@ -99,7 +99,7 @@ void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight,
 void TMap2Win::RecomputeView() {
     TakeDomainTables();
     TPlotEWin::RecomputeView();
-    if (IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
+    if (windowKind.IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
@@ -130,7 +130,7 @@ void TMap2Win::FitRangeToGrid() {
         TransformPoint(q);
         box.Add(q);
     };
-    if (IsRangeWindow && d->MapViewOption == 1) {
+    if (windowKind.IsRangeWindow && d->MapViewOption == 1) {
         const ViewBox2D& c = d->view.corners;
         ForEachLatticePoint(c.xLow, c.xHigh, c.yLow, c.yHigh, m, n, false, widen);
     } else {
@@ -144,7 +144,7 @@ void TMap2Win::FitRangeToGrid() {
 void TMap2Win::RefreshView(TMap2Win* w, bool full) {
     if (!w) return;
     w->InvalidateLayer(full ? kSceneLayer : kDisplayLayer);
-    if (w->IsRangeWindow) w->Animating = true;
+    if (w->windowKind.IsRangeWindow) w->Animating = true;
     {
         // Painted now, not at some later paint.
         TMemoryBitmap scratch(1, 1);
@@ -195,7 +195,7 @@ SketchRecord TMap2Win::SketchImage(const SketchRecord& record) {
 
 void TMap2Win::AddSketchImage(const SketchRecord& record) {
     TakeDomainTables();
-    Sketch.push_back(SketchImage(record));
+    doc.sketch.push_back(SketchImage(record));
     RefreshView(this, false);
 }
 
@@ -217,7 +217,7 @@ int TMap2Win::DrawOverlays(TDC& dc) {
 
 void TMap2Win::CmFillRange() {
     TDom2Win* d = Domain();
-    if (IsRangeWindow && d) d->MapViewOption = 0;
+    if (windowKind.IsRangeWindow && d) d->MapViewOption = 0;
     FitRangeToGrid();
     RefreshView(this, true);
 }
@@ -229,7 +229,7 @@ void TMap2Win::CmComplexPoint() {
 
 void TMap2Win::CeComplexPoint(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
 
-void TMap2Win::CeSeries(TCommandEnabler& ce) { ce.Enable(IsZPlane() && !IsRangeWindow); }
+void TMap2Win::CeSeries(TCommandEnabler& ce) { ce.Enable(IsZPlane() && !windowKind.IsRangeWindow); }
 
 // ---- TRan2Win ----
 
@@ -238,8 +238,8 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     SetAccelerators("RAN2MENU");
     settingsFileName = "ran2.ini";
     saveSettings = false;
-    IsRangeWindow = true;
-    UsesPointTransform = true;
+    windowKind.IsRangeWindow = true;
+    pointTransform.UsesPointTransform = true;
     Animating = true;
     SettingsResource = "SETTRAN";
     // It goes with its domain window: no close box, no system menu, no minimise or maximise.
@@ -263,7 +263,7 @@ void TRan2Win::UnlinkDomain() {
         Items().LastIndex = -1;
     }
     DomainWindow = nullptr;
-    ActiveMapItem = -1;
+    doc.activeMapItem = -1;
 }
 
 void TRan2Win::Destroy() {
@@ -280,7 +280,7 @@ void TRan2Win::TakeDomainTables() {
     engine.Params.upper = d.Params.upper;
     engine.ExtraComplex = d.ExtraComplex;
     engine.ExtraReals = d.ExtraReals;
-    ActiveMapItem = DomainWindow->ActiveMapItem;
+    doc.activeMapItem = DomainWindow->doc.activeMapItem;
 }
 
 void TRan2Win::SetupWindow() {
@@ -300,7 +300,7 @@ void TRan2Win::SetupWindow() {
     FirstDrawing = true;
     InventoryRefreshPending = false;
     Animating = true;
-    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->ActiveMapItem >= 0) FitRangeToGrid();
+    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
 }
 
 void TRan2Win::EvSize(TSize clientSize) {
@@ -338,7 +338,7 @@ int TRan2Win::DrawScene(TDC& dc) {
     Animating = true;
     // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
     std::optional<MapProgramScope> programs;
-    if (ActiveMapItem >= 0 && ActiveMapItem <= LastIndex()) programs.emplace(engine, Item(ActiveMapItem));
+    if (doc.activeMapItem >= 0 && doc.activeMapItem <= LastIndex()) programs.emplace(engine, Item(doc.activeMapItem));
     return TMap2Win::DrawScene(dc);
 }
 

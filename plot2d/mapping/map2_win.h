@@ -134,8 +134,8 @@ public:
     void SetGridRangeTexts();
     void TogglePolarGrid();
     // The grid state's type byte: 1 rectangular, 0 polar.
-    bool GridRectangular() const { return MapGrid.Shown != 0; }
-    void SetGridRectangular(bool on) { MapGrid.Shown = on ? 1 : 0; }
+    bool GridRectangular() const { return doc.mapGrid.Shown != 0; }
+    void SetGridRectangular(bool on) { doc.mapGrid.Shown = on ? 1 : 0; }
 
     // ---- reports ----
     void JacobianReport(Vec2 p);

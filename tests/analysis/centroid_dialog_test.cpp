@@ -60,7 +60,7 @@ TEST(CentroidDialog, RegionsMadeCombinedHiddenAndDeleted) {
     // No implicit curve: nothing to do.
     d.PressButton(kCmRegionLess);
     EXPECT_EQ(Window::MessageText(9), f.Message());
-    EXPECT_TRUE(f.w.Regions.empty());
+    EXPECT_TRUE(f.w.doc.regions.empty());
 
     // One curve: used without being selected.
     f.Implicit("x^2+y^2=1");
@@ -144,7 +144,7 @@ TEST(CentroidDialog, DartsFromTheDialogAndTheirMessages) {
     // A key stops the next run: the result stays.
     d.SetCheck(kShowDartsCheck, 1);
     EXPECT_TRUE(d.ShowsDarts());
-    ASSERT_EQ(&f.w.Regions[0], d.SelectedRegion());
+    ASSERT_EQ(&f.w.doc.regions[0], d.SelectedRegion());
     f.keys.keys = {0, 0, 0, 'X'};
     f.keys.polls = 0;
     d.PressButton(kCmThrowDarts);
@@ -174,7 +174,7 @@ TEST(CentroidDialog, ALongRegionLineStopsTakingMembersButIsClosed) {
         g.Members.push_back(std::int16_t(f.Implicit(equation)));
         g.Senses.push_back(1);
     }
-    f.w.Regions = {g};
+    f.w.doc.regions = {g};
     TCentroidDlg& d = f.Open();
     const std::string line = d.GetString(kRegionList, 0);
     EXPECT_EQ(0u, line.find("intersecci\xF3n("));

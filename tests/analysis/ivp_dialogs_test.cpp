@@ -158,7 +158,7 @@ TEST(IvpDialogs, InputErrorsShowTheirMessageAndMakeNothing) {
         w.TrajectoryDelay = 7;
         d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
         const std::vector<std::string> messages = f.Messages();
-        EXPECT_FALSE(w.LiveDrawing) << c.what;
+        EXPECT_FALSE(w.trajectories.LiveDrawing) << c.what;
         if (c.code == 0) {
             EXPECT_TRUE(messages.empty()) << c.what;
             EXPECT_EQ(1, w.Records(n)) << c.what;
@@ -181,12 +181,12 @@ TEST(IvpDialogs, WatchingTakesTheDelayAndDrawsLive) {
     Type(d, "1", "0", "0", 0, "0.5");
     d.SetItemText(kIvpDelay, "3");
     bool liveDuringRun = false;
-    w.loop.onPoll = [&](int) { liveDuringRun = liveDuringRun || w.LiveDrawing; };
+    w.loop.onPoll = [&](int) { liveDuringRun = liveDuringRun || w.trajectories.LiveDrawing; };
     d.PressButton(kCmIvpWatch);
     EXPECT_EQ(1, w.Records(n));
     EXPECT_EQ(3, w.TrajectoryDelay);
     EXPECT_TRUE(liveDuringRun);
-    EXPECT_FALSE(w.LiveDrawing);
+    EXPECT_FALSE(w.trajectories.LiveDrawing);
 }
 
 TEST(IvpDialogs, AStartValueOfZeroOnALogarithmicAxisIsRefused) {

@@ -34,7 +34,7 @@ public:
         DrawScene(dc);
         if (darts) {
             SeedRandom(3);
-            EXPECT_TRUE(ThrowDarts(*this, dc, centroid, &Regions[0], true));
+            EXPECT_TRUE(ThrowDarts(*this, dc, centroid, &doc.regions[0], true));
         }
     }
 };
@@ -54,13 +54,13 @@ TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
     r.IntervalOnly = 1;
     r.Left = -2;
     r.Right = 2;
-    w.Shades = {r};
+    w.doc.shades = {r};
     const int circle = test::AddImplicitCurve(w, "x^2+y^2=1"), diagonal = test::AddImplicitCurve(w, "y=x");
     RegionRecord region;
     region.Members = {std::int16_t(circle), std::int16_t(diagonal)};
     region.Senses = {1, 0};
     region.Pen.Colour = 2;
-    w.Regions = {region};
+    w.doc.regions = {region};
     // Regions are not drawn in centroid mode: the darts alone show the region.
     SetCentroidMode(w, true);
     w.DartCount = 400;
@@ -87,8 +87,8 @@ TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
         std::size_t dots = 0;
         for (const Variant& v : {Variant{"hatch", false, false}, Variant{"solid", true, false}, Variant{"darts", false, true}}) {
             SCOPED_TRACE(v.name);
-            w.FileSettings.words[kWordSolidShading] = v.solid ? 1 : 0;
-            w.Shades = v.darts ? ShadeList{} : ShadeList{r};
+            w.doc.settings.words[kWordSolidShading] = v.solid ? 1 : 0;
+            w.doc.shades = v.darts ? ShadeList{} : ShadeList{r};
             w.darts = v.darts;
             test::TempDir dir;
             const std::string name = std::string("shade-") + v.name + f.extension;

@@ -59,7 +59,7 @@ struct Window : test::ItemWindow {
     std::set<std::pair<int, int>> Shaded(const ShadeRecord& r) {
         return Drawn([&](TDC& dc) { EXPECT_EQ(0, DrawShade(w, dc, r)); });
     }
-    void Solid(bool on) { w.FileSettings.words[kWordSolidShading] = on ? 1 : 0; }
+    void Solid(bool on) { w.doc.settings.words[kWordSolidShading] = on ? 1 : 0; }
 };
 
 // ---------------------------------------------------------------- shadings
@@ -159,9 +159,9 @@ TEST(SolidShading, TheRasterOptionAppliesToTheShadingOnly) {
         SCOPED_TRACE(c.name);
         Window f;
         const int curve = f.Explicit("1");
-        f.w.Shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
+        f.w.doc.shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
         f.Solid(true);
-        f.w.FileSettings.words[kWordShadeRaster] = std::int16_t(c.option);
+        f.w.doc.settings.words[kWordShadeRaster] = std::int16_t(c.option);
         const std::uint32_t colour = f.w.PaletteColour(f.w.EffectiveColourIndex(4)).value & 0xFFFFFF;
         TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
         b.Fill(TColor(kGround));
@@ -190,10 +190,10 @@ TEST(SolidShading, TheIntersectionIsPaintedWithTheCopyPenWhateverTheRasterOption
         SCOPED_TRACE(option);
         Window f;
         const int a = f.Explicit("1"), b = f.Explicit("-1");
-        f.w.Shades = {Window::Shade(a, kShadeBelow, 0, 4), Window::Shade(b, kShadeAbove, 0, 4)};
-        f.w.FileSettings.flags[kFlagShadeIntersection] = 1;
+        f.w.doc.shades = {Window::Shade(a, kShadeBelow, 0, 4), Window::Shade(b, kShadeAbove, 0, 4)};
+        f.w.doc.settings.flags[kFlagShadeIntersection] = 1;
         f.Solid(true);
-        f.w.FileSettings.words[kWordShadeRaster] = std::int16_t(option);
+        f.w.doc.settings.words[kWordShadeRaster] = std::int16_t(option);
         const std::uint32_t colour = f.w.PaletteColour(f.w.EffectiveColourIndex(4)).value & 0xFFFFFF;
         TMemoryBitmap bmp(f.w.areaWidth, f.w.areaHeight);
         bmp.Fill(TColor(kGround));
@@ -214,7 +214,7 @@ TEST(Shading, RegionsAreDrawnAfterAShadingStoppedByS) {
     const int curve = f.Explicit("1");
     const int circle = f.Implicit("x^2+y^2=1");
     AddRegion(f.w, circle, 1);
-    f.w.Shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
+    f.w.doc.shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
     f.Solid(true);
     f.keys.afterLast = 'S';
     int code = 0;
@@ -272,8 +272,8 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     Window f;
     const int a = f.Explicit("x"), b = f.Explicit("-x");
     // Below y = x and above y = -x: the wedge right of the origin.
-    f.w.Shades = {Window::Shade(a, kShadeBelow, 0, 4), Window::Shade(b, kShadeAbove, 0, 4)};
-    f.w.FileSettings.flags[kFlagShadeIntersection] = 1;
+    f.w.doc.shades = {Window::Shade(a, kShadeBelow, 0, 4), Window::Shade(b, kShadeAbove, 0, 4)};
+    f.w.doc.settings.flags[kFlagShadeIntersection] = 1;
     for (bool solid : {true, false}) {
         SCOPED_TRACE(solid);
         f.Solid(solid);
@@ -288,7 +288,7 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
         EXPECT_TRUE(drawn.count({f.w.WorldToPixelX(3), f.w.WorldToPixelY(0)}) || !solid);
     }
     // No shadings: nothing.
-    f.w.Shades.clear();
+    f.w.doc.shades.clear();
     TMemoryBitmap bitmap(8, 8);
     TDC dc(bitmap);
     EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, dc));
@@ -309,9 +309,9 @@ TEST(Shading, BoundsLinkedToLettersFollowTheirParameters) {
     const int curve = f.Explicit("3");
     ShadeRecord r = Window::Shade(curve, kShadeToAxis, 0 + 9 * 1 + 225 * 2);  // A and B
     r.IntervalOnly = 1;
-    f.w.Shades = {r};
+    f.w.doc.shades = {r};
     auto columns = [&] {
-        const auto drawn = f.Shaded(f.w.Shades[0]);
+        const auto drawn = f.Shaded(f.w.doc.shades[0]);
         int lo = 100000, hi = -1;
         for (const auto& [x, y] : drawn) {
             lo = std::min(lo, x);
@@ -323,17 +323,17 @@ TEST(Shading, BoundsLinkedToLettersFollowTheirParameters) {
         f.w.engine.SetParam(1, left);
         f.w.engine.SetParam(2, right);
         FollowShadeLetters(f.w);
-        EXPECT_EQ(left, f.w.Shades[0].Left);
-        EXPECT_EQ(right, f.w.Shades[0].Right);
+        EXPECT_EQ(left, f.w.doc.shades[0].Left);
+        EXPECT_EQ(right, f.w.doc.shades[0].Right);
         const auto [lo, hi] = columns();
         EXPECT_NEAR(f.w.WorldToPixelX(left), lo, 3);
         EXPECT_NEAR(f.w.WorldToPixelX(right), hi, 3);
     }
     // Without the interval flag the letters are not followed.
-    f.w.Shades[0].IntervalOnly = 0;
+    f.w.doc.shades[0].IntervalOnly = 0;
     f.w.engine.SetParam(1, -4);
     FollowShadeLetters(f.w);
-    EXPECT_EQ(-3, f.w.Shades[0].Left);
+    EXPECT_EQ(-3, f.w.doc.shades[0].Left);
 }
 
 TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
@@ -434,8 +434,8 @@ TEST(Regions, PointTestOfTheUnitCircle) {
     ASSERT_TRUE(f.w.Item(circle).Trees[2]);
     AddRegion(f.w, circle, 1);  // "<"
     AddRegion(f.w, circle, 0);  // ">", now at the head
-    const RegionRecord& outside = f.w.Regions[0];
-    const RegionRecord& inside = f.w.Regions[1];
+    const RegionRecord& outside = f.w.doc.regions[0];
+    const RegionRecord& inside = f.w.doc.regions[1];
     EXPECT_TRUE(PointInRegion(f.w, 0, 0, 0, inside));
     EXPECT_FALSE(PointInRegion(f.w, 2, 0, 0, inside));
     EXPECT_TRUE(PointInRegion(f.w, 2, 0, 0, outside));
@@ -458,13 +458,13 @@ TEST(Regions, IntersectionFailsOnConflictingSensesAndCombinesOthers) {
     AddRegion(f.w, circle, 0);
     f.w.SetModified(false);
     EXPECT_FALSE(IntersectRegions(f.w, {0, 1}));
-    EXPECT_EQ(2u, f.w.Regions.size());
+    EXPECT_EQ(2u, f.w.doc.regions.size());
     EXPECT_FALSE(f.w.IsModified());
 
     AddRegion(f.w, line, 0);  // head: y > x; then circle ">", circle "<"
     EXPECT_TRUE(IntersectRegions(f.w, {2, 0}));
-    ASSERT_EQ(4u, f.w.Regions.size());
-    const RegionRecord& both = f.w.Regions[0];
+    ASSERT_EQ(4u, f.w.doc.regions.size());
+    const RegionRecord& both = f.w.doc.regions[0];
     EXPECT_EQ((std::vector<std::int16_t>{std::int16_t(circle), std::int16_t(line)}), both.Members);
     EXPECT_EQ((std::vector<std::uint8_t>{1, 0}), both.Senses);
     EXPECT_TRUE(f.w.IsModified());
@@ -480,15 +480,15 @@ TEST(Regions, DeletingPositionsZeroAndTwoOfThreeKeepsTheMiddleOne) {
     AddRegion(f.w, c, 1);  // positions: c, b, a
     f.w.SetModified(false);
     DeleteRegions(f.w, {0, 2});
-    ASSERT_EQ(1u, f.w.Regions.size());
-    EXPECT_EQ(b, f.w.Regions[0].Members[0]);
+    ASSERT_EQ(1u, f.w.doc.regions.size());
+    EXPECT_EQ(b, f.w.doc.regions[0].Members[0]);
     EXPECT_TRUE(f.w.IsModified());
     // Nothing to remove: not modified.
     f.w.SetModified(false);
     DeleteRegions(f.w, {5});
     EXPECT_FALSE(f.w.IsModified());
     ToggleRegionsShown(f.w, {0});
-    EXPECT_EQ(0, f.w.Regions[0].Shown);
+    EXPECT_EQ(0, f.w.doc.regions[0].Shown);
     EXPECT_TRUE(f.w.IsModified());
 }
 
@@ -524,7 +524,7 @@ TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
     const int everywhere = f.Implicit("y=y+1");
     AddRegion(f.w, everywhere, 1);
     AddRegion(f.w, everywhere, 1);
-    f.w.Regions[0].Shown = 0;
+    f.w.doc.regions[0].Shown = 0;
     const auto drawn = f.Drawn([&](TDC& dc) { DrawRegions(f.w, dc); });
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(std::make_pair(2, 1), *drawn.begin());
@@ -589,7 +589,7 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.w.DartCount = 3000;
     SeedRandom(5);
     Vec3 centroid;
-    const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_TRUE(ThrowDarts(f.w, dc, centroid, &f.w.Regions[0], true)); });
+    const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_TRUE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], true)); });
     ASSERT_GT(drawn.size(), 500u);
     const Real slack = 3 * f.w.view.unitsPerPixelX;
     for (const auto& [x, y] : drawn) {
@@ -601,13 +601,13 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.keys.polls = 0;
     TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
     TDC dc(b);
-    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.Regions[0], false));
+    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], false));
     EXPECT_EQ(3, f.keys.polls);
     // A hidden region or none: false at once.
     f.keys.polls = 0;
     EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, nullptr, false));
-    f.w.Regions[0].Shown = 0;
-    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.Regions[0], false));
+    f.w.doc.regions[0].Shown = 0;
+    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], false));
     EXPECT_EQ(0, f.keys.polls);
 }
 
@@ -624,7 +624,7 @@ TEST(Darts, ThrownOnTheWindowTheyNeverReachTheScene) {
     SeedRandom(9);
     Vec3 centroid;
     for (bool draw : {true, false}) {
-        EXPECT_TRUE(ThrowDartsOnWindow(f.w, centroid, &f.w.Regions[0], draw)) << draw;
+        EXPECT_TRUE(ThrowDartsOnWindow(f.w, centroid, &f.w.doc.regions[0], draw)) << draw;
         EXPECT_NEAR(0, double(centroid.x), 0.05) << draw;
         ASSERT_EQ(display, f.w.Layer(0));
         for (int y = 0; y < before.Height(); ++y)

@@ -86,7 +86,7 @@ TEST(SolutionWindow, NewTrajectoryGoesIntoTheSceneAndMatchesTheNextFullRedraw) {
     const InitialPoint& r = *w.Item(n).SubCurves;
     EXPECT_EQ(0, r.Fresh);
     EXPECT_NEAR(double(r.End), 2 * M_PI, 0.02);
-    EXPECT_NEAR(double(w.LastTrajectoryPoint.x), 2, 0.02);
+    EXPECT_NEAR(double(w.trajectories.LastTrajectoryPoint.x), 2, 0.02);
     EXPECT_EQ(1, w.starts);
     for (int k = 0; k < 12; ++k) {
         const Real a = k * Pi / 6;
@@ -131,7 +131,7 @@ TEST(SolutionWindow, TheEndOfATrajectoryIsComputedOffTheScreen) {
     f.Paint();
     EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(2, 0, 0), 0, 1, 1, 1));
     InitialPoint& r = *w.Item(n).SubCurves;
-    const Vec3 end = w.LastTrajectoryPoint;
+    const Vec3 end = w.trajectories.LastTrajectoryPoint;
     const Real fixedEnd = r.End;
     const std::vector<std::uint32_t> scene = PixelsOf(*w.Layer(kScene));
     w.SetParam(ParamIndexT, 9);
@@ -229,9 +229,9 @@ TEST(SolutionWindow, WatchModePausesThroughTheLoopEnvironmentAfterEveryStep) {
     Window f;
     TSolutionPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"0", "0"});
-    w.LiveDrawing = true;
+    w.trajectories.LiveDrawing = true;
     w.TrajectoryDelay = 400;
-    w.BaseStep = 0.125L;
+    w.trajectories.BaseStep = 0.125L;
     // A field of zero in time mode: steps of h = 0.125 until the duration of 0.45, the last one cut.
     EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(1, 1, 0), 0, 1, 1, 0.45L));
     // Four steps, each followed by a pause of 400 x 100 sine evaluations (a twentieth of
@@ -248,7 +248,7 @@ TEST(SolutionWindow, AWatchedCurveShowsOnTheDisplayCopyWhileItIsComputed) {
         TSolutionPlotWin& w = f.w;
         const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
         f.Paint();
-        w.LiveDrawing = watched;
+        w.trajectories.LiveDrawing = watched;
         w.TrajectoryDelay = 0;
         // |v| = 2: each step takes the time 0.02 / 3 and turns by as much; at the 30th poll the
         // curve has passed the angle 0.1.
@@ -291,7 +291,7 @@ TEST(SolutionWindow, ALongTrajectoryGoesToAnExportAsPathsJoinedAtTheirEnds) {
         r.End = 9;
         r.Pen = ItemPen{7, 2, 0};
         PushInitialPoint(w.Item(n).SubCurves, std::unique_ptr<InitialPoint>(&r));
-        w.BaseStep = 0.00390625L;
+        w.trajectories.BaseStep = 0.00390625L;
         CurveRecorder exported(true);
         w.currentSurface = &exported;
         EXPECT_EQ(0, PlotTrajectoryFamily(w, dc, n));
@@ -365,7 +365,7 @@ TEST(SolutionWindow, TableFillsWriteDataLinesAndLeaveTheParameters) {
     r.Start = Vec3(0, 0.5L, 0);
     r.T0 = 0;
     r.End = 0.5L;
-    w.BaseStep = 0.25L;
+    w.trajectories.BaseStep = 0.25L;
     PushInitialPoint(w.Item(n).SubCurves, std::unique_ptr<InitialPoint>(&r));
     w.SetParam(ParamIndexT, 7);
     w.SetParam(ParamIndexX, 8);

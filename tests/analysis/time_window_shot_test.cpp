@@ -70,7 +70,7 @@ TEST(TimeWindowShot, SpiralFollowedInTimeAndPhaseWindows) {
     Settle(400);
 
     // Watch mode: the steps grow in every window; the screen is saved half-way.
-    w.LiveDrawing = true;
+    w.trajectories.LiveDrawing = true;
     w.TrajectoryDelay = 1;
     bool shot = false;
     w.loop.onPoll = [&](int poll) {

@@ -103,8 +103,8 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_EQ(c.horizontal, f.render.axisNames[0]);
         EXPECT_EQ(c.vertical, f.render.axisNames[1]);
         EXPECT_EQ(c.projection, f.ProjectionMode);
-        EXPECT_EQ(time, f.IsTimeWindow);
-        EXPECT_EQ(!time, f.IsPhaseWindow);
+        EXPECT_EQ(time, f.windowKind.IsTimeWindow);
+        EXPECT_EQ(!time, f.windowKind.IsPhaseWindow);
         EXPECT_EQ(time ? c.dimension : 3, f.Dimension);
         EXPECT_EQ(c.settingsFile, f.settingsFileName);
         EXPECT_EQ("SETTTX", f.SettingsResource);
@@ -118,7 +118,7 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_TRUE(f.GetMenu().HasItem(kCmFollowerView));
         EXPECT_EQ("KXGFILEH", f.helpNames[0]);
         EXPECT_EQ("KX2VIEWH", f.helpNames[2]);
-        EXPECT_FALSE(f.LiveDrawing);
+        EXPECT_FALSE(f.trajectories.LiveDrawing);
         EXPECT_TRUE(f.IsVisible());
         // The cascade from a seventh of the screen's width and two sevenths of its height.
         const int k = time ? c.command - kCmFirstTimeWindow : c.command - kCmFirstPhaseWindow;
@@ -126,7 +126,7 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_EQ(2 * 1050 / 7 + 20 * (k + 1), f.placement.y);
         EXPECT_EQ(time ? 4 * 1400 / 7 : 4 * (2 * 1050 / 3) / 5, f.placement.width);
         if (time) {
-            EXPECT_EQ(p.w.BaseStep, f.BaseStep) << "the parent's step";
+            EXPECT_EQ(p.w.trajectories.BaseStep, f.trajectories.BaseStep) << "the parent's step";
             EXPECT_EQ(kViewCorners, f.view.viewMode);
             EXPECT_EQ(-11.5L, f.view.corners.xLow);
             EXPECT_EQ(11.5L, f.view.corners.xHigh);
@@ -360,8 +360,8 @@ TEST(FollowerWindows, AWatchedStepInTheZxWindowLiesOnTheRedrawnCurve) {
     // A circle of radius 1 about (x, z) = (1, 3) in the plane y = 2.
     const int n = w.AddSolutionItem(kItemOdeSystem3D, {"-(z-3)", "0", "x-1"});
     TFollowerPlotWin& zx = p.Open(635);
-    w.LiveDrawing = true;
-    w.BaseStep = 0.05L;
+    w.trajectories.LiveDrawing = true;
+    w.trajectories.BaseStep = 0.05L;
     const TColor pen = PenColour(zx, TFollowedPlotWin::kTrajectoryColour);
     // The point of the curve at t: x = 1 + cos t, z = 3 + sin t, drawn at (z, x).
     auto at = [](Real t) { return Vec2(3 + std::sin(t), 1 + std::cos(t)); };

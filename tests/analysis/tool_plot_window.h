@@ -56,8 +56,10 @@ public:
         if (!changed) return;
         for (TDlg* d : {PointListDialog, DistanceDialog})
             if (auto* c = dynamic_cast<TComboDlg*>(d)) c->RefreshEntries();
-        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr); d && !AddedByTool) d->RefreshEntries();
-        AddedByTool = false;
+        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr);
+            d && !toolDialogs.AddedByTool)
+            d->RefreshEntries();
+        toolDialogs.AddedByTool = false;
     }
 
     int DrawScene(TDC& dc) override {
@@ -108,7 +110,7 @@ public:
         TSurfacePass pass(*this, dc);
         DrawingSurface& surface = pass.Surface();
         const Vec2 p(s.point.x, s.point.y);
-        const int width = ThickVectors ? 2 : 1;
+        const int width = toolDialogs.ThickVectors ? 2 : 1;
         const LineStyle style{12, std::int16_t(width), LineSolid};
         surface.Save();
         surface.SelectPen(SurfacePen{PaletteColour(12), width, LineSolid});

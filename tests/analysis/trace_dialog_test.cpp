@@ -135,7 +135,7 @@ TEST(TraceDialog, AverageVelocityFromABasePoint) {
     EXPECT_EQ(2, d.State().baseT);
     // "ancho vectores" is the window's.
     Trace::Check(d, kTraceThickCheck, true);
-    EXPECT_TRUE(f.w.ThickVectors);
+    EXPECT_TRUE(f.w.toolDialogs.ThickVectors);
 }
 
 // An indefinite integral curve of f = x^2 from 0 (its parent the graph of f), as the integral
@@ -374,14 +374,14 @@ TEST(TraceDialog, SliderReRangedFromTheText) {
     ASSERT_TRUE(f.w.SetBarUnits(200, 10));
     d.SetItemText(kTraceParamEdit, "0.25");
     f.w.SliderUnitsChanged();
-    EXPECT_EQ(200, f.w.SliderUnits[kSliderEntryCurveTrace]);
+    EXPECT_EQ(200, f.w.animation.SliderUnits[kSliderEntryCurveTrace]);
     EXPECT_EQ(50, d.GetScrollPos(kTraceSlider));
     EXPECT_EQ(20, d.GetScrollPage(kTraceSlider));
     d.SetItemText(kTraceParamEdit, "1+");
     d.ResetSliderRange();
     EXPECT_EQ(100, d.GetScrollPos(kTraceSlider));
     // Units that a damaged file left at 0 do not divide by zero.
-    f.w.SliderUnits[kSliderEntryCurveTrace] = 0;
+    f.w.animation.SliderUnits[kSliderEntryCurveTrace] = 0;
     d.MoveScrollThumb(kTraceSlider, 10);
     EXPECT_TRUE(std::isfinite(double(d.State().t)));
 }

@@ -120,7 +120,7 @@ TEST(TrajectoryTrace, ATimeOutsideTheSpanIsRefusedByEnterAndByPunto) {
             EXPECT_EQ(items, w.LastIndex()) << c.text << ": no point item";
         }
     }
-    EXPECT_FALSE(w.AddedByTool);
+    EXPECT_FALSE(w.toolDialogs.AddedByTool);
 }
 
 TEST(TrajectoryTrace, PuntoMakesAPointThatFollowsTheSolution) {
@@ -135,7 +135,7 @@ TEST(TrajectoryTrace, PuntoMakesAPointThatFollowsTheSolution) {
     EXPECT_EQ(kItemPoint2D, p.Type);
     EXPECT_EQ(kDerivedTrajectoryPoint, p.Derivation);
     EXPECT_EQ(f.n, p.Parent);
-    EXPECT_TRUE(w.AddedByTool);
+    EXPECT_TRUE(w.toolDialogs.AddedByTool);
     EXPECT_TRUE(w.IsModified());
     EXPECT_EQ(75, d.GetScrollPos(kTrajectoryTraceSlider));
     EXPECT_EQ(3, d.TracedTime);
@@ -204,8 +204,8 @@ TEST(TrajectoryTrace, TheArrowIsScaledToLengthOneUnlessTheFieldAlmostVanishes) {
 TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
     Circle f;
     TIvpPlotWin& w = f.w;
-    w.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
-    w.PageSteps[kSliderEntryTrajectoryTrace] = 8;
+    w.animation.SliderUnits[kSliderEntryTrajectoryTrace] = 400;
+    w.animation.PageSteps[kSliderEntryTrajectoryTrace] = 8;
     TTraceTrajDlg& d = w.OpenTrace();
     EXPECT_EQ(200, d.GetScrollPos(kTrajectoryTraceSlider));
     EXPECT_EQ(8, d.GetScrollPage(kTrajectoryTraceSlider));
@@ -214,11 +214,11 @@ TEST(TrajectoryTrace, WideVectorsAndTheSliderSettings) {
 
     d.SetCheck(kTrajectoryTraceThickCheck, 1);
     d.EvControlNotify(kTrajectoryTraceThickCheck, TNotify::Clicked);
-    EXPECT_TRUE(w.ThickVectors);
+    EXPECT_TRUE(w.toolDialogs.ThickVectors);
 
     // The window's units changed: the slider keeps the typed time.
-    w.SliderUnits[kSliderEntryUser] = 12;
-    w.PageSteps[kSliderEntryUser] = 4;
+    w.animation.SliderUnits[kSliderEntryUser] = 12;
+    w.animation.PageSteps[kSliderEntryUser] = 4;
     w.SliderUnitsChanged();
     EXPECT_EQ(3, d.GetScrollPos(kTrajectoryTraceSlider)) << "t = 1 of 0..4 on 12 units";
     EXPECT_EQ(4, d.GetScrollPage(kTrajectoryTraceSlider));

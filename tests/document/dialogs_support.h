@@ -41,7 +41,7 @@ public:
     bool IsListedItem(int n) override {
         const PlotItem& it = Item(n);
         if (Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
-        if (IsMappingWindow() && it.Type > 400) return true;
+        if (windowKind.IsMappingWindow() && it.Type > 400) return true;
         return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
     }
     void InventoryChanged(bool) override {

@@ -272,7 +272,7 @@ TEST(EntryDialog, PenWidthMarksSetTheDotsOptionAndTheWindowsDefaultWidth) {
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Option8, 1);
     EXPECT_EQ(e.Item(n).Pen.Width, 4);
-    EXPECT_EQ(e.w.DefaultPenWidth, 4);
+    EXPECT_EQ(e.w.newItems.DefaultPenWidth, 4);
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(d.LastShown("EQUA203")->texts.at(227), "4?");
     EXPECT_EQ(flags, 0);
@@ -313,7 +313,7 @@ TEST(EntryDialog, ASegmentWithItsEndPointsAsksForThem) {
     EXPECT_EQ(e.Item(n).Pen.LineType, 2);
     EXPECT_EQ(e.Item(n).Mode32, 3);
     EXPECT_EQ(e.Item(n).Count30, 4);
-    EXPECT_EQ(e.w.NewItemSettings[kNewSegmentArrow], 4);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewSegmentArrow], 4);
 }
 
 TEST(EntryDialog, AFormulaThatFillsItsFieldIsKeptWhole) {
@@ -474,7 +474,7 @@ TEST(EntryDialog, FieldLengthsWithLettersAndBrackets) {
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).FieldLength, 5);
     EXPECT_EQ(e.Item(n).Opt55, 1);
-    EXPECT_EQ(e.w.NewItemSettings[kNewFieldLength], 5);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewFieldLength], 5);
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).FieldLength, 25);
     EXPECT_EQ(e.Item(n).Mode32, 2);
@@ -538,7 +538,7 @@ TEST(EntryDialog, PointsShowTheirCoordinatesByModeAndStoreTheirLetters) {
     ASSERT_EQ(e.Edit(cartesian, flags), IDOK);
     EXPECT_EQ(e.Item(cartesian).SubKind, 517);
     EXPECT_EQ(e.Item(cartesian).FieldType, 1);
-    EXPECT_EQ(e.w.NewItemSettings[kNewPointLineType], 1);
+    EXPECT_EQ(e.w.newItems.NewItemSettings[kNewPointLineType], 1);
     ASSERT_EQ(e.Edit(polar, flags), IDOK);
     ASSERT_EQ(e.Edit(complexPoint, flags), IDOK);
     EXPECT_EQ(flags, 0);
@@ -622,7 +622,7 @@ TEST(EntryDialog, NthOrderEquationsRememberTheirOrder) {
     std::int32_t flags = 0;
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Order, 5);
-    EXPECT_EQ(e.w.DefaultOrder, 5);
+    EXPECT_EQ(e.w.toolDialogs.DefaultOrder, 5);
     EXPECT_EQ(flags, kEntryGeometry | kEntryAnything);
 }
 
@@ -661,7 +661,7 @@ TEST(EntryDialog, SegmentsOfAFullInventoryOfferNoEndPointsAndMarkersShowTheAxes)
 TEST(EntryDialog, TheDialogReopensWhereItWasClosed) {
     EntryWindow e;
     const int n = e.Add(208, {"1", "1", "2"}, [](PlotItem& it) { it.FieldType = 0; });
-    TPoint& remembered = e.w.DialogPositions[std::size_t(EntryTypeIndex(208))];
+    TPoint& remembered = e.w.toolDialogs.DialogPositions[std::size_t(EntryTypeIndex(208))];
     EXPECT_EQ(remembered, TPoint(-1, -1));
     TDialogDriver d;
     d.Expect("EQUA208").Press(IDOK);
@@ -678,7 +678,7 @@ TEST(EntryDialog, ColourButtonsOpenTheColourWindowAndCancelHidesIt) {
     int slot = 0;
     d.Expect("EQUA301").Do([&](TDialog& dlg) {
         dlg.PressButton(kEntryColour2);
-        EXPECT_TRUE(e.w.EditElementSix);
+        EXPECT_TRUE(e.w.toolDialogs.EditElementSix);
         dlg.PressButton(kEntryGridColour);
         slot = static_cast<TEditExmpDlg&>(dlg).ColourSlot();
         EXPECT_TRUE(static_cast<TEditExmpDlg&>(dlg).OpenedColourWindow());
@@ -724,11 +724,11 @@ TEST_F(WithCompanions, ThePenColourBecomesTheFixedColourWhileTheColourWindowStay
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(flags, kEntryDisplay);
     EXPECT_EQ(e.Item(n).Pen.Colour, 14);
-    EXPECT_EQ(e.w.FixedItemColour, 14);
+    EXPECT_EQ(e.w.newItems.FixedItemColour, 14);
     EXPECT_FALSE(e.w.ColourWindowOpen());  // hidden with the dialog
     ASSERT_EQ(e.Edit(n, flags), IDOK);
     EXPECT_EQ(e.Item(n).Pen.Colour, 15);
-    EXPECT_EQ(e.w.FixedItemColour, -1);
+    EXPECT_EQ(e.w.newItems.FixedItemColour, -1);
 }
 
 TEST_F(WithCompanions, HelpOpensTheKindsPageAtItsTopic) {

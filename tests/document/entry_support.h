@@ -40,7 +40,8 @@ struct EntryWindow {
     int Edit(int n, std::int32_t& flags) {
         flags = -1;
         const int type = IsPolynomialItem(Item(n)) ? 213 : Item(n).Type;
-        TEditExmpDlg dlg(&w, Template(Item(n)), n, &w.DialogPositions[std::size_t(EntryTypeIndex(type))], &flags);
+        TEditExmpDlg dlg(&w, Template(Item(n)), n, &w.toolDialogs.DialogPositions[std::size_t(EntryTypeIndex(type))],
+                         &flags);
         return dlg.Execute();
     }
 };

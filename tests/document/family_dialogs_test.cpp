@@ -45,7 +45,7 @@ TEST_F(FamilyWindow, FamilyStoresLetterRangeAndSteps) {
     EXPECT_EQ(2, it.FamilyTo);
     EXPECT_EQ(4, it.FamilySteps);
     EXPECT_EQ(25, it.Count28);
-    EXPECT_EQ(4, w.NewItemSettings[kNewFamilySteps]);
+    EXPECT_EQ(4, w.newItems.NewItemSettings[kNewFamilySteps]);
     EXPECT_TRUE(w.IsModified());
     const TShownDialog* shown = driver.LastShown("FAM");
     ASSERT_NE(nullptr, shown);
@@ -182,7 +182,7 @@ TEST_F(FamilyWindow, WebArrowsAndStepsAreRangeChecked) {
         kWebFirstSegment, 1).Press(kDefine);
     EXPECT_TRUE(OpenWebDialog(w, n));
     EXPECT_EQ(15, w.Item(n).Count30);
-    EXPECT_EQ(15, w.NewItemSettings[kNewExplicitArrow]);
+    EXPECT_EQ(15, w.newItems.NewItemSettings[kNewExplicitArrow]);
     EXPECT_EQ(1, w.Item(n).Opt55);
     EXPECT_EQ(1, w.Item(n).Opt56);
 }

@@ -39,7 +39,7 @@ public:
         this->Items().LastIndex = -1;
         this->ClearLabels();
         this->ClearEquationLabels();
-        this->Sketch.clear();
+        this->doc.sketch.clear();
     }
 
     // ---- slots ----

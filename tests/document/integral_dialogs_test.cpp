@@ -78,8 +78,8 @@ TEST(ArcLengthDialog, LimitLinkedToALetterSetsItOpensItsDialogAndRecordsOnce) {
     EXPECT_TRUE(d.linked);
     // The arc length of y = x^2 from -1 to 2.
     auto F = [](Real x) { return (2 * x * std::sqrt(1 + 4 * x * x) + std::asinh(2 * x)) / 4; };
-    EXPECT_LD_NEAR(F(2) - F(-1), f.w.IntegralValue, 1e-9L);
-    EXPECT_EQ(f.w.FormatValue(f.w.IntegralValue), d.GetItemText(kIntegralResultText));
+    EXPECT_LD_NEAR(F(2) - F(-1), f.w.integrals.IntegralValue, 1e-9L);
+    EXPECT_EQ(f.w.FormatValue(f.w.integrals.IntegralValue), d.GetItemText(kIntegralResultText));
     ASSERT_EQ(1, f.Records(parabola, kArcLengthRecord));
     const DataRecord& r = *f.w.Item(parabola).DataRecords;
     EXPECT_EQ("longitud de arco", r.Name);
@@ -87,8 +87,8 @@ TEST(ArcLengthDialog, LimitLinkedToALetterSetsItOpensItsDialogAndRecordsOnce) {
     EXPECT_EQ(2, r.Values[1]);
     EXPECT_EQ(100, r.Values[3]);
     // The limits are the window's from now on.
-    EXPECT_EQ(-1, f.w.IntegralLower);
-    EXPECT_EQ(100, f.w.IntegralSubdivisions[0]);
+    EXPECT_EQ(-1, f.w.integrals.IntegralLower);
+    EXPECT_EQ(100, f.w.integrals.IntegralSubdivisions[0]);
 
     // Again with the same values: no second record.
     d.PressButton(kCmIntegralValue);
@@ -119,9 +119,9 @@ TEST(ArcLengthDialog, LimitsThatCannotBeUsedGetTheirMessageAndChangeNothing) {
         Type(d, {{kIntegralLowerEdit, c.lower}, {kIntegralUpperEdit, c.upper}, {kIntegralCountEdit, c.count}});
         d.PressButton(kCmIntegralValue);
         EXPECT_EQ(f.MessageText(c.message), f.Message());
-        EXPECT_EQ(0, f.w.IntegralLower);
-        EXPECT_EQ(5, f.w.IntegralUpper);
-        EXPECT_EQ(1000, f.w.IntegralSubdivisions[0]);
+        EXPECT_EQ(0, f.w.integrals.IntegralLower);
+        EXPECT_EQ(5, f.w.integrals.IntegralUpper);
+        EXPECT_EQ(1000, f.w.integrals.IntegralSubdivisions[0]);
         EXPECT_EQ(nullptr, f.w.Item(parabola).DataRecords.get());
     }
     // S during the computation: nothing shown, nothing recorded.
@@ -151,12 +151,12 @@ TEST(LineAndFluxDialogs, LineIntegralAroundTheUnitCircle) {
     EXPECT_EQ(f.w.FormatValue(d.result), d.GetItemText(kIntegralResultText));
     EXPECT_EQ(1, f.Records(field, kFieldIntegralRecord));
     EXPECT_EQ(1, f.Records(circle, kFieldIntegralRecord));
-    EXPECT_LD_NEAR(2 * kPi, f.w.LineIntegralTo, 1e-15L);
+    EXPECT_LD_NEAR(2 * kPi, f.w.integrals.LineIntegralTo, 1e-15L);
 
     Type(d, {{kIntegralUpperEdit, "0"}});
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ(f.MessageText(6), f.Message());
-    EXPECT_LD_NEAR(2 * kPi, f.w.LineIntegralTo, 1e-15L);
+    EXPECT_LD_NEAR(2 * kPi, f.w.integrals.LineIntegralTo, 1e-15L);
 }
 
 TEST(LineAndFluxDialogs, FluxDialogShowsTheSecondRangeAndTheFluxThroughASquare) {
@@ -175,7 +175,7 @@ TEST(LineAndFluxDialogs, FluxDialogShowsTheSecondRangeAndTheFluxThroughASquare) 
     EXPECT_LD_NEAR(1, d.result, 1e-18L);
     EXPECT_EQ(1, f.Records(field, kFieldIntegralRecord));
     EXPECT_EQ(1, f.Records(square, kFieldIntegralRecord));
-    EXPECT_EQ(2, f.w.IntegralSubdivisions[3]);
+    EXPECT_EQ(2, f.w.integrals.IntegralSubdivisions[3]);
 
     Type(d, {{kFluxUpperUEdit, "-1"}});
     d.PressButton(kCmIntegralValue);

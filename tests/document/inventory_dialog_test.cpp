@@ -142,7 +142,7 @@ TEST(InventoryDialog, TheAbsoluteValueModeFollowsTheDeselectedExplicitCurve) {
 }
 
 TEST(InventoryDialog, LogAxesWindowsStartInTheAbsoluteValueMode) {
-    InventoryWindow e(2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; });
+    InventoryWindow e(2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; });
     e.w.Add(201, {"", "x^2"});
     e.Open();
     EXPECT_EQ("| f(x) |", e.Caption(kInventoryBox));
@@ -293,7 +293,7 @@ TEST(InventoryDialog, ADerivativeOfADerivativeOrAnIntegralIsNotOffered) {
 }
 
 TEST(InventoryDialog, MappingWindowsPassTheSelectionOn) {
-    InventoryWindow e(2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; });
+    InventoryWindow e(2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; });
     e.w.Add(201, {"", "x"});
     e.w.Add(401, {"z^2"});
     e.Open();
@@ -500,10 +500,10 @@ TEST_F(WiredInventory, ACopyFreezesTheLetterOfTheAllLettersDialogWhenTheItemUses
 // A mapping window of layer 11 that notes what its mapping selection is told.
 class TMappingWiredWin : public test::TWiredPlotWin {
 public:
-    TMappingWiredWin() { IsDomainWindow = true; }
+    TMappingWiredWin() { windowKind.IsDomainWindow = true; }
     void SelectMapItems(int count, const std::vector<int>& items) override {
         selections.push_back({count, items});
-        if (count == 0 && !items.empty()) ActiveMapItem = std::int16_t(items[0]);
+        if (count == 0 && !items.empty()) doc.activeMapItem = std::int16_t(items[0]);
     }
     std::vector<std::pair<int, std::vector<int>>> selections;
 };
@@ -530,7 +530,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         w.Item(1).Derivation = kAbsoluteValueDerivation;
         w.Item(1).Parent = 0;
         w.Add(201, "x");
-        w.ActiveMapItem = std::int16_t(c.active);
+        w.doc.activeMapItem = std::int16_t(c.active);
         ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
         auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
         ASSERT_NE(nullptr, d);
@@ -538,7 +538,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         d->SetSel(kInventoryList, c.deleted, true);
         d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
         d->PressButton(kInventoryDelete);
-        EXPECT_EQ(c.activeAfter, w.ActiveMapItem);
+        EXPECT_EQ(c.activeAfter, w.doc.activeMapItem);
         EXPECT_EQ(c.cleared ? 1u : 0u, w.selections.size());
         if (c.cleared && !w.selections.empty()) {
             EXPECT_EQ(-1, w.selections[0].first);

@@ -279,12 +279,12 @@ TEST(InventoryOps, TangentsOfCurvesAndSurfacesAreLabelledShownOrRefused) {
         hooks.itemEdited = [&](int n, bool redraw) { edited.push_back({n, redraw}); };
         ASSERT_TRUE(w.AddItem(kItemExplicitSurface, -2, 2, "", "", "x^2+y^2"));
         w.CompileItem(0);
-        w.ColourCounter = 3;
+        w.newItems.ColourCounter = 3;
         const std::int16_t third = w.DefaultItemColour(3);
         ASSERT_EQ(1, AddTangentLines(w, 0, "1;2", Vec3(0, 0, 0), hooks));
         ASSERT_EQ(2, w.LastIndex());
         for (int k : {1, 2}) EXPECT_EQ(third, w.Item(k).Pen.Colour);
-        EXPECT_EQ(4, w.ColourCounter);
+        EXPECT_EQ(4, w.newItems.ColourCounter);
         const int plane = AddTangentPlane(w, 0, "1;2", Vec3(0, 0, 0), hooks);
         ASSERT_EQ(3, plane);
         EXPECT_EQ(w.DefaultItemColour(4), w.Item(plane).Pen.Colour);
@@ -297,7 +297,7 @@ TEST(InventoryOps, TangentsOfCurvesAndSurfacesAreLabelledShownOrRefused) {
         EXPECT_EQ(-1, AddTangentPlane(w, 0, "0;0", Vec3(0, 0, 0), hooks));
         EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + 4)}, Messages(d));
         EXPECT_EQ(3, w.LastIndex());
-        EXPECT_EQ(5, w.ColourCounter);
+        EXPECT_EQ(5, w.newItems.ColourCounter);
     }
 }
 

@@ -197,7 +197,7 @@ TEST_F(ParamDialog, AnimationButtonsRunTheLoopsAndTheSliderFollows) {
     w.loop.keys = {0, 'S'};
     d.PressButton(kParamAutoCyclic);
     EXPECT_EQ(2u, w.frames.size());
-    EXPECT_FALSE(w.RealTimeAnimation);
+    EXPECT_FALSE(w.animation.RealTimeAnimation);
     EXPECT_NEAR(0.4L, params.values[1].re, 1e-12L);
     EXPECT_EQ(52, d.GetScrollPos(kParamSlider));
 

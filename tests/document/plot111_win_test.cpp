@@ -93,8 +93,8 @@ bool Enabled(TWindow& w, int id) {
 class Layer111 : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.SliderUnits.fill(kDefaultSliderUnits);
-        w.PageSteps.fill(kDefaultPageSteps);
+        w.animation.SliderUnits.fill(kDefaultSliderUnits);
+        w.animation.PageSteps.fill(kDefaultPageSteps);
         w.SetModified(false);
     }
     // The slider-settings dialog answered with `units` and `pages`: the texts it showed in its
@@ -143,8 +143,8 @@ TEST_F(Layer111, TheSliderSettingsDialogTakesUnitsAndPagesWithinTheirBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.units) + " / " + c.pages);
-        w.SliderUnits[0] = 40;
-        w.PageSteps[0] = 4;
+        w.animation.SliderUnits[0] = 40;
+        w.animation.PageSteps[0] = 4;
         w.SetModified(false);
         const std::vector<std::string> seen = Calibrate(c.units, c.pages, c.accepted);
         ASSERT_LE(2u, seen.size());
@@ -152,14 +152,14 @@ TEST_F(Layer111, TheSliderSettingsDialogTakesUnitsAndPagesWithinTheirBounds) {
         EXPECT_EQ("4", seen[1]);
         if (c.accepted) {
             EXPECT_EQ(2u, seen.size()) << "no message";
-            EXPECT_EQ(c.unitsAfter, w.SliderUnits[0]);
-            EXPECT_EQ(c.pageAfter, w.PageSteps[0]);
+            EXPECT_EQ(c.unitsAfter, w.animation.SliderUnits[0]);
+            EXPECT_EQ(c.pageAfter, w.animation.PageSteps[0]);
             EXPECT_TRUE(w.IsModified());
         } else {
             ASSERT_EQ(3u, seen.size());
             EXPECT_EQ(res::LoadString(417), seen[2]);
-            EXPECT_EQ(40, w.SliderUnits[0]);
-            EXPECT_EQ(4, w.PageSteps[0]);
+            EXPECT_EQ(40, w.animation.SliderUnits[0]);
+            EXPECT_EQ(4, w.animation.PageSteps[0]);
             EXPECT_FALSE(w.IsModified());
         }
     }
@@ -168,7 +168,7 @@ TEST_F(Layer111, TheSliderSettingsDialogTakesUnitsAndPagesWithinTheirBounds) {
 TEST_F(Layer111, CancelAndARefusedPasswordLeaveTheSlidersAlone) {
     driver.Expect("CALIB").SetText(211, "500").SetText(212, "5").Press(IDCANCEL);
     w.ProcessCommand(kCmBarUnits);
-    EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[0]);
+    EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[0]);
 
     w.protection.SetPassword("clave");
     w.protection.ApplyLoadedFlags(kProtectBarUnits);
@@ -176,7 +176,7 @@ TEST_F(Layer111, CancelAndARefusedPasswordLeaveTheSlidersAlone) {
     w.ProcessCommand(kCmBarUnits);
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_EQ("ASKPW", driver.Shown().back().name) << "the dialog is not shown after the refusal";
-    EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[0]);
+    EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[0]);
     EXPECT_FALSE(w.IsModified());
 }
 
@@ -196,21 +196,21 @@ TEST_F(Layer111, OnlyShownSlidersOutsideIntegerModeTakeTheNewUnits) {
     w.Trajectories()->HideAsClosed();
 
     Calibrate("400", "8");
-    EXPECT_EQ(400, w.SliderUnits[1]);
-    EXPECT_EQ(50, w.PageSteps[1]);
+    EXPECT_EQ(400, w.animation.SliderUnits[1]);
+    EXPECT_EQ(50, w.animation.PageSteps[1]);
     EXPECT_EQ(400, w.ParamDialog(1)->Units());
     EXPECT_EQ(50, w.ParamDialog(1)->GetScrollPage(kParamSlider));
-    EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[2]) << "a hidden dialog takes its entry when shown again";
-    EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[3]) << "integer mode keeps its whole steps";
+    EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[2]) << "a hidden dialog takes its entry when shown again";
+    EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[3]) << "integer mode keeps its whole steps";
     EXPECT_EQ(integerRange, c->Units());
-    EXPECT_EQ(400, w.SliderUnits[kSliderEntryCurveTrace]);
-    EXPECT_EQ(50, w.PageSteps[kSliderEntryCurveTrace]);
+    EXPECT_EQ(400, w.animation.SliderUnits[kSliderEntryCurveTrace]);
+    EXPECT_EQ(50, w.animation.PageSteps[kSliderEntryCurveTrace]);
     EXPECT_EQ(1, w.Curves()->sliderResets);
-    EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[kSliderEntryTrajectoryTrace]);
+    EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[kSliderEntryTrajectoryTrace]);
     EXPECT_EQ(0, w.Trajectories()->sliderResets);
     for (int k = 4; k < kSliderCount; ++k)
         if (k != kSliderEntryCurveTrace) {
-            EXPECT_EQ(kDefaultSliderUnits, w.SliderUnits[std::size_t(k)]) << k;
+            EXPECT_EQ(kDefaultSliderUnits, w.animation.SliderUnits[std::size_t(k)]) << k;
         }
 }
 

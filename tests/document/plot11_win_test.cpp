@@ -362,7 +362,7 @@ TEST_F(Layer11, AGuardedInventoryStaysHiddenWhenThePasswordIsRefused) {
 // ---- time and phase windows ----
 
 TEST_F(Layer11, TrajectoriesReachTheOpenFollowersUnlessTheViewMoved) {
-    w.ClosedCurveTolerance = 1.5L;
+    w.trajectories.ClosedCurveTolerance = 1.5L;
     w.ProcessCommand(631);
     w.ProcessCommand(636);
     ASSERT_NE(nullptr, w.Time(1));
@@ -374,10 +374,10 @@ TEST_F(Layer11, TrajectoriesReachTheOpenFollowersUnlessTheViewMoved) {
     EXPECT_FALSE(w.Time(1)->IsClosedFlag());
 
     w.RecomputeView();
-    EXPECT_EQ(w.ZeroVectorToleranceWorld, w.Phase(2)->tolerances.zeroVector);
-    EXPECT_EQ(w.ClosedCurveToleranceWorld, w.Phase(2)->tolerances.closedDistance);
-    EXPECT_EQ(w.PlanarityToleranceWorld, w.Phase(2)->tolerances.closedMinimumPath);
-    EXPECT_EQ(w.BaseStep, w.Phase(2)->tolerances.step);
+    EXPECT_EQ(w.trajectories.ZeroVectorToleranceWorld, w.Phase(2)->tolerances.zeroVector);
+    EXPECT_EQ(w.trajectories.ClosedCurveToleranceWorld, w.Phase(2)->tolerances.closedDistance);
+    EXPECT_EQ(w.trajectories.PlanarityToleranceWorld, w.Phase(2)->tolerances.closedMinimumPath);
+    EXPECT_EQ(w.trajectories.BaseStep, w.Phase(2)->tolerances.step);
 
     InitialPoint record;
     w.StartTrajectory(4, record);
@@ -504,8 +504,8 @@ const std::vector<StoredSetting>& StoredDisplaySettings() {
          [](TPlot11Win& w) { return w.Display.labelOption; }, 1},
         {"dotted box", [](TPlot11Win& w) { w.Display.boxDotted = 1; },
          [](TPlot11Win& w) { return w.Display.boxDotted; }, 1},
-        {"abrupt angles off", [](TPlot11Win& w) { w.StopOnReversal = false; },
-         [](TPlot11Win& w) { return w.StopOnReversal ? 1 : 0; }, 0},
+        {"abrupt angles off", [](TPlot11Win& w) { w.trajectories.StopOnReversal = false; },
+         [](TPlot11Win& w) { return w.trajectories.StopOnReversal ? 1 : 0; }, 0},
         {"solid shading", [](TPlot11Win& w) { w.SolidShading = 1; },
          [](TPlot11Win& w) { return w.SolidShading; }, 1},
         {"raster mode", [](TPlot11Win& w) { w.ShadeRasterMode = kShadeXor; },
@@ -569,7 +569,7 @@ TEST(Layer11Files, OlderFilesGiveTheDisplaySettingsAsStoredAndCorrected) {
     EXPECT_EQ(0.04L, w.Display.flatnessTolerance);
     EXPECT_EQ(0, w.Display.boxWidthScreen);
     EXPECT_EQ(1, w.Display.boxWidthPrint);
-    EXPECT_FALSE(w.StopOnReversal);
+    EXPECT_FALSE(w.trajectories.StopOnReversal);
     EXPECT_EQ(1, w.Display.labelOption);
     EXPECT_EQ(1, w.Display.boxDotted);
     EXPECT_TRUE(driver.Unexpected().empty());

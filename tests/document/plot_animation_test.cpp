@@ -90,7 +90,7 @@ TEST_F(Animation, SpaceReversesAndRAndLChangeTheSpeedForGood) {
     w.AnimateParameters(1, false);
     // 0.2, then back by 0.2, by 0.25 (faster), by 0.2 (slower again), by 0.25.
     ExpectValues({0.2L, 0, -0.25L, -0.45L, -0.7L}, w.Values(1));
-    EXPECT_NEAR(1.25L, w.AnimationSpeed, kEps);
+    EXPECT_NEAR(1.25L, w.animation.AnimationSpeed, kEps);
     // The next run starts at the speed the keys left.
     w.frames.clear();
     params.values[1].re = 0;
@@ -100,10 +100,10 @@ TEST_F(Animation, SpaceReversesAndRAndLChangeTheSpeedForGood) {
 }
 
 TEST_F(Animation, LettersFlaggedTogetherMoveWithTheAnimatedOne) {
-    w.SimultaneousLetters[1] = w.SimultaneousLetters[3] = 1;  // A and C, not B
+    w.animation.SimultaneousLetters[1] = w.animation.SimultaneousLetters[3] = 1;  // A and C, not B
     params.lower[3].re = 0;
     params.upper[3].re = 1;
-    w.SliderUnits[1] = 50;  // the units of A step every letter of the group
+    w.animation.SliderUnits[1] = 50;  // the units of A step every letter of the group
     loop.keys = {0, 'S'};
     w.AnimateParameters(1, false);
     ExpectValues({0.4L, 0.8L}, w.Values(1));
@@ -145,17 +145,17 @@ TEST_F(Animation, RealTimeRunOfAtEndsExactlyAtTheStopValueAndADoneRunDoesNothing
     w.onScene = [this](int) { loop.clock += 10; };
     loop.keys = {'R', 'L', ' ', 'P'};  // no key but S has an effect in a real-time run
     w.watched = 0;
-    w.RealTimeAnimation = true;
+    w.animation.RealTimeAnimation = true;
     w.AnimateParameters(0, false, true, 5);
     const std::vector<Real> at = w.Values(0);
     ASSERT_GE(at.size(), 40u);
     EXPECT_EQ(5, params.values[0].re);
     EXPECT_EQ(5, at.back());
     EXPECT_LT(at[at.size() - 2], 5 + kEps);
-    EXPECT_TRUE(w.ClockCalibrated);
-    EXPECT_FALSE(w.RealTimeAnimation);
+    EXPECT_TRUE(w.animation.ClockCalibrated);
+    EXPECT_FALSE(w.animation.RealTimeAnimation);
     EXPECT_FALSE(loop.timerRunning);
-    EXPECT_EQ(1, w.AnimationSpeed);
+    EXPECT_EQ(1, w.animation.AnimationSpeed);
     // The measured seconds per frame are kept in the imaginary part of '@'.
     EXPECT_NEAR(0.1L, params.values[0].im, 0.02L);
     // The two frames before the first tick were drawn but not shown.
@@ -163,20 +163,20 @@ TEST_F(Animation, RealTimeRunOfAtEndsExactlyAtTheStopValueAndADoneRunDoesNothing
     for (const auto& f : w.frames) EXPECT_EQ(res::LoadString(601), f.title);
 
     w.frames.clear();
-    w.RealTimeAnimation = true;
+    w.animation.RealTimeAnimation = true;
     w.AnimateParameters(0, false, true, 5);
     EXPECT_TRUE(w.frames.empty());
-    EXPECT_FALSE(w.RealTimeAnimation);
+    EXPECT_FALSE(w.animation.RealTimeAnimation);
 }
 
 TEST_F(Animation, WithoutATimerAtRunsFramePacedAndTakesItsKeys) {
     loop.timerWorks = false;
     loop.keys = {0, 'R', 'S'};
-    w.RealTimeAnimation = true;
+    w.animation.RealTimeAnimation = true;
     w.AnimateParameters(0, false, true, 100);
     ExpectValues({0.1L, 0.2L, 0.325L}, w.Values(0));
     EXPECT_EQ(res::LoadString(605), w.frames[0].title);
-    EXPECT_FALSE(w.ClockCalibrated);
+    EXPECT_FALSE(w.animation.ClockCalibrated);
 }
 
 TEST_F(Animation, IntegerStepsRunCyclicallyOrBackAndForth) {

@@ -75,13 +75,13 @@ TEST(CurvePrimitives, TrajectoryStepsProjectAtTheCurrentTime) {
 TEST(CurvePrimitives, StroboscopeDrawsDotsAndLiveStepsGoToTheScreenToo) {
     Window f;
     CurveRecorder s, live;
-    f.w.Stroboscope = true;
+    f.w.trajectories.Stroboscope = true;
     Vec2 previous(0, 0), current;
     f.w.DrawTrajectorySegment(s, &live, Vec3(1, 1, 0), current, previous, 6, 3);
     EXPECT_EQ((Lines{"dot (300,200) 3 colour 6"}), s.drawn);
     EXPECT_TRUE(live.drawn.empty());  // live drawing off
-    f.w.LiveDrawing = true;
-    f.w.Stroboscope = false;
+    f.w.trajectories.LiveDrawing = true;
+    f.w.trajectories.Stroboscope = false;
     previous = current;  // the caller keeps the step's end for the next step
     f.w.DrawTrajectorySegment(s, &live, Vec3(2, 1, 0), current, previous, 6, 3);
     EXPECT_EQ((Lines{"segment (1,1)-(2,1)"}), live.drawn);
@@ -95,7 +95,7 @@ TEST(CurvePrimitives, SurfaceTakingCurvesWholeGetsNoSteps) {
     f.w.DrawTrajectorySegment(whole, nullptr, Vec3(1, 1, 0), current, previous, 6, 3);
     f.w.DrawIntrinsicSegment2D(whole, Vec2(2, 2), current, previous);
     EXPECT_TRUE(whole.drawn.empty());
-    f.w.Stroboscope = true;  // dots are not part of a path: they still come
+    f.w.trajectories.Stroboscope = true;  // dots are not part of a path: they still come
     f.w.DrawTrajectorySegment(whole, nullptr, Vec3(1, 1, 0), current, previous, 6, 0);
     EXPECT_EQ((Lines{"dot (300,200) 0 colour 6"}), whole.drawn);
 }
@@ -131,7 +131,7 @@ TEST(CurvePrimitives, StepsAgainstTimeDrawEachCoordinate) {
     EXPECT_EQ((Lines{"segment (1,0.5)-(2,3)", "segment (1,-1)-(2,4)"}), plane.drawn);
     f.w.Dimension = 3;
     CurveRecorder space, live;
-    f.w.LiveDrawing = true;
+    f.w.trajectories.LiveDrawing = true;
     f.w.DrawStepAgainstT(space, &live, 1, Vec3(3, 4, 5), Vec3(0.5L, -1, -2), style);
     EXPECT_EQ((Lines{"segment (1,0.5)-(2,3)", "segment (1,-1)-(2,4)", "segment (1,-2)-(2,5)"}), space.drawn);
     EXPECT_EQ(space.drawn, live.drawn);

@@ -387,10 +387,10 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_EQ(1, w.view.logAxes);
     EXPECT_EQ(0.5L, w.view.centreX);
     EXPECT_EQ(1.2L, w.view.zoomFactor);
-    EXPECT_EQ(500, w.IntegralSubdivisions[0]);
+    EXPECT_EQ(500, w.integrals.IntegralSubdivisions[0]);
     EXPECT_EQ(Real(1) / 12, w.SightStep);
-    EXPECT_EQ(157, w.SliderUnits[7]);
-    EXPECT_EQ(16, w.NewItemSettings[kNewFieldLength]);
+    EXPECT_EQ(157, w.animation.SliderUnits[7]);
+    EXPECT_EQ(16, w.newItems.NewItemSettings[kNewFieldLength]);
     EXPECT_EQ(16, w.reopenedMask);
     EXPECT_EQ(2, w.newestOdeItems[0]);
     EXPECT_EQ(3, w.Item(0).Pen.Colour);
@@ -399,9 +399,63 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_TRUE(w.Item(0).Trees[1]) << "compiled after loading";
     EXPECT_TRUE(w.IsLetterInUse(1));
     // What the window does not hold itself it keeps for the next save.
-    EXPECT_EQ(7, w.FileSettings.flags[14]);
-    EXPECT_EQ(3.25L, w.FileSettings.reals[23]);
-    EXPECT_EQ(892, w.FileSettings.words[kWordShadeRaster]);
+    EXPECT_EQ(7, w.doc.settings.flags[14]);
+    EXPECT_EQ(3.25L, w.doc.settings.reals[23]);
+    EXPECT_EQ(892, w.doc.settings.words[kWordShadeRaster]);
+}
+
+// Reading a file swaps its document in whole: what the previous document had and the file has
+// not is gone, and the window's document keeps no second copy of what went to the inventory, the
+// canvas, the engine or the pictures.
+TEST(PlotFileWindows, ReadingAFileSwapsInItsDocumentWithoutCopiesOfWhatLivesElsewhere) {
+    Windows t;
+    const std::string rich = t.dir.file("rico.kx2");
+    const std::string bare = t.dir.file("simple.kx2");
+    PlotDocument plain = Rich();
+    plain.shades.clear();
+    plain.regions.clear();
+    plain.sketch.clear();
+    plain.mapGrid = MapGridSettings();
+    ByteWriter plainBytes;
+    ASSERT_TRUE(WritePlotDocument(plainBytes, plain));
+    WriteBytes(bare, plainBytes.data());
+    TFilePlotWin w;
+    Fill(w, Rich());
+    w.SetDocumentName(rich);
+    w.SetNamed(true);
+    ASSERT_TRUE(w.SaveDocument());
+
+    auto expectOnlyWindowParts = [&w] {
+        EXPECT_TRUE(w.doc.items.empty());
+        EXPECT_TRUE(w.doc.names.empty());
+        EXPECT_TRUE(w.doc.group.empty());
+        EXPECT_TRUE(w.doc.userFunctions.empty());
+        EXPECT_TRUE(w.doc.textLabels.empty());
+        EXPECT_TRUE(w.doc.evaluatedLabels.empty());
+        EXPECT_TRUE(w.doc.evaluatedTexts.empty());
+        EXPECT_TRUE(w.doc.equationLabels.empty());
+        EXPECT_TRUE(w.doc.pictures.empty());
+        EXPECT_TRUE(w.doc.notebook.empty());
+        EXPECT_EQ(kProgramVersion, w.doc.Version());
+    };
+    ASSERT_EQ(0, w.LoadNamed(bare));
+    expectOnlyWindowParts();
+    EXPECT_EQ(plain.Count() - 1, w.LastIndex());
+    EXPECT_EQ(MapGridSettings().LineCounts, w.doc.mapGrid.LineCounts);
+    EXPECT_TRUE(w.doc.shades.empty());
+    EXPECT_TRUE(w.doc.regions.empty());
+    EXPECT_TRUE(w.doc.sketch.empty());
+
+    ASSERT_EQ(0, w.LoadNamed(rich));
+    expectOnlyWindowParts();
+    const PlotDocument again = Rich();
+    EXPECT_EQ(again.Count() - 1, w.LastIndex());
+    EXPECT_EQ(again.shades.size(), w.doc.shades.size());
+    EXPECT_EQ(again.regions.size(), w.doc.regions.size());
+    EXPECT_EQ(again.sketch.size(), w.doc.sketch.size());
+    EXPECT_EQ(again.mapGrid.LineCounts, w.doc.mapGrid.LineCounts);
+    EXPECT_EQ(again.textLabels.size(), w.textLabels.size());
+    EXPECT_EQ(again.userFunctions.size(), w.engine.UserFunctions.size());
 }
 
 TEST(PlotFileWindows, EquationLabelsOfOlderFilesTakeTheEquationFontAndTheirItemsColour) {

@@ -32,7 +32,7 @@ int AddPlaneMap(TPlotWin& w) {
 TEST(PlotTransform, LogarithmicWindowTestsItsValueRanges) {
     TScenePlotWin w;
     w.view.logAxes = 1;
-    w.XValueRange = {0.1L, 100};
+    w.pointTransform.XValueRange = {0.1L, 100};
     Vec2 p(100, -7);
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_LD_NEAR(p.x, 2, 1e-18L);
@@ -51,18 +51,18 @@ TEST(PlotTransform, OnlyARangeWindowWithAChosenMapMapsItsPoints) {
     TScenePlotWin w;
     const int map = AddPlaneMap(w);
     Vec2 p(1, 2);
-    w.ActiveMapItem = std::int16_t(map);  // an ordinary window: no transform even with a map
+    w.doc.activeMapItem = std::int16_t(map);  // an ordinary window: no transform even with a map
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(1, p.x);
-    w.UsesPointTransform = true;  // a range window before a map is chosen
-    w.ActiveMapItem = -1;
+    w.pointTransform.UsesPointTransform = true;  // a range window before a map is chosen
+    w.doc.activeMapItem = -1;
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(1, p.x);
-    w.ActiveMapItem = std::int16_t(map);
+    w.doc.activeMapItem = std::int16_t(map);
     EXPECT_TRUE(w.TransformPoint(p));
     EXPECT_EQ(3, p.x);
     EXPECT_EQ(-1, p.y);
-    w.ActiveMapItem = 30;  // beyond the inventory: no map
+    w.doc.activeMapItem = 30;  // beyond the inventory: no map
     Vec2 q(1, 2);
     EXPECT_TRUE(w.TransformPoint(q));
     EXPECT_EQ(1, q.x);
@@ -75,8 +75,8 @@ TEST(PlotTransform, ComplexRangeWindowSquares) {
     InitPlotItem(w.Item(n), kItemComplexMap, 1, 50);
     ASSERT_EQ(0, w.Compile("z^2"));
     w.Item(n).Trees[0].reset(w.TakeCompileResult());
-    w.UsesPointTransform = true;
-    w.ActiveMapItem = std::int16_t(n);
+    w.pointTransform.UsesPointTransform = true;
+    w.doc.activeMapItem = std::int16_t(n);
     Vec2 p(1, 1);
     ASSERT_TRUE(w.TransformPoint(p));
     EXPECT_LD_NEAR(p.x, 0, 1e-18L);
@@ -146,7 +146,7 @@ TEST(PlotVisibility, SpaceWindowsTestTheBoxAndTheHiddenParts) {
     EXPECT_TRUE(w.IsPointVisible({1, 1, 0.5L}));  // hidden parts off: everything in the box
     EXPECT_TRUE(w.asked.empty());
 
-    w.HiddenParts = 1;
+    w.visibility.HiddenParts = 1;
     EXPECT_FALSE(w.IsPointVisible({1, 1, 0.5L}));  // below the plane
     ASSERT_EQ(1u, w.asked.size());
     EXPECT_EQ(1, w.items[0]);
@@ -168,7 +168,7 @@ TEST(PlotVisibility, SpaceWindowsTestTheBoxAndTheHiddenParts) {
 
 TEST(PlotVisibility, MarkLengthInWorldUnits) {
     ShownWindow<TScenePlotWin> t;
-    t.w.MarkSizePixels = 7;
+    t.w.visibility.MarkSizePixels = 7;
     t.w.UpdateMarkLength();
     EXPECT_EQ(7 * t.w.view.unitsPerPixelX, t.w.ArrowHeadSize);
 }

@@ -40,19 +40,19 @@ TEST(WindowIntegrals, SixSumsTheirTextsAndTheTitle) {
     Window f;
     f.w.SetTitle(false);
     const std::string title = f.w.GetCaption();
-    f.w.IntegralLower = 0;
-    f.w.IntegralUpper = 3;
-    f.w.IntegralSubdivisions[0] = 3;
+    f.w.integrals.IntegralLower = 0;
+    f.w.integrals.IntegralUpper = 3;
+    f.w.integrals.IntegralSubdivisions[0] = 3;
     ExprTree square = f.Tree("x^2");
     SeedRandom(3);
     ASSERT_EQ(0, f.w.IntegrateOverInterval(square.get(), kVariableX));
     const Real expected[] = {5, 8.75L, 14, 9.5L, 9};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_LD_NEAR(expected[k], f.w.IntegralSums.Values[std::size_t(k)], 1e-17L) << k;
-        EXPECT_EQ(f.w.FormatValue(expected[k]), f.w.IntegralResults[std::size_t(k)]) << k;
+        EXPECT_LD_NEAR(expected[k], f.w.integrals.IntegralSums.Values[std::size_t(k)], 1e-17L) << k;
+        EXPECT_EQ(f.w.FormatValue(expected[k]), f.w.integrals.IntegralResults[std::size_t(k)]) << k;
     }
-    EXPECT_EQ(9, f.w.IntegralValue);
-    EXPECT_TRUE(f.w.IntegralValueDefined);
+    EXPECT_EQ(9, f.w.integrals.IntegralValue);
+    EXPECT_TRUE(f.w.integrals.IntegralValueDefined);
     // One poll per step with the status in the title; the document's title afterwards.
     EXPECT_EQ(std::vector<std::string>(3, "presione S para salir"), f.polls.titles);
     EXPECT_EQ(title, f.w.GetCaption());
@@ -60,44 +60,44 @@ TEST(WindowIntegrals, SixSumsTheirTextsAndTheTitle) {
 
 TEST(WindowIntegrals, UndefinedSumsReadIndefinidoAndSReturnsThePartialSums) {
     Window f;
-    f.w.IntegralLower = 0;
-    f.w.IntegralUpper = 2;
-    f.w.IntegralSubdivisions[0] = 2;
+    f.w.integrals.IntegralLower = 0;
+    f.w.integrals.IntegralUpper = 2;
+    f.w.integrals.IntegralSubdivisions[0] = 2;
     ExprTree reciprocal = f.Tree("1/x");
     ASSERT_EQ(0, f.w.IntegrateOverInterval(reciprocal.get(), kVariableX));
-    EXPECT_EQ("indefinido", f.w.IntegralResults[kSumLeft]);
-    EXPECT_EQ("indefinido", f.w.IntegralResults[kSumSimpson]);
-    EXPECT_EQ(f.w.FormatValue(1.5L), f.w.IntegralResults[kSumRight]);
-    EXPECT_FALSE(f.w.IntegralValueDefined);
+    EXPECT_EQ("indefinido", f.w.integrals.IntegralResults[kSumLeft]);
+    EXPECT_EQ("indefinido", f.w.integrals.IntegralResults[kSumSimpson]);
+    EXPECT_EQ(f.w.FormatValue(1.5L), f.w.integrals.IntegralResults[kSumRight]);
+    EXPECT_FALSE(f.w.integrals.IntegralValueDefined);
 
     // S at the second of ten steps: the sums of the two steps done.
-    f.w.IntegralSubdivisions[0] = 10;
-    f.w.IntegralUpper = 10;
+    f.w.integrals.IntegralSubdivisions[0] = 10;
+    f.w.integrals.IntegralUpper = 10;
     ExprTree one = f.Tree("1");
     f.polls.keys = {'A', 'S'};
     EXPECT_EQ(kStopKey, f.w.IntegrateOverInterval(one.get(), kVariableX));
-    EXPECT_EQ(2, f.w.IntegralValue);
+    EXPECT_EQ(2, f.w.integrals.IntegralValue);
     EXPECT_EQ(2u, f.polls.titles.size() - 2);
     // A count the kernels refuse leaves the results as they were.
-    f.w.IntegralSubdivisions[0] = 0;
+    f.w.integrals.IntegralSubdivisions[0] = 0;
     EXPECT_EQ(kBadCount, f.w.IntegrateOverInterval(one.get(), kVariableX));
-    EXPECT_EQ(2, f.w.IntegralValue);
+    EXPECT_EQ(2, f.w.integrals.IntegralValue);
 }
 
 TEST(WindowIntegrals, ArcLengthLineAndFluxIntegralsOverTheWindowsLimits) {
     Window f(3);
-    f.w.IntegralLower = 0;
-    f.w.IntegralUpper = 1;
-    f.w.IntegralSubdivisions[0] = 1000;
+    f.w.integrals.IntegralLower = 0;
+    f.w.integrals.IntegralUpper = 1;
+    f.w.integrals.IntegralSubdivisions[0] = 1000;
     f.w.Dimension = 2;
     const int cosh = f.Add(kItemExplicit, {"", "cosh(x)"});
     ASSERT_EQ(0, f.w.ComputeArcLength(cosh));
-    EXPECT_LD_NEAR(std::sinh(1.0L), f.w.IntegralValue, 1e-13L);
+    EXPECT_LD_NEAR(std::sinh(1.0L), f.w.integrals.IntegralValue, 1e-13L);
 
     const int field2 = f.Add(kItemOdeDxDt, {"-y", "x"});
     const int circle = f.Add(kItemParametric, {"cos(t)", "sin(t)"});
-    f.w.LineIntegralTo = 2 * kPi;
-    f.w.IntegralSubdivisions[1] = 200;
+    f.w.integrals.LineIntegralTo = 2 * kPi;
+    f.w.integrals.IntegralSubdivisions[1] = 200;
     Real circulation = 0;
     ASSERT_EQ(0, f.w.ComputeLineIntegral(field2, circle, circulation));
     EXPECT_LD_NEAR(2 * kPi, circulation, 1e-12L);
@@ -105,12 +105,12 @@ TEST(WindowIntegrals, ArcLengthLineAndFluxIntegralsOverTheWindowsLimits) {
     f.w.Dimension = 3;
     const int radial = f.Add(kItemOdeSystem3D, {"x", "y", "z"});
     const int sphere = f.Add(kItemParametricSurface, {"sin(t)cos(u)", "sin(t)sin(u)", "cos(t)"});
-    f.w.FluxToT = kPi;
-    f.w.FluxToU = 2 * kPi;
+    f.w.integrals.FluxToT = kPi;
+    f.w.integrals.FluxToU = 2 * kPi;
     Real flux = 0, area = 0;
     ASSERT_EQ(0, f.w.FluxIntegral(radial, sphere, flux));
     EXPECT_LD_NEAR(4 * kPi, flux, 1e-7L);
-    ASSERT_EQ(0, f.w.SurfaceIntegral(sphere, f.w.FluxGrid(), area));
+    ASSERT_EQ(0, f.w.SurfaceIntegral(sphere, f.w.integrals.FluxGrid(), area));
     EXPECT_LD_NEAR(4 * kPi, area, 1e-7L);
 
     // A scripted S in the fourth of the eight outer steps gives the three done.

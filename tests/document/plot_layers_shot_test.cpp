@@ -31,7 +31,7 @@ class TShotWin : public test::TScenePlotWin {
 public:
     TShotWin() : TScenePlotWin("capas.kx2") {
         axis.axes = axis.ticks = axis.arrows = axis.labels = 1;
-        DefaultPenWidth = 2;
+        newItems.DefaultPenWidth = 2;
     }
     int DrawScene(TDC& dc) override {
         const int key = TScenePlotWin::DrawScene(dc);

@@ -71,19 +71,19 @@ protected:
 // ---- option commands ----
 
 TEST_F(Layers, LettersAnimatedTogetherAreTheLettersAToWOfTheText) {
-    w.SimultaneousLetters[3] = true;
+    w.animation.SimultaneousLetters[3] = true;
     Input(627, "a b z");
     EXPECT_EQ("barras liadas", driver.LastShown("ONEINPUT")->caption);
     EXPECT_EQ("C", driver.LastShown("ONEINPUT")->texts.at(211));  // the set shown as it was
     for (int letter = 0; letter < kAnimatedLetterCount; ++letter)
-        EXPECT_EQ(letter == 1 || letter == 2, w.SimultaneousLetters[std::size_t(letter)]) << letter;
+        EXPECT_EQ(letter == 1 || letter == 2, w.animation.SimultaneousLetters[std::size_t(letter)]) << letter;
     Input(627, "");
-    for (bool flag : w.SimultaneousLetters) EXPECT_FALSE(flag);
+    for (bool flag : w.animation.SimultaneousLetters) EXPECT_FALSE(flag);
     // Cancel changes nothing.
-    w.SimultaneousLetters[5] = true;
+    w.animation.SimultaneousLetters[5] = true;
     driver.Expect("ONEINPUT").SetText(211, "").Press(IDCANCEL);
     w.ProcessCommand(627);
-    EXPECT_TRUE(w.SimultaneousLetters[5]);
+    EXPECT_TRUE(w.animation.SimultaneousLetters[5]);
 }
 
 TEST_F(Layers, InventorySizeTakesUpTo32001ItemsAndNoFewerThanInUse) {
@@ -137,16 +137,16 @@ TEST_F(Layers, PointSizeAndLineOfSightRefuseWhatDoesNotFitTheirField) {
 
 TEST_F(Layers, StroboscopeIntervalIsAPositiveFormulaValue) {
     Input(728, "2*pi");
-    EXPECT_NEAR(6.283185307, double(w.StroboscopeInterval), 1e-9);
+    EXPECT_NEAR(6.283185307, double(w.trajectories.StroboscopeInterval), 1e-9);
     Input(728, "0");
     EXPECT_EQ("valor positivo?", LastMessage());
     Input(728, "3+");
     EXPECT_NE("valor positivo?", LastMessage());
     EXPECT_FALSE(LastMessage().empty());
-    EXPECT_NEAR(6.283185307, double(w.StroboscopeInterval), 1e-9);
+    EXPECT_NEAR(6.283185307, double(w.trajectories.StroboscopeInterval), 1e-9);
     // The toggle beside it.
     w.ProcessCommand(727);
-    EXPECT_TRUE(w.Stroboscope);
+    EXPECT_TRUE(w.trajectories.Stroboscope);
 }
 
 TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {
@@ -430,8 +430,8 @@ TEST_F(Layers, AddItemRefusesAFullInventoryWithMessage4) {
 }
 
 TEST_F(Layers, AddItemFillsTheRecordFromTheWindow) {
-    w.ColourCounter = 12;
-    w.DefaultPenWidth = 3;
+    w.newItems.ColourCounter = 12;
+    w.newItems.DefaultPenWidth = 3;
     w.DefaultTableSteps = 70;
     w.Items().SetItemName(0, "viejo");
     ASSERT_TRUE(w.AddItem(203, -2, 4, "3cos(3t)", "3sin(4t)"));
@@ -445,8 +445,8 @@ TEST_F(Layers, AddItemFillsTheRecordFromTheWindow) {
     EXPECT_EQ(-2, item.RangeFrom.re);
     EXPECT_EQ(4, item.RangeTo.re);
     EXPECT_EQ("", w.Items().ItemNames[0]);
-    EXPECT_EQ(12, w.ColourCounter);  // the entry command advances it on OK
-    w.FixedItemColour = 5;
+    EXPECT_EQ(12, w.newItems.ColourCounter);  // the entry command advances it on OK
+    w.newItems.FixedItemColour = 5;
     ASSERT_TRUE(w.AddItem(201, -1, 1));
     EXPECT_EQ(5, w.Item(1).Pen.Colour);
 }
@@ -473,7 +473,7 @@ TEST_F(Layers, SwapItemsExchangesItemsUnlessADerivedItemWouldPrecedeItsParent) {
 TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     ASSERT_GE(AddExplicit("x"), 0);
     w.Items().SetItemName(1, "");
-    const int colours = w.ColourCounter;
+    const int colours = w.newItems.ColourCounter;
     const int labels = int(w.equationLabels.size());
     w.Invalidate(false);
     w.UpdateWindow();  // the scene is drawn, so the new item is drawn onto it alone
@@ -481,14 +481,14 @@ TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     EXPECT_EQ(-1, w.AddAndEditItem(201, -5, 5, "", "xsin(x)"));
     EXPECT_EQ(0, w.LastIndex());
     EXPECT_EQ("", w.Items().ItemNames[1]);
-    EXPECT_EQ(colours, w.ColourCounter);
+    EXPECT_EQ(colours, w.newItems.ColourCounter);
     EXPECT_EQ(labels, int(w.equationLabels.size()));
 
-    w.FixedItemColour = 7;
+    w.newItems.FixedItemColour = 7;
     w.scenes = 0;
     driver.Expect("EQUA201").Press(IDOK);
     EXPECT_EQ(1, w.AddAndEditItem(201, -5, 5, "", "xsin(x)"));
-    EXPECT_EQ(colours + 1, w.ColourCounter);
+    EXPECT_EQ(colours + 1, w.newItems.ColourCounter);
     EXPECT_EQ(7, w.Item(1).Pen.Colour);
     EXPECT_TRUE(w.Item(1).Trees[1] != nullptr);
     EXPECT_EQ(labels + 1, int(w.equationLabels.size()));
@@ -500,8 +500,8 @@ TEST_F(Layers, TheAddItemFlowKeepsAnItemOnOkAndLeavesNoTraceOnCancel) {
     EXPECT_EQ(w.PaletteColour(7).value, w.ItemLabelColour(1));
 
     // Without a fixed colour the next item takes the settings' colour for the counter.
-    w.FixedItemColour = -1;
-    w.defaultItemColours[std::size_t(w.ColourCounter % 10)] = 13;
+    w.newItems.FixedItemColour = -1;
+    w.defaultItemColours[std::size_t(w.newItems.ColourCounter % 10)] = 13;
     driver.Expect("EQUA201").Press(IDOK);
     EXPECT_EQ(2, w.AddAndEditItem(201, -5, 5, "", "x+1"));
     EXPECT_EQ(13, w.Item(2).Pen.Colour);
@@ -661,10 +661,10 @@ TEST_F(Layers, EnablersOfTheSketchAndTheTables) {
     w.RecordSketchStroke(TPoint(10, 10));
     w.EvMouseMove(MK_LBUTTON, TPoint(40, 40));
     w.EvLButtonUp(0, TPoint(40, 40));
-    ASSERT_FALSE(w.Sketch.empty());
+    ASSERT_FALSE(w.doc.sketch.empty());
     EXPECT_TRUE(enabled(52));
     w.ProcessCommand(52);
-    EXPECT_TRUE(w.Sketch.empty());
+    EXPECT_TRUE(w.doc.sketch.empty());
     ASSERT_GE(AddExplicit("x"), 0);
     EXPECT_TRUE(enabled(757));
     w.ProcessCommand(831);

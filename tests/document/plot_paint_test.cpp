@@ -267,20 +267,20 @@ TEST(PlotRefresh, BackgroundColourMakesSurfacesOfThatColourHollow) {
 TEST(PlotRefresh, NewViewSetsWorldTolerancesAndTheBaseStep) {
     ShownWindow<TScenePlotWin> t;
     TScenePlotWin& w = t.w;
-    w.ZeroVectorTolerance = 0.5L;
-    w.ClosedCurveTolerance = 2;
-    w.PlanarityTolerance = 5;
+    w.trajectories.ZeroVectorTolerance = 0.5L;
+    w.trajectories.ClosedCurveTolerance = 2;
+    w.trajectories.PlanarityTolerance = 5;
     w.SetViewCentreWidth(0, 0, 10);
     const Real unit = w.view.unitsPerPixelX;
-    EXPECT_EQ(0.5L * unit, w.ZeroVectorToleranceWorld);
-    EXPECT_EQ(2 * unit, w.ClosedCurveToleranceWorld);
-    EXPECT_EQ(5 * unit, w.PlanarityToleranceWorld);
-    EXPECT_EQ(unit, w.BaseStep);
+    EXPECT_EQ(0.5L * unit, w.trajectories.ZeroVectorToleranceWorld);
+    EXPECT_EQ(2 * unit, w.trajectories.ClosedCurveToleranceWorld);
+    EXPECT_EQ(5 * unit, w.trajectories.PlanarityToleranceWorld);
+    EXPECT_EQ(unit, w.trajectories.BaseStep);
     w.ProjectionMode = 9;  // a time window keeps the step it was given
-    w.BaseStep = 0.125L;
+    w.trajectories.BaseStep = 0.125L;
     w.SetViewCentreWidth(0, 0, 20);
-    EXPECT_EQ(0.125L, w.BaseStep);
-    EXPECT_EQ(0.5L * w.view.unitsPerPixelX, w.ZeroVectorToleranceWorld);
+    EXPECT_EQ(0.125L, w.trajectories.BaseStep);
+    EXPECT_EQ(0.5L * w.view.unitsPerPixelX, w.trajectories.ZeroVectorToleranceWorld);
 }
 
 TEST(PlotItems, TypeIndexCountsAndTabulation) {

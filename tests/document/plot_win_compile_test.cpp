@@ -72,7 +72,7 @@ TEST(PlotWindowUsageMap, RebuildMarksShownLabelLinesAndShadingLetters) {
     w.evaluatedLabels.push_back(label);
     ShadeRecord shade;
     shade.Packed = std::int16_t(9 * 4 + 225 * 5);  // D to E
-    w.Shades.push_back(shade);
+    w.doc.shades.push_back(shade);
     w.RebuildUsageMap();
     std::string letters;
     for (int l = 0; l <= 26; ++l)
@@ -96,8 +96,8 @@ TEST(PlotWindowUsageMap, SmallItemServices) {
     EXPECT_EQ(w.GetParam('A' - '@'), 2);
     EXPECT_EQ(w.engine.Params.upper['D' - '@'].re, 2);
     w.SetDisplayFlags(0b0011000);
-    EXPECT_EQ(w.RiemannMethod, 4);
-    EXPECT_EQ(w.RiemannFlags[3], 1);
+    EXPECT_EQ(w.integrals.RiemannMethod, 4);
+    EXPECT_EQ(w.integrals.RiemannFlags[3], 1);
     EXPECT_EQ(w.GetDisplayFlagMask(), 0b0011000);
 }
 

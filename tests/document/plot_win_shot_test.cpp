@@ -63,7 +63,7 @@ TEST(SketchShot, TwoStrokesOneErased) {
     EXPECT_FALSE(w.DrawingSketchStroke());
     w.SketchWidth = 4;
     Drag(surface, loop, loop.back());
-    ASSERT_EQ(2 + wave.size() + 1 + loop.size() + 1, w.Sketch.size());
+    ASSERT_EQ(2 + wave.size() + 1 + loop.size() + 1, w.doc.sketch.size());
     Settle(300);
     EXPECT_TRUE(w.Widget()->grab().save(QString::fromStdString(std::string(dir) + "/sketch-two-strokes.png")));
 
@@ -72,8 +72,8 @@ TEST(SketchShot, TwoStrokesOneErased) {
     Mouse(surface, QEvent::MouseButtonPress, TPoint(84, 142), Qt::LeftButton, Qt::LeftButton);
     Mouse(surface, QEvent::MouseButtonRelease, TPoint(84, 142), Qt::LeftButton, Qt::NoButton);
     Settle(800);
-    ASSERT_EQ(loop.size() + 2, w.Sketch.size());
-    EXPECT_EQ(4, w.Sketch[0].Width);
+    ASSERT_EQ(loop.size() + 2, w.doc.sketch.size());
+    EXPECT_EQ(4, w.doc.sketch[0].Width);
 
     const QImage shot = w.Widget()->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(dir) + "/sketch-one-erased.png")));

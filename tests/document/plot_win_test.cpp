@@ -30,24 +30,24 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ(-1, w.LastIndex());
     EXPECT_EQ(35, w.MaxIndex());
     EXPECT_EQ(36u, w.Items().Items.size());
-    EXPECT_EQ(0, w.ColourCounter);
-    EXPECT_EQ(-1, w.FixedItemColour);
-    EXPECT_EQ(-1, w.ActiveMapItem);
-    EXPECT_EQ(kNewItemDefaults, w.NewItemSettings);
-    EXPECT_EQ(15, w.NewItemSettings[kNewFieldLength]);
-    EXPECT_EQ(9, w.NewItemSettings[kNewFieldDensity3D]);
+    EXPECT_EQ(0, w.newItems.ColourCounter);
+    EXPECT_EQ(-1, w.newItems.FixedItemColour);
+    EXPECT_EQ(-1, w.doc.activeMapItem);
+    EXPECT_EQ(kNewItemDefaults, w.newItems.NewItemSettings);
+    EXPECT_EQ(15, w.newItems.NewItemSettings[kNewFieldLength]);
+    EXPECT_EQ(9, w.newItems.NewItemSettings[kNewFieldDensity3D]);
     EXPECT_EQ(3, w.ProjectionMode);
-    EXPECT_EQ(BigValue, w.SectionTolerance);
+    EXPECT_EQ(BigValue, w.trajectories.SectionTolerance);
     EXPECT_EQ(Pi / 30, w.RotationStep);
-    EXPECT_EQ(TwoPi, w.StroboscopeInterval);
+    EXPECT_EQ(TwoPi, w.trajectories.StroboscopeInterval);
     EXPECT_EQ(10000, w.DartCount);
-    for (std::int32_t u : w.SliderUnits) EXPECT_EQ(100, u);
-    for (std::int32_t p : w.PageSteps) EXPECT_EQ(10, p);
+    for (std::int32_t u : w.animation.SliderUnits) EXPECT_EQ(100, u);
+    for (std::int32_t p : w.animation.PageSteps) EXPECT_EQ(10, p);
     EXPECT_EQ(1000u, w.UsageMap.size());
     for (std::uint8_t b : w.UsageMap) EXPECT_EQ(0, b);
-    for (const std::string& r : w.IntegralResults) EXPECT_EQ("0.0", r);
-    ASSERT_EQ(100u, w.DialogPositions.size());
-    EXPECT_EQ(TPoint(-1, -1), w.DialogPositions[99]);
+    for (const std::string& r : w.integrals.IntegralResults) EXPECT_EQ("0.0", r);
+    ASSERT_EQ(100u, w.toolDialogs.DialogPositions.size());
+    EXPECT_EQ(TPoint(-1, -1), w.toolDialogs.DialogPositions[99]);
     // 0 - |.|
     ASSERT_TRUE(w.StopTemplate);
     EXPECT_EQ(OpSub, w.StopTemplate->op);
@@ -56,12 +56,12 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ(0, w.StopTemplate->left->value.re);
     ASSERT_TRUE(w.StopTemplate->right);
     EXPECT_EQ(KwAbs, w.StopTemplate->right->op);
-    EXPECT_EQ(-5, w.MapGrid.RectXLow);
-    EXPECT_EQ(5, w.MapGrid.RadiusHigh);
-    EXPECT_EQ(TwoPi, w.MapGrid.AngleHigh);
-    EXPECT_EQ((std::array<std::int16_t, 4>{10, 10, 10, 12}), w.MapGrid.LineCounts);
-    EXPECT_EQ(1, w.MapGrid.Shown);
-    EXPECT_TRUE(w.Sketch.empty());
+    EXPECT_EQ(-5, w.doc.mapGrid.RectXLow);
+    EXPECT_EQ(5, w.doc.mapGrid.RadiusHigh);
+    EXPECT_EQ(TwoPi, w.doc.mapGrid.AngleHigh);
+    EXPECT_EQ((std::array<std::int16_t, 4>{10, 10, 10, 12}), w.doc.mapGrid.LineCounts);
+    EXPECT_EQ(1, w.doc.mapGrid.Shown);
+    EXPECT_TRUE(w.doc.sketch.empty());
     EXPECT_EQ(2, w.ViewBoxMax.z);
     EXPECT_EQ(40, w.Observer.y);
 }
@@ -90,7 +90,7 @@ TEST(PlotWindow, SetUpNamesTheHelpPagesOfItsDimension) {
         w.Destroy();
         EXPECT_TRUE(w.UsageMap.empty());
         EXPECT_FALSE(w.StopTemplate);
-        EXPECT_TRUE(w.DialogPositions.empty());
+        EXPECT_TRUE(w.toolDialogs.DialogPositions.empty());
     }
 }
 
@@ -244,23 +244,23 @@ TEST(PlotWindowSketch, DragRecordsAStrokeWithItsPenAndPoints) {
     w.EvMouseMove(MK_LBUTTON, TPoint(140, 130));
     w.EvLButtonUp(0, TPoint(700, 650));  // released far outside the window
     EXPECT_FALSE(w.DrawingSketchStroke());
-    ASSERT_EQ(5u, w.Sketch.size());
-    EXPECT_EQ(kSketchStart, w.Sketch[0].Code);
-    EXPECT_EQ(w.ElementColour(kSketchColourElement).value, w.Sketch[0].Colour);
-    EXPECT_EQ(3, w.Sketch[0].Width);
-    EXPECT_EQ(0, w.Sketch[0].LineType);
+    ASSERT_EQ(5u, w.doc.sketch.size());
+    EXPECT_EQ(kSketchStart, w.doc.sketch[0].Code);
+    EXPECT_EQ(w.ElementColour(kSketchColourElement).value, w.doc.sketch[0].Colour);
+    EXPECT_EQ(3, w.doc.sketch[0].Width);
+    EXPECT_EQ(0, w.doc.sketch[0].LineType);
     const TPoint pixels[] = {TPoint(100, 100), TPoint(120, 110), TPoint(140, 130), TPoint(700, 650)};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(i == 3 ? kSketchEnd : kSketchPoint, w.Sketch[i + 1].Code) << i;
-        EXPECT_EQ(World(w, pixels[i]).x, w.Sketch[i + 1].Point.x) << i;
-        EXPECT_EQ(World(w, pixels[i]).y, w.Sketch[i + 1].Point.y) << i;
+        EXPECT_EQ(i == 3 ? kSketchEnd : kSketchPoint, w.doc.sketch[i + 1].Code) << i;
+        EXPECT_EQ(World(w, pixels[i]).x, w.doc.sketch[i + 1].Point.x) << i;
+        EXPECT_EQ(World(w, pixels[i]).y, w.doc.sketch[i + 1].Point.y) << i;
     }
     // Every record went to the hook as it was made.
     ASSERT_EQ(5u, w.added.size());
     EXPECT_EQ(kSketchEnd, w.added[4].Code);
     // Later moves belong to the window again.
     w.EvMouseMove(0, TPoint(200, 200));
-    EXPECT_EQ(5u, w.Sketch.size());
+    EXPECT_EQ(5u, w.doc.sketch.size());
 }
 
 TEST(PlotWindowSketch, StrokeTakesBlackWhenTheWindowDrawsInBlack) {
@@ -268,8 +268,8 @@ TEST(PlotWindowSketch, StrokeTakesBlackWhenTheWindowDrawsInBlack) {
     t.w.drawInBlack = true;
     t.w.EvLButtonDown(MK_LBUTTON, TPoint(10, 10));
     t.w.EvLButtonUp(0, TPoint(12, 12));
-    ASSERT_FALSE(t.w.Sketch.empty());
-    EXPECT_EQ(0u, t.w.Sketch[0].Colour);
+    ASSERT_FALSE(t.w.doc.sketch.empty());
+    EXPECT_EQ(0u, t.w.doc.sketch[0].Colour);
 }
 
 TEST(PlotWindowSketch, StrokeEndsOnReleaseEscapeOrLostCaptureOrFocus) {
@@ -304,12 +304,12 @@ TEST(PlotWindowSketch, StrokeEndsOnReleaseEscapeOrLostCaptureOrFocus) {
         e.end(w);
         EXPECT_FALSE(w.DrawingSketchStroke()) << e.name;
         EXPECT_FALSE(w.HasCapture()) << e.name;
-        if (!w.Sketch.empty()) {
-            EXPECT_EQ(kSketchEnd, w.Sketch.back().Code) << e.name;
+        if (!w.doc.sketch.empty()) {
+            EXPECT_EQ(kSketchEnd, w.doc.sketch.back().Code) << e.name;
         }
-        const std::size_t records = w.Sketch.size();
+        const std::size_t records = w.doc.sketch.size();
         w.EvMouseMove(MK_LBUTTON, TPoint(90, 90));  // no longer part of the stroke
-        EXPECT_EQ(records, w.Sketch.size()) << e.name;
+        EXPECT_EQ(records, w.doc.sketch.size()) << e.name;
     }
 }
 
@@ -323,17 +323,17 @@ TEST(PlotWindowSketch, EraseRemovesTheStrokeNearTheClick) {
         w.EvMouseMove(MK_LBUTTON, TPoint(300, y));
         w.EvLButtonUp(0, TPoint(450, y));
     }
-    ASSERT_EQ(10u, w.Sketch.size());
+    ASSERT_EQ(10u, w.doc.sketch.size());
     w.eraseMode = true;
     w.EvLButtonDown(MK_LBUTTON, TPoint(400, 200));  // on the segment to the release point
-    EXPECT_EQ(10u, w.Sketch.size());
+    EXPECT_EQ(10u, w.doc.sketch.size());
     EXPECT_EQ(1, w.erased);
     w.EvLButtonDown(MK_LBUTTON, TPoint(150, 205));  // five pixels off: no hit
-    EXPECT_EQ(10u, w.Sketch.size());
+    EXPECT_EQ(10u, w.doc.sketch.size());
     w.EvLButtonDown(MK_LBUTTON, TPoint(150, 202));  // within three pixels of the first segment
-    ASSERT_EQ(5u, w.Sketch.size());
-    EXPECT_EQ(World(w, TPoint(100, 100)).y, w.Sketch[1].Point.y);
-    EXPECT_EQ(kSketchEnd, w.Sketch.back().Code);  // the first stroke's end is the tail
+    ASSERT_EQ(5u, w.doc.sketch.size());
+    EXPECT_EQ(World(w, TPoint(100, 100)).y, w.doc.sketch[1].Point.y);
+    EXPECT_EQ(kSketchEnd, w.doc.sketch.back().Code);  // the first stroke's end is the tail
     EXPECT_EQ(3, w.erased);
 }
 
@@ -358,7 +358,7 @@ TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
                                             std::to_string(c.Blue()) + " 2 0",
                                         "MoveTo 20 20", "LineTo 60 40", "MoveTo 80 90", "LineTo 120 60", "RestoreDC -1"}),
               rec.Lines());
-    w.Sketch.clear();
+    w.doc.sketch.clear();
     rec.Clear();
     w.DrawSketch(dc);
     EXPECT_TRUE(rec.Lines().empty());
@@ -380,24 +380,24 @@ TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {
         w.EvLButtonUp(0, TPoint(210, 25));
         w.SetNamed(true);
         ASSERT_TRUE(w.SaveDocument());
-        drawn = w.Sketch;
+        drawn = w.doc.sketch;
     }
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
     w.SetDocumentName(path);
     ASSERT_EQ(0, w.LoadFile());
-    ASSERT_EQ(drawn.size(), w.Sketch.size());
+    ASSERT_EQ(drawn.size(), w.doc.sketch.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        EXPECT_EQ(drawn[i].Code, w.Sketch[i].Code) << i;
+        EXPECT_EQ(drawn[i].Code, w.doc.sketch[i].Code) << i;
         if (drawn[i].Code == kSketchStart) {
-            EXPECT_EQ(drawn[i].Colour, w.Sketch[i].Colour);
-            EXPECT_EQ(drawn[i].Width, w.Sketch[i].Width);
+            EXPECT_EQ(drawn[i].Colour, w.doc.sketch[i].Colour);
+            EXPECT_EQ(drawn[i].Width, w.doc.sketch[i].Width);
         } else {
-            EXPECT_EQ(drawn[i].Point.x, w.Sketch[i].Point.x) << i;
-            EXPECT_EQ(drawn[i].Point.y, w.Sketch[i].Point.y) << i;
+            EXPECT_EQ(drawn[i].Point.x, w.doc.sketch[i].Point.x) << i;
+            EXPECT_EQ(drawn[i].Point.y, w.doc.sketch[i].Point.y) << i;
         }
     }
-    EXPECT_EQ(4, w.Sketch[4].Width);
+    EXPECT_EQ(4, w.doc.sketch[4].Width);
 }
 
 }  // namespace

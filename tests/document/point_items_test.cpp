@@ -65,13 +65,13 @@ TEST(PointItems, ACancelledNewPointChangesNothing) {
     PointWindow p;
     p.w.AddExplicit("x", 3);
     const int labels = int(p.w.equationLabels.size());
-    const std::int16_t counter = p.w.ColourCounter;
+    const std::int16_t counter = p.w.newItems.ColourCounter;
     TDialogDriver d;
     d.Expect("EQUA309").Press(IDCANCEL);
     EXPECT_EQ(-1, AddPointItem(p.w, kPointCartesian, 4));
     EXPECT_EQ(0, p.w.LastIndex());
     EXPECT_EQ(labels, int(p.w.equationLabels.size()));
-    EXPECT_EQ(counter, p.w.ColourCounter);
+    EXPECT_EQ(counter, p.w.newItems.ColourCounter);
     EXPECT_EQ(0, p.w.Item(1).Type);
 }
 
@@ -299,7 +299,7 @@ TEST(PointItems, ASpaceCurveDrawsItsHiddenStretchesEveryOtherSegment) {
         w.LookAtBox({-3, -3, -3}, {3, 3, 3}, {80, 0, 0});
         InitPlotItem(w.Item(++w.Items().LastIndex), kItemPlane, 3, 50);
         w.Item(0).Shown = 1;
-        w.HiddenParts = 1;
+        w.visibility.HiddenParts = 1;
         // (0, t, 1) for t in -4..4: seen as the line at height 1.
         ExprTree x(ExprNumber(0)), y(ExprLeaf(OpLetterT)), z(ExprNumber(1));
         TMemoryBitmap bitmap(501, 401);
@@ -392,7 +392,7 @@ TEST(PointItems, ProjectionsAreAskedForWithThePointsPensAndPixel) {
         w.Item(n).Opt59 = c.opt59;
         w.Item(n).SubKind = c.subKind;
         w.Item(n).Shown = c.shown ? 1 : 0;
-        w.UsesPointTransform = c.transformed;
+        w.pointTransform.UsesPointTransform = c.transformed;
         const bool metafile = std::string(c.what) == "in a metafile";
         w.metafileDrawing = metafile;
         w.printScale = 3;

@@ -52,7 +52,7 @@ public:
             return -1;
         }
         item.Shown = 1;
-        item.Pen.Width = DefaultPenWidth;
+        item.Pen.Width = newItems.DefaultPenWidth;
         AddItemLabel();
         equationLabels.back().inUse = labelShown ? 1 : 0;
         return n;

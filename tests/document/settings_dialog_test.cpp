@@ -78,27 +78,27 @@ TEST(SettingsDialog, EachKindHasItsTemplatePagesAndColourElements) {
     } cases[] = {
         {"2D", 2, nullptr, "SETT2D", {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cuadr\xED" "cula", "cursor", "red", "tangentes", "secantes", "dibujo"}},
-        {"domain", 2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; }, "SETTDOM",
+        {"domain", 2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; }, "SETTDOM",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cursor", "fondo", "tangentes", "secantes", "dibujo"}},
         {"3D", 3, nullptr, "SETT3D", {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "fondo", "cursor", "Frenet", "tangentes", "secantes", "caja"}},
-        {"range", 2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; }, "SETTRAN",
+        {"range", 2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; }, "SETTRAN",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 0, {"eje", "cuadr\xED" "cula", "cursor", "fondo"}},
-        {"log axes", 2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; }, "SETTLOG",
+        {"log axes", 2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; }, "SETTLOG",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 0,
          {"eje", "cuadr\xED" "cula", "cursor", "fondo"}},
-        {"guess", 2, [](TDialogPlotWin& w) { w.IsGuessWindow = true; }, "SETTGUE",
+        {"guess", 2, [](TDialogPlotWin& w) { w.windowKind.IsGuessWindow = true; }, "SETTGUE",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3,
          {"eje", "cuadr\xED" "cula", "curva", "fondo", "adivinar", "as\xED" "ntotas"}},
-        {"time", 2, [](TDialogPlotWin& w) { w.IsTimeWindow = true; }, "SETTTX",
+        {"time", 2, [](TDialogPlotWin& w) { w.windowKind.IsTimeWindow = true; }, "SETTTX",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3, {"eje", "cuadr\xED" "cula", "fondo"}},
-        {"phase", 3, [](TDialogPlotWin& w) { w.IsPhaseWindow = true; }, "SETTTX",
+        {"phase", 3, [](TDialogPlotWin& w) { w.windowKind.IsPhaseWindow = true; }, "SETTTX",
          {"color", "fuente", "grosor", "miscel\xE1" "nia"}, 1, 3, {"eje", "cuadr\xED" "cula", "fondo"}},
-        {"level", 2, [](TDialogPlotWin& w) { w.IsLevelWindow = true; }, "SETTLEV",
+        {"level", 2, [](TDialogPlotWin& w) { w.windowKind.IsLevelWindow = true; }, "SETTLEV",
          {"color", "fuente", "grosor", "tolerancias", "miscel\xE1" "nia"}, 1, 3,
          {"eje", "cuadr\xED" "cula", "cursor", "fondo", "gradiente", "direccion"}},
-        {"stereogram", 3, [](TDialogPlotWin& w) { w.IsStereogramWindow = true; }, "SETTRDS",
+        {"stereogram", 3, [](TDialogPlotWin& w) { w.windowKind.IsStereogramWindow = true; }, "SETTRDS",
          {"color", "miscel\xE1" "nia"}, 4, 3, {"fondo"}},
     };
     for (const auto& c : cases) {
@@ -145,10 +145,10 @@ TEST(SettingsDialog, GridListsSetTheGridOrTheBoxAsTheWindowDraws) {
         bool grid;
     } cases[] = {
         {"2D", 2, nullptr, true},
-        {"domain", 2, [](TDialogPlotWin& w) { w.IsDomainWindow = true; }, true},
-        {"time", 2, [](TDialogPlotWin& w) { w.IsTimeWindow = true; }, true},
+        {"domain", 2, [](TDialogPlotWin& w) { w.windowKind.IsDomainWindow = true; }, true},
+        {"time", 2, [](TDialogPlotWin& w) { w.windowKind.IsTimeWindow = true; }, true},
         {"3D", 3, nullptr, false},
-        {"range", 2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; }, false},
+        {"range", 2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,20 +202,20 @@ TEST(SettingsDialog, ToleranceButtonsTakePixelsAndGiveWorldUnits) {
     e.w.view.unitsPerPixelX = 0.02L;
     e.dialog->SetItemText(kSettZeroVectorEdit, "0.5");
     e.dialog->PressButton(kSettZeroVector);
-    EXPECT_EQ(0.5L, e.w.ZeroVectorTolerance);
-    EXPECT_NEAR(0.01, double(e.w.ZeroVectorToleranceWorld), 1e-15);
+    EXPECT_EQ(0.5L, e.w.trajectories.ZeroVectorTolerance);
+    EXPECT_NEAR(0.01, double(e.w.trajectories.ZeroVectorToleranceWorld), 1e-15);
     EXPECT_EQ(e.w.FormatValue(0.5L), e.dialog->GetItemText(kSettZeroVectorEdit));
     // Nothing below 1e-13.
     for (const char* text : {"1e-14", "0", "-2", "x"}) {
         e.dialog->SetItemText(kSettClosedCurveEdit, text);
         e.dialog->PressButton(kSettClosedCurve);
         EXPECT_EQ("valor positivo?", e.Message()) << text;
-        EXPECT_EQ(0.7L, e.w.ClosedCurveTolerance) << text;
+        EXPECT_EQ(0.7L, e.w.trajectories.ClosedCurveTolerance) << text;
     }
     // A plain number, read as far as it goes: no formula.
     e.dialog->SetItemText(kSettClosedCurveEdit, "1.5*2");
     e.dialog->PressButton(kSettClosedCurve);
-    EXPECT_EQ(1.5L, e.w.ClosedCurveTolerance);
+    EXPECT_EQ(1.5L, e.w.trajectories.ClosedCurveTolerance);
 }
 
 TEST(SettingsDialog, SpecialCharactersNeedCodesFrom32To255) {
@@ -243,7 +243,7 @@ TEST(SettingsDialog, SpecialCharactersNeedCodesFrom32To255) {
 TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     SettingsWindow e(3);
     e.dialog->ShowSettings();
-    EXPECT_EQ(std::to_string(e.w.MarkSizePixels), e.dialog->GetItemText(kSettCodeEdit));
+    EXPECT_EQ(std::to_string(e.w.visibility.MarkSizePixels), e.dialog->GetItemText(kSettCodeEdit));
     EXPECT_EQ("100", e.dialog->GetItemText(kSettSecondCodeEdit));
     e.dialog->SetItemText(kSettCodeEdit, "1");
     Click(*e.dialog, 275);
@@ -253,7 +253,7 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     e.dialog->SetItemText(kSettCodeEdit, "50");
     Click(*e.dialog, 275);
     EXPECT_EQ(1, e.w.Display.arrowLength);
-    EXPECT_EQ(50, e.w.MarkSizePixels);
+    EXPECT_EQ(50, e.w.visibility.MarkSizePixels);
     EXPECT_EQ(25, e.w.ArrowHeadSize);
 
     e.dialog->SetItemText(kSettSecondCodeEdit, "0");
@@ -292,7 +292,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         {274, [](TDialogPlotWin& w) { return w.render.arrowFill != 0; }},
         {275, [](TDialogPlotWin& w) { return w.SolidShading != 0; }},
         {277, [](TDialogPlotWin& w) { return w.drawInBlack; }},
-        {278, [](TDialogPlotWin& w) { return w.StopOnReversal; }},
+        {278, [](TDialogPlotWin& w) { return w.trajectories.StopOnReversal; }},
         {279, [](TDialogPlotWin& w) { return w.Display.infiniteSlopes != 0; }},
         {280, [](TDialogPlotWin& w) { return w.Display.labelOption != 0; }},
     };
@@ -306,7 +306,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         EXPECT_TRUE(e.w.IsModified());
     }
     // Infinite slopes are only looked for in 2D and domain windows.
-    SettingsWindow log(2, [](TDialogPlotWin& w) { w.IsLogAxesWindow = true; });
+    SettingsWindow log(2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; });
     log.dialog->ShowSettings();
     log.w.Display.infiniteSlopes = 0;
     Click(*log.dialog, 279);
@@ -383,7 +383,7 @@ TEST(SettingsDialog, TitleNamesTheDocumentAndCloseOnlyHides) {
     EXPECT_TRUE(e.dialog->IsClosedFlag());
     e.dialog->ShowSettings();
     EXPECT_FALSE(e.dialog->IsClosedFlag());
-    SettingsWindow range(2, [](TDialogPlotWin& w) { w.IsRangeWindow = true; });
+    SettingsWindow range(2, [](TDialogPlotWin& w) { w.windowKind.IsRangeWindow = true; });
     range.dialog->ShowSettings();
     EXPECT_EQ("arreglos [rango(ejemplo)]", range.dialog->GetCaption());
 }

@@ -43,7 +43,7 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
     w.EvLButtonDown(MK_LBUTTON, TPoint(200, 200));
     w.EvMouseMove(MK_LBUTTON, TPoint(300, 250));
     w.EvLButtonUp(0, TPoint(310, 250));
-    w.Sketch[7].LineType = 2;
+    w.doc.sketch[7].LineType = 2;
     w.EvLButtonDown(MK_LBUTTON, TPoint(400, 300));
     w.EvLButtonUp(0, TPoint(400, 300));
 

@@ -322,7 +322,7 @@ TEST_F(CalculusTools, IntersectionsOfTwoGraphsWithTheirAngles) {
 }
 
 TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {
-    w.IsLogAxesWindow = true;
+    w.windowKind.IsLogAxesWindow = true;
     Explicit("x");
     Explicit("x*x", 0, 10);
     TInterCCDlg& d = Inter();
@@ -441,16 +441,16 @@ TEST_F(CalculusTools, ShadingStylesLettersAndRefusals) {
     const int g = Explicit("x");
     TShadeDlg& s = Shade();
     for (int k = 0; k < 10; ++k) s.PressButton(kCmShadeAdd);
-    ASSERT_EQ(10u, w.Shades.size());
-    EXPECT_EQ(0, ShadeHatchStyle(w.Shades[9]));
-    EXPECT_EQ(1, ShadeHatchStyle(w.Shades[8]));
-    EXPECT_EQ(2, ShadeHatchStyle(w.Shades[7]));
-    EXPECT_EQ(0, ShadeHatchStyle(w.Shades[0])) << "the tenth";
-    EXPECT_EQ(0, w.Shades[0].IntervalOnly);
-    EXPECT_EQ(0, w.Shades[0].Left);
-    EXPECT_EQ(0, w.Shades[0].Right);
+    ASSERT_EQ(10u, w.doc.shades.size());
+    EXPECT_EQ(0, ShadeHatchStyle(w.doc.shades[9]));
+    EXPECT_EQ(1, ShadeHatchStyle(w.doc.shades[8]));
+    EXPECT_EQ(2, ShadeHatchStyle(w.doc.shades[7]));
+    EXPECT_EQ(0, ShadeHatchStyle(w.doc.shades[0])) << "the tenth";
+    EXPECT_EQ(0, w.doc.shades[0].IntervalOnly);
+    EXPECT_EQ(0, w.doc.shades[0].Left);
+    EXPECT_EQ(0, w.doc.shades[0].Right);
     s.PressButton(kCmShadeDeleteAll);
-    EXPECT_TRUE(w.Shades.empty());
+    EXPECT_TRUE(w.doc.shades.empty());
     EXPECT_FALSE(s.IsItemEnabled(kCmShadeDelete));
 
     // An interval tied to B and C, between the two curves.
@@ -460,8 +460,8 @@ TEST_F(CalculusTools, ShadingStylesLettersAndRefusals) {
     s.SetItemText(kShadeLeftEdit, "2@B");
     s.SetItemText(kShadeRightEdit, "5@C");
     s.PressButton(kCmShadeAdd);
-    ASSERT_EQ(1u, w.Shades.size());
-    const ShadeRecord r = w.Shades[0];
+    ASSERT_EQ(1u, w.doc.shades.size());
+    const ShadeRecord r = w.doc.shades[0];
     EXPECT_EQ(s.HatchCounter() == 0 ? 8 : s.HatchCounter() - 1 + 9 * 2 + 225 * 3, r.Packed);
     EXPECT_EQ(2, ShadeLeftLetter(r));
     EXPECT_EQ(3, ShadeRightLetter(r));
@@ -478,15 +478,15 @@ TEST_F(CalculusTools, ShadingStylesLettersAndRefusals) {
     Choose(s, f, f);
     s.PressButton(kCmShadeAdd);
     EXPECT_EQ(res::LoadString(423), Message());
-    EXPECT_EQ(1u, w.Shades.size());
+    EXPECT_EQ(1u, w.doc.shades.size());
 
     // Another shading, then the first chosen again from the list.
     s.SetCheck(kShadeIntervalCheck, 0);
     s.SetCheck(kShadeBetweenRadio, 0);
     s.SetCheck(kShadeBelowRadio, 1);
     s.PressButton(kCmShadeAdd);
-    ASSERT_EQ(2u, w.Shades.size());
-    EXPECT_EQ(kShadeBelow, w.Shades[0].Bound);
+    ASSERT_EQ(2u, w.doc.shades.size());
+    EXPECT_EQ(kShadeBelow, w.doc.shades[0].Bound);
     s.SetSelIndex(kShadeList, 1);
     s.EvControlNotify(kShadeList, TNotify::SelectionChanged);
     EXPECT_EQ(1, s.GetCheck(kShadeBetweenRadio));
@@ -496,7 +496,7 @@ TEST_F(CalculusTools, ShadingStylesLettersAndRefusals) {
     EXPECT_EQ(f, s.ItemIndex());
     EXPECT_EQ(g, s.SecondItemIndex());
     s.PressButton(kCmShadeDelete);
-    EXPECT_EQ(1u, w.Shades.size());
+    EXPECT_EQ(1u, w.doc.shades.size());
 }
 
 // ---- marks, launchers and upkeep ----

@@ -87,15 +87,16 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
     EXPECT_NE("edit", d.ControlKind(kRiemColourButton));
     Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
     for (int k = 0; k < 6; ++k) Tick(d, kRiemFirstRuleBox + k, k != 2);
-    EXPECT_EQ(1, w.RiemannMethod);
+    EXPECT_EQ(1, w.integrals.RiemannMethod);
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
     const Real expected[6] = {0.21875L, 0.328125L, 0.46875L, 0.34375L, 1.0L / 3, 0};
-    for (int k = 0; k < 5; ++k) EXPECT_NEAR(double(expected[k]), double(w.IntegralSums.Values[std::size_t(k)]), 1e-15);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(double(expected[k]), double(w.integrals.IntegralSums.Values[std::size_t(k)]), 1e-15);
     EXPECT_EQ(w.FormatValue(0.21875L), d.GetItemText(kRiemFirstResult));
     EXPECT_EQ("", d.GetItemText(kRiemFirstResult + 2));  // right end point not ticked
-    EXPECT_EQ(w.FormatValue(w.IntegralValue), d.GetItemText(kRiemFirstResult + 4));
-    EXPECT_NEAR(double(1.0L / 3), double(w.IntegralValue), 1e-15);
+    EXPECT_EQ(w.FormatValue(w.integrals.IntegralValue), d.GetItemText(kRiemFirstResult + 4));
+    EXPECT_NEAR(double(1.0L / 3), double(w.integrals.IntegralValue), 1e-15);
     ASSERT_EQ(1, Records(f, 51));
     EXPECT_EQ(4, w.Item(f).DataRecords->Values[3]);
     d.PressButton(kCmIntegralValue);
@@ -104,7 +105,7 @@ TEST_F(Integration2D, RiemannSumsOfXSquaredShowOnlyTheTickedRulesAndRecordOnce) 
     // "+" computes with five subintervals and records again.
     d.PressButton(kRiemPlusButton);
     EXPECT_EQ("5", d.GetItemText(kIntegralCountEdit));
-    EXPECT_EQ(5, w.IntegralSubdivisions[0]);
+    EXPECT_EQ(5, w.integrals.IntegralSubdivisions[0]);
     EXPECT_EQ(2, Records(f, 51));
 
     // The second use of the command shows the same dialog.
@@ -134,7 +135,7 @@ TEST_F(Integration2D, RiemannReadoutsFollowAParameterOfTheCurve) {
     d.PressButton(IDCANCEL);
     w.SetParam(1, 3);
     w.ParameterChanged(1);
-    EXPECT_NEAR(0.4375, double(w.IntegralSums.Values[0]), 1e-15);
+    EXPECT_NEAR(0.4375, double(w.integrals.IntegralSums.Values[0]), 1e-15);
 }
 
 TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
@@ -150,12 +151,12 @@ TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     Type(d, {{kIntegralCountEdit, "4"}});
     Tick(d, kRiemFirstRuleBox + 1);
     Tick(d, kRiemOverlayBox);
-    EXPECT_EQ(2, w.RiemannMethod);
+    EXPECT_EQ(2, w.integrals.RiemannMethod);
     const int g = AddItemOf(w, kItemExplicit, "", "x");
     w.RefreshToolLists(false);
-    EXPECT_EQ(0, w.RiemannMethod);
+    EXPECT_EQ(0, w.integrals.RiemannMethod);
     for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(0, w.RiemannFlags[std::size_t(k)]);
+        EXPECT_EQ(0, w.integrals.RiemannFlags[std::size_t(k)]);
         EXPECT_EQ(0, d.GetCheck(kRiemFirstRuleBox + k));
     }
 
@@ -176,7 +177,7 @@ TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "1"}, {kIntegralCountEdit, "4"}});
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
-    EXPECT_NEAR(double(1.0L / 6), double(w.IntegralValue), 1e-15);
+    EXPECT_NEAR(double(1.0L / 6), double(w.integrals.IntegralValue), 1e-15);
     EXPECT_EQ(1, Records(f, 52));
     EXPECT_EQ(1, Records(g, 52));
 
@@ -319,7 +320,7 @@ TEST_F(Integration2D, VolumesAndAreasOfRevolutionAndSectors) {
         Type(d, {{kAxisAEdit, c.a}, {kAxisBEdit, c.b}, {kAxisCEdit, c.c}});
         d.PressButton(kCmIntegralValue);
         EXPECT_EQ("", Message());
-        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
+        EXPECT_NEAR(double(c.value), double(w.integrals.IntegralValue), 1e-12);
     }
     EXPECT_EQ(res::LoadString(191), d.GetCaption());
     EXPECT_EQ(res::LoadString(189), d.GetItemText(kCmIntegralValue));
@@ -344,7 +345,7 @@ TEST_F(Integration2D, VolumesAndAreasOfRevolutionAndSectors) {
     d.PressButton(kAxisXButton);
     d.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
-    for (Real v : w.IntegralSums.Values) EXPECT_NEAR(double(kPi), double(v), 1e-12);
+    for (Real v : w.integrals.IntegralSums.Values) EXPECT_NEAR(double(kPi), double(v), 1e-12);
     Select(d, line);
     EXPECT_TRUE(d.IsItemVisible(kIntegralLowerEdit));
 
@@ -357,7 +358,7 @@ TEST_F(Integration2D, VolumesAndAreasOfRevolutionAndSectors) {
     Type(s, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "2pi"}, {kIntegralCountEdit, "200"}});
     s.PressButton(kCmIntegralValue);
     EXPECT_EQ("", Message());
-    EXPECT_NEAR(double(kPi), double(w.IntegralValue), 1e-12);
+    EXPECT_NEAR(double(kPi), double(w.integrals.IntegralValue), 1e-12);
     EXPECT_EQ(1, Records(circle, kSectorAreaRecord));
 }
 
@@ -388,9 +389,9 @@ TEST_F(Integration2D, VolumesBetweenTwoCurvesByWashersAndShells) {
                  {kVolTwoAxisEdit, c.k}});
         d.PressButton(kCmIntegralValue);
         EXPECT_EQ("", Message());
-        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
+        EXPECT_NEAR(double(c.value), double(w.integrals.IntegralValue), 1e-12);
         // The record holds the limits as typed.
-        EXPECT_EQ(w.IntegralLower, w.Item(one).DataRecords->Values[0]);
+        EXPECT_EQ(w.integrals.IntegralLower, w.Item(one).DataRecords->Values[0]);
     }
 }
 
@@ -418,8 +419,8 @@ TEST_F(Integration2D, SolidsOfKnownSectionCheckTheirInputAndRecordOnBothCurves) 
                  {kSectionCountEdit, "100"}});
         d.PressButton(kSectionVolumeButton);
         EXPECT_EQ("", Message());
-        EXPECT_NEAR(double(c.value), double(w.IntegralValue), 1e-12);
-        EXPECT_EQ(w.FormatValue(w.IntegralValue), d.GetItemText(kSectionResultText));
+        EXPECT_NEAR(double(c.value), double(w.integrals.IntegralValue), 1e-12);
+        EXPECT_EQ(w.FormatValue(w.integrals.IntegralValue), d.GetItemText(kSectionResultText));
     }
     EXPECT_EQ(3, Records(one, TPlotAWin::kSectionVolumeRecord));
     EXPECT_EQ(3, Records(zero, TPlotAWin::kSectionVolumeRecord));
@@ -533,10 +534,10 @@ class RiemannOverlay : public Integration2D {
 protected:
     int Draw(test::Recorder& r, int f, int g = -1) { return w.DrawRiemannFigureOn(r, f, g); }
     void Limits(Real a, Real b, std::int32_t n, int rule) {
-        w.IntegralLower = a;
-        w.IntegralUpper = b;
-        w.IntegralSubdivisions[0] = n;
-        w.RiemannMethod = std::int16_t(rule);
+        w.integrals.IntegralLower = a;
+        w.integrals.IntegralUpper = b;
+        w.integrals.IntegralSubdivisions[0] = n;
+        w.integrals.RiemannMethod = std::int16_t(rule);
     }
 };
 

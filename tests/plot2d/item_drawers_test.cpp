@@ -227,8 +227,8 @@ TEST(LogAxesDrawing, SegmentsAndLinesArePolylinesOfAHundredStepsThroughTheLogari
         SCOPED_TRACE(c.what);
         Fixture t;
         t.w.view.logAxes = 3;
-        t.w.XValueRange = {1e-6L, 1e6L};
-        t.w.YValueRange = {1e-6L, 1e6L};
+        t.w.pointTransform.XValueRange = {1e-6L, 1e6L};
+        t.w.pointTransform.YValueRange = {1e-6L, 1e6L};
         t.w.logViewLimits = {1, 100, 1, 100};
         t.w.SetViewExtents(1, 1, 1, 1, true);
         const int n = t.Add(c.type, c.texts);

@@ -88,7 +88,7 @@ TEST(LogWindow, ALoadedModeTwoDocumentKeepsItsLimitsAndAnLkxFileOpensInModeOne) 
         EXPECT_NEAR(3, double(w->view.gridRange.yHigh), 1e-15);
         EXPECT_EQ(-3, w->view.gridRange.xLow);
         EXPECT_EQ(4, w->view.gridRange.xHigh);
-        EXPECT_NEAR(1000, double(w->YValueRange.high), 1e-11);
+        EXPECT_NEAR(1000, double(w->pointTransform.YValueRange.high), 1e-11);
         Close(w);
     }
     // A file handed to the frame by its extension.
@@ -171,7 +171,7 @@ TEST(LogWindow, TheSceneDrawsTheDecadeGridAndTheLastViewComesBack) {
     EXPECT_EQ(data.xLow, w->view.gridRange.xLow);
     EXPECT_EQ(data.yHigh, w->view.gridRange.yHigh);
     EXPECT_NEAR(0.1, double(w->logViewLimits.xLow), 1e-15);
-    EXPECT_NEAR(0.1, double(w->XValueRange.low), 1e-15);
+    EXPECT_NEAR(0.1, double(w->pointTransform.XValueRange.low), 1e-15);
     Close(w);
 }
 

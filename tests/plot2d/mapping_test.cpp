@@ -114,7 +114,7 @@ TEST(MappingPair, TheFrameOpensADomainWithItsGridAndARangeWindowLinkedToIt) {
     EXPECT_EQ(kItemParametric, p.d->Item(0).Type);
     EXPECT_EQ("k", p.d->Item(0).Texts[0]);
     EXPECT_FALSE(p.d->IsListedItem(0));
-    EXPECT_EQ(-1, p.d->ActiveMapItem);
+    EXPECT_EQ(-1, p.d->doc.activeMapItem);
     // The domain view: the grid -5..5 and 3 % on each side.
     EXPECT_EQ(0, p.d->view.centreX);
     EXPECT_EQ(0, p.d->view.centreY);
@@ -146,8 +146,8 @@ TEST(MappingPair, ANewMapIsActiveInBothWindowsAndTheRangeWindowFitsTheImageOfThe
     EXPECT_EQ(kItemPlaneMap, p.d->Item(2).Type);
     EXPECT_EQ("2x-y", p.d->Item(2).Texts[0]);
     EXPECT_TRUE(p.d->IsListedItem(2));
-    EXPECT_EQ(2, p.d->ActiveMapItem);
-    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_EQ(2, p.d->doc.activeMapItem);
+    EXPECT_EQ(2, p.r->doc.activeMapItem);
     EXPECT_TRUE(Enabled(*p.d, kCmMapTable));
     // The image of the lattice -5..5: u = 2x - y in -15..15, v = x + y in -10..10.
     EXPECT_NEAR(0, double(p.r->view.centreX), 1e-12);
@@ -164,13 +164,13 @@ TEST(MappingPair, ANewMapIsActiveInBothWindowsAndTheRangeWindowFitsTheImageOfThe
     // A second map becomes the active one; "activo" with the first alone takes it back and refits.
     const int second = p.NewMap(driver, "x", "y");
     ASSERT_EQ(3, second);
-    EXPECT_EQ(3, p.r->ActiveMapItem);
+    EXPECT_EQ(3, p.r->doc.activeMapItem);
     p.d->SelectMapItems(0, {2});
-    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_EQ(2, p.r->doc.activeMapItem);
     EXPECT_NEAR(0.53 * 30, double(std::min(p.r->view.halfWidth, p.r->view.halfHeight * 30 / 20)), 1e-9);
     // Deleting the active map: none is active, the range window shows the items where they are.
     p.d->SelectMapItems(-1, {});
-    EXPECT_EQ(-1, p.r->ActiveMapItem);
+    EXPECT_EQ(-1, p.r->doc.activeMapItem);
     q = Vec2(1, 2);
     EXPECT_TRUE(p.r->MapThrough(q));
     EXPECT_EQ(1, q.x);
@@ -252,22 +252,22 @@ TEST(MappingPair, WhereTheMapFailsTheRangeMarkerHidesAndASketchStrokeBreaks) {
     EXPECT_FALSE(p.r->CursorShown);
 
     // A stroke through 0 becomes two strokes in the range window.
-    p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(-1, 0), false),
+    p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(-1, 0), false),
                    SketchPointRecord(Vec2(0, 0), false), SketchPointRecord(Vec2(1, 0), false),
                    SketchPointRecord(Vec2(2, 0), true)};
     p.d->CopySketchToRange();
     std::vector<int> codes;
-    for (const SketchRecord& s : p.r->Sketch) codes.push_back(s.Code);
+    for (const SketchRecord& s : p.r->doc.sketch) codes.push_back(s.Code);
     EXPECT_EQ((std::vector<int>{kSketchStart, kSketchPoint, kSketchEnd, kSketchPoint, kSketchEnd}), codes);
-    EXPECT_EQ(1, p.r->Sketch[3].Point.x);
+    EXPECT_EQ(1, p.r->doc.sketch[3].Point.x);
 
     // "Borrar dibujo" clears both; with an empty domain sketch the range sketch stays.
     p.d->EraseSketch();
-    EXPECT_TRUE(p.d->Sketch.empty());
-    EXPECT_TRUE(p.r->Sketch.empty());
-    p.r->Sketch.push_back(SketchStartRecord(0, 1, 0));
+    EXPECT_TRUE(p.d->doc.sketch.empty());
+    EXPECT_TRUE(p.r->doc.sketch.empty());
+    p.r->doc.sketch.push_back(SketchStartRecord(0, 1, 0));
     p.d->EraseSketch();
-    EXPECT_EQ(1u, p.r->Sketch.size());
+    EXPECT_EQ(1u, p.r->doc.sketch.size());
 }
 
 TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedOrTheCaptureLost) {
@@ -309,7 +309,7 @@ TEST(MappingPair, TheGridDialogChecksItsValuesAndThePolarSwitchKeepsBothViews) {
     p.d->ProcessCommand(kCmMapGrid);
     ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
     EXPECT_EQ(res::LoadString(406), driver.LastShown("OKMBOX")->texts.at(231));
-    EXPECT_EQ(-5, p.d->MapGrid.RectXLow);
+    EXPECT_EQ(-5, p.d->doc.mapGrid.RectXLow);
     driver.Expect("MAPGRID").SetText(213, "201").Press(IDOK);
     driver.Expect("OKMBOX").Press(IDOK);
     p.d->ProcessCommand(kCmMapGrid);
@@ -327,8 +327,8 @@ TEST(MappingPair, TheGridDialogChecksItsValuesAndThePolarSwitchKeepsBothViews) {
     driver.Expect("MAPGRID").SetText(211, "-1").SetText(214, "0").SetText(215, "10").SetText(216, "8").Press(IDOK);
     p.d->ProcessCommand(kCmMapGrid);
     EXPECT_EQ(res::LoadString(358) + " = k", driver.LastShown("MAPGRID")->texts.at(272));
-    EXPECT_EQ(0, p.d->MapGrid.RadiusLow);
-    EXPECT_EQ(TwoPi, p.d->MapGrid.AngleHigh);
+    EXPECT_EQ(0, p.d->doc.mapGrid.RadiusLow);
+    EXPECT_EQ(TwoPi, p.d->doc.mapGrid.AngleHigh);
     EXPECT_EQ(8, p.d->Item(1).FamilySteps);
     EXPECT_EQ(TwoPi, p.d->Item(0).RangeTo.re);
     EXPECT_TRUE(driver.Unexpected().empty());
@@ -489,7 +489,7 @@ TEST(MappingFiles, APairIsSavedWithTheRangeWindowsStateAndReadBackIntoBothWindow
         p.r->render.axisNames[1] = "v";
         p.r->axis.axes = 1;
         p.r->SetViewCentreWidth(3, 4, 2);
-        p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
+        p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
                        SketchPointRecord(Vec2(2, 1), true)};
         bytes = Saved(p, driver, path);
         // The domain keeps its own labels; the document joins them with the range's.
@@ -514,8 +514,8 @@ TEST(MappingFiles, APairIsSavedWithTheRangeWindowsStateAndReadBackIntoBothWindow
     ASSERT_NE(nullptr, q.r);
     EXPECT_EQ(path, q.d->DocumentName());
     EXPECT_EQ("rango [plano]", q.r->GetCaption());
-    EXPECT_EQ(3, q.d->ActiveMapItem);  // the last mapping item of the document
-    EXPECT_EQ(3, q.r->ActiveMapItem);
+    EXPECT_EQ(3, q.d->doc.activeMapItem);  // the last mapping item of the document
+    EXPECT_EQ(3, q.r->doc.activeMapItem);
     EXPECT_EQ("x", q.d->render.axisNames[0]);
     EXPECT_EQ("u", q.r->render.axisNames[0]);
     EXPECT_EQ("v", q.r->render.axisNames[1]);
@@ -525,8 +525,8 @@ TEST(MappingFiles, APairIsSavedWithTheRangeWindowsStateAndReadBackIntoBothWindow
     // The first drawing widens the stored view by 2 %.
     EXPECT_NEAR(2 * 1.02, double(q.r->view.halfWidth), 1e-12);
     // The range sketch is the image of the domain's: zz of 1+i is 2i.
-    ASSERT_EQ(3u, q.r->Sketch.size());
-    EXPECT_NEAR(2, double(q.r->Sketch[1].Point.y), 1e-12);
+    ASSERT_EQ(3u, q.r->doc.sketch.size());
+    EXPECT_NEAR(2, double(q.r->doc.sketch[1].Point.y), 1e-12);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
@@ -578,7 +578,7 @@ TEST(MappingFiles, ADamagedFileGetsTheReadersMessageAndBothWindowsStayUsable) {
     EXPECT_EQ(res::LoadString(411), driver.LastShown("OKMBOX")->texts.at(231));
     EXPECT_EQ(1, p.d->LastIndex());
     EXPECT_EQ(3, p.NewMap(driver, "zz") + 1);
-    EXPECT_EQ(2, p.r->ActiveMapItem);
+    EXPECT_EQ(2, p.r->doc.activeMapItem);
     EXPECT_GT(InkOf(*p.r), 100);
 }
 
@@ -631,9 +631,9 @@ TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
     p.d->engine.SetParam('A' - '@', 3);
     p.r->SetCursorImage(Vec2(1, 0), true);
     EXPECT_EQ(3, p.r->CursorPoint.x);
-    p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
+    p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
     p.d->CopySketchToRange();
-    EXPECT_EQ(3, p.r->Sketch[1].Point.x);
+    EXPECT_EQ(3, p.r->doc.sketch[1].Point.x);
 }
 
 }  // namespace
@@ -699,13 +699,13 @@ TEST(MappingPair, NuevoOfThePairsPlaneStartsOverWithTheGridAndNoMap) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    p.r->Sketch.push_back(SketchStartRecord(0, 1, 0));
+    p.r->doc.sketch.push_back(SketchStartRecord(0, 1, 0));
     p.d->SetModified(false);
     EXPECT_TRUE(p.d->ProcessCommand(kCmMapNewZ));
     EXPECT_EQ(1, p.d->LastIndex());
-    EXPECT_EQ(-1, p.d->ActiveMapItem);
-    EXPECT_EQ(-1, p.r->ActiveMapItem);
-    EXPECT_TRUE(p.r->Sketch.empty());
+    EXPECT_EQ(-1, p.d->doc.activeMapItem);
+    EXPECT_EQ(-1, p.r->doc.activeMapItem);
+    EXPECT_TRUE(p.r->doc.sketch.empty());
     EXPECT_EQ("k", p.d->Item(0).Texts[0]);
     // Without a map the range window is fitted to the grid itself.
     EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
@@ -719,9 +719,9 @@ TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
         Pair p(false, "", true);
         ASSERT_NE(nullptr, p.r);
         p.d->saveSettings = true;
-        p.d->MapGrid.RectXLow = -2;
-        p.d->MapGrid.RectXHigh = 4;
-        p.d->MapGrid.LineCounts[0] = 6;
+        p.d->doc.mapGrid.RectXLow = -2;
+        p.d->doc.mapGrid.RectXHigh = 4;
+        p.d->doc.mapGrid.LineCounts[0] = 6;
         p.r->SetClientSize(TSize(333, 222));
         ProcessPendingEvents();
         p.r->EvSize(TSize(333, 222));  // the size message
@@ -732,7 +732,7 @@ TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
         TDialogDriver driver;
         Pair p(false, "", true);
         ASSERT_NE(nullptr, p.r);
-        EXPECT_EQ(-2, p.d->MapGrid.RectXLow);
+        EXPECT_EQ(-2, p.d->doc.mapGrid.RectXLow);
         EXPECT_EQ(4, p.d->Item(1).RangeTo.re);
         EXPECT_EQ(6, p.d->Item(0).FamilySteps);
         EXPECT_NE(300, width);
@@ -740,12 +740,12 @@ TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
         EXPECT_EQ(height, p.d->RangePlacement.height);
         // Counts out of bounds: the whole grid takes its defaults.
         p.d->saveSettings = true;
-        p.d->MapGrid.LineCounts[1] = 201;
+        p.d->doc.mapGrid.LineCounts[1] = 201;
     }
     TDialogDriver driver;
     Pair p(false, "", true);
     ASSERT_NE(nullptr, p.d);
-    EXPECT_EQ(-5, p.d->MapGrid.RectXLow);
+    EXPECT_EQ(-5, p.d->doc.mapGrid.RectXLow);
     EXPECT_EQ(10, p.d->Item(0).FamilySteps);
 }
 
@@ -866,8 +866,8 @@ namespace {
 // The document has no shadings, regions or user functions.
 std::string AsVersion(std::string bytes, int version, const Pair& p) {
     ByteWriter grid, sketch;
-    WriteMapGrid(grid, p.d->MapGrid);
-    WriteSketchSection(sketch, p.d->Sketch);
+    WriteMapGrid(grid, p.d->doc.mapGrid);
+    WriteSketchSection(sketch, p.d->doc.sketch);
     const std::string gridBytes(grid.data().begin(), grid.data().end());
     const std::size_t at = bytes.rfind(gridBytes);
     EXPECT_NE(std::string::npos, at);
@@ -899,7 +899,7 @@ TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
         p.r->render.axisNames[0] = "u";
         p.r->axis.axes = 1;
         p.r->SetViewCentreWidth(3, 4, 2);
-        p.d->Sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
+        p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 1), false),
                        SketchPointRecord(Vec2(2, 1), true)};
         bytes = Saved(p, driver, path);
         ASSERT_FALSE(bytes.empty());
@@ -917,7 +917,7 @@ TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
         ASSERT_NE(nullptr, q.r);
         EXPECT_TRUE(driver.Unexpected().empty());
         EXPECT_EQ(version, q.d->LoadedVersion);
-        EXPECT_EQ(2, q.r->ActiveMapItem);
+        EXPECT_EQ(2, q.r->doc.activeMapItem);
         if (version >= 19) {
             EXPECT_EQ(3, q.r->view.centreX);
             EXPECT_EQ(4, q.r->view.centreY);
@@ -928,8 +928,8 @@ TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
         }
         EXPECT_EQ(version >= 21 ? 1 : 0, q.r->axis.axes);
         EXPECT_EQ(version >= 21 ? "u" : "x", q.r->render.axisNames[0]);
-        EXPECT_EQ(version >= 24 ? 3u : 0u, q.r->Sketch.size());
-        EXPECT_EQ(version >= 24 ? 3u : 0u, q.d->Sketch.size());
+        EXPECT_EQ(version >= 24 ? 3u : 0u, q.r->doc.sketch.size());
+        EXPECT_EQ(version >= 24 ? 3u : 0u, q.d->doc.sketch.size());
     }
 }
 

@@ -220,7 +220,7 @@ TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafi
     w.printScale = 3.6L;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        w.ThickVectors = c.wide;
+        w.toolDialogs.ThickVectors = c.wide;
         w.metafileDrawing = c.metafile;
         StyledRecorder r;
         Record(r);

@@ -171,7 +171,7 @@ TEST_F(SlopeDialog2D, InputErrorsShowTheirMessageAndMakeNothing) {
         Messages();
         d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
         const std::vector<std::string> messages = Messages();
-        EXPECT_FALSE(w.LiveDrawing);
+        EXPECT_FALSE(w.trajectories.LiveDrawing);
         if (c.code == 0) {
             EXPECT_TRUE(messages.empty());
             EXPECT_EQ(1, Records(w, n));
@@ -244,14 +244,14 @@ TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {
     d.SetItemText(kIvpDelay, "3");
     TWatchedLoop keys;
     bool liveDuringRun = false;
-    keys.onPoll = [&] { liveDuringRun = liveDuringRun || w.LiveDrawing; };
+    keys.onPoll = [&] { liveDuringRun = liveDuringRun || w.trajectories.LiveDrawing; };
     w.SetLoopEnvironment(&keys);
     d.PressButton(kCmIvpWatch);
     w.SetLoopEnvironment(nullptr);
     EXPECT_EQ(1, Records(w, n));
     EXPECT_EQ(3, w.TrajectoryDelay);
     EXPECT_TRUE(liveDuringRun);
-    EXPECT_FALSE(w.LiveDrawing);
+    EXPECT_FALSE(w.trajectories.LiveDrawing);
     EXPECT_FALSE(keys.sleeps.empty()) << "a pause after each step";
     // The circle x² + y² = 4 ends before it crosses the x axis: nothing below it.
     const TColor ink = w.PaletteColour(w.EffectiveColourIndex(w.Item(n).SubCurves->Pen.Colour));

@@ -284,7 +284,7 @@ TEST_F(Window2D, F1AndOkDrawXSinXIntoTheScene) {
     EXPECT_EQ("xsin(x)", item.Texts[1]);
     EXPECT_EQ(w.view.corners.xLow, item.RangeFrom.re) << "the view's x range";
     EXPECT_EQ(w.view.corners.xHigh, item.RangeTo.re);
-    EXPECT_EQ(1, w.ColourCounter);
+    EXPECT_EQ(1, w.newItems.ColourCounter);
     EXPECT_EQ(item.Pen.Colour, item.Colour2) << "the web diagram takes the curve's colour";
     EXPECT_EQ(-1, item.SubKind);
     const TMemoryBitmap bmp = Scene();
@@ -317,7 +317,7 @@ TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
         driver.Expect(dialog).Press(IDCANCEL);
         w.ProcessCommand(id);
         EXPECT_EQ(0, w.LastIndex()) << id;
-        EXPECT_EQ(0, w.ColourCounter) << id;
+        EXPECT_EQ(0, w.newItems.ColourCounter) << id;
         EXPECT_EQ(before, w.NewestOdeItems) << id;
     }
     EXPECT_TRUE(driver.AllUsed());
@@ -382,7 +382,7 @@ TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
             EXPECT_TRUE(c.presets(it));
         }
     }
-    EXPECT_EQ(int(std::size(cases)), w.ColourCounter);
+    EXPECT_EQ(int(std::size(cases)), w.newItems.ColourCounter);
 }
 
 TEST_F(Window2D, ASlopeLengthTiedToALetterSetsIt) {
@@ -521,7 +521,7 @@ TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
     record->End = 0.5L;
     InitialPoint& r = *record;
     PushInitialPoint(w.Item(n).SubCurves, std::move(record));
-    w.BaseStep = 0.25L;
+    w.trajectories.BaseStep = 0.25L;
     std::string throughWindow, direct;
     static_cast<TPlot01Win&>(w).SolveEntry(throughWindow, n, r, 8, 3);
     SolveEntry(w, direct, n, r, 8, 3);
@@ -536,9 +536,9 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     w.NewestOdeItems = {0, 0, 0, 0};
     w.engine.SetParam(5, 3);
     w.SetView(2, 2, 1, 3, true);  // corners: unequal scales
-    w.ColourCounter = 4;
+    w.newItems.ColourCounter = 4;
     w.drawInBlack = true;
-    w.Shades.emplace_back();
+    w.doc.shades.emplace_back();
     w.ZerosDlg = new TDlg(&w, "ONEINPUT");
     w.ZerosDlg->CreateModeless();
     w.SetModified(true);
@@ -554,9 +554,9 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(5, w.view.corners.xHigh);
     EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
     EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
-    EXPECT_EQ(0, w.ColourCounter);
+    EXPECT_EQ(0, w.newItems.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
-    EXPECT_TRUE(w.Shades.empty());
+    EXPECT_TRUE(w.doc.shades.empty());
     EXPECT_EQ(nullptr, w.ZerosDlg) << "every tool dialog is closed";
     EXPECT_FALSE(w.IsModified());
 }
@@ -665,7 +665,8 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const InitialPoint& unstopped = *w.Item(n).SubCurves;
     EXPECT_GT(unstopped.End, 100);
     EXPECT_LT(unstopped.End, 0.1L * 1'500'000);
-    EXPECT_LT(std::hypot(double(w.LastTrajectoryPoint.x), double(w.LastTrajectoryPoint.y)), 1e-6);
+    EXPECT_LT(std::hypot(double(w.trajectories.LastTrajectoryPoint.x), double(w.trajectories.LastTrajectoryPoint.y)),
+              1e-6);
     // S typed in the dialog while the run goes ends it at once.
     start();
     QKeyEvent* s = new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
@@ -703,13 +704,13 @@ TEST(Window2DSettings, TheRecordIsAppliedOnlyWhenTheSettingsFileWasRead) {
     EXPECT_EQ(125, w.mouseMode);
     EXPECT_EQ(4, w.extraLineWidth);
     EXPECT_EQ(9, w.numberFormat.decimals);
-    EXPECT_EQ(100, w.SliderUnits[0]);
-    EXPECT_EQ(10, w.PageSteps[0]);
+    EXPECT_EQ(100, w.animation.SliderUnits[0]);
+    EXPECT_EQ(10, w.animation.PageSteps[0]);
     // What is packed reads back the same.
     w.extraLineWidth = 3;
     w.numberFormat.decimals = 6;
-    w.SliderUnits[0] = 300;
-    w.PageSteps[0] = 30;
+    w.animation.SliderUnits[0] = 300;
+    w.animation.PageSteps[0] = 30;
     w.axis.decimalsX = 2;
     w.axis.decimalsY = 13;  // 3 decimals and the suffix
     w.SetView(0, 0, 4, 3, true);
@@ -727,8 +728,8 @@ TEST(Window2DSettings, TheRecordIsAppliedOnlyWhenTheSettingsFileWasRead) {
     EXPECT_EQ(2, w.axis.decimalsX);
     EXPECT_EQ(13, w.axis.decimalsY);
     EXPECT_EQ(kViewCorners, w.view.viewMode);
-    EXPECT_EQ(300, w.SliderUnits[0]);
-    EXPECT_EQ(30, w.PageSteps[0]);
+    EXPECT_EQ(300, w.animation.SliderUnits[0]);
+    EXPECT_EQ(30, w.animation.PageSteps[0]);
 }
 
 // ---- the scene ----
@@ -824,14 +825,14 @@ TEST_F(Window2D, EveryKindTheEcuaMenuMakesIsDrawnByTheScene) {
 TEST_F(Window2D, TheInfiniteSlopesAndAbruptAnglesOptionsTravelWithTheSettingsRecord) {
     for (const bool on : {false, true}) {
         w.Display.infiniteSlopes = on ? 1 : 0;
-        w.StopOnReversal = !on;
+        w.trajectories.StopOnReversal = !on;
         w.PackSettings();
         w.Display.infiniteSlopes = on ? 0 : 1;
-        w.StopOnReversal = on;
+        w.trajectories.StopOnReversal = on;
         w.settingsRead = true;
         w.UnpackSettings();
         EXPECT_EQ(on ? 1 : 0, w.Display.infiniteSlopes);
-        EXPECT_EQ(!on, w.StopOnReversal);
+        EXPECT_EQ(!on, w.trajectories.StopOnReversal);
     }
 }
 

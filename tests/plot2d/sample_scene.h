@@ -36,7 +36,7 @@ inline int AddSampleScene2D(TPlotWin& w) {
     AddRegion(w, disc, 1);
     AddRegion(w, half, 1);
     IntersectRegions(w, {0, 1});
-    w.Regions[1].Shown = w.Regions[2].Shown = 0;
+    w.doc.regions[1].Shown = w.doc.regions[2].Shown = 0;
 
     add(kItemPolar, {"", "", "3cos(2t)"}, 0, 2 * pi, 12);
     const int wheel = add(kItemParametric, {"t", "-4"}, -5, 5, 10);

@@ -431,7 +431,7 @@ TEST_F(Tools3D, AnimationsAndNewSliderUnits) {
     test::TScriptedLoop loop;
     w.SetLoopEnvironment(&loop);
     w.PauseLength = 0;
-    w.SliderUnits[kSliderEntrySection] = 4;
+    w.animation.SliderUnits[kSliderEntrySection] = 4;
     d.SetItemText(kSectionFirstEdit, "0");
     d.SetItemText(kSectionSecondEdit, "0");
     d.PressButton(IDOK);
@@ -451,8 +451,8 @@ TEST_F(Tools3D, AnimationsAndNewSliderUnits) {
         driver.Expect("CALIB").SetText(211, "40").SetText(212, "4").Press(IDOK);
         w.ProcessCommand(kCmBarUnits);
     }
-    EXPECT_EQ(40, w.SliderUnits[kSliderEntrySection]);
-    EXPECT_EQ(10, w.PageSteps[kSliderEntrySection]);
+    EXPECT_EQ(40, w.animation.SliderUnits[kSliderEntrySection]);
+    EXPECT_EQ(10, w.animation.PageSteps[kSliderEntrySection]);
     EXPECT_EQ(30, d.GetScrollPos(kSectionSecondSlider));  // 1 of [-2, 2] in 40 steps
 }
 

@@ -145,10 +145,10 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);
     TLevelWin& plotter = *w().LevelPlotter;
-    EXPECT_NEAR(0.001, double(plotter.SectionTolerance), 1e-15);
-    EXPECT_EQ(2, plotter.SectionValue);
+    EXPECT_NEAR(0.001, double(plotter.trajectories.SectionTolerance), 1e-15);
+    EXPECT_EQ(2, plotter.trajectories.SectionValue);
     dialog().PressButton(kCmLevelViewAll);
-    EXPECT_GT(plotter.SectionTolerance, 1e10L);  // every stored level
+    EXPECT_GT(plotter.trajectories.SectionTolerance, 1e10L);  // every stored level
     // Deleting all and discarding gives the records back; the level plotter is hidden.
     {
         TDialogDriver d;
@@ -268,9 +268,9 @@ TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
         w().ProcessCommand(kCmBarUnits);
     }
     EXPECT_EQ(360, d.Bar.Steps);
-    EXPECT_EQ(360, p.SliderUnits[kSliderEntryLevelDirection]);
-    EXPECT_EQ(90, w().PageSteps[kSliderEntryLevelDirection]);
-    EXPECT_EQ(360, w().SliderUnits[kSliderEntryUser]);
+    EXPECT_EQ(360, p.animation.SliderUnits[kSliderEntryLevelDirection]);
+    EXPECT_EQ(90, w().animation.PageSteps[kSliderEntryLevelDirection]);
+    EXPECT_EQ(360, w().animation.SliderUnits[kSliderEntryUser]);
 }
 
 TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
@@ -324,12 +324,12 @@ TEST_F(LevelPlotter, TheCursorIsDrawnOverThe3DView) {
     // Seen from the side the circle lies behind the bowl's front wall: only the plus shows.
     const int hidden = cursorPixels();
     EXPECT_GT(hidden, before + 20);
-    w().HiddenParts = 0;
+    w().visibility.HiddenParts = 0;
     EXPECT_GT(cursorPixels(), hidden + 30);  // the small circle round the bottom
     EXPECT_EQ(lo.z, w().Item(n).BoxMin.z);  // the box is as it was
     p.ProcessCommand(kModeText);
     EXPECT_EQ(before, cursorPixels());
-    w().HiddenParts = 1;
+    w().visibility.HiddenParts = 1;
 }
 
 // The intersection of a plane and a parametric surface in its own plane: axes t and u over the

@@ -400,7 +400,7 @@ TEST_F(Spin3D, ThirtySvgFramesTurnRight) {
 }
 
 TEST_F(Spin3D, SliderAnimationCyclesAndTurns) {
-    w.SliderUnits[29] = 4;
+    w.animation.SliderUnits[29] = 4;
     std::vector<Real> seen;
     Real lo = 0, v = 0.5L, hi = 1;
     loop.keys = {0, 0, 0, 0, 'S'};

@@ -55,14 +55,14 @@ TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
     EXPECT_EQ(0, ColouredPixels(w));
-    const int counter = w.ColourCounter;
+    const int counter = w.newItems.ColourCounter;
     {
         TDialogDriver d;
         d.Expect("EQUA301").Press(IDCANCEL);
         w.ProcessCommand(kCmExplicitSurface);
     }
     EXPECT_EQ(-1, w.LastIndex());
-    EXPECT_EQ(counter, w.ColourCounter);
+    EXPECT_EQ(counter, w.newItems.ColourCounter);
     {
         TDialogDriver d;
         d.Expect("EQUA301").Press(IDOK);
@@ -72,7 +72,7 @@ TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
         EXPECT_EQ("sin(xx+yy)/(xx+yy)", shownDialog->texts.at(213));
     }
     ASSERT_EQ(0, w.LastIndex());
-    EXPECT_EQ(counter + 1, w.ColourCounter);
+    EXPECT_EQ(counter + 1, w.newItems.ColourCounter);
     const PlotItem& it = w.Item(0);
     EXPECT_EQ(it.Type, kItemExplicitSurface);
     EXPECT_EQ(it.Flag54, 1);  // the default surface passes the box check

@@ -38,7 +38,7 @@ int Run(const std::string& folder) {
     d->engine.ComplexEval = true;
     d->CompileItem(n);
     d->engine.ComplexEval = false;
-    d->ActiveMapItem = std::int16_t(n);
+    d->doc.activeMapItem = std::int16_t(n);
     d->AddItem(kItemParametric, 0, TwoPi, "2cos(t)", "2sin(t)");
     n = d->LastIndex();
     d->Item(n).Shown = 1;

@@ -63,12 +63,12 @@ int Run(int seconds) {
     w.Show();
     Settle(200);
     w.SetViewExtents(0, 0, 4, 4, true);
-    w.DefaultPenWidth = 2;
+    w.newItems.DefaultPenWidth = 2;
     const int sine = w.AddExplicit("sin(x)", 4, false);
     const int bowl = w.AddExplicit("x^2/4-2", 9, false);
     const int wave = w.AddExplicit("2+cos(x)", 2, false);
     const int cup = w.AddExplicit("x^2/3-1", 12, false);
-    w.Shades = {Record(sine, bowl, 0, 4)};
+    w.doc.shades = {Record(sine, bowl, 0, 4)};
     w.solid = Record(wave, cup, 0, 11);
     w.solid.IntervalOnly = 1;
     w.solid.Left = -1.5L;

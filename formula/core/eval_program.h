@@ -99,9 +99,12 @@ public:
     // The program's FormulaEngine::EvaluateAt: parameter n set to x, the real part of the value
     // in out (the root node keeps its old value when the steps ran).
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {
-        // The common case inline, so that the sampled value and the result stay in registers:
-        // machine code for parameter n that reads no other letter.
-        if (n == native_.sampledAt && !e.ComplexEval) {
+        // The common cases inline, so that the sampled value and the result stay in registers:
+        // machine code for parameter n that reads no other letter, or code that reads every letter
+        // from the parameters (a surface sampled along x with y set), which stores the sampled
+        // value into parameter n before it reads it, as the steps would find it there.
+        if ((n == native_.sampledAt || (native_.run && n != soleLetter_ && n >= 0 && n < ParamCount)) &&
+            !e.ComplexEval) {
             // The code stores the sampled value into the parameter from the FPU: copied here through
             // integer registers, it would reach the FPU through a store the load must wait for.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];

@@ -648,6 +648,29 @@ TEST(EvalProgram, TwoLetterAndLaidOutAgainProgramsRunAsMachineCode) {
             ASSERT_TRUE(tw.e.EvaluateAt(tree.get(), letter, at, u)) << text;
             EXPECT_TRUE(SameBytes(u, v)) << text << " at " << i << ": " << Show(u) << " vs " << Show(v);
         }
+        // Once translated: the sampled letter holds a stale value (complex too) before the run, the
+        // other letter is complex now and then; the value and both letters afterwards are the tree's.
+        for (int i = 0; i < 12; ++i) {
+            const int letter = i % 2 == 0 ? ParamIndexX : ParamIndexY;
+            const int other = letter == ParamIndexX ? ParamIndexY : ParamIndexX;
+            const Real at = 0.3L * i - 1.7L, set = 0.75L + i / 5.0L;
+            const Complex stale = i % 4 < 2 ? Complex(i + 40.5L) : Complex(2, -1);
+            for (Engine* en : {&w, &tw}) {
+                en->e.Params.values[static_cast<std::size_t>(letter)] = stale;
+                en->e.Params.values[static_cast<std::size_t>(other)] = i % 3 == 2 ? Complex(set, 0.5L) : Complex(set);
+            }
+            Real v = 0, u = 0;
+            const bool ok = p.RunAt(w.e, letter, at, v);
+            EXPECT_EQ(tw.e.EvaluateAt(tree.get(), letter, at, u), ok) << text << " at " << i;
+            EXPECT_TRUE(SameBytes(u, v)) << text << " at " << i << ": " << Show(u) << " vs " << Show(v);
+            for (int q : {letter, other}) {
+                const Complex& mine = w.e.Params.values[static_cast<std::size_t>(q)];
+                const Complex& theirs = tw.e.Params.values[static_cast<std::size_t>(q)];
+                EXPECT_TRUE(SameBytes(mine.re, theirs.re) && SameBytes(mine.im, theirs.im))
+                    << text << " at " << i << ", letter " << q << ": " << Show(mine.re) << "+" << Show(mine.im)
+                    << "i vs " << Show(theirs.re) << "+" << Show(theirs.im) << "i";
+            }
+        }
         EXPECT_EQ(EvalProgram::NativeAvailable(), p.RunsNative()) << text;
     }
     ExprTree t = marlith::test::CompileTree(w.e, "x^3-2x^2+x/7");

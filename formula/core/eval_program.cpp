@@ -706,6 +706,35 @@ bool EvalProgram::runAfter(FormulaEngine& e, Real& value, int tried, Real triedV
 
 // RunAt past its inline part (tried: the outcome of the machine code that part ran, -1 none; the
 // parameter is set then).
+// The row entry of translated code: placed before its single entry, at the distance the eight
+// bytes before the single entry give.
+const void* EvalProgram::RowEntryOf(NativeEntry single) {
+    const auto* at = static_cast<const unsigned char*>(single);
+    std::uint64_t back = 0;
+    std::memcpy(&back, at - sizeof back, sizeof back);
+    return at - back;
+}
+
+// After the row entry ran `done` points from i with this outcome: true when the row is through;
+// otherwise the point the code did not decide is run by the steps, as RunAt runs it, and i moves
+// past it.
+bool EvalProgram::afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
+                                std::uint8_t* flags, std::size_t& i, std::size_t done, int outcome, Real v) {
+    if (!e.WatchJumps && !pending_.empty()) {
+        for (std::size_t k = i; k < i + done; ++k) flags[k] = RowDefined;
+    }
+    i += done;
+    if (outcome == 1) {
+        e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
+        return true;
+    }
+    e.JumpSeen = false;
+    const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
+    flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
+    ++i;
+    return false;
+}
+
 void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
                          std::uint8_t* flags) {
     std::size_t i = 0;
@@ -719,10 +748,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
             // parameter before it reads it.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
             std::memset(&param.im, 0, sizeof param.im);
-            const auto* single = static_cast<const unsigned char*>(native_.current);
-            std::uint64_t back = 0;
-            std::memcpy(&back, single - sizeof back, sizeof back);
-            const void* row = single - back;
+            const void* row = RowEntryOf(native_.current);
             Real* slots = slots_.data();
             void* pending = pending_.data();
             Real* io = nativeIo_;
@@ -737,20 +763,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                          : "=t"(v), "+a"(countOrOutcome), "+r"(outOrDone), "+c"(xsAt), "+r"(flagsAt)
                          : [code] "r"(row), "D"(slots), "S"(pending), "d"(io), "r"(sampledAt), "r"(params)
                          : "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
-            const std::size_t done = outOrDone;
-            const int outcome = static_cast<int>(countOrOutcome);
-            if (!e.WatchJumps && !pending_.empty()) {
-                for (std::size_t k = i; k < i + done; ++k) flags[k] = RowDefined;
-            }
-            i += done;
-            if (outcome == 1) {
-                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
-                return;
-            }
-            e.JumpSeen = false;
-            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
-            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
-            ++i;
+            if (afterRowEntry(e, n, xs, count, out, flags, i, outOrDone, static_cast<int>(countOrOutcome), v)) return;
             continue;
         }
         if ((n == native_.sampledAt || several) && !e.ComplexEval) {
@@ -759,10 +772,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
             // call may change given up.
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
             std::memset(&param.im, 0, sizeof param.im);
-            const auto* single = static_cast<const unsigned char*>(native_.current);
-            std::uint64_t back = 0;
-            std::memcpy(&back, single - sizeof back, sizeof back);
-            const void* row = single - back;
+            const void* row = RowEntryOf(native_.current);
             const std::uintptr_t block[6] = {reinterpret_cast<std::uintptr_t>(xs + i),
                                              reinterpret_cast<std::uintptr_t>(out + i),
                                              reinterpret_cast<std::uintptr_t>(flags + i),
@@ -785,20 +795,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                          : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)",
                            "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
                            "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
-            const std::size_t ran = done;
-            const int outcome = static_cast<int>(outcomeOf);
-            if (!e.WatchJumps && !pending_.empty()) {
-                for (std::size_t k = i; k < i + ran; ++k) flags[k] = RowDefined;
-            }
-            i += ran;
-            if (outcome == 1) {
-                e.JumpSeen = (flags[count - 1] & RowJumped) != 0;
-                return;
-            }
-            e.JumpSeen = false;
-            const bool ok = runAtAfter(e, n, xs[i], out[i], outcome, v);
-            flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
-            ++i;
+            if (afterRowEntry(e, n, xs, count, out, flags, i, done, static_cast<int>(outcomeOf), v)) return;
             continue;
         }
 #endif

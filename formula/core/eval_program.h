@@ -251,6 +251,8 @@ private:
     // tried: the outcome of the machine code run already for these values (-1: none).
     bool run(FormulaEngine& e, int n, Real x, Real& out, int tried = -1, Real triedValue = 0);
     bool runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue);
+    bool afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags,
+                       std::size_t& i, std::size_t done, int outcome, Real v);
     bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
@@ -311,6 +313,7 @@ private:
     // cachedOnly: the code of an equal program translated before, else null.
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, bool cachedOnly = false);
     static NativeEntry EntryOf(const NativeSteps& code);
+    static const void* RowEntryOf(NativeEntry single);
     // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
     static bool LoadsLetters(const NativeSteps& code);
     // Whether the code calls nothing (it then keeps every register but rax and the FPU stack).

@@ -4,6 +4,7 @@
 
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
+#include "formula/core/kept_layout.h"
 #include "base/text_helpers.h"
 
 namespace marlith {

@@ -46,6 +46,7 @@ struct UserFunction {
 class ByteReader;
 class ByteWriter;
 class EvalProgram;
+class KeptLayout;
 
 // Sizes of a user-function record in plot files (version 51 on) and in older files.
 constexpr std::size_t UserFunctionRecordSize = 272;
@@ -220,8 +221,9 @@ private:
     bool deriveRule(const ExprNode* n, ExprNode* out);
 
     int evalNesting_ = 0;
-    // Flat programs of the integrands being integrated, one per level of nested integrals.
-    std::vector<std::unique_ptr<EvalProgram>> integrandPrograms_;
+    // Flat programs of the integrands being integrated, one per level of nested integrals, each
+    // kept while its integrand is unchanged.
+    std::vector<std::unique_ptr<KeptLayout>> integrandPrograms_;
     std::size_t integralDepth_ = 0;
     std::int64_t loopStepsLeft_ = LoopBudget;
     bool budgetSpent_ = false;  // some loop ran out of steps since the outermost evaluation began

@@ -9,6 +9,7 @@
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/kept_layout.h"
 
 namespace marlith {
 
@@ -43,19 +44,17 @@ bool FormulaEngine::SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real 
     if (!tree) return false;
     const Real steps = std::fabs(b - a) * density;
     const std::int64_t count = std::clamp<std::int64_t>(steps < 40000 ? RoundToInt(steps) : 32767, 1, 32767);
+    // The rule's own count of sub-intervals: the same number but where the step count is out of range.
+    const int subIntervals = steps < 40000 ? static_cast<int>(count) : std::clamp(RoundToInt(steps), 1, 32767);
     if (!spendLoopSteps(2 * count + 1)) return false;
-    // The integrand runs as a flat program; its tables are kept from one integral to the next.
-    if (integralDepth_ >= integrandPrograms_.size()) integrandPrograms_.push_back(std::make_unique<EvalProgram>());
-    EvalProgram& program = *integrandPrograms_[integralDepth_];
-    program.Build(tree);
-    struct Integrand {
-        FormulaEngine* engine;
-        EvalProgram* program;
-        int letter;
-    } context{this, &program, n};
-    auto integrand = [c = &context](Real x, Real& value) { return c->program->RunAt(*c->engine, c->letter, x, value); };
+    // The integrand runs as a flat program, laid out once while its tree stays as it is (a curve
+    // of integrals integrates the same tree at every point).
+    if (integralDepth_ >= integrandPrograms_.size()) integrandPrograms_.push_back(std::make_unique<KeptLayout>());
+    EvalProgram& program = integrandPrograms_[integralDepth_]->For(tree);
+    auto integrand = [this, &program, n](Real x, Real& value) { return program.RunAt(*this, n, x, value); };
+    auto stop = [this] { return StopRequested && StopRequested(); };
     ++integralDepth_;
-    const bool ok = SimpsonIntegrate(integrand, a, b, density, StopRequested, out);
+    const bool ok = SimpsonIntegrateSteps(integrand, a, b, subIntervals, stop, out);
     --integralDepth_;
     return ok;
 }

@@ -151,22 +151,7 @@ bool FormulaArithmetic::EvalGauss(Real x, Real& out) const {
 bool SimpsonIntegrate(const std::function<bool(Real x, Real& value)>& integrand, Real a, Real b,
                       Real density, const std::function<bool()>& stopRequested, Real& out) {
     const int n = std::clamp(RoundToInt(std::fabs(b - a) * density), 1, 32767);
-    const Real h = (b - a) / n;
-    Real f0 = 0, fm = 0, f1 = 0, sum = 0;
-    bool ok = integrand(a, f0);
-    bool running = true;
-    for (int i = 1; i <= n && ok && running; ++i) {
-        const Real x1 = i == n ? b : a + h;
-        ok = integrand(a + h / 2, fm) && integrand(x1, f1);
-        if (ok) {
-            sum += f0 + 4 * fm + f1;
-            f0 = f1;
-        }
-        a = x1;
-        if (stopRequested && stopRequested()) running = false;
-    }
-    out = sum * h / 6;
-    return ok && running;
+    return SimpsonIntegrateSteps(integrand, a, b, n, [&stopRequested] { return stopRequested && stopRequested(); }, out);
 }
 
 }  // namespace marlith

@@ -27,4 +27,27 @@ inline constexpr int StepCodeCeil = 196;
 bool SimpsonIntegrate(const std::function<bool(Real x, Real& value)>& integrand, Real a, Real b,
                       Real density, const std::function<bool()>& stopRequested, Real& out);
 
+// SimpsonIntegrate's rule over n sub-intervals (1..32767, as SimpsonIntegrate counts them), with
+// the integrand and the stop test called directly (the loop of integrals evaluated again and
+// again): the same steps in the same order, so the same value to the last bit.
+template <class Integrand, class Stop>
+bool SimpsonIntegrateSteps(Integrand&& integrand, Real a, Real b, int n, Stop&& stopRequested, Real& out) {
+    const Real h = (b - a) / n;
+    Real f0 = 0, fm = 0, f1 = 0, sum = 0;
+    bool ok = integrand(a, f0);
+    bool running = true;
+    for (int i = 1; i <= n && ok && running; ++i) {
+        const Real x1 = i == n ? b : a + h;
+        ok = integrand(a + h / 2, fm) && integrand(x1, f1);
+        if (ok) {
+            sum += f0 + 4 * fm + f1;
+            f0 = f1;
+        }
+        a = x1;
+        if (stopRequested()) running = false;
+    }
+    out = sum * h / 6;
+    return ok && running;
+}
+
 }  // namespace marlith

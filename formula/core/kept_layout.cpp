@@ -1,0 +1,62 @@
+#include "formula/core/kept_layout.h"
+
+#include <cstring>
+
+#include "formula/core/token_codes.h"
+
+namespace marlith {
+
+void KeptLayout::NodeShape::Take(const ExprNode* n) {
+    node = n;
+    links[0] = n->left, links[1] = n->right, links[2] = n->third, links[3] = n->fourth;
+    op = n->op;
+    if (op == OpConst) {
+        static_assert(sizeof(Real) <= sizeof value);
+        value[0] = value[1] = 0;
+        std::memcpy(value, &n->value.re, sizeof(Real));
+        value[1] &= 0xffff;  // the sign and exponent; the rest of a long double is padding
+        aux = n->aux;
+        complex = n->value.im != 0;
+    }
+}
+
+bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
+    if (n->op != op || n->left != links[0] || n->right != links[1] || n->third != links[2] || n->fourth != links[3])
+        return false;
+    if (op != OpConst) return true;
+    NodeShape now;
+    now.Take(n);
+    return now.value[0] == value[0] && now.value[1] == value[1] && now.aux == aux && now.complex == complex;
+}
+
+// The tree's nodes in the layout's order of visits.
+void KeptLayout::listShape(const ExprNode* n) {
+    if (!n) return;
+    shape_.emplace_back().Take(n);
+    listShape(n->left);
+    listShape(n->right);
+    listShape(n->third);
+    listShape(n->fourth);
+}
+
+// Whether the tree is still as listed. The list is in the order of visits, so every node it reads
+// is the root or a link of a node already found as listed: a tree freed since is never read.
+bool KeptLayout::sameShape(const ExprNode* tree) const {
+    if (shape_.empty()) return !tree;
+    if (shape_.front().node != tree) return false;
+    for (const NodeShape& s : shape_)
+        if (!s.Same(s.node)) return false;
+    return true;
+}
+
+EvalProgram& KeptLayout::For(ExprNode* tree) {
+    if (!built_ || !sameShape(tree)) {
+        program_.Build(tree);
+        shape_.clear();
+        listShape(tree);
+        built_ = true;
+    }
+    return program_;
+}
+
+}  // namespace marlith

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "canvas/core/drawing_surface.h"
 #include "document/core/item_options.h"
@@ -14,6 +16,7 @@
 #include "formula/core/token_codes.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/mapping/map2_rows.h"
 
 namespace marlith {
 
@@ -62,9 +65,47 @@ bool CoordinateAt(FormulaEngine& e, EvalProgram& program, Real t, Real& out) {
     return program.RunAt(e, ParamIndexT, t, out);
 }
 
+// One member of a grid line whose samples go through the window's map in rows: the samples
+// taken first, then mapped, then drawn, with the points, breaks and key of SampleMember.
+int SampleMemberInRows(TPlotWin& w, DrawingSurface& s, PlotItem& item, const GridRowMapping& rows,
+                       const LineStyle& style, Real a, Real b, std::int32_t steps, CurveEnds& ends) {
+    FormulaEngine& e = w.engine;
+    ExprResetIntegrals(item.Trees[kXTree].get(), OpLetterT);
+    ExprResetIntegrals(item.Trees[kYTree].get(), OpLetterT);
+    EvalProgram x(item.Trees[kXTree].get()), y(item.Trees[kYTree].get());
+    thread_local std::vector<Vec2> points;
+    thread_local std::vector<std::uint8_t> good;
+    points.clear();
+    good.clear();
+    LoopControl loop = w.DrawingLoop();
+    int key = 0;
+    ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real t) {
+        e.JumpSeen = false;
+        Vec2 p;
+        bool g = CoordinateAt(e, y, t, p.y) && CoordinateAt(e, x, t, p.x);
+        if (e.JumpSeen && i != 0) g = false;
+        if (g && i == 0) ends.first = p, ends.hasFirst = true;
+        if (g && i == steps) ends.last = p, ends.hasLast = true;
+        points.push_back(p);
+        good.push_back(g ? 1 : 0);
+        const int k = loop.Poll();
+        if (k != 0) key = k;
+        return k != kStopKey;
+    });
+    MapGridRow(e, rows, points.data(), good.data(), points.size());
+    CurveTrace trace(w, s, style, item.Option8 == 1);
+    trace.Begin(std::int64_t(steps) + kPathReserve);
+    for (std::size_t i = 0; i < points.size(); ++i) trace.Add(points[i], good[i] != 0, false);
+    trace.End();
+    return key;
+}
+
 // One member sampled over [a, b] in `steps` steps; the key taken (kStopKey when stopped).
 int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind, const LineStyle& style, Real a,
                  Real b, std::int32_t steps, CurveEnds& ends) {
+    if (kind == CurveKind::Parametric)
+        if (const std::optional<GridRowMapping> rows = GridRowMappingFor(w, item))
+            return SampleMemberInRows(w, s, item, *rows, style, a, b, steps, ends);
     FormulaEngine& e = w.engine;
     ExprResetIntegrals(item.Trees[kXTree].get(), OpLetterT);
     ExprResetIntegrals(item.Trees[kYTree].get(), OpLetterT);

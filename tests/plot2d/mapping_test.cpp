@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +29,8 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "shell/text_win.h"
+#include "plot2d/mapping/map2_rows.h"
+#include "tests/canvas/core/recording_surface.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/export_readers.h"
 #include "tests/support/core/test_paths.h"
@@ -930,6 +933,87 @@ TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
         EXPECT_EQ(version >= 21 ? "u" : "x", q.r->render.axisNames[0]);
         EXPECT_EQ(version >= 24 ? 3u : 0u, q.r->doc.sketch.size());
         EXPECT_EQ(version >= 24 ? 3u : 0u, q.d->doc.sketch.size());
+    }
+}
+
+// Grid lines mapped in rows.
+
+// Every world point the curves of a scene pass to the surface, and where they break.
+struct CurvePoints : test::RecordingSurface {
+    std::vector<Vec2> points;
+    std::vector<std::size_t> breaks;
+    void CurveTo(const Vec2& world, TPoint, bool) override { points.push_back(world); }
+    void BreakCurve() override { breaks.push_back(points.size()); }
+};
+
+bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The range window's scene drawn on a recording surface: its curve points, breaks and the map's
+// letters x and y afterwards.
+struct RangeScene {
+    CurvePoints surface;
+    Complex x, y;
+    std::int64_t rows = 0;
+};
+RangeScene DrawRangeScene(TRan2Win& r) {
+    RangeScene scene;
+    const std::int64_t before = GridRowsMapped();
+    TMemoryBitmap bmp(r.areaWidth, r.areaHeight);
+    TDC dc(bmp);
+    r.currentSurface = &scene.surface;
+    r.DrawScene(dc);
+    r.currentSurface = nullptr;
+    scene.x = r.engine.Params.values[ParamIndexX];
+    scene.y = r.engine.Params.values[ParamIndexY];
+    scene.rows = GridRowsMapped() - before;
+    return scene;
+}
+
+TEST(MappingPair, GridLinesMappedInRowsGiveEveryPointAndBreakOfThePointByPointMapping) {
+    struct Case {
+        const char *u, *v;
+        bool rowed;
+    };
+    const Case cases[] = {
+        {"2x-y", "x+y", true},
+        {"2x-y+sin(x*y)/3", "x+y*exp(x/7)", true},
+        // failures of U (and of V where U succeeds) break the lines
+        {"sqrt(x+1)", "ln(y-x/2)", true},
+        {"1/(x-y)", "abs(x)^0.5*y", true},
+        // U failing at the ends of lines: V runs on the samples where U succeeded
+        {"sqrt(4.9-y)", "x/2+y/9", true},
+        // a map that reads a letter the sampling changes goes point by point
+        {"x+t", "y", false},
+        {"x*k", "y-t/2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.u) + " ; " + c.v);
+        TDialogDriver driver;
+        Pair p(false);
+        ASSERT_NE(nullptr, p.r);
+        p.NewMap(driver, c.u, c.v);
+        const RangeScene rows = DrawRangeScene(*p.r);
+        SetGridRowsEnabled(false);
+        const RangeScene single = DrawRangeScene(*p.r);
+        SetGridRowsEnabled(true);
+        EXPECT_EQ(0, single.rows);
+        // one row for each line of both families
+        if (c.rowed)
+            EXPECT_EQ(std::abs(int(p.d->Item(0).FamilySteps)) + std::abs(int(p.d->Item(1).FamilySteps)) + 2, rows.rows);
+        else
+            EXPECT_EQ(0, rows.rows);
+        EXPECT_GT(single.surface.points.size(), 100u);
+        ASSERT_EQ(single.surface.points.size(), rows.surface.points.size());
+        int differ = 0;
+        for (std::size_t i = 0; i < single.surface.points.size(); ++i)
+            differ += !SameBits(single.surface.points[i].x, rows.surface.points[i].x) ||
+                      !SameBits(single.surface.points[i].y, rows.surface.points[i].y);
+        EXPECT_EQ(0, differ);
+        EXPECT_EQ(single.surface.breaks, rows.surface.breaks);
+        for (auto [a, b] : {std::pair{single.x, rows.x}, {single.y, rows.y}}) {
+            EXPECT_TRUE(SameBits(a.re, b.re));
+            EXPECT_TRUE(SameBits(a.im, b.im));
+        }
     }
 }
 

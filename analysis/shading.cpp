@@ -47,6 +47,11 @@ struct Pass {
           canvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth} {}
 };
 
+// The shading canvas on a pass the caller opened.
+ShadeCanvas CanvasOf(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
+    return ShadeCanvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth};
+}
+
 void ResetIntegrals(ShadeTrees& t) {
     ExprResetIntegrals(t.upper.get(), OpLetterX);
     ExprResetIntegrals(t.lower.get(), OpLetterX);
@@ -191,24 +196,24 @@ bool IntersectionOf(TPlotWin& w, ShadeTrees& t, Real& a, Real& b) {
 
 }  // namespace
 
-int DrawIntersectionShade(TPlotWin& w, TDC& dc) {
+int DrawIntersectionShade(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     ShadeTrees t;
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
-    Pass p(w, dc);
+    ShadeCanvas canvas = CanvasOf(w, pass);
     const ShadeColour c = ColourOf(w, w.doc.shades.back().Colour, true);
     LoopControl loop = w.DrawingLoop();
-    return ShadePolygonSweep(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
+    return ShadePolygonSweep(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
 }
 
-int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
+int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     ShadeTrees t;
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
-    Pass p(w, dc);
+    ShadeCanvas canvas = CanvasOf(w, pass);
     const std::int16_t index = w.doc.shades.back().Colour;
     const ShadeColour c = ColourOf(w, index, false);
-    if (p.canvas.surface.ShadesInStrips()) {
+    if (canvas.surface.ShadesInStrips()) {
         // Every record's curves against the top and bottom of the view, against each other and
         // against every later record's curves.
         const ViewBox2D& v = w.view.corners;
@@ -226,10 +231,10 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
         }
         const std::vector<Real> breaks =
             StripBreakpoints(w.engine, a, b, pairs, kIntersectionStripCrossings, kIntersectionStripBreakpoints);
-        VShadeStrips(p.canvas, t.upper.get(), t.lower.get(), breaks, index);
+        VShadeStrips(canvas, t.upper.get(), t.lower.get(), breaks, index);
         return 0;
     }
-    ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
+    ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
     return 0;
 }
 
@@ -240,7 +245,8 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
     if (ShadesIntersection(w)) {
         // The intersection is always painted over what is there: the raster option is for the
         // separate shadings only.
-        code = solid ? DrawIntersectionShade(w, dc) : DrawIntersectionHatch(w, dc);
+        TOsbWing::TSurfacePass pass(w, dc);
+        code = solid ? DrawIntersectionShade(w, pass) : DrawIntersectionHatch(w, pass);
         if (code == kNothingToShade) code = 0;
     } else {
         if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
@@ -249,13 +255,15 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
         if (solid) dc.SetRop(TRop::Copy);
     }
     // The regions are a step of the scene of their own: a shading stopped early does not hide them.
-    if (!CentroidMode(w)) DrawRegions(w, dc);
+    if (!CentroidMode(w) && !w.doc.regions.empty()) {
+        TOsbWing::TSurfacePass pass(w, dc);
+        DrawRegions(w, pass);
+    }
     return code;
 }
 
-void DrawRegions(TPlotWin& w, TDC& dc) {
+void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     if (w.doc.regions.empty()) return;
-    TOsbWing::TSurfacePass pass(w, dc);
     for (std::size_t k = 0; k < w.doc.regions.size(); ++k)
         if (w.doc.regions[k].Shown) DrawRegion(w, pass.Surface(), w.doc.regions[k], int(k));
 }

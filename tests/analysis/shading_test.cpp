@@ -291,7 +291,8 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     f.w.doc.shades.clear();
     TMemoryBitmap bitmap(8, 8);
     TDC dc(bitmap);
-    EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, dc));
+    TOsbWing::TSurfacePass pass(f.w, dc);
+    EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, pass));
 }
 
 TEST(SolidShading, SStopsTheSweepBetweenColumns) {
@@ -525,7 +526,10 @@ TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
     AddRegion(f.w, everywhere, 1);
     AddRegion(f.w, everywhere, 1);
     f.w.doc.regions[0].Shown = 0;
-    const auto drawn = f.Drawn([&](TDC& dc) { DrawRegions(f.w, dc); });
+    const auto drawn = f.Drawn([&](TDC& dc) {
+        TOsbWing::TSurfacePass pass(f.w, dc);
+        DrawRegions(f.w, pass);
+    });
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(std::make_pair(2, 1), *drawn.begin());
     for (const auto& [x, y] : drawn) {
@@ -536,7 +540,10 @@ TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
     Window g;
     const int nowhere = g.Implicit("y=sqrt(-1-x^2)");
     AddRegion(g.w, nowhere, 1);
-    EXPECT_TRUE(g.Drawn([&](TDC& dc) { DrawRegions(g.w, dc); }).empty());
+    EXPECT_TRUE(g.Drawn([&](TDC& dc) {
+        TOsbWing::TSurfacePass pass(g.w, dc);
+        DrawRegions(g.w, pass);
+    }).empty());
 }
 
 // ---------------------------------------------------------------- darts

@@ -128,30 +128,32 @@ namespace {
 struct RecordDrawing {
     ShadeTrees t;
     Real a = 0, b = 0;
-    Pass p;
+    struct {
+        ShadeCanvas canvas;
+    } p;
     ShadeColour c;
-    RecordDrawing(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool solid)
-        : t(BuildShadeTrees(w, r)), p(w, dc), c(ColourOf(w, r.Colour, solid)) {
+    RecordDrawing(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r, bool solid)
+        : t(BuildShadeTrees(w, r)), p{CanvasOf(w, pass)}, c(ColourOf(w, r.Colour, solid)) {
         ShadeInterval(w, r, a, b);
     }
 };
 
 }  // namespace
 
-int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
-    RecordDrawing d(w, dc, r, true);
+int DrawShadePolygons(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r) {
+    RecordDrawing d(w, pass, r, true);
     if (!d.t.Valid()) return 0;
     LoopControl loop = w.DrawingLoop();
     return ShadePolygonSweep(d.p.canvas, d.t.upper.get(), d.t.lower.get(), d.a, d.b, d.c.style, d.c.colour, false,
                              loop);
 }
 
-int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
-    if (ShadesSolid(w)) return DrawShadePolygons(w, dc, r);
-    RecordDrawing d(w, dc, r, false);
+int DrawShade(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r) {
+    if (ShadesSolid(w)) return DrawShadePolygons(w, pass, r);
+    RecordDrawing d(w, pass, r, false);
     if (!d.t.Valid()) return 0;
     ShadeTrees& t = d.t;
-    Pass& p = d.p;
+    auto& p = d.p;
     const ShadeColour& c = d.c;
     Real a = d.a, b = d.b;
     if (p.canvas.surface.ShadesInStrips()) {
@@ -250,8 +252,10 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
         if (code == kNothingToShade) code = 0;
     } else {
         if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
-        for (const ShadeRecord& r : w.doc.shades)
-            if ((code = DrawShade(w, dc, r)) != 0) break;
+        for (const ShadeRecord& r : w.doc.shades) {
+            TOsbWing::TSurfacePass pass(w, dc);
+            if ((code = DrawShade(w, pass, r)) != 0) break;
+        }
         if (solid) dc.SetRop(TRop::Copy);
     }
     // The regions are a step of the scene of their own: a shading stopped early does not hide them.

@@ -42,9 +42,9 @@ void ShadeInterval(const TPlotWin& w, const ShadeRecord& r, Real& a, Real& b);
 void FollowShadeLetters(TPlotWin& w);
 // One shading: solid (option on), vshade strips (a surface that shades in strips), else the dot
 // hatch of its style. 0, or the code that stopped it.
-int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r);
+int DrawShade(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r);
 // The solid drawing of one record (also for temporary records); kStopKey when S ended it.
-int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r);
+int DrawShadePolygons(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r);
 // The intersection of every shading, solid or dotted (strips on surfaces that shade by strips);
 // kNothingToShade without shadings or with an empty common interval.
 int DrawIntersectionShade(TPlotWin& w, TOsbWing::TSurfacePass& pass);

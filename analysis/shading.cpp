@@ -47,6 +47,11 @@ struct Pass {
           canvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth} {}
 };
 
+// The shading canvas on a pass the caller opened.
+ShadeCanvas CanvasOf(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
+    return ShadeCanvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth};
+}
+
 void ResetIntegrals(ShadeTrees& t) {
     ExprResetIntegrals(t.upper.get(), OpLetterX);
     ExprResetIntegrals(t.lower.get(), OpLetterX);
@@ -123,30 +128,32 @@ namespace {
 struct RecordDrawing {
     ShadeTrees t;
     Real a = 0, b = 0;
-    Pass p;
+    struct {
+        ShadeCanvas canvas;
+    } p;
     ShadeColour c;
-    RecordDrawing(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool solid)
-        : t(BuildShadeTrees(w, r)), p(w, dc), c(ColourOf(w, r.Colour, solid)) {
+    RecordDrawing(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r, bool solid)
+        : t(BuildShadeTrees(w, r)), p{CanvasOf(w, pass)}, c(ColourOf(w, r.Colour, solid)) {
         ShadeInterval(w, r, a, b);
     }
 };
 
 }  // namespace
 
-int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
-    RecordDrawing d(w, dc, r, true);
+int DrawShadePolygons(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r) {
+    RecordDrawing d(w, pass, r, true);
     if (!d.t.Valid()) return 0;
     LoopControl loop = w.DrawingLoop();
     return ShadePolygonSweep(d.p.canvas, d.t.upper.get(), d.t.lower.get(), d.a, d.b, d.c.style, d.c.colour, false,
                              loop);
 }
 
-int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r) {
-    if (ShadesSolid(w)) return DrawShadePolygons(w, dc, r);
-    RecordDrawing d(w, dc, r, false);
+int DrawShade(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r) {
+    if (ShadesSolid(w)) return DrawShadePolygons(w, pass, r);
+    RecordDrawing d(w, pass, r, false);
     if (!d.t.Valid()) return 0;
     ShadeTrees& t = d.t;
-    Pass& p = d.p;
+    auto& p = d.p;
     const ShadeColour& c = d.c;
     Real a = d.a, b = d.b;
     if (p.canvas.surface.ShadesInStrips()) {
@@ -191,24 +198,24 @@ bool IntersectionOf(TPlotWin& w, ShadeTrees& t, Real& a, Real& b) {
 
 }  // namespace
 
-int DrawIntersectionShade(TPlotWin& w, TDC& dc) {
+int DrawIntersectionShade(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     ShadeTrees t;
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
-    Pass p(w, dc);
+    ShadeCanvas canvas = CanvasOf(w, pass);
     const ShadeColour c = ColourOf(w, w.doc.shades.back().Colour, true);
     LoopControl loop = w.DrawingLoop();
-    return ShadePolygonSweep(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
+    return ShadePolygonSweep(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, true, loop);
 }
 
-int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
+int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     ShadeTrees t;
     Real a, b;
     if (!IntersectionOf(w, t, a, b)) return kNothingToShade;
-    Pass p(w, dc);
+    ShadeCanvas canvas = CanvasOf(w, pass);
     const std::int16_t index = w.doc.shades.back().Colour;
     const ShadeColour c = ColourOf(w, index, false);
-    if (p.canvas.surface.ShadesInStrips()) {
+    if (canvas.surface.ShadesInStrips()) {
         // Every record's curves against the top and bottom of the view, against each other and
         // against every later record's curves.
         const ViewBox2D& v = w.view.corners;
@@ -226,10 +233,10 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc) {
         }
         const std::vector<Real> breaks =
             StripBreakpoints(w.engine, a, b, pairs, kIntersectionStripCrossings, kIntersectionStripBreakpoints);
-        VShadeStrips(p.canvas, t.upper.get(), t.lower.get(), breaks, index);
+        VShadeStrips(canvas, t.upper.get(), t.lower.get(), breaks, index);
         return 0;
     }
-    ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
+    ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
     return 0;
 }
 
@@ -240,22 +247,27 @@ int DrawShadings(TPlotWin& w, TDC& dc) {
     if (ShadesIntersection(w)) {
         // The intersection is always painted over what is there: the raster option is for the
         // separate shadings only.
-        code = solid ? DrawIntersectionShade(w, dc) : DrawIntersectionHatch(w, dc);
+        TOsbWing::TSurfacePass pass(w, dc);
+        code = solid ? DrawIntersectionShade(w, pass) : DrawIntersectionHatch(w, pass);
         if (code == kNothingToShade) code = 0;
     } else {
         if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
-        for (const ShadeRecord& r : w.doc.shades)
-            if ((code = DrawShade(w, dc, r)) != 0) break;
+        for (const ShadeRecord& r : w.doc.shades) {
+            TOsbWing::TSurfacePass pass(w, dc);
+            if ((code = DrawShade(w, pass, r)) != 0) break;
+        }
         if (solid) dc.SetRop(TRop::Copy);
     }
     // The regions are a step of the scene of their own: a shading stopped early does not hide them.
-    if (!CentroidMode(w)) DrawRegions(w, dc);
+    if (!CentroidMode(w) && !w.doc.regions.empty()) {
+        TOsbWing::TSurfacePass pass(w, dc);
+        DrawRegions(w, pass);
+    }
     return code;
 }
 
-void DrawRegions(TPlotWin& w, TDC& dc) {
+void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     if (w.doc.regions.empty()) return;
-    TOsbWing::TSurfacePass pass(w, dc);
     for (std::size_t k = 0; k < w.doc.regions.size(); ++k)
         if (w.doc.regions[k].Shown) DrawRegion(w, pass.Surface(), w.doc.regions[k], int(k));
 }

@@ -42,13 +42,13 @@ void ShadeInterval(const TPlotWin& w, const ShadeRecord& r, Real& a, Real& b);
 void FollowShadeLetters(TPlotWin& w);
 // One shading: solid (option on), vshade strips (a surface that shades in strips), else the dot
 // hatch of its style. 0, or the code that stopped it.
-int DrawShade(TPlotWin& w, TDC& dc, const ShadeRecord& r);
+int DrawShade(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r);
 // The solid drawing of one record (also for temporary records); kStopKey when S ended it.
-int DrawShadePolygons(TPlotWin& w, TDC& dc, const ShadeRecord& r);
+int DrawShadePolygons(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r);
 // The intersection of every shading, solid or dotted (strips on surfaces that shade by strips);
 // kNothingToShade without shadings or with an empty common interval.
-int DrawIntersectionShade(TPlotWin& w, TDC& dc);
-int DrawIntersectionHatch(TPlotWin& w, TDC& dc);
+int DrawIntersectionShade(TPlotWin& w, TOsbWing::TSurfacePass& pass);
+int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // What a 2D window draws at the start of its scene: letters followed, the shadings (each record
 // in list order until one is stopped, the device's raster operation set from the option around
 // their solid drawing; or their intersection, always with the copy pen), then the shown regions
@@ -56,7 +56,7 @@ int DrawIntersectionHatch(TPlotWin& w, TDC& dc);
 int DrawShadings(TPlotWin& w, TDC& dc);
 // Each shown region as a grid of dots where the point test holds, in its pen colour, at the
 // phase of its position in the list.
-void DrawRegions(TPlotWin& w, TDC& dc);
+void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // One region: a dot every third pixel (every third pixel of the print scale in a metafile) from
 // the first pixel of its phase, wherever the point test holds; the parameters are restored.
 void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& region, int position);

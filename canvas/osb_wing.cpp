@@ -329,11 +329,16 @@ TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
 // Drawing surfaces
 
 TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TDC& dc)
-    : state_(window.State()), tools_(window.Tools()), surface_(window.currentSurface) {
+    : dc_(dc), state_(window.State()), tools_(window.Tools()), surface_(window.currentSurface) {
     if (!surface_) {
         device_.emplace(dc, tools_, state_.view, state_.area);
         surface_ = &*device_;
     }
+}
+
+void TOsbWing::TSurfacePass::CopyDrawingTo(TMemoryBitmap& picture, int width, int height) {
+    TDC pictureDc(picture);
+    pictureDc.BitBlt(TRect(0, 0, width, height), dc_, TPoint(0, 0));
 }
 
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {

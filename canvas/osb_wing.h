@@ -185,8 +185,12 @@ public:
         DrawingSurface& Surface() { return *surface_; }
         // The state the pass draws with (taken when the pass begins).
         const CanvasState& State() const { return state_; }
+        // Copies the top left width x height pixels of what the pass draws on into
+        // `picture`, for the screen to show a drawing in progress.
+        void CopyDrawingTo(TMemoryBitmap& picture, int width, int height);
 
     private:
+        TDC& dc_;
         CanvasState state_;
         CanvasTools tools_;
         std::optional<TDeviceSurface> device_;

@@ -99,9 +99,11 @@ TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kind
 }
 
 int TPlot11Win::DrawPointItemByIndex(TDC& dc, int n) {
-    return DrawPointItem(*this, dc, n,
-                         [this](TDC& d, int item, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
-                                TPoint at) { DrawPointProjections(d, item, solid, dotted, wide, at); });
+    TSurfacePass pass(*this, dc);
+    return DrawPointItem(*this, pass, n,
+                         [this, &dc](TSurfacePass&, int item, const ItemPen& solid, const ItemPen& dotted,
+                                     const ItemPen& wide,
+                                     TPoint at) { DrawPointProjections(dc, item, solid, dotted, wide, at); });
 }
 
 // ---- the editing mark ----

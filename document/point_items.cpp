@@ -108,7 +108,7 @@ void DrawMasked(DrawingSurface& s, TPlot0Win& w, const std::vector<Vec2>& points
     }
 }
 
-void SampleCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, Real a, Real b, int n, bool solid,
+void SampleCurve(TPlot0Win& w, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, ExprNode* z, Real a, Real b, int n, bool solid,
                  bool space, const LineStyle& pen) {
     if (n < 1 || !x || !y || (space && !z)) return;
     FormulaEngine& e = w.engine;
@@ -130,7 +130,6 @@ void SampleCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, R
     if (points.size() < 3) return;
     LineStyle style = pen;
     if (style.Width == 0) style.Width = 1;
-    TOsbWing::TSurfacePass pass(w, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     s.SelectPen(SurfacePen{w.PaletteColour(w.drawInBlack ? 0 : w.EffectiveColourIndex(style.ColourIndex)), style.Width,
@@ -139,15 +138,12 @@ void SampleCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, R
     s.Restore();
 }
 
-// Puts what `dc` holds of the drawing area on the screen (the next repaint shows the window's
-// own picture again).
-void ShowDrawing(TPlot0Win& w, TDC& dc) {
+// Puts what the pass has drawn of the drawing area on the screen (the next repaint shows the
+// window's own picture again).
+void ShowDrawing(TPlot0Win& w, TOsbWing::TSurfacePass& pass) {
     if (!w.IsCreated() || w.areaWidth < 1 || w.areaHeight < 1) return;
     TMemoryBitmap picture(w.areaWidth, w.areaHeight);
-    {
-        TDC pictureDc(picture);
-        pictureDc.BitBlt(TRect(0, 0, w.areaWidth, w.areaHeight), dc, TPoint(0, 0));
-    }
+    pass.CopyDrawingTo(picture, w.areaWidth, w.areaHeight);
     w.ShowScreenPicture(picture);
 }
 
@@ -201,7 +197,7 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     return n;
 }
 
-int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& projections) {
+int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const PointProjectionDrawer& projections) {
     if (n < 0 || n > w.LastIndex()) return 0;
     PlotItem& it = w.Item(n);
     FormulaEngine& e = w.engine;
@@ -235,7 +231,6 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     const ItemPen dottedPen{colour, 1, LineDotted};
     const ItemPen widePen{colour, 2, LineSolid};
     const bool projected = projections && it.Opt59 && it.SubKind >= 1 && !w.pointTransform.UsesPointTransform;
-    TOsbWing::TSurfacePass pass(w, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     auto selectTools = [&] {
@@ -270,7 +265,7 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
             TPoint pixel;
             if (!it.Shown || !w.WorldToPixel(q, pixel)) continue;
             if (projected) {
-                projections(dc, n, solidPen, dottedPen, widePen, pixel);
+                projections(pass, n, solidPen, dottedPen, widePen, pixel);
                 selectTools();
             }
             s.Marker(q, pixel, kMarkerFilledCircle, size, style);
@@ -285,7 +280,7 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
             e.AddToParam(it.FamilyLetter, step);
             // An animated family shows each member on the screen a while.
             if (it.FamilySteps < 0 && it.Shown && !w.Animating) {
-                ShowDrawing(w, dc);
+                ShowDrawing(w, pass);
                 w.LoopEnvironment().Sleep(w.LoopEnvironment().BusyDelayDuration(it.Count28));
             }
         }
@@ -296,14 +291,14 @@ int DrawPointItem(TPlot0Win& w, TDC& dc, int n, const PointProjectionDrawer& pro
     return w.Animating ? 0 : w.LoopEnvironment().PollKey(w);
 }
 
-void SamplePlaneCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, Real a, Real b, int n, bool solid,
-                      const LineStyle& pen) {
-    SampleCurve(w, dc, x, y, nullptr, a, b, n, solid, false, pen);
+void SamplePlaneCurve(TPlot0Win& w, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, Real a, Real b, int n,
+                      bool solid, const LineStyle& pen) {
+    SampleCurve(w, pass, x, y, nullptr, a, b, n, solid, false, pen);
 }
 
-void SampleSpaceCurve(TPlot0Win& w, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, Real a, Real b, int n,
-                      bool showHidden, const LineStyle& pen) {
-    SampleCurve(w, dc, x, y, z, a, b, n, showHidden, true, pen);
+void SampleSpaceCurve(TPlot0Win& w, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, ExprNode* z, Real a,
+                      Real b, int n, bool showHidden, const LineStyle& pen) {
+    SampleCurve(w, pass, x, y, z, a, b, n, showHidden, true, pen);
 }
 
 }  // namespace marlith

@@ -12,7 +12,6 @@
 
 namespace marlith {
 
-class TDC;
 class TPlot1Win;
 
 // Coordinates of a new point.
@@ -31,8 +30,9 @@ enum PointMode : int {
 int AddPointItem(TPlot1Win& window, int mode, int pointSize);
 
 // The coordinate projections of point item n drawn at pixel `at` with the pens the point drawer
-// made of its colour (solid, dotted, wide): the windows' DrawPointProjections.
-using PointProjectionDrawer = std::function<void(TDC& dc, int n, const ItemPen& solid, const ItemPen& dotted,
+// made of its colour (solid, dotted, wide), on the point drawer's pass: the windows'
+// DrawPointProjections.
+using PointProjectionDrawer = std::function<void(TOsbWing::TSurfacePass& pass, int n, const ItemPen& solid, const ItemPen& dotted,
                                                  const ItemPen& wide, TPoint at)>;
 
 // Draws point item n (every family member, every listed value) on the window's current surface
@@ -42,15 +42,15 @@ using PointProjectionDrawer = std::function<void(TDC& dc, int n, const ItemPen& 
 // animated family (negative steps) shows the drawing after each member and pauses. The key taken
 // afterwards (83 = S), 0 while animating, 1 when the parameter text of a marked point does not
 // evaluate.
-int DrawPointItem(TPlot0Win& window, TDC& dc, int n, const PointProjectionDrawer& projections = {});
+int DrawPointItem(TPlot0Win& window, TOsbWing::TSurfacePass& pass, int n, const PointProjectionDrawer& projections = {});
 
 // The curve (x(T), y(T)) sampled n + 1 times over a..b; samples that fail are left out, and a
 // curve of fewer than three samples in view is not drawn. Drawn solid with `solid`, else only
 // every other segment (the dotted form of the hidden parts).
-void SamplePlaneCurve(TPlot0Win& window, TDC& dc, ExprNode* x, ExprNode* y, Real a, Real b, int n, bool solid,
-                      const LineStyle& pen);
+void SamplePlaneCurve(TPlot0Win& window, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, Real a, Real b,
+                      int n, bool solid, const LineStyle& pen);
 // The space curve (x, y, z)(T) projected; hidden samples are drawn dotted unless `showHidden`.
-void SampleSpaceCurve(TPlot0Win& window, TDC& dc, ExprNode* x, ExprNode* y, ExprNode* z, Real a, Real b, int n,
-                      bool showHidden, const LineStyle& pen);
+void SampleSpaceCurve(TPlot0Win& window, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, ExprNode* z,
+                      Real a, Real b, int n, bool showHidden, const LineStyle& pen);
 
 }  // namespace marlith

@@ -310,7 +310,8 @@ int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
     r.Left = integrals.IntegralLower;
     r.Right = integrals.IntegralUpper;
     r.Colour = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(elementColours.index[kRiemannColourElement]);
-    return DrawShadePolygons(*this, dc, r);
+    TSurfacePass pass(*this, dc);
+    return DrawShadePolygons(*this, pass, r);
 }
 
 // ---- the 3D solids ----

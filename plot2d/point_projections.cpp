@@ -36,8 +36,8 @@ void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const 
     for (int k = 0, c = code; k < 6; ++k, c /= 4) digit[k] = c % 4;
     const Vec2 p(it.RangeFrom.re, it.RangeFrom.im);
     const std::int16_t colour = pen1.Colour;
+    TSurfacePass pass(*this, dc);
     {
-        TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         const struct {
             int k;
@@ -77,7 +77,7 @@ void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const 
     ExprPolarToCartesian(radius.get(), angle.get(), &x, &y);
     ExprTree xt(x), yt(y);
     const int steps = std::max<int>(1, it.MeshT);
-    SamplePlaneCurve(*this, dc, xt.get(), yt.get(), std::min<Real>(0, a), std::max<Real>(0, a), steps, v != 2,
+    SamplePlaneCurve(*this, pass, xt.get(), yt.get(), std::min<Real>(0, a), std::max<Real>(0, a), steps, v != 2,
                      DigitStyle(colour, v));
 }
 

@@ -87,7 +87,10 @@ public:
             if (Item(n).Type == kItemImplicit) key = DrawLevelCurves(solver, engine, Items(), n, search);
         s.Restore();
         for (int n = 0; n <= LastIndex(); ++n)
-            if (Item(n).Type == kItemPoint2D) DrawPointItem(*this, dc, n);
+            if (Item(n).Type == kItemPoint2D) {
+                TSurfacePass pass(*this, dc);
+                DrawPointItem(*this, pass, n);
+            }
         return key;
     }
     int Implicit(const std::string& F, std::int16_t colour) {

@@ -25,6 +25,13 @@ namespace {
 constexpr Real kPi = std::numbers::pi_v<long double>;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
+// One shading record drawn on a pass of its own on `dc` (solid when `polygons`, else as the
+// window's options say).
+int ShadeOn(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool polygons = false) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return polygons ? DrawShadePolygons(w, pass, r) : DrawShade(w, pass, r);
+}
+
 struct Window : test::ItemWindow {
     int Explicit(const char* f) { return Add(kItemExplicit, {"", f}); }
     // An implicit curve typed as "lhs = rhs": its function rhs-(lhs) is text 2.
@@ -57,7 +64,7 @@ struct Window : test::ItemWindow {
         return set;
     }
     std::set<std::pair<int, int>> Shaded(const ShadeRecord& r) {
-        return Drawn([&](TDC& dc) { EXPECT_EQ(0, DrawShade(w, dc, r)); });
+        return Drawn([&](TDC& dc) { EXPECT_EQ(0, ShadeOn(w, dc, r)); });
     }
     void Solid(bool on) { w.doc.settings.words[kWordSolidShading] = on ? 1 : 0; }
 };
@@ -291,7 +298,8 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     f.w.doc.shades.clear();
     TMemoryBitmap bitmap(8, 8);
     TDC dc(bitmap);
-    EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, dc));
+    TOsbWing::TSurfacePass pass(f.w, dc);
+    EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, pass));
 }
 
 TEST(SolidShading, SStopsTheSweepBetweenColumns) {
@@ -300,7 +308,7 @@ TEST(SolidShading, SStopsTheSweepBetweenColumns) {
     f.keys.keys = {0, 0, 'S'};
     TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
     TDC dc(b);
-    EXPECT_EQ(kStopKey, DrawShadePolygons(f.w, dc, Window::Shade(a, kShadeToAxis)));
+    EXPECT_EQ(kStopKey, ShadeOn(f.w, dc, Window::Shade(a, kShadeToAxis), true));
     EXPECT_EQ(3, f.keys.polls);
 }
 
@@ -352,7 +360,7 @@ TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
     TMemoryBitmap scratch(4, 4);
     {
         TDC dc(scratch);
-        EXPECT_EQ(0, DrawShade(f.w, dc, r));
+        EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     }
     f.w.currentSurface = nullptr;
     const std::string text = body.Written();
@@ -372,7 +380,7 @@ TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
     f.w.currentSurface = &svg;
     {
         TDC dc(scratch);
-        EXPECT_EQ(0, DrawShade(f.w, dc, r));
+        EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     }
     f.w.currentSurface = nullptr;
     const std::string svgText = svgBody.Written();
@@ -400,11 +408,11 @@ TEST(Shading, PictexWritesVshadeStripsWithASeededProbe) {
     TMemoryBitmap scratch(4, 4);
     TDC dc(scratch);
     SeedRandom(31);
-    EXPECT_EQ(0, DrawShade(f.w, dc, r));
+    EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     // Colour 1 writes nothing.
     const std::size_t before = body.Written().size();
     r.Colour = 1;
-    EXPECT_EQ(0, DrawShade(f.w, dc, r));
+    EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     EXPECT_EQ(before, body.Written().size());
     f.w.currentSurface = nullptr;
     const std::vector<std::string> lines = test::Lines(body.Written());
@@ -525,7 +533,10 @@ TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
     AddRegion(f.w, everywhere, 1);
     AddRegion(f.w, everywhere, 1);
     f.w.doc.regions[0].Shown = 0;
-    const auto drawn = f.Drawn([&](TDC& dc) { DrawRegions(f.w, dc); });
+    const auto drawn = f.Drawn([&](TDC& dc) {
+        TOsbWing::TSurfacePass pass(f.w, dc);
+        DrawRegions(f.w, pass);
+    });
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(std::make_pair(2, 1), *drawn.begin());
     for (const auto& [x, y] : drawn) {
@@ -536,7 +547,10 @@ TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
     Window g;
     const int nowhere = g.Implicit("y=sqrt(-1-x^2)");
     AddRegion(g.w, nowhere, 1);
-    EXPECT_TRUE(g.Drawn([&](TDC& dc) { DrawRegions(g.w, dc); }).empty());
+    EXPECT_TRUE(g.Drawn([&](TDC& dc) {
+        TOsbWing::TSurfacePass pass(g.w, dc);
+        DrawRegions(g.w, pass);
+    }).empty());
 }
 
 // ---------------------------------------------------------------- darts

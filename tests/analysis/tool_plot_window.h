@@ -71,10 +71,14 @@ public:
     int DrawItem(TDC& dc, int n) override {
         PlotItem& item = Item(n);
         if (!item.Shown) return 0;
-        if (item.Type == kItemPoint2D || item.Type == kItemPointList) return DrawPointItem(*this, dc, n);
+        if (item.Type == kItemPoint2D || item.Type == kItemPointList) {
+            TSurfacePass pass(*this, dc);
+            return DrawPointItem(*this, pass, n);
+        }
         const LineStyle style{item.Pen.Colour, 2, LineSolid};
         if (item.Type == kItemParametric && item.Trees[0] && item.Trees[1]) {
-            SamplePlaneCurve(*this, dc, item.Trees[0].get(), item.Trees[1].get(), item.RangeFrom.re, item.RangeTo.re,
+            TSurfacePass pass(*this, dc);
+            SamplePlaneCurve(*this, pass, item.Trees[0].get(), item.Trees[1].get(), item.RangeFrom.re, item.RangeTo.re,
                              400, true, style);
         } else if (item.Type == kItemExplicit && item.Trees[1]) {
             TSurfacePass pass(*this, dc);

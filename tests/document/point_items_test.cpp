@@ -48,7 +48,8 @@ struct PointWindow {
     int Draw(int n) {
         bitmap.Fill(TColor(255, 255, 255));
         TDC dc(bitmap);
-        return DrawPointItem(w, dc, n);
+        TOsbWing::TSurfacePass pass(w, dc);
+        return DrawPointItem(w, pass, n);
     }
     bool Marked(Vec2 p, std::int16_t colour, int reach = 1) {
         TPoint px;
@@ -218,7 +219,8 @@ TEST(PointItems, AMarkedPointTakesItsValueOnlyWhileItIsDrawn) {
 class TPointExportWin : public test::TOneFrameExport<TScenePlotWin> {
 public:
     void FrameContents(TDC& dc) override {
-        for (int n = 0; n <= LastIndex(); ++n) DrawPointItem(*this, dc, n);
+        TSurfacePass pass(*this, dc);
+        for (int n = 0; n <= LastIndex(); ++n) DrawPointItem(*this, pass, n);
     }
 };
 
@@ -268,8 +270,11 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
     const LineStyle pen{9, 1, LineSolid};
     auto drawn = [&](Real a, Real b) {
         p.bitmap.Fill(TColor(255, 255, 255));
-        TDC dc(p.bitmap);
-        SamplePlaneCurve(p.w, dc, x.get(), y.get(), a, b, 1, true, pen);
+        {
+            TDC dc(p.bitmap);
+            TOsbWing::TSurfacePass pass(p.w, dc);
+            SamplePlaneCurve(p.w, pass, x.get(), y.get(), a, b, 1, true, pen);
+        }
         for (int i = 0; i < 501; ++i)
             for (int j = 0; j < 401; ++j)
                 if (p.bitmap.Pixel(i, j) == p.w.PaletteColour(9)) return true;
@@ -279,7 +284,8 @@ TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
     {
         p.bitmap.Fill(TColor(255, 255, 255));
         TDC dc(p.bitmap);
-        SamplePlaneCurve(p.w, dc, x.get(), y.get(), -1, 1, 20, true, pen);
+        TOsbWing::TSurfacePass pass(p.w, dc);
+        SamplePlaneCurve(p.w, pass, x.get(), y.get(), -1, 1, 20, true, pen);
     }
     EXPECT_TRUE(p.Marked(Vec2(0.5, 0.25), 9));
 }
@@ -306,7 +312,8 @@ TEST(PointItems, ASpaceCurveDrawsItsHiddenStretchesEveryOtherSegment) {
         bitmap.Fill(TColor(255, 255, 255));
         {
             TDC dc(bitmap);
-            SampleSpaceCurve(w, dc, x.get(), y.get(), z.get(), -4, 4, 40, showHidden, LineStyle{9, 1, LineSolid});
+            TOsbWing::TSurfacePass pass(w, dc);
+            SampleSpaceCurve(w, pass, x.get(), y.get(), z.get(), -4, 4, 40, showHidden, LineStyle{9, 1, LineSolid});
         }
         // The columns of the line drawn on either side of the middle.
         const TColor pen = w.PaletteColour(9);

@@ -33,7 +33,10 @@ class TItemsShotWin : public test::TScenePlotWin {
 public:
     using TScenePlotWin::TScenePlotWin;
     int DrawScene(TDC& dc) override {
-        DrawRegions(*this, dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawRegions(*this, pass);
+        }
         DrawAxesAndGrid(dc);
         {
             TSurfacePass pass(*this, dc);

@@ -41,7 +41,8 @@ public:
     ShadeRecord solid;
     int DrawScene(TDC& dc) override {
         if (const int key = DrawShadings(*this, dc)) return key;
-        if (const int key = DrawShadePolygons(*this, dc, solid)) return key;
+        TSurfacePass pass(*this, dc);
+        if (const int key = DrawShadePolygons(*this, pass, solid)) return key;
         DrawAxesAndGrid(dc);
         return DrawSampledItems(dc);
     }

@@ -38,7 +38,7 @@ bool Toggle(std::uint8_t& flag) {
 
 SettingsKind SettingsKindOf(const TPlotWin& w) {
     SettingsWindowFacts f;
-    f.dimension = w.Dimension;
+    f.dimension = w.viewState.Dimension;
     f.domain = w.windowKind.IsDomainWindow;
     f.range = w.windowKind.IsRangeWindow;
     f.logAxes = w.windowKind.IsLogAxesWindow;

@@ -127,8 +127,8 @@ private:
     // Whether the window carries its points through a mapping item (the engine evaluates its
     // formulas between two samples).
     bool MapsPoints() const {
-        return w_.view.logAxes <= 0 && w_.UsesPointTransform && w_.ActiveMapItem >= 0 &&
-               w_.ActiveMapItem <= w_.LastIndex();
+        return w_.view.logAxes <= 0 && w_.pointTransform.UsesPointTransform && w_.doc.activeMapItem >= 0 &&
+               w_.doc.activeMapItem <= w_.LastIndex();
     }
 
     TPlotWin& w_;

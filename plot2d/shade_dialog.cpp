@@ -153,7 +153,7 @@ void TShadeDlg::CmShade() {
 
 void TShadeDlg::ShadesChanged() {
     FillShadeList();
-    w_.ViewValid = false;
+    w_.viewState.ViewValid = false;
     w_.InvalidatePlot();
     w_.SetModified(true);
 }
@@ -178,7 +178,7 @@ void TShadeDlg::CmColour() {
 
 void TShadeDlg::CmIntersection() {
     w_.ShadeIntersection = GetCheck(kShadeIntersectionCheck) ? 1 : 0;
-    w_.ViewValid = false;
+    w_.viewState.ViewValid = false;
     w_.InvalidatePlot();
 }
 

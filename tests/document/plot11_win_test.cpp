@@ -256,12 +256,12 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
         w.Add(dimension == 3 ? 301 : 201);
         w.ShowInventory();
         ASSERT_TRUE(w.InventoryDialog->IsVisible());
-        w.ViewMoved = true;
+        w.viewState.ViewMoved = true;
         w.NewDocument();
         EXPECT_EQ(expected, w.DocumentName());
         EXPECT_EQ(1, w.cleared);
         EXPECT_EQ(-1, w.LastIndex());
-        EXPECT_FALSE(w.ViewMoved);
+        EXPECT_FALSE(w.viewState.ViewMoved);
         EXPECT_FALSE(w.InventoryDialog->IsVisible());
         EXPECT_TRUE(w.InventoryUnplaced);
         EXPECT_TRUE(driver.Unexpected().empty());
@@ -384,7 +384,7 @@ TEST_F(Layer11, TrajectoriesReachTheOpenFollowersUnlessTheViewMoved) {
     w.ForwardTrajectoryPoint(0, 0.25L, Vec3(0, 0, 0), Vec3(1, 1, 0), ItemPen{});
     w.Phase(2)->closed = true;
     w.StartTrajectory(5, record);
-    w.ViewMoved = true;
+    w.viewState.ViewMoved = true;
     w.StartTrajectory(6, record);
     w.InvalidateDependents();
     EXPECT_EQ((std::vector<int>{4, 5}), w.Time(1)->records);

@@ -254,7 +254,7 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     Click(*e.dialog, 275);
     EXPECT_EQ(1, e.w.Display.arrowLength);
     EXPECT_EQ(50, e.w.visibility.MarkSizePixels);
-    EXPECT_EQ(25, e.w.ArrowHeadSize);
+    EXPECT_EQ(25, e.w.visibility.ArrowHeadSize);
 
     e.dialog->SetItemText(kSettSecondCodeEdit, "0");
     e.dialog->PressButton(kSettFlatness);

@@ -347,8 +347,8 @@ TEST(ExplicitCurve, SamplesTakenManyAtATimeDrawWhatOneAtATimeDraws) {
     f.w.Item(map).Trees[1].reset(f.w.TakeCompileResult());
     const int n = t.Add("x/10+y/2", -4, 4);
     f.w.Item(map).Shown = 0;
-    f.w.UsesPointTransform = true;
-    f.w.ActiveMapItem = std::int16_t(map);
+    f.w.pointTransform.UsesPointTransform = true;
+    f.w.doc.activeMapItem = std::int16_t(map);
     f.w.engine.Params.values[ParamIndexY] = Complex(0, 0);
     Recorder r(true);
     ASSERT_EQ(0, t.Draw(r, n));
@@ -371,7 +371,7 @@ TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
     Fixture t;
     const int n = t.Add("x", -4, 4, -50);
     t.f.keys.afterLast = kStopKey;
-    t.f.w.Animating = true;
+    t.f.w.animation.Animating = true;
     Recorder r(true);
     EXPECT_EQ(0, t.Draw(r, n));
     EXPECT_EQ(0, t.f.keys.polls);

@@ -219,11 +219,11 @@ void TPlot0Win::ToggleBlackDrawing() {
 }
 
 void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
-    if (mode < kRasterCopy || mode > kRasterXor || mode == ShadeRasterMode) return;
-    ShadeRasterMode = mode;
+    if (mode < kRasterCopy || mode > kRasterXor || mode == shadingOptions.ShadeRasterMode) return;
+    shadingOptions.ShadeRasterMode = mode;
     UpdateMenuChecks(false);
     SetModified();
-    if (SolidShading && !doc.shades.empty()) {
+    if (shadingOptions.SolidShading && !doc.shades.empty()) {
         InvalidateLayer(kScene);
         if (IsCreated()) Invalidate(false);
     }

@@ -385,8 +385,8 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     auto& f = s.flags;
     w[kWordOpenWindows] = std::int16_t(GetToolDialogMask());
     GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
-    w[kWordSolidShading] = SolidShading;
-    w[kWordShadeRaster] = ShadeRasterMode;
+    w[kWordSolidShading] = shadingOptions.SolidShading;
+    w[kWordShadeRaster] = shadingOptions.ShadeRasterMode;
     w[kWordBoxWidthScreen] = Display.boxWidthScreen;
     w[kWordBoxWidthPrint] = Display.boxWidthPrint;
     w[kWordFlatness] = Display.flatness;
@@ -403,13 +403,13 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
         f[std::size_t(k)] = Shown(d) ? 0 : 1;
     }
     f[kFlagNoParamEvaluation] = EvaluateParameters ? 0 : 1;
-    f[kFlagShadeIntersection] = ShadeIntersection;
+    f[kFlagShadeIntersection] = shadingOptions.ShadeIntersection;
 }
 
 void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
     const auto& w = s.words;
-    SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
-    ShadeRasterMode = w[kWordShadeRaster];
+    shadingOptions.SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
+    shadingOptions.ShadeRasterMode = w[kWordShadeRaster];
     Display.boxWidthScreen = w[kWordBoxWidthScreen];
     Display.boxWidthPrint = w[kWordBoxWidthPrint];
     Display.SetFlatness(w[kWordFlatness]);
@@ -419,7 +419,7 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     MapViewOption = w[kWordMapView];
     LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
     for (int k = 0; k < 3; ++k) RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
-    ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
+    shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
     EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
     NewestOdeItems = doc.newestOdeItems;
     InventoryRefreshPending = true;

@@ -160,13 +160,13 @@ TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {
     // A new raster mode marks the document modified; the scene follows only solid shadings.
     w.SetModified(false);
     w.SetShadeRasterMode(893);
-    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
     EXPECT_TRUE(w.IsModified());
     EXPECT_TRUE(w.LayerValid(1));
     w.SetModified(false);
     w.SetShadeRasterMode(893);
     w.SetShadeRasterMode(900);
-    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
     EXPECT_FALSE(w.IsModified());
 }
 

@@ -53,7 +53,7 @@ void TCentroidDlg::SetupWindow() {
 }
 
 void TCentroidDlg::Refresh() {
-    SetItemText(kDartCountEdit, std::to_string(W().DartCount));
+    SetItemText(kDartCountEdit, std::to_string(W().tools.DartCount));
     const bool centroid = CentroidMode(W());
     SetCheck(kCentroidRadio, centroid ? 1 : 0);
     SetCheck(kShadeRadio, centroid ? 0 : 1);
@@ -125,7 +125,7 @@ void TCentroidDlg::SwitchMode() {
     SetItemText(kCentroidText, "");
     if (SetCentroidMode(W(), centroid)) W().SetModified(true);
     W().InvalidateLayer(kDisplay);
-    W().ViewValid = false;
+    W().viewState.ViewValid = false;
     if (W().IsCreated()) W().Invalidate(false);
 }
 
@@ -155,7 +155,7 @@ void TCentroidDlg::RefillAfterChange() {
     FillCurves();
     FillRegions();
     W().InvalidateLayer(kDisplay);
-    W().ViewValid = false;
+    W().viewState.ViewValid = false;
     if (W().IsCreated()) W().Invalidate(false);
 }
 
@@ -193,7 +193,7 @@ void TCentroidDlg::CmThrow() {
         ShowError(this, kPositiveValue);
         return;
     }
-    W().DartCount = std::int32_t(std::min<long long>(count, 2147483647));
+    W().tools.DartCount = std::int32_t(std::min<long long>(count, 2147483647));
     Vec3 centroid;
     if (!ThrowDartsOnWindow(W(), centroid, SelectedRegion(), GetCheck(kShowDartsCheck) != 0)) return;
     std::string result = "x = " + W().FormatValue(centroid.x) + "\r\ny = " + W().FormatValue(centroid.y);

@@ -107,7 +107,7 @@ int TIvp0Dlg::GetStepSize(Real& h) {
 int TIvp0Dlg::GetDelay() {
     const int delay = IntOf(*this, kIvpDelay);
     if (delay < 1) return kMsgPositive;
-    plot_->TrajectoryDelay = delay;
+    plot_->trajectories.TrajectoryDelay = delay;
     return 0;
 }
 
@@ -176,7 +176,7 @@ void TIvp0Dlg::ShowStepSettings() {
     }
     SetItemText(kIvpStep, plot_->FormatValue(h));
     SetItemText(kIvpStartT, plot_->FormatValue(t0));
-    SetItemText(kIvpDelay, IntText(plot_->TrajectoryDelay));
+    SetItemText(kIvpDelay, IntText(plot_->trajectories.TrajectoryDelay));
     SetItemText(kIvpLimit, IntText(steps));
 }
 
@@ -339,7 +339,7 @@ void TIvpDlg::ShowSelection() {
         for (int k = 0; k < kStartTextCount; ++k)
             SetItemText(ids[k], record->Texts[std::size_t(k)].value_or(std::string()));
     }
-    SetItemText(kIvpDelay, IntText(plot_->TrajectoryDelay));
+    SetItemText(kIvpDelay, IntText(plot_->trajectories.TrajectoryDelay));
     if (plot_->IsCreated()) plot_->Invalidate(false);
 }
 
@@ -642,13 +642,13 @@ D& OpenTool(TPlot11Win& w, TDlg*& slot, const std::int16_t* kinds, std::size_t c
 }  // namespace
 
 TIvp10Dlg& OpenTrajectoryDialog(TPlot11Win& w) {
-    return OpenTool<TIvp10Dlg>(w, w.TrajectoryTool, w.Dimension == 3 ? kTrajectoryKinds3D : kTrajectoryKinds2D,
-                               kCurrentTrajectory, true);
+    const auto& kinds = w.viewState.Dimension == 3 ? kTrajectoryKinds3D : kTrajectoryKinds2D;
+    return OpenTool<TIvp10Dlg>(w, w.TrajectoryTool, kinds, kCurrentTrajectory, true);
 }
 
 TIvp12Dlg& OpenSequenceDialog(TPlot11Win& w) {
-    return OpenTool<TIvp12Dlg>(w, w.SequenceTool, w.Dimension == 3 ? kSequenceKinds3D : kSequenceKinds2D,
-                               kCurrentSequence, w.Dimension != 3);
+    return OpenTool<TIvp12Dlg>(w, w.SequenceTool, w.viewState.Dimension == 3 ? kSequenceKinds3D : kSequenceKinds2D,
+                               kCurrentSequence, w.viewState.Dimension != 3);
 }
 
 TIvp20Dlg& OpenXdotDialog(TPlot11Win& w) {

@@ -94,7 +94,7 @@ bool PointItemCoordinates(TPlotWin& w, int n, Vec3& out) {
     ok = ok && WindowDerivedBuilder(w).EvaluatePointItem(n, p);
     w.RestoreParams();
     if (!ok) return false;
-    if (w.Dimension == 3 && it.Type == kItemPoint3D) {
+    if (w.viewState.Dimension == 3 && it.Type == kItemPoint3D) {
         if (it.Mode32 == kPointPolar) {
             Vec2 q(p.x, p.y);
             if (!PolarToCartesianBounded(q)) return false;
@@ -103,7 +103,7 @@ bool PointItemCoordinates(TPlotWin& w, int n, Vec3& out) {
         } else if (it.Mode32 == kPointSpherical && !SphericalToCartesian(p)) {
             return false;
         }
-    } else if (w.Dimension == 2 && TypedInPolarForm(it) && it.Derivation != kDerivedMarkedPoint) {
+    } else if (w.viewState.Dimension == 2 && TypedInPolarForm(it) && it.Derivation != kDerivedMarkedPoint) {
         Vec2 q(p.x, p.y);
         if (!PolarToCartesianInPlace(q)) return false;
         p = Vec3(q.x, q.y, 0);
@@ -198,7 +198,7 @@ TManyPtDlg::~TManyPtDlg() { FreePlotItem(template_); }
 void TManyPtDlg::SetupWindow() {
     TDlg::SetupWindow();
     TPlot1Win& w = window_;
-    const bool space = w.Dimension == 3;
+    const bool space = w.viewState.Dimension == 3;
     InitPlotItem(template_, space ? kItemPoint3D : kItemPoint2D, 0, kDerivedTableSteps);
     template_.Pen.Width = w.PointSize;
     SetItemInt(kManySizeEdit, w.PointSize);
@@ -231,7 +231,7 @@ void TManyPtDlg::SetupWindow() {
 }
 
 int TManyPtDlg::CoordinateSystem() const {
-    if (GetCheck(kManySphericalRadio) == 1 && window_.Dimension == 3) return kPointSpherical;
+    if (GetCheck(kManySphericalRadio) == 1 && window_.viewState.Dimension == 3) return kPointSpherical;
     if (GetCheck(kManyPolarRadio) == 1) return kPointPolar;
     return kPointCartesian;
 }
@@ -283,7 +283,7 @@ int TManyPtDlg::ReadTemplate() {
     for (int k = 0; k < 3; ++k)
         t.Texts[std::size_t(k)] = Cut(GetItemText(kManyFirstCoordinateEdit + k), kValuesChars);
     t.Mode32 = std::int16_t(CoordinateSystem());
-    if (window_.Dimension == 2) t.Opt58 = t.Mode32 > 0 ? 1 : 0;
+    if (window_.viewState.Dimension == 2) t.Opt58 = t.Mode32 > 0 ? 1 : 0;
     return 0;
 }
 

@@ -323,10 +323,10 @@ void ToggleRegionsShown(TPlotWin& w, const std::vector<int>& positions) {
 
 RegionProgram RegionProgramOf(TPlotWin& w, const RegionRecord& region) {
     std::vector<ExprNode*> trees;
-    const int slot = w.Dimension == 3 ? 3 : 2;
+    const int slot = w.viewState.Dimension == 3 ? 3 : 2;
     for (std::int16_t m : region.Members)
         trees.push_back(IsItem(w, m) ? w.Item(m).Trees[std::size_t(slot)].get() : nullptr);
-    return RegionProgram(trees, region.Senses, w.Dimension);
+    return RegionProgram(trees, region.Senses, w.viewState.Dimension);
 }
 
 bool PointInRegion(TPlotWin& w, Real x, Real y, Real z, const RegionRecord& region) {
@@ -353,11 +353,12 @@ bool ThrowDarts(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region
     ShowStatusInTitle(w, kStatusAnyKey);
     if (w.IsCreated()) w.SetFocus();
     const int dartSize = w.printing ? 1 : w.DeviceLineWidth(dc, 1);
-    const bool drawn = draw && w.Dimension == 2;
+    const bool drawn = draw && w.viewState.Dimension == 2;
     RegionProgram program = RegionProgramOf(w, *region);
     const LoopControl loop([&w] { return w.LoopEnvironment().PollKey(w); }, 0);
     const DartOutcome out =
-        ThrowDartsInBox(w.engine, program, corner, size, w.DartCount, loop, !w.Animating, [&](const Vec3& dart) {
+        ThrowDartsInBox(w.engine, program, corner, size, w.tools.DartCount, loop, !w.animation.Animating,
+                        [&](const Vec3& dart) {
             if (!drawn) return;
             TPoint pixel;
             if (w.WorldToPixel({dart.x, dart.y}, pixel)) s.Dot({dart.x, dart.y}, pixel, dartSize, c.style);

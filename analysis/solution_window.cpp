@@ -37,12 +37,12 @@ constexpr int kWatchPauseDivisor = 20;
 
 SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     SolutionSettings st;
-    st.Dimension = w.Dimension;
-    st.ProjectionMode = w.ProjectionMode;
+    st.Dimension = w.viewState.Dimension;
+    st.ProjectionMode = w.viewState.ProjectionMode;
     st.LogMode = w.view.logAxes;
     st.UsesPointTransform = w.pointTransform.UsesPointTransform;
     // Time windows project against the time (modes 9 and above).
-    st.IsTimeWindow = w.ProjectionMode >= kProjectTX;
+    st.IsTimeWindow = w.viewState.ProjectionMode >= kProjectTX;
     st.IsLevelPlotter = w.windowKind.IsLevelPlotter;
     st.IsComplexWindow = w.engine.ComplexWindow;
     st.View = w.view;
@@ -58,13 +58,13 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     st.StroboscopeInterval = w.trajectories.StroboscopeInterval;
     st.StopOnReversal = w.trajectories.StopOnReversal;
     st.LiveDrawing = w.trajectories.LiveDrawing;
-    st.TrajectoryDelay = w.TrajectoryDelay;
+    st.TrajectoryDelay = w.trajectories.TrajectoryDelay;
     st.QuickTrace = w.trajectories.QuickTrace;
-    st.RandomNumber = w.SearchRandomNumber;
+    st.RandomNumber = w.tools.SearchRandomNumber;
     st.DrawInBlack = w.drawInBlack;
     st.Printing = w.printing;
-    st.Animating = w.Animating;
-    st.ArrowHeadSize = w.ArrowHeadSize;
+    st.Animating = w.animation.Animating;
+    st.ArrowHeadSize = w.visibility.ArrowHeadSize;
     st.TrajectoryColour = w.elementColours.index[kTrajectoryElement];
     st.ColumnSeparator = separator;
     return st;

@@ -47,8 +47,8 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
                                    const WindowPlace& place, const std::string& titleText)
     : TPlot1Win(&parent, title), ParentPlot(&parent), place_(place) {
     loadSettings = readSettings;
-    Dimension = dimension;
-    ProjectionMode = std::int16_t(projectionMode);
+    viewState.Dimension = dimension;
+    viewState.ProjectionMode = std::int16_t(projectionMode);
     UseInventoryOf(parent);
     render.axisNames[0] = axisNames[0];
     render.axisNames[1] = axisNames[1];
@@ -198,16 +198,16 @@ void TFollowerPlotWin::DrawLiveStep(const StepSegments& segments, const ItemPen&
 }
 
 void TFollowerPlotWin::CmWindowHelp() {
-    ShowHelp(Dimension == 3 ? "KX3MISCH" : "KX2MISCH", res::LoadString(kTimeWindowHelpTopic));
+    ShowHelp(viewState.Dimension == 3 ? "KX3MISCH" : "KX2MISCH", res::LoadString(kTimeWindowHelpTopic));
 }
 
 // ---- time windows ----
 
 TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool readSettings)
-    : TFollowerPlotWin(parent, title, readSettings, parent.Dimension, TimeProjectionMode(kind),
-                       TimeAxisNames(kind, parent.Dimension),
+    : TFollowerPlotWin(parent, title, readSettings, parent.viewState.Dimension, TimeProjectionMode(kind),
+                       TimeAxisNames(kind, parent.viewState.Dimension),
                        TimeWindowPlace(kind, parent.screenWidth, parent.screenHeight),
-                       TimeWindowTitle(kind, parent.Dimension, parent.DocumentName(),
+                       TimeWindowTitle(kind, parent.viewState.Dimension, parent.DocumentName(),
                                        res::LoadString(kTimeWindowTitleString), res::LoadString(kWindowSuffixString))),
       kind_(kind) {
     windowKind.IsTimeWindow = true;
@@ -215,14 +215,14 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
     exportSession.creatorText = kTimeCreatorText;
     exportSession.svgTitleText = kTimeCreatorText;
     exportSession.animationCapability = 0;
-    if (Dimension == 3) {
+    if (viewState.Dimension == 3) {
         ViewBoxMin = parent.ViewBoxMin;
         ViewBoxMax = parent.ViewBoxMax;
         ViewBoxCentre = parent.ViewBoxCentre;
         ComputeViewBoxScale();
     }
     view.viewMode = kViewCorners;
-    view.corners = TimeWindowView(kind, Dimension, parent.view.corners, parent.ViewBoxMin, parent.ViewBoxMax);
+    view.corners = TimeWindowView(kind, viewState.Dimension, parent.view.corners, parent.ViewBoxMin, parent.ViewBoxMax);
 }
 
 namespace {
@@ -263,7 +263,7 @@ int TTimeWin::DrawOverlays(TDC& dc) {
 }
 
 void TTimeWin::DrawTrajectorySegment(Real t0, Real t1, const Vec3& p0, const Vec3& p1, const ItemPen& pen) {
-    DrawLiveStep(TimeStepSegments(ProjectionMode, Dimension, t0, t1, p0, p1), pen);
+    DrawLiveStep(TimeStepSegments(viewState.ProjectionMode, viewState.Dimension, t0, t1, p0, p1), pen);
 }
 
 // ---- phase windows ----
@@ -323,12 +323,12 @@ void TPhasWin::DrawTrajectorySegment(const Vec3& p0, const Vec3& p1, const ItemP
 // ---- the factories ----
 
 TTrajectoryFollower* MakeTimeWindow(TPlot11Win& parent, int kind, const std::string& title, bool readSettings) {
-    if (kind < 0 || kind >= kTimeWindowKinds || kind > parent.Dimension) return nullptr;
+    if (kind < 0 || kind >= kTimeWindowKinds || kind > parent.viewState.Dimension) return nullptr;
     return new TTimeWin(parent, title, kind, readSettings);
 }
 
 TTrajectoryFollower* MakePhaseWindow(TPlot11Win& parent, int plane, const std::string& title, bool readSettings) {
-    if (plane < 0 || plane >= kPhasePlanes || parent.Dimension != 3) return nullptr;
+    if (plane < 0 || plane >= kPhasePlanes || parent.viewState.Dimension != 3) return nullptr;
     return new TPhasWin(parent, title, plane, readSettings);
 }
 

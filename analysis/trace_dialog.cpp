@@ -67,10 +67,10 @@ DEFINE_RESPONSE_TABLE(TTraceDlg, TComboDlg)
 END_RESPONSE_TABLE;
 
 TTraceDlg::TTraceDlg(TPlot111Win& owner, const std::int16_t* kinds)
-    : TComboDlg(&owner, owner.Dimension == 3 ? "TRACE3" : "TRACE",
-                kinds ? kinds : owner.Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D),
+    : TComboDlg(&owner, owner.viewState.Dimension == 3 ? "TRACE3" : "TRACE",
+                kinds ? kinds : owner.viewState.Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D),
       window_(owner),
-      space_(owner.Dimension == 3) {
+      space_(owner.viewState.Dimension == 3) {
     listPolynomials = true;
     listDerived = true;
     undefined_ = res::LoadString(kUndefinedString).substr(0, kUndefinedChars);

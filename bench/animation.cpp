@@ -231,7 +231,7 @@ void BM_SlidePreparation(benchmark::State& state) {
     Bench& b = *theBench;
     b.w.family = int(state.range(0));
     b.loop.frames = 1000;
-    b.w.PauseLength = 0;
+    b.w.animation.PauseLength = 0;
     for (auto _ : state) {
         ScriptKeyChar(b.w, 'S');  // taken at the first slide shown
         b.w.RunSlideShow(kAnimated, false, kSlides - 1);

@@ -95,7 +95,7 @@ struct Bench {
     void Ours(int surfaces, int steps, int sphere, int samples = 100) {
         for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
         w.Items().LastIndex = -1;
-        w.SightSteps = std::int16_t(steps);
+        w.viewSpin.SightSteps = std::int16_t(steps);
         for (int k = 0; k < (sphere ? 1 : surfaces); ++k) {
             if (sphere) {
                 w.AddItem(kItemParametricSurface, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");

@@ -134,7 +134,7 @@ void AddRosesAndField(Scene& s) {
 
 void DrawKind(benchmark::State& st, int n) {
     Scene& s = *theView;
-    s.w.Animating = true;
+    s.w.animation.Animating = true;
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.SaveParams();
@@ -145,7 +145,7 @@ void DrawKind(benchmark::State& st, int n) {
         }
         s.w.RestoreParams();
     }
-    s.w.Animating = false;
+    s.w.animation.Animating = false;
 }
 void BM_PolarRose(benchmark::State& st) { DrawKind(st, thePolar); }
 void BM_ParametricRose(benchmark::State& st) { DrawKind(st, theParametric); }
@@ -311,10 +311,10 @@ void BM_SlopeFieldEvaluation(benchmark::State& st) {
 void Draw(benchmark::State& st, bool polls) {
     Scene& s = *theView;
     s.w.Item(s.item).StepDivisor = std::int16_t(st.range(0));
-    s.w.Animating = !polls;
+    s.w.animation.Animating = !polls;
     TDC dc(s.bitmap);
     for (auto _ : st) benchmark::DoNotOptimize(DrawExplicit(s.w, dc, s.item));
-    s.w.Animating = false;
+    s.w.animation.Animating = false;
     st.counters["samples/s"] = benchmark::Counter(double(s.Steps(int(st.range(0))) + 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 void BM_OursEndToEnd(benchmark::State& st) { Draw(st, false); }
@@ -385,13 +385,13 @@ void BM_HandEvalMapDraw(benchmark::State& st) { BM_Hand<2>(st); }
 
 void BM_WideSceneWithAxes(benchmark::State& st) {
     Scene& s = *theWide;
-    s.w.Animating = true;
+    s.w.animation.Animating = true;
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.DrawAxesAndGrid(dc);
         benchmark::DoNotOptimize(DrawExplicit(s.w, dc, s.item));
     }
-    s.w.Animating = false;
+    s.w.animation.Animating = false;
 }
 
 BENCHMARK(BM_OursEndToEnd)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

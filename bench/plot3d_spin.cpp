@@ -141,8 +141,8 @@ struct Bench {
         w.ClampObserverDistance();
         w.FitWindowToBox();
         w.ComputeViewConstants();
-        w.SpinFrames = kFrames;
-        w.PauseLength = 0;
+        w.viewSpin.SpinFrames = kFrames;
+        w.animation.PauseLength = 0;
     }
 
     // One spin: the rendering's and the playback's times in ms.

@@ -155,7 +155,7 @@ void BM_OverlayRefresh(benchmark::State& state) {
 void BM_StaleSceneRedraw(benchmark::State& state) {
     Scene& s = TheScene();
     for (auto _ : state) {
-        s.w.ViewValid = false;
+        s.w.viewState.ViewValid = false;
         s.Refresh();
     }
 }
@@ -163,7 +163,7 @@ void BM_StaleSceneRedraw(benchmark::State& state) {
 void BM_ProgramStaleScene(benchmark::State& state) {
     ProgramScene& s = *theProgram;
     for (auto _ : state) {
-        s.w.ViewValid = false;
+        s.w.viewState.ViewValid = false;
         s.Refresh();
     }
 }

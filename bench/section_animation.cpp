@@ -81,7 +81,7 @@ struct Bench {
         w.ClampObserverDistance();
         w.FitWindowToBox();
         w.ComputeViewConstants();
-        w.PauseLength = 0;
+        w.animation.PauseLength = 0;
         w.animation.SliderUnits[kSliderEntrySection] = 100;
         w.RedrawView(false);
         w.ProcessCommand(kCmSurfaceTrace);

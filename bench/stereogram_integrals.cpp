@@ -82,7 +82,7 @@ struct Bench {
         ProcessPendingEvents();
         s.MeasureDrawingArea();
         s.RecomputeView();
-        s.Animating = true;  // no key polls in either loop
+        s.animation.Animating = true;  // no key polls in either loop
     }
 };
 std::unique_ptr<Bench> theBench;

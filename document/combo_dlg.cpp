@@ -38,13 +38,13 @@ void FillListWithLetters(TDialog& d, int id, const std::string& letters) {
 // ---------------------------------------------------------------- TComboDlg
 
 TComboDlg::TComboDlg(TPlotWin* owner, const std::string& resourceName, const std::int16_t* kinds)
-    : TDlg(owner, resourceName), ownerIs3D(owner && owner->Dimension == 3), owner_(owner) {
+    : TDlg(owner, resourceName), ownerIs3D(owner && owner->viewState.Dimension == 3), owner_(owner) {
     first_.comboId = kFirstEntryCombo;
     first_.kinds.Fill(kinds);
 }
 
 TComboDlg::TComboDlg(TPlotWin* owner, const res::DialogTemplate& dialogTemplate, const std::int16_t* kinds)
-    : TDlg(owner, dialogTemplate), ownerIs3D(owner && owner->Dimension == 3), owner_(owner) {
+    : TDlg(owner, dialogTemplate), ownerIs3D(owner && owner->viewState.Dimension == 3), owner_(owner) {
     first_.comboId = kFirstEntryCombo;
     first_.kinds.Fill(kinds);
 }

@@ -48,7 +48,7 @@ TEditExmpDlg::~TEditExmpDlg() = default;
 
 const PlotItem& TEditExmpDlg::Original() const { return window_->Item(index_); }
 
-int TEditExmpDlg::RangeTextIndex() const { return window_->Dimension == 2 ? 6 : 4; }
+int TEditExmpDlg::RangeTextIndex() const { return window_->viewState.Dimension == 2 ? 6 : 4; }
 
 bool TEditExmpDlg::IsSurface() const { return IsSurfaceItem(copy_, true); }
 
@@ -253,7 +253,7 @@ bool TEditExmpDlg::CanClose() {
 bool RunEntryDialog(TPlot1Win& w, const EntryDialogRun& run) {
     const int n = run.item;
     // Nothing kept from an earlier run may stand in for a text now.
-    w.KeptEntryTrees.Clear();
+    w.compileOptions.KeptEntryTrees.Clear();
     std::int32_t flags = 0;
     int result = IDCANCEL;
     KeptTrees kept;
@@ -280,9 +280,9 @@ bool RunEntryDialog(TPlot1Win& w, const EntryDialogRun& run) {
         return false;
     }
     if (!run.onOk) return true;
-    w.KeptEntryTrees = std::move(kept);
+    w.compileOptions.KeptEntryTrees = std::move(kept);
     const bool ok = run.onOk(flags);
-    w.KeptEntryTrees.Clear();
+    w.compileOptions.KeptEntryTrees.Clear();
     return ok;
 }
 

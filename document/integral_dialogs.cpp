@@ -35,7 +35,7 @@ const std::int16_t kPlaneCurves[] = {kItemParametric, -1};
 const std::int16_t kSpaceCurves[] = {kItemSpaceCurve, -1};
 const std::int16_t kSurfaces[] = {kItemParametricSurface, -1};
 
-bool Is3D(const TPlotWin* w) { return w && w->Dimension == 3; }
+bool Is3D(const TPlotWin* w) { return w && w->viewState.Dimension == 3; }
 
 }  // namespace
 

@@ -85,7 +85,7 @@ TFnListDlg::TFnListDlg(TPlot0Win& owner, TInventoryCommands& commands)
       owner_(owner),
       commands_(commands),
       mapping_(owner.windowKind.IsMappingWindow()),
-      threeD_(owner.Dimension == 3),
+      threeD_(owner.viewState.Dimension == 3),
       log_(owner.windowKind.IsLogAxesWindow),
       absoluteMode_(owner.windowKind.IsLogAxesWindow) {}
 

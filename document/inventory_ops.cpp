@@ -44,7 +44,7 @@ int AppendCopy(TPlot0Win& w, int a) {
 }
 
 void Show(TPlot0Win& w, int n, const ItemHooks& hooks) {
-    if (w.Dimension == 3) {
+    if (w.viewState.Dimension == 3) {
         if (hooks.itemEdited) hooks.itemEdited(n, true);
     } else if (hooks.drawNewItem) {
         hooks.drawNewItem(n);
@@ -108,7 +108,7 @@ bool FinishItemEdit(TPlot1Win& w, int n, bool isNew, const ItemHooks& hooks, int
 
     if (isNew || type > 300) {
         if (type > 300 && hooks.itemEdited)
-            hooks.itemEdited(n, isNew || (w.Dimension > 2 && flags != 0 && flags != kChangedDisplay));
+            hooks.itemEdited(n, isNew || (w.viewState.Dimension > 2 && flags != 0 && flags != kChangedDisplay));
     }
     if (isNew || (type > 200 && type < 300)) {
         if (isNew || flags == kChangedDisplay) {
@@ -197,7 +197,8 @@ int AddItemCopy(TPlot0Win& w, const PlotItem& templ, const ItemHooks& hooks) {
 
 int AddPointsFromText(TPlot0Win& w, PlotItem& templ, const std::string& text, const ItemHooks& hooks) {
     const int result = AddPastedPoints(
-        text, w.Dimension, templ, [&] { AddItemCopy(w, templ, hooks); }, [&] { return !w.HasInventoryRoom(false); });
+        text, w.viewState.Dimension, templ, [&] { AddItemCopy(w, templ, hooks); },
+        [&] { return !w.HasInventoryRoom(false); });
     w.InventoryChanged(true);
     return result;
 }
@@ -210,7 +211,8 @@ int AddPointsFromClipboard(TPlot0Win& w, PlotItem& templ, const ItemHooks& hooks
 
 int AddPointsForIndexRange(TPlot0Win& w, PlotItem& templ, const ItemHooks& hooks) {
     const int result = AddIndexRangePoints(
-        w.engine, w.Dimension, templ, [&] { AddItemCopy(w, templ, hooks); }, [&] { return !w.HasInventoryRoom(false); });
+        w.engine, w.viewState.Dimension, templ, [&] { AddItemCopy(w, templ, hooks); },
+        [&] { return !w.HasInventoryRoom(false); });
     if (result == 0 || result == kBulkInventoryFull) w.InventoryChanged(true);
     return result;
 }
@@ -289,7 +291,7 @@ int AddFrenetIndicatrices(TPlot0Win& w, int i, const ItemHooks& hooks) {
 int AddCombination(TPlot0Win& w, int op, int f, int g, const ItemHooks& hooks) {
     if (!Room(w, 1)) return -1;
     const int n = ShowMade(w, WindowDerivedBuilder(w).AddCombination(op, f, g), hooks);
-    if (n >= 0 && w.Dimension == 3) {
+    if (n >= 0 && w.viewState.Dimension == 3) {
         w.Item(n).SavedBoxMin = w.Item(n).BoxMin;
         w.Item(n).SavedBoxMax = w.Item(n).BoxMax;
     }

@@ -91,7 +91,7 @@ void TPlot0Win::EvLButtonDown(unsigned keys, TPoint p) {
 
 void TPlot0Win::EvRButtonDown(unsigned keys, TPoint p) {
     switch (mouseMode) {
-        case kModeBox: RecentreAtPixel(p, RightClickFactor); break;
+        case kModeBox: RecentreAtPixel(p, tools.RightClickFactor); break;
         case kModeText:
         case kMouseModeEvaluatedText: EditLabelAt(p); break;
         case kModePaste: PasteOrEditPicture(p); break;
@@ -101,7 +101,7 @@ void TPlot0Win::EvRButtonDown(unsigned keys, TPoint p) {
 }
 
 void TPlotWin::RecentreAtPixel(TPoint p, Real factor) {
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     const Vec2 world = PixelToWorld(p);
     SetViewCentreWidth(world.x, world.y, factor * view.halfWidth);
 }
@@ -196,7 +196,7 @@ void TPlot0Win::CmPointSize() {
 }
 
 void TPlot0Win::CmLineOfSight() {
-    std::string text = std::to_string(SightSteps);
+    std::string text = std::to_string(viewSpin.SightSteps);
     if (InputText(this, kSightCaption, kSightPrompt, text, kSightInput) != IDOK) return;
     const std::int32_t n = LeadingInteger(text);
     if (n < 1) {
@@ -207,8 +207,8 @@ void TPlot0Win::CmLineOfSight() {
         ShowError(this, kErrOutOfRange);
         return;
     }
-    SightSteps = std::int16_t(n);
-    SightStep = Real(1) / n;
+    viewSpin.SightSteps = std::int16_t(n);
+    viewSpin.SightStep = Real(1) / n;
 }
 
 void TPlot0Win::ToggleBlackDrawing() {
@@ -219,11 +219,11 @@ void TPlot0Win::ToggleBlackDrawing() {
 }
 
 void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
-    if (mode < kRasterCopy || mode > kRasterXor || mode == ShadeRasterMode) return;
-    ShadeRasterMode = mode;
+    if (mode < kRasterCopy || mode > kRasterXor || mode == shadingOptions.ShadeRasterMode) return;
+    shadingOptions.ShadeRasterMode = mode;
     UpdateMenuChecks(false);
     SetModified();
-    if (SolidShading && !doc.shades.empty()) {
+    if (shadingOptions.SolidShading && !doc.shades.empty()) {
         InvalidateLayer(kScene);
         if (IsCreated()) Invalidate(false);
     }

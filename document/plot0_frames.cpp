@@ -58,7 +58,7 @@ bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std:
     const bool series = frames > 1;
     if (series) {
         if (IsCreated()) SetFocus();
-        Animating = true;
+        animation.Animating = true;
     }
     bool completed = true;
     if (exportSession.animationKind == kAnimateViewTurn) {
@@ -91,7 +91,7 @@ bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std:
             if (IsCreated()) Invalidate(false);
         }
     }
-    if (series) Animating = false;
+    if (series) animation.Animating = false;
     return completed;
 }
 

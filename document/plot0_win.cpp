@@ -149,13 +149,13 @@ void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
     if (printing || PutOffPaint()) return;
     RefreshAfterResize(dc);
     // A frame series keeps its status in the title.
-    if (!Animating) SetTitle(false);
+    if (!animation.Animating) SetTitle(false);
     if (InventoryRefreshPending) {
         // The mark stays set while the inventory is refreshed: it brings the dialog back.
         InventoryChanged(true);
         InventoryRefreshPending = false;
     }
-    ViewMoved = false;
+    viewState.ViewMoved = false;
     DrawReadout(dc);
     TPlotWin::Paint(dc, erase, rect);  // last: a label's drag outline goes over everything
 }

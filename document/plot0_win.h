@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "document/core/display_options.h"
+#include "document/core/shading_options.h"
 #include "document/plot_win.h"
 
 namespace marlith {
@@ -126,12 +127,8 @@ public:
     void CmLineOfSight();
 
     // ---- fields ----
-    // Shadings: only their intersection, filled polygons instead of dots, the dot spacing in
-    // pixels and the raster operation of the filled ones.
-    std::uint8_t ShadeIntersection = 0;
-    std::uint8_t SolidShading = 0;
-    std::int16_t HatchSpacing = 3;
-    std::int16_t ShadeRasterMode = 891;
+    // How the shadings fill (intersection only, solid or dotted, dot spacing, raster operation).
+    ShadingOptions shadingOptions;
     // Display settings that only the settings dialog edits (document/settings_dialog.h).
     PlotDisplayOptions Display;
     // The scene is drawn again at the next paint.

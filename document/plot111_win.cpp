@@ -77,7 +77,7 @@ void TPlot111Win::OpenCurveTrace(const std::int16_t* kinds, bool refreshEveryOpe
 }
 
 bool TPlot111Win::HasTrajectory() const {
-    const int type = Dimension * 100 + 10;
+    const int type = viewState.Dimension * 100 + 10;
     for (int n = 0; n <= LastIndex(); ++n)
         if (Item(n).Type == type && Item(n).SubCurves) return true;
     return false;
@@ -87,7 +87,8 @@ void TPlot111Win::CeTrajectoryTrace(TCommandEnabler& ce) { ce.Enable(HasTrajecto
 
 void TPlot111Win::CmTrajectoryTrace() {
     if (!TrajectoryTraceDialog) {
-        TrajectoryTraceDialog = CreateTrajectoryTraceDialog(Dimension == 3 ? kTrajectories3D : kTrajectories2D);
+        TrajectoryTraceDialog =
+            CreateTrajectoryTraceDialog(viewState.Dimension == 3 ? kTrajectories3D : kTrajectories2D);
         if (!CreateView(TrajectoryTraceDialog)) return;
     }
     ShowView(*TrajectoryTraceDialog);

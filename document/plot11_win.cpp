@@ -188,8 +188,8 @@ const std::int16_t* TPlot11Win::ToolKinds(ToolDialogKind kind) const {
         case ToolDialogKind::PointList:
         case ToolDialogKind::ArcLength: return kCurveKinds;
         case ToolDialogKind::ManyPoints: return kNoKinds;
-        case ToolDialogKind::Combination: return KindsOfTool(kToolCombine, Dimension == 3 ? 3 : 2);
-        case ToolDialogKind::Distance: return KindsOfTool(kToolDistance, Dimension == 3 ? 3 : 2);
+        case ToolDialogKind::Combination: return KindsOfTool(kToolCombine, viewState.Dimension == 3 ? 3 : 2);
+        case ToolDialogKind::Distance: return KindsOfTool(kToolDistance, viewState.Dimension == 3 ? 3 : 2);
     }
     return kNoKinds;
 }
@@ -244,7 +244,7 @@ void TPlot11Win::CloseStaleDialogs(bool force) {
         {XdotTool, kXdotKinds},
         {ImplicitShadeDialog, kImplicitKinds},
         {ArcLengthDialog, kCurveKinds},
-        {CombinationDialog, KindsOfTool(kToolCombineCommand, Dimension == 3 ? 3 : 2)},
+        {CombinationDialog, KindsOfTool(kToolCombineCommand, viewState.Dimension == 3 ? 3 : 2)},
     };
     const bool tracing = InitialValueDialogOpen();
     for (const auto& s : stale)
@@ -264,17 +264,17 @@ void TPlot11Win::CeHasItem(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 void TPlot11Win::CeCurveTool(TCommandEnabler& ce) { ce.Enable(HasItemOfKinds(kCurveKinds)); }
 
 void TPlot11Win::CeCombination(TCommandEnabler& ce) {
-    ce.Enable(HasItemOfKinds(KindsOfTool(kToolCombineCommand, Dimension == 3 ? 3 : 2)));
+    ce.Enable(HasItemOfKinds(KindsOfTool(kToolCombineCommand, viewState.Dimension == 3 ? 3 : 2)));
 }
 
 void TPlot11Win::CeLineIntegral(TCommandEnabler& ce) {
-    const std::int16_t field[] = {std::int16_t(Dimension * 100 + 10), -1};
-    const std::int16_t curve[] = {std::int16_t(Dimension * 101 + 1), -1};
+    const std::int16_t field[] = {std::int16_t(viewState.Dimension * 100 + 10), -1};
+    const std::int16_t curve[] = {std::int16_t(viewState.Dimension * 101 + 1), -1};
     ce.Enable(HasItemOfKinds(field) && HasItemOfKinds(curve));
 }
 
 void TPlot11Win::CeDistance(TCommandEnabler& ce) {
-    const int type = Dimension * 100 + 9;
+    const int type = viewState.Dimension * 100 + 9;
     int points = 0;
     for (int n = 0; n <= LastIndex() && points < 2; ++n)
         if (Item(n).Type == type && Item(n).ToolState >= 0) ++points;
@@ -303,7 +303,7 @@ void TPlot11Win::OpenFollower(bool phase, int n) {
 template <class F>
 void TPlot11Win::ForEachOpenFollower(F f) {
     // While the view moves the followers keep what they have.
-    if (ViewMoved) return;
+    if (viewState.ViewMoved) return;
     for (TTrajectoryFollower* w : TimeWindows)
         if (w && !w->IsClosedFlag()) f(*w, false);
     for (TTrajectoryFollower* w : PhaseWindows)
@@ -387,8 +387,8 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     auto& f = s.flags;
     w[kWordOpenWindows] = std::int16_t(GetToolDialogMask());
     GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
-    w[kWordSolidShading] = SolidShading;
-    w[kWordShadeRaster] = ShadeRasterMode;
+    w[kWordSolidShading] = shadingOptions.SolidShading;
+    w[kWordShadeRaster] = shadingOptions.ShadeRasterMode;
     w[kWordBoxWidthScreen] = Display.boxWidthScreen;
     w[kWordBoxWidthPrint] = Display.boxWidthPrint;
     w[kWordFlatness] = Display.flatness;
@@ -405,13 +405,13 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
         f[std::size_t(k)] = Shown(d) ? 0 : 1;
     }
     f[kFlagNoParamEvaluation] = EvaluateParameters ? 0 : 1;
-    f[kFlagShadeIntersection] = ShadeIntersection;
+    f[kFlagShadeIntersection] = shadingOptions.ShadeIntersection;
 }
 
 void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
     const auto& w = s.words;
-    SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
-    ShadeRasterMode = w[kWordShadeRaster];
+    shadingOptions.SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
+    shadingOptions.ShadeRasterMode = w[kWordShadeRaster];
     Display.boxWidthScreen = w[kWordBoxWidthScreen];
     Display.boxWidthPrint = w[kWordBoxWidthPrint];
     Display.SetFlatness(w[kWordFlatness]);
@@ -421,7 +421,7 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     MapViewOption = w[kWordMapView];
     LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
     for (int k = 0; k < 3; ++k) RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
-    ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
+    shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
     EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
     NewestOdeItems = doc.newestOdeItems;
     InventoryRefreshPending = true;
@@ -462,8 +462,8 @@ void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
 void TPlot11Win::NewDocument() {
     if (!CheckNotEditing()) return;
     ClearDocument();
-    SetDocumentName(res::LoadString(kUntitledString) + (Dimension == 3 ? ".kx3" : ".kx2"));
-    ViewMoved = false;
+    SetDocumentName(res::LoadString(kUntitledString) + (viewState.Dimension == 3 ? ".kx3" : ".kx2"));
+    viewState.ViewMoved = false;
     UpdateMenuChecks(false);
     InvalidateLayer(kScene);
     if (IsCreated()) Invalidate(false);

@@ -163,7 +163,7 @@ void TPlot1Win::DrawNewItem(int n) {
         sceneDc.SetBkColor(ElementColour(0));
         if ((n & kDrawAxesAndBoxFlag) == 0)
             DrawItem(sceneDc, n);
-        else if (Dimension == 3)
+        else if (viewState.Dimension == 3)
             DrawAxesAndBox(sceneDc);
     }
     {

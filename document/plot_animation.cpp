@@ -229,7 +229,7 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
     const AnimatedGroup group = CollectAnimatedLetters(animation.SimultaneousLetters, letter);
     {
         TLoopRun run(*this);
-        Animating = true;
+        animation.Animating = true;
         ShowStatusInTitle(*this, realTime ? kStatusPressS : kStatusAnimationKeys);
         clock.start = env.ClockHundredths();
         bool stop = false;
@@ -272,7 +272,7 @@ void TPlotWin::AnimateParameters(int letter, bool reverse, bool stopAtValue, Rea
             env.StopTimer(*this, kRealTimeTimerId);
             at.im = std::fabs(steps[0]);
         }
-        Animating = false;
+        animation.Animating = false;
     }
     bitmap.reset();
     RepaintAfterLoop(*this, kScene);
@@ -289,7 +289,7 @@ void TPlotWin::AnimateIntegerParameter(int letter, bool reverse, int steps) {
     stepper.n = RoundToInt(value.re - lower);
     {
         TLoopRun run(*this);
-        Animating = true;
+        animation.Animating = true;
         ShowStatusInTitle(*this, kStatusAnimationKeys);
         int pending = 0;
         for (;;) {
@@ -318,7 +318,7 @@ void TPlotWin::AnimateIntegerParameter(int letter, bool reverse, int steps) {
             ShowLoopFrame(*bitmap);
             if (pending == kKeyStop) break;
         }
-        Animating = false;
+        animation.Animating = false;
     }
     bitmap.reset();
     RepaintAfterLoop(*this, kScene);
@@ -361,13 +361,14 @@ void TPlotWin::RunSlideShow(int letter, bool reverse, int intervals) {
             for (;;) {
                 ShowLoopFrame(*slides[std::size_t(stepper.k)]);
                 stepper.Next(last, reverse);
-                if (PauseLength >= 1) pending = LoopPause(PauseLength);
+                if (animation.PauseLength >= 1) pending = LoopPause(animation.PauseLength);
                 const int key = pending ? pending : LoopKey();
                 pending = 0;
                 if (key == kKeyStop) break;
                 if (key == kKeyReverse) stepper.direction = -stepper.direction;
-                if (key == kKeySlower) PauseLength += kSlideDelayStep;
-                if (key == kKeyFaster && PauseLength > kSlideDelayStep) PauseLength -= kSlideDelayStep;
+                if (key == kKeySlower) animation.PauseLength += kSlideDelayStep;
+                if (key == kKeyFaster && animation.PauseLength > kSlideDelayStep)
+                    animation.PauseLength -= kSlideDelayStep;
             }
         }
     }

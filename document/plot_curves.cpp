@@ -54,7 +54,7 @@ void TPlotWin::DrawTrajectorySegment(DrawingSurface& s, DrawingSurface* live, co
 }
 
 void TPlotWin::DrawIntrinsicSegment2D(DrawingSurface& s, const Vec2& p, Vec2& current, Vec2& previous) {
-    switch (ProjectionMode) {
+    switch (viewState.ProjectionMode) {
         case kProjectXY: current = p; break;
         case kProjectTX: current = {GetParam(kParamIndexS), p.x}; break;
         case kProjectTY: current = {GetParam(kParamIndexS), p.y}; break;
@@ -82,7 +82,7 @@ void TPlotWin::DrawStepsAgainst(DrawingSurface& s, DrawingSurface* live, Real pr
 void TPlotWin::DrawStepAgainstT(DrawingSurface& s, DrawingSurface* live, Real previousT, const Vec3& current,
                                 const Vec3& previous, const LineStyle& style) {
     DrawStepsAgainst(s, trajectories.LiveDrawing ? live : nullptr, previousT, GetParam(ParamIndexT), current, previous,
-                     Dimension == 3 ? 3 : 2, style);
+                     viewState.Dimension == 3 ? 3 : 2, style);
 }
 
 void TPlotWin::DrawIntrinsicStepAgainstS2D(DrawingSurface& s, Real previousS, const Vec2& current,

@@ -106,8 +106,8 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordGridFlags], a.gridFlags);
     copy(words[kWordOpaque], rs.opaque);
     copy(words[kWordScaleFlags], a.scaleFlags);
-    copy(words[kWordSightSteps], w.SightSteps);
-    copy(words[kWordSpinFrames], w.SpinFrames);
+    copy(words[kWordSightSteps], w.viewSpin.SightSteps);
+    copy(words[kWordSpinFrames], w.viewSpin.SpinFrames);
     copy(words[kWordDecimalsX], a.decimalsX);
     copy(words[kWordDecimalsY], a.decimalsY);
     copy(words[kWordPictexStyle], w.exportSession.pictexStyle);
@@ -116,7 +116,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(words[kWordPolarSectors], a.polarSectors);
     copy(words[kWordSuffixChar], a.suffixChar);
     copy(words[kWordLogMode], w.view.logAxes);
-    copy(words[kWordSketchWidth], w.SketchWidth);
+    copy(words[kWordSketchWidth], w.newItems.SketchWidth);
     copy(words[kWordStopOnReversal], w.trajectories.StopOnReversal);
     for (std::size_t k = 0; k < kNewItemWords.size(); ++k)
         copy(words[std::size_t(kWordNewFieldLength) + k], w.newItems.NewItemSettings[kNewItemWords[k]]);
@@ -142,7 +142,7 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealClosedCurveTolerance], w.trajectories.ClosedCurveTolerance);
     copy(r[kRealZeroVectorTolerance], w.trajectories.ZeroVectorTolerance);
     copy(r[kRealPlanarityTolerance], w.trajectories.PlanarityTolerance);
-    copy(r[kRealRotationStep], w.RotationStep);
+    copy(r[kRealRotationStep], w.viewSpin.RotationStep);
     copy(r[kRealZoomFactor], w.view.zoomFactor);
     copy(r[kRealIntegralA], w.integrals.IntegralLower);
     copy(r[kRealIntegralB], w.integrals.IntegralUpper);
@@ -156,10 +156,10 @@ void BindSettings(Window& w, Settings& s, Copy copy) {
     copy(r[kRealLineIntegralSteps], w.integrals.IntegralSubdivisions[1]);
     copy(r[kRealFluxSteps1], w.integrals.IntegralSubdivisions[2]);
     copy(r[kRealFluxSteps2], w.integrals.IntegralSubdivisions[3]);
-    copy(r[kRealRightClickFactor], w.RightClickFactor);
-    copy(r[kRealDartCount], w.DartCount);
-    copy(r[kRealTrajectoryDelay], w.TrajectoryDelay);
-    copy(r[kRealPauseLength], w.PauseLength);
+    copy(r[kRealRightClickFactor], w.tools.RightClickFactor);
+    copy(r[kRealDartCount], w.tools.DartCount);
+    copy(r[kRealTrajectoryDelay], w.trajectories.TrajectoryDelay);
+    copy(r[kRealPauseLength], w.animation.PauseLength);
     copy(r[kRealAspect], w.view.aspect);
     for (auto [slot, v] : {std::pair{kRealObserver, &w.Observer}, std::pair{kRealViewBoxMin, &w.ViewBoxMin},
                            std::pair{kRealViewBoxMax, &w.ViewBoxMax}}) {
@@ -201,7 +201,7 @@ void ApplyDocumentSettings(TPlotWin& w, const PlotFileSettings& s) {
     BindSettings(w, s, ToWindow{});
     AxisSettings& a = w.axis;
     w.numberFormat.UpdateTolerance();
-    w.SightStep = Real(1) / w.SightSteps;
+    w.viewSpin.SightStep = Real(1) / w.viewSpin.SightSteps;
     w.SetDisplayFlags(s.words[kWordRiemannFlags]);
     a.labelsWithAxesX = s.words[kWordAxisOptions1] & 1 ? 1 : 0;
     a.labelsWithAxesY = s.words[kWordAxisOptions1] & 2 ? 1 : 0;
@@ -221,8 +221,8 @@ PlotReadContext PlotReadContextOf(TPlotWin& w) {
     PlotReadContext c;
     c.fileKind = w.OwnFileKind();
     c.complexWindow = w.engine.ComplexWindow;
-    c.dimension = w.Dimension;
-    c.keepsFirstTwoRanges = w.KeepsFirstTwoRanges;
+    c.dimension = w.viewState.Dimension;
+    c.keepsFirstTwoRanges = w.compileOptions.KeepsFirstTwoRanges;
     c.header = w.CurrentSettingsBlock(w.OwnFileKind());
     c.settings = w.doc.settings;
     c.mapGrid = w.doc.mapGrid;

@@ -45,7 +45,7 @@ bool TPlotWin::IsProjectedPointInView(const Vec3& p) const {
 }
 
 bool TPlotWin::IsPointVisible(const Vec3& p) {
-    if (Dimension == 2) {
+    if (viewState.Dimension == 2) {
         const ViewBox2D& c = view.corners;
         return IsStrictlyInRect(c.xLow, c.xHigh, c.yLow, c.yHigh, Vec2(p.x, p.y));
     }
@@ -71,7 +71,7 @@ bool TPlotWin::IsPointHidden(const Vec3& p) {
 }
 
 bool TPlotWin::IsMeshSurfaceShown() {
-    if (Dimension != 3) return false;
+    if (viewState.Dimension != 3) return false;
     for (int n = 0; n <= LastIndex(); ++n) {
         const PlotItem& it = Item(n);
         if (it.Shown && IsMeshSurfaceItem(it) && IsListedItem(n)) return true;

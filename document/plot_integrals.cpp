@@ -52,7 +52,7 @@ int TPlotWin::IntegrateOverInterval(ExprNode* f, int variable) {
 
 int TPlotWin::ComputeArcLength(int n) {
     int variable = kVariableT;
-    ExprTree speed = ArcLengthIntegrand(engine, Item(n), Dimension, variable);
+    ExprTree speed = ArcLengthIntegrand(engine, Item(n), viewState.Dimension, variable);
     return IntegrateOverInterval(speed.get(), variable);
 }
 
@@ -77,7 +77,7 @@ int TPlotWin::DoubleIntegralPolar(const ExprNode* f, const SimpsonGrid& grid, Re
 int TPlotWin::ComputeLineIntegral(int field, int curve, Real& out) {
     IntegralTitle title(*this);
     LoopControl loop = IntegralLoop();
-    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), Dimension,
+    return marlith::ComputeLineIntegral(engine, loop, Item(field), Item(curve), viewState.Dimension,
                                         integrals.LineIntegralRange(), out);
 }
 

@@ -30,7 +30,7 @@ public:
         : w_(w), s_(s), item_(item), buffer_(buffer), width_(width), decimals_(decimals) {
         const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(item.Pen.Colour);
         style_ = LineStyle{colour, item.Pen.Width, item.Pen.LineType};
-        againstS_ = w.ProjectionMode == w.Dimension + 9;
+        againstS_ = w.viewState.ProjectionMode == w.viewState.Dimension + 9;
     }
 
     // Selects the item's pen and begins the curve with the comment of the run.
@@ -118,7 +118,7 @@ public:
 private:
     // Where the window shows the point: itself, or a coordinate against the arc length.
     Vec2 Image(Real s, const Vec2& q) const {
-        switch (w_.ProjectionMode) {
+        switch (w_.viewState.ProjectionMode) {
             case kProjectTX: return {s, q.x};
             case kProjectTY: return {s, q.y};
             default: return q;
@@ -177,7 +177,7 @@ const char* IndicatrixComment(const PlotItem& item) {
 LoopControl TPlotWin::DrawingLoop() {
     return LoopControl(
         [this] {
-            if (Animating) return 0;
+            if (animation.Animating) return 0;
             return InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
         },
         kIntrinsicStepBudget);
@@ -209,7 +209,7 @@ int TPlotWin::PlotIntrinsic2D(DrawingSurface* s, int n, std::string* buffer, int
     if (sMax > 0) result = PlotIntrinsicArc2D(s, n, sMax, buffer, width, decimals);
     if (buffer && sMin < 0 && sMax > 0 && result == 0 &&
         buffer->size() + kSeparatorRoom < kDataBufferCapacity)
-        *buffer += std::string(std::size_t((Dimension + 1) * width + 1), '-') + "\r\n";
+        *buffer += std::string(std::size_t((viewState.Dimension + 1) * width + 1), '-') + "\r\n";
     if (result == 0 && sMin < 0) result = PlotIntrinsicArc2D(s, n, sMin, buffer, width, decimals);
     return result;
 }

@@ -44,7 +44,7 @@ bool TPlotWin::PutOffPaint() {
 }
 
 void TPlotWin::RefreshLayers(TDC& dc) {
-    if (gridChanged || !ViewValid) InvalidateLayer(kScene);
+    if (gridChanged || !viewState.ViewValid) InvalidateLayer(kScene);
     // The layers follow the drawing area's size; new ones are stale.
     const TMemoryBitmap* display = Layer(kDisplay);
     const TMemoryBitmap* scene = Layer(kScene);
@@ -84,7 +84,7 @@ void TPlotWin::RefreshLayers(TDC& dc) {
                               displayBitmap.ContentKey() == overlayTrace_.displayKey;
         overlayTrace_.areas = displayDc.DrawnAreas();
         layerValid[kDisplay] = true;
-        ViewValid = true;
+        viewState.ViewValid = true;
     }
     overlayTrace_.displayKey = displayBitmap.ContentKey();
     BlitLayer(kDisplay, dc);
@@ -105,13 +105,13 @@ void TPlotWin::ParameterChanged(int letter) {
     ReevaluateItems();
     RefreshToolReadouts();
     ResetImplicitCurves(letter);
-    Animating = true;
+    animation.Animating = true;
     InvalidateLayer(kScene);
     if (IsCreated()) {
         Invalidate(false);
         UpdateWindow();
     }
-    Animating = false;
+    animation.Animating = false;
     InvalidateDependents();
 }
 
@@ -131,7 +131,7 @@ void TPlotWin::ColourChosen(int element) {
         case kBackgroundElement:
             InvalidateLayer(kScene);
             SetBackgroundColor(ElementColour(kBackgroundElement));
-            if (Dimension == 3) UpdateHollowFlags(-1);
+            if (viewState.Dimension == 3) UpdateHollowFlags(-1);
             Invalidate(false);
             return;
         case 1: sceneChanged(); return;
@@ -162,13 +162,13 @@ void TPlotWin::RecomputeView() {
     const ViewBox2D& after = view.corners;
     if (!(after.xLow == before.xLow && after.xHigh == before.xHigh && after.yLow == before.yLow &&
           after.yHigh == before.yHigh && areaWidth == computedView_.width && areaHeight == computedView_.height))
-        ViewValid = false;
+        viewState.ViewValid = false;
     computedView_ = {after, areaWidth, areaHeight};
     const Real unit = view.unitsPerPixelX;
     trajectories.ZeroVectorToleranceWorld = trajectories.ZeroVectorTolerance * unit;
     trajectories.ClosedCurveToleranceWorld = trajectories.ClosedCurveTolerance * unit;
     trajectories.PlanarityToleranceWorld = trajectories.PlanarityTolerance * unit;
-    if (ProjectionMode < kProjectTX) trajectories.BaseStep = unit;
+    if (viewState.ProjectionMode < kProjectTX) trajectories.BaseStep = unit;
 }
 
 void TPlotWin::UpdateHollowFlags(int n) {

@@ -10,7 +10,7 @@ std::string TPlotWin::FormatNumberText(Real a, Real b, char open, char close) co
 }
 
 std::string TPlotWin::DescribeTrajectory(const InitialPoint& record, int decimals) const {
-    return marlith::DescribeTrajectory(record, TrajectoryTextContext{decimals, Dimension, view.logAxes});
+    return marlith::DescribeTrajectory(record, TrajectoryTextContext{decimals, viewState.Dimension, view.logAxes});
 }
 
 }  // namespace marlith

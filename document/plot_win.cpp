@@ -43,7 +43,7 @@ TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow
     inventory_ = ownInventory_.get();
     toolDialogs.DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
     // 0 - |.|: the stepper of the trajectories hangs its argument under the absolute value.
-    StopTemplate.reset(ExprBinary(OpSub, ExprNumber(0), ExprLeaf(KwAbs)));
+    compileOptions.StopTemplate.reset(ExprBinary(OpSub, ExprNumber(0), ExprLeaf(KwAbs)));
     InitMapGridDefaults();
 }
 
@@ -53,7 +53,7 @@ void TPlotWin::SetupWindow() {
     TFuncWin::SetupWindow();
     programHelpName = "PROGHELP";
     helpNames.fill(std::string());
-    if (Dimension == 2)
+    if (viewState.Dimension == 2)
         std::copy(std::begin(kHelpPages2D), std::end(kHelpPages2D), helpNames.begin());
     else
         std::copy(std::begin(kHelpPages3D), std::end(kHelpPages3D), helpNames.begin());
@@ -66,7 +66,7 @@ void TPlotWin::Destroy() {
     if (band_.active) EndBand(false);
     if (stroke_.active) EndStroke(stroke_.last);
     std::vector<TPoint>().swap(toolDialogs.DialogPositions);
-    StopTemplate.reset();
+    compileOptions.StopTemplate.reset();
     std::vector<std::uint8_t>().swap(UsageMap);
     integrals.IntegralResults.fill(std::string());
     // The user-function dialog is a child window: it goes with this one.
@@ -140,7 +140,7 @@ void TPlotWin::RecordSketchStroke(TPoint p) {
     stroke_.captured = HasCapture();
     stroke_.last = p;
     const std::uint32_t colour = drawInBlack ? 0u : ElementColour(kSketchColourElement).value;
-    doc.sketch.push_back(SketchStartRecord(colour, SketchWidth, 0));
+    doc.sketch.push_back(SketchStartRecord(colour, newItems.SketchWidth, 0));
     SketchPointAdded(doc.sketch.back());
     AddStrokePoint(p, false);
 }

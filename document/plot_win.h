@@ -26,6 +26,7 @@
 
 #include "document/core/animation.h"
 #include "document/core/animation_settings.h"
+#include "document/core/compile_options.h"
 #include "document/core/integral_state.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
@@ -38,8 +39,10 @@
 #include "document/core/shading.h"
 #include "document/core/sketch.h"
 #include "document/core/tool_dialog_state.h"
+#include "document/core/tool_settings.h"
 #include "document/core/trajectory_settings.h"
 #include "document/core/transforms.h"
+#include "document/core/view_settings.h"
 #include "document/core/visibility.h"
 #include "document/core/window_document.h"
 #include "document/core/window_kind.h"
@@ -219,9 +222,6 @@ public:
     ItemCompiler Compiler();
     // What the compilation of this window's items needs of it.
     ItemCompileSettings CompileSettings();
-    // The trees the entry dialog compiled from what the user typed, held while the item it
-    // edited is compiled after OK (RunEntryDialog), so that no typed formula compiles twice.
-    KeptTrees KeptEntryTrees;
     void CompileItem(int n);
     int CompileList(const std::string& text, int count, ExprTree* const* slots);
     void CompileRangeTexts(int n);
@@ -243,8 +243,6 @@ public:
     ExprTree CompileValueList(const std::string& text);
     // The four texts of a formula-started record into its trees, their codes marked.
     void CompileInitialPoint(InitialPoint& record);
-    // Items 0 and 1 keep their ranges (mapping and logarithmic-axes windows).
-    bool KeepsFirstTwoRanges = false;
 
     // ---- item descriptions ----
     ItemDescriber Describer();
@@ -293,9 +291,6 @@ public:
     bool TakeTimerTick(int id);
     // Every implicit curve drops its traced pieces, except a family over `letter`.
     void ResetImplicitCurves(int letter);
-
-    // A parameter animation or frame series runs: drawings take no keys and skip their pauses.
-    bool Animating = false;
 
     // ==== box zoom and plot invalidation (document/plot_zoom.cpp) ====
     // The display copy is redrawn from the scene at the next paint.
@@ -346,32 +341,22 @@ public:
     TrajectorySettings trajectories;
 
     // ---- window-wide state ----
-    int Dimension = 2;
-    bool SkipDerivatives = false;
-    std::int16_t ProjectionMode = 3;
-    bool ViewMoved = false;
-    Real RotationStep = Pi / 30;
-    std::int16_t SightSteps = 12;
-    Real SightStep = Real(1) / 12;
-    std::int16_t SpinFrames = 30;
-    Real ArrowHeadSize = 0.2L;
-    Real RightClickFactor = 0.1L;
-    std::int32_t DartCount = 10000;
-    std::int32_t TrajectoryDelay = 400;
-    std::int32_t PauseLength = 150;
+    // Dimension, projection, and whether the view moved or is stale.
+    ViewSettings viewState;
+    // The steps of the view spins and turns.
+    ViewSpinSettings viewSpin;
+    // How the items compile (derivatives, kept ranges, stop template, the entry dialog's trees).
+    ItemCompileOptions compileOptions;
+    // The right-click zoom factor, the Monte Carlo darts and the level search's generator.
+    ToolSettings tools;
     std::vector<std::uint8_t> UsageMap;
-    std::int16_t SketchWidth = 1;
     TFont LabelFont;
-    ExprTree StopTemplate;
 
     // ==== painting, scene defaults, transforms, projection, curve primitives and visibility ====
     // (document/plot_paint.cpp, plot_geometry.cpp, plot_curves.cpp). The 3D view box, observer and
     // view constants are the ViewState3D base of the window (document/core/projection.h).
 
     // ---- painting and the scene defaults ----
-    // Cleared when the view or the drawing area changes (RecomputeView finds it), set at the end
-    // of a refresh: a stale view redraws the scene.
-    bool ViewValid = false;
     bool CanSave() override;
     void ColourChosen(int element) override;
     // The canvas's recomputation, then the world tolerances and (outside time windows) BaseStep;
@@ -405,7 +390,7 @@ public:
     // The pixel of the projection; x is -1 when it lies outside the drawing area.
     void ProjectToPixel(const Vec3& p, TPoint& out) const;
     void ProjectForDrawing(const Vec3& p, Vec2& out, Real t) const {
-        marlith::ProjectForDrawing(*this, ProjectionMode, Dimension, p, t, out);
+        marlith::ProjectForDrawing(*this, viewState.ProjectionMode, viewState.Dimension, p, t, out);
     }
     bool IsProjectedPointInView(const Vec3& p) const;
     bool IsTooCloseToBox(const Vec3& p) const { return marlith::IsTooCloseToBox(*this, p); }
@@ -423,7 +408,7 @@ public:
     // follows every change of them.
     bool IsMeshSurfaceShown();
     // ArrowHeadSize := the mark size in pixels in world units.
-    void UpdateMarkLength() { ArrowHeadSize = visibility.MarkSizePixels * view.unitsPerPixelX; }
+    void UpdateMarkLength() { visibility.ArrowHeadSize = visibility.MarkSizePixels * view.unitsPerPixelX; }
     // The plane point transform as a plain operation (the plane intrinsic-curve drawer uses it).
     bool TransformPlanePoint(Vec2& p) { return TransformPoint(p); }
 
@@ -455,9 +440,6 @@ public:
     void DrawArrow(DrawingSurface& s, Vec2 a, Vec2 b, Real headSize, const LineStyle& style, bool clip, int parts);
 
     // ---- solution curves (drawn by analysis/solution_window.h) ----
-    // The generator of the level search's random points (empty: the program's generator); a
-    // window that has its own injectable generator hands it in here.
-    std::function<int()> SearchRandomNumber;
 
     // ---- intrinsic curves (document/plot_intrinsic.cpp) ----
     // An intrinsic curve (225, 325, or a Frenet indicatrix of a 325) traced from arc length 0 to

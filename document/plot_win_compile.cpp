@@ -96,13 +96,13 @@ ItemCompiler TPlotWin::Compiler() { return ItemCompiler(engine, Items(), UsageMa
 
 ItemCompileSettings TPlotWin::CompileSettings() {
     ItemCompileSettings s;
-    s.dimension = Dimension;
-    s.skipDerivatives = SkipDerivatives;
-    s.keepsFirstTwoRanges = KeepsFirstTwoRanges;
+    s.dimension = viewState.Dimension;
+    s.skipDerivatives = compileOptions.SkipDerivatives;
+    s.keepsFirstTwoRanges = compileOptions.KeepsFirstTwoRanges;
     s.viewXLow = view.centreX - view.halfWidth;
     s.viewXHigh = view.centreX + view.halfWidth;
     s.formatValue = [this](Real v) { return FormatValue(v); };
-    s.kept = &KeptEntryTrees;
+    s.kept = &compileOptions.KeptEntryTrees;
     s.busy = [this, title = std::string()](bool on) mutable {
         if (on) {
             title = GetCaption();
@@ -162,7 +162,7 @@ void TPlotWin::CompileInitialPoint(InitialPoint& record) { Compiler().CompileIni
 ItemDescriber TPlotWin::Describer() {
     DescriptionSettings s;
     s.separator = listSeparator;
-    s.dimension = Dimension;
+    s.dimension = viewState.Dimension;
     s.complexWindow = engine.ComplexWindow;
     s.formatValue = [this](Real v) { return FormatValue(v); };
     return ItemDescriber(Items(), std::move(s));

@@ -46,7 +46,7 @@ bool PointOf(TPlot0Win& w, PlotItem& it, int k, Real v, Vec3& p) {
                 if (!Value(e, T[1].get(), b)) return false;
                 p = Vec3(a.re, b.re, 0);
             }
-            if (w.Dimension == 2 && TypedInPolarForm(it)) {
+            if (w.viewState.Dimension == 2 && TypedInPolarForm(it)) {
                 Vec2 q(p.x, p.y);
                 if (!PolarToCartesianInPlace(q)) return false;
                 p = Vec3(q.x, q.y, 0);
@@ -152,7 +152,7 @@ void ShowDrawing(TPlot0Win& w, TOsbWing::TSurfacePass& pass) {
 int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     if (!w.HasInventoryRoom(true)) return -1;
     Inventory& inv = w.Items();
-    const int type = w.Dimension == 3 ? kItemPoint3D : kItemPoint2D;
+    const int type = w.viewState.Dimension == 3 ? kItemPoint3D : kItemPoint2D;
     const int n = ++inv.LastIndex;
     PlotItem& it = w.Item(n);
     InitPlotItem(
@@ -188,7 +188,7 @@ int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
     };
     if (!RunEntryDialog(w, run)) return -1;
     w.AddItemLabel();
-    if (w.Dimension == 3)
+    if (w.viewState.Dimension == 3)
         w.ItemEdited(n, true);
     else
         w.DrawNewItem(n);
@@ -260,7 +260,7 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
             if (!valid) continue;
             Vec2 q;
             w.ProjectForDrawing(p, q, e.GetParam(ParamIndexT));
-            if (w.Dimension == 2 && !w.IsInView(q)) continue;
+            if (w.viewState.Dimension == 2 && !w.IsInView(q)) continue;
             it.RangeFrom = Complex(q.x, q.y);
             TPoint pixel;
             if (!it.Shown || !w.WorldToPixel(q, pixel)) continue;
@@ -279,7 +279,7 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
         if (it.IsFamily) {
             e.AddToParam(it.FamilyLetter, step);
             // An animated family shows each member on the screen a while.
-            if (it.FamilySteps < 0 && it.Shown && !w.Animating) {
+            if (it.FamilySteps < 0 && it.Shown && !w.animation.Animating) {
                 ShowDrawing(w, pass);
                 w.LoopEnvironment().Sleep(w.LoopEnvironment().BusyDelayDuration(it.Count28));
             }
@@ -288,7 +288,7 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
     e.ComplexEval = complexBefore;
     s.Restore();
     if (letter >= 0) e.SetParam(letter, savedLetter);
-    return w.Animating ? 0 : w.LoopEnvironment().PollKey(w);
+    return w.animation.Animating ? 0 : w.LoopEnvironment().PollKey(w);
 }
 
 void SamplePlaneCurve(TPlot0Win& w, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNode* y, Real a, Real b, int n,

@@ -38,7 +38,7 @@ bool Toggle(std::uint8_t& flag) {
 
 SettingsKind SettingsKindOf(const TPlotWin& w) {
     SettingsWindowFacts f;
-    f.dimension = w.Dimension;
+    f.dimension = w.viewState.Dimension;
     f.domain = w.windowKind.IsDomainWindow;
     f.range = w.windowKind.IsRangeWindow;
     f.logAxes = w.windowKind.IsLogAxesWindow;
@@ -145,14 +145,14 @@ void TSettDlg::LoadValues() {
     CheckOnly(kColourRadios.data(), kColourRadios.size(), kColourRadios[std::size_t(colourElement_)]);
     CheckOnly(kFontRadios.data(), kFontRadios.size(), kFontRadios[std::size_t(fontElement_)]);
     if (flags_.plain2D) {
-        const int mode = std::clamp(int(owner_.ShadeRasterMode), int(kShadeCopy), int(kShadeXor));
+        const int mode = std::clamp(int(owner_.shadingOptions.ShadeRasterMode), int(kShadeCopy), int(kShadeXor));
         CheckOnly(kRasterRadios.data(), kRasterRadios.size(), kRasterRadios[std::size_t(mode - kShadeCopy)]);
     }
     SetCheck(271, owner_.defaultValues);
     SetCheck(272, d.copyWithBackground);
     SetCheck(273, d.highestEmfResolution);
     SetCheck(274, r.arrowFill);
-    SetCheck(275, flags_.space3D ? d.arrowLength : owner_.SolidShading);
+    SetCheck(275, flags_.space3D ? d.arrowLength : owner_.shadingOptions.SolidShading);
     SetCheck(276, flags_.space3D ? d.boxDotted : r.minusOn);
     SetCheck(277, owner_.drawInBlack);
     SetCheck(278, owner_.trajectories.StopOnReversal);
@@ -294,7 +294,7 @@ void TSettDlg::CheckClicked(int id) {
                     RepaintWithAxes();
                 }
             } else {
-                on = Toggle(owner_.SolidShading);
+                on = Toggle(owner_.shadingOptions.SolidShading);
                 if (!owner_.doc.shades.empty()) Repaint();
             }
             break;

@@ -174,7 +174,7 @@ void TTableWin::BuildText() {
     const int d = numberFormat.decimals;
     InitialPoint* record = IsSolutionKind(item.Type) ? CurrentRecord() : nullptr;
     const auto windowFormat = [this](Real v) { return owner_.FormatValue(v); };
-    switch (TableKindOf(item, owner_.Dimension, record != nullptr)) {
+    switch (TableKindOf(item, owner_.viewState.Dimension, record != nullptr)) {
         case TableKind::None:
             text_ = texts.noTable;
             break;

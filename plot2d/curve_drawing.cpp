@@ -98,7 +98,7 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
     for (int k = 0; k <= members && key == 0; ++k) {
         key = member();
         // A running animation shows its own frames and makes no pauses.
-        if (key != kStopKey && family && item.FamilySteps < 0 && !w.Animating && options.showMember)
+        if (key != kStopKey && family && item.FamilySteps < 0 && !w.animation.Animating && options.showMember)
             options.showMember(item.Count28);
         if (family) w.engine.AddToParam(letter, step);
     }

@@ -245,7 +245,7 @@ int DrawTrajectory(TPlotWin& w, TDC& dc, int n, InitialPoint& record, std::strin
     DyDxOptions options;
     options.stopBeforeAsymptote = stopBeforeAsymptote;
     options.watch = w.trajectories.LiveDrawing;
-    options.delay = w.TrajectoryDelay;
+    options.delay = w.trajectories.TrajectoryDelay;
     options.pause = [&w](int delay) {
         TLoopEnvironment& env = w.LoopEnvironment();
         env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
@@ -286,7 +286,8 @@ void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineS
 
 int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
     PlotItem& item = w.Item(n);
-    if (w.Dimension != 2 || w.ProjectionMode != kProjectXY || item.FieldType < kFieldSlopes) return 0;
+    if (w.viewState.Dimension != 2 || w.viewState.ProjectionMode != kProjectXY) return 0;
+    if (item.FieldType < kFieldSlopes) return 0;
     if (item.Type != kItemOdeDyDx && item.Type != kItemOdeDxDt) return 0;
     Real length = item.FieldLength;
     if (item.Mode32 > 0 && item.Mode32 < ParamCount) length = RoundToInt(10 * w.GetParam(item.Mode32));

@@ -66,7 +66,7 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     SettingsResource = "SETTGUE";
     windowKind.IsGuessWindow = true;
     viewDialogForm = kViewFormCentre;
-    SkipDerivatives = true;
+    compileOptions.SkipDerivatives = true;
     exportSession.svgTitleText = "Osbrell Guess plotter";
     exportSession.creatorText.clear();
     // Its printouts carry no inventory dialog (the items are the hidden function and the guess).

@@ -74,7 +74,7 @@ void TBodyDlg::SetupWindow() {
     FillBodyList();
     SetCheck(kInitialRadio, 1);
     SetCheck(kCurrentRadio, 0);
-    const bool space = owner_->Dimension == 3;
+    const bool space = owner_->viewState.Dimension == 3;
     for (int id : {kZ, kVz, kLabelZ, kLabelVz}) ShowItem(id, space);
     SetItemText(kGravityEdit, owner_->FormatNumber(Gravity(it)));
     SetItemText(kIntervalEdit, owner_->FormatNumber(Interval(it)));
@@ -115,7 +115,7 @@ void TBodyDlg::ShowBody() {
     SetItemText(kY, owner_->FormatNumber(p.y));
     SetItemText(kVx, owner_->FormatNumber(v.x));
     SetItemText(kVy, owner_->FormatNumber(v.y));
-    if (owner_->Dimension == 3) {
+    if (owner_->viewState.Dimension == 3) {
         SetItemText(kZ, owner_->FormatNumber(p.z));
         SetItemText(kVz, owner_->FormatNumber(v.z));
     }
@@ -136,7 +136,7 @@ bool TBodyDlg::ReadBody() {
         PlainNumber(GetItemText(kY), p.y);
         PlainNumber(GetItemText(kVx), v.x);
         PlainNumber(GetItemText(kVy), v.y);
-        if (owner_->Dimension == 3) {
+        if (owner_->viewState.Dimension == 3) {
             PlainNumber(GetItemText(kZ), p.z);
             PlainNumber(GetItemText(kVz), v.z);
         } else {

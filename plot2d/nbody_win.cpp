@@ -124,7 +124,7 @@ nbody::RunResult TPlotXWin::RunSimulation(DrawingSurface* s, int n, std::vector<
     // The watched run draws on the display copy too, which the next paint shows.
     std::optional<TDC> liveDc;
     std::optional<TOsbWing::TSurfacePass> live;
-    const bool watch = !path && s && Watch(it) && !printing && !Animating && IsCreated();
+    const bool watch = !path && s && Watch(it) && !printing && !animation.Animating && IsCreated();
     if (watch) {
         TMemoryBitmap* display = Layer(kDisplayLayer);
         const TMemoryBitmap* scene = Layer(kSceneLayer);
@@ -167,7 +167,7 @@ nbody::RunResult TPlotXWin::RunSimulation(DrawingSurface* s, int n, std::vector<
     };
     hooks.pollKey = [&]() -> int {
         if (!loop.Spend() || loop.StepsLeft == 0) return marlith::kStopKey;
-        return Animating ? 0 : loop.Poll();
+        return animation.Animating ? 0 : loop.Poll();
     };
     const RunResult r = RunIntervals(it, intervals, calculations, hooks);
     DrawnCount(it) = Real(r.drawn);
@@ -281,10 +281,10 @@ int TPlotXWin::ExportSystem(DrawingSurface& s, int n) {
 }
 
 bool TPlotXWin::SceneRunIsWatched() {
-    if (!IsCreated() || printing || Animating) return false;
+    if (!IsCreated() || printing || animation.Animating) return false;
     const TRect r = GetClientRect();
     const TMemoryBitmap* scene = Layer(kSceneLayer);
-    const bool stale = !LayerValid(kSceneLayer) || gridChanged || !ViewValid || !scene ||
+    const bool stale = !LayerValid(kSceneLayer) || gridChanged || !viewState.ViewValid || !scene ||
                        scene->Width() != std::max(1, r.Width()) || scene->Height() != std::max(1, r.Height());
     if (!stale) return false;
     for (int n = 0; n <= LastIndex(); ++n) {

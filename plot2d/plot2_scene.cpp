@@ -39,14 +39,14 @@ int TPlotCWin::DrawScene(TDC& dc) {
     // stops the scene and its command waits until the scene has returned.
     if (!windowKind.IsRangeWindow && IsCreated()) SetFocus();
     TLongLoopScope scope;
-    if (!Animating) ShowStatusInTitle(*this, kStatusPressS);
+    if (!animation.Animating) ShowStatusInTitle(*this, kStatusPressS);
     DrawShadings(*this, dc);
     DrawAxesAndGrid(dc);
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
         if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) diagonal(*this, dc);
     const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
-    if (!Animating) SetTitle(false);
+    if (!animation.Animating) SetTitle(false);
     return key;
 }
 

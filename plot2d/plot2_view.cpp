@@ -7,19 +7,19 @@ namespace marlith {
 
 void TPlotCWin::PanView(Real fx, Real fy) {
     if (!PrepareViewMove(*this, AutoRedrawImplicit)) return;
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     TPlotBWin::PanView(fx, fy);
 }
 
 void TPlotCWin::ZoomByFactor(bool out) {
     if (!PrepareViewMove(*this, AutoRedrawImplicit)) return;
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     TPlotBWin::ZoomByFactor(out);
 }
 
 void TPlotCWin::RecentreAtPixel(TPoint p, Real factor) {
     if (view.logAxes != 0) return;
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     RecentreAt(*this, AutoRedrawImplicit, p, factor);
 }
 

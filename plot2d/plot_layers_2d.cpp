@@ -39,7 +39,7 @@ constexpr Real kNewViewHalfExtent = 5;
 TPlotAWin::TPlotAWin(TWindow* parent, const std::string& fileName, bool complexWindow)
     : TPlot111Win(parent, fileName, complexWindow) {
     fileKind = kFileKind2DWindow;
-    Dimension = 2;
+    viewState.Dimension = 2;
     axis.axes = 1;
     AttachMenu("PLOT2MENU");
     SetAccelerators("PLOT2MENU");
@@ -116,7 +116,7 @@ void TPlotCWin::ClearDocument() {
     engine.SetParam('E' - '@', std::numbers::e_v<Real>);
     doc.sketch.clear();
     drawInBlack = false;
-    ViewMoved = false;
+    viewState.ViewMoved = false;
 }
 
 void TPlotCWin::FitNewView() {
@@ -180,7 +180,7 @@ void TPlotCWin::StoreSettings2D() {
     s.extraLineWidth = extraLineWidth;
     s.printAxisWidth = render.axisWidthPrint;
     s.newPointSize = PointSize;
-    s.trajectoryDelay = TrajectoryDelay;
+    s.trajectoryDelay = trajectories.TrajectoryDelay;
     s.xTicksInPi = axis.piX != 0;
     s.yTicksInPi = axis.piY != 0;
     s.decimals = numberFormat.decimals;
@@ -222,7 +222,7 @@ void TPlotCWin::TakeSettings2D() {
     extraLineWidth = s.extraLineWidth;
     render.axisWidthPrint = s.printAxisWidth;
     PointSize = s.newPointSize;
-    TrajectoryDelay = s.trajectoryDelay;
+    trajectories.TrajectoryDelay = s.trajectoryDelay;
     axis.piX = s.xTicksInPi ? 1 : 0;
     axis.piY = s.yTicksInPi ? 1 : 0;
     numberFormat.decimals = s.decimals;

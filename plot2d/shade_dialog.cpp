@@ -44,7 +44,7 @@ void TShadeDlg::SetupWindow() {
     else
         LoadShade(0);
     if (w_.ColourWindowOpen()) w_.PickElementColour(kShadeColourElement);
-    SetCheck(kShadeIntersectionCheck, w_.ShadeIntersection ? 1 : 0);
+    SetCheck(kShadeIntersectionCheck, w_.shadingOptions.ShadeIntersection ? 1 : 0);
 }
 
 void TShadeDlg::EvControlNotify(int id, TNotify code) {
@@ -153,7 +153,7 @@ void TShadeDlg::CmShade() {
 
 void TShadeDlg::ShadesChanged() {
     FillShadeList();
-    w_.ViewValid = false;
+    w_.viewState.ViewValid = false;
     w_.InvalidatePlot();
     w_.SetModified(true);
 }
@@ -177,8 +177,8 @@ void TShadeDlg::CmColour() {
 }
 
 void TShadeDlg::CmIntersection() {
-    w_.ShadeIntersection = GetCheck(kShadeIntersectionCheck) ? 1 : 0;
-    w_.ViewValid = false;
+    w_.shadingOptions.ShadeIntersection = GetCheck(kShadeIntersectionCheck) ? 1 : 0;
+    w_.viewState.ViewValid = false;
     w_.InvalidatePlot();
 }
 

@@ -165,13 +165,13 @@ TTranDlg::TTranDlg(TPlotAWin& owner) : TTransformDlg(owner, "TRANSLATE", kTransl
 
 void TTranDlg::SetupWindow() {
     TComboDlg::SetupWindow();
-    SetCaption(res::LoadString(kTranslateCaptionBase + window_.Dimension));
+    SetCaption(res::LoadString(kTranslateCaptionBase + window_.viewState.Dimension));
     SetItemText(kFirstText, "1.0");
     SetItemText(kSecondText, "2.0");
     SetItemText(kThirdText, "3.0");
     SetCheck(kMarkerBox, 0);
     // The plane has no third component.
-    const bool space = window_.Dimension == 3;
+    const bool space = window_.viewState.Dimension == 3;
     ShowItem(kThirdText, space);
     ShowItem(kThirdLabel, space);
     EnableItem(kDeleteButton, NewestIsOurs());

@@ -93,13 +93,13 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     elementColours.titleId[kDirectionElement] = kDirectionString;
     for (const int e : {kCursorElement, kGradientElement, kDirectionElement}) elementColours.changeCode[std::size_t(e)] = 1;
     visibility.HiddenParts = 0;
-    ProjectionMode = kProjectXY;
+    viewState.ProjectionMode = kProjectXY;
     SetDocumentName(title);
     // The owner deletes the window with itself; the window never asks to save.
     SetAutoDelete(false);
     // The 3D window's generator places the window and picks the search's points.
     PlaceOwnedWindow(*this, RandomNumber, owner, owner.RandomNumber);
-    SearchRandomNumber = [this] { return RandomNumber(); };
+    tools.SearchRandomNumber = [this] { return RandomNumber(); };
 }
 
 TLevelWin::~TLevelWin() = default;
@@ -176,7 +176,7 @@ void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, b
 
 void TLevelWin::FitView() {
     const PlotItem& it = Item(ShownItem);
-    ProjectionMode = ProjectionOf(LevelVariable);
+    viewState.ProjectionMode = ProjectionOf(LevelVariable);
     static const char* names[3][2] = {{"y", "z"}, {"z", "x"}, {"x", "y"}};
     const int k = std::clamp(LevelVariable - kLevelX, 0, 2);
     render.axisNames[0] = names[k][0];
@@ -320,7 +320,7 @@ void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
     const Vec2 p = CursorXY();
     Vec2 q(p.x + Direction.x, p.y + Direction.y);
     if (InView(q)) {
-        DrawArrow(s, p, q, 2 * ArrowHeadSize, style, false, 3);
+        DrawArrow(s, p, q, 2 * visibility.ArrowHeadSize, style, false, 3);
     } else if (std::fabs(Direction.x) + std::fabs(Direction.y) > 1e-16L && ClipToView(p, q)) {
         TPoint a, b;
         if (WorldToPixel(p, a) && WorldToPixel(q, b)) s.Segment(p, q, a, b, style);
@@ -341,7 +341,7 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
     const bool tiny = std::fabs(Gradient.x) + std::fabs(Gradient.y) < view.unitsPerPixelX;
     if (!tiny) {
         if (InView(q)) {
-            DrawArrow(s, p, q, 2 * ArrowHeadSize, style, false, 3);
+            DrawArrow(s, p, q, 2 * visibility.ArrowHeadSize, style, false, 3);
         } else if (ClipToView(p, q)) {
             TPoint a, b;
             if (WorldToPixel(p, a) && WorldToPixel(q, b)) s.Segment(p, q, a, b, style);

@@ -80,7 +80,7 @@ int TObsDlg::Apply() {
         ShowError(&owner_, code);
         return code;
     }
-    owner_.ViewMoved = true;
+    owner_.viewState.ViewMoved = true;
     owner_.Observer = p;
     Vec3 cubic = p;
     marlith::NormalizeToViewBox(owner_, cubic);

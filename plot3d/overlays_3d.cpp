@@ -123,7 +123,8 @@ void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
         WorldToPixel(b, pixel);
         s.Marker(b, pixel, kDiscShape, kDiscHalfSize, style);
     }
-    DrawArrow(s, Project3D(start), Project3D(Plus(start, vector)), ArrowHeadSize, style, true, kShaftAndHead);
+    DrawArrow(s, Project3D(start), Project3D(Plus(start, vector)), visibility.ArrowHeadSize, style, true,
+              kShaftAndHead);
     s.Restore();
 }
 
@@ -145,7 +146,8 @@ void TPlotRWin::DrawFrenetFrame(TDC& dc) {
     s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});
     s.SelectBrush(SurfaceBrush{PaletteColour(colour), false});
     const Vec2 p = Project3D(st.point);
-    for (const Vec3& v : {t, n, b}) DrawArrow(s, p, Project3D(Plus(st.point, v)), ArrowHeadSize, style, true, kShaftAndHead);
+    for (const Vec3& v : {t, n, b})
+        DrawArrow(s, p, Project3D(Plus(st.point, v)), visibility.ArrowHeadSize, style, true, kShaftAndHead);
     s.Restore();
 }
 
@@ -169,7 +171,7 @@ void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
     TPoint pixel;
     if (!IsPointHidden(P) && WorldToPixel(p, pixel)) s.Marker(p, pixel, kDiscShape, kDiscHalfSize, style);
     scene.DrawSegment3D(P, Q, style, false, false, kTraceShaftSteps);
-    if (IsInView(q) && !IsPointHidden(Q)) DrawArrow(s, p, q, ArrowHeadSize, style, false, kHeadOnly);
+    if (IsInView(q) && !IsPointHidden(Q)) DrawArrow(s, p, q, visibility.ArrowHeadSize, style, false, kHeadOnly);
     s.Restore();
 }
 

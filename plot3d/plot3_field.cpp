@@ -86,7 +86,8 @@ int TPlotRWin::DrawDirectionField(TDC& dc, int n) {
         it.Values[kArrowHeadSlot] = kHeadFraction * it.Values[kArrowLengthSlot];
     }
     const Real length = it.Values[kArrowLengthSlot];
-    if (ProjectionMode != kProjectPerspective || it.FieldType != kFieldShown || !(length >= kSmallest)) return 0;
+    if (viewState.ProjectionMode != kProjectPerspective) return 0;
+    if (it.FieldType != kFieldShown || !(length >= kSmallest)) return 0;
     const std::vector<Vec3> grid = FieldGridPoints(it.BoxMin, it.BoxMax, it.FieldDensity);
     if (grid.empty()) return 0;
     const Real largest = it.Opt55 ? FieldArrowLength(n) : 0;

@@ -55,7 +55,7 @@ bool BisectOn(EvalProgram& f, FormulaEngine& e, Real a, Real b, Real tolerance, 
 }  // namespace
 
 int TPlotRWin::PickPoint3D(TPoint pixel, Vec3& point) {
-    return PickPoint3D(pixel, point, std::max<int>(1, SightSteps), kPickTolerance);
+    return PickPoint3D(pixel, point, std::max<int>(1, viewSpin.SightSteps), kPickTolerance);
 }
 
 int TPlotRWin::PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance) {

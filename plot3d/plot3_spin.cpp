@@ -37,12 +37,16 @@ constexpr int kSectionSliderEntry = 29;
 class TViewKeeper {
 public:
     explicit TViewKeeper(TPlotRWin& w)
-        : w_(w), observer_(w.Observer), cubic_(w.CubicObserver), step_(w.RotationStep), animating_(w.Animating) {}
+        : w_(w),
+          observer_(w.Observer),
+          cubic_(w.CubicObserver),
+          step_(w.viewSpin.RotationStep),
+          animating_(w.animation.Animating) {}
     ~TViewKeeper() {
         w_.Observer = observer_;
         w_.CubicObserver = cubic_;
-        w_.RotationStep = step_;
-        w_.Animating = animating_;
+        w_.viewSpin.RotationStep = step_;
+        w_.animation.Animating = animating_;
         w_.ComputeViewConstants();
     }
     TViewKeeper(const TViewKeeper&) = delete;
@@ -70,7 +74,7 @@ bool TPlotRWin::SpinZ() {
     if (RunningLoop()) return false;
     TLoopEnvironment& env = LoopEnvironment();
     SpinFramesRendered = SpinFramesShown = 0;
-    const int wanted = std::clamp<int>(SpinFrames, 2, 200);
+    const int wanted = std::clamp<int>(viewSpin.SpinFrames, 2, 200);
     std::vector<std::unique_ptr<TMemoryBitmap>> frames;
     const int width = std::max(1, int(areaWidth)), height = std::max(1, int(areaHeight));
     for (int k = 0; k < wanted; ++k) {
@@ -87,13 +91,13 @@ bool TPlotRWin::SpinZ() {
     bool played = false;
     {
         TViewKeeper keeper(*this);
-        RotationStep = TwoPi / count;
-        Animating = true;
+        viewSpin.RotationStep = TwoPi / count;
+        animation.Animating = true;
         RunAsLoop([&] {
             std::int64_t budget = env.StepBudget();
             bool stopped = false;
             for (int k = 0; k < count && !stopped; ++k) {
-                RotateAboutZ(*this, RotationStep, true);
+                RotateAboutZ(*this, viewSpin.RotationStep, true);
                 ComputeViewConstants();
                 {
                     TDC dc(*frames[std::size_t(k)]);
@@ -114,11 +118,11 @@ bool TPlotRWin::SpinZ() {
                 ShowScreenPicture(*frames[std::size_t(k)]);
                 ++SpinFramesShown;
                 k = NextSpinFrame(k, direction, count);
-                if (PauseLength > 0) env.Sleep(env.BusyDelayDuration(PauseLength));
+                if (animation.PauseLength > 0) env.Sleep(env.BusyDelayDuration(animation.PauseLength));
                 const int key = LoopKeyOf(*this, budget);
                 if (key == kKeyStop || key == VK_CONTROL) break;
                 if (key == kSpinKeyReverse) direction = -direction;
-                PauseLength = SpinDelayAfterKey(PauseLength, key);
+                animation.PauseLength = SpinDelayAfterKey(animation.PauseLength, key);
             }
             return 0;
         });
@@ -188,14 +192,14 @@ void TPlotRWin::ExportSpinFramesEmf() {
 bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write) {
     const int n = std::max(1, frames);
     TViewKeeper keeper(*this);
-    RotationStep = TwoPi / n;
-    Animating = true;
+    viewSpin.RotationStep = TwoPi / n;
+    animation.Animating = true;
     std::int64_t budget = LoopEnvironment().StepBudget();
     int i = 0;
     for (; i < n; ++i) {
         if (!write(i)) break;
         const int key = LoopKeyOf(*this, budget);
-        RotateAboutZ(*this, RotationStep, false);
+        RotateAboutZ(*this, viewSpin.RotationStep, false);
         ComputeViewConstants();
         if (key == kKeyStop) {
             ++i;
@@ -210,8 +214,8 @@ void TPlotRWin::RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndFort
     const int m = std::max<std::int32_t>(1, animation.SliderUnits[kSectionSliderEntry]);
     const Real step = (hi - lo) / m;
     SliderStep s{SliderPositionOf(lo, v, hi, m), 1};
-    const bool animating = Animating;
-    Animating = true;
+    const bool animating = animation.Animating;
+    animation.Animating = true;
     TLoopEnvironment& env = LoopEnvironment();
     RunAsLoop([&] {
         ShowStatusInTitle(*this, kStatusPressS);
@@ -229,16 +233,16 @@ void TPlotRWin::RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndFort
                 UpdateWindow();
             }
             s = NextSliderPosition(s, m, backAndForth);
-            if (PauseLength > 0) env.Sleep(env.BusyDelayDuration(PauseLength));
+            if (animation.PauseLength > 0) env.Sleep(env.BusyDelayDuration(animation.PauseLength));
             const int key = LoopKeyOf(*this, budget);
             if (key == kKeyStop) break;
             if (key == kSpinKeyReverse) s.direction = -s.direction;
-            PauseLength = SpinDelayAfterKey(PauseLength, key);
+            animation.PauseLength = SpinDelayAfterKey(animation.PauseLength, key);
         }
         return 0;
     });
     SetTitle(false);
-    Animating = animating;
+    animation.Animating = animating;
 }
 
 void TPlotRWin::OpenTrace3D() {

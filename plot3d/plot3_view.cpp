@@ -106,7 +106,7 @@ void TPlotRWin::RedrawView(bool refit) {
 }
 
 void TPlotRWin::ObserverChanged() {
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     if (ObserverDialog && !ObserverDialog->IsClosedFlag()) ObserverDialog->ShowObserver();
     ComputeViewConstants();
     SetModified();
@@ -114,7 +114,7 @@ void TPlotRWin::ObserverChanged() {
 }
 
 void TPlotRWin::RotateObserverAboutZ(bool left) {
-    RotateAboutZ(*this, RotationStep, left);
+    RotateAboutZ(*this, viewSpin.RotationStep, left);
     ObserverChanged();
 }
 
@@ -131,7 +131,7 @@ void TPlotRWin::ScaleObserver(Real factor) {
 
 void TPlotRWin::SetIsometricObserver() {
     Observer = IsometricObserver(*this);
-    ViewMoved = true;
+    viewState.ViewMoved = true;
     if (ObserverDialog && !ObserverDialog->IsClosedFlag()) ObserverDialog->ShowObserver();
     FitWindowToBox();
     InvalidateLayer(kScene);
@@ -231,18 +231,18 @@ void TPlotRWin::CmViewCommand(int id) {
 }
 
 void TPlotRWin::CmStepAngle() {
-    std::string text = FormatValue(RotationStep * 180 * (1 / Pi));
+    std::string text = FormatValue(viewSpin.RotationStep * 180 * (1 / Pi));
     if (InputText(this, kInputCaption, kStepAnglePrompt, text, kStepAngleChars + 2) != IDOK) return;
     Real degrees = 0;
     if (TextToNumber(text, degrees) != 0) {
         ShowError(this, kMsgNotUnderstood);
         return;
     }
-    RotationStep = degrees * Pi * (1 / Real(180));
+    viewSpin.RotationStep = degrees * Pi * (1 / Real(180));
 }
 
 void TPlotRWin::CmSpinFrameCount() {
-    std::int32_t count = SpinFrames;
+    std::int32_t count = viewSpin.SpinFrames;
     const int r = InputInt(this, kSpinFramesCaption, kSpinFramesPrompt, kFewestSpinFrames, kMostSpinFrames, count,
                            false);
     if (r == kInputCancelled) return;
@@ -250,7 +250,7 @@ void TPlotRWin::CmSpinFrameCount() {
         ShowError(this, kMsgOutOfLimits);
         return;
     }
-    SpinFrames = std::int16_t(count);
+    viewSpin.SpinFrames = std::int16_t(count);
 }
 
 int TPlotRWin::ApplyAxisLengths(const std::string (&text)[6], bool lock) {

@@ -59,8 +59,8 @@ std::string PointText(Real v) { return FormatLongDouble(v, 15, 14); }
 
 TPlotQWin::TPlotQWin(TWindow* parent, const std::string& name) : TPlot111Win(parent, name) {
     fileKind = kFileKind3D;
-    Dimension = 3;
-    ProjectionMode = kProjectPerspective;
+    viewState.Dimension = 3;
+    viewState.ProjectionMode = kProjectPerspective;
     visibility.HiddenParts = 1;
     visibility.MarkSizePixels = kMarkLengthPixels;
     AttachMenu("PLOT3MENU");
@@ -112,18 +112,18 @@ void TPlotQWin::PackSettings() {
     s.fieldDivisions = newItems.NewItemSettings[kNewFieldDensity3D];
     s.recursionArrows = newItems.NewItemSettings[kNewRecursionArrows] != 0;
     s.recursionConnected = newItems.NewItemSettings[kNewRecursionConnected] != 0;
-    s.spinFrames = SpinFrames;
+    s.spinFrames = viewSpin.SpinFrames;
     s.decimals = numberFormat.decimals;
     s.fieldWidth = numberFormat.width;
     s.tickLength = visibility.MarkSizePixels;
-    s.trajectoryDelay = TrajectoryDelay;
-    s.sightSteps = SightSteps;
+    s.trajectoryDelay = trajectories.TrajectoryDelay;
+    s.sightSteps = viewSpin.SightSteps;
     s.stopOnReversal = trajectories.StopOnReversal;
-    s.playbackDelay = PauseLength;
+    s.playbackDelay = animation.PauseLength;
     s.axesWereShown = axis.axes != 0;
     s.observer = Observer;
     s.animationSpeed = animation.AnimationSpeed;
-    s.stepAngle = RotationStep;
+    s.stepAngle = viewSpin.RotationStep;
     s.firstSliderUnits = animation.SliderUnits[0];
     s.firstSliderPage = animation.PageSteps[0];
     s.sliderUnits = animation.SliderUnits[0];
@@ -140,19 +140,19 @@ void TPlotQWin::UnpackSettings() {
     UnpackSettings3D(settingsRead, readLayout > 0, settingsArrays, s);
     if (!settingsRead) return;
     mouseMode = s.mouseMode;
-    SpinFrames = s.spinFrames;
+    viewSpin.SpinFrames = s.spinFrames;
     numberFormat.decimals = s.decimals;
     numberFormat.width = s.fieldWidth;
     visibility.MarkSizePixels = s.tickLength;
-    TrajectoryDelay = s.trajectoryDelay;
-    SightSteps = s.sightSteps;
-    SightStep = s.sightStep;
+    trajectories.TrajectoryDelay = s.trajectoryDelay;
+    viewSpin.SightSteps = s.sightSteps;
+    viewSpin.SightStep = s.sightStep;
     trajectories.StopOnReversal = s.stopOnReversal;
-    PauseLength = s.playbackDelay;
+    animation.PauseLength = s.playbackDelay;
     AxesPending = s.axesWereShown ? 1 : 0;
     Observer = s.observer;
     animation.AnimationSpeed = s.animationSpeed;
-    RotationStep = s.stepAngle;
+    viewSpin.RotationStep = s.stepAngle;
     animation.SliderUnits[0] = s.firstSliderUnits;
     animation.PageSteps[0] = s.firstSliderPage;
     newItems.NewItemSettings[kNewFieldLength] = s.fieldArrowLength;
@@ -460,7 +460,7 @@ void TPlotRWin::ClearDocument() {
     RecomputeView();
     SetModified(false);
     SetNamed(false);
-    ViewMoved = false;
+    viewState.ViewMoved = false;
     CubicView = 0;
     ResetProtection();
     engine.Params.values[std::size_t('E' - '@')] = Complex(EulerNumber, 0);
@@ -804,7 +804,7 @@ HiddenPointTests& TPlotRWin::HiddenTests() {
     if (!hiddenTests_) hiddenTests_ = std::make_unique<HiddenPointTests>(engine, Items(), *this);
     HiddenPointTests& t = *hiddenTests_;
     t.SetItems(Items());
-    t.Settings.SightSteps = SightSteps;
+    t.Settings.SightSteps = viewSpin.SightSteps;
     t.Settings.PlaneTolerance = Display.flatnessTolerance;
     t.Settings.HideByParametrics = Settings3.hideByParametrics;
     return t;

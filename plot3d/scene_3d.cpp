@@ -192,10 +192,10 @@ int TScene3D::DrawScene() {
         return 0;
     }
     if (w_.IsCreated()) w_.SetFocus();
-    if (!w_.Animating) ShowStatusInTitle(w_, kStatusPressS);
+    if (!w_.animation.Animating) ShowStatusInTitle(w_, kStatusPressS);
     int r = w_.PaintSurfacePatches(dc_);
     for (int n = 0; n <= w_.LastIndex() && r == 0; ++n) r = DrawItem(n);
-    if (!w_.Animating) w_.SetTitle(false);
+    if (!w_.animation.Animating) w_.SetTitle(false);
     const int axes = DrawAxesAndBox();
     return r != 0 ? r : axes;
 }
@@ -372,7 +372,7 @@ int TScene3D::FamilyLoop(const PlotItem& item, Member member) {
         key = member();
         if (key == 0) key = Poll();
         if (family) w_.engine.AddToParam(letter, step);
-        if (watch && key != kStopKey && !w_.Animating) {
+        if (watch && key != kStopKey && !w_.animation.Animating) {
             TLoopEnvironment& env = w_.LoopEnvironment();
             env.Sleep(env.BusyDelayDuration(item.Count28));
         }
@@ -518,7 +518,8 @@ int TScene3D::DrawAxesAndBox() {
             r = DrawAxis(ends[k][0], ends[k][1], pen, kAxisBoxSteps, k);
             SelectStyle(pen);
             if (w_.axis.arrows && !w_.IsPointHidden(ends[k][1]))
-                w_.DrawArrow(s_, w_.Project3D(Vec3(0, 0, 0)), w_.Project3D(ends[k][1]), w_.ArrowHeadSize, pen, true, 2);
+                w_.DrawArrow(s_, w_.Project3D(Vec3(0, 0, 0)), w_.Project3D(ends[k][1]), w_.visibility.ArrowHeadSize, pen,
+                             true, 2);
         }
         s_.Restore();
     }

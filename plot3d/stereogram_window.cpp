@@ -50,7 +50,7 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     SettingsResource = "SETTRDS";
     windowKind.IsStereogramWindow = true;
     visibility.HiddenParts = 0;
-    ProjectionMode = kProjectXY;
+    viewState.ProjectionMode = kProjectXY;
     SetDocumentName(title);
     // The 3D window deletes the window with itself; the window never asks to save.
     SetAutoDelete(false);
@@ -226,7 +226,7 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
         [&] { return RandomNumber(); },
         [&](int r) {
             if (printing) ShowProgress(description, r + 1, Layout_.rows + 1);
-            if (Animating) return 0;
+            if (animation.Animating) return 0;
             return LoopEnvironment().PollKey(*this);
         });
     s.Restore();

@@ -21,6 +21,9 @@ struct AnimationSettings {
     Real AnimationSpeed = 1;
     std::array<std::int32_t, kSliderCount> SliderUnits{};
     std::array<std::int32_t, kSliderCount> PageSteps{};
+    std::int32_t PauseLength = 150;
+    // A parameter animation or frame series runs: drawings take no keys and skip their pauses.
+    bool Animating = false;
 };
 
 }  // namespace marlith

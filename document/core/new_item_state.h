@@ -12,6 +12,7 @@ struct NewItemState {
     std::int16_t ColourCounter = 0;
     std::int16_t FixedItemColour = -1;
     std::int16_t DefaultPenWidth = 1;
+    std::int16_t SketchWidth = 1;
     NewItemDefaults NewItemSettings = kNewItemDefaults;
 };
 

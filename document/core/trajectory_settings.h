@@ -15,6 +15,7 @@ struct TrajectorySettings {
     Real ClosedCurveTolerance = 0.7L;
     Real ZeroVectorTolerance = 0.1L;
     Real PlanarityTolerance = 5;
+    std::int32_t TrajectoryDelay = 400;
     // World-unit copies of the pixel tolerances (RecomputeView).
     Real ZeroVectorToleranceWorld = 0;
     Real ClosedCurveToleranceWorld = 0;

@@ -16,6 +16,8 @@ struct VisibilitySettings {
     std::uint8_t HiddenParts = 0;      // the hidden-parts option of the 3D window
     Real HiddenTestOffset = 0.1L;      // recomputed by the 3D window from its scene box
     std::int16_t MarkSizePixels = 7;
+    // The mark size in world units (UpdateMarkLength).
+    Real ArrowHeadSize = 0.2L;
 };
 
 // ViewBoxMin <= p <= ViewBoxMax in x, y and z, bounds included.

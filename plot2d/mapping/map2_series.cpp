@@ -100,7 +100,7 @@ int TMap2Win::DrawSeries(TDC& dc, int n) {
     // The visible partial sums as one list of points where the surface writes such lists.
     if (!points.empty()) s.PointList(points.data(), int(points.size()), item.SubKind, style);
     s.Restore();
-    return Animating ? 0 : PollDrawingKey(*this);
+    return animation.Animating ? 0 : PollDrawingKey(*this);
 }
 
 }  // namespace marlith

@@ -70,7 +70,7 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
     for (int e : {kGridElementRect0, kGridElementRect1, kGridElementPolar0, kGridElementPolar1})
         elementColours.titleId[std::size_t(e)] = kGridString;
     // The first two items are the grid: they keep the ranges the grid gives them.
-    KeepsFirstTwoRanges = true;
+    compileOptions.KeepsFirstTwoRanges = true;
 }
 
 void TMap2Win::SetupWindow() { TPlotEWin::SetupWindow(); }
@@ -144,7 +144,7 @@ void TMap2Win::FitRangeToGrid() {
 void TMap2Win::RefreshView(TMap2Win* w, bool full) {
     if (!w) return;
     w->InvalidateLayer(full ? kSceneLayer : kDisplayLayer);
-    if (w->windowKind.IsRangeWindow) w->Animating = true;
+    if (w->windowKind.IsRangeWindow) w->animation.Animating = true;
     {
         // Painted now, not at some later paint.
         TMemoryBitmap scratch(1, 1);
@@ -240,7 +240,7 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     saveSettings = false;
     windowKind.IsRangeWindow = true;
     pointTransform.UsesPointTransform = true;
-    Animating = true;
+    animation.Animating = true;
     SettingsResource = "SETTRAN";
     // It goes with its domain window: no close box, no system menu, no minimise or maximise.
     UseCaptionOnlyFrame(*this);
@@ -299,7 +299,7 @@ void TRan2Win::SetupWindow() {
     mouseMode = kModeText;
     FirstDrawing = true;
     InventoryRefreshPending = false;
-    Animating = true;
+    animation.Animating = true;
     if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
 }
 
@@ -335,7 +335,7 @@ int TRan2Win::DrawScene(TDC& dc) {
         SetView(view.centreX, view.centreY, view.halfWidth * kFirstDrawingWidening, 0, false);
     }
     if (DomainWindow) drawInBlack = DomainWindow->drawInBlack;
-    Animating = true;
+    animation.Animating = true;
     // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
     std::optional<MapProgramScope> programs;
     if (doc.activeMapItem >= 0 && doc.activeMapItem <= LastIndex()) programs.emplace(engine, Item(doc.activeMapItem));

@@ -129,13 +129,13 @@ TEST(CentroidDialog, DartsFromTheDialogAndTheirMessages) {
         d.PressButton(kCmThrowDarts);
         EXPECT_EQ(Window::MessageText(14), f.Message()) << count;
     }
-    EXPECT_EQ(10000, f.w.DartCount);
+    EXPECT_EQ(10000, f.w.tools.DartCount);
 
     d.SetItemText(kDartCountEdit, "20000");
     SeedRandom(77);
     d.PressButton(kCmThrowDarts);
     EXPECT_EQ("", f.Message());
-    EXPECT_EQ(20000, f.w.DartCount);
+    EXPECT_EQ(20000, f.w.tools.DartCount);
     const std::string text = d.GetItemText(kCentroidText);
     Vec3 expected{-1 / 3.0L, 1 / 3.0L, 0};
     EXPECT_EQ(0u, text.find("x = " + f.w.FormatValue(expected.x).substr(0, 3))) << text;

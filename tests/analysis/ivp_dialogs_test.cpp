@@ -155,7 +155,7 @@ TEST(IvpDialogs, InputErrorsShowTheirMessageAndMakeNothing) {
         TIvp10Dlg& d = Trajectories(w);
         Type(d, c.x, c.y, "0", 0, c.limit);
         d.SetItemText(kIvpDelay, c.delay);
-        w.TrajectoryDelay = 7;
+        w.trajectories.TrajectoryDelay = 7;
         d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
         const std::vector<std::string> messages = f.Messages();
         EXPECT_FALSE(w.trajectories.LiveDrawing) << c.what;
@@ -169,7 +169,7 @@ TEST(IvpDialogs, InputErrorsShowTheirMessageAndMakeNothing) {
         if (c.code > 0) {
             EXPECT_EQ(IvpWindow::MessageText(c.code), messages[0]) << c.what;
         }
-        EXPECT_EQ(7, w.TrajectoryDelay) << c.what;
+        EXPECT_EQ(7, w.trajectories.TrajectoryDelay) << c.what;
     }
 }
 
@@ -184,7 +184,7 @@ TEST(IvpDialogs, WatchingTakesTheDelayAndDrawsLive) {
     w.loop.onPoll = [&](int) { liveDuringRun = liveDuringRun || w.trajectories.LiveDrawing; };
     d.PressButton(kCmIvpWatch);
     EXPECT_EQ(1, w.Records(n));
-    EXPECT_EQ(3, w.TrajectoryDelay);
+    EXPECT_EQ(3, w.trajectories.TrajectoryDelay);
     EXPECT_TRUE(liveDuringRun);
     EXPECT_FALSE(w.trajectories.LiveDrawing);
 }

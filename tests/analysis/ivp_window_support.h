@@ -27,7 +27,7 @@ class TIvpPlotWin : public TPlot111Win {
 public:
     explicit TIvpPlotWin(const std::string& name = "sinnombre1.kx2", int dimension = 2, bool complexWindow = false)
         : TPlot111Win(nullptr, name, complexWindow) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
         programVersion = kProgramVersion;
         loadSettings = false;

@@ -63,7 +63,7 @@ TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
     w.doc.regions = {region};
     // Regions are not drawn in centroid mode: the darts alone show the region.
     SetCentroidMode(w, true);
-    w.DartCount = 400;
+    w.tools.DartCount = 400;
 
     static const struct {
         int command;

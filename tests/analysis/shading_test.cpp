@@ -582,16 +582,16 @@ TEST(Darts, CentroidsLieWithinThreeStandardErrors) {
             region.Members.push_back(std::int16_t(f.Implicit(equation)));
             region.Senses.push_back(std::uint8_t(sense));
         }
-        f.w.DartCount = 40000;
+        f.w.tools.DartCount = 40000;
         SeedRandom(2026);
         Vec3 centroid;
         TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
         TDC dc(b);
         ASSERT_TRUE(ThrowDarts(f.w, dc, centroid, &region, false));
-        const Real hits = f.w.DartCount * c.share;
+        const Real hits = f.w.tools.DartCount * c.share;
         EXPECT_NEAR(c.x, centroid.x, 3 * c.sx / std::sqrt(hits));
         EXPECT_NEAR(c.y, centroid.y, 3 * c.sy / std::sqrt(hits));
-        EXPECT_EQ(f.w.DartCount, f.keys.polls);
+        EXPECT_EQ(f.w.tools.DartCount, f.keys.polls);
     }
 }
 
@@ -600,7 +600,7 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.w.SetViewExtents(0, 0, 2, 2, true);
     const int circle = f.Implicit("x^2+y^2=1");
     AddRegion(f.w, circle, 1);
-    f.w.DartCount = 3000;
+    f.w.tools.DartCount = 3000;
     SeedRandom(5);
     Vec3 centroid;
     const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_TRUE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], true)); });
@@ -634,7 +634,7 @@ TEST(Darts, ThrownOnTheWindowTheyNeverReachTheScene) {
     const TMemoryBitmap* display = f.w.Layer(0);
     ASSERT_TRUE(display);
     const TMemoryBitmap before = *display;
-    f.w.DartCount = 2000;
+    f.w.tools.DartCount = 2000;
     SeedRandom(9);
     Vec3 centroid;
     for (bool draw : {true, false}) {

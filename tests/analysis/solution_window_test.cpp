@@ -230,7 +230,7 @@ TEST(SolutionWindow, WatchModePausesThroughTheLoopEnvironmentAfterEveryStep) {
     TSolutionPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"0", "0"});
     w.trajectories.LiveDrawing = true;
-    w.TrajectoryDelay = 400;
+    w.trajectories.TrajectoryDelay = 400;
     w.trajectories.BaseStep = 0.125L;
     // A field of zero in time mode: steps of h = 0.125 until the duration of 0.45, the last one cut.
     EXPECT_EQ(0, DrawNewTrajectory(w, n, Vec3(1, 1, 0), 0, 1, 1, 0.45L));
@@ -249,7 +249,7 @@ TEST(SolutionWindow, AWatchedCurveShowsOnTheDisplayCopyWhileItIsComputed) {
         const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x"});
         f.Paint();
         w.trajectories.LiveDrawing = watched;
-        w.TrajectoryDelay = 0;
+        w.trajectories.TrajectoryDelay = 0;
         // |v| = 2: each step takes the time 0.02 / 3 and turns by as much; at the 30th poll the
         // curve has passed the angle 0.1.
         bool shown = false;

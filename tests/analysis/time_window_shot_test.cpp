@@ -71,7 +71,7 @@ TEST(TimeWindowShot, SpiralFollowedInTimeAndPhaseWindows) {
 
     // Watch mode: the steps grow in every window; the screen is saved half-way.
     w.trajectories.LiveDrawing = true;
-    w.TrajectoryDelay = 1;
+    w.trajectories.TrajectoryDelay = 1;
     bool shot = false;
     w.loop.onPoll = [&](int poll) {
         if (poll != 120 || shot) return;

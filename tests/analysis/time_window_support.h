@@ -24,7 +24,7 @@ public:
 
     explicit TFollowedPlotWin(int dimension = 2, const std::string& name = "")
         : TPlot11Win(nullptr, name.empty() ? (dimension == 3 ? "sinnombre1.kx3" : "sinnombre1.kx2") : name) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
         programVersion = 55;
         loadSettings = false;

@@ -102,10 +102,10 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_EQ(c.title, f.DocumentName());
         EXPECT_EQ(c.horizontal, f.render.axisNames[0]);
         EXPECT_EQ(c.vertical, f.render.axisNames[1]);
-        EXPECT_EQ(c.projection, f.ProjectionMode);
+        EXPECT_EQ(c.projection, f.viewState.ProjectionMode);
         EXPECT_EQ(time, f.windowKind.IsTimeWindow);
         EXPECT_EQ(!time, f.windowKind.IsPhaseWindow);
-        EXPECT_EQ(time ? c.dimension : 3, f.Dimension);
+        EXPECT_EQ(time ? c.dimension : 3, f.viewState.Dimension);
         EXPECT_EQ(c.settingsFile, f.settingsFileName);
         EXPECT_EQ("SETTTX", f.SettingsResource);
         EXPECT_EQ(&p.w, f.ParentPlot);

@@ -24,7 +24,7 @@ namespace marlith::test {
 class TToolPlotWin : public TPlot111Win {
 public:
     explicit TToolPlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2) : TPlot111Win(nullptr, title) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         elementColours.index.fill(23);
         elementColours.index[0] = 1;
         loadSettings = false;
@@ -41,7 +41,7 @@ public:
         return MakeCurveTraceDialog(*this, kinds);
     }
     void OpenTrace3D() override {
-        OpenCurveTrace(Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D, Dimension == 3);
+        OpenCurveTrace(viewState.Dimension == 3 ? kCurveTraceKinds3D : kCurveTraceKinds2D, viewState.Dimension == 3);
     }
     // The trace dialog opened by the window's trace command.
     TTraceDlg& OpenTrace() {
@@ -123,9 +123,10 @@ public:
         if (WorldToPixel(p, pixel)) surface.Marker(p, pixel, kMarkerFilledCircle, 4, style);
         if (d->ShowsAverageVelocity() && !s.zeroSecant) {
             const Vec2 b(s.base.x, s.base.y);
-            DrawArrow(surface, b, Vec2(b.x + s.secant.x, b.y + s.secant.y), ArrowHeadSize, style, true, 3);
+            DrawArrow(surface, b, Vec2(b.x + s.secant.x, b.y + s.secant.y), visibility.ArrowHeadSize, style, true, 3);
         } else if (d->ShowsInstantVelocity() && s.velocityDefined) {
-            DrawArrow(surface, p, Vec2(p.x + s.velocity.x, p.y + s.velocity.y), ArrowHeadSize, style, true, 3);
+            DrawArrow(surface, p, Vec2(p.x + s.velocity.x, p.y + s.velocity.y), visibility.ArrowHeadSize, style, true,
+                      3);
         }
         surface.Restore();
         return 0;

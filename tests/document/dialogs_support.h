@@ -27,7 +27,7 @@ class TDialogPlotWin : public TPlot0Win, public TInventoryCommands {
 public:
     explicit TDialogPlotWin(const std::string& title = "ejemplo.kx2", int dimension = 2)
         : TPlot0Win(nullptr, title) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         elementColours.index[0] = 1;
         SetDocumentName(title);
         SetAutoDelete(false);
@@ -40,7 +40,7 @@ public:
     }
     bool IsListedItem(int n) override {
         const PlotItem& it = Item(n);
-        if (Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
+        if (viewState.Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
         if (windowKind.IsMappingWindow() && it.Type > 400) return true;
         return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
     }
@@ -128,7 +128,7 @@ private:
 class TWiredPlotWin : public TPlot11Win {
 public:
     explicit TWiredPlotWin(const std::string& name = "ejemplo.kx2", int dimension = 2) : TPlot11Win(nullptr, name) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
         programVersion = kProgramVersion;
         loadSettings = false;
@@ -139,7 +139,7 @@ public:
     }
     bool IsListedItem(int n) override {
         const PlotItem& it = Item(n);
-        if (Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
+        if (viewState.Dimension == 3) return (it.Type >= 301 && it.Type <= 398 && it.ToolState >= 0) || it.Type == 215;
         return it.Type >= 201 && it.Type <= 299 && it.ToolState >= 0;
     }
     void ClearDocument() override {

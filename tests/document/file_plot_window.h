@@ -73,7 +73,7 @@ class TFilePlotWin : public TPlotFileWinOf<TPlotWin> {
 public:
     explicit TFilePlotWin(int dimension = 2, bool complexWindow = false, const std::string& name = "sinnombre1.kx2")
         : TPlotFileWinOf<TPlotWin>(nullptr, name, complexWindow) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         fileKind = dimension == 3 ? kFileKind3D : kFileKind2D;
         programVersion = kProgramVersion;
         loadSettings = false;

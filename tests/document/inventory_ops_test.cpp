@@ -110,7 +110,7 @@ TEST(InventoryOps, AFormulaTypedInTheEntryDialogIsCompiledOnlyOnce) {
         script.Press(IDOK);
         EXPECT_TRUE(EditItem(o.w, n, false, o.hooks));
         EXPECT_EQ(checks, e.CompileCount - before);
-        EXPECT_TRUE(o.w.KeptEntryTrees.Empty());
+        EXPECT_TRUE(o.w.compileOptions.KeptEntryTrees.Empty());
         EXPECT_TRUE(Messages(d).empty());
 
         o.w.SetParam(ParamIndexX, 2);

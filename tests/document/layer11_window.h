@@ -12,7 +12,7 @@ class TTestLayer11Win : public TPlot11Win {
 public:
     explicit TTestLayer11Win(const std::string& name = "sinnombre1.kx2", int dimension = 2)
         : TPlot11Win(nullptr, name) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         loadSettings = false;
         saveSettings = false;
         SetDocumentName(name);

@@ -53,7 +53,7 @@ const std::int16_t kCurveKinds2D[] = {201, 202, 203, 206, 225, -1};
 class TLayer111Win : public TPlot111Win {
 public:
     explicit TLayer111Win(int dimension = 2) : TPlot111Win(nullptr, "sinnombre1.kx2") {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         loadSettings = false;
         saveSettings = false;
         SetAutoDelete(false);
@@ -231,7 +231,7 @@ TEST_F(Layer111, TheTrajectoryTraceIsEnabledByATrajectoryOfTheWindowsDimension) 
     };
     for (const Case& c : cases) {
         w.ClearDocument();
-        w.Dimension = c.dimension;
+        w.viewState.Dimension = c.dimension;
         for (const auto& [type, trajectory] : c.items) w.Add(type, trajectory);
         EXPECT_EQ(c.enabled, Enabled(w, kCmTrajectoryTrace))
             << "dimension " << c.dimension << " with " << c.items.size() << " items";
@@ -287,7 +287,7 @@ TEST_F(Layer111, TheCurveTraceRereadsItsListFromTheSecondOpening) {
 TEST(Layer111Plain, WithoutFactoriesTheCommandsDoNothingAndDestroyDropsTheDialogs) {
     struct TPlainWin : TPlot111Win {
         TPlainWin() : TPlot111Win(nullptr, "sinnombre1.kx2") {
-            Dimension = 2;
+            viewState.Dimension = 2;
             loadSettings = saveSettings = false;
             SetAutoDelete(false);
         }

@@ -256,12 +256,12 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
         w.Add(dimension == 3 ? 301 : 201);
         w.ShowInventory();
         ASSERT_TRUE(w.InventoryDialog->IsVisible());
-        w.ViewMoved = true;
+        w.viewState.ViewMoved = true;
         w.NewDocument();
         EXPECT_EQ(expected, w.DocumentName());
         EXPECT_EQ(1, w.cleared);
         EXPECT_EQ(-1, w.LastIndex());
-        EXPECT_FALSE(w.ViewMoved);
+        EXPECT_FALSE(w.viewState.ViewMoved);
         EXPECT_FALSE(w.InventoryDialog->IsVisible());
         EXPECT_TRUE(w.InventoryUnplaced);
         EXPECT_TRUE(driver.Unexpected().empty());
@@ -384,7 +384,7 @@ TEST_F(Layer11, TrajectoriesReachTheOpenFollowersUnlessTheViewMoved) {
     w.ForwardTrajectoryPoint(0, 0.25L, Vec3(0, 0, 0), Vec3(1, 1, 0), ItemPen{});
     w.Phase(2)->closed = true;
     w.StartTrajectory(5, record);
-    w.ViewMoved = true;
+    w.viewState.ViewMoved = true;
     w.StartTrajectory(6, record);
     w.InvalidateDependents();
     EXPECT_EQ((std::vector<int>{4, 5}), w.Time(1)->records);
@@ -421,9 +421,9 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
         a.Add(201, "sin(x)");
         a.Add(210, "y");
         a.DefaultTableSteps = 70;
-        a.SolidShading = 1;
-        a.ShadeRasterMode = 892;
-        a.ShadeIntersection = 1;
+        a.shadingOptions.SolidShading = 1;
+        a.shadingOptions.ShadeRasterMode = 892;
+        a.shadingOptions.ShadeIntersection = 1;
         a.EvaluateParameters = true;
         a.MapViewOption = 2;
         a.RangeView = {1, 2, 3};
@@ -442,9 +442,9 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     EXPECT_TRUE(driver.Unexpected().empty()) << "no error message";
     ASSERT_EQ(1, b.LastIndex());
     EXPECT_EQ(70, b.DefaultTableSteps);
-    EXPECT_EQ(1, b.SolidShading);
-    EXPECT_EQ(892, b.ShadeRasterMode);
-    EXPECT_EQ(1, b.ShadeIntersection);
+    EXPECT_EQ(1, b.shadingOptions.SolidShading);
+    EXPECT_EQ(892, b.shadingOptions.ShadeRasterMode);
+    EXPECT_EQ(1, b.shadingOptions.ShadeIntersection);
     EXPECT_TRUE(b.EvaluateParameters);
     EXPECT_EQ(2, b.MapViewOption);
     EXPECT_EQ(3, b.RangeView[2]);
@@ -506,10 +506,10 @@ const std::vector<StoredSetting>& StoredDisplaySettings() {
          [](TPlot11Win& w) { return w.Display.boxDotted; }, 1},
         {"abrupt angles off", [](TPlot11Win& w) { w.trajectories.StopOnReversal = false; },
          [](TPlot11Win& w) { return w.trajectories.StopOnReversal ? 1 : 0; }, 0},
-        {"solid shading", [](TPlot11Win& w) { w.SolidShading = 1; },
-         [](TPlot11Win& w) { return w.SolidShading; }, 1},
-        {"raster mode", [](TPlot11Win& w) { w.ShadeRasterMode = kShadeXor; },
-         [](TPlot11Win& w) { return w.ShadeRasterMode; }, kShadeXor},
+        {"solid shading", [](TPlot11Win& w) { w.shadingOptions.SolidShading = 1; },
+         [](TPlot11Win& w) { return w.shadingOptions.SolidShading; }, 1},
+        {"raster mode", [](TPlot11Win& w) { w.shadingOptions.ShadeRasterMode = kShadeXor; },
+         [](TPlot11Win& w) { return w.shadingOptions.ShadeRasterMode; }, kShadeXor},
     };
     return settings;
 }

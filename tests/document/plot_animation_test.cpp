@@ -53,7 +53,7 @@ TEST_F(Animation, EachFrameIsDrawnInOrderShownAndTheWindowRepaintedAfterwards) {
     ExpectValues({0.2L, 0.4L, 0.6L, 0.8L}, w.shownValues);
     // Afterwards: a fresh scene at once (one more scene drawing), the title and the menu checks.
     EXPECT_FALSE(w.RunningLoop());
-    EXPECT_FALSE(w.Animating);
+    EXPECT_FALSE(w.animation.Animating);
     EXPECT_EQ(5, w.scenes);
     EXPECT_EQ(title, w.GetCaption());
     EXPECT_EQ(1, w.menuChecks);
@@ -254,7 +254,7 @@ TEST_F(Animation, TheProgramsKeyPollingReachesTheLoop) {
 TEST_F(Animation, SlideShowDrawsEverySlideFirstShowsThemAndRestoresTheValues) {
     params.values[1].re = 1.5L;
     params.values[2].re = 7;
-    w.PauseLength = 0;
+    w.animation.PauseLength = 0;
     loop.keys = {0, 0, 0, 'S'};
     w.RunSlideShow(1, false, 22);
     ASSERT_EQ(23u, w.frames.size());
@@ -274,7 +274,7 @@ TEST_F(Animation, SlideShowDrawsEverySlideFirstShowsThemAndRestoresTheValues) {
 }
 
 TEST_F(Animation, SlideShowKeysTurnItAndChangeItsPause) {
-    w.PauseLength = 10;  // 1 ms: one slice per slide
+    w.animation.PauseLength = 10;  // 1 ms: one slice per slide
     // Each slide: a poll in the pause, then one more unless the pause took a key.
     loop.keys = {0, 0, ' ', 0, 0, 'L', 0, 'R', 0, 'R', 0, 'R', 0, 'S'};
     w.RunSlideShow(1, false, 2);
@@ -282,7 +282,7 @@ TEST_F(Animation, SlideShowKeysTurnItAndChangeItsPause) {
     // Slides 1, 2 and 3, then turned back by the space bar: 2, 1, and round to 3, 2, 1.
     EXPECT_EQ((std::vector<int>{1, 2, 3, 2, 1, 3, 2, 1}), w.shownFrames);
     // L: 15; R: 10, 5; R again: not below 5.
-    EXPECT_EQ(5, w.PauseLength);
+    EXPECT_EQ(5, w.animation.PauseLength);
 }
 
 TEST_F(Animation, SlideShowWithFewerBitmapsShowsWhatItHas) {
@@ -296,7 +296,7 @@ TEST_F(Animation, SlideShowWithFewerBitmapsShowsWhatItHas) {
         {1, 1000, 1},  // a single slide at the lower bound, never a division by zero
         {0, 1000, 0},  // nothing at all
     };
-    w.PauseLength = 0;
+    w.animation.PauseLength = 0;
     for (const auto& c : cases) {
         w.frames.clear();
         loop.bitmapsLeft = c.bitmaps;

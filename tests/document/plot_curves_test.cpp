@@ -65,7 +65,7 @@ TEST(CurvePrimitives, TrajectoryStepInsideCrossingAndMissingTheView) {
 TEST(CurvePrimitives, TrajectoryStepsProjectAtTheCurrentTime) {
     Window f;
     CurveRecorder s;
-    f.w.ProjectionMode = 10;  // (t, y)
+    f.w.viewState.ProjectionMode = 10;  // (t, y)
     f.w.SetParam(ParamIndexT, 1.5L);
     Vec2 previous(1, 0), current;
     f.w.DrawTrajectorySegment(s, nullptr, Vec3(9, -2, 9), current, previous, 4, 2);
@@ -111,7 +111,7 @@ TEST(CurvePrimitives, IntrinsicStepsByProjectionMode) {
     const Case cases[] = {{3, {1, 2}}, {9, {0.25L, 1}}, {10, {0.25L, 2}}, {5, {-1, -1}}};
     for (const Case& c : cases) {
         Vec2 previous(0, 0), current(-1, -1);
-        f.w.ProjectionMode = std::int16_t(c.mode);
+        f.w.viewState.ProjectionMode = std::int16_t(c.mode);
         f.w.DrawIntrinsicSegment2D(s, Vec2(1, 2), current, previous);
         EXPECT_EQ(c.current.x, current.x) << c.mode;
         EXPECT_EQ(c.current.y, current.y) << c.mode;
@@ -129,7 +129,7 @@ TEST(CurvePrimitives, StepsAgainstTimeDrawEachCoordinate) {
     CurveRecorder plane;
     f.w.DrawStepAgainstT(plane, nullptr, 1, Vec3(3, 4, 5), Vec3(0.5L, -1, -2), style);
     EXPECT_EQ((Lines{"segment (1,0.5)-(2,3)", "segment (1,-1)-(2,4)"}), plane.drawn);
-    f.w.Dimension = 3;
+    f.w.viewState.Dimension = 3;
     CurveRecorder space, live;
     f.w.trajectories.LiveDrawing = true;
     f.w.DrawStepAgainstT(space, &live, 1, Vec3(3, 4, 5), Vec3(0.5L, -1, -2), style);

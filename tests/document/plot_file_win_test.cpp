@@ -388,7 +388,7 @@ TEST(PlotFileWindows, TheWindowTakesTheSettingsOfTheFile) {
     EXPECT_EQ(0.5L, w.view.centreX);
     EXPECT_EQ(1.2L, w.view.zoomFactor);
     EXPECT_EQ(500, w.integrals.IntegralSubdivisions[0]);
-    EXPECT_EQ(Real(1) / 12, w.SightStep);
+    EXPECT_EQ(Real(1) / 12, w.viewSpin.SightStep);
     EXPECT_EQ(157, w.animation.SliderUnits[7]);
     EXPECT_EQ(16, w.newItems.NewItemSettings[kNewFieldLength]);
     EXPECT_EQ(16, w.reopenedMask);

@@ -94,10 +94,10 @@ TEST(PlotProjection, PixelsOfProjectedPointsAndTheirView) {
     EXPECT_EQ(expected, px);
     w.ProjectToPixel({0, 40, 2}, px);  // far to the right
     EXPECT_EQ(-1, px.x);
-    w.ProjectionMode = 7;
+    w.viewState.ProjectionMode = 7;
     EXPECT_TRUE(w.IsProjectedPointInView({0, 1, 2}));
     EXPECT_FALSE(w.IsProjectedPointInView({0, 40, 2}));
-    w.ProjectionMode = 3;
+    w.viewState.ProjectionMode = 3;
     EXPECT_TRUE(w.IsProjectedPointInView({4, -4, 900}));
 }
 
@@ -170,7 +170,7 @@ TEST(PlotVisibility, MarkLengthInWorldUnits) {
     ShownWindow<TScenePlotWin> t;
     t.w.visibility.MarkSizePixels = 7;
     t.w.UpdateMarkLength();
-    EXPECT_EQ(7 * t.w.view.unitsPerPixelX, t.w.ArrowHeadSize);
+    EXPECT_EQ(7 * t.w.view.unitsPerPixelX, t.w.visibility.ArrowHeadSize);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(WindowIntegrals, ArcLengthLineAndFluxIntegralsOverTheWindowsLimits) {
     f.w.integrals.IntegralLower = 0;
     f.w.integrals.IntegralUpper = 1;
     f.w.integrals.IntegralSubdivisions[0] = 1000;
-    f.w.Dimension = 2;
+    f.w.viewState.Dimension = 2;
     const int cosh = f.Add(kItemExplicit, {"", "cosh(x)"});
     ASSERT_EQ(0, f.w.ComputeArcLength(cosh));
     EXPECT_LD_NEAR(std::sinh(1.0L), f.w.integrals.IntegralValue, 1e-13L);
@@ -102,7 +102,7 @@ TEST(WindowIntegrals, ArcLengthLineAndFluxIntegralsOverTheWindowsLimits) {
     ASSERT_EQ(0, f.w.ComputeLineIntegral(field2, circle, circulation));
     EXPECT_LD_NEAR(2 * kPi, circulation, 1e-12L);
 
-    f.w.Dimension = 3;
+    f.w.viewState.Dimension = 3;
     const int radial = f.Add(kItemOdeSystem3D, {"x", "y", "z"});
     const int sphere = f.Add(kItemParametricSurface, {"sin(t)cos(u)", "sin(t)sin(u)", "cos(t)"});
     f.w.integrals.FluxToT = kPi;

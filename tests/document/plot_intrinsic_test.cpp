@@ -77,13 +77,13 @@ TEST(IntrinsicDrawing, DotsTimeModesAndTheViewEdge) {
 
     // Against the arc length (a plane time window): x and y each from the second point on.
     f.w.Item(circle).Opt58 = 0;
-    f.w.ProjectionMode = 11;
+    f.w.viewState.ProjectionMode = 11;
     CurveRecorder timed;
     ASSERT_EQ(0, f.w.PlotIntrinsic2D(&timed, circle, nullptr, 0, 0));
     EXPECT_EQ(18, Count(timed.drawn, "segment"));
     EXPECT_EQ("segment (0.1,0.995002)-(0.2,0.980058)", timed.drawn[0]);
     EXPECT_EQ("segment (0.1,0.099875)-(0.2,0.198752)", timed.drawn[1]);
-    f.w.ProjectionMode = 3;
+    f.w.viewState.ProjectionMode = 3;
 
     // A circle of radius 4 about (-4, 0) leaves the view across x = -5 and comes back: an
     // export gets two pieces, the points outside left out; the device no step across the gap.
@@ -145,9 +145,9 @@ TEST(IntrinsicDrawing, SStopsTheRunAndTheOtherDirectionIsNotDrawn) {
     EXPECT_EQ(0, f.w.PlotIntrinsic2D(&s, n, nullptr, 0, 0));
     EXPECT_EQ(50, f.keys.polls);
     f.keys.afterLast = 'S';
-    f.w.Animating = true;
+    f.w.animation.Animating = true;
     EXPECT_EQ(0, f.w.PlotIntrinsic2D(&s, n, nullptr, 0, 0));
-    f.w.Animating = false;
+    f.w.animation.Animating = false;
 }
 
 TEST(IntrinsicDrawing, DegenerateAndUndefinedStartsDrawNothing) {

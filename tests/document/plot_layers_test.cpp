@@ -129,9 +129,9 @@ TEST_F(Layers, PointSizeAndLineOfSightRefuseWhatDoesNotFitTheirField) {
         if (messaged) {
             EXPECT_EQ(c.message, LastMessage()) << c.typed;
         }
-        EXPECT_EQ(c.expected, c.command == 737 ? w.PointSize : w.SightSteps) << c.typed;
+        EXPECT_EQ(c.expected, c.command == 737 ? w.PointSize : w.viewSpin.SightSteps) << c.typed;
     }
-    EXPECT_EQ(Real(1) / 4, w.SightStep);
+    EXPECT_EQ(Real(1) / 4, w.viewSpin.SightStep);
     EXPECT_EQ("escriba un entero positivo", driver.Shown().front().caption);
 }
 
@@ -160,13 +160,13 @@ TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {
     // A new raster mode marks the document modified; the scene follows only solid shadings.
     w.SetModified(false);
     w.SetShadeRasterMode(893);
-    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
     EXPECT_TRUE(w.IsModified());
     EXPECT_TRUE(w.LayerValid(1));
     w.SetModified(false);
     w.SetShadeRasterMode(893);
     w.SetShadeRasterMode(900);
-    EXPECT_EQ(893, w.ShadeRasterMode);
+    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
     EXPECT_FALSE(w.IsModified());
 }
 
@@ -181,7 +181,7 @@ TEST_F(Layers, RightClicksRecentreInTheBoxAndCoordinateModes) {
     EXPECT_NEAR(double(target.x), double(w.view.centreX), 1e-12);
     EXPECT_NEAR(double(target.y), double(w.view.centreY), 1e-12);
     EXPECT_NEAR(0.5, double(w.view.halfWidth), 1e-12);  // a tenth of 5
-    EXPECT_TRUE(w.ViewMoved);
+    EXPECT_TRUE(w.viewState.ViewMoved);
     EXPECT_EQ(1u, w.history.Size());
 
     w.ProcessCommand(125);
@@ -301,12 +301,12 @@ TEST_F(Layers, PrintMetafileAndBitmapDrawTheSceneAndOverlays) {
 
 TEST_F(Layers, APaintAfterReadingADocumentRefillsTheLists) {
     w.InventoryRefreshPending = true;
-    w.ViewMoved = true;
+    w.viewState.ViewMoved = true;
     w.Invalidate(false);
     w.UpdateWindow();
     EXPECT_EQ(std::vector<bool>{true}, w.inventoryChanges);
     EXPECT_FALSE(w.InventoryRefreshPending);
-    EXPECT_FALSE(w.ViewMoved);
+    EXPECT_FALSE(w.viewState.ViewMoved);
     w.Invalidate(false);
     w.UpdateWindow();
     EXPECT_EQ(1u, w.inventoryChanges.size());
@@ -377,7 +377,7 @@ TEST_F(FrameSeries, FiveFramesStepTheLetterFromLowerToUpperAndRestoreIt) {
     EXPECT_EQ((std::vector<Real>{0, 0.25L, 0.5L, 0.75L, 1}), w.sceneValuesOfA);
     EXPECT_EQ(5, FramesWritten());
     EXPECT_EQ(0, params.values[1].re);
-    EXPECT_FALSE(w.Animating);
+    EXPECT_FALSE(w.animation.Animating);
     // The frames differ as the curve moves.
     EXPECT_NE(test::ReadText(dir.file("cuadro0.bmp")), test::ReadText(dir.file("cuadro4.bmp")));
 }
@@ -517,7 +517,7 @@ TEST_F(Layers, ANewItemTakesTheTreesItsDialogCompiledFromTheTypedFormula) {
     const int n = w.AddAndEditItem(201, -5, 5, "", "xsin(x)");
     ASSERT_EQ(0, n);
     const std::uint64_t added = w.engine.CompileCount - before;
-    EXPECT_TRUE(w.KeptEntryTrees.Empty());
+    EXPECT_TRUE(w.compileOptions.KeptEntryTrees.Empty());
     w.SetParam(ParamIndexX, 0);
     ASSERT_TRUE(w.engine.Evaluate(w.Item(n).Trees[1].get()));
     EXPECT_EQ(1, w.Item(n).Trees[1]->value.re);

@@ -49,23 +49,23 @@ private:
 TEST(PlotRefresh, RedrawsOnlyWhatAChangeMadeStale) {
     PaintedWindow p;
     ASSERT_GE(p.Drawn().first, 1);
-    EXPECT_TRUE(p.w.ViewValid);
+    EXPECT_TRUE(p.w.viewState.ViewValid);
 
     p.Repaint();  // nothing changed: one copy, no drawing
     EXPECT_EQ(std::make_pair(0, 0), p.Drawn());
 
     p.w.CmPanLeft();  // the view moved: the scene is redrawn
-    EXPECT_FALSE(p.w.ViewValid);
+    EXPECT_FALSE(p.w.viewState.ViewValid);
     p.Repaint();
     EXPECT_EQ(std::make_pair(1, 1), p.Drawn());
 
     // A view recomputed unchanged keeps the scene; a changed one redraws it, whatever the
     // scene's flag says.
     p.w.RecomputeView();
-    EXPECT_TRUE(p.w.ViewValid);
+    EXPECT_TRUE(p.w.viewState.ViewValid);
     p.w.view.centreX += 1;
     p.w.RecomputeView();
-    EXPECT_FALSE(p.w.ViewValid);
+    EXPECT_FALSE(p.w.viewState.ViewValid);
     EXPECT_TRUE(p.w.LayerValid(1));
     p.Repaint();
     EXPECT_EQ(std::make_pair(1, 1), p.Drawn());
@@ -210,7 +210,7 @@ TEST(PlotRefresh, ParameterChangesRedrawOnlyForUsedLetters) {
     p.w.ParameterChanged(kLetterA);
     EXPECT_EQ(1, p.w.reevaluations);
     EXPECT_EQ(std::make_pair(1, 1), p.Drawn());
-    EXPECT_FALSE(p.w.Animating);
+    EXPECT_FALSE(p.w.animation.Animating);
     // The family over A keeps its pieces; the other implicit curve is traced again.
     EXPECT_TRUE(p.w.Item(familyA).SubCurves);
     EXPECT_FALSE(p.w.Item(familyB).SubCurves);
@@ -276,7 +276,7 @@ TEST(PlotRefresh, NewViewSetsWorldTolerancesAndTheBaseStep) {
     EXPECT_EQ(2 * unit, w.trajectories.ClosedCurveToleranceWorld);
     EXPECT_EQ(5 * unit, w.trajectories.PlanarityToleranceWorld);
     EXPECT_EQ(unit, w.trajectories.BaseStep);
-    w.ProjectionMode = 9;  // a time window keeps the step it was given
+    w.viewState.ProjectionMode = 9;  // a time window keeps the step it was given
     w.trajectories.BaseStep = 0.125L;
     w.SetViewCentreWidth(0, 0, 20);
     EXPECT_EQ(0.125L, w.trajectories.BaseStep);

@@ -210,7 +210,7 @@ TEST(PlotWindowCompile, TransformedGraphTakesTheViewAndTheWindowsNumbers) {
 TEST(PlotWindowCompile, TubeShowsTheBusyTitleAndRestoresIt) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
-    w.Dimension = 3;
+    w.viewState.Dimension = 3;
     w.SetCaption("tubo.kx3");
     AddItem(w, 306, {"cos(t)", "sin(t)", "t", "0.1"});
     w.CompileItem(0);

@@ -58,10 +58,10 @@ TEST(SketchShot, TwoStrokesOneErased) {
     for (int i = 0; i <= 60; ++i) wave.push_back(TPoint(80 + 9 * i, 140 + int(50 * std::sin(i / 6.0))));
     for (int i = 0; i <= 72; ++i)
         loop.push_back(TPoint(350 + int(150 * std::cos(i / 11.5)), 400 + int(80 * std::sin(i / 11.5))));
-    w.SketchWidth = 2;
+    w.newItems.SketchWidth = 2;
     Drag(surface, wave, TPoint(900, 900));  // released outside the window: the stroke still ends
     EXPECT_FALSE(w.DrawingSketchStroke());
-    w.SketchWidth = 4;
+    w.newItems.SketchWidth = 4;
     Drag(surface, loop, loop.back());
     ASSERT_EQ(2 + wave.size() + 1 + loop.size() + 1, w.doc.sketch.size());
     Settle(300);

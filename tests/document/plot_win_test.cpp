@@ -36,11 +36,11 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ(kNewItemDefaults, w.newItems.NewItemSettings);
     EXPECT_EQ(15, w.newItems.NewItemSettings[kNewFieldLength]);
     EXPECT_EQ(9, w.newItems.NewItemSettings[kNewFieldDensity3D]);
-    EXPECT_EQ(3, w.ProjectionMode);
+    EXPECT_EQ(3, w.viewState.ProjectionMode);
     EXPECT_EQ(BigValue, w.trajectories.SectionTolerance);
-    EXPECT_EQ(Pi / 30, w.RotationStep);
+    EXPECT_EQ(Pi / 30, w.viewSpin.RotationStep);
     EXPECT_EQ(TwoPi, w.trajectories.StroboscopeInterval);
-    EXPECT_EQ(10000, w.DartCount);
+    EXPECT_EQ(10000, w.tools.DartCount);
     for (std::int32_t u : w.animation.SliderUnits) EXPECT_EQ(100, u);
     for (std::int32_t p : w.animation.PageSteps) EXPECT_EQ(10, p);
     EXPECT_EQ(1000u, w.UsageMap.size());
@@ -49,13 +49,13 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     ASSERT_EQ(100u, w.toolDialogs.DialogPositions.size());
     EXPECT_EQ(TPoint(-1, -1), w.toolDialogs.DialogPositions[99]);
     // 0 - |.|
-    ASSERT_TRUE(w.StopTemplate);
-    EXPECT_EQ(OpSub, w.StopTemplate->op);
-    ASSERT_TRUE(w.StopTemplate->left);
-    EXPECT_EQ(OpConst, w.StopTemplate->left->op);
-    EXPECT_EQ(0, w.StopTemplate->left->value.re);
-    ASSERT_TRUE(w.StopTemplate->right);
-    EXPECT_EQ(KwAbs, w.StopTemplate->right->op);
+    ASSERT_TRUE(w.compileOptions.StopTemplate);
+    EXPECT_EQ(OpSub, w.compileOptions.StopTemplate->op);
+    ASSERT_TRUE(w.compileOptions.StopTemplate->left);
+    EXPECT_EQ(OpConst, w.compileOptions.StopTemplate->left->op);
+    EXPECT_EQ(0, w.compileOptions.StopTemplate->left->value.re);
+    ASSERT_TRUE(w.compileOptions.StopTemplate->right);
+    EXPECT_EQ(KwAbs, w.compileOptions.StopTemplate->right->op);
     EXPECT_EQ(-5, w.doc.mapGrid.RectXLow);
     EXPECT_EQ(5, w.doc.mapGrid.RadiusHigh);
     EXPECT_EQ(TwoPi, w.doc.mapGrid.AngleHigh);
@@ -89,7 +89,7 @@ TEST(PlotWindow, SetUpNamesTheHelpPagesOfItsDimension) {
         EXPECT_EQ(w.SlotFont(kItemLabelFontSlot), w.LabelFont);
         w.Destroy();
         EXPECT_TRUE(w.UsageMap.empty());
-        EXPECT_FALSE(w.StopTemplate);
+        EXPECT_FALSE(w.compileOptions.StopTemplate);
         EXPECT_TRUE(w.toolDialogs.DialogPositions.empty());
     }
 }
@@ -237,7 +237,7 @@ Vec2 World(TPlotWin& w, TPoint p) { return w.PixelToWorld(p); }
 TEST(PlotWindowSketch, DragRecordsAStrokeWithItsPenAndPoints) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
-    w.SketchWidth = 3;
+    w.newItems.SketchWidth = 3;
     w.EvLButtonDown(MK_LBUTTON, TPoint(100, 100));
     EXPECT_TRUE(w.DrawingSketchStroke());
     w.EvMouseMove(MK_LBUTTON, TPoint(120, 110));
@@ -340,7 +340,7 @@ TEST(PlotWindowSketch, EraseRemovesTheStrokeNearTheClick) {
 TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
     ShownWindow<TSketchPlotWin> t;
     TSketchPlotWin& w = t.w;
-    w.SketchWidth = 2;
+    w.newItems.SketchWidth = 2;
     w.EvLButtonDown(MK_LBUTTON, TPoint(20, 20));
     w.EvMouseMove(MK_LBUTTON, TPoint(60, 40));
     w.EvMouseMove(MK_LBUTTON, TPoint(-30, 50));  // off the drawing area: the stroke breaks
@@ -375,7 +375,7 @@ TEST(PlotWindowSketch, SectionTravelsWithTheDocument) {
         w.EvLButtonDown(MK_LBUTTON, TPoint(10, 20));
         w.EvMouseMove(MK_LBUTTON, TPoint(30, 40));
         w.EvLButtonUp(0, TPoint(50, 60));
-        w.SketchWidth = 4;
+        w.newItems.SketchWidth = 4;
         w.EvLButtonDown(MK_LBUTTON, TPoint(200, 20));
         w.EvLButtonUp(0, TPoint(210, 25));
         w.SetNamed(true);

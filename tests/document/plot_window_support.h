@@ -14,7 +14,7 @@ class TSketchPlotWin : public TPlotWin {
 public:
     explicit TSketchPlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
         : TPlotWin(nullptr, title) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         // As a graph window sets them: a white background and dark blue strokes.
         elementColours.index[0] = 1;
         elementColours.index[kSketchColourElement] = 17;

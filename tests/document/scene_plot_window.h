@@ -18,7 +18,7 @@ class TScenePlotWin : public TPlot1Win {
 public:
     explicit TScenePlotWin(const std::string& title = "sinnombre1.kx2", int dimension = 2)
         : TPlot1Win(nullptr, title) {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         // A white background and dark grey axes, ticks and texts, as a graph window sets them.
         elementColours.index.fill(23);
         elementColours.index[0] = 1;

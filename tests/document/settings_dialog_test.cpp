@@ -254,7 +254,7 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     Click(*e.dialog, 275);
     EXPECT_EQ(1, e.w.Display.arrowLength);
     EXPECT_EQ(50, e.w.visibility.MarkSizePixels);
-    EXPECT_EQ(25, e.w.ArrowHeadSize);
+    EXPECT_EQ(25, e.w.visibility.ArrowHeadSize);
 
     e.dialog->SetItemText(kSettSecondCodeEdit, "0");
     e.dialog->PressButton(kSettFlatness);
@@ -290,7 +290,7 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         {272, [](TDialogPlotWin& w) { return w.Display.copyWithBackground != 0; }},
         {273, [](TDialogPlotWin& w) { return w.Display.highestEmfResolution != 0; }},
         {274, [](TDialogPlotWin& w) { return w.render.arrowFill != 0; }},
-        {275, [](TDialogPlotWin& w) { return w.SolidShading != 0; }},
+        {275, [](TDialogPlotWin& w) { return w.shadingOptions.SolidShading != 0; }},
         {277, [](TDialogPlotWin& w) { return w.drawInBlack; }},
         {278, [](TDialogPlotWin& w) { return w.trajectories.StopOnReversal; }},
         {279, [](TDialogPlotWin& w) { return w.Display.infiniteSlopes != 0; }},
@@ -320,7 +320,7 @@ TEST(SettingsDialog, RasterRadiosSetTheShadingMode) {
     e.Page(0);
     EXPECT_EQ(1, e.dialog->GetCheck(262));
     e.dialog->PressButton(264);
-    EXPECT_EQ(kShadeXor, e.w.ShadeRasterMode);
+    EXPECT_EQ(kShadeXor, e.w.shadingOptions.ShadeRasterMode);
     EXPECT_EQ(0, e.dialog->GetCheck(262));
     EXPECT_EQ(1, e.dialog->GetCheck(264));
 }

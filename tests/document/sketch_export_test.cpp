@@ -32,7 +32,7 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
     TSketchExportWin& w = t.w;
     // A stroke that leaves the drawing area and comes back: two pieces. A second stroke in
     // another colour and dashed: one piece. A stroke of one point has no piece.
-    w.SketchWidth = 3;
+    w.newItems.SketchWidth = 3;
     w.EvLButtonDown(MK_LBUTTON, TPoint(20, 20));
     w.EvMouseMove(MK_LBUTTON, TPoint(60, 40));
     w.EvMouseMove(MK_LBUTTON, TPoint(-30, 50));

@@ -21,7 +21,7 @@ namespace {
 class TTablePlotWin : public TPlot01Win {
 public:
     explicit TTablePlotWin(int dimension = 2) : TPlot01Win(nullptr, "sinnombre1.kx2") {
-        Dimension = dimension;
+        viewState.Dimension = dimension;
         SetDocumentName("sinnombre1.kx2");
         SetAutoDelete(false);
     }

@@ -260,7 +260,7 @@ TEST(SlopeField, LengthsAndWhatDrawsNothing) {
     // A time or phase window shows no field.
     Field t;
     const int n = t.Add("x", 1, 10, 15);
-    t.w.ProjectionMode = kProjectXY + 1;
+    t.w.viewState.ProjectionMode = kProjectXY + 1;
     Recorder r(false);
     EXPECT_EQ(0, DrawSlopeFieldOn(t.w, r, n));
     EXPECT_TRUE(r.segments.empty());
@@ -291,7 +291,7 @@ TEST(SlopeField, TheLargestVectorTakesNoKeysWhileTheWindowAnimates) {
     for (bool animating : {false, true}) {
         Field t;
         const int n = t.f.Add(kItemOdeDxDt, {"x", "y"});
-        t.w.Animating = animating;
+        t.w.animation.Animating = animating;
         t.f.keys.afterLast = 'Q';
         FieldScale(t.w, n, Vec2(0, 0), 1, 1, ViewBox2D(-4.5L, 4.5L, -4.5L, 4.5L));
         EXPECT_EQ(animating ? 0 : 1, t.f.keys.polls) << animating;

@@ -371,7 +371,7 @@ TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
     Fixture t;
     const int n = t.Add("x", -4, 4, -50);
     t.f.keys.afterLast = kStopKey;
-    t.f.w.Animating = true;
+    t.f.w.animation.Animating = true;
     Recorder r(true);
     EXPECT_EQ(0, t.Draw(r, n));
     EXPECT_EQ(0, t.f.keys.polls);

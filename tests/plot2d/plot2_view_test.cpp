@@ -167,7 +167,7 @@ TEST_F(SlopeDialog2D, InputErrorsShowTheirMessageAndMakeNothing) {
         ASSERT_EQ(n, d.ListedItem());
         Type(d, c.x, c.y, c.step, 0);
         d.SetItemText(kIvpDelay, c.delay);
-        w.TrajectoryDelay = 7;
+        w.trajectories.TrajectoryDelay = 7;
         Messages();
         d.PressButton(c.watch ? kCmIvpWatch : kCmIvpDraw);
         const std::vector<std::string> messages = Messages();
@@ -179,7 +179,7 @@ TEST_F(SlopeDialog2D, InputErrorsShowTheirMessageAndMakeNothing) {
         }
         EXPECT_EQ(0, Records(w, n));
         EXPECT_EQ(std::vector<std::string>{res::LoadString(400 + c.code)}, messages);
-        EXPECT_EQ(7, w.TrajectoryDelay);
+        EXPECT_EQ(7, w.trajectories.TrajectoryDelay);
     }
 }
 
@@ -249,7 +249,7 @@ TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {
     d.PressButton(kCmIvpWatch);
     w.SetLoopEnvironment(nullptr);
     EXPECT_EQ(1, Records(w, n));
-    EXPECT_EQ(3, w.TrajectoryDelay);
+    EXPECT_EQ(3, w.trajectories.TrajectoryDelay);
     EXPECT_TRUE(liveDuringRun);
     EXPECT_FALSE(w.trajectories.LiveDrawing);
     EXPECT_FALSE(keys.sleeps.empty()) << "a pause after each step";

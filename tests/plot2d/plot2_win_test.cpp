@@ -56,7 +56,7 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     RunFrameWindowCommand(frame, 402, "");
     auto* w = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
     ASSERT_NE(nullptr, w);
-    EXPECT_EQ(2, w->Dimension);
+    EXPECT_EQ(2, w->viewState.Dimension);
     EXPECT_EQ(kFileKind2DWindow, w->fileKind);
     EXPECT_EQ("sinnombre1.kx2", w->DocumentName());
     EXPECT_EQ(-1, w->LastIndex());

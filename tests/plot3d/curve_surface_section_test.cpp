@@ -430,7 +430,7 @@ TEST_F(Tools3D, AnimationsAndNewSliderUnits) {
     TSliceDlg& d = Section();
     test::TScriptedLoop loop;
     w.SetLoopEnvironment(&loop);
-    w.PauseLength = 0;
+    w.animation.PauseLength = 0;
     w.animation.SliderUnits[kSliderEntrySection] = 4;
     d.SetItemText(kSectionFirstEdit, "0");
     d.SetItemText(kSectionSecondEdit, "0");

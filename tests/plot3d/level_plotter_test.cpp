@@ -122,7 +122,7 @@ TEST_F(LevelPlotter, AutoSearchesFiveLevelsAndTracesCircles) {
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(1 + 0.5 * k, double(w().opened[std::size_t(k)]), 1e-15);
     ASSERT_NE(nullptr, w().LevelPlotter);
     const TLevelWin& plotter = *w().LevelPlotter;
-    EXPECT_EQ(kProjectXY, plotter.ProjectionMode);
+    EXPECT_EQ(kProjectXY, plotter.viewState.ProjectionMode);
     EXPECT_TRUE(dialog().Changed());
     EXPECT_GE(Records(), 5);
     EXPECT_EQ(Records(), dialog().ListedCount());
@@ -218,7 +218,7 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     EXPECT_FALSE(menu.IsEnabled(kModeCursor));
     EXPECT_FALSE(p.GradientShown);
     EXPECT_FALSE(p.DirectionalShown);
-    EXPECT_EQ(kProjectYZ, p.ProjectionMode);
+    EXPECT_EQ(kProjectYZ, p.viewState.ProjectionMode);
     EXPECT_EQ("y", p.render.axisNames[0]);
 }
 

@@ -112,25 +112,25 @@ TEST_F(View3D, DistanceCommandsAndIsometric) {
 TEST_F(View3D, StepAngleAndSpinFramesAreAsked) {
     const Vec3 start = w.Observer;
     Input(kCmStepAngle, "90");
-    EXPECT_EQ(w.RotationStep, 90 * Pi * (1 / Real(180)));
+    EXPECT_EQ(w.viewSpin.RotationStep, 90 * Pi * (1 / Real(180)));
     for (int i = 0; i < 4; ++i) w.ProcessCommand(kCmObserverRight);
     EXPECT_NEAR(double(w.Observer.x), double(start.x), 1e-12);
     EXPECT_NEAR(double(w.Observer.y), double(start.y), 1e-12);
     driver.Expect("OKMBOX").Press(IDOK);
     Input(kCmStepAngle, "(90");
     EXPECT_EQ("no entiendo", LastMessage());
-    EXPECT_EQ(w.RotationStep, 90 * Pi * (1 / Real(180)));
+    EXPECT_EQ(w.viewSpin.RotationStep, 90 * Pi * (1 / Real(180)));
 
-    w.SpinFrames = 30;
+    w.viewSpin.SpinFrames = 30;
     for (const char* refused : {"1", "201"}) {
         driver.Expect("OKMBOX").Press(IDOK);
         Input(kCmSpinFrameCount, refused);
         EXPECT_EQ("fuera de l\xEDmites", LastMessage()) << refused;
-        EXPECT_EQ(30, w.SpinFrames) << refused;
+        EXPECT_EQ(30, w.viewSpin.SpinFrames) << refused;
     }
     for (int accepted : {2, 200}) {
         Input(kCmSpinFrameCount, std::to_string(accepted));
-        EXPECT_EQ(accepted, w.SpinFrames);
+        EXPECT_EQ(accepted, w.viewSpin.SpinFrames);
     }
 }
 
@@ -279,8 +279,8 @@ public:
     Spin3D() {
         w.SetLoopEnvironment(&loop);
         w.Explicit("xx-yy", -1, 1, -1, 1);
-        w.SpinFrames = 30;
-        w.PauseLength = 5;
+        w.viewSpin.SpinFrames = 30;
+        w.animation.PauseLength = 5;
         w.observers.clear();
     }
     ~Spin3D() override { w.SetLoopEnvironment(nullptr); }
@@ -289,7 +289,7 @@ public:
 
 TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
     const Vec3 start = w.Observer;
-    const Real step = w.RotationStep;
+    const Real step = w.viewSpin.RotationStep;
     // 30 polls while rendering, then the playback keys.
     loop.keys.assign(30, 0);
     for (int k : {int('L'), int(' '), int('R'), int('R'), 0, int('S')}) loop.keys.push_back(k);
@@ -305,10 +305,10 @@ TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
     // Back where it was, the step angle too; L then R twice: 5 -> 10 -> 5 -> 5.
     EXPECT_EQ(w.Observer.x, start.x);
     EXPECT_EQ(w.Observer.y, start.y);
-    EXPECT_EQ(w.RotationStep, step);
-    EXPECT_FALSE(w.Animating);
-    EXPECT_EQ(5, w.PauseLength);
-    EXPECT_EQ(30, w.SpinFrames);
+    EXPECT_EQ(w.viewSpin.RotationStep, step);
+    EXPECT_FALSE(w.animation.Animating);
+    EXPECT_EQ(5, w.animation.PauseLength);
+    EXPECT_EQ(30, w.viewSpin.SpinFrames);
 }
 
 TEST_F(Spin3D, SDuringRenderingPlaysNothing) {
@@ -327,7 +327,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
         EXPECT_FALSE(w.SpinZ()) << made;
         EXPECT_EQ("problemas... poca memoria!", LastMessage());
         EXPECT_EQ(0, w.SpinFramesRendered);
-        EXPECT_EQ(30, w.SpinFrames);
+        EXPECT_EQ(30, w.viewSpin.SpinFrames);
     }
     loop.bitmapsLeft = 10;
     loop.keys.assign(10, 0);
@@ -336,7 +336,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
     EXPECT_TRUE(w.SpinZ());
     EXPECT_EQ(10, w.SpinFramesRendered);
     EXPECT_NEAR(double(Azimuth(w, w.observers[1]) - Azimuth(w, w.observers[0])), double(-TwoPi / 10), 1e-12);
-    EXPECT_EQ(30, w.SpinFrames);
+    EXPECT_EQ(30, w.viewSpin.SpinFrames);
 }
 
 // An accelerator key during the spin: the poll defers its command, which then finds the window
@@ -349,8 +349,8 @@ public:
         RunFromMainLoop([this] {
             ran = true;
             observer = w_.Observer;
-            step = w_.RotationStep;
-            animating = w_.Animating;
+            step = w_.viewSpin.RotationStep;
+            animating = w_.animation.Animating;
         });
         RunDeferredWork();
         return 'S';
@@ -365,7 +365,7 @@ TEST_F(Spin3D, AnAcceleratorEndsTheSpinAndItsCommandRunsAfterwards) {
     AcceleratorDuringSpin env(w);
     w.SetLoopEnvironment(&env);
     const Vec3 start = w.Observer;
-    const Real step = w.RotationStep;
+    const Real step = w.viewSpin.RotationStep;
     w.SpinZ();
     EXPECT_FALSE(env.ran);
     RunDeferredWork();
@@ -396,7 +396,7 @@ TEST_F(Spin3D, ThirtySvgFramesTurnRight) {
         EXPECT_NEAR(double(std::remainder(turn - k * TwoPi / 30, TwoPi)), 0, 1e-12) << k;
     }
     EXPECT_EQ(w.Observer.x, start.x);
-    EXPECT_FALSE(w.Animating);
+    EXPECT_FALSE(w.animation.Animating);
 }
 
 TEST_F(Spin3D, SliderAnimationCyclesAndTurns) {
@@ -410,7 +410,7 @@ TEST_F(Spin3D, SliderAnimationCyclesAndTurns) {
     loop.keys = {0, 0, 0, 0, 'S'};
     w.RunSliderAnimation(lo, v, hi, true);
     EXPECT_EQ(v, 0.5L);  // 0.5, 0.75, 1, 0.75, 0.5
-    EXPECT_FALSE(w.Animating);
+    EXPECT_FALSE(w.animation.Animating);
 }
 
 TEST_F(View3D, CurveTraceDialogOpensOnSpaceCurves) {

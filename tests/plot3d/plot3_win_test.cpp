@@ -489,8 +489,8 @@ TEST(Plot3Win, LauncherMakesTheWindow) {
     auto* w = dynamic_cast<TPlot3Win*>(made);
     ASSERT_NE(nullptr, w);
     EXPECT_EQ(w->fileKind, kFileKind3D);
-    EXPECT_EQ(w->Dimension, 3);
-    EXPECT_EQ(w->ProjectionMode, kProjectPerspective);
+    EXPECT_EQ(w->viewState.Dimension, 3);
+    EXPECT_EQ(w->viewState.ProjectionMode, kProjectPerspective);
     EXPECT_EQ(w->settingsFileName, "kx3.ini");
     delete made;
 }

@@ -86,7 +86,7 @@ int Run(const std::string& folder) {
     Place(w.ZerosDlg, 10);
     Place(w.ExtremesDlg, 170);
     Place(w.InterDlg, 390);
-    w.ViewValid = false;
+    w.viewState.ViewValid = false;
     w.Invalidate();
     test::SettleShots(1500);
     QScreen* screen = QGuiApplication::primaryScreen();

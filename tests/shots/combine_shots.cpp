@@ -52,7 +52,7 @@ int Run(const std::string& folder) {
     w.Item(g).RangeTo.re = 10;
     w.Item(g).RangeLocked = 1;
     w.Item(g).Texts[6] = "0;10";
-    w.ViewValid = false;
+    w.viewState.ViewValid = false;
     w.Invalidate();
     test::SettleShots(200);
     auto* d = new TCombineDlg(&w, kPlaneKinds);

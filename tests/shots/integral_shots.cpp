@@ -73,7 +73,7 @@ int Run(int seconds) {
     w.Item(circle).Opt58 = 1;
     const int parabola = Add(w, kItemExplicit, {"", "x^2"}, 9);
     w.Item(parabola).Shown = 0;
-    w.ViewValid = false;
+    w.viewState.ViewValid = false;
     w.Invalidate();
     auto* d = new TArcLenDlg(&w);
     d->CreateModeless();

@@ -68,8 +68,8 @@ int Run(const std::string& folder) {
         test::SettleShots(300);
         TShotLoop loop(folder + "/spin.png");
         w.SetLoopEnvironment(&loop);
-        w.SpinFrames = 24;
-        w.PauseLength = 400;
+        w.viewSpin.SpinFrames = 24;
+        w.animation.PauseLength = 400;
         w.ProcessCommand(kCmSpinZ);
         w.SetLoopEnvironment(nullptr);
         failed += loop.ok ? 0 : 1;

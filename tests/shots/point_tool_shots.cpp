@@ -92,7 +92,7 @@ int Run(int seconds, const std::string& scene) {
             Place(&d, 680, 80);
         }
     }
-    w.ViewValid = false;
+    w.viewState.ViewValid = false;
     w.Invalidate();
     test::SettleShots(seconds * 1000);
     w.Destroy();

@@ -76,7 +76,7 @@ int Run(int seconds) {
     w.solid.Right = 2.5L;
     const int circle = test::AddImplicitCurve(w, "x^2+y^2=4");
     test::AddImplicitCurve(w, "y=x");
-    w.ViewValid = false;
+    w.viewState.ViewValid = false;
     w.Invalidate();
     Settle(300);
 

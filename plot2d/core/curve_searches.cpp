@@ -10,66 +10,12 @@
 
 namespace marlith {
 
-// A node as the layout saw it: where it is, where its links go, its operator, and a constant's
-// value and mode.
-struct NodeShape {
-    const ExprNode* node = nullptr;
-    const ExprNode* links[4] = {nullptr, nullptr, nullptr, nullptr};
-    std::uint64_t value[2] = {0, 0};  // a constant's real part, its 80 bits only
-    std::int32_t aux = 0;
-    std::int16_t op = 0;
-    bool complex = false;
-
-    void Take(const ExprNode* n) {
-        node = n;
-        links[0] = n->left, links[1] = n->right, links[2] = n->third, links[3] = n->fourth;
-        op = n->op;
-        if (op == OpConst) {
-            static_assert(sizeof(Real) <= sizeof value);
-            std::memcpy(value, &n->value.re, sizeof(Real));
-            value[1] &= 0xffff;  // the sign and exponent; the rest of a long double is padding
-            aux = n->aux;
-            complex = n->value.im != 0;
-        }
-    }
-    bool Same(const ExprNode* n) const {
-        if (n->op != op || n->left != links[0] || n->right != links[1] || n->third != links[2] ||
-            n->fourth != links[3])
-            return false;
-        if (op != OpConst) return true;
-        NodeShape now;
-        now.Take(n);
-        return now.value[0] == value[0] && now.value[1] == value[1] && now.aux == aux && now.complex == complex;
-    }
-};
-
 namespace {
 
 // |f(x)| below the limit, f evaluated by its program.
 bool SmallAt(FormulaEngine& e, EvalProgram& f, int variable, Real x, Real limit) {
     Real value = 0;
     return f.RunAt(e, variable, x, value) && std::fabs(value) < limit;
-}
-
-// The tree's nodes in the layout's order of visits.
-void ListShape(const ExprNode* n, std::vector<NodeShape>& out) {
-    if (!n) return;
-    out.emplace_back().Take(n);
-    ListShape(n->left, out);
-    ListShape(n->right, out);
-    ListShape(n->third, out);
-    ListShape(n->fourth, out);
-}
-
-// Whether the tree is still as listed. The list is in the order of visits, so every node it
-// reads is the root or a link of a node already found as listed: a tree freed since is never
-// read.
-bool SameShape(const ExprNode* tree, const std::vector<NodeShape>& shape) {
-    if (shape.empty()) return !tree;
-    if (shape.front().node != tree) return false;
-    for (const NodeShape& s : shape)
-        if (!s.Same(s.node)) return false;
-    return true;
 }
 
 bool SameConstant(const Complex& a, const Complex& b) {
@@ -107,19 +53,6 @@ ExprNode* KeptTree::Take(ExprTree fresh) {
         tree_ = std::move(fresh);
     }
     return tree_.get();
-}
-
-KeptProgram::KeptProgram() : program_(std::make_unique<EvalProgram>()) {}
-KeptProgram::~KeptProgram() = default;
-
-EvalProgram& KeptProgram::For(ExprNode* tree) {
-    if (!built_ || !SameShape(tree, shape_)) {
-        program_->Build(tree);
-        shape_.clear();
-        ListShape(tree, shape_);
-        built_ = true;
-    }
-    return *program_;
 }
 
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,

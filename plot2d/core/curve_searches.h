@@ -12,32 +12,18 @@
 #include <vector>
 
 #include "formula/core/expr_node.h"
+#include "formula/core/kept_layout.h"
 
 namespace marlith {
 
 class EvalProgram;
 class FormulaEngine;
-struct NodeShape;
 
 // The flat program of one tree, kept from one search to the next while the tree is the one it
-// was laid out from: the same nodes at the same places with the same operators and constants
-// (what the layout reads). A tool that searches again and again, one click after another, thus
-// runs machine code from its second click on; a formula edited or compiled again since, even
-// into the same memory, gets a new program.
-class KeptProgram {
-public:
-    KeptProgram();
-    ~KeptProgram();
-    KeptProgram(const KeptProgram&) = delete;
-    KeptProgram& operator=(const KeptProgram&) = delete;
-    // The program of tree (null: a program that evaluates nothing), laid out again when needed.
-    EvalProgram& For(ExprNode* tree);
-
-private:
-    std::unique_ptr<EvalProgram> program_;
-    bool built_ = false;
-    std::vector<NodeShape> shape_;  // the tree's nodes as the program was laid out from them
-};
+// was laid out from. A tool that searches again and again, one click after another, thus runs
+// machine code from its second click on; a formula edited or compiled again since, even into the
+// same memory, gets a new program.
+using KeptProgram = KeptLayout;
 
 // A tree that a search builds anew each time (a difference of two curves, its derivative), kept
 // from one search to the next so that its program can be kept too: a new tree that is the kept

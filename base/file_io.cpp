@@ -248,9 +248,40 @@ bool TAtomicFile::Commit() {
     failed_ = true;  // done: nothing more goes into this object
     // The new file is in place whatever follows; a folder that cannot be flushed only leaves
     // it unsure whether the rename survives a crash of the system.
-    error_ = syncFolder(folderOf(target_));
+    const std::string folder = folderOf(target_);
+    error_ = TSaveSeries::DeferFolderSync(folder) ? 0 : syncFolder(folder);
     folderSynced_ = error_ == 0;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+thread_local TSaveSeries* currentSeries = nullptr;
+}  // namespace
+
+TSaveSeries::TSaveSeries() : outer_(currentSeries) { currentSeries = this; }
+
+TSaveSeries::~TSaveSeries() { Finish(); }
+
+bool TSaveSeries::DeferFolderSync(const std::string& folder) {
+    TSaveSeries* s = currentSeries;
+    if (!s) return false;
+    for (const std::string& f : s->folders_)
+        if (f == folder) return true;
+    s->folders_.push_back(folder);
+    return true;
+}
+
+bool TSaveSeries::Finish() {
+    if (finished_) return true;
+    finished_ = true;
+    if (currentSeries == this) currentSeries = outer_;
+    // A series inside another hands its folders on; the outermost syncs them.
+    bool ok = true;
+    for (const std::string& f : folders_) ok = (currentSeries ? DeferFolderSync(f) : syncFolder(f) == 0) && ok;
+    folders_.clear();
+    return ok;
 }
 
 TSaveOutcome SaveFileAtomically(const std::string& path, const void* data, std::size_t size) {

@@ -53,7 +53,8 @@ public:
     const std::string& TemporaryPath() const { return temporary_; }
     bool Write(const void* data, std::size_t size);
     // True once the new file has replaced the target, even when the folder could not be synced
-    // afterwards (FolderSynced then says false, and Error the reason).
+    // afterwards (FolderSynced then says false, and Error the reason). Within a TSaveSeries the folder
+    // is left to the series and FolderSynced says true.
     bool Commit();
     bool FolderSynced() const { return folderSynced_; }
     // Gives the save up: the temporary file goes, the target stays as it was.
@@ -82,6 +83,32 @@ enum class TSaveOutcome {
 TSaveOutcome SaveFileAtomically(const std::string& path, const void* data, std::size_t size);
 // True when the new file is in place (either kind of save).
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size);
+
+// ---- series of saves (the frames of an exported animation) ----
+// While a TSaveSeries lives on a thread, every save on that thread still writes its temporary
+// file, syncs it, and renames it over its target only when it is whole (a failed save leaves the
+// old file as it was), but the sync of the folder after the rename waits for the series: each
+// folder the series saved into is synced once, by Finish or when the series goes. Until then a
+// crash of the system may bring a file back as its old version, never as a part of the new one.
+// Such a save counts as Saved; a folder that cannot be synced is told by Finish. Series nest: an
+// inner one hands its folders on to the outer one.
+class TSaveSeries {
+public:
+    TSaveSeries();
+    ~TSaveSeries();
+    TSaveSeries(const TSaveSeries&) = delete;
+    TSaveSeries& operator=(const TSaveSeries&) = delete;
+    // Syncs each folder once (or hands them to the outer series): true when every one synced.
+    // Saves after Finish sync their folders themselves again.
+    bool Finish();
+    // Called by a save's commit: whether the series takes the folder's sync over.
+    static bool DeferFolderSync(const std::string& folder);
+
+private:
+    TSaveSeries* outer_;
+    bool finished_ = false;
+    std::vector<std::string> folders_;
+};
 
 // The temporary files a save of `path` uses are named "." + the target's name + this mark + eight
 // hexadecimal digits + ".tmp", in the target's folder.

@@ -218,6 +218,17 @@ Bench& Shared() {
 void Run(benchmark::State& state, int surfaces, int steps, int sphere, int samples = 100) {
     Bench& b = Shared();
     b.Ours(surfaces, steps, sphere, samples);  // warm-up: the window's first drawing
+    // MARLITH_BENCH_OURS_ONLY: ours alone, no peer started (for a profiler: perf, callgrind).
+    if (std::getenv("MARLITH_BENCH_OURS_ONLY")) {
+        double best = 1e300;
+        for (auto _ : state) {
+            const double t0 = Bench::ProcessCpuMs();
+            b.Ours(surfaces, steps, sphere, samples);
+            best = std::min(best, Bench::ProcessCpuMs() - t0);
+        }
+        state.counters["cpu_ms"] = best;
+        return;
+    }
     double draw = 1e300, drawCpu = 1e300, oursCpu = 1e300;
     bench::Pair(
         state,

@@ -15,6 +15,7 @@
 #include "platform/gdi/metafile.h"
 #include "resources/core/resources.h"
 #include "base/binary_codec.h"
+#include "base/file_io.h"
 #include "base/text_helpers.h"
 
 namespace marlith {
@@ -253,6 +254,9 @@ void ExportSession::RunCommand(ExportKind kind) {
     const ExportFormatState& st = State(kind);
     const int frames = st.frameCount;
     if (frames > 1) host_.ShowExportStatus(1);  // "presione S para salir"
+    // The frames and their index go into one folder: each file is still saved whole or not at
+    // all, and the folder is synced once, after the last of them.
+    TSaveSeries series;
     const bool ok = host_.ExportFrames(kind);
     surface_.reset();
     writer_.reset();
@@ -266,6 +270,7 @@ void ExportSession::RunCommand(ExportKind kind) {
         }
         host_.RestoreExportTitle();
     }
+    series.Finish();
     if (ok)
         ShowSavedMessage(kind);
     else

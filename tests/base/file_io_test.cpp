@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -298,4 +299,76 @@ TEST(FileIo, TemporariesOfAnInterruptedSaveGoAtTheNextSave) {
 }
 
 }  // namespace
+// A series of saves (the frames of an animation): each save is still whole or not at all, but
+// each folder is synced once, when the series ends.
+TEST(FileIo, SaveSeriesSyncsEachFolderOnceAtItsEnd) {
+    TempDir dir;
+    fs::create_directory(dir.file("sub"));
+    std::vector<TSaveStep> steps;
+    int failRename = 0;
+    SaveSeam seam([&](TSaveStep s) {
+        steps.push_back(s);
+        return s == TSaveStep::Rename && failRename-- == 1 ? EXDEV : 0;
+    });
+    const auto folderSyncs = [&] { return std::count(steps.begin(), steps.end(), TSaveStep::SyncFolder); };
+    put(dir.file("f2.svg"), {7});
+    {
+        TSaveSeries series;
+        for (int k = 0; k < 5; ++k) {
+            const std::vector<std::uint8_t> data(10, std::uint8_t(k));
+            failRename = k == 2 ? 1 : 0;  // the third save fails at its rename: the old file stays
+            const std::string path = dir.file("f" + std::to_string(k) + ".svg");
+            EXPECT_EQ(k == 2 ? TSaveOutcome::Failed : TSaveOutcome::Saved,
+                      SaveFileAtomically(path, data.data(), data.size())) << k;
+            EXPECT_EQ(k == 2 ? std::vector<std::uint8_t>{7} : data, bytesOf(path)) << k;
+        }
+        EXPECT_EQ(5, std::count(steps.begin(), steps.end(), TSaveStep::SyncFile));  // every file synced
+        ASSERT_TRUE(WriteFileAtomically(dir.file("sub/index.html"), "i", 1));
+        {
+            TSaveSeries inner;  // hands its folder on to the outer series
+            ASSERT_TRUE(WriteFileAtomically(dir.file("sub/inner.html"), "j", 1));
+            EXPECT_TRUE(inner.Finish());
+        }
+        EXPECT_EQ(0, folderSyncs());
+        EXPECT_TRUE(series.Finish());
+        EXPECT_EQ(2, folderSyncs());  // the folder and its sub-folder, once each
+        EXPECT_TRUE(series.Finish());
+        EXPECT_EQ(2, folderSyncs());
+        // After the series a save syncs its folder itself again.
+        ASSERT_TRUE(WriteFileAtomically(dir.file("after.svg"), "a", 1));
+        EXPECT_EQ(3, folderSyncs());
+    }
+    EXPECT_EQ(3, folderSyncs());
+    EXPECT_EQ((std::set<std::string>{"f0.svg", "f1.svg", "f2.svg", "f3.svg", "f4.svg", "after.svg", "sub"}),
+              entries(dir.path()));
+
+    // A folder that cannot be synced: the saves are in place, the series tells it at its end (or
+    // syncs when it goes without Finish).
+    steps.clear();
+    {
+        SaveSeam failing([&](TSaveStep s) {
+            steps.push_back(s);
+            return s == TSaveStep::SyncFolder ? EIO : 0;
+        });
+        TSaveSeries series;
+        EXPECT_EQ(TSaveOutcome::Saved, SaveFileAtomically(dir.file("f0.svg"), "n", 1));
+        EXPECT_EQ((std::vector<std::uint8_t>{'n'}), bytesOf(dir.file("f0.svg")));
+        EXPECT_FALSE(series.Finish());
+    }
+    EXPECT_EQ(1, folderSyncs());
+    steps.clear();
+    {
+        SaveSeam counting([&](TSaveStep s) {
+            steps.push_back(s);
+            return 0;
+        });
+        {
+            TSaveSeries series;
+            ASSERT_TRUE(WriteFileAtomically(dir.file("f1.svg"), "m", 1));
+            EXPECT_EQ(0, folderSyncs());
+        }
+        EXPECT_EQ(1, folderSyncs());
+    }
+}
+
 }  // namespace marlith

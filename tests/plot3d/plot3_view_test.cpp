@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
 #include "platform/dialog.h"
@@ -384,7 +385,18 @@ TEST_F(Spin3D, ThirtySvgFramesTurnRight) {
     driver.Expect("FILESAVE").SetText(kFileNameField, dir.file("giro.svg")).Press(IDOK);
     driver.Expect("SVG").SetCheck(271, 1).SetText(213, "30").SetText(214, "\\vturn").Press(IDOK);
     driver.Expect("OKMBOX").Press(IDOK);
+    // Every frame and the index are saved whole (synced, then renamed); their folder is synced
+    // once, after the last of them.
+    int fileSyncs = 0, folderSyncs = 0;
+    SetSaveFaultForTesting([&](TSaveStep s) {
+        fileSyncs += s == TSaveStep::SyncFile;
+        folderSyncs += s == TSaveStep::SyncFolder;
+        return 0;
+    });
     w.ProcessCommand(kCmExportSvg);
+    SetSaveFaultForTesting({});
+    EXPECT_EQ(31, fileSyncs);
+    EXPECT_EQ(1, folderSyncs);
     ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.file("")))

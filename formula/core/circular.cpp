@@ -64,7 +64,9 @@ inline std::int32_t WholeToInt(Real n) {
 // the rounding of n·D and n·e, is below 2^-158 in all. For every 64-bit x below 2^24, |x - n·pi/2|
 // is at least 2^-67.2 (the continued fraction of pi/2 scaled to each binade's spacing: its
 // convergents give the closest multiples), so that error is below 2^-27 of r's last place.
-bool ReduceQuarterTurns(Real x, Real& r, unsigned& quadrant) {
+// Always inlined: called, its 80-bit argument and result would pass through the stack as two
+// 8-byte words each, and every reload of such a pair waits for its stores to land.
+[[gnu::always_inline]] inline bool ReduceQuarterTurns(Real x, Real& r, unsigned& quadrant) {
     if (!(std::fabs(x) < ReducedSinCosBound)) return false;
     const Real n = (x * TwoOverPiExtended + RoundingShift) - RoundingShift;
     // n is an exact integer below 2^24; its two's-complement low bits are n mod 4 (a whole

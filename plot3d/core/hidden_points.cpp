@@ -192,7 +192,17 @@ bool ClipSightLineTo(Real x1, Real x2, Real y1, Real y2, const Vec3& o, const Ve
     return true;
 }
 
-bool SameBits(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+// The 80 bits of both compared as a 64-bit and a 16-bit word (a call of memcmp per field cost
+// more than the clip it saves).
+bool SameBits(Real a, Real b) {
+    std::uint64_t ma, mb;
+    std::uint16_t ea, eb;
+    std::memcpy(&ma, &a, sizeof ma);
+    std::memcpy(&mb, &b, sizeof mb);
+    std::memcpy(&ea, reinterpret_cast<const unsigned char*>(&a) + sizeof ma, sizeof ea);
+    std::memcpy(&eb, reinterpret_cast<const unsigned char*>(&b) + sizeof mb, sizeof eb);
+    return ma == mb && ea == eb;
+}
 bool SameBits(const Vec3& a, const Vec3& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 }  // namespace
@@ -389,8 +399,9 @@ bool HiddenPointTests::ClipForGraph(int n, const Vec3& q, Vec3& a, Vec3& b) {
     Real x1, x2, y1, y2;
     SightRectangle(items_->Items[std::size_t(n)], x1, x2, y1, y2);
     const Vec3& o = view_.Observer;
-    if (!(c.valid && SameBits(c.x1, x1) && SameBits(c.x2, x2) && SameBits(c.y1, y1) && SameBits(c.y2, y2) &&
-          SameBits(c.q, q) && SameBits(c.o, o))) {
+    // The point first: it is what changes from one test to the next.
+    if (!(c.valid && SameBits(c.q, q) && SameBits(c.x1, x1) && SameBits(c.x2, x2) && SameBits(c.y1, y1) &&
+          SameBits(c.y2, y2) && SameBits(c.o, o))) {
         c.ok = ClipSightLineTo(x1, x2, y1, y2, o, q, c.a, c.b, false);
         c.x1 = x1;
         c.x2 = x2;

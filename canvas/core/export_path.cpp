@@ -70,9 +70,10 @@ void ExportPath::End(DrawingSurface& out) {
 
 void ExportPath::Close() {
     open_ = false;
-    std::vector<Vec2>().swap(world_);
-    std::vector<TPoint>().swap(pixels_);
-    std::vector<std::uint8_t>().swap(breaks_);
+    // Emptied, their room kept for the next curve (a scene opens one path per line).
+    world_.clear();
+    pixels_.clear();
+    breaks_.clear();
     capacity_ = -1;
     last_ = -1;
 }

@@ -11,8 +11,10 @@
 //     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples.
 // gnuplot is timed twice: its drawing alone, warm (the scene plotted once, then replotted into
 // the SVG file several times between two readings of its own clock, time(0.0)), which is what
-// ratio compares with ours (also warm: the window stays, the items are made anew); and its whole
-// process (start, parse, first plot), for reference. Without gnuplot the peer columns are 0.
+// ratio compares with ours, timed the same way: the scene drawn once (ours_first_ms, right after
+// gnuplot's process ran), then as many drawings back to back, per drawing (the window stays, the
+// items are made anew each time); and its whole process (start, parse, first plot), for
+// reference. Without gnuplot the peer columns are 0.
 // On a loaded machine the wall clocks swing with the load, so both are also timed in processor
 // time: ours around the drawing (cpu_ms), gnuplot's drawing as the processor time of a run with
 // the replots less that of a run without them, per replot (gnuplot_draw_cpu_ms); ratio_cpu.
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -229,13 +232,23 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
         state.counters["cpu_ms"] = best;
         return;
     }
-    double draw = 1e300, drawCpu = 1e300, oursCpu = 1e300;
+    double draw = 1e300, drawCpu = 1e300, oursCpu = 1e300, oursDraw = 1e300, oursFirst = 1e300;
     bench::Pair(
         state,
         [&] {
-            const double t0 = Bench::ProcessCpuMs();
+            // In gnuplot's state: the scene drawn once after the other process ran (its first
+            // plot, timed alone as ours_first_ms), then kReplots drawings back to back, timed
+            // together, per drawing.
+            using Clock = std::chrono::steady_clock;
+            const auto f0 = Clock::now();
             b.Ours(surfaces, steps, sphere, samples);
-            oursCpu = std::min(oursCpu, Bench::ProcessCpuMs() - t0);
+            const auto t0 = Clock::now();
+            const double c0 = Bench::ProcessCpuMs();
+            for (int k = 0; k < Bench::kReplots; ++k) b.Ours(surfaces, steps, sphere, samples);
+            oursCpu = std::min(oursCpu, (Bench::ProcessCpuMs() - c0) / Bench::kReplots);
+            const auto t1 = Clock::now();
+            oursFirst = std::min(oursFirst, std::chrono::duration<double, std::milli>(t0 - f0).count());
+            oursDraw = std::min(oursDraw, std::chrono::duration<double, std::milli>(t1 - t0).count() / Bench::kReplots);
         },
         [&] {
             b.Gnuplot(surfaces, sphere);
@@ -247,8 +260,10 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
         state.counters["hand_ms"] = state.counters["ratio"] = 0;
         return;
     }
+    state.counters["ours_ms"] = oursDraw;
+    state.counters["ours_first_ms"] = oursFirst;
     state.counters["gnuplot_process_ms"] = state.counters["hand_ms"];
-    state.counters["ratio_process"] = state.counters["ratio"];
+    state.counters["ratio_process"] = state.counters["hand_ms"] > 0 ? oursDraw / state.counters["hand_ms"] : 0;
     state.counters["gnuplot_draw_ms"] = draw;
     state.counters["ratio"] = draw > 0 ? state.counters["ours_ms"] / draw : 0;
     state.counters["cpu_ms"] = oursCpu;

@@ -18,10 +18,13 @@ void ExportPath::Begin(const LineStyle& style, const CurveRun& run) {
 
 void ExportPath::Open(int capacity) {
     capacity_ = capacity;
+    // Room for capacity + 1 points; buffers of an earlier, longer path are long enough.
     const std::size_t size = std::size_t(capacity_ + 1);
-    world_.resize(size);
-    pixels_.resize(size);
-    breaks_.resize(size);
+    if (world_.size() < size) {
+        world_.resize(size);
+        pixels_.resize(size);
+        breaks_.resize(size);
+    }
     open_ = true;
     last_ = -1;
 }
@@ -70,10 +73,8 @@ void ExportPath::End(DrawingSurface& out) {
 
 void ExportPath::Close() {
     open_ = false;
-    // Emptied, their room kept for the next curve (a scene opens one path per line).
-    world_.clear();
-    pixels_.clear();
-    breaks_.clear();
+    // The buffers stay as they are for the next curve (a scene opens one path per line): a
+    // path reads only the entries it has written since it opened.
     capacity_ = -1;
     last_ = -1;
 }

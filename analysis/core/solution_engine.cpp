@@ -37,6 +37,8 @@ void TrajectoryField::BuildPrograms() {
         Letter[k] = !Zero[k] && leaf && IsLetterCode(tree->op) ? tree->op - OpLetterAt : -1;
     }
     for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
+    Entry.Build({Components[0].get(), Components[1].get(), Components[2].get()}, IsConstant, Constant, Letter,
+                ComponentPrograms);
 }
 
 SolutionEngine::SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,
@@ -106,23 +108,7 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
 // The body of EvaluateField3D, inline in the steps.
 [[gnu::always_inline]] inline bool SolutionEngine::fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out) {
     SetXYZ(p);
-    Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (field.IsConstant[k]) continue;
-        if (field.Letter[k] >= 0) {
-            ExprNode* leaf = field.Components[k].get();
-            leaf->value = engine_.Params.values[std::size_t(field.Letter[k])];
-            c[k] = leaf->value.re;
-            continue;
-        }
-        EvalProgram& program = field.ComponentPrograms[k];
-        if (!program.Tree() || !program.Run(engine_, c[k])) {
-            out = Vec3();
-            return false;
-        }
-    }
-    out = Vec3(c[0], c[1], c[2]);
-    return true;
+    return field.Entry.Run(engine_, out);
 }
 
 bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) { return fieldAt(p, field, out); }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/core/field_entry.h"
 #include "analysis/core/solution_canvas.h"
 #include "base/vectors.h"
 #include "document/core/data_lines.h"
@@ -67,6 +68,8 @@ struct TrajectoryField {
     // Components that are a letter alone are read from the parameter (as the evaluator reads a
     // leaf): its index, or -1.
     std::array<int, 3> Letter{-1, -1, -1};
+    // The components at one point in one call (see field_entry.h); made by BuildPrograms.
+    FieldEntry Entry;
 };
 
 // Steps where a sign change is bisected at most (each halves the interval).

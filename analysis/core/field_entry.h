@@ -1,9 +1,8 @@
 #pragma once
-// The field of a trajectory at one point in one call. The components that need a run (their
-// flat programs) and those read from a parameter (a letter alone) are listed once per run, in
-// component order; constant components are written with the rest of the result in one copy. A
-// step then runs the listed components back to back, each straight into its coordinate of the
-// result, with no per-component test of what kind of component it is.
+// The field of a trajectory at one point in one call. What each component is (a constant, a
+// letter alone read from its parameter, a run of its flat program, or undefined) is found once
+// per run; a step then takes the three components back to back, each straight into its
+// coordinate of the result.
 //
 // The caller sets the point's parameters (X, Y, Z) first. The result is what the components give,
 // in order x, y, z; a component that cannot be evaluated (or has no tree) ends the call there with
@@ -23,12 +22,15 @@ namespace marlith {
 
 class FieldEntry {
 public:
-    // One component: its run, its parameter, or (neither) undefined.
+    enum class Kind : std::uint8_t { Constant, Letter, Program, Undefined };
+    // One component: a constant, a letter alone (its node takes the parameter's value), a run
+    // of its program, or undefined (no tree).
     struct Part {
-        Real Vec3::*coordinate = &Vec3::x;
-        EvalProgram* program = nullptr;  // run it
-        ExprNode* leaf = nullptr;        // else: the letter's node, which takes the parameter's value
-        std::size_t letter = 0;          // the parameter the leaf reads
+        Kind kind = Kind::Constant;
+        Real constant = 0;
+        EvalProgram* program = nullptr;
+        ExprNode* leaf = nullptr;
+        std::size_t letter = 0;
     };
 
     // The parts of components whose kind was found when their programs were laid out: constant
@@ -37,49 +39,51 @@ public:
     void Build(const std::array<ExprNode*, 3>& trees, const std::array<bool, 3>& constant,
                const std::array<Real, 3>& value, const std::array<int, 3>& letter,
                std::array<EvalProgram, 3>& programs) {
-        static constexpr Real Vec3::*kCoordinates[3] = {&Vec3::x, &Vec3::y, &Vec3::z};
-        Real base[3] = {0, 0, 0};
-        count_ = 0;
         for (std::size_t k = 0; k < 3; ++k) {
-            if (constant[k]) {
-                base[k] = value[k];
-                continue;
-            }
-            Part& part = parts_[count_++];
+            Part& part = parts_[k];
             part = Part();
-            part.coordinate = kCoordinates[k];
-            if (letter[k] >= 0) {
+            if (constant[k]) {
+                part.constant = value[k];
+            } else if (letter[k] >= 0) {
+                part.kind = Kind::Letter;
                 part.leaf = trees[k];
                 part.letter = static_cast<std::size_t>(letter[k]);
             } else if (trees[k]) {
+                part.kind = Kind::Program;
                 part.program = &programs[k];
+            } else {
+                part.kind = Kind::Undefined;
             }
         }
-        base_ = Vec3(base[0], base[1], base[2]);
     }
 
     [[gnu::always_inline]] bool Run(FormulaEngine& e, Vec3& out) {
-        out = base_;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const Part& part = parts_[i];
-            Real& value = out.*part.coordinate;
-            if (part.program) {
-                if (part.program->Run(e, value)) continue;
-            } else if (part.leaf) {
-                part.leaf->value = e.Params.values[part.letter];
-                value = part.leaf->value.re;
-                continue;
-            }
-            out = Vec3();
-            return false;
-        }
-        return true;
+        // The three components written out, each into its own coordinate.
+        if (runPart(e, parts_[0], out.x) && runPart(e, parts_[1], out.y) && runPart(e, parts_[2], out.z))
+            return true;
+        out = Vec3();
+        return false;
     }
 
 private:
+    [[gnu::always_inline]] static bool runPart(FormulaEngine& e, const Part& part, Real& value) {
+        switch (part.kind) {
+            case Kind::Program:
+                return part.program->Run(e, value);
+            case Kind::Constant:
+                value = part.constant;
+                return true;
+            case Kind::Letter:
+                part.leaf->value = e.Params.values[part.letter];
+                value = part.leaf->value.re;
+                return true;
+            case Kind::Undefined:
+                break;
+        }
+        return false;
+    }
+
     std::array<Part, 3> parts_{};
-    std::size_t count_ = 0;
-    Vec3 base_;
 };
 
 }  // namespace marlith

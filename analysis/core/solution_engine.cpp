@@ -298,12 +298,16 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
     T = next;
 
     if (!zero) {
-        const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
-        if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
-        if (cont && r.stops) cont = StopsAllow(*this, field, p);
+        if (r.edge || r.stops) {
+            const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
+            if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
+            if (cont && r.stops) cont = StopsAllow(*this, field, p);
+        }
         if (cont) {
+            // The predicted point goes straight into the parameters (not through a copy of it).
+            SetPointVariables(engine_, p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z, settings_.Dimension);
             Vec3 v2;
-            fieldAt(predicted, field, v2);
+            field.Entry.Run(engine_, v2);
             const Real s2 = Norm(v2);
             if (r.zeroTest) zero = s2 < r.zeroTolerance;
             if (r.reversalTest && !zero) zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;

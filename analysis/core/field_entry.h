@@ -24,9 +24,9 @@ class FieldEntry {
 public:
     enum class Kind : std::uint8_t { Constant, Letter, Program, Undefined };
     // One component: a constant, a letter alone (its node takes the parameter's value), a run
-    // of its program, or undefined (no tree).
+    // of its program, or undefined (no tree; so is every component before Build).
     struct Part {
-        Kind kind = Kind::Constant;
+        Kind kind = Kind::Undefined;
         Real constant = 0;
         EvalProgram* program = nullptr;
         ExprNode* leaf = nullptr;
@@ -43,6 +43,7 @@ public:
             Part& part = parts_[k];
             part = Part();
             if (constant[k]) {
+                part.kind = Kind::Constant;
                 part.constant = value[k];
             } else if (letter[k] >= 0) {
                 part.kind = Kind::Letter;
@@ -51,8 +52,6 @@ public:
             } else if (trees[k]) {
                 part.kind = Kind::Program;
                 part.program = &programs[k];
-            } else {
-                part.kind = Kind::Undefined;
             }
         }
     }

@@ -122,6 +122,49 @@ TEST_F(TrajectoryPoints, EveryPointOfEveryRunIsTheRecordedOneToTheLastBit) {
     EvalProgram::SetNativeAfter(nativeAfter);
 }
 
+// The field at one point: each component by its kind (constant, letter alone, program, no tree),
+// in order; the first that fails gives the zero vector after those before it ran. Selectors: 0..2
+// the item's trees, 8..10 their negatives, 7 no tree, -1 the constant 0.
+TEST_F(TrajectoryPoints, TheFieldAtAPointIsWhatItsComponentsGiveInOrder) {
+    struct Case {
+        const char* name;
+        const char* f[3];
+        std::int16_t sel[3];
+        Vec3 at;
+        bool ok;
+        Vec3 expected;
+    } kCases[] = {
+        {"letter, program, constant", {"y", "x^2+y", "3"}, {0, 1, 2}, {2, 5, 7}, true, {5, 9, 3}},
+        {"negated, zero", {"z", "x*y", ""}, {8, 9, -1}, {2, 5, 7}, true, {-7, -10, 0}},
+        {"undefined program last", {"x", "y", "ln(z)"}, {0, 1, 2}, {2, 5, -1}, false, {0, 0, 0}},
+        {"no tree first", {"x", "y", "z"}, {7, 1, 2}, {2, 5, 7}, false, {0, 0, 0}},
+        {"a letter read from its parameter", {"t", "1", "y"}, {0, 1, 2}, {2, 5, 7}, true, {0.25L, 1, 5}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Field3(c.f[0], c.f[1], c.f[2]);
+        InitialPoint& r = Record(Vec3(0, 0, 0), 0, 1, c.sel[0], c.sel[1], c.sel[2]);
+        SolutionEngine e = Engine();
+        TrajectoryField field;
+        e.BuildTrajectoryField(Last(), r, false, field);
+        engine.Params.values[ParamIndexT] = Complex(0.25L, 0);
+        Vec3 v(9, 9, 9);
+        EXPECT_EQ(c.ok, e.EvaluateField3D(c.at, field, v));
+        EXPECT_EQ(c.expected.x, v.x);
+        EXPECT_EQ(c.expected.y, v.y);
+        EXPECT_EQ(c.expected.z, v.z);
+        // The letter components before a failing one took their parameter's value.
+        if (const ExprNode* first = field.Components[0].get(); first && field.Letter[0] >= 0) {
+            EXPECT_EQ(engine.Params.values[std::size_t(field.Letter[0])].re, first->value.re);
+        }
+    }
+    // A field whose programs were never laid out is undefined.
+    TrajectoryField empty;
+    Vec3 v(9, 9, 9);
+    EXPECT_FALSE(Engine().EvaluateField3D(Vec3(1, 2, 3), empty, v));
+    EXPECT_EQ(0, v.x + v.y + v.z);
+}
+
 struct XdotCase {
     const char* name;
     const char* rightSide;

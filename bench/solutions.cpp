@@ -42,7 +42,12 @@ namespace {
 
 using namespace marlith;
 
-constexpr std::int64_t kSteps = 1'000'000;
+// Steps of each run: 10^6, or MARLITH_BENCH_STEPS (fewer for instruction counts under callgrind).
+const std::int64_t kSteps = [] {
+    const char* steps = std::getenv("MARLITH_BENCH_STEPS");
+    const long long n = steps ? std::atoll(steps) : 0;
+    return n > 0 ? std::int64_t(n) : std::int64_t(1'000'000);
+}();
 
 ExprNode* Compile(FormulaEngine& e, const std::string& text) {
     if (e.Compile(text) != 0) std::abort();

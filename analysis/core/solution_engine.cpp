@@ -37,6 +37,8 @@ void TrajectoryField::BuildPrograms() {
         Letter[k] = !Zero[k] && leaf && IsLetterCode(tree->op) ? tree->op - OpLetterAt : -1;
     }
     for (std::size_t k = 0; k < Stops.size(); ++k) StopPrograms[k].Build(Stops[k].get());
+    Entry.Build({Components[0].get(), Components[1].get(), Components[2].get()}, IsConstant, Constant, Letter,
+                ComponentPrograms);
 }
 
 SolutionEngine::SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,
@@ -106,23 +108,7 @@ bool SolutionEngine::EvaluateField2D(Real x, Real y, EvalProgram& fx, EvalProgra
 // The body of EvaluateField3D, inline in the steps.
 [[gnu::always_inline]] inline bool SolutionEngine::fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out) {
     SetXYZ(p);
-    Real c[3] = {field.Constant[0], field.Constant[1], field.Constant[2]};
-    for (std::size_t k = 0; k < 3; ++k) {
-        if (field.IsConstant[k]) continue;
-        if (field.Letter[k] >= 0) {
-            ExprNode* leaf = field.Components[k].get();
-            leaf->value = engine_.Params.values[std::size_t(field.Letter[k])];
-            c[k] = leaf->value.re;
-            continue;
-        }
-        EvalProgram& program = field.ComponentPrograms[k];
-        if (!program.Tree() || !program.Run(engine_, c[k])) {
-            out = Vec3();
-            return false;
-        }
-    }
-    out = Vec3(c[0], c[1], c[2]);
-    return true;
+    return field.Entry.Run(engine_, out);
 }
 
 bool SolutionEngine::EvaluateField3D(const Vec3& p, TrajectoryField& field, Vec3& out) { return fieldAt(p, field, out); }
@@ -312,12 +298,16 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
     T = next;
 
     if (!zero) {
-        const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
-        if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
-        if (cont && r.stops) cont = StopsAllow(*this, field, p);
+        if (r.edge || r.stops) {
+            const Vec3 predicted(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z);
+            if (!r.parameterPlane && r.edge) cont = IsProjectedPointInView(predicted) && IsProjectedPointInView(p);
+            if (cont && r.stops) cont = StopsAllow(*this, field, p);
+        }
         if (cont) {
+            // The predicted point goes straight into the parameters (not through a copy of it).
+            SetPointVariables(engine_, p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z, settings_.Dimension);
             Vec3 v2;
-            fieldAt(predicted, field, v2);
+            field.Entry.Run(engine_, v2);
             const Real s2 = Norm(v2);
             if (r.zeroTest) zero = s2 < r.zeroTolerance;
             if (r.reversalTest && !zero) zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;

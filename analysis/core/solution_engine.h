@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/core/field_entry.h"
 #include "analysis/core/solution_canvas.h"
 #include "base/vectors.h"
 #include "document/core/data_lines.h"
@@ -67,6 +68,8 @@ struct TrajectoryField {
     // Components that are a letter alone are read from the parameter (as the evaluator reads a
     // leaf): its index, or -1.
     std::array<int, 3> Letter{-1, -1, -1};
+    // The components at one point in one call (see field_entry.h); made by BuildPrograms.
+    FieldEntry Entry;
 };
 
 // Steps where a sign change is bisected at most (each halves the interval).
@@ -82,15 +85,18 @@ constexpr int kXdotHighestOrder = 10;
 
 // The point's coordinates into the variables X, Y (and Z in a 3D window) of the engine, or x + iy
 // into Z while it evaluates in complex arithmetic.
-inline void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
+inline void SetPointVariables(FormulaEngine& engine, Real x, Real y, Real z, int dimension) {
     auto& v = engine.Params.values;
     if (engine.ComplexEval) {
-        v[ParamIndexZ] = Complex(p.x, p.y);
+        v[ParamIndexZ] = Complex(x, y);
         return;
     }
-    v[ParamIndexX].re = p.x;
-    v[ParamIndexY].re = p.y;
-    if (dimension == 3) v[ParamIndexZ].re = p.z;
+    v[ParamIndexX].re = x;
+    v[ParamIndexY].re = y;
+    if (dimension == 3) v[ParamIndexZ].re = z;
+}
+inline void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimension) {
+    SetPointVariables(engine, p.x, p.y, p.z, dimension);
 }
 
 class SolutionEngine {

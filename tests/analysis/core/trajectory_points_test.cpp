@@ -1,0 +1,215 @@
+// Every point a trajectory or an n-th order run draws, lists and ends on, to the last bit: a
+// table of runs (Heun steps in the plane and in space, time and arc-length mode, stop formulas,
+// the view edge, fields undefined part of the way, backward runs cut at their end, the
+// stroboscope, tables; Euler, modified Euler and Runge-Kutta on n-th order equations) whose
+// canvas calls, data lines and end state are folded into one fingerprint each. The fingerprints
+// were taken from the step-by-step engine; a faster step that moves one bit of one point changes
+// them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "formula/core/eval_program.h"
+#include "tests/analysis/core/solution_fixture.h"
+
+namespace marlith {
+namespace {
+
+// FNV-1a over the bytes of what a run produced (80-bit values by their ten significant bytes).
+class Fingerprint {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) hash_ = (hash_ ^ b[i]) * 1099511628211ull;
+    }
+    void Add(Real v) { Bytes(&v, 10); }
+    void Add(const Vec2& v) {
+        Add(v.x);
+        Add(v.y);
+    }
+    void Add(const Vec3& v) {
+        Add(v.x);
+        Add(v.y);
+        Add(v.z);
+    }
+    void Add(std::int64_t v) { Bytes(&v, sizeof v); }
+    void Add(const std::string& s) {
+        Add(std::int64_t(s.size()));
+        Bytes(s.data(), s.size());
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+class TrajectoryPoints : public test::SolutionFixture {
+public:
+    // The canvas calls of the last run, in order.
+    void AddCalls(Fingerprint& f) {
+        f.Add(std::int64_t(canvas.calls.size()));
+        for (const auto& c : canvas.calls) {
+            f.Add(std::int64_t(c.kind));
+            f.Add(c.a);
+            f.Add(c.b);
+            f.Add(c.q);
+            f.Add(c.t);
+            f.Add(std::int64_t(c.value));
+        }
+    }
+};
+
+struct TrajectoryCase {
+    const char* name;
+    int dimension;
+    const char* f[3];
+    const char* stop;  // plane runs only
+    bool arcLength, edgeStop, stroboscope, table;
+    Vec3 start;
+    Real end;
+    std::size_t calls;   // canvas calls of the run
+    std::uint64_t print;  // the fingerprint
+};
+
+// Each run twice: the programs laid out and run step by step, then as machine code where the
+// processor has it (the code is made at the first run): both give the same points.
+TEST_F(TrajectoryPoints, EveryPointOfEveryRunIsTheRecordedOneToTheLastBit) {
+    const TrajectoryCase kCases[] = {
+        {"Van der Pol, time", 2, {"y", "(1-x^2)y-x", ""}, "", false, false, false, false, {2, 0, 0}, 6, 1773, 0xaa52a77de28851c4ull},
+        {"Van der Pol, backward, cut", 2, {"y", "(1-x^2)y-x", ""}, "", false, false, false, false, {2, 0, 0}, -2.1L, 801, 0xd2f7987927314317ull},
+        {"spiral, arc length", 2, {"-y-x/10", "x-y/10", ""}, "", true, false, false, false, {1, 0, 0}, 5, 397, 0x4c31260fd4226075ull},
+        {"stop formula", 2, {"x/5-y", "x+y/5", ""}, "4-x^2-y^2", false, false, false, false, {0.5L, 0, 0}, 40, 1459, 0x4c7619f5fbb6ddd4ull},
+        {"view edge", 2, {"1+y/3", "sin(x)", ""}, "", false, true, false, false, {-4, 0, 0}, 40, 1591, 0xb146193c372659a3ull},
+        {"undefined part-way", 2, {"1", "sqrt(1-x)", ""}, "", false, false, false, false, {0, 0, 0}, 3, 425, 0x1a0ed2fd51d5ccafull},
+        {"stroboscope", 2, {"-y", "x", ""}, "", false, false, true, false, {1, 0, 0}, 20, 10, 0x579a9194f716d6bfull},
+        {"table", 2, {"y", "-sin(x)", ""}, "", false, false, false, true, {1, 0, 0}, 2, 1, 0x6bc5547cb2d858c6ull},
+        {"Lorenz, arc length", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, "", true, false, false, false, {1, 1, 1}, 0.5L, 426, 0xbbac527910a0b0c0ull},
+        {"helix, time", 3, {"-y", "x", "0.5"}, "", false, false, false, false, {1, 0, 0}, 6, 1273, 0x879ddf2934faee2cull},
+        {"space, undefined part-way", 3, {"1", "y/2", "ln(1.5-x)"}, "", false, false, false, false, {0, 0.1L, 0}, 3, 507, 0xa91191c133d13a54ull},
+    };
+    const int nativeAfter = EvalProgram::NativeAfter();
+    for (const int after : {-1, 0}) {
+        EvalProgram::SetNativeAfter(after);
+        for (const TrajectoryCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (after < 0 ? ", steps" : ", machine code"));
+            settings.dimension = win.Dimension = 2;
+            win.ProjectionMode = 3;
+            PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1], c.stop);
+            item.Flag53 = c.arcLength;
+            item.Flag52 = c.edgeStop;
+            win.Stroboscope = c.stroboscope;
+            InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
+            canvas.calls.clear();
+            std::string data;
+            const int key = Integrate(r, c.table ? &data : nullptr);
+            Fingerprint f;
+            AddCalls(f);
+            f.Add(data);
+            f.Add(std::int64_t(key));
+            f.Add(last);
+            f.Add(time);
+            f.Add(r.End);
+            f.Add(T());
+            f.Add(std::int64_t(closed));
+            EXPECT_EQ(c.calls, canvas.calls.size());
+            EXPECT_EQ(c.print, f.Value()) << std::hex << "0x" << f.Value();
+            win.Stroboscope = false;
+        }
+    }
+    EvalProgram::SetNativeAfter(nativeAfter);
+}
+
+// The field at one point: each component by its kind (constant, letter alone, program, no tree),
+// in order; the first that fails gives the zero vector after those before it ran. Selectors: 0..2
+// the item's trees, 8..10 their negatives, 7 no tree, -1 the constant 0.
+TEST_F(TrajectoryPoints, TheFieldAtAPointIsWhatItsComponentsGiveInOrder) {
+    struct Case {
+        const char* name;
+        const char* f[3];
+        std::int16_t sel[3];
+        Vec3 at;
+        bool ok;
+        Vec3 expected;
+    } kCases[] = {
+        {"letter, program, constant", {"y", "x^2+y", "3"}, {0, 1, 2}, {2, 5, 7}, true, {5, 9, 3}},
+        {"negated, zero", {"z", "x*y", ""}, {8, 9, -1}, {2, 5, 7}, true, {-7, -10, 0}},
+        {"undefined program last", {"x", "y", "ln(z)"}, {0, 1, 2}, {2, 5, -1}, false, {0, 0, 0}},
+        {"no tree first", {"x", "y", "z"}, {7, 1, 2}, {2, 5, 7}, false, {0, 0, 0}},
+        {"a letter read from its parameter", {"t", "1", "y"}, {0, 1, 2}, {2, 5, 7}, true, {0.25L, 1, 5}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Field3(c.f[0], c.f[1], c.f[2]);
+        InitialPoint& r = Record(Vec3(0, 0, 0), 0, 1, c.sel[0], c.sel[1], c.sel[2]);
+        SolutionEngine e = Engine();
+        TrajectoryField field;
+        e.BuildTrajectoryField(Last(), r, false, field);
+        engine.Params.values[ParamIndexT] = Complex(0.25L, 0);
+        Vec3 v(9, 9, 9);
+        EXPECT_EQ(c.ok, e.EvaluateField3D(c.at, field, v));
+        EXPECT_EQ(c.expected.x, v.x);
+        EXPECT_EQ(c.expected.y, v.y);
+        EXPECT_EQ(c.expected.z, v.z);
+        // The letter components before a failing one took their parameter's value.
+        if (const ExprNode* first = field.Components[0].get(); first && field.Letter[0] >= 0) {
+            EXPECT_EQ(engine.Params.values[std::size_t(field.Letter[0])].re, first->value.re);
+        }
+    }
+    // A field whose programs were never laid out is undefined.
+    TrajectoryField empty;
+    Vec3 v(9, 9, 9);
+    EXPECT_FALSE(Engine().EvaluateField3D(Vec3(1, 2, 3), empty, v));
+    EXPECT_EQ(0, v.x + v.y + v.z);
+}
+
+struct XdotCase {
+    const char* name;
+    const char* rightSide;
+    int order, method;
+    const char* values;
+    Real h;
+    int steps;
+    std::uint64_t print;
+};
+
+TEST_F(TrajectoryPoints, EveryValueOfEveryNthOrderRunIsTheRecordedOneToTheLastBit) {
+    const XdotCase kCases[] = {
+        {"Euler", "-xdot(0)", 2, 0, "1;0;", 0.01L, 500, 0x751b848c665b6006ull},
+        {"modified Euler", "-xdot(0)", 2, 1, "1;0;", 0.01L, 500, 0xc529c252a5244b2dull},
+        {"Runge-Kutta", "-xdot(0)", 2, 2, "1;0;", 0.01L, 500, 0x4619a5e4c08b7bb4ull},
+        {"Runge-Kutta, third order", "-x-xdot(1)/4", 3, 2, "1;0;0;", 0.01L, 500, 0x3a2540449e54e48eull},
+        {"undefined part-way", "sqrt(1-t)", 1, 2, "0;", 0.01L, 500, 0xca6f2c4a38b49f56ull},
+    };
+    const int nativeAfter = EvalProgram::NativeAfter();
+    for (const int after : {-1, 0}) {
+        EvalProgram::SetNativeAfter(after);
+        for (const XdotCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (after < 0 ? ", steps" : ", machine code"));
+            PlotItem& it = Add(kItemOdeOrderN, {"", "", c.rightSide});
+            it.Order = std::int16_t(c.order);
+            it.Flag52 = 0;
+            Compile(Last(), settings);
+            InitialPoint& r = Engine().NewXdotRecord(Last(), c.values, nullptr, 0, c.h, c.order, c.method, 1);
+            r.End = c.steps;
+            std::string data;
+            canvas.calls.clear();
+            const int tableKey = Engine().PlotXdotSolution(Last(), r, &data, 10, 5);
+            const int drawnKey = Engine().PlotXdotSolution(Last(), r, nullptr, 10, 5);
+            Fingerprint f;
+            f.Add(data);
+            AddCalls(f);
+            f.Add(std::int64_t(tableKey));
+            f.Add(std::int64_t(drawnKey));
+            for (Real v : engine.XdotValues) f.Add(v);
+            f.Add(T());
+            EXPECT_EQ(c.print, f.Value()) << std::hex << "0x" << f.Value();
+        }
+    }
+    EvalProgram::SetNativeAfter(nativeAfter);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -94,9 +94,20 @@ struct ValueRange {
 // Writes the code of one program into a NativeSteps.
 class NativeEmitter {
 public:
-    NativeEmitter(NativeSteps& code, const EvalProgram& p) : c_(code), p_(p) {}
+    // held: at most that many registers of the FPU stack keep values of slots (code without calls
+    // out only).
+    NativeEmitter(NativeSteps& code, const EvalProgram& p, int held) : c_(code), p_(p), held_(held) {}
     // The code of the whole program; the number of steps translated (the others call out).
     int Emit();
+    // The registers the values of slots need at once in code without calls out, were there room.
+    static int HeldWanted(const EvalProgram& p);
+    // Per slot, the steps that read it from its slot, and the last of them (-1: none).
+    static std::vector<std::vector<int>> Readers(const EvalProgram& p);
+    static std::vector<int> LastReads(const EvalProgram& p);
+    // Whether the code fits the FPU stack: the values above the value of the step before, that
+    // value, the held values and the sampled value.
+    bool Fits() const { return peak_ + 1 + keptCount() + 1 <= 8; }
+    int Peak() const { return peak_; }
     // New code for p (null when no step would be translated).
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
 
@@ -121,9 +132,16 @@ private:
         if ((base & 7) == 4) c_.db(0x24);
         c_.dd(static_cast<std::uint32_t>(disp));
     }
+    // One more value above the value of the step before; the most there ever were.
+    void grow() {
+        ++depth_;
+        peak_ = std::max(peak_, depth_);
+    }
+    // A value pushed for a moment without being counted in depth_.
+    void note(int extra) { peak_ = std::max(peak_, depth_ + extra); }
     void loadTbyte(int base, int disp) {
         tbyte(5, base, disp);
-        ++depth_;
+        grow();
     }
     void storePopTbyte(int base, int disp) {
         tbyte(7, base, disp);
@@ -138,42 +156,75 @@ private:
     }
     void loadDouble(double v) {
         c_.fld(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(v)]);
-        ++depth_;
+        grow();
     }
     void dup(int i) {  // fld st(i)
         c_.fld(Xbyak::Fpu(i));
-        ++depth_;
+        grow();
     }
     void pop() {
         c_.fstp(c_.st0);
         --depth_;
     }
     // Operand kinds as markOperands wrote them; gives what is known of the operand.
+    // What a binary step does with its right operand when it is on the FPU stack or a double
+    // constant: the x87 instruction that takes it from there (the same arithmetic as loading it
+    // and operating on the two registers).
+    enum class Fuse { None, Add, Sub, Mul };
+    void operateOn(Fuse fuse, int i) {  // st0 = st0 op st(i)
+        switch (fuse) {
+            case Fuse::Add: c_.fadd(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Sub: c_.fsub(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Mul: c_.fmul(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::None: dup(i); break;
+        }
+    }
+    void operateOnDouble(Fuse fuse, double v) {  // st0 = st0 op v
+        const auto at = c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(v)];
+        switch (fuse) {
+            case Fuse::Add: c_.fadd(at); break;
+            case Fuse::Sub: c_.fsub(at); break;
+            case Fuse::Mul: c_.fmul(at); break;
+            case Fuse::None: loadDouble(v); break;
+        }
+    }
+    void operateOnLoaded(Fuse fuse) {  // st1 op st0, popped
+        switch (fuse) {
+            case Fuse::Add: c_.faddp(); break;
+            case Fuse::Sub: c_.fsubp(); break;
+            case Fuse::Mul: c_.fmulp(); break;
+            case Fuse::None: return;
+        }
+        --depth_;
+    }
+    // Operand kinds as markOperands wrote them; gives what is known of the operand. With fuse,
+    // the operand is taken into st0 instead of loaded above it.
     ValueRange loadOperand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
-                           std::uint16_t slot) {
+                           std::uint16_t slot, Fuse fuse = Fuse::None) {
         if (flag & last) {
-            dup(depth_);
+            operateOn(fuse, depth_);
             return last_;
         }
         if (flag & var) {
-            dup(depth_ + 1 + kKept * keeps_);
+            operateOn(fuse, depth_ + 1 + keptCount());
             return var_;
         }
         if (flag & constant) {
-            loadDouble(value);
+            operateOnDouble(fuse, value);
             return ValueRange::Exact(value);
         }
         if (keeps_) {
-            for (int k = 0; k < kKept; ++k) {
+            for (int k = 0; k < held_; ++k) {
                 if (kept_[k] == slot) {
-                    dup(depth_ + 1 + k);
+                    operateOn(fuse, depth_ + 1 + k);
                     return slotRanges_[slot];
                 }
             }
         }
         if (lettersInCode_ && letterOf_[slot] >= 0) {
             if (letterOf_[slot] == p_.markedFor_) {
-                dup(depth_ + 1 + kKept * keeps_);
+                operateOn(fuse, depth_ + 1 + keptCount());
+                return slotRanges_[slot];
             } else if (leaf_) {
                 loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
             } else {
@@ -181,9 +232,11 @@ private:
                 c_.mov(c_.r11, c_.qword[c_.rbp - kParamsInFrame]);
                 loadTbyte(11, letterOf_[slot] * static_cast<int>(sizeof(Complex)));
             }
+            operateOnLoaded(fuse);
             return slotRanges_[slot];
         }
         loadTbyte(slots_, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
+        operateOnLoaded(fuse);
         return slotRanges_[slot];
     }
     // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
@@ -195,25 +248,36 @@ private:
         return loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
                            EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
     }
-    ValueRange loadRight(const Step& st) {
+    ValueRange loadRight(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
-                           EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+                           EvalProgram::kRightIsConstant, st.rightConstant, st.b, fuse);
     }
-    // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves.
-    void guard(double lo, double hi) {
-        dup(0);
-        c_.fabs();
-        loadDouble(hi);
-        c_.fucomip(c_.st1);  // hi against |v|: below (or unordered) when hi < |v|
-        --depth_;
-        c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
-        if (lo > 0) {
-            loadDouble(lo);
-            c_.fucomip(c_.st1);  // lo against |v|: above when lo > |v|
+    // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves. Compares v with
+    // the bounds and their negatives, so it needs one register above v. Where the range r of v
+    // proves a bound, its test is left out (a finite range holds no NaN).
+    void guard(double lo, double hi, const ValueRange& r = ValueRange::Unknown()) {
+        if (!(r.Finite() && r.MaxAbs() <= hi)) {
+            loadDouble(hi);
+            c_.fucomip(c_.st1);  // below (or unordered) when hi < v
+            --depth_;
+            c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            loadDouble(-hi);
+            c_.fucomip(c_.st1);  // above when -hi > v
             --depth_;
             c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
         }
-        pop();
+        if (lo > 0 && !(r.mag >= lo)) {
+            Xbyak::Label inside;
+            loadDouble(lo);
+            c_.fucomip(c_.st1);  // below or equal (or unordered) when lo <= v
+            --depth_;
+            c_.jbe(inside, Xbyak::CodeGenerator::T_NEAR);
+            loadDouble(-lo);
+            c_.fucomip(c_.st1);  // below when -lo < v (< lo)
+            --depth_;
+            c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            c_.L(inside);
+        }
     }
     // Whether the guarded product of factors in a and b is their plain product: no factor pair
     // flushed to 0 (both below e^-5000), nothing beyond e^5000, no NaN.
@@ -231,12 +295,21 @@ private:
     ValueRange product(const ValueRange& a, const ValueRange& b) {
         c_.fmulp();
         --depth_;
+        return guardedProduct(a, b);
+    }
+    // The product of st0 with itself in its place, guarded unless the range proves it plain.
+    ValueRange square(const ValueRange& a) {
+        c_.fmul(c_.st0, c_.st0);
+        return guardedProduct(a, a);
+    }
+    // The guard of the product just computed in st0 of factors in a and b.
+    ValueRange guardedProduct(const ValueRange& a, const ValueRange& b) {
         const ValueRange r = ProductRange(a, b);
         if (PlainProduct(a, b)) {
             ++elided_;
             return r;
         }
-        guard(kTiny, kHuge);
+        guard(kTiny, kHuge, r);
         return r.Clamp(kHuge, kTiny);
     }
     // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
@@ -249,10 +322,24 @@ private:
     // The step's value (at st0, one above the value of the step before) replaces that value.
     void finish(const Step& st, const ValueRange& r) {
         if (st.flag & EvalProgram::kStore) {
-            // Into a register of the FPU stack whose value no later step reads, else to the slot.
+            // Into a register of the FPU stack whose value no later step reads; else, where a
+            // held value is read again later than this one, that value goes to its slot and this
+            // one takes its register; else this one goes to its slot.
             int free = -1;
-            for (int k = 0; keeps_ && k < kKept && free < 0; ++k) {
+            for (int k = 0; keeps_ && k < held_ && free < 0; ++k) {
                 if (kept_[k] < 0 || lastRead_[static_cast<std::size_t>(kept_[k])] <= current_) free = k;
+            }
+            if (free < 0 && keeps_) {
+                int far = 0;
+                for (int k = 1; k < held_; ++k) {
+                    if (nextRead(kept_[k]) > nextRead(kept_[far])) far = k;
+                }
+                if (nextRead(kept_[far]) > nextRead(st.dst)) {
+                    dup(depth_ + 1 + far);
+                    storePopTbyte(slots_, kept_[far] * static_cast<int>(sizeof(Real)));
+                    kept_[far] = -1;
+                    free = far;
+                }
             }
             if (free >= 0) {
                 c_.fst(Xbyak::Fpu(depth_ + 1 + free));
@@ -295,14 +382,26 @@ private:
     ValueRange last_, var_;
     std::vector<ValueRange> slotRanges_;
     int elided_ = 0;  // guards left out
-    // Without calls out, values that later steps read from their slots stay in kKept registers of
+    // Without calls out, values that later steps read from their slots stay in held_ registers of
     // the FPU stack between the value of the step before and the sampled value (loaded from
     // memory right after its store, an 80-bit value waits for the store): the steps need at most
-    // four registers above the value of the step before, so 4 + 1 + kKept + 1 fill the eight.
-    static constexpr int kKept = 2;
+    // peak_ registers above the value of the step before, and peak_ + 1 + held_ + 1 fit in the
+    // eight (Translate makes the code again with fewer held registers where they do not).
+    static constexpr int kMaxHeld = 6;
+    int held_ = 0;
     bool keeps_ = false;
-    int kept_[kKept] = {-1, -1};  // the slots held there (-1: none)
+    int kept_[kMaxHeld] = {-1, -1, -1, -1, -1, -1};  // the slots held there (-1: none)
+    int keptCount() const { return keeps_ ? held_ : 0; }
+    int peak_ = 0;  // the most values above the value of the step before
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
+    std::vector<std::vector<int>> readers_;  // per slot, the steps that read it from its slot
+    // The first step after this one that reads slot from its slot (past the end: none).
+    int nextRead(int slot) const {
+        for (const int i : readers_[static_cast<std::size_t>(slot)]) {
+            if (i > current_) return i;
+        }
+        return static_cast<int>(p_.steps_.size());
+    }
     int current_ = 0;             // the step being translated
     // Without calls out, the letters are read from the parameters (r10), not from their slots.
     bool lettersInCode_ = false;
@@ -316,24 +415,16 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
     // st0 = r. The steps' order of products: 2 and 4 square, 3 and 5 multiply the square(s) by
     // the guarded 1 r (which is r); other orders as EvalIntPower's square and multiply.
     if (k >= 2 && k <= 5) {
-        dup(0);
-        dup(0);
-        ValueRange high = NotBelowZero(product(r, r));  // [sq, r]
-        if (k >= 4) {
-            dup(0);
-            high = NotBelowZero(product(high, high));  // [sq^2, r]
-        }
-        if (k % 2 == 0) {
-            c_.fstp(c_.st1);
-            --depth_;
-            return high;
-        }
+        if (k % 2 != 0) dup(0);
+        ValueRange high = NotBelowZero(square(r));  // [sq] or [sq, r]
+        if (k >= 4) high = NotBelowZero(square(high));  // [sq^2] or [sq^2, r]
+        if (k % 2 == 0) return high;
         c_.fxch(c_.st1);  // [r, high]
         ValueRange oneR = ProductRange(one, r);
         if (PlainProduct(one, r)) {
             ++elided_;
         } else {
-            guard(kTiny, kHuge);  // 1 r is r
+            guard(kTiny, kHuge, oneR);  // 1 r is r
             oneR = oneR.Clamp(kHuge, kTiny);
         }
         return product(oneR, high);
@@ -350,37 +441,31 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
                 if (PlainProduct(one, base)) {
                     ++elided_;
                 } else {
-                    guard(kTiny, kHuge);
+                    guard(kTiny, kHuge, acc);
                     acc = acc.Clamp(kHuge, kTiny);
                 }
                 c_.fxch(c_.st1);  // [base, acc]
                 accIsOne = false;
             } else {
-                c_.fld(c_.st0);  // [base, base, acc]
-                ++depth_;
-                c_.fmulp(c_.st2);  // acc = acc base, pop: [base, acc]
-                --depth_;
+                c_.fmul(c_.st1, c_.st0);  // acc = acc base: [base, acc]
                 const ValueRange next = ProductRange(acc, base);
                 if (PlainProduct(acc, base)) {
                     ++elided_;
                     acc = next;
                 } else {
                     c_.fxch(c_.st1);  // [acc, base]
-                    guard(kTiny, kHuge);
+                    guard(kTiny, kHuge, next);
                     c_.fxch(c_.st1);  // [base, acc]
                     acc = next.Clamp(kHuge, kTiny);
                 }
             }
         }
-        if (n > 1) {
-            dup(0);
-            base = NotBelowZero(product(base, base));  // base base
-        }
+        if (n > 1) base = NotBelowZero(square(base));  // base base
     }
     if (accIsOne) {  // k = 0
         pop();
         c_.fld1();
-        ++depth_;
+        grow();
         return one;
     }
     pop();  // [acc]
@@ -610,27 +695,24 @@ bool NativeEmitter::inlineStep(const Step& st) {
         case Code::Add:
         case Code::Sub: {
             const ValueRange a = loadLeft(st);
-            const ValueRange b = loadRight(st);
             if (st.code == Code::Add) {
-                c_.faddp();
+                const ValueRange b = loadRight(st, Fuse::Add);
                 result = ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy();
             } else {
-                c_.fsubp();  // st1 - st0
+                const ValueRange b = loadRight(st, Fuse::Sub);  // left - right
                 result = ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
             }
-            --depth_;
             break;
         }
         case Code::Mul: {
             const ValueRange a = loadLeft(st);
-            const ValueRange b = loadRight(st);
-            result = product(a, b);
+            const ValueRange b = loadRight(st, Fuse::Mul);
+            result = guardedProduct(a, b);
             break;
         }
         case Code::Square: {
             const ValueRange a = loadRight(st);
-            dup(0);
-            result = product(a, a);
+            result = square(a);
             if (result.lo < 0) result.lo = 0;  // a square is never below 0
             break;
         }
@@ -650,7 +732,12 @@ bool NativeEmitter::inlineStep(const Step& st) {
         }
         case Code::Div: {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
-            ValueRange a = loadLeft(st);
+            ValueRange a = loadLeft(st);  // [a]
+            // The sign of the dividend, for the branch.
+            note(1);
+            c_.fldz();
+            c_.fucomip(c_.st1);  // 0 > a
+            c_.seta(c_.cl);
             ValueRange b = loadRight(st);  // [b, a]
             if (a.Finite() && b.Finite() && a.MaxAbs() <= kHuge && b.MaxAbs() <= kHuge && b.mag >= kTiny) {
                 ++elided_;
@@ -664,13 +751,18 @@ bool NativeEmitter::inlineStep(const Step& st) {
             }
             const Real bound = std::min<Real>(a.MaxAbs(), kHuge) / std::max<Real>(b.mag, kTiny);
             result = ValueRange{-bound, bound, a.mag / std::min<Real>(b.MaxAbs(), kHuge)}.Tidy();
-            // The sign of the quotient as the branch, and whether the divisor is watched.
-            c_.fldz();
-            c_.fucomip(c_.st1);  // 0 > b
-            c_.seta(c_.al);
-            c_.fldz();
-            c_.fucomip(c_.st2);  // 0 > a
-            c_.seta(c_.cl);
+            // The sign of the quotient as the branch (the divisor's known from its range when it
+            // has one sign: past the guards it is no NaN), and whether the divisor is watched.
+            if (b.Finite() && b.lo > 0) {
+                c_.mov(c_.al, 0);
+            } else if (b.Finite() && b.hi < 0) {
+                c_.mov(c_.al, 1);
+            } else {
+                note(1);
+                c_.fldz();
+                c_.fucomip(c_.st1);  // 0 > b
+                c_.seta(c_.al);
+            }
             c_.xor_(c_.al, c_.cl);
             c_.movzx(c_.eax, c_.al);
             c_.add(c_.eax, c_.eax);
@@ -678,15 +770,25 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.add(c_.eax, 1);
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
             c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
-            dup(0);
-            c_.fabs();
-            loadDouble(static_cast<double>(DivisionWatchLimit));
-            c_.fucomip(c_.st1);  // limit > |b|
-            --depth_;
-            c_.seta(c_.al);
-            pop();
-            // WatchAux is 1, KeepAux 0
-            c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], c_.al);
+            // WatchAux (1) when limit > |b|, else KeepAux (0)
+            const auto kind = c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))];
+            const double limit = static_cast<double>(DivisionWatchLimit);
+            if (b.Finite() && b.MaxAbs() < limit) {
+                c_.mov(kind, 1);
+            } else if (b.Finite() && b.mag >= limit) {
+                c_.mov(kind, 0);
+            } else {
+                loadDouble(limit);
+                c_.fucomip(c_.st1);  // limit > b
+                --depth_;
+                c_.seta(c_.al);
+                loadDouble(-limit);
+                c_.fucomip(c_.st1);  // -limit < b (or unordered, where limit > b was not)
+                --depth_;
+                c_.setb(c_.cl);
+                c_.and_(c_.al, c_.cl);
+                c_.mov(kind, c_.al);
+            }
             c_.fdivp();  // a / b
             --depth_;
             break;
@@ -716,6 +818,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fild(whole);  // [w, x]
             c_.mov(c_.rax, whole);
             dup(0);
+            note(1);
             c_.fld1();
             if (above) {
                 c_.faddp();
@@ -740,6 +843,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             // A zero result takes the sign of x (floor gives +0 on (0, 1), -0 only for -0; ceil
             // -0 on (-1, -0]): +0 times x.
             Xbyak::Label nonzero;
+            note(1);
             c_.fldz();
             c_.fucomip(c_.st1);
             c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
@@ -757,6 +861,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
         }
         case Code::Sqrt: {
             const ValueRange a = loadRight(st);
+            note(1);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > r, or unordered: the steps decide
             c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
@@ -789,7 +894,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 c_.fsqrt();
             }
             c_.fldz();
-            ++depth_;
+            grow();
             c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
             c_.fstp(c_.st1);
             --depth_;
@@ -821,7 +926,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 loadPiece(st.switchKinds >> 2, st.thresholdConstant, st.d);
             } else {
                 c_.fldz();
-                ++depth_;
+                grow();
             }
             loadPiece(st.switchKinds & 3u, st.switchConstant, st.c);  // [t, threshold]
             c_.fucomip(c_.st1);
@@ -871,7 +976,7 @@ int NativeEmitter::body(const ValueRange& var) {
     var_ = var;
     last_ = ValueRange::Exact(0);
     if (keeps_) {
-        for (int k = 0; k < kKept; ++k) {
+        for (int k = 0; k < held_; ++k) {
             c_.fldz();
             kept_[k] = -1;
         }
@@ -890,7 +995,7 @@ int NativeEmitter::body(const ValueRange& var) {
         }
     }
     // The value is returned in st0.
-    for (int k = 0; keeps_ && k < kKept; ++k) c_.fstp(c_.st1);
+    for (int k = 0; keeps_ && k < held_; ++k) c_.fstp(c_.st1);
     c_.fstp(c_.st1);
     c_.mov(c_.eax, 1);
     return inlined;
@@ -1014,6 +1119,53 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.entryOffset = c.getSize();
 }
 
+std::vector<std::vector<int>> NativeEmitter::Readers(const EvalProgram& p) {
+    std::vector<std::vector<int>> readers(p.slots_.size());
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const auto reads = [&](std::uint16_t slot) {
+            if (readers[slot].empty() || readers[slot].back() != static_cast<int>(i)) {
+                readers[slot].push_back(static_cast<int>(i));
+            }
+        };
+        const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
+        const unsigned left = EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
+        const unsigned right =
+            EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
+        if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {
+            reads(st.a);
+        }
+        if (!(st.flag & right)) reads(st.b);
+        if (pieces && (st.switchKinds & 3u) == 0) reads(st.c);
+        if (st.code == Code::Join && (st.switchKinds >> 2) == 0) reads(st.d);
+    }
+    return readers;
+}
+
+std::vector<int> NativeEmitter::LastReads(const EvalProgram& p) {
+    const std::vector<std::vector<int>> readers = Readers(p);
+    std::vector<int> last(readers.size(), -1);
+    for (std::size_t s = 0; s < readers.size(); ++s) {
+        if (!readers[s].empty()) last[s] = readers[s].back();
+    }
+    return last;
+}
+
+int NativeEmitter::HeldWanted(const EvalProgram& p) {
+    // The most stored values that later steps still read, at any step.
+    const std::vector<int> last = LastReads(p);
+    std::vector<int> until;  // the last reads of the values stored so far
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const int now = static_cast<int>(i);
+        until.erase(std::remove_if(until.begin(), until.end(), [now](int r) { return r <= now; }), until.end());
+        if ((st.flag & EvalProgram::kStore) && last[st.dst] > now) until.push_back(last[st.dst]);
+        most = std::max(most, until.size());
+    }
+    return static_cast<int>(most);
+}
+
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
@@ -1039,27 +1191,13 @@ int NativeEmitter::Emit() {
     c.db(0x39);
     if (leaf) {
         keeps_ = false;
-        for (const Step& st : p_.steps_) keeps_ = keeps_ || (st.flag & EvalProgram::kStore);
+        for (const Step& st : p_.steps_) keeps_ = keeps_ || (held_ > 0 && (st.flag & EvalProgram::kStore));
         lettersInCode_ = true;
         c_.loadsLetters = true;
         letterOf_.assign(p_.slots_.size(), -1);
         for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
-        lastRead_.assign(p_.slots_.size(), -1);
-        for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
-            const Step& st = p_.steps_[i];
-            const auto reads = [&](std::uint16_t slot) { lastRead_[slot] = static_cast<int>(i); };
-            const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
-            const unsigned left =
-                EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
-            const unsigned right =
-                EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
-            if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {
-                reads(st.a);
-            }
-            if (!(st.flag & right)) reads(st.b);
-            if (pieces && (st.switchKinds & 3u) == 0) reads(st.c);
-            if (st.code == Code::Join && (st.switchKinds >> 2) == 0) reads(st.d);
-        }
+        readers_ = Readers(p_);
+        lastRead_ = LastReads(p_);
         slots_ = rdi.getIdx();
         ioBase_ = rdx.getIdx();
         pend_ = rsi;
@@ -1163,7 +1301,7 @@ int NativeEmitter::Emit() {
         c.fstp(st0);
     }
     c.L(fail_[0]);
-    for (int k = 0; keeps_ && k < kKept; ++k) c.fstp(st0);
+    for (int k = 0; keeps_ && k < held_; ++k) c.fstp(st0);
     c.fstp(st0);  // [x]: st0 stays as the returned value
     c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
@@ -1267,12 +1405,20 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         const std::size_t size = 4096 + p.steps_.size() * 512;
-        auto code = std::make_shared<NativeSteps>(size);
-        // Code that would only call out for every step is slower than the steps themselves.
-        if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
+        std::shared_ptr<NativeSteps> code;
+        for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
+            code = std::make_shared<NativeSteps>(size);
+            NativeEmitter emitter(*code, p, held);
+            // Code that would only call out for every step is slower than the steps themselves.
+            if (emitter.Emit() == 0) return nullptr;
+            if (emitter.Fits()) break;
+            // The steps need more of the stack than was left them: fewer held values (the
+            // steps' own needs do not depend on how many values are held).
+            held = std::max(0, 8 - 2 - emitter.Peak());
+        }
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode() + code->entryOffset;
-        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
+        if (const char* dump = std::getenv("R44_DUMP")) {  // TEMP
             static int k = 0;
             const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
             if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }

@@ -51,6 +51,7 @@ public:
     EvalProgram::NativeEntry entry = nullptr;
     bool loadsLetters = false;
     bool leaf = false;
+    EvalProgram::NativeRegisters registers;
     std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
 };
 
@@ -239,6 +240,14 @@ private:
         operateOnLoaded(fuse);
         return slotRanges_[slot];
     }
+    // What loadOperand would give of the operand, without loading it.
+    ValueRange rangeOf(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
+                       std::uint16_t slot) const {
+        if (flag & last) return last_;
+        if (flag & var) return var_;
+        if (flag & constant) return ValueRange::Exact(value);
+        return slotRanges_[slot];
+    }
     // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
     // double constant.
     void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
@@ -337,6 +346,7 @@ private:
                 if (nextRead(kept_[far]) > nextRead(st.dst)) {
                     dup(depth_ + 1 + far);
                     storePopTbyte(slots_, kept_[far] * static_cast<int>(sizeof(Real)));
+                    ++spilled_;
                     kept_[far] = -1;
                     free = far;
                 }
@@ -347,6 +357,7 @@ private:
             } else {
                 dup(0);
                 storePopTbyte(slots_, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
+                if (keeps_) ++spilled_;
             }
         }
         c_.fstp(c_.st1);
@@ -393,6 +404,7 @@ private:
     int kept_[kMaxHeld] = {-1, -1, -1, -1, -1, -1};  // the slots held there (-1: none)
     int keptCount() const { return keeps_ ? held_ : 0; }
     int peak_ = 0;  // the most values above the value of the step before
+    int spilled_ = 0;  // values sent to their slots for want of a register, in the last copy of the steps
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
     std::vector<std::vector<int>> readers_;  // per slot, the steps that read it from its slot
     // The first step after this one that reads slot from its slot (past the end: none).
@@ -732,20 +744,27 @@ bool NativeEmitter::inlineStep(const Step& st) {
         }
         case Code::Div: {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
+            // Each operand is guarded right after it is loaded (a guard needs one register
+            // above its value), only in the tests its range does not prove.
+            const bool plain = [&] {
+                const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
+                                              EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+                const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                                              EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+                return ra.Finite() && rb.Finite() && ra.MaxAbs() <= kHuge && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
+            }();
             ValueRange a = loadLeft(st);  // [a]
+            if (!plain) guard(0, kHuge, a);
             // The sign of the dividend, for the branch.
             note(1);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > a
             c_.seta(c_.cl);
             ValueRange b = loadRight(st);  // [b, a]
-            if (a.Finite() && b.Finite() && a.MaxAbs() <= kHuge && b.MaxAbs() <= kHuge && b.mag >= kTiny) {
+            if (plain) {
                 ++elided_;
             } else {
-                guard(kTiny, kHuge);
-                c_.fxch(c_.st1);
-                guard(0, kHuge);
-                c_.fxch(c_.st1);
+                guard(kTiny, kHuge, b);
                 a = a.Clamp(kHuge, 0);
                 b = b.Clamp(kHuge, kTiny);
             }
@@ -975,6 +994,7 @@ int NativeEmitter::body(const ValueRange& var) {
     }
     var_ = var;
     last_ = ValueRange::Exact(0);
+    spilled_ = 0;
     if (keeps_) {
         for (int k = 0; k < held_; ++k) {
             c_.fldz();
@@ -1411,7 +1431,10 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
             NativeEmitter emitter(*code, p, held);
             // Code that would only call out for every step is slower than the steps themselves.
             if (emitter.Emit() == 0) return nullptr;
-            if (emitter.Fits()) break;
+            if (emitter.Fits()) {
+                code->registers = {emitter.keptCount(), emitter.spilled_};
+                break;
+            }
             // The steps need more of the stack than was left them: fewer held values (the
             // steps' own needs do not depend on how many values are held).
             held = std::max(0, 8 - 2 - emitter.Peak());
@@ -1437,6 +1460,8 @@ bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLette
 
 bool EvalProgram::IsLeaf(const NativeSteps& code) { return code.leaf; }
 
+EvalProgram::NativeRegisters EvalProgram::RegistersOf(const NativeSteps& code) { return code.registers; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -1450,6 +1475,8 @@ EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullp
 bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
 
 bool EvalProgram::IsLeaf(const NativeSteps&) { return false; }
+
+EvalProgram::NativeRegisters EvalProgram::RegistersOf(const NativeSteps&) { return {}; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

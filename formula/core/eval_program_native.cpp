@@ -360,10 +360,19 @@ private:
                 if (keeps_) ++spilled_;
             }
         }
-        c_.fstp(c_.st1);
-        --depth_;
+        if (!inPlace_) {
+            c_.fstp(c_.st1);
+            --depth_;
+        }
         last_ = r;
         slotRanges_[st.dst] = r;
+    }
+    // A step whose left (or only) operand is the value of the step before computes its value in
+    // that register (nothing above it), instead of in a copy that then replaces it.
+    bool inPlace_ = false;
+    bool leftInPlace(const Step& st, std::uint8_t lastFlag) {
+        inPlace_ = (st.flag & lastFlag) && depth_ == 0;
+        return inPlace_;
     }
     void callStep(std::uint32_t i);
     // Steps whose routine the code calls itself with the operands it loaded (no call through the
@@ -702,11 +711,12 @@ bool NativeEmitter::Inlines(const Step& st) {
 
 bool NativeEmitter::inlineStep(const Step& st) {
     if (!Inlines(st)) return false;
+    inPlace_ = false;
     ValueRange result;
     switch (st.code) {
         case Code::Add:
         case Code::Sub: {
-            const ValueRange a = loadLeft(st);
+            const ValueRange a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
             if (st.code == Code::Add) {
                 const ValueRange b = loadRight(st, Fuse::Add);
                 result = ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy();
@@ -717,13 +727,13 @@ bool NativeEmitter::inlineStep(const Step& st) {
             break;
         }
         case Code::Mul: {
-            const ValueRange a = loadLeft(st);
+            const ValueRange a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
             const ValueRange b = loadRight(st, Fuse::Mul);
             result = guardedProduct(a, b);
             break;
         }
         case Code::Square: {
-            const ValueRange a = loadRight(st);
+            const ValueRange a = leftInPlace(st, EvalProgram::kRightIsLast) ? last_ : loadRight(st);
             result = square(a);
             if (result.lo < 0) result.lo = 0;  // a square is never below 0
             break;

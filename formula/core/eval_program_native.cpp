@@ -171,11 +171,12 @@ private:
     // What a binary step does with its right operand when it is on the FPU stack or a double
     // constant: the x87 instruction that takes it from there (the same arithmetic as loading it
     // and operating on the two registers).
-    enum class Fuse { None, Add, Sub, Mul };
+    enum class Fuse { None, Add, Sub, SubFrom, Mul };  // SubFrom: the operand minus st0
     void operateOn(Fuse fuse, int i) {  // st0 = st0 op st(i)
         switch (fuse) {
             case Fuse::Add: c_.fadd(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Sub: c_.fsub(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::SubFrom: c_.fsubr(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Mul: c_.fmul(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::None: dup(i); break;
         }
@@ -185,6 +186,7 @@ private:
         switch (fuse) {
             case Fuse::Add: c_.fadd(at); break;
             case Fuse::Sub: c_.fsub(at); break;
+            case Fuse::SubFrom: c_.fsubr(at); break;
             case Fuse::Mul: c_.fmul(at); break;
             case Fuse::None: loadDouble(v); break;
         }
@@ -193,6 +195,7 @@ private:
         switch (fuse) {
             case Fuse::Add: c_.faddp(); break;
             case Fuse::Sub: c_.fsubp(); break;
+            case Fuse::SubFrom: c_.fsubrp(); break;  // st0 - st1
             case Fuse::Mul: c_.fmulp(); break;
             case Fuse::None: return;
         }
@@ -253,9 +256,9 @@ private:
     void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
         loadOperand(1u << kind, 2, 4, 8, constant, slot);
     }
-    ValueRange loadLeft(const Step& st) {
+    ValueRange loadLeft(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
-                           EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+                           EvalProgram::kLeftIsConstant, st.leftConstant, st.a, fuse);
     }
     ValueRange loadRight(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
@@ -716,19 +719,28 @@ bool NativeEmitter::inlineStep(const Step& st) {
     switch (st.code) {
         case Code::Add:
         case Code::Sub: {
-            const ValueRange a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
-            if (st.code == Code::Add) {
-                const ValueRange b = loadRight(st, Fuse::Add);
-                result = ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy();
+            const bool add = st.code == Code::Add;
+            ValueRange a, b;
+            if (leftInPlace(st, EvalProgram::kRightIsLast) && !(st.flag & EvalProgram::kLeftIsLast)) {
+                // the right operand in its register: left + it, left - it
+                b = last_;
+                a = loadLeft(st, add ? Fuse::Add : Fuse::SubFrom);
             } else {
-                const ValueRange b = loadRight(st, Fuse::Sub);  // left - right
-                result = ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
+                a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
+                b = loadRight(st, add ? Fuse::Add : Fuse::Sub);  // left - right
             }
+            result = add ? ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy() : ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
             break;
         }
         case Code::Mul: {
-            const ValueRange a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
-            const ValueRange b = loadRight(st, Fuse::Mul);
+            ValueRange a, b;
+            if (leftInPlace(st, EvalProgram::kRightIsLast) && !(st.flag & EvalProgram::kLeftIsLast)) {
+                b = last_;  // the right operand in its register, times the left one
+                a = loadLeft(st, Fuse::Mul);
+            } else {
+                a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
+                b = loadRight(st, Fuse::Mul);
+            }
             result = guardedProduct(a, b);
             break;
         }

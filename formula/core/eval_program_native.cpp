@@ -243,6 +243,23 @@ private:
         operateOnLoaded(fuse);
         return slotRanges_[slot];
     }
+    // Whether the operand is on the FPU stack or a double constant (an operation can take it
+    // from there).
+    bool atHand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, std::uint16_t slot) const {
+        if (flag & (last | var | constant)) return true;
+        for (int k = 0; keeps_ && k < held_; ++k) {
+            if (kept_[k] == slot) return true;
+        }
+        return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == p_.markedFor_;
+    }
+    // A binary step whose right operand is in a slot and whose left one is at hand loads the
+    // right one and takes the left one into it (one register above the value of the step before).
+    bool rightFirst(const Step& st) const {
+        return !atHand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                       EvalProgram::kRightIsConstant, st.b) &&
+               atHand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable, EvalProgram::kLeftIsConstant,
+                      st.a);
+    }
     // What loadOperand would give of the operand, without loading it.
     ValueRange rangeOf(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
                        std::uint16_t slot) const {
@@ -314,16 +331,24 @@ private:
         c_.fmul(c_.st0, c_.st0);
         return guardedProduct(a, a);
     }
-    // The guard of the product just computed in st0 of factors in a and b.
-    ValueRange guardedProduct(const ValueRange& a, const ValueRange& b) {
+    // The guard of the product just computed in st0 of factors in a and b; with defer, the guard
+    // is left to finish (the product is the step's value).
+    ValueRange guardedProduct(const ValueRange& a, const ValueRange& b, bool defer = false) {
         const ValueRange r = ProductRange(a, b);
         if (PlainProduct(a, b)) {
             ++elided_;
             return r;
         }
-        guard(kTiny, kHuge, r);
+        if (defer) {
+            deferred_ = true;
+            deferredRange_ = r;
+        } else {
+            guard(kTiny, kHuge, r);
+        }
         return r.Clamp(kHuge, kTiny);
     }
+    bool deferred_ = false;
+    ValueRange deferredRange_;
     // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
     static ValueRange NotBelowZero(ValueRange r) {
         if (r.lo < 0) r.lo = 0;
@@ -333,6 +358,16 @@ private:
     ValueRange power(int k, const ValueRange& r);
     // The step's value (at st0, one above the value of the step before) replaces that value.
     void finish(const Step& st, const ValueRange& r) {
+        // The value replaces the value of the step before first, so that its guard and its store
+        // need no more than one register above it.
+        if (!inPlace_) {
+            c_.fstp(c_.st1);
+            --depth_;
+        }
+        if (deferred_) {
+            guard(kTiny, kHuge, deferredRange_);
+            deferred_ = false;
+        }
         if (st.flag & EvalProgram::kStore) {
             // Into a register of the FPU stack whose value no later step reads; else, where a
             // held value is read again later than this one, that value goes to its slot and this
@@ -362,10 +397,6 @@ private:
                 storePopTbyte(slots_, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
                 if (keeps_) ++spilled_;
             }
-        }
-        if (!inPlace_) {
-            c_.fstp(c_.st1);
-            --depth_;
         }
         last_ = r;
         slotRanges_[st.dst] = r;
@@ -725,6 +756,9 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 // the right operand in its register: left + it, left - it
                 b = last_;
                 a = loadLeft(st, add ? Fuse::Add : Fuse::SubFrom);
+            } else if (!((st.flag & EvalProgram::kLeftIsLast) && depth_ == 0) && rightFirst(st)) {
+                b = loadRight(st);
+                a = loadLeft(st, add ? Fuse::Add : Fuse::SubFrom);
             } else {
                 a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
                 b = loadRight(st, add ? Fuse::Add : Fuse::Sub);  // left - right
@@ -737,16 +771,20 @@ bool NativeEmitter::inlineStep(const Step& st) {
             if (leftInPlace(st, EvalProgram::kRightIsLast) && !(st.flag & EvalProgram::kLeftIsLast)) {
                 b = last_;  // the right operand in its register, times the left one
                 a = loadLeft(st, Fuse::Mul);
+            } else if (!((st.flag & EvalProgram::kLeftIsLast) && depth_ == 0) && rightFirst(st)) {
+                b = loadRight(st);
+                a = loadLeft(st, Fuse::Mul);
             } else {
                 a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
                 b = loadRight(st, Fuse::Mul);
             }
-            result = guardedProduct(a, b);
+            result = guardedProduct(a, b, true);
             break;
         }
         case Code::Square: {
             const ValueRange a = leftInPlace(st, EvalProgram::kRightIsLast) ? last_ : loadRight(st);
-            result = square(a);
+            c_.fmul(c_.st0, c_.st0);
+            result = guardedProduct(a, a, true);
             if (result.lo < 0) result.lo = 0;  // a square is never below 0
             break;
         }

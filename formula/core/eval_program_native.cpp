@@ -413,6 +413,8 @@ private:
     // program's own step, which reads the letters from their slots).
     static bool Direct(const Step& st);
     bool directStep(const Step& st);
+    // Whether the left operand is a constant (a double in the step or a constant's slot), and its value.
+    bool ConstantLeft(const Step& st, Real& v) const;
     // The routines the code calls: the operands in io[0] (left) and io[1], the value into io[0].
     static int CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Whether inlineStep translates the step (else it calls out).
@@ -433,6 +435,8 @@ private:
     int depth_ = 0;  // values above the value of the step before
     std::vector<double> pool_;
     Xbyak::Label pool_label_, undefined_, fail_[8];
+    std::vector<Real> tpool_;  // 80-bit constants (16 bytes apart) at tpool_label_
+    Xbyak::Label tpool_label_;
     ValueRange last_, var_;
     std::vector<ValueRange> slotRanges_;
     int elided_ = 0;  // guards left out
@@ -584,6 +588,17 @@ Real CallSin(Real x) { return std::fabs(x) <= TrigArgLimit ? RealSin(x) : kNoVal
 Real CallCos(Real x) { return std::fabs(x) <= TrigArgLimit ? RealCos(x) : kNoValue; }
 // EvalArctan's real path
 Real CallArctan(Real x) { return std::atan(x); }
+// The operator ^ with a positive constant base (log: the base's logarithm, as the step keeps it)
+// and an exponent that is no whole number: the step's own rule. Whole exponents (which the step
+// raises by products) and NaN go to the steps.
+Real CallPowerOfBase(Real x, Real log) {
+    int k = 0;
+    if (std::isnan(x) || NearIntegerArgument(Complex(x, 0), k)) return kNoValue;
+    const Real t = x * log;
+    if (t < -ExpArgLimit) return 0;
+    if (!(t <= ExpArgLimit)) return kNoValue;
+    return std::exp(t);
+}
 
 }  // namespace
 
@@ -619,6 +634,21 @@ bool NativeEmitter::Direct(const Step& st) {
         default:
             return false;
     }
+}
+
+bool NativeEmitter::ConstantLeft(const Step& st, Real& v) const {
+    if (st.flag & EvalProgram::kLeftIsConstant) {
+        v = static_cast<Real>(st.leftConstant);
+        return true;
+    }
+    if (st.flag & (EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable)) return false;
+    for (const std::uint16_t c : p_.constants_) {
+        if (c == st.a) {
+            v = p_.slots_[c];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NativeEmitter::directStep(const Step& st) {
@@ -657,7 +687,34 @@ bool NativeEmitter::directStep(const Step& st) {
             break;
     }
     const int realSize = static_cast<int>(sizeof(Real));
-    if (simple) {
+    Real base = 0;
+    if (st.code == Code::Pow && ConstantLeft(st, base) && base > 0 && std::isfinite(base)) {
+        // The exponent and the logarithm of the base on the machine stack, the value in st0.
+        loadRight(st);
+        c_.sub(c_.rsp, 32);
+        c_.db(0xDB);  // fstp tbyte [rsp]
+        c_.db(0x3C);
+        c_.db(0x24);
+        --depth_;
+        tpool_.push_back(std::log(base));
+        c_.lea(c_.rax, c_.ptr[c_.rip + tpool_label_]);
+        tbyte(5, c_.rax.getIdx(), 16 * static_cast<int>(tpool_.size() - 1));  // fld tbyte
+        c_.db(0xDB);  // fstp tbyte [rsp + 16]
+        c_.db(0x7C);
+        c_.db(0x24);
+        c_.db(0x10);
+        pop();
+        c_.fstp(c_.st0);
+        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&CallPowerOfBase));
+        c_.call(c_.rax);
+        c_.add(c_.rsp, 32);
+        loadTbyte(ioBase_, 2 * realSize);  // [x, v]
+        c_.fxch(c_.st1);
+        depth_ = 0;
+        c_.fucomi(c_.st0, c_.st0);
+        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+        range = ValueRange{0, HUGE_VALL, 0};
+    } else if (simple) {
         // The operand on the machine stack, the value in st0: the FPU stack is empty across the
         // call (the sampled value is in io[2]).
         loadRight(st);
@@ -1391,6 +1448,13 @@ int NativeEmitter::Emit() {
         std::uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         c.dq(bits);
+    }
+    c.align(16);
+    c.L(tpool_label_);
+    for (const Real v : tpool_) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, &v, 10);
+        for (const unsigned char b : bytes) c.db(b);
     }
     return inlined;
 }

@@ -1,8 +1,11 @@
 // Machine code of flat evaluation programs (x86-64, x87 80-bit arithmetic).
 //
 // The code keeps the value of the step before on the FPU stack, with the sampled value below it,
-// and computes the arithmetic steps with the very x87 instructions the steps' C++ compiles to, so
-// its values are the steps' values bit for bit. The guarded routines (products, quotients, powers)
+// and computes the arithmetic steps with the very x87 instructions the steps' C++ compiles to (an
+// operand on the FPU stack or a double constant taken by the instruction itself), so its values
+// are the steps' values bit for bit. Code that calls nothing holds the values later steps read
+// again in the registers between the two, as many as the steps leave free; where more are alive
+// at once, the one read again last goes to its slot. The guarded routines (products, quotients, powers)
 // take their plain path only inside the range where that path is theirs: a product whose size lies
 // within [1e-300, 1e300] is the guarded product, a quotient of operands of ordinary size the
 // guarded quotient. Anything else (a value near 0 or beyond 1e300, NaN, a negative square root)
@@ -1565,11 +1568,6 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         }
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode() + code->entryOffset;
-        if (const char* dump = std::getenv("R44_DUMP")) {  // TEMP
-            static int k = 0;
-            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
-            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
-        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;

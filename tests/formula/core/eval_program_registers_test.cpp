@@ -129,6 +129,12 @@ std::vector<DeepCase> Cases() {
             sum = "-(x+" + std::to_string(i) + ")/(x+" + std::to_string(i + 1) + ")" + sum;
         }
         all.push_back({product + sum + "+(x+1)", 0});
+        // one quotient of values at hand among them, its dividend negative at some points
+        std::string later;
+        for (int i = 2; i <= k; ++i) later += "+(x-" + std::to_string(i) + ")";
+        std::string factors;
+        for (int i = 1; i <= k; ++i) factors += "(x-" + std::to_string(i) + ")";
+        all.push_back({factors + "/(x-1)" + later, 0});
     }
     return all;
 }

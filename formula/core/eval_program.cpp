@@ -104,6 +104,13 @@ void EvalProgram::useNative(const NativeCache::Entry* entry) {
     native_.run = code && markedFor_ == -1 && (native_.currentLoadsLetters || onlyVariable_) ? native_.current : nullptr;
 }
 
+EvalProgram::NativeRegisters EvalProgram::RegistersOfNative() const {
+    for (const NativeCache::Entry& entry : native_.entries) {
+        if (entry.entry == native_.current && entry.code) return RegistersOf(*entry.code);
+    }
+    return {};
+}
+
 std::int64_t EvalProgram::Layouts() { return layouts; }
 
 bool EvalProgram::Build(ExprNode* tree) {

@@ -75,6 +75,14 @@ public:
     static int NativeAfter();
     // Whether machine code of the program is in use for the parameter it was last run with.
     bool RunsNative() const { return native_.current != nullptr; }
+    // How the machine code in use keeps the values that later steps read again: in registers of
+    // the FPU stack (held, at most that many at once) or in their slots for want of a register
+    // (spilled: stores to slots). Both 0 without machine code.
+    struct NativeRegisters {
+        int held = 0;
+        int spilled = 0;
+    };
+    NativeRegisters RegistersOfNative() const;
     static bool NativeAvailable();
 
     // The program's FormulaEngine::Evaluate.
@@ -318,6 +326,7 @@ private:
     static bool LoadsLetters(const NativeSteps& code);
     // Whether the code calls nothing (it then keeps every register but rax and the FPU stack).
     static bool IsLeaf(const NativeSteps& code);
+    static NativeRegisters RegistersOf(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
 

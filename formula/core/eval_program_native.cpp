@@ -1,8 +1,11 @@
 // Machine code of flat evaluation programs (x86-64, x87 80-bit arithmetic).
 //
 // The code keeps the value of the step before on the FPU stack, with the sampled value below it,
-// and computes the arithmetic steps with the very x87 instructions the steps' C++ compiles to, so
-// its values are the steps' values bit for bit. The guarded routines (products, quotients, powers)
+// and computes the arithmetic steps with the very x87 instructions the steps' C++ compiles to (an
+// operand on the FPU stack or a double constant taken by the instruction itself), so its values
+// are the steps' values bit for bit. Code that calls nothing holds the values later steps read
+// again in the registers between the two, as many as the steps leave free; where more are alive
+// at once, the one read again last goes to its slot. The guarded routines (products, quotients, powers)
 // take their plain path only inside the range where that path is theirs: a product whose size lies
 // within [1e-300, 1e300] is the guarded product, a quotient of operands of ordinary size the
 // guarded quotient. Anything else (a value near 0 or beyond 1e300, NaN, a negative square root)
@@ -51,6 +54,7 @@ public:
     EvalProgram::NativeEntry entry = nullptr;
     bool loadsLetters = false;
     bool leaf = false;
+    EvalProgram::NativeRegisters registers;
     std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
 };
 
@@ -94,9 +98,20 @@ struct ValueRange {
 // Writes the code of one program into a NativeSteps.
 class NativeEmitter {
 public:
-    NativeEmitter(NativeSteps& code, const EvalProgram& p) : c_(code), p_(p) {}
+    // held: at most that many registers of the FPU stack keep values of slots (code without calls
+    // out only).
+    NativeEmitter(NativeSteps& code, const EvalProgram& p, int held) : c_(code), p_(p), held_(held) {}
     // The code of the whole program; the number of steps translated (the others call out).
     int Emit();
+    // The registers the values of slots need at once in code without calls out, were there room.
+    static int HeldWanted(const EvalProgram& p);
+    // Per slot, the steps that read it from its slot, and the last of them (-1: none).
+    static std::vector<std::vector<int>> Readers(const EvalProgram& p);
+    static std::vector<int> LastReads(const EvalProgram& p);
+    // Whether the code fits the FPU stack: the values above the value of the step before, that
+    // value, the held values and the sampled value.
+    bool Fits() const { return peak_ + 1 + keptCount() + 1 <= 8; }
+    int Peak() const { return peak_; }
     // New code for p (null when no step would be translated).
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p);
 
@@ -121,9 +136,16 @@ private:
         if ((base & 7) == 4) c_.db(0x24);
         c_.dd(static_cast<std::uint32_t>(disp));
     }
+    // One more value above the value of the step before; the most there ever were.
+    void grow() {
+        ++depth_;
+        peak_ = std::max(peak_, depth_);
+    }
+    // A value pushed for a moment without being counted in depth_.
+    void note(int extra) { peak_ = std::max(peak_, depth_ + extra); }
     void loadTbyte(int base, int disp) {
         tbyte(5, base, disp);
-        ++depth_;
+        grow();
     }
     void storePopTbyte(int base, int disp) {
         tbyte(7, base, disp);
@@ -138,42 +160,78 @@ private:
     }
     void loadDouble(double v) {
         c_.fld(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(v)]);
-        ++depth_;
+        grow();
     }
     void dup(int i) {  // fld st(i)
         c_.fld(Xbyak::Fpu(i));
-        ++depth_;
+        grow();
     }
     void pop() {
         c_.fstp(c_.st0);
         --depth_;
     }
     // Operand kinds as markOperands wrote them; gives what is known of the operand.
+    // What a binary step does with its right operand when it is on the FPU stack or a double
+    // constant: the x87 instruction that takes it from there (the same arithmetic as loading it
+    // and operating on the two registers).
+    enum class Fuse { None, Add, Sub, SubFrom, Mul };  // SubFrom: the operand minus st0
+    void operateOn(Fuse fuse, int i) {  // st0 = st0 op st(i)
+        switch (fuse) {
+            case Fuse::Add: c_.fadd(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Sub: c_.fsub(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::SubFrom: c_.fsubr(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Mul: c_.fmul(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::None: dup(i); break;
+        }
+    }
+    void operateOnDouble(Fuse fuse, double v) {  // st0 = st0 op v
+        const auto at = c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(v)];
+        switch (fuse) {
+            case Fuse::Add: c_.fadd(at); break;
+            case Fuse::Sub: c_.fsub(at); break;
+            case Fuse::SubFrom: c_.fsubr(at); break;
+            case Fuse::Mul: c_.fmul(at); break;
+            case Fuse::None: loadDouble(v); break;
+        }
+    }
+    void operateOnLoaded(Fuse fuse) {  // st1 op st0, popped
+        switch (fuse) {
+            case Fuse::Add: c_.faddp(); break;
+            case Fuse::Sub: c_.fsubp(); break;
+            case Fuse::SubFrom: c_.fsubrp(); break;  // st0 - st1
+            case Fuse::Mul: c_.fmulp(); break;
+            case Fuse::None: return;
+        }
+        --depth_;
+    }
+    // Operand kinds as markOperands wrote them; gives what is known of the operand. With fuse,
+    // the operand is taken into st0 instead of loaded above it.
     ValueRange loadOperand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
-                           std::uint16_t slot) {
+                           std::uint16_t slot, Fuse fuse = Fuse::None) {
         if (flag & last) {
-            dup(depth_);
+            operateOn(fuse, depth_);
             return last_;
         }
         if (flag & var) {
-            dup(depth_ + 1 + kKept * keeps_);
+            operateOn(fuse, depth_ + 1 + keptCount());
             return var_;
         }
         if (flag & constant) {
-            loadDouble(value);
+            operateOnDouble(fuse, value);
             return ValueRange::Exact(value);
         }
         if (keeps_) {
-            for (int k = 0; k < kKept; ++k) {
+            for (int k = 0; k < held_; ++k) {
                 if (kept_[k] == slot) {
-                    dup(depth_ + 1 + k);
+                    operateOn(fuse, depth_ + 1 + k);
                     return slotRanges_[slot];
                 }
             }
         }
         if (lettersInCode_ && letterOf_[slot] >= 0) {
             if (letterOf_[slot] == p_.markedFor_) {
-                dup(depth_ + 1 + kKept * keeps_);
+                operateOn(fuse, depth_ + 1 + keptCount());
+                return slotRanges_[slot];
             } else if (leaf_) {
                 loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
             } else {
@@ -181,9 +239,36 @@ private:
                 c_.mov(c_.r11, c_.qword[c_.rbp - kParamsInFrame]);
                 loadTbyte(11, letterOf_[slot] * static_cast<int>(sizeof(Complex)));
             }
+            operateOnLoaded(fuse);
             return slotRanges_[slot];
         }
         loadTbyte(slots_, static_cast<int>(slot) * static_cast<int>(sizeof(Real)));
+        operateOnLoaded(fuse);
+        return slotRanges_[slot];
+    }
+    // Whether the operand is on the FPU stack or a double constant (an operation can take it
+    // from there).
+    bool atHand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, std::uint16_t slot) const {
+        if (flag & (last | var | constant)) return true;
+        for (int k = 0; keeps_ && k < held_; ++k) {
+            if (kept_[k] == slot) return true;
+        }
+        return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == p_.markedFor_;
+    }
+    // A binary step whose right operand is in a slot and whose left one is at hand loads the
+    // right one and takes the left one into it (one register above the value of the step before).
+    bool rightFirst(const Step& st) const {
+        return !atHand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                       EvalProgram::kRightIsConstant, st.b) &&
+               atHand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable, EvalProgram::kLeftIsConstant,
+                      st.a);
+    }
+    // What loadOperand would give of the operand, without loading it.
+    ValueRange rangeOf(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, double value,
+                       std::uint16_t slot) const {
+        if (flag & last) return last_;
+        if (flag & var) return var_;
+        if (flag & constant) return ValueRange::Exact(value);
         return slotRanges_[slot];
     }
     // The switch value and JOIN's threshold: 0 a slot, 1 the step before, 2 the variable, 3 a
@@ -191,29 +276,40 @@ private:
     void loadPiece(unsigned kind, double constant, std::uint16_t slot) {
         loadOperand(1u << kind, 2, 4, 8, constant, slot);
     }
-    ValueRange loadLeft(const Step& st) {
+    ValueRange loadLeft(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
-                           EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+                           EvalProgram::kLeftIsConstant, st.leftConstant, st.a, fuse);
     }
-    ValueRange loadRight(const Step& st) {
+    ValueRange loadRight(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
-                           EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+                           EvalProgram::kRightIsConstant, st.rightConstant, st.b, fuse);
     }
-    // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves.
-    void guard(double lo, double hi) {
-        dup(0);
-        c_.fabs();
-        loadDouble(hi);
-        c_.fucomip(c_.st1);  // hi against |v|: below (or unordered) when hi < |v|
-        --depth_;
-        c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
-        if (lo > 0) {
-            loadDouble(lo);
-            c_.fucomip(c_.st1);  // lo against |v|: above when lo > |v|
+    // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves. Compares v with
+    // the bounds and their negatives, so it needs one register above v. Where the range r of v
+    // proves a bound, its test is left out (a finite range holds no NaN).
+    void guard(double lo, double hi, const ValueRange& r = ValueRange::Unknown()) {
+        if (!(r.Finite() && r.MaxAbs() <= hi)) {
+            loadDouble(hi);
+            c_.fucomip(c_.st1);  // below (or unordered) when hi < v
+            --depth_;
+            c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            loadDouble(-hi);
+            c_.fucomip(c_.st1);  // above when -hi > v
             --depth_;
             c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
         }
-        pop();
+        if (lo > 0 && !(r.mag >= lo)) {
+            Xbyak::Label inside;
+            loadDouble(lo);
+            c_.fucomip(c_.st1);  // below or equal (or unordered) when lo <= v
+            --depth_;
+            c_.jbe(inside, Xbyak::CodeGenerator::T_NEAR);
+            loadDouble(-lo);
+            c_.fucomip(c_.st1);  // below when -lo < v (< lo)
+            --depth_;
+            c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            c_.L(inside);
+        }
     }
     // Whether the guarded product of factors in a and b is their plain product: no factor pair
     // flushed to 0 (both below e^-5000), nothing beyond e^5000, no NaN.
@@ -231,14 +327,31 @@ private:
     ValueRange product(const ValueRange& a, const ValueRange& b) {
         c_.fmulp();
         --depth_;
+        return guardedProduct(a, b);
+    }
+    // The product of st0 with itself in its place, guarded unless the range proves it plain.
+    ValueRange square(const ValueRange& a) {
+        c_.fmul(c_.st0, c_.st0);
+        return guardedProduct(a, a);
+    }
+    // The guard of the product just computed in st0 of factors in a and b; with defer, the guard
+    // is left to finish (the product is the step's value).
+    ValueRange guardedProduct(const ValueRange& a, const ValueRange& b, bool defer = false) {
         const ValueRange r = ProductRange(a, b);
         if (PlainProduct(a, b)) {
             ++elided_;
             return r;
         }
-        guard(kTiny, kHuge);
+        if (defer) {
+            deferred_ = true;
+            deferredRange_ = r;
+        } else {
+            guard(kTiny, kHuge, r);
+        }
         return r.Clamp(kHuge, kTiny);
     }
+    bool deferred_ = false;
+    ValueRange deferredRange_;
     // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
     static ValueRange NotBelowZero(ValueRange r) {
         if (r.lo < 0) r.lo = 0;
@@ -248,11 +361,36 @@ private:
     ValueRange power(int k, const ValueRange& r);
     // The step's value (at st0, one above the value of the step before) replaces that value.
     void finish(const Step& st, const ValueRange& r) {
+        // The value replaces the value of the step before first, so that its guard and its store
+        // need no more than one register above it.
+        if (!inPlace_) {
+            c_.fstp(c_.st1);
+            --depth_;
+        }
+        if (deferred_) {
+            guard(kTiny, kHuge, deferredRange_);
+            deferred_ = false;
+        }
         if (st.flag & EvalProgram::kStore) {
-            // Into a register of the FPU stack whose value no later step reads, else to the slot.
+            // Into a register of the FPU stack whose value no later step reads; else, where a
+            // held value is read again later than this one, that value goes to its slot and this
+            // one takes its register; else this one goes to its slot.
             int free = -1;
-            for (int k = 0; keeps_ && k < kKept && free < 0; ++k) {
+            for (int k = 0; keeps_ && k < held_ && free < 0; ++k) {
                 if (kept_[k] < 0 || lastRead_[static_cast<std::size_t>(kept_[k])] <= current_) free = k;
+            }
+            if (free < 0 && keeps_) {
+                int far = 0;
+                for (int k = 1; k < held_; ++k) {
+                    if (nextRead(kept_[k]) > nextRead(kept_[far])) far = k;
+                }
+                if (nextRead(kept_[far]) > nextRead(st.dst)) {
+                    dup(depth_ + 1 + far);
+                    storePopTbyte(slots_, kept_[far] * static_cast<int>(sizeof(Real)));
+                    ++spilled_;
+                    kept_[far] = -1;
+                    free = far;
+                }
             }
             if (free >= 0) {
                 c_.fst(Xbyak::Fpu(depth_ + 1 + free));
@@ -260,18 +398,26 @@ private:
             } else {
                 dup(0);
                 storePopTbyte(slots_, static_cast<int>(st.dst) * static_cast<int>(sizeof(Real)));
+                if (keeps_) ++spilled_;
             }
         }
-        c_.fstp(c_.st1);
-        --depth_;
         last_ = r;
         slotRanges_[st.dst] = r;
+    }
+    // A step whose left (or only) operand is the value of the step before computes its value in
+    // that register (nothing above it), instead of in a copy that then replaces it.
+    bool inPlace_ = false;
+    bool leftInPlace(const Step& st, std::uint8_t lastFlag) {
+        inPlace_ = (st.flag & lastFlag) && depth_ == 0;
+        return inPlace_;
     }
     void callStep(std::uint32_t i);
     // Steps whose routine the code calls itself with the operands it loaded (no call through the
     // program's own step, which reads the letters from their slots).
     static bool Direct(const Step& st);
     bool directStep(const Step& st);
+    // Whether the left operand is a constant (a double in the step or a constant's slot), and its value.
+    bool ConstantLeft(const Step& st, Real& v) const;
     // The routines the code calls: the operands in io[0] (left) and io[1], the value into io[0].
     static int CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Whether inlineStep translates the step (else it calls out).
@@ -292,17 +438,32 @@ private:
     int depth_ = 0;  // values above the value of the step before
     std::vector<double> pool_;
     Xbyak::Label pool_label_, undefined_, fail_[8];
+    std::vector<Real> tpool_;  // 80-bit constants (16 bytes apart) at tpool_label_
+    Xbyak::Label tpool_label_;
     ValueRange last_, var_;
     std::vector<ValueRange> slotRanges_;
     int elided_ = 0;  // guards left out
-    // Without calls out, values that later steps read from their slots stay in kKept registers of
+    // Without calls out, values that later steps read from their slots stay in held_ registers of
     // the FPU stack between the value of the step before and the sampled value (loaded from
     // memory right after its store, an 80-bit value waits for the store): the steps need at most
-    // four registers above the value of the step before, so 4 + 1 + kKept + 1 fill the eight.
-    static constexpr int kKept = 2;
+    // peak_ registers above the value of the step before, and peak_ + 1 + held_ + 1 fit in the
+    // eight (Translate makes the code again with fewer held registers where they do not).
+    static constexpr int kMaxHeld = 6;
+    int held_ = 0;
     bool keeps_ = false;
-    int kept_[kKept] = {-1, -1};  // the slots held there (-1: none)
+    int kept_[kMaxHeld] = {-1, -1, -1, -1, -1, -1};  // the slots held there (-1: none)
+    int keptCount() const { return keeps_ ? held_ : 0; }
+    int peak_ = 0;  // the most values above the value of the step before
+    int spilled_ = 0;  // values sent to their slots for want of a register, in the last copy of the steps
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
+    std::vector<std::vector<int>> readers_;  // per slot, the steps that read it from its slot
+    // The first step after this one that reads slot from its slot (past the end: none).
+    int nextRead(int slot) const {
+        for (const int i : readers_[static_cast<std::size_t>(slot)]) {
+            if (i > current_) return i;
+        }
+        return static_cast<int>(p_.steps_.size());
+    }
     int current_ = 0;             // the step being translated
     // Without calls out, the letters are read from the parameters (r10), not from their slots.
     bool lettersInCode_ = false;
@@ -316,24 +477,16 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
     // st0 = r. The steps' order of products: 2 and 4 square, 3 and 5 multiply the square(s) by
     // the guarded 1 r (which is r); other orders as EvalIntPower's square and multiply.
     if (k >= 2 && k <= 5) {
-        dup(0);
-        dup(0);
-        ValueRange high = NotBelowZero(product(r, r));  // [sq, r]
-        if (k >= 4) {
-            dup(0);
-            high = NotBelowZero(product(high, high));  // [sq^2, r]
-        }
-        if (k % 2 == 0) {
-            c_.fstp(c_.st1);
-            --depth_;
-            return high;
-        }
+        if (k % 2 != 0) dup(0);
+        ValueRange high = NotBelowZero(square(r));  // [sq] or [sq, r]
+        if (k >= 4) high = NotBelowZero(square(high));  // [sq^2] or [sq^2, r]
+        if (k % 2 == 0) return high;
         c_.fxch(c_.st1);  // [r, high]
         ValueRange oneR = ProductRange(one, r);
         if (PlainProduct(one, r)) {
             ++elided_;
         } else {
-            guard(kTiny, kHuge);  // 1 r is r
+            guard(kTiny, kHuge, oneR);  // 1 r is r
             oneR = oneR.Clamp(kHuge, kTiny);
         }
         return product(oneR, high);
@@ -350,37 +503,31 @@ ValueRange NativeEmitter::power(int k, const ValueRange& r) {
                 if (PlainProduct(one, base)) {
                     ++elided_;
                 } else {
-                    guard(kTiny, kHuge);
+                    guard(kTiny, kHuge, acc);
                     acc = acc.Clamp(kHuge, kTiny);
                 }
                 c_.fxch(c_.st1);  // [base, acc]
                 accIsOne = false;
             } else {
-                c_.fld(c_.st0);  // [base, base, acc]
-                ++depth_;
-                c_.fmulp(c_.st2);  // acc = acc base, pop: [base, acc]
-                --depth_;
+                c_.fmul(c_.st1, c_.st0);  // acc = acc base: [base, acc]
                 const ValueRange next = ProductRange(acc, base);
                 if (PlainProduct(acc, base)) {
                     ++elided_;
                     acc = next;
                 } else {
                     c_.fxch(c_.st1);  // [acc, base]
-                    guard(kTiny, kHuge);
+                    guard(kTiny, kHuge, next);
                     c_.fxch(c_.st1);  // [base, acc]
                     acc = next.Clamp(kHuge, kTiny);
                 }
             }
         }
-        if (n > 1) {
-            dup(0);
-            base = NotBelowZero(product(base, base));  // base base
-        }
+        if (n > 1) base = NotBelowZero(square(base));  // base base
     }
     if (accIsOne) {  // k = 0
         pop();
         c_.fld1();
-        ++depth_;
+        grow();
         return one;
     }
     pop();  // [acc]
@@ -444,6 +591,17 @@ Real CallSin(Real x) { return std::fabs(x) <= TrigArgLimit ? RealSin(x) : kNoVal
 Real CallCos(Real x) { return std::fabs(x) <= TrigArgLimit ? RealCos(x) : kNoValue; }
 // EvalArctan's real path
 Real CallArctan(Real x) { return std::atan(x); }
+// The operator ^ with a positive constant base (log: the base's logarithm, as the step keeps it)
+// and an exponent that is no whole number: the step's own rule. Whole exponents (which the step
+// raises by products) and NaN go to the steps.
+Real CallPowerOfBase(Real x, Real log) {
+    int k = 0;
+    if (std::isnan(x) || NearIntegerArgument(Complex(x, 0), k)) return kNoValue;
+    const Real t = x * log;
+    if (t < -ExpArgLimit) return 0;
+    if (!(t <= ExpArgLimit)) return kNoValue;
+    return std::exp(t);
+}
 
 }  // namespace
 
@@ -479,6 +637,21 @@ bool NativeEmitter::Direct(const Step& st) {
         default:
             return false;
     }
+}
+
+bool NativeEmitter::ConstantLeft(const Step& st, Real& v) const {
+    if (st.flag & EvalProgram::kLeftIsConstant) {
+        v = static_cast<Real>(st.leftConstant);
+        return true;
+    }
+    if (st.flag & (EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable)) return false;
+    for (const std::uint16_t c : p_.constants_) {
+        if (c == st.a) {
+            v = p_.slots_[c];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NativeEmitter::directStep(const Step& st) {
@@ -517,7 +690,34 @@ bool NativeEmitter::directStep(const Step& st) {
             break;
     }
     const int realSize = static_cast<int>(sizeof(Real));
-    if (simple) {
+    Real base = 0;
+    if (st.code == Code::Pow && ConstantLeft(st, base) && base > 0 && std::isfinite(base)) {
+        // The exponent and the logarithm of the base on the machine stack, the value in st0.
+        loadRight(st);
+        c_.sub(c_.rsp, 32);
+        c_.db(0xDB);  // fstp tbyte [rsp]
+        c_.db(0x3C);
+        c_.db(0x24);
+        --depth_;
+        tpool_.push_back(std::log(base));
+        c_.lea(c_.rax, c_.ptr[c_.rip + tpool_label_]);
+        tbyte(5, c_.rax.getIdx(), 16 * static_cast<int>(tpool_.size() - 1));  // fld tbyte
+        c_.db(0xDB);  // fstp tbyte [rsp + 16]
+        c_.db(0x7C);
+        c_.db(0x24);
+        c_.db(0x10);
+        pop();
+        c_.fstp(c_.st0);
+        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&CallPowerOfBase));
+        c_.call(c_.rax);
+        c_.add(c_.rsp, 32);
+        loadTbyte(ioBase_, 2 * realSize);  // [x, v]
+        c_.fxch(c_.st1);
+        depth_ = 0;
+        c_.fucomi(c_.st0, c_.st0);
+        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+        range = ValueRange{0, HUGE_VALL, 0};
+    } else if (simple) {
         // The operand on the machine stack, the value in st0: the FPU stack is empty across the
         // call (the sampled value is in io[2]).
         loadRight(st);
@@ -605,32 +805,46 @@ bool NativeEmitter::Inlines(const Step& st) {
 
 bool NativeEmitter::inlineStep(const Step& st) {
     if (!Inlines(st)) return false;
+    inPlace_ = false;
     ValueRange result;
     switch (st.code) {
         case Code::Add:
         case Code::Sub: {
-            const ValueRange a = loadLeft(st);
-            const ValueRange b = loadRight(st);
-            if (st.code == Code::Add) {
-                c_.faddp();
-                result = ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy();
+            const bool add = st.code == Code::Add;
+            ValueRange a, b;
+            if (leftInPlace(st, EvalProgram::kRightIsLast) && !(st.flag & EvalProgram::kLeftIsLast)) {
+                // the right operand in its register: left + it, left - it
+                b = last_;
+                a = loadLeft(st, add ? Fuse::Add : Fuse::SubFrom);
+            } else if (!((st.flag & EvalProgram::kLeftIsLast) && depth_ == 0) && rightFirst(st)) {
+                b = loadRight(st);
+                a = loadLeft(st, add ? Fuse::Add : Fuse::SubFrom);
             } else {
-                c_.fsubp();  // st1 - st0
-                result = ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
+                a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
+                b = loadRight(st, add ? Fuse::Add : Fuse::Sub);  // left - right
             }
-            --depth_;
+            result = add ? ValueRange{a.lo + b.lo, a.hi + b.hi, 0}.Tidy() : ValueRange{a.lo - b.hi, a.hi - b.lo, 0}.Tidy();
             break;
         }
         case Code::Mul: {
-            const ValueRange a = loadLeft(st);
-            const ValueRange b = loadRight(st);
-            result = product(a, b);
+            ValueRange a, b;
+            if (leftInPlace(st, EvalProgram::kRightIsLast) && !(st.flag & EvalProgram::kLeftIsLast)) {
+                b = last_;  // the right operand in its register, times the left one
+                a = loadLeft(st, Fuse::Mul);
+            } else if (!((st.flag & EvalProgram::kLeftIsLast) && depth_ == 0) && rightFirst(st)) {
+                b = loadRight(st);
+                a = loadLeft(st, Fuse::Mul);
+            } else {
+                a = leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);
+                b = loadRight(st, Fuse::Mul);
+            }
+            result = guardedProduct(a, b, true);
             break;
         }
         case Code::Square: {
-            const ValueRange a = loadRight(st);
-            dup(0);
-            result = product(a, a);
+            const ValueRange a = leftInPlace(st, EvalProgram::kRightIsLast) ? last_ : loadRight(st);
+            c_.fmul(c_.st0, c_.st0);
+            result = guardedProduct(a, a, true);
             if (result.lo < 0) result.lo = 0;  // a square is never below 0
             break;
         }
@@ -650,27 +864,44 @@ bool NativeEmitter::inlineStep(const Step& st) {
         }
         case Code::Div: {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
-            ValueRange a = loadLeft(st);
+            // Each operand is guarded right after it is loaded (a guard needs one register
+            // above its value), only in the tests its range does not prove.
+            const bool plain = [&] {
+                const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
+                                              EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+                const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                                              EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+                return ra.Finite() && rb.Finite() && ra.MaxAbs() <= kHuge && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
+            }();
+            ValueRange a = loadLeft(st);  // [a]
+            if (!plain) guard(0, kHuge, a);
+            // The sign of the dividend, for the branch.
+            note(1);
+            c_.fldz();
+            c_.fucomip(c_.st1);  // 0 > a
+            c_.seta(c_.cl);
             ValueRange b = loadRight(st);  // [b, a]
-            if (a.Finite() && b.Finite() && a.MaxAbs() <= kHuge && b.MaxAbs() <= kHuge && b.mag >= kTiny) {
+            if (plain) {
                 ++elided_;
             } else {
-                guard(kTiny, kHuge);
-                c_.fxch(c_.st1);
-                guard(0, kHuge);
-                c_.fxch(c_.st1);
+                guard(kTiny, kHuge, b);
                 a = a.Clamp(kHuge, 0);
                 b = b.Clamp(kHuge, kTiny);
             }
             const Real bound = std::min<Real>(a.MaxAbs(), kHuge) / std::max<Real>(b.mag, kTiny);
             result = ValueRange{-bound, bound, a.mag / std::min<Real>(b.MaxAbs(), kHuge)}.Tidy();
-            // The sign of the quotient as the branch, and whether the divisor is watched.
-            c_.fldz();
-            c_.fucomip(c_.st1);  // 0 > b
-            c_.seta(c_.al);
-            c_.fldz();
-            c_.fucomip(c_.st2);  // 0 > a
-            c_.seta(c_.cl);
+            // The sign of the quotient as the branch (the divisor's known from its range when it
+            // has one sign: past the guards it is no NaN), and whether the divisor is watched.
+            if (b.Finite() && b.lo > 0) {
+                c_.mov(c_.al, 0);
+            } else if (b.Finite() && b.hi < 0) {
+                c_.mov(c_.al, 1);
+            } else {
+                note(1);
+                c_.fldz();
+                c_.fucomip(c_.st1);  // 0 > b
+                c_.seta(c_.al);
+            }
             c_.xor_(c_.al, c_.cl);
             c_.movzx(c_.eax, c_.al);
             c_.add(c_.eax, c_.eax);
@@ -678,15 +909,25 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.add(c_.eax, 1);
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
             c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
-            dup(0);
-            c_.fabs();
-            loadDouble(static_cast<double>(DivisionWatchLimit));
-            c_.fucomip(c_.st1);  // limit > |b|
-            --depth_;
-            c_.seta(c_.al);
-            pop();
-            // WatchAux is 1, KeepAux 0
-            c_.mov(c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))], c_.al);
+            // WatchAux (1) when limit > |b|, else KeepAux (0)
+            const auto kind = c_.byte[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, kind))];
+            const double limit = static_cast<double>(DivisionWatchLimit);
+            if (b.Finite() && b.MaxAbs() < limit) {
+                c_.mov(kind, 1);
+            } else if (b.Finite() && b.mag >= limit) {
+                c_.mov(kind, 0);
+            } else {
+                loadDouble(limit);
+                c_.fucomip(c_.st1);  // limit > b
+                --depth_;
+                c_.seta(c_.al);
+                loadDouble(-limit);
+                c_.fucomip(c_.st1);  // -limit < b (or unordered, where limit > b was not)
+                --depth_;
+                c_.setb(c_.cl);
+                c_.and_(c_.al, c_.cl);
+                c_.mov(kind, c_.al);
+            }
             c_.fdivp();  // a / b
             --depth_;
             break;
@@ -716,6 +957,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fild(whole);  // [w, x]
             c_.mov(c_.rax, whole);
             dup(0);
+            note(1);
             c_.fld1();
             if (above) {
                 c_.faddp();
@@ -740,6 +982,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
             // A zero result takes the sign of x (floor gives +0 on (0, 1), -0 only for -0; ceil
             // -0 on (-1, -0]): +0 times x.
             Xbyak::Label nonzero;
+            note(1);
             c_.fldz();
             c_.fucomip(c_.st1);
             c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
@@ -757,6 +1000,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
         }
         case Code::Sqrt: {
             const ValueRange a = loadRight(st);
+            note(1);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > r, or unordered: the steps decide
             c_.ja(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
@@ -789,7 +1033,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 c_.fsqrt();
             }
             c_.fldz();
-            ++depth_;
+            grow();
             c_.fcmovbe(c_.st0, c_.st1);  // not above (or unordered): the root
             c_.fstp(c_.st1);
             --depth_;
@@ -821,7 +1065,7 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 loadPiece(st.switchKinds >> 2, st.thresholdConstant, st.d);
             } else {
                 c_.fldz();
-                ++depth_;
+                grow();
             }
             loadPiece(st.switchKinds & 3u, st.switchConstant, st.c);  // [t, threshold]
             c_.fucomip(c_.st1);
@@ -870,8 +1114,9 @@ int NativeEmitter::body(const ValueRange& var) {
     }
     var_ = var;
     last_ = ValueRange::Exact(0);
+    spilled_ = 0;
     if (keeps_) {
-        for (int k = 0; k < kKept; ++k) {
+        for (int k = 0; k < held_; ++k) {
             c_.fldz();
             kept_[k] = -1;
         }
@@ -890,7 +1135,7 @@ int NativeEmitter::body(const ValueRange& var) {
         }
     }
     // The value is returned in st0.
-    for (int k = 0; keeps_ && k < kKept; ++k) c_.fstp(c_.st1);
+    for (int k = 0; keeps_ && k < held_; ++k) c_.fstp(c_.st1);
     c_.fstp(c_.st1);
     c_.mov(c_.eax, 1);
     return inlined;
@@ -1014,6 +1259,53 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.entryOffset = c.getSize();
 }
 
+std::vector<std::vector<int>> NativeEmitter::Readers(const EvalProgram& p) {
+    std::vector<std::vector<int>> readers(p.slots_.size());
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const auto reads = [&](std::uint16_t slot) {
+            if (readers[slot].empty() || readers[slot].back() != static_cast<int>(i)) {
+                readers[slot].push_back(static_cast<int>(i));
+            }
+        };
+        const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
+        const unsigned left = EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
+        const unsigned right =
+            EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
+        if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {
+            reads(st.a);
+        }
+        if (!(st.flag & right)) reads(st.b);
+        if (pieces && (st.switchKinds & 3u) == 0) reads(st.c);
+        if (st.code == Code::Join && (st.switchKinds >> 2) == 0) reads(st.d);
+    }
+    return readers;
+}
+
+std::vector<int> NativeEmitter::LastReads(const EvalProgram& p) {
+    const std::vector<std::vector<int>> readers = Readers(p);
+    std::vector<int> last(readers.size(), -1);
+    for (std::size_t s = 0; s < readers.size(); ++s) {
+        if (!readers[s].empty()) last[s] = readers[s].back();
+    }
+    return last;
+}
+
+int NativeEmitter::HeldWanted(const EvalProgram& p) {
+    // The most stored values that later steps still read, at any step.
+    const std::vector<int> last = LastReads(p);
+    std::vector<int> until;  // the last reads of the values stored so far
+    std::size_t most = 0;
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const int now = static_cast<int>(i);
+        until.erase(std::remove_if(until.begin(), until.end(), [now](int r) { return r <= now; }), until.end());
+        if ((st.flag & EvalProgram::kStore) && last[st.dst] > now) until.push_back(last[st.dst]);
+        most = std::max(most, until.size());
+    }
+    return static_cast<int>(most);
+}
+
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
@@ -1039,27 +1331,13 @@ int NativeEmitter::Emit() {
     c.db(0x39);
     if (leaf) {
         keeps_ = false;
-        for (const Step& st : p_.steps_) keeps_ = keeps_ || (st.flag & EvalProgram::kStore);
+        for (const Step& st : p_.steps_) keeps_ = keeps_ || (held_ > 0 && (st.flag & EvalProgram::kStore));
         lettersInCode_ = true;
         c_.loadsLetters = true;
         letterOf_.assign(p_.slots_.size(), -1);
         for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
-        lastRead_.assign(p_.slots_.size(), -1);
-        for (std::size_t i = 0; i < p_.steps_.size(); ++i) {
-            const Step& st = p_.steps_[i];
-            const auto reads = [&](std::uint16_t slot) { lastRead_[slot] = static_cast<int>(i); };
-            const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
-            const unsigned left =
-                EvalProgram::kLeftIsLast | EvalProgram::kLeftIsVariable | EvalProgram::kLeftIsConstant;
-            const unsigned right =
-                EvalProgram::kRightIsLast | EvalProgram::kRightIsVariable | EvalProgram::kRightIsConstant;
-            if ((pieces || (st.code != Code::PowConst && EvalProgram::isBinary(st.code))) && !(st.flag & left)) {
-                reads(st.a);
-            }
-            if (!(st.flag & right)) reads(st.b);
-            if (pieces && (st.switchKinds & 3u) == 0) reads(st.c);
-            if (st.code == Code::Join && (st.switchKinds >> 2) == 0) reads(st.d);
-        }
+        readers_ = Readers(p_);
+        lastRead_ = LastReads(p_);
         slots_ = rdi.getIdx();
         ioBase_ = rdx.getIdx();
         pend_ = rsi;
@@ -1163,7 +1441,7 @@ int NativeEmitter::Emit() {
         c.fstp(st0);
     }
     c.L(fail_[0]);
-    for (int k = 0; keeps_ && k < kKept; ++k) c.fstp(st0);
+    for (int k = 0; keeps_ && k < held_; ++k) c.fstp(st0);
     c.fstp(st0);  // [x]: st0 stays as the returned value
     c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
@@ -1173,6 +1451,13 @@ int NativeEmitter::Emit() {
         std::uint64_t bits;
         std::memcpy(&bits, &v, sizeof bits);
         c.dq(bits);
+    }
+    c.align(16);
+    c.L(tpool_label_);
+    for (const Real v : tpool_) {
+        unsigned char bytes[16] = {};
+        std::memcpy(bytes, &v, 10);
+        for (const unsigned char b : bytes) c.db(b);
     }
     return inlined;
 }
@@ -1267,16 +1552,22 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         const std::size_t size = 4096 + p.steps_.size() * 512;
-        auto code = std::make_shared<NativeSteps>(size);
-        // Code that would only call out for every step is slower than the steps themselves.
-        if (NativeEmitter(*code, p).Emit() == 0) return nullptr;
+        std::shared_ptr<NativeSteps> code;
+        for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
+            code = std::make_shared<NativeSteps>(size);
+            NativeEmitter emitter(*code, p, held);
+            // Code that would only call out for every step is slower than the steps themselves.
+            if (emitter.Emit() == 0) return nullptr;
+            if (emitter.Fits()) {
+                code->registers = {emitter.keptCount(), emitter.spilled_};
+                break;
+            }
+            // The steps need more of the stack than was left them: fewer held values (the
+            // steps' own needs do not depend on how many values are held).
+            held = std::max(0, 8 - 2 - emitter.Peak());
+        }
         if (!code->setProtectModeRE(false)) return nullptr;
         code->entry = code->getCode() + code->entryOffset;
-        if (const char* dump = std::getenv("F44_DUMP")) {  // TEMP
-            static int k = 0;
-            const std::string name = std::string(dump) + std::to_string(k++) + ".bin";
-            if (FILE* f = std::fopen(name.c_str(), "wb")) { std::fwrite(code->getCode(), 1, code->getSize(), f); std::fclose(f); }
-        }
         return code;
     } catch (const Xbyak::Error&) {
         return nullptr;
@@ -1291,6 +1582,8 @@ bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLette
 
 bool EvalProgram::IsLeaf(const NativeSteps& code) { return code.leaf; }
 
+EvalProgram::NativeRegisters EvalProgram::RegistersOf(const NativeSteps& code) { return code.registers; }
+
 bool EvalProgram::NativeAvailable() { return true; }
 
 #else
@@ -1304,6 +1597,8 @@ EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullp
 bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
 
 bool EvalProgram::IsLeaf(const NativeSteps&) { return false; }
+
+EvalProgram::NativeRegisters EvalProgram::RegistersOf(const NativeSteps&) { return {}; }
 
 bool EvalProgram::NativeAvailable() { return false; }
 

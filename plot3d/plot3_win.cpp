@@ -281,7 +281,8 @@ void TPlotRWin::PickElementColour(int element) {
 }
 
 int TPlotRWin::TracedItemIndex() {
-    return TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible() ? NewestOdeItems[0] : -1;
+    const bool open = TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible();
+    return open ? loadState.NewestOdeItems[0] : -1;
 }
 
 // ---- the view ----
@@ -357,8 +358,8 @@ void TPlotRWin::InventoryChanged(bool changed) {
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
     if (keep) return;
-    NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
-    NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    loadState.NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+    loadState.NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
@@ -454,7 +455,7 @@ void TPlotRWin::ClearDocument() {
     FreeUserFunctions();
     Items().LastIndex = -1;
     axis.axes = 0;
-    NewestOdeItems = {-1, -1, -1, -1};
+    loadState.NewestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
     SetView(0, 0, 5, 5, false);
     RecomputeView();
@@ -942,7 +943,7 @@ void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
 std::vector<int*> TPlotRWin::ToolItemIndexes() {
     std::vector<int*> links;
     for (TLevelWin* w : {LevelPlotter, IntersectionPlane})
-        if (w) links.push_back(&w->ShownItem);
+        if (w) links.push_back(&w->shown.ShownItem);
     if (LevelDialog) links.push_back(LevelDialog->ItemLink());
     if (IntersectionList) links.push_back(IntersectionList->ItemLink());
     return links;
@@ -957,8 +958,8 @@ void TPlotRWin::HideToolsOfGoneItems(bool all) {
         if (d->IsCreated() && d->IsVisible()) d->KeepChanges();
     }
     for (TLevelWin* w : {LevelPlotter, IntersectionPlane}) {
-        if (!w || !(all || w->ShownItem < 0)) continue;
-        w->ShownItem = -1;
+        if (!w || !(all || w->shown.ShownItem < 0)) continue;
+        w->shown.ShownItem = -1;
         HideLevelWindow(w);
     }
 }

@@ -86,20 +86,21 @@ TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
     pendingFit_.reset();
-    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    if (TDom2Win* d = Domain()) d->storedViews.MapViewOption = 1;
     TPlotEWin::SetViewCentreWidth(cx, cy, halfWidth);
 }
 
 void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
     pendingFit_.reset();
-    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    if (TDom2Win* d = Domain()) d->storedViews.MapViewOption = 1;
     TPlotEWin::SetViewExtents(cx, cy, halfWidth, halfHeight, corners);
 }
 
 void TMap2Win::RecomputeView() {
     TakeDomainTables();
     TPlotEWin::RecomputeView();
-    if (windowKind.IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
+    if (windowKind.IsRangeWindow && DomainWindow)
+        DomainWindow->storedViews.RangeView = {view.centreX, view.centreY, view.halfWidth};
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
@@ -130,7 +131,7 @@ void TMap2Win::FitRangeToGrid() {
         TransformPoint(q);
         box.Add(q);
     };
-    if (windowKind.IsRangeWindow && d->MapViewOption == 1) {
+    if (windowKind.IsRangeWindow && d->storedViews.MapViewOption == 1) {
         const ViewBox2D& c = d->view.corners;
         ForEachLatticePoint(c.xLow, c.xHigh, c.yLow, c.yHigh, m, n, false, widen);
     } else {
@@ -217,7 +218,7 @@ int TMap2Win::DrawOverlays(TDC& dc) {
 
 void TMap2Win::CmFillRange() {
     TDom2Win* d = Domain();
-    if (windowKind.IsRangeWindow && d) d->MapViewOption = 0;
+    if (windowKind.IsRangeWindow && d) d->storedViews.MapViewOption = 0;
     FitRangeToGrid();
     RefreshView(this, true);
 }
@@ -248,7 +249,7 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     // window's) never places the settings dialog.
     exportSession.creatorText = exportSession.svgTitleText = "Osbrell Range plotter";
     exportSession.animationCapability = 0;
-    InventoryAttached = false;
+    inventoryPlacement.InventoryAttached = false;
 }
 
 void TRan2Win::LinkDomain(TDom2Win& domain) {

@@ -197,11 +197,11 @@ TEST(MappingPair, AViewChangedByHandIsNotedAndFillingTheRangeWindowClearsIt) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    EXPECT_EQ(0, p.d->MapViewOption);
+    EXPECT_EQ(0, p.d->storedViews.MapViewOption);
     for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
-        p.d->MapViewOption = 0;
+        p.d->storedViews.MapViewOption = 0;
         w->ZoomByFactor(false);
-        EXPECT_EQ(1, p.d->MapViewOption);
+        EXPECT_EQ(1, p.d->storedViews.MapViewOption);
     }
     // While the view is set by hand, a new map fits the image of the domain's visible rectangle.
     p.d->SetViewCentreWidth(0, 0, 1);
@@ -213,10 +213,10 @@ TEST(MappingPair, AViewChangedByHandIsNotedAndFillingTheRangeWindowClearsIt) {
     EXPECT_LT(p.r->view.halfWidth, 3);
     // "Llenar ventana" in the range window: by hand no more, the image of the grid again.
     EXPECT_TRUE(p.r->ProcessCommand(kCmMapFillRange));
-    EXPECT_EQ(0, p.d->MapViewOption);
+    EXPECT_EQ(0, p.d->storedViews.MapViewOption);
     EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
     // The range window's view is kept in the domain's document.
-    EXPECT_EQ(p.r->view.halfWidth, p.d->RangeView[2]);
+    EXPECT_EQ(p.r->view.halfWidth, p.d->storedViews.RangeView[2]);
 }
 
 TEST(MappingPair, ActivoLeavesAnItemOutOfTheRangeWindowAndKeepsItsWebSteps) {
@@ -557,7 +557,7 @@ TEST(MappingFiles, OlderDocumentsRestoreOrRefitTheRangeViewByTheirVersion) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    p.d->RangeView = {7, 8, 3};
+    p.d->storedViews.RangeView = {7, 8, 3};
     p.d->LoadedVersion = 19;
     p.d->DocumentLoaded();
     EXPECT_EQ(7, p.r->view.centreX);

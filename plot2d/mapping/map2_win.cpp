@@ -51,7 +51,7 @@ END_RESPONSE_TABLE;
 
 TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
     : TPlotEWin(parent, fileName, zPlane) {
-    CursorPoint = Vec2(0, 0);
+    mapCursor.CursorPoint = Vec2(0, 0);
     engine.ComplexWindow = zPlane;
     const std::int32_t third = twoThirdsHeight > 0 ? twoThirdsHeight : kFallbackTwoThirds;
     placement.x = Rand() % 50;
@@ -60,7 +60,7 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
     RangePlacement = placement;
     RangePlacement.x += third;
     axis.axes = 0;
-    CursorShown = false;
+    mapCursor.CursorShown = false;
     elementColours.index[0] = kBackgroundColour;
     elementColours.index[kGridElementRect0] = 16;
     elementColours.index[kGridElementRect1] = 5;
@@ -174,10 +174,10 @@ bool TMap2Win::MapThrough(Vec2& p) {
 void TMap2Win::SetCursorImage(Vec2 domainPoint, bool shown) {
     Vec2 q = domainPoint;
     if (MapThrough(q)) {
-        CursorPoint = q;
-        CursorShown = shown;
+        mapCursor.CursorPoint = q;
+        mapCursor.CursorShown = shown;
     } else {
-        CursorShown = false;
+        mapCursor.CursorShown = false;
     }
     RefreshView(this, false);
 }
@@ -203,15 +203,15 @@ void TMap2Win::AddSketchImage(const SketchRecord& record) {
 int TMap2Win::DrawOverlays(TDC& dc) {
     // The sketch is among the overlays of the 2D layer.
     const int key = TPlotEWin::DrawOverlays(dc);
-    if (!CursorShown) return key;
+    if (!mapCursor.CursorShown) return key;
     TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     const LineStyle style{elementColours.index[1], 1, LineSolid};
     s.SelectPen(SurfacePen{ElementColour(1), 1, LineSolid});
     TPoint px;
-    WorldToPixel(CursorPoint, px);
-    s.Marker(CursorPoint, px, kMarkerDiagonalCross, kCursorHalfSize, style);
+    WorldToPixel(mapCursor.CursorPoint, px);
+    s.Marker(mapCursor.CursorPoint, px, kMarkerDiagonalCross, kCursorHalfSize, style);
     s.Restore();
     return 0;
 }

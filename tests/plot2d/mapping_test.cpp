@@ -249,10 +249,10 @@ TEST(MappingPair, WhereTheMapFailsTheRangeMarkerHidesAndASketchStrokeBreaks) {
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "1/z");
     p.r->SetCursorImage(Vec2(2, 0), true);
-    EXPECT_TRUE(p.r->CursorShown);
-    EXPECT_NEAR(0.5, double(p.r->CursorPoint.x), 1e-15);
+    EXPECT_TRUE(p.r->mapCursor.CursorShown);
+    EXPECT_NEAR(0.5, double(p.r->mapCursor.CursorPoint.x), 1e-15);
     p.r->SetCursorImage(Vec2(0, 0), true);
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 
     // A stroke through 0 becomes two strokes in the range window.
     p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(-1, 0), false),
@@ -284,14 +284,14 @@ TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedO
     p.d->EvLButtonDown(0, at);
     ASSERT_EQ(kModeCursor, p.d->mouseMode);
     EXPECT_TRUE(p.d->TrackingCursor());
-    EXPECT_TRUE(p.d->CursorShown);
-    EXPECT_TRUE(p.r->CursorShown);
-    EXPECT_NEAR(0, double(p.r->CursorPoint.x), 0.1);
-    EXPECT_NEAR(2, double(p.r->CursorPoint.y), 0.1);
+    EXPECT_TRUE(p.d->mapCursor.CursorShown);
+    EXPECT_TRUE(p.r->mapCursor.CursorShown);
+    EXPECT_NEAR(0, double(p.r->mapCursor.CursorPoint.x), 0.1);
+    EXPECT_NEAR(2, double(p.r->mapCursor.CursorPoint.y), 0.1);
     p.d->EvLButtonUp(0, at);
     EXPECT_FALSE(p.d->TrackingCursor());
-    EXPECT_FALSE(p.d->CursorShown);
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.d->mapCursor.CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 
     // The capture taken away: the next mouse message ends the tracking.
     p.d->EvLButtonDown(0, at);
@@ -299,7 +299,7 @@ TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedO
     p.d->ReleaseCapture();
     p.d->EvMouseMove(0, TPoint(at.x + 5, at.y));
     EXPECT_FALSE(p.d->TrackingCursor());
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 }
 
 TEST(MappingPair, TheGridDialogChecksItsValuesAndThePolarSwitchKeepsBothViews) {
@@ -633,7 +633,7 @@ TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
     // A parameter changed in the domain window reaches the next drawing and mapping.
     p.d->engine.SetParam('A' - '@', 3);
     p.r->SetCursorImage(Vec2(1, 0), true);
-    EXPECT_EQ(3, p.r->CursorPoint.x);
+    EXPECT_EQ(3, p.r->mapCursor.CursorPoint.x);
     p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
     p.d->CopySketchToRange();
     EXPECT_EQ(3, p.r->doc.sketch[1].Point.x);
@@ -653,16 +653,16 @@ TEST(MappingPair, TheCursorMarkerIsDrawnOverTheScene) {
         TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
         TDC dc(bmp);
         const TColor paper = bmp.Pixel(0, 0);
-        w->CursorShown = true;
-        w->CursorPoint = Vec2(w->view.centreX, w->view.centreY);
+        w->mapCursor.CursorShown = true;
+        w->mapCursor.CursorPoint = Vec2(w->view.centreX, w->view.centreY);
         w->DrawOverlays(dc);
         TPoint at;
-        w->WorldToPixel(w->CursorPoint, at);
+        w->WorldToPixel(w->mapCursor.CursorPoint, at);
         int ink = 0;
         for (int y = at.y - 8; y <= at.y + 8; ++y)
             for (int x = at.x - 8; x <= at.x + 8; ++x) ink += bmp.Pixel(x, y) != paper;
         EXPECT_GT(ink, 20);
-        w->CursorShown = false;
+        w->mapCursor.CursorShown = false;
     }
 }
 

@@ -109,6 +109,7 @@ private:
     // ---- the field map (entry_dialog_fields.cpp) ----
     void FillControls();
     void ApplyKindVisibility();
+    struct KindLayouts;  // what each kind hides and relabels
     // Each returns 0 or the message code, and stops at the first refusal.
     int ReadFormulas(ReadState& s);
     int ReadNumbers(ReadState& s);

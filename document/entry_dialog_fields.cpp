@@ -25,6 +25,17 @@ constexpr Real kRealChange = 1e-13L;
 // Message "demasiado": a text longer than its field.
 constexpr int kTooLong = 116;
 
+// The kind's row while the dialog runs (a polynomial has the polynomial's row throughout).
+const ItemKind* EntryRow(int type, bool polynomial) { return FindItemKind(polynomial ? kItemPolynomial : type); }
+const std::span<const CheckField> EntryChecks(int type, bool polynomial) {
+    const ItemKind* k = EntryRow(type, polynomial);
+    return k ? k->checks : std::span<const CheckField>();
+}
+const std::span<const NumberField> EntryNumbers(int type, bool polynomial) {
+    const ItemKind* k = EntryRow(type, polynomial);
+    return k ? k->numbers : std::span<const NumberField>();
+}
+
 // Whether 215 of the kind is the drawing density.
 bool HasStepDivisor(int type) { return KindHas(type, kTraitStepDivisor); }
 
@@ -121,7 +132,6 @@ void TEditExmpDlg::FillControls() {
             default: break;
         }
     }
-    if (type_ == kItemPoint2D || type_ == kItemPoint3D) set(214, DecodeLetters(c.SubKind));
 
     // Numbers.
     if (HasStepDivisor(type_)) {
@@ -143,33 +153,24 @@ void TEditExmpDlg::FillControls() {
         if (dots) t += "?";
         set(227, t);
     }
-    switch (type_) {
-        case 210:
-        case 211:
-        case 310: {
-            FieldLengthEntry e{c.FieldLength, c.Mode32, c.Opt55 != 0};
-            const Real letter = c.Mode32 > 0 ? w.engine.Params.values[std::size_t(c.Mode32)].re : 0;
-            set(225, FormatFieldLength(e, type_ != 211, letter));
-            set(226, std::to_string(c.FieldDensity));
-            break;
+    for (const NumberField& f : EntryNumbers(type_, polynomial_)) {
+        switch (f.rule) {
+            case NumberRule::FieldLength:
+            case NumberRule::FieldLengthPlain: {
+                FieldLengthEntry e{c.FieldLength, c.Mode32, c.Opt55 != 0};
+                const Real letter = c.Mode32 > 0 ? w.engine.Params.values[std::size_t(c.Mode32)].re : 0;
+                set(f.id, FormatFieldLength(e, f.rule == NumberRule::FieldLength, letter));
+                break;
+            }
+            case NumberRule::FieldDensity: set(f.id, std::to_string(c.FieldDensity)); break;
+            case NumberRule::ArrowSize: set(f.id, std::to_string(c.Count30 + 10)); break;
+            case NumberRule::Count: set(f.id, std::to_string(c.SubKind)); break;
+            case NumberRule::RouletteCircles:
+            case NumberRule::Values:
+                for (int k = 0; k < 3; ++k) set(f.id + k, num(c.Values[std::size_t(k)]));
+                break;
+            case NumberRule::Letters: set(f.id, DecodeLetters(c.SubKind)); break;
         }
-        case 213: set(225, std::to_string(c.FieldDensity)); break;
-        case 203:
-        case 205:
-        case 304:
-        case 308: set(235, std::to_string(c.Count30 + 10)); break;
-        case 207:
-            set(234, num(c.Values[0]));
-            set(235, num(c.Values[1]));
-            set(236, num(c.Values[2]));
-            break;
-        case 218: set(235, std::to_string(c.SubKind)); break;
-        case 307:
-            set(234, num(c.Values[0]));
-            set(235, num(c.Values[1]));
-            set(236, num(c.Values[2]));
-            break;
-        default: break;
     }
     if (HasEndMarkers()) {
         set(216, EndMarkerSizeText(c.Values[15], c.Values[3]));
@@ -210,186 +211,160 @@ void TEditExmpDlg::FillControls() {
         check(275, c.Opt59);
         check(276, c.Opt60);
     }
-    switch (type_) {
-        case 201:
-            check(271, c.RangeLocked);
-            check(272, c.Opt57);
-            break;
-        case 213:
-            check(271, c.RangeLocked);
-            check(272, c.Opt55);
-            break;
-        case 202: check(272, c.HasCondition); break;
-        case 203:
-            check(276, c.Opt60);
-            check(271, c.Opt58);
-            break;
-        case 204:
-            check(271, c.Opt55);
-            check(273, c.Opt57);
-            check(274, c.Flag52);
-            check(272, c.HasCondition);
-            break;
-        case 205:
-            check(275, c.Opt59);
-            check(251 + std::clamp<int>(c.FieldType, 0, 2), true);
-            check(254 + std::clamp<int>(c.Mode32, 0, 3), true);
-            break;
-        case 206: check(271, c.RangeLocked); break;
-        case 207: check(c.Opt55 ? 251 : 252, true); break;
-        case 208:
-        case 226: check(251 + std::clamp<int>(c.FieldType, 0, 2), true); break;
-        case 209:
-        case 309:
-            check(c.FieldType == 1 ? 252 : 251, true);
-            check(275, c.Opt59);
-            break;
-        case 210:
-            check(251 + std::clamp<int>(c.FieldType, 0, 2), true);
-            check(272, c.HasCondition);
-            check(276, !c.Flag53);
-            check(274, c.Flag52);
-            break;
-        case 211:
-            check(c.FieldType == 1 ? 252 : 251, true);
-            check(274, c.Flag52);
-            break;
-        case 212:
-            check(276, c.Opt60);
-            check(271, c.Opt59);
-            check(274, c.Flag52);
-            break;
-        case 218:
-            check(276, c.Opt60);
-            check(272, c.Opt56);
-            break;
-        case 220:
-            check(250 + std::clamp<int>(c.Order, 2, 10), true);
-            check(274, c.Flag52);
-            break;
-        case 304: check(271, c.Opt58); break;
-        case 308: check(251 + std::clamp<int>(c.Mode32, 0, 3), true); break;
-        case 310:
-            check(271, c.FieldType == 2);
-            check(272, c.HasCondition);
-            check(276, !c.Flag53);
-            break;
-        case 312:
-            check(276, c.Opt60);
-            check(271, c.Opt59);
-            break;
-        default: break;
+    for (const CheckField& f : EntryChecks(type_, polynomial_)) {
+        switch (f.rule) {
+            case CheckRule::Flag:
+                if (f.other) check(c.*f.flag ? f.id : f.other, true);
+                else check(f.id, c.*f.flag);
+                break;
+            case CheckRule::NotFlag: check(f.id, !(c.*f.flag)); break;
+            case CheckRule::Radio: check(f.id + std::clamp<int>(c.*f.number, f.lo, f.hi), true); break;
+            case CheckRule::Equals:
+                if (f.other) check(c.*f.number == f.lo ? f.id : f.other, true);
+                else check(f.id, c.*f.number == f.lo);
+                break;
+        }
     }
 }
 
 // ---- what each kind hides and relabels ----
 
-void TEditExmpDlg::ApplyKindVisibility() {
-    TPlotWin& w = *window_;
-    const PlotItem& c = copy_;
-    const std::string& sep = w.listSeparator;
-    const bool logWindow = w.view.logAxes != 0;
-    auto hide = [this](std::initializer_list<int> ids) {
-        for (int id : ids)
-            if (HasControl(id)) Hide(id);
-    };
-    // Edits, checks and radios a kind does not read are hidden with their labels.
-    switch (type_) {
-        case kItemTransformMarker:
-            SetCaption("[" + w.render.axisNames[0] + sep + w.render.axisNames[1] + "]");
-            break;
-        case kItemSegment:
-            if (TypedInPolarForm(c)) {
-                SetLabel(311, "r1 =");
-                SetLabel(312, "t1 =");
-                SetLabel(313, "r2 =");
-                SetLabel(314, "t2 =");
-            }
-            if (!w.HasInventoryRoom(true)) hide({275});
-            if (logWindow) hide({254, 255, 256, 257, 239, 235, 11});
-            break;
-        case kItemParametric:
-            if (logWindow) hide({271, 276, 234, 235, 11});
-            break;
-        case kItemPoint2D:
-        case kItemPoint3D:
-            if (type_ == kItemPoint2D) {
-                hide({213, 313});
-                if (c.Opt55) {
-                    hide({212, 312});
-                    SetLabel(311, "z = ");
-                    SetCaption(res::LoadString(kStringPoint) + " z");
-                } else if (TypedInPolarForm(c)) {
-                    SetLabel(311, "r = ");
-                    SetLabel(312, "t = ");
-                    SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t)");
-                } else {
-                    SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y)");
-                }
-                if (logWindow) hide({275, 214});
-            } else if (c.Mode32 == 1) {
-                SetLabel(311, "r = ");
-                SetLabel(312, "t = ");
-                SetLabel(313, "z = ");
-                SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t" + sep + "z)");
-            } else if (c.Mode32 == 2) {
-                SetLabel(311, "rho =");
-                SetLabel(312, "theta =");
-                SetLabel(313, "phi =");
-                SetCaption(res::LoadString(kStringPoint) + " (rho" + sep + "theta" + sep + "phi)");
-            } else {
-                SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y" + sep + "z)");
-            }
-            break;
-        case kItemRecursion:
-            if (c.Opt55) {
-                SetLabel(311, res::LoadString(kStringNewZ) + " =");
-                hide({212, 312});
-            }
-            if (logWindow) hide({271, 276});
-            break;
-        case kItemPointList:
-            if (c.SubKind != kItemExplicit) SetLabel(314, "t =");
-            break;
-        case kItemExplicit:
-            if (c.Derivation == 110 && c.Parent >= 0 && c.Parent <= w.LastIndex() && w.Item(c.Parent).RangeLocked)
-                hide({271, 272, 221, 223, 13, 14});
-            break;
-        case kItemSpaceCurve:
-            if (c.Derivation == 190) {
-                EnableItem(221, false);
-                EnableItem(223, false);
-                hide({271, 234, 235, 11});
-            }
-            break;
-        case kItemIntrinsic3D:
-            if (c.Derivation == 190)
-                for (int id : {218, 221, 223, 225, 226}) EnableItem(id, false);
-            break;
-        case kItemRevolution: {
-            const std::string names = c.ProfilePolar ? "r" + sep + "t" : "x" + sep + "y";
-            switch (c.SubKind) {
-                case kItemExplicit: hide({211, 311, 213, 313}); break;
-                case kItemPolar: hide({211, 311, 212, 312}); break;
-                case kItemParametric: hide({213, 313}); break;
-                case kItemSegment:
-                    hide({213, 313});
-                    SetLabel(311, names);
-                    SetLabel(312, names);
-                    break;
-                case kItemImplicit:
-                    hide({211, 311, 212, 312});
-                    SetLabel(313, "0 =");
-                    // No mesh, range or surface style: the surface is drawn as an implicit one.
-                    hide({221, 222, 223, 224, 321, 322, 323, 324, 216, 217, 316, 317, 219, 220, 319, 320, 272,
-                          274, 275, 276, kEntryColour2, kEntryColour3, kEntryGridColour});
-                    break;
-                default: break;
-            }
-            break;
-        }
-        default: break;
+// What each kind hides and relabels, a function per kind.
+struct TEditExmpDlg::KindLayouts {
+    using Layout = void (*)(TEditExmpDlg&);
+
+    static const ItemDrawerTable<Layout>& Table() {
+        static const ItemDrawerTable<Layout> table = [] {
+            ItemDrawerTable<Layout> t;
+            t.Register(kItemTransformMarker, &TransformMarker);
+            t.Register(kItemSegment, &Segment);
+            t.Register(kItemParametric, &Parametric);
+            t.Register(kItemPoint2D, &Point2D);
+            t.Register(kItemPoint3D, &Point3D);
+            t.Register(kItemRecursion, &Recursion);
+            t.Register(kItemPointList, &PointList);
+            t.Register(kItemExplicit, &Explicit);
+            t.Register(kItemSpaceCurve, &SpaceCurve);
+            t.Register(kItemIntrinsic3D, &Intrinsic3D);
+            t.Register(kItemRevolution, &Revolution);
+            return t;
+        }();
+        return table;
     }
+
+    // Edits, checks and radios a kind does not read are hidden with their labels.
+    static void Hide(TEditExmpDlg& d, std::initializer_list<int> ids) {
+        for (int id : ids)
+            if (d.HasControl(id)) d.Hide(id);
+    }
+    static const std::string& Sep(const TEditExmpDlg& d) { return d.window_->listSeparator; }
+    static bool LogWindow(const TEditExmpDlg& d) { return d.window_->view.logAxes != 0; }
+
+    static void TransformMarker(TEditExmpDlg& d) {
+        const TPlotWin& w = *d.window_;
+        d.SetCaption("[" + w.render.axisNames[0] + Sep(d) + w.render.axisNames[1] + "]");
+    }
+    static void Segment(TEditExmpDlg& d) {
+        if (TypedInPolarForm(d.copy_)) {
+            d.SetLabel(311, "r1 =");
+            d.SetLabel(312, "t1 =");
+            d.SetLabel(313, "r2 =");
+            d.SetLabel(314, "t2 =");
+        }
+        if (!d.window_->HasInventoryRoom(true)) Hide(d, {275});
+        if (LogWindow(d)) Hide(d, {254, 255, 256, 257, 239, 235, 11});
+    }
+    static void Parametric(TEditExmpDlg& d) {
+        if (LogWindow(d)) Hide(d, {271, 276, 234, 235, 11});
+    }
+    static void Point2D(TEditExmpDlg& d) {
+        const PlotItem& c = d.copy_;
+        const std::string& sep = Sep(d);
+        Hide(d, {213, 313});
+        if (c.Opt55) {
+            Hide(d, {212, 312});
+            d.SetLabel(311, "z = ");
+            d.SetCaption(res::LoadString(kStringPoint) + " z");
+        } else if (TypedInPolarForm(c)) {
+            d.SetLabel(311, "r = ");
+            d.SetLabel(312, "t = ");
+            d.SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t)");
+        } else {
+            d.SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y)");
+        }
+        if (LogWindow(d)) Hide(d, {275, 214});
+    }
+    static void Point3D(TEditExmpDlg& d) {
+        const PlotItem& c = d.copy_;
+        const std::string& sep = Sep(d);
+        if (c.Mode32 == 1) {
+            d.SetLabel(311, "r = ");
+            d.SetLabel(312, "t = ");
+            d.SetLabel(313, "z = ");
+            d.SetCaption(res::LoadString(kStringPoint) + " (r" + sep + "t" + sep + "z)");
+        } else if (c.Mode32 == 2) {
+            d.SetLabel(311, "rho =");
+            d.SetLabel(312, "theta =");
+            d.SetLabel(313, "phi =");
+            d.SetCaption(res::LoadString(kStringPoint) + " (rho" + sep + "theta" + sep + "phi)");
+        } else {
+            d.SetCaption(res::LoadString(kStringPoint) + " (x" + sep + "y" + sep + "z)");
+        }
+    }
+    static void Recursion(TEditExmpDlg& d) {
+        if (d.copy_.Opt55) {
+            d.SetLabel(311, res::LoadString(kStringNewZ) + " =");
+            Hide(d, {212, 312});
+        }
+        if (LogWindow(d)) Hide(d, {271, 276});
+    }
+    static void PointList(TEditExmpDlg& d) {
+        if (d.copy_.SubKind != kItemExplicit) d.SetLabel(314, "t =");
+    }
+    static void Explicit(TEditExmpDlg& d) {
+        const PlotItem& c = d.copy_;
+        const TPlotWin& w = *d.window_;
+        if (c.Derivation == 110 && c.Parent >= 0 && c.Parent <= w.LastIndex() && w.Item(c.Parent).RangeLocked)
+            Hide(d, {271, 272, 221, 223, 13, 14});
+    }
+    static void SpaceCurve(TEditExmpDlg& d) {
+        if (d.copy_.Derivation == 190) {
+            d.EnableItem(221, false);
+            d.EnableItem(223, false);
+            Hide(d, {271, 234, 235, 11});
+        }
+    }
+    static void Intrinsic3D(TEditExmpDlg& d) {
+        if (d.copy_.Derivation == 190)
+            for (int id : {218, 221, 223, 225, 226}) d.EnableItem(id, false);
+    }
+    static void Revolution(TEditExmpDlg& d) {
+        const PlotItem& c = d.copy_;
+        const std::string& sep = Sep(d);
+        const std::string names = c.ProfilePolar ? "r" + sep + "t" : "x" + sep + "y";
+        switch (c.SubKind) {
+            case kItemExplicit: Hide(d, {211, 311, 213, 313}); break;
+            case kItemPolar: Hide(d, {211, 311, 212, 312}); break;
+            case kItemParametric: Hide(d, {213, 313}); break;
+            case kItemSegment:
+                Hide(d, {213, 313});
+                d.SetLabel(311, names);
+                d.SetLabel(312, names);
+                break;
+            case kItemImplicit:
+                Hide(d, {211, 311, 212, 312});
+                d.SetLabel(313, "0 =");
+                // No mesh, range or surface style: the surface is drawn as an implicit one.
+                Hide(d, {221, 222, 223, 224, 321, 322, 323, 324, 216, 217, 316, 317, 219, 220, 319, 320, 272, 274,
+                         275, 276, kEntryColour2, kEntryColour3, kEntryGridColour});
+                break;
+            default: break;
+        }
+    }
+};
+
+void TEditExmpDlg::ApplyKindVisibility() {
+    if (const KindLayouts::Layout layout = KindLayouts::Table().Find(type_)) layout(*this);
     // The labels of hidden edits go with them.
     for (int k = 11; k <= 36; ++k)
         if (HasControl(200 + k) && !IsItemVisible(200 + k) && HasControl(300 + k)) ShowItem(300 + k, false);
@@ -614,24 +589,23 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
         if (const int code = shortIn(220, 2, 32000, c.Density2)) return code;
         if (c.Density2 != o.Density2) s.display = true;
     }
-    if (t == 210 || t == 211 || t == 310) {
-        if (Has(225)) {
+    // The direction field's edits come before the pen width, the kind's other numbers after it.
+    const std::span<const NumberField> numbers = EntryNumbers(t, polynomial_);
+    for (const NumberField& f : numbers) {
+        if (!Has(f.id)) continue;
+        if (f.rule == NumberRule::FieldLength || f.rule == NumberRule::FieldLengthPlain) {
             FieldLengthEntry e;
             const EntryNumberFn toNumber = [&w](const std::string& text, Real& out) { return w.TextToNumber(text, out); };
-            if (const int code = ParseFieldLength(GetItemText(225), t != 211, toNumber, e)) return code;
+            const bool brackets = f.rule == NumberRule::FieldLength;
+            if (const int code = ParseFieldLength(GetItemText(f.id), brackets, toNumber, e)) return code;
             c.FieldLength = e.tenths;
             c.Mode32 = e.letter;
             c.Opt55 = e.bracketed ? 1 : 0;
             if (c.FieldLength != o.FieldLength || c.Mode32 != o.Mode32 || c.Opt55 != o.Opt55) s.change = true;
-        }
-        if (Has(226)) {
-            if (const int code = shortIn(226, 1, 100, c.FieldDensity)) return code;
+        } else if (f.rule == NumberRule::FieldDensity) {
+            if (const int code = shortIn(f.id, 1, 100, c.FieldDensity)) return code;
             if (c.FieldDensity != o.FieldDensity) s.change = true;
         }
-    }
-    if (polynomial_ && Has(225)) {
-        if (const int code = shortIn(225, 1, 100, c.FieldDensity)) return code;
-        if (c.FieldDensity != o.FieldDensity) s.change = true;
     }
     if (Has(227)) {
         std::string text = GetItemText(227);
@@ -643,55 +617,48 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
         if (makeDefault) w.newItems.DefaultPenWidth = c.Pen.Width;
         if (c.Pen.Width != o.Pen.Width || c.Option8 != o.Option8 || c.Opt58 != o.Opt58) s.change = s.display = true;
     }
-    switch (t) {
-        case 203:
-        case 205:
-        case 304:
-        case 308:
-            if (Has(235)) {
-                std::int32_t size = 0;
-                if (const int code = w.EvalIntInRange(GetItemText(235), 1, 1000, size)) return code;
-                c.Count30 = std::int16_t(size - 10);
-                if (c.Count30 != o.Count30) s.change = true;
+    for (const NumberField& f : numbers) {
+        switch (f.rule) {
+            case NumberRule::ArrowSize:
+            case NumberRule::Count:
+                if (Has(f.id)) {
+                    std::int32_t size = 0;
+                    if (const int code = w.EvalIntInRange(GetItemText(f.id), 1, 1000, size)) return code;
+                    std::int16_t& field = f.rule == NumberRule::ArrowSize ? c.Count30 : c.SubKind;
+                    field = std::int16_t(f.rule == NumberRule::ArrowSize ? size - 10 : size);
+                    if (field != (f.rule == NumberRule::ArrowSize ? o.Count30 : o.SubKind)) s.change = true;
+                }
+                break;
+            case NumberRule::RouletteCircles: {
+                Real start = 0, radius = 0, arm = 0;
+                if (const int code = real(f.id, start)) return code;
+                if (const int code = real(f.id + 1, radius)) return code;
+                if (radius < kRealChange) return 14;
+                if (const int code = real(f.id + 2, arm)) return code;
+                c.Values[0] = start;
+                c.Values[1] = radius;
+                c.Values[2] = arm;
+                if (Differs(start, o.Values[0]) || Differs(radius, o.Values[1]) || Differs(arm, o.Values[2]))
+                    s.change = true;
+                break;
             }
-            break;
-        case 207: {
-            Real start = 0, radius = 0, arm = 0;
-            if (const int code = real(234, start)) return code;
-            if (const int code = real(235, radius)) return code;
-            if (radius < kRealChange) return 14;
-            if (const int code = real(236, arm)) return code;
-            c.Values[0] = start;
-            c.Values[1] = radius;
-            c.Values[2] = arm;
-            if (Differs(start, o.Values[0]) || Differs(radius, o.Values[1]) || Differs(arm, o.Values[2])) s.change = true;
-            break;
+            case NumberRule::Values:
+                for (int k = 0; k < 3; ++k) {
+                    if (!Has(f.id + k)) continue;
+                    Real v = 0;
+                    if (const int code = real(f.id + k, v)) return code;
+                    c.Values[std::size_t(k)] = v;
+                    if (Differs(v, o.Values[std::size_t(k)])) s.geometry = s.change = true;
+                }
+                break;
+            case NumberRule::Letters:
+                if (Has(f.id)) {
+                    c.SubKind = std::int16_t(EncodeLetters(GetItemText(f.id)));
+                    if (c.SubKind != o.SubKind) s.change = true;
+                }
+                break;
+            default: break;
         }
-        case 218:
-            if (Has(235)) {
-                std::int32_t size = 0;
-                if (const int code = w.EvalIntInRange(GetItemText(235), 1, 1000, size)) return code;
-                c.SubKind = std::int16_t(size);
-                if (c.SubKind != o.SubKind) s.change = true;
-            }
-            break;
-        case 307:
-            for (int k = 0; k < 3; ++k) {
-                if (!Has(234 + k)) continue;
-                Real v = 0;
-                if (const int code = real(234 + k, v)) return code;
-                c.Values[std::size_t(k)] = v;
-                if (Differs(v, o.Values[std::size_t(k)])) s.geometry = s.change = true;
-            }
-            break;
-        case 209:
-        case 309:
-            if (Has(214)) {
-                c.SubKind = std::int16_t(EncodeLetters(GetItemText(214)));
-                if (c.SubKind != o.SubKind) s.change = true;
-            }
-            break;
-        default: break;
     }
     return 0;
 }
@@ -816,95 +783,22 @@ void TEditExmpDlg::ReadChecksAndRadios(ReadState& s) {
         flag(c.Opt59, on(275));
         flag(c.Opt60, on(276));
     }
-    switch (type_) {
-        case 201:
-            if (polynomial_) {
-                flag(c.RangeLocked, on(271));
-                flag(c.Opt55, on(272));
-            } else {
-                if (Has(271)) flag(c.RangeLocked, on(271));
-                if (Has(272)) flag(c.Opt57, on(272));
-                if (c.Opt57 != o.Opt57) s.geometry = true;
-            }
-            break;
-        case 202: flag(c.HasCondition, on(272)); break;
-        case 203:
-            if (Has(276)) flag(c.Opt60, on(276));
-            if (Has(271)) flag(c.Opt58, on(271));
-            if (c.Opt60 != o.Opt60) s.geometry = true;
-            break;
-        case 204:
-            flag(c.Opt55, on(271));
-            flag(c.Opt57, on(273));
-            flag(c.Flag52, on(274));
-            flag(c.HasCondition, on(272));
-            if (c.HasCondition != o.HasCondition) s.geometry = true;
-            break;
-        case 205:
-            if (Has(275)) flag(c.Opt59, on(275));
-            for (int k = 0; k < 3; ++k)
-                if (on(251 + k)) c.FieldType = std::int16_t(k);
-            c.Pen.LineType = c.FieldType;
-            for (int k = 0; k < 4; ++k)
-                if (on(254 + k)) c.Mode32 = std::int16_t(k);
-            break;
-        case 206: flag(c.RangeLocked, on(271)); break;
-        case 207: flag(c.Opt55, on(251)); break;
-        case 208:
-        case 226:
-            for (int k = 0; k < 3; ++k)
-                if (on(251 + k)) c.FieldType = std::int16_t(k);
-            c.Pen.LineType = c.FieldType;
-            break;
-        case 209:
-        case 309:
-            c.FieldType = on(252) ? 1 : 0;
-            c.Pen.LineType = c.FieldType;
-            if (Has(275)) flag(c.Opt59, on(275));
-            break;
-        case 210:
-            for (int k = 0; k < 3; ++k)
-                if (on(251 + k)) c.FieldType = std::int16_t(k);
-            flag(c.HasCondition, on(272));
-            flag(c.Flag52, on(274));
-            if (c.HasCondition != o.HasCondition) s.geometry = true;
-            break;
-        case 211:
-            c.FieldType = on(252) ? 1 : 0;
-            flag(c.Flag52, on(274));
-            break;
-        case 212:
-            if (Has(276)) flag(c.Opt60, on(276));
-            if (Has(271)) flag(c.Opt59, on(271));
-            flag(c.Flag52, on(274));
-            break;
-        case 218:
-            flag(c.Opt60, on(276));
-            flag(c.Opt56, on(272));
-            break;
-        case 220:
-            for (int n = 2; n <= 10; ++n)
-                if (on(250 + n)) c.Order = std::int16_t(n);
-            flag(c.Flag52, on(274));
-            if (c.Order != o.Order) s.geometry = true;
-            break;
-        case 304:
-            if (Has(271)) flag(c.Opt58, on(271));
-            break;
-        case 308:
-            for (int k = 0; k < 4; ++k)
-                if (on(251 + k)) c.Mode32 = std::int16_t(k);
-            break;
-        case 310:
-            c.FieldType = on(271) ? 2 : 0;
-            flag(c.HasCondition, on(272));
-            if (c.HasCondition != o.HasCondition) s.geometry = true;
-            break;
-        case 312:
-            flag(c.Opt60, on(276));
-            flag(c.Opt59, on(271));
-            break;
-        default: break;
+    for (const CheckField& f : EntryChecks(type_, polynomial_)) {
+        const bool read = !(f.options & kCheckGuarded) || Has(f.id);
+        switch (read ? f.rule : CheckRule::NotFlag) {
+            case CheckRule::Flag: flag(c.*f.flag, on(f.id)); break;
+            case CheckRule::NotFlag: break;
+            case CheckRule::Radio:
+                for (int k = f.lo; k <= f.hi; ++k)
+                    if (on(f.id + k)) c.*f.number = std::int16_t(k);
+                break;
+            case CheckRule::Equals: c.*f.number = on(f.id) ? f.lo : 0; break;
+        }
+        if (f.options & kCheckGeometry) {
+            if (f.flag && c.*f.flag != o.*f.flag) s.geometry = true;
+            if (f.number && c.*f.number != o.*f.number) s.geometry = true;
+        }
+        if (f.options & kCheckPenLineType) c.Pen.LineType = c.*f.number;
     }
     // Check 272 also gives the shading flag and 276 the opposite of the arc-length flag.
     if (Has(272) && IsItemVisible(272)) flag(c.Flag51, on(272));
@@ -998,23 +892,25 @@ void TEditExmpDlg::StoreItemCopy() {
     item.Option8 = c.Option8;
     item.Pen = c.Pen;
 
-    switch (t) {
-        case kItemImplicit:
-        case kItemImplicitSurface:
+    const ItemKind* kind = FindItemKind(t);
+    switch (kind ? kind->storeStep : EntryStoreStep::None) {
+        case EntryStoreStep::ImplicitCurve:
+        case EntryStoreStep::ImplicitSurface:
             if (!derived) item.Texts[4] = c.Texts[4];
             item.Opt56 = 1;
-            if (t == kItemImplicit)
+            // The starting points of an implicit curve's pieces take its pen.
+            if (kind->storeStep == EntryStoreStep::ImplicitCurve)
                 for (InitialPoint* p = item.SubCurves.get(); p; p = p->Next) {
                     p->Pen.Width = c.Pen.Width;
                     p->Pen.Colour = c.Pen.Colour;
                 }
             break;
-        case kItemRoulette:
+        case EntryStoreStep::Roulette:
             item.Values[3] = 1 / c.Values[1];
             item.Values[4] = c.Values[2] / c.Values[1];
             item.Values[5] = 0;
             break;
-        case kItemPointList: {
+        case EntryStoreStep::PointList: {
             std::vector<Real> numbers(kPointListValues + 1);
             const int count = ParseNumberList(item.Texts[3].c_str(), numbers.data());
             const int kept = std::min<int>(count, int(kPointListValues));
@@ -1023,27 +919,21 @@ void TEditExmpDlg::StoreItemCopy() {
             item.Count36 = std::int16_t(kept);
             break;
         }
-        case kItemComplexMap:
-        case kItemPlaneMap: item.ToolState = 4; break;
-        default: break;
+        case EntryStoreStep::Mapping: item.ToolState = 4; break;
+        case EntryStoreStep::None: break;
     }
     // What the window remembers for the next item of the kind.
     NewItemDefaults& remembered = w.newItems.NewItemSettings;
-    switch (t) {
-        case kItemParametric: remembered[kNewParametricArrow] = c.Count30; break;
-        case kItemSpaceCurve: remembered[kNewSpaceCurveArrow] = c.Count30; break;
-        case kItemSegment: remembered[kNewSegmentArrow] = c.Count30; break;
-        case kItemSpaceSegment: remembered[kNewSpaceSegmentArrow] = c.Count30; break;
-        case kItemPoint2D:
-        case kItemPoint3D: remembered[kNewPointLineType] = c.Pen.LineType; break;
-        case kItemOdeDxDt:
-        case kItemOdeDyDx:
-        case kItemOdeSystem3D:
+    const std::size_t slot = kind ? std::size_t(kind->memorySlot) : 0;
+    switch (kind ? kind->memory : EntryMemory::None) {
+        case EntryMemory::ArrowSize: remembered[slot] = c.Count30; break;
+        case EntryMemory::PenLineType: remembered[slot] = c.Pen.LineType; break;
+        case EntryMemory::FieldEntry:
             remembered[kNewFieldLength] = c.FieldLength;
-            remembered[t == kItemOdeSystem3D ? kNewFieldDensity3D : kNewFieldDensity2D] = c.FieldDensity;
+            remembered[slot] = c.FieldDensity;
             break;
-        case kItemOdeOrderN: w.toolDialogs.DefaultOrder = c.Order; break;
-        default: break;
+        case EntryMemory::Order: w.toolDialogs.DefaultOrder = c.Order; break;
+        case EntryMemory::None: break;
     }
 }
 

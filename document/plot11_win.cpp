@@ -137,14 +137,14 @@ void TPlot11Win::ShowInventory() {
     // Whether the inventory is shown is saved with the document.
     if (InventoryDialog->IsClosedFlag() || !InventoryDialog->IsVisible()) SetModified();
     InventoryDialog->Show(TShowCmd::Show);
-    if (InventoryUnplaced) {
+    if (inventoryPlacement.InventoryUnplaced) {
         const TPoint at = PlaceInventoryDialog(r, screenWidth);
         const TRect d = InventoryDialog->GetWindowRect();
         InventoryDialog->MoveWindow(TRect(at.x, at.y, at.x + d.Width(), at.y + d.Height()));
     }
     InventoryDialog->ClearClosedFlag();
     InventoryDialog->BringToTop();
-    InventoryUnplaced = false;
+    inventoryPlacement.InventoryUnplaced = false;
 }
 
 void TPlot11Win::CmShowInventory() {
@@ -153,7 +153,8 @@ void TPlot11Win::CmShowInventory() {
 }
 
 TRect TPlot11Win::GetInventoryDialogRect() {
-    if (InventoryAttached && InventoryDialog && InventoryDialog->IsCreated()) return InventoryDialog->GetWindowRect();
+    if (inventoryPlacement.InventoryAttached && InventoryDialog && InventoryDialog->IsCreated())
+        return InventoryDialog->GetWindowRect();
     return TPlot1Win::GetInventoryDialogRect();
 }
 
@@ -395,10 +396,10 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     w[kWordLabelOption] = Display.labelOption;
     f[kFlagBoxDotted] = Display.boxDotted;
     w[kWordTableSteps] = DefaultTableSteps;
-    w[kWordMapView] = MapViewOption;
-    w[kWordLevelOption1] = LevelOptions[0];
-    w[kWordLevelOption2] = LevelOptions[1];
-    for (int k = 0; k < 3; ++k) s.reals[std::size_t(kRealRangeView + k)] = RangeView[std::size_t(k)];
+    w[kWordMapView] = storedViews.MapViewOption;
+    w[kWordLevelOption1] = storedViews.LevelOptions[0];
+    w[kWordLevelOption2] = storedViews.LevelOptions[1];
+    for (int k = 0; k < 3; ++k) s.reals[std::size_t(kRealRangeView + k)] = storedViews.RangeView[std::size_t(k)];
     f[kFlagInventoryShown] = Shown(InventoryDialog) ? 1 : 0;
     for (int k = kFlagParamDialogFirst; k <= kFlagParamDialogLast; ++k) {
         const TSlideDlg* d = ParamDialog(k - kFlagParamDialogFirst);
@@ -418,12 +419,12 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     Display.labelOption = w[kWordLabelOption] != 0 ? 1 : 0;
     Display.boxDotted = s.flags[kFlagBoxDotted] != 0 ? 1 : 0;
     DefaultTableSteps = w[kWordTableSteps];
-    MapViewOption = w[kWordMapView];
-    LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
-    for (int k = 0; k < 3; ++k) RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
+    storedViews.MapViewOption = w[kWordMapView];
+    storedViews.LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
+    for (int k = 0; k < 3; ++k) storedViews.RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
     shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
     EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
-    NewestOdeItems = doc.newestOdeItems;
+    loadState.NewestOdeItems = doc.newestOdeItems;
     InventoryRefreshPending = true;
 }
 
@@ -432,9 +433,9 @@ void TPlot11Win::RecalcDerived(int n) {
 }
 
 void TPlot11Win::RecalcDerivedAfterLoad() {
-    RecomputingAfterLoad = true;
+    loadState.RecomputingAfterLoad = true;
     RecalcDerived(-1);
-    RecomputingAfterLoad = false;
+    loadState.RecomputingAfterLoad = false;
 }
 
 void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
@@ -469,7 +470,7 @@ void TPlot11Win::NewDocument() {
     if (IsCreated()) Invalidate(false);
     SetTitle(false);
     if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->Show(TShowCmd::Hide);
-    InventoryUnplaced = true;
+    inventoryPlacement.InventoryUnplaced = true;
 }
 
 void TPlot11Win::ClearModified() {

@@ -24,6 +24,9 @@
 #include <memory>
 #include <string>
 
+#include "document/core/inventory_placement.h"
+#include "document/core/load_state.h"
+#include "document/core/stored_views.h"
 #include "document/plot1_win.h"
 #include "document/plot_file_win.h"
 #include "resources/core/command_ids.h"
@@ -242,18 +245,12 @@ public:
     TItemDataView* DataView = nullptr;
     std::array<TTrajectoryFollower*, kTimeWindowCount> TimeWindows{};
     std::array<TTrajectoryFollower*, kPhaseWindowCount> PhaseWindows{};
-    // Newest dx/dt, dy/dx, sequence and xdot(n) items.
-    std::array<std::int16_t, 4> NewestOdeItems{-1, -1, -1, -1};
-    std::int16_t MapViewOption = 0;
-    std::array<std::int16_t, 2> LevelOptions{1, 0};
-    // View centre x, y and half width of the range window of a mapping pair.
-    std::array<Real, 3> RangeView{0, 0, 5};
-    bool RecomputingAfterLoad = false;
-    // The inventory dialog is placed beside the window at its next showing.
-    bool InventoryUnplaced = true;
-    // The inventory dialog belongs beside the window: the settings dialog is first placed below
-    // it (GetInventoryDialogRect). A window that keeps no inventory beside it clears this.
-    bool InventoryAttached = true;
+    // The newest solution items and whether the items are recomputed after a file was read.
+    LoadState loadState;
+    // The mapping pair's and the level plot's views kept in the file.
+    StoredViews storedViews;
+    // Where the inventory dialog goes (GetInventoryDialogRect).
+    InventoryPlacement inventoryPlacement;
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 

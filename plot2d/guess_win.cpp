@@ -70,13 +70,13 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     exportSession.svgTitleText = "Osbrell Guess plotter";
     exportSession.creatorText.clear();
     // Its printouts carry no inventory dialog (the items are the hidden function and the guess).
-    InventoryAttached = false;
+    inventoryPlacement.InventoryAttached = false;
     elementColours.index[0] = 34;
     elementColours.index[kAsymptoteElement] = 6;
     elementColours.index[kGuessElement] = 4;
     elementColours.titleId[kGuessElement] = kGuessColourString;
     elementColours.titleId[kAsymptoteElement] = kAsymptoteString;
-    flags[kPolynomial] = true;
+    choices.flags[kPolynomial] = true;
     random = [] { return Rand(); };
 }
 
@@ -84,8 +84,10 @@ void TPlotGWin::SetupWindow() {
     TPlotCWin::SetupWindow();
     ClearDocument();
     UnpackSettings();
-    if (!AnyFamily(flags)) flags[kPolynomial] = true;
-    if (degreeMin < kMinDegree || degreeMax < degreeMin || degreeMax > kMaxDegree) degreeMin = degreeMax = 2;
+    if (!AnyFamily(choices.flags)) choices.flags[kPolynomial] = true;
+    GuessChoices& c = choices;
+    if (c.degreeMin < kMinDegree || c.degreeMax < c.degreeMin || c.degreeMax > kMaxDegree)
+        c.degreeMin = c.degreeMax = 2;
     mouseMode = kPlot2MouseModeAfterSettings;
     for (int k = 0; k < 2; ++k) AddItem(kItemExplicit, -5, 5, "", "0");
     if (LastIndex() == 1) {
@@ -108,31 +110,31 @@ void TPlotGWin::SetupWindow() {
 void TPlotGWin::PackSettings() {
     TPlotCWin::PackSettings();
     auto& text = settingsArrays.bytes[kFlagTextArray];
-    for (int k = 0; k < kFamilyCount; ++k) text[std::size_t(k)] = flags[std::size_t(k)] ? 'T' : 'F';
-    settingsArrays.ints[kDegreeArray][0] = degreeMin;
-    settingsArrays.ints[kDegreeArray][1] = degreeMax;
+    for (int k = 0; k < kFamilyCount; ++k) text[std::size_t(k)] = choices.flags[std::size_t(k)] ? 'T' : 'F';
+    settingsArrays.ints[kDegreeArray][0] = choices.degreeMin;
+    settingsArrays.ints[kDegreeArray][1] = choices.degreeMax;
 }
 
 void TPlotGWin::UnpackSettings() {
     TPlotCWin::UnpackSettings();
     if (!settingsRead) return;
     const auto& text = settingsArrays.bytes[kFlagTextArray];
-    for (int k = 0; k < kFamilyCount; ++k) flags[std::size_t(k)] = text[std::size_t(k)] == 'T';
-    degreeMin = settingsArrays.ints[kDegreeArray][0];
-    degreeMax = settingsArrays.ints[kDegreeArray][1];
+    for (int k = 0; k < kFamilyCount; ++k) choices.flags[std::size_t(k)] = text[std::size_t(k)] == 'T';
+    choices.degreeMin = settingsArrays.ints[kDegreeArray][0];
+    choices.degreeMax = settingsArrays.ints[kDegreeArray][1];
 }
 
 bool TPlotGWin::NewGraph() {
     if (LastIndex() < 0) return false;
-    const int family = ChooseFamily(flags, random);
+    const int family = ChooseFamily(choices.flags, random);
     if (family < 0) return false;
-    horizontalAsymptotes.clear();
-    verticalAsymptotes.clear();
+    guessRound.horizontalAsymptotes.clear();
+    guessRound.verticalAsymptotes.clear();
     GuessRequest q;
     q.family = family;
-    q.absoluteValues = flags[kAbsoluteValues];
-    q.degreeMin = degreeMin;
-    q.degreeMax = degreeMax;
+    q.absoluteValues = choices.flags[kAbsoluteValues];
+    q.degreeMin = choices.degreeMin;
+    q.degreeMax = choices.degreeMax;
     q.width = areaWidth;
     q.height = areaHeight;
     q.view = GuessView{view.centreX, view.centreY, view.halfWidth, view.halfHeight};
@@ -143,8 +145,8 @@ bool TPlotGWin::NewGraph() {
         view.aspect = 1;
         RecomputeView();
     }
-    horizontalAsymptotes = f.horizontal;
-    verticalAsymptotes = f.vertical;
+    guessRound.horizontalAsymptotes = f.horizontal;
+    guessRound.verticalAsymptotes = f.vertical;
     PlotItem& it = Item(0);
     it.Texts[1] = f.text.substr(0, kItemTextLimit);
     it.RangeFrom = Complex(view.corners.xLow, 0);
@@ -152,7 +154,7 @@ bool TPlotGWin::NewGraph() {
     it.StepDivisor = 3;
     CompileItem(0);
     Items().LastIndex = 0;
-    lastGuess.clear();
+    guessRound.lastGuess.clear();
     SetDocumentName(res::LoadString(kGuessString));
     SetTitle(false);
     InvalidateLayer(kSceneLayer);
@@ -222,11 +224,11 @@ int TPlotGWin::DrawScene(TDC& dc) {
         SelectStylePen(*this, s, style);
         const ViewBox2D& c = view.corners;
         const bool skipZero = axis.axes != 0;
-        for (Real v : verticalAsymptotes) {
+        for (Real v : guessRound.verticalAsymptotes) {
             if (skipZero && std::fabs(v) <= kAgreement) continue;
             marlith::DrawWorldSegment(*this, s, Vec2(v, c.yLow + kLineInset), Vec2(v, c.yHigh - kLineInset), style);
         }
-        for (Real v : horizontalAsymptotes) {
+        for (Real v : guessRound.horizontalAsymptotes) {
             if (skipZero && std::fabs(v) <= kAgreement) continue;
             marlith::DrawWorldSegment(*this, s, Vec2(c.xLow + kLineInset, v), Vec2(c.xHigh - kLineInset, v), style);
         }
@@ -253,7 +255,7 @@ void TPlotGWin::CmGuess() {
     std::string text = LastIndex() == 1 ? Item(1).Texts[1] : std::string();
     TInpDlg dlg(this, res::LoadString(kGuessString), "y =", text, kTextBytes);
     if (dlg.Execute() != IDOK) return;
-    lastGuess = text;
+    guessRound.lastGuess = text;
     CheckGuess(text);
 }
 
@@ -264,22 +266,22 @@ void TPlotGWin::CmAnswer() {
 void TPlotGWin::CmTypes() {
     TSwitchDlg dlg(this);
     dlg.Execute();
-    if (!AnyFamily(flags)) {
-        flags[kQuadratic] = true;
+    if (!AnyFamily(choices.flags)) {
+        choices.flags[kQuadratic] = true;
         ShowError(this, kNeedsOneMessage);
     }
 }
 
 void TPlotGWin::CmSelectAll() {
-    flags.fill(true);
-    degreeMin = kMinDegree;
-    degreeMax = kMaxDegree;
+    choices.flags.fill(true);
+    choices.degreeMin = kMinDegree;
+    choices.degreeMax = kMaxDegree;
 }
 
 void TPlotGWin::CmReset() {
-    flags.fill(false);
-    flags[kQuadratic] = true;
-    degreeMin = degreeMax = 2;
+    choices.flags.fill(false);
+    choices.flags[kQuadratic] = true;
+    choices.degreeMin = choices.degreeMax = 2;
 }
 
 // ---- TSwitchDlg ----
@@ -288,24 +290,24 @@ TSwitchDlg::TSwitchDlg(TPlotGWin* owner) : TDlg(owner, "SWITCH"), owner_(owner) 
 
 void TSwitchDlg::SetupWindow() {
     TDlg::SetupWindow();
-    SetCheck(270, owner_->flags[0] ? 1 : 0);
-    for (int k = 1; k < kFamilyCount; ++k) SetCheck(270 + k, owner_->flags[std::size_t(k)] ? 1 : 0);
+    SetCheck(270, owner_->choices.flags[0] ? 1 : 0);
+    for (int k = 1; k < kFamilyCount; ++k) SetCheck(270 + k, owner_->choices.flags[std::size_t(k)] ? 1 : 0);
     LimitText(211, 8);
     LimitText(212, 8);
-    SetItemText(211, std::to_string(owner_->degreeMin));
-    SetItemText(212, std::to_string(owner_->degreeMax));
+    SetItemText(211, std::to_string(owner_->choices.degreeMin));
+    SetItemText(212, std::to_string(owner_->choices.degreeMax));
 }
 
 bool TSwitchDlg::CanClose() {
-    for (int k = 0; k < kFamilyCount; ++k) owner_->flags[std::size_t(k)] = GetCheck(270 + k) != 0;
+    for (int k = 0; k < kFamilyCount; ++k) owner_->choices.flags[std::size_t(k)] = GetCheck(270 + k) != 0;
     bool okMin = false, okMax = false;
     const int lo = GetItemInt(211, &okMin), hi = GetItemInt(212, &okMax);
     if (!okMin || !okMax || lo < kMinDegree || hi < lo || hi > kMaxDegree) {
         ShowError(this, kOutOfRangeMessage);
         return false;
     }
-    owner_->degreeMin = lo;
-    owner_->degreeMax = hi;
+    owner_->choices.degreeMin = lo;
+    owner_->choices.degreeMax = hi;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plot2d/core/guess_generator.h"
+#include "plot2d/core/guess_round.h"
 #include "plot2d/plot_layers_2d.h"
 #include "shell/dialogs/generic_dialogs.h"
 #include "resources/core/command_ids.h"
@@ -47,13 +48,12 @@ public:
     // wrong, or the compiler's code.
     int CheckGuess(const std::string& text);
 
-    // Family flags (guess::Family order) and the degree range.
-    std::array<bool, guess::kFamilyCount> flags{};
-    int degreeMin = 2, degreeMax = 2;
-    std::vector<Real> horizontalAsymptotes, verticalAsymptotes;
+    // The families and degree range asked for.
+    guess::GuessChoices choices;
+    // The hidden function's asymptotes and the last guess checked.
+    guess::GuessRound guessRound;
     // The window's random generator (the program's by default).
     guess::RandomSource random;
-    std::string lastGuess;
 
     DECLARE_RESPONSE_TABLE(TPlotGWin);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/core/item_kinds.h"
 #include "document/param_dialogs.h"
 #include "plot2d/calculus_dialogs.h"
 #include "plot2d/plot_layers_2d.h"
@@ -75,12 +76,12 @@ void TInterCCDlg::EvControlNotify(int id, TNotify code) { T2ComboDlg::EvControlN
 
 TInterCCDlg::CurveClass TInterCCDlg::ClassOf(int n) const {
     const PlotItem& item = w_.Item(n);
-    switch (item.Type) {
-        case kItemPolar:
-        case kItemParametric: return kClassP;
-        case kItemImplicit: return kClassI;
-        case kItemSegment:
-        case kItemLine: return item.Flag53 ? kClassV : kClassE;
+    switch (FormOf(item.Type)) {
+        case ItemForm::Polar:
+        case ItemForm::Curve: return kClassP;
+        case ItemForm::Equation: return kClassI;
+        case ItemForm::Segment:
+        case ItemForm::Line: return item.Flag53 ? kClassV : kClassE;
         default: return kClassE;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/geometry.h"
+#include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
@@ -109,11 +110,11 @@ bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
     for (int n = 0; n <= w.LastIndex(); ++n) {
         PlotItem& item = w.Item(n);
         if (!item.Shown) continue;
-        switch (item.Type) {
-            case kItemExplicit:
-            case kItemPolar:
-            case kItemParametric: WidenByCurve(w, item, box); break;
-            case kItemSegment: {
+        switch (FormOf(item.Type)) {
+            case ItemForm::Graph:
+            case ItemForm::Polar:
+            case ItemForm::Curve: WidenByCurve(w, item, box); break;
+            case ItemForm::Segment: {
                 Vec2 a, b;
                 if (w.EvaluateSegmentEnds(n, a, b) == 0) {
                     box.Widen(a);
@@ -122,7 +123,7 @@ bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
                 }
                 break;
             }
-            case kItemPoint2D: WidenByPoint(w, item, box); break;
+            case ItemForm::Point: WidenByPoint(w, item, box); break;
             default: break;
         }
     }

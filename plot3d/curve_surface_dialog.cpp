@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "document/core/item_kinds.h"
 #include "document/core/visibility.h"
 #include "document/param_dialogs.h"
 #include "formula/core/eval_program.h"
@@ -39,13 +40,13 @@ const std::int16_t kCurveKinds[] = {kItemSpaceCurve, -1};
 // The surface as a function F(X, Y, Z) whose zeros are its points (a new tree, or none).
 ExprTree SurfaceFunction(TPlotRWin& w, int n) {
     const PlotItem& s = w.Item(n);
-    switch (s.Type) {
-        case kItemImplicitSurface:
+    switch (FormOf(s.Type)) {
+        case ItemForm::ImplicitSurface:
             return ExprTree(s.Trees[3] ? ExprClone(s.Trees[3].get()) : nullptr);
-        case kItemExplicitSurface:
+        case ItemForm::Height:
             if (!s.Trees[2]) return ExprTree();
             return ExprTree(ExprBinary(OpSub, ExprLeaf(OpLetterZ), ExprClone(s.Trees[2].get())));
-        case kItemPlane: {
+        case ItemForm::Plane: {
             int mode = 0;
             return w.BuildPlaneImplicitTree(n, mode);
         }

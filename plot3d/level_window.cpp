@@ -73,7 +73,8 @@ DEFINE_RESPONSE_TABLE(TLevelWin, TPlotQWin)
 END_RESPONSE_TABLE;
 
 TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves, bool readSettings)
-    : TPlotQWin(&owner, title), Owner(owner), AllCurves(allCurves) {
+    : TPlotQWin(&owner, title), Owner(owner) {
+    shown.AllCurves = allCurves;
     // "lev.ini" is read unless the frame asks for the default values, and always written when
     // the window goes, as every plot window writes its settings file.
     loadSettings = readSettings;
@@ -114,8 +115,8 @@ void TLevelWin::SetupWindow() {
     InvalidateLayer(kSceneLayer);
     UpdateMenuChecks(false);
     trajectories.ClosedCurveTolerance = kLevelClosedTolerance;
-    Cursor = Vec3(0, 0, 0);
-    DirectionDialog = new TPctDlg(*this, Theta);  // a child window
+    cursorTools.Cursor = Vec3(0, 0, 0);
+    DirectionDialog = new TPctDlg(*this, cursorTools.Theta);  // a child window
     DirectionDialog->CreateModeless();
     DirectionDialog->HideAsClosed();
     SetTitle(false);
@@ -128,8 +129,8 @@ void TLevelWin::SetTitle(bool, const char* suffix) {
 }
 
 bool TLevelWin::CursorAllowed() const {
-    return LevelVariable == kLevelZ && ShownItem >= 0 && ShownItem <= LastIndex() &&
-           Item(ShownItem).Type == kItemExplicitSurface;
+    return shown.LevelVariable == kLevelZ && shown.ShownItem >= 0 && shown.ShownItem <= LastIndex() &&
+           Item(shown.ShownItem).Type == kItemExplicitSurface;
 }
 
 bool TLevelWin::CursorShown() const { return mouseMode == kModeCursor && IsCreated() && IsVisible(); }
@@ -139,9 +140,9 @@ bool TLevelWin::CursorShown() const { return mouseMode == kModeCursor && IsCreat
 void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, bool optionB, bool search,
                              bool currentOnly) {
     if (item < 0 || item > LastIndex()) return;
-    ShownItem = item;
-    LevelValue = level;
-    LevelVariable = std::int16_t(variable);
+    shown.ShownItem = item;
+    shown.LevelValue = level;
+    shown.LevelVariable = std::int16_t(variable);
     PlotItem& it = Item(item);
     it.Opt57 = optionA;
     it.Opt55 = optionB;
@@ -158,16 +159,16 @@ void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, b
     ViewBoxMax = Vec3(BigValue, BigValue, BigValue);
 
     if ((currentOnly || search) && mouseMode == kModeCursor) SetMouseMode(kModeCoordinates);
-    trajectories.SectionAxis = LevelVariable;
+    trajectories.SectionAxis = shown.LevelVariable;
     trajectories.SectionValue = level;
-    trajectories.SectionFilterOff = AllCurves;
+    trajectories.SectionFilterOff = shown.AllCurves;
     trajectories.SectionTolerance = currentOnly || search ? CurrentLevelTolerance(numberFormat.decimals) : BigValue;
     FitView();
     if (!CursorAllowed()) {
-        GradientShown = false;
-        DirectionalShown = false;
+        cursorTools.GradientShown = false;
+        cursorTools.DirectionalShown = false;
     }
-    if (DirectionalShown && DirectionDialog) {
+    if (cursorTools.DirectionalShown && DirectionDialog) {
         DirectionDialog->Show(TShowCmd::Show);
         DirectionDialog->ClearClosedFlag();
     }
@@ -175,10 +176,10 @@ void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, b
 }
 
 void TLevelWin::FitView() {
-    const PlotItem& it = Item(ShownItem);
-    viewState.ProjectionMode = ProjectionOf(LevelVariable);
+    const PlotItem& it = Item(shown.ShownItem);
+    viewState.ProjectionMode = ProjectionOf(shown.LevelVariable);
     static const char* names[3][2] = {{"y", "z"}, {"z", "x"}, {"x", "y"}};
-    const int k = std::clamp(LevelVariable - kLevelX, 0, 2);
+    const int k = std::clamp(shown.LevelVariable - kLevelX, 0, 2);
     render.axisNames[0] = names[k][0];
     render.axisNames[1] = names[k][1];
     Vec2 centre, half;
@@ -192,7 +193,7 @@ void TLevelWin::FitView() {
         const Vec3 lo = it.BoxMin, hi = it.BoxMax;
         const Vec3 c((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
         const Vec3 e(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
-        switch (LevelVariable) {
+        switch (shown.LevelVariable) {
             case kLevelX: centre = Vec2(c.y, c.z), half = Vec2(e.y, e.z); break;
             case kLevelY: centre = Vec2(c.z, c.x), half = Vec2(e.z, e.x); break;
             default: centre = Vec2(c.x, c.y), half = Vec2(e.x, e.y); break;
@@ -203,7 +204,7 @@ void TLevelWin::FitView() {
     if (!(half.y > 0)) half.y = 1;
     SetView(centre.x, centre.y, half.x, half.y, false);
     RecomputeView();
-    Cursor = Vec3(centre.x, centre.y, 0);
+    cursorTools.Cursor = Vec3(centre.x, centre.y, 0);
     SetCursorParams();
 }
 
@@ -211,11 +212,11 @@ void TLevelWin::FitView() {
 
 int TLevelWin::DrawScene(TDC& dc) {
     DrawAxesAndGrid(dc);
-    if (ShownItem < 0 || ShownItem > LastIndex()) return 0;
+    if (shown.ShownItem < 0 || shown.ShownItem > LastIndex()) return 0;
     if (IsCreated() && IsVisible() && !InLongLoop()) SetFocus();
     ShowStatusInTitle(*this, kStatusDrawing);
     SaveParams();
-    const int result = DrawLevelCurves(*this, dc, ShownItem);
+    const int result = DrawLevelCurves(*this, dc, shown.ShownItem);
     RestoreParams();
     lastSceneResult_ = result;
     SetTitle(false);
@@ -248,8 +249,8 @@ int TLevelWin::DrawOverlays(TDC& dc) {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         DrawCursorPoint(s);
-        if (DirectionalShown) DrawDirectionalDerivative(s);
-        if (GradientShown) DrawGradient(s);
+        if (cursorTools.DirectionalShown) DrawDirectionalDerivative(s);
+        if (cursorTools.GradientShown) DrawGradient(s);
     }
     DrawTickLabels(dc);
     return 0;
@@ -309,7 +310,7 @@ void TLevelWin::DrawCursorPoint(DrawingSurface& s) {
     s.SelectPen(SurfacePen{ElementColour(kCursorElement), 3, LineSolid});
     if (WorldToPixel(CursorXY(), pixel)) s.Marker(CursorXY(), pixel, kMarkerPlus, kCursorHalfSize, style);
     s.Restore();
-    CornerText(s, "z = " + LevelNumber(*this, Cursor.z), kCursorElement, true, false);
+    CornerText(s, "z = " + LevelNumber(*this, cursorTools.Cursor.z), kCursorElement, true, false);
 }
 
 void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
@@ -318,16 +319,17 @@ void TLevelWin::DrawDirectionalDerivative(DrawingSurface& s) {
     s.SelectPen(SurfacePen{ElementColour(kDirectionElement), 1, LineSolid});
     s.SelectBrush(SurfaceBrush{ElementColour(kDirectionElement)});
     const Vec2 p = CursorXY();
-    Vec2 q(p.x + Direction.x, p.y + Direction.y);
+    Vec2 q(p.x + cursorTools.Direction.x, p.y + cursorTools.Direction.y);
     if (InView(q)) {
         DrawArrow(s, p, q, 2 * visibility.ArrowHeadSize, style, false, 3);
-    } else if (std::fabs(Direction.x) + std::fabs(Direction.y) > 1e-16L && ClipToView(p, q)) {
+    } else if (std::fabs(cursorTools.Direction.x) + std::fabs(cursorTools.Direction.y) > 1e-16L && ClipToView(p, q)) {
         TPoint a, b;
         if (WorldToPixel(p, a) && WorldToPixel(q, b)) s.Segment(p, q, a, b, style);
     }
     s.Restore();
-    CornerText(s, res::LoadString(kThetaString) + " = " + LevelNumber(*this, Theta), kDirectionElement, false, true);
-    CornerText(s, res::LoadString(kDerivativeString) + " = " + LevelNumber(*this, DirectionalDerivative),
+    CornerText(s, res::LoadString(kThetaString) + " = " + LevelNumber(*this, cursorTools.Theta), kDirectionElement,
+               false, true);
+    CornerText(s, res::LoadString(kDerivativeString) + " = " + LevelNumber(*this, cursorTools.DirectionalDerivative),
                kDirectionElement, true, true);
 }
 
@@ -337,8 +339,8 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
     s.SelectPen(SurfacePen{ElementColour(kGradientElement), 1, LineSolid});
     s.SelectBrush(SurfaceBrush{ElementColour(kGradientElement)});
     const Vec2 p = CursorXY();
-    Vec2 q(p.x + Gradient.x, p.y + Gradient.y);
-    const bool tiny = std::fabs(Gradient.x) + std::fabs(Gradient.y) < view.unitsPerPixelX;
+    Vec2 q(p.x + cursorTools.Gradient.x, p.y + cursorTools.Gradient.y);
+    const bool tiny = std::fabs(cursorTools.Gradient.x) + std::fabs(cursorTools.Gradient.y) < view.unitsPerPixelX;
     if (!tiny) {
         if (InView(q)) {
             DrawArrow(s, p, q, 2 * visibility.ArrowHeadSize, style, false, 3);
@@ -348,8 +350,8 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
         }
     }
     s.Restore();
-    CornerText(s, res::LoadString(kGradString) + " = [" + LevelNumber(*this, Gradient.x) + "," +
-                      LevelNumber(*this, Gradient.y) + "]",
+    CornerText(s, res::LoadString(kGradString) + " = [" + LevelNumber(*this, cursorTools.Gradient.x) + "," +
+                      LevelNumber(*this, cursorTools.Gradient.y) + "]",
                kGradientElement, false, false);
 }
 
@@ -357,7 +359,7 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
 // forward and, unless that closed, backward, each a quick trace.
 void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
     if (!CursorAllowed()) return;
-    PlotItem& it = Item(ShownItem);
+    PlotItem& it = Item(shown.ShownItem);
     if (!it.Trees[4] || !it.Trees[5]) return;  // no derivative: no tracing field
     const std::int16_t colour = elementColours.index[kCursorElement];
     const std::int16_t savedColour = on.elementColours.index[kLevelCurveElement];
@@ -376,13 +378,13 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
         for (const int direction : {1, -1}) {
             InitialPoint record;
             InitInitialPoint(record, it.Type, 13, 4, kNoSelector, kSectionAxisZ, -1, 1);
-            record.Start = Cursor;
+            record.Start = cursorTools.Cursor;
             record.T0 = 0;
             record.End = direction > 0 ? BigValue : -BigValue;
             record.Pen = ItemPen{colour, 1, 0};
             bool closed = false;
             Real time = 0;
-            const int key = solver.IntegrateTrajectory(ShownItem, record, closed, time, nullptr, 10, 5);
+            const int key = solver.IntegrateTrajectory(shown.ShownItem, record, closed, time, nullptr, 10, 5);
             if (closed || (key != 0 && key != kStopKey)) break;
         }
     }
@@ -396,24 +398,26 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
 
 void TLevelWin::SetCursorParams() {
     if (mouseMode != kModeCursor || !CursorAllowed()) return;
-    PlotItem& it = Item(ShownItem);
-    engine.SetParam(ParamIndexX, Cursor.x);
-    engine.SetParam(ParamIndexY, Cursor.y);
+    PlotItem& it = Item(shown.ShownItem);
+    engine.SetParam(ParamIndexX, cursorTools.Cursor.x);
+    engine.SetParam(ParamIndexY, cursorTools.Cursor.y);
     Real z = 0;
     if (!EvaluateTree(engine, it.Trees[2].get(), z)) z = 0;
-    Cursor.z = z;
-    Direction = Vec2(std::cos(Theta), std::sin(Theta));
+    cursorTools.Cursor.z = z;
+    cursorTools.Direction = Vec2(std::cos(cursorTools.Theta), std::sin(cursorTools.Theta));
     Real fx = 0, fy = 0;
     if (EvaluateTree(engine, it.Trees[4].get(), fx) && EvaluateTree(engine, it.Trees[5].get(), fy))
-        Gradient = Vec2(fx, fy);
+        cursorTools.Gradient = Vec2(fx, fy);
     else
-        Gradient = Vec2(0, 0);
-    DirectionalDerivative = Gradient.x * Direction.x + Gradient.y * Direction.y;
+        cursorTools.Gradient = Vec2(0, 0);
+    LevelCursorTools& c = cursorTools;
+    c.DirectionalDerivative = c.Gradient.x * c.Direction.x + c.Gradient.y * c.Direction.y;
 }
 
 void TLevelWin::DirectionChanged() {
-    Direction = Vec2(std::cos(Theta), std::sin(Theta));
-    DirectionalDerivative = Gradient.x * Direction.x + Gradient.y * Direction.y;
+    cursorTools.Direction = Vec2(std::cos(cursorTools.Theta), std::sin(cursorTools.Theta));
+    LevelCursorTools& c = cursorTools;
+    c.DirectionalDerivative = c.Gradient.x * c.Direction.x + c.Gradient.y * c.Direction.y;
     Repaint();
 }
 
@@ -427,8 +431,8 @@ void TLevelWin::RepaintOwnerOverlay() {
 }
 
 void TLevelWin::MoveCursor(Real x, Real y) {
-    Cursor.x = x;
-    Cursor.y = y;
+    cursorTools.Cursor.x = x;
+    cursorTools.Cursor.y = y;
     SetCursorParams();
     RepaintOwnerOverlay();
     Repaint();
@@ -447,8 +451,8 @@ void TLevelWin::SetMouseMode(std::int16_t mode) {
 void TLevelWin::DragCursor(TPoint p) {
     const Vec2 at = PixelToWorld(p);
     const Real reach = kDragReach * view.unitsPerPixelX;
-    if (std::fabs(at.x - Cursor.x) + std::fabs(at.y - Cursor.y) > reach) return;
-    Dragging = true;
+    if (std::fabs(at.x - cursorTools.Cursor.x) + std::fabs(at.y - cursorTools.Cursor.y) > reach) return;
+    cursorTools.Dragging = true;
     SetCapture();
 }
 
@@ -476,7 +480,7 @@ void TLevelWin::EvRButtonDown(unsigned keys, TPoint p) {
 }
 
 void TLevelWin::EvMouseMove(unsigned keys, TPoint p) {
-    if (!Dragging) {
+    if (!cursorTools.Dragging) {
         TPlotQWin::EvMouseMove(keys, p);
         return;
     }
@@ -489,7 +493,7 @@ void TLevelWin::EvMouseMove(unsigned keys, TPoint p) {
 }
 
 void TLevelWin::EvLButtonUp(unsigned keys, TPoint p) {
-    if (!Dragging) {
+    if (!cursorTools.Dragging) {
         TPlotQWin::EvLButtonUp(keys, p);
         return;
     }
@@ -499,31 +503,31 @@ void TLevelWin::EvLButtonUp(unsigned keys, TPoint p) {
 }
 
 bool TLevelWin::EvKeyDown(const TKeyPress& key) {
-    if (!Dragging) return TPlotQWin::EvKeyDown(key);
+    if (!cursorTools.Dragging) return TPlotQWin::EvKeyDown(key);
     if (key.virtualKey == kEscape) EndDrag();
     return true;
 }
 
 void TLevelWin::EvKillFocus() {
-    if (Dragging) EndDrag();
+    if (cursorTools.Dragging) EndDrag();
     TPlotQWin::EvKillFocus();
 }
 
 void TLevelWin::EndDrag() {
-    Dragging = false;
+    cursorTools.Dragging = false;
     if (HasCapture()) ReleaseCapture();
 }
 
 // ---- commands and window ----
 
 void TLevelWin::CmGradient() {
-    GradientShown = !GradientShown;
+    cursorTools.GradientShown = !cursorTools.GradientShown;
     UpdateMenuChecks(false);
     Repaint();
 }
 
 void TLevelWin::CmDirectional() {
-    if (DirectionalShown) {
+    if (cursorTools.DirectionalShown) {
         if (DirectionDialog) DirectionDialog->HideAsClosed();
     } else if (DirectionDialog) {
         DirectionDialog->SyncSlider();
@@ -531,7 +535,7 @@ void TLevelWin::CmDirectional() {
         DirectionDialog->Show(TShowCmd::Show);
         DirectionDialog->ClearClosedFlag();
     }
-    DirectionalShown = !DirectionalShown;
+    cursorTools.DirectionalShown = !cursorTools.DirectionalShown;
     UpdateMenuChecks(false);
     Repaint();
 }
@@ -542,8 +546,8 @@ void TLevelWin::CeCursorTools(TCommandEnabler& ce) { ce.Enable(mouseMode == kMod
 
 void TLevelWin::UpdateMenuChecks(bool redrawMenuBar) {
     TMenu& menu = GetMenu();
-    menu.CheckItem(kCmLevelGradient, GradientShown);
-    menu.CheckItem(kCmLevelDirectional, DirectionalShown);
+    menu.CheckItem(kCmLevelGradient, cursorTools.GradientShown);
+    menu.CheckItem(kCmLevelDirectional, cursorTools.DirectionalShown);
     TPlotQWin::UpdateMenuChecks(redrawMenuBar);
 }
 
@@ -640,7 +644,7 @@ void HideLevelWindow(TLevelWin* window) {
 
 void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
     if (!window || !window->CursorShown() || !window->CursorAllowed()) return;
-    PlotItem& it = owner.Item(window->ShownItem);
+    PlotItem& it = owner.Item(window->shown.ShownItem);
     // A flat item's box gets some height, so that the curve at the cursor's height lies in it.
     const Vec3 lo = it.BoxMin, hi = it.BoxMax;
     if (it.BoxMax.z < kFlatBox) it.BoxMax.z = kFlatBoxMargin;
@@ -652,7 +656,7 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
     {
         TOsbWing::TSurfacePass pass(owner, dc);
         Vec2 at;
-        owner.ProjectForDrawing(window->Cursor, at, 0);
+        owner.ProjectForDrawing(window->cursorTools.Cursor, at, 0);
         TPoint pixel;
         const LineStyle style{window->elementColours.index[kCursorElement], 3, LineSolid};
         DrawingSurface& s = pass.Surface();

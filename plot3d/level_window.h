@@ -22,6 +22,7 @@
 #include <string>
 
 #include "analysis/core/solution_engine.h"
+#include "plot3d/core/level_plot_state.h"
 #include "plot3d/plot3_win.h"
 
 namespace marlith {
@@ -29,10 +30,6 @@ namespace marlith {
 class TPctDlg;
 class DrawingSurface;
 
-// LevelVariable: the section coordinate.
-constexpr int kLevelX = 24;
-constexpr int kLevelY = 25;
-constexpr int kLevelZ = 26;
 // Display elements of the cursor tools.
 constexpr int kCursorElement = 1;
 constexpr int kGradientElement = 4;
@@ -99,19 +96,10 @@ public:
 
     TPlotRWin& Owner;
     TPctDlg* DirectionDialog = nullptr;
-    int ShownItem = -1;
-    bool DirectionalShown = false;
-    bool GradientShown = false;
-    Vec2 Gradient{0, 0};
-    Vec2 Direction{0, 0};
-    Real Theta = 2.0L;
-    Real DirectionalDerivative = 0;
-    Vec3 Cursor{0, 0, 0};
-    std::int16_t LevelVariable = kLevelZ;
-    Real LevelValue = 0;
-    bool AllCurves = false;
-    // Set for the duration of a drag (tests watch it).
-    bool Dragging = false;
+    // The item shown and the plane that cuts it.
+    LevelShown shown;
+    // The cursor tools' readouts and what of them is shown.
+    LevelCursorTools cursorTools;
     // The 3D window's generator (taken when the window is made): its placement and the points
     // its searches try.
     std::function<int()> RandomNumber = Rand;
@@ -125,7 +113,7 @@ private:
     void FitView();
     void Repaint();
     void RepaintOwnerOverlay();
-    Vec2 CursorXY() const { return Vec2(Cursor.x, Cursor.y); }
+    Vec2 CursorXY() const { return Vec2(cursorTools.Cursor.x, cursorTools.Cursor.y); }
     void DrawCursorPoint(DrawingSurface& s);
     void DrawDirectionalDerivative(DrawingSurface& s);
     void DrawGradient(DrawingSurface& s);

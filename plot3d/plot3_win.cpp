@@ -281,7 +281,8 @@ void TPlotRWin::PickElementColour(int element) {
 }
 
 int TPlotRWin::TracedItemIndex() {
-    return TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible() ? NewestOdeItems[0] : -1;
+    const bool open = TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible();
+    return open ? loadState.NewestOdeItems[0] : -1;
 }
 
 // ---- the view ----
@@ -357,8 +358,8 @@ void TPlotRWin::InventoryChanged(bool changed) {
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
     if (keep) return;
-    NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
-    NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    loadState.NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+    loadState.NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
@@ -454,7 +455,7 @@ void TPlotRWin::ClearDocument() {
     FreeUserFunctions();
     Items().LastIndex = -1;
     axis.axes = 0;
-    NewestOdeItems = {-1, -1, -1, -1};
+    loadState.NewestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
     SetView(0, 0, 5, 5, false);
     RecomputeView();
@@ -579,105 +580,148 @@ bool TPlotRWin::HasItemOfTypes(std::initializer_list<int> types) const {
     return FindItemOfKinds(types) >= 0;
 }
 
+namespace {
+
+// The example each kind of item starts from in a new item's dialog.
+using ItemExample = bool (*)(TPlotRWin& w, int type);
+
+bool ExampleExplicitSurface(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, -Pi + 1e-5L, Pi, "", "", "sin(xx+yy)/(xx+yy)");
+    if (ok) w.Item(w.LastIndex()).RangeFrom.im = -Pi + 1e-5L, w.Item(w.LastIndex()).RangeTo.im = Pi;
+    return ok;
+}
+
+bool ExampleCylindrical(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, 1.2L, "", "", "rrrcos(3t)/(1+rrrr)");
+    if (ok) w.Item(w.LastIndex()).RangeTo.im = TwoPi, w.Item(w.LastIndex()).MeshU = 70;
+    return ok;
+}
+
+bool ExampleParametricSurface(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");
+    if (ok) w.Item(w.LastIndex()).RangeTo.im = Pi;
+    return ok;
+}
+
+bool ExampleSpherical(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, TwoPi, "1.0+0.25sin(3u)");
+    if (ok) w.Item(w.LastIndex()).RangeTo.im = Pi;
+    return ok;
+}
+
+bool ExampleSpaceCurve(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t");
+    if (ok) {
+        w.Item(w.LastIndex()).Texts[4] = "0.0;2pi";
+        w.Item(w.LastIndex()).Count30 = w.newItems.NewItemSettings[kNewSpaceCurveArrow];
+    }
+    return ok;
+}
+
+bool ExampleImplicitSurface(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, 1, "", "", "", "", "xx+yy+zz=4");
+    if (ok) {
+        PlotItem& it = w.Item(w.LastIndex());
+        it.BoxMin = it.SavedBoxMin = Vec3(-2.1L, -2.1L, -2.1L);
+        it.BoxMax = it.SavedBoxMax = Vec3(2.1L, 2.1L, 2.1L);
+    }
+    return ok;
+}
+
+bool ExampleTube(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t", "0.3", "xx+yy+zz=4");
+    if (ok) {
+        PlotItem& it = w.Item(w.LastIndex());
+        it.RangeTo.im = TwoPi;
+        it.MeshT = 120;
+        it.MeshU = 16;
+        it.Flag51 = 1;
+        it.Colour2 = 6;
+        it.Colour3 = 11;
+    }
+    return ok;
+}
+
+bool ExampleSpaceSegment(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
+    if (ok) {
+        w.Item(w.LastIndex()).Texts[5] = "0.577";
+        w.Item(w.LastIndex()).Count30 = w.newItems.NewItemSettings[kNewSpaceSegmentArrow];
+    }
+    return ok;
+}
+
+bool ExampleSpaceSolution(TPlotRWin& w, int type) {
+    const bool ok = type == kItemOdeSystem3D ? w.AddItem(type, 0, 1, "10y-10x", "28x-y-xz", "xy-8z/3")
+                                             : w.AddItem(type, 0, 1, "0.96x-0.28y", "0.28x+0.96y", "z+0.01");
+    if (ok) {
+        PlotItem& it = w.Item(w.LastIndex());
+        it.BoxMin = Vec3(-15, -15, -10);
+        it.BoxMax = Vec3(15, 15, 50);
+        if (type == kItemOdeSystem3D) {
+            it.FieldDensity = w.newItems.NewItemSettings[kNewFieldDensity3D];
+            it.FieldLength = w.newItems.NewItemSettings[kNewFieldLength];
+        } else {
+            it.Opt60 = w.newItems.NewItemSettings[kNewRecursionConnected] != 0;
+            it.Opt59 = w.newItems.NewItemSettings[kNewRecursionArrows] != 0;
+        }
+    }
+    return ok;
+}
+
+bool ExamplePlane(TPlotRWin& w, int type) {
+    const bool ok = w.AddItem(type, -1, 1, "2.54", "1.732", "2.718", "1.618,3.142,1.414");
+    if (ok) {
+        PlotItem& it = w.Item(w.LastIndex());
+        it.Texts[5] = "2.0";
+        it.RangeFrom.im = -1;
+        it.RangeTo.im = 1;
+        it.Count34 = w.DefaultItemColour(w.newItems.ColourCounter);
+    }
+    return ok;
+}
+
+bool ExampleIntrinsic3D(TPlotRWin& w, int type) {
+    const IntrinsicExample example = IntrinsicExampleFor(w.RandomNumber());
+    const bool ok = w.AddItem(type, 0, example.sMax, "1.0", "q*sin(s)");
+    if (ok) {
+        PlotItem& it = w.Item(w.LastIndex());
+        it.Texts[4] = "0,0,0";
+        it.Texts[5] = "1,0,0";
+        it.Texts[6] = "0,1,0";
+        it.StepDivisor = 50;
+        w.engine.SetParam(kLetterQ, example.q);
+    }
+    return ok;
+}
+
+const ItemFunctionTable<ItemExample>& ItemExamples() {
+    static const ItemFunctionTable<ItemExample> table = [] {
+        ItemFunctionTable<ItemExample> t;
+        t.Register(kItemExplicitSurface, &ExampleExplicitSurface);
+        t.Register(kItemCylindrical, &ExampleCylindrical);
+        t.Register(kItemParametricSurface, &ExampleParametricSurface);
+        t.Register(kItemSpherical, &ExampleSpherical);
+        t.Register(kItemSpaceCurve, &ExampleSpaceCurve);
+        t.Register(kItemImplicitSurface, &ExampleImplicitSurface);
+        t.Register(kItemTube, &ExampleTube);
+        t.Register(kItemSpaceSegment, &ExampleSpaceSegment);
+        t.Register(kItemOdeSystem3D, &ExampleSpaceSolution);
+        t.Register(kItemRecursion3D, &ExampleSpaceSolution);
+        t.Register(kItemPlane, &ExamplePlane);
+        t.Register(kItemIntrinsic3D, &ExampleIntrinsic3D);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 int TPlotRWin::NewItemWithDialog(int type) {
     if (!CheckNotEditing()) return -1;
     // The example of each kind.
-    const Real pi = Pi;
-    bool ok = false;
-    switch (type) {
-        case kItemExplicitSurface:
-            ok = AddItem(type, -pi + 1e-5L, pi, "", "", "sin(xx+yy)/(xx+yy)");
-            if (ok) Item(LastIndex()).RangeFrom.im = -pi + 1e-5L, Item(LastIndex()).RangeTo.im = pi;
-            break;
-        case kItemCylindrical:
-            ok = AddItem(type, 0, 1.2L, "", "", "rrrcos(3t)/(1+rrrr)");
-            if (ok) Item(LastIndex()).RangeTo.im = TwoPi, Item(LastIndex()).MeshU = 70;
-            break;
-        case kItemParametricSurface:
-            ok = AddItem(type, 0, TwoPi, "sin(u)cos(t)", "sin(u)sin(t)", "cos(u)");
-            if (ok) Item(LastIndex()).RangeTo.im = pi;
-            break;
-        case kItemSpherical:
-            ok = AddItem(type, 0, TwoPi, "1.0+0.25sin(3u)");
-            if (ok) Item(LastIndex()).RangeTo.im = pi;
-            break;
-        case kItemSpaceCurve:
-            ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t");
-            if (ok) {
-                Item(LastIndex()).Texts[4] = "0.0;2pi";
-                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceCurveArrow];
-            }
-            break;
-        case kItemImplicitSurface:
-            ok = AddItem(type, 0, 1, "", "", "", "", "xx+yy+zz=4");
-            if (ok) {
-                PlotItem& it = Item(LastIndex());
-                it.BoxMin = it.SavedBoxMin = Vec3(-2.1L, -2.1L, -2.1L);
-                it.BoxMax = it.SavedBoxMax = Vec3(2.1L, 2.1L, 2.1L);
-            }
-            break;
-        case kItemTube:
-            ok = AddItem(type, 0, TwoPi, "cos(7t)", "sin(7t)", "t", "0.3", "xx+yy+zz=4");
-            if (ok) {
-                PlotItem& it = Item(LastIndex());
-                it.RangeTo.im = TwoPi;
-                it.MeshT = 120;
-                it.MeshU = 16;
-                it.Flag51 = 1;
-                it.Colour2 = 6;
-                it.Colour3 = 11;
-            }
-            break;
-        case kItemSpaceSegment:
-            ok = AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
-            if (ok) {
-                Item(LastIndex()).Texts[5] = "0.577";
-                Item(LastIndex()).Count30 = newItems.NewItemSettings[kNewSpaceSegmentArrow];
-            }
-            break;
-        case kItemOdeSystem3D:
-        case kItemRecursion3D:
-            ok = type == kItemOdeSystem3D ? AddItem(type, 0, 1, "10y-10x", "28x-y-xz", "xy-8z/3")
-                                          : AddItem(type, 0, 1, "0.96x-0.28y", "0.28x+0.96y", "z+0.01");
-            if (ok) {
-                PlotItem& it = Item(LastIndex());
-                it.BoxMin = Vec3(-15, -15, -10);
-                it.BoxMax = Vec3(15, 15, 50);
-                if (type == kItemOdeSystem3D) {
-                    it.FieldDensity = newItems.NewItemSettings[kNewFieldDensity3D];
-                    it.FieldLength = newItems.NewItemSettings[kNewFieldLength];
-                } else {
-                    it.Opt60 = newItems.NewItemSettings[kNewRecursionConnected] != 0;
-                    it.Opt59 = newItems.NewItemSettings[kNewRecursionArrows] != 0;
-                }
-            }
-            break;
-        case kItemPlane:
-            ok = AddItem(type, -1, 1, "2.54", "1.732", "2.718", "1.618,3.142,1.414");
-            if (ok) {
-                PlotItem& it = Item(LastIndex());
-                it.Texts[5] = "2.0";
-                it.RangeFrom.im = -1;
-                it.RangeTo.im = 1;
-                it.Count34 = DefaultItemColour(newItems.ColourCounter);
-            }
-            break;
-        case kItemIntrinsic3D: {
-            const IntrinsicExample example = IntrinsicExampleFor(RandomNumber());
-            ok = AddItem(type, 0, example.sMax, "1.0", "q*sin(s)");
-            if (ok) {
-                PlotItem& it = Item(LastIndex());
-                it.Texts[4] = "0,0,0";
-                it.Texts[5] = "1,0,0";
-                it.Texts[6] = "0,1,0";
-                it.StepDivisor = 50;
-                engine.SetParam(kLetterQ, example.q);
-            }
-            break;
-        }
-        default: return -1;
-    }
-    if (!ok) return -1;
+    const ItemExample example = ItemExamples().Find(type);
+    if (!example || !example(*this, type)) return -1;
     const int n = LastIndex();
     const bool kept = RunNewItemDialog(n, type, [this, n](std::int32_t) {
         ++newItems.ColourCounter;
@@ -899,7 +943,7 @@ void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
 std::vector<int*> TPlotRWin::ToolItemIndexes() {
     std::vector<int*> links;
     for (TLevelWin* w : {LevelPlotter, IntersectionPlane})
-        if (w) links.push_back(&w->ShownItem);
+        if (w) links.push_back(&w->shown.ShownItem);
     if (LevelDialog) links.push_back(LevelDialog->ItemLink());
     if (IntersectionList) links.push_back(IntersectionList->ItemLink());
     return links;
@@ -914,8 +958,8 @@ void TPlotRWin::HideToolsOfGoneItems(bool all) {
         if (d->IsCreated() && d->IsVisible()) d->KeepChanges();
     }
     for (TLevelWin* w : {LevelPlotter, IntersectionPlane}) {
-        if (!w || !(all || w->ShownItem < 0)) continue;
-        w->ShownItem = -1;
+        if (!w || !(all || w->shown.ShownItem < 0)) continue;
+        w->shown.ShownItem = -1;
         HideLevelWindow(w);
     }
 }

@@ -1,5 +1,6 @@
 #include "plot3d/riem3_dialog.h"
 
+#include "document/core/item_kinds.h"
 #include "document/core/numeric_integrals.h"
 #include "plot3d/plot3_win.h"
 #include "resources/core/resources.h"
@@ -24,9 +25,9 @@ constexpr std::int32_t kMostDivisions = 2147483647;
 }  // namespace
 
 void Riem3VariableLetters(int type, char& first, char& second) {
-    switch (type) {
-        case kItemCylindrical: first = 'r', second = 't'; break;
-        case kItemParametricSurface: first = 't', second = 'u'; break;
+    switch (FormOf(type)) {
+        case ItemForm::Cylindrical: first = 'r', second = 't'; break;
+        case ItemForm::Patch: first = 't', second = 'u'; break;
         default: first = 'x', second = 'y'; break;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "analysis/core/solution_engine.h"
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -186,20 +187,18 @@ void SolutionEngine::AppendDataLine(std::string& buffer, int code, int width, in
 }
 
 void SolutionEngine::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {
-    switch (Item(n).Type) {
-        case kItemOdeDxDt:
-        case kItemOdeSystem3D:
-        case kItemIntersection: {
+    const ItemKind* kind = FindItemKind(Item(n).Type);
+    switch (kind ? kind->solution : SolutionMethod::None) {
+        case SolutionMethod::Trajectory: {
             bool closed = false;
             Real time = 0;
             IntegrateTrajectory(n, record, closed, time, &buffer, width, decimals);
             break;
         }
-        case kItemOdeDyDx: canvas_.DrawSlopeSolution(n, record, &buffer, width, decimals); break;
-        case kItemRecursion:
-        case kItemRecursion3D: PlotSequence(n, record, &buffer, width, decimals); break;
-        case kItemOdeOrderN: PlotXdotSolution(n, record, &buffer, width, decimals); break;
-        default: break;
+        case SolutionMethod::Slope: canvas_.DrawSlopeSolution(n, record, &buffer, width, decimals); break;
+        case SolutionMethod::Sequence: PlotSequence(n, record, &buffer, width, decimals); break;
+        case SolutionMethod::Xdot: PlotXdotSolution(n, record, &buffer, width, decimals); break;
+        case SolutionMethod::None: break;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/geometry.h"
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "document/core/usage_map.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/numeric_utils.h"
@@ -340,17 +341,17 @@ void DerivedBuilder::ComposeInto(int n, int type, const PlotItem& f, const PlotI
         ExprSubstitute(c, kSubstituteSecondSentinel, b);
         return c;
     };
-    switch (type) {
-        case kItemExplicit:
+    switch (FormOf(type)) {
+        case ItemForm::Graph:
             T[1].reset(f.Trees[1] && g.Trees[1] ? ExprCloneSubstitute(f.Trees[1].get(), OpLetterX, g.Trees[1].get())
                                                 : nullptr);
             break;
-        case kItemComplexMap:
+        case ItemForm::ComplexMap:
             T[0].reset(f.Trees[0] && g.Trees[0] ? ExprCloneSubstitute(f.Trees[0].get(), OpLetterZ, g.Trees[0].get())
                                                 : nullptr);
             break;
-        case kItemPlaneMap:
-        case kItemParametric: {
+        case ItemForm::PlaneMap:
+        case ItemForm::Curve: {
             const bool ok = All(f.Trees[0].get(), f.Trees[1].get()) && All(g.Trees[0].get(), g.Trees[1].get());
             ExprTree x(ok ? both(f.Trees[0].get(), g.Trees[0].get(), g.Trees[1].get()) : nullptr);
             ExprTree y(ok ? both(f.Trees[1].get(), g.Trees[0].get(), g.Trees[1].get()) : nullptr);
@@ -810,14 +811,14 @@ bool DerivedBuilder::EvaluateItemPoint(int n, Vec3& out, Real s, Real t) {
     auto& values = engine_.Params.values;
     auto& T = it.Trees;
     Real a = 0, b = 0, c = 0;
-    switch (it.Type) {
-        case kItemExplicitSurface:
+    switch (FormOf(it.Type)) {
+        case ItemForm::Height:
             values[ParamIndexX] = Complex(s);
             values[ParamIndexY] = Complex(t);
             if (!Evaluate(T[2].get(), c)) return false;
             out = Vec3(s, t, c);
             return true;
-        case kItemCylindrical:
+        case ItemForm::Cylindrical:
             values[OpLetterR - OpLetterAt] = Complex(s);
             values[ParamIndexT] = Complex(t);
             if (!Evaluate(T[2].get(), c)) return false;

@@ -140,73 +140,120 @@ std::string ItemDescriber::DescribeItem(int n, int limit, bool absolute) {
     return line;
 }
 
+// The descriptions a kind computes from more than its texts, a function per kind.
+struct ItemDescriber::Computed {
+    struct Args {
+        ItemDescriber& d;
+        int n;
+        const PlotItem& it;
+        const std::array<std::string, kItemTextCount>& t;
+        const std::string& s;  // the list separator
+        bool absolute;
+    };
+    using Describe = std::string (*)(const Args&);
+
+    static const ItemFunctionTable<Describe>& Table() {
+        static const ItemFunctionTable<Describe> table = [] {
+            ItemFunctionTable<Describe> t;
+            t.Register(kItemExplicit, &Explicit);
+            t.Register(kItemPolar, &Polar);
+            t.Register(kItemParametric, &Parametric);
+            t.Register(kItemSegment, &Segment);
+            t.Register(kItemSpaceSegment, &Segment);
+            t.Register(kItemPoint2D, &Point2D);
+            t.Register(kItemRecursion, &Recursion);
+            t.Register(kItemSeries, &Series);
+            t.Register(kItemOrbital, &Orbital);
+            t.Register(kItemOdeOrderN, &OrderN);
+            t.Register(kItemIntrinsic, &Intrinsic);
+            t.Register(kItemIntrinsic3D, &Intrinsic);
+            t.Register(kItemTube, &Tube);
+            t.Register(kItemRevolution, &Revolution);
+            t.Register(kItemPoint3D, &Point3D);
+            t.Register(kItemPlane, &Plane);
+            return t;
+        }();
+        return table;
+    }
+
+    static std::string Explicit(const Args& a) {
+        std::string e = IsPolynomialItem(a.it) ? S(kStrPolynomial) + N(a.it.Count36) + "(x)" : a.t[1];
+        if (a.absolute) e = "|" + e + "|";
+        if (a.it.Opt57) e = a.d.PeriodicWrap(a.n, e);
+        std::string line = "y = " + e;
+        a.d.RangeSuffix(a.n, line);
+        return line;
+    }
+    static std::string Polar(const Args& a) {
+        std::string line = "r = " + a.t[2];
+        a.d.RangeSuffix(a.n, line);
+        return line;
+    }
+    static std::string Parametric(const Args& a) {
+        const std::string& s = a.s;
+        std::string line = (a.it.Opt60 ? "(r" + s + "t)" : "(x" + s + "y)") + " = (" + a.t[0] + s + a.t[1] + ")";
+        a.d.RangeSuffix(a.n, line);
+        return line;
+    }
+    static std::string Segment(const Args& a) { return a.d.SegmentDescription(a.it); }
+    static std::string Point2D(const Args& a) {
+        const std::string& s = a.s;
+        if (a.it.Opt55) return "z = " + a.t[0];
+        return (TypedInPolarForm(a.it) ? "(r" + s + "t) = " : "(x" + s + "y) = ") + "(" + a.t[0] + s + a.t[1] + ")";
+    }
+    static std::string Recursion(const Args& a) {
+        const std::string& s = a.s;
+        return a.d.settings_.complexWindow ? "z==>" + a.t[0] : "(x" + s + "y)==>(" + a.t[0] + s + a.t[1] + ")";
+    }
+    static std::string Series(const Args& a) {
+        const std::string& s = a.s;
+        return S(kStrSum) + "(" + a.t[1] + s + a.t[0] + s + N(a.it.MeshT) + s + N(a.it.MeshU) + ")";
+    }
+    static std::string Orbital(const Args&) { return S(kStrOrbital); }
+    static std::string OrderN(const Args& a) { return "xdot(" + N(a.it.Order) + ") = " + a.t[2]; }
+    static std::string Intrinsic(const Args& a) {
+        const auto& t = a.t;
+        const bool space = a.it.Type == kItemIntrinsic3D;
+        return S(kStrIntrinsic) + "(" + t[0] + "; " + (space ? t[1] + "; " : std::string()) +
+               F(a.it.RangeFrom.re, 8, 6) + " <= s <= " + F(a.it.RangeTo.re, 8, 6) + "; (" + t[4] + "); [" + t[5] +
+               "]" + (space ? "; [" + t[6] + "]" : std::string()) + ")";
+    }
+    static std::string Tube(const Args& a) {
+        const auto& t = a.t;
+        return S(kStrTube) + "(" + t[0] + "," + t[1] + "," + t[2] + "); " + S(kStrRadius) + " = " + t[3];
+    }
+    static std::string Revolution(const Args& a) {
+        const ItemDescriber& d = a.d;
+        return S(kStrTurn) + " [" + a.t[6] + "] " + S(kStrAxis) + " ax+by=c (" + d.FormatWindow(a.it.Values[0]) + "," +
+               d.FormatWindow(a.it.Values[1]) + "," + d.FormatWindow(a.it.Values[2]) + ")";
+    }
+    static std::string Point3D(const Args& a) {
+        static const char* const kAxes[3][3] = {{"x", "y", "z"}, {"r", "t", "z"}, {"rho", "theta", "phi"}};
+        const auto& t = a.t;
+        const std::string& s = a.s;
+        const int m = a.it.Mode32 >= 0 && a.it.Mode32 <= 2 ? a.it.Mode32 : 0;
+        return std::string("(") + kAxes[m][0] + s + kAxes[m][1] + s + kAxes[m][2] + ") = (" + t[0] + s + t[1] + s +
+               t[2] + ")";
+    }
+    static std::string Plane(const Args& a) {
+        const auto& t = a.t;
+        return S(kStrPlane) + "{[" + t[0] + "," + t[1] + "," + t[2] + "];(" + t[3] + ")}";
+    }
+};
+
 std::string ItemDescriber::DescribeUserEquation(int n, int limit, bool absolute) {
     if (!Valid(n)) return std::string();
     const PlotItem& it = inventory_.Items[std::size_t(n)];
     const auto& t = it.Texts;
     const std::string s = Sep();
     std::string line;
-    // Most kinds are described by their row's pattern; these compute theirs.
+    // Most kinds are described by their row's pattern; the rest compute theirs.
     if (DescribeByPattern(it.Type, t, s, line)) {
         CutTo(line, limit);
         return line;
     }
-    switch (it.Type) {
-        case kItemExplicit: {
-            std::string e = IsPolynomialItem(it) ? S(kStrPolynomial) + N(it.Count36) + "(x)" : t[1];
-            if (absolute) e = "|" + e + "|";
-            if (it.Opt57) e = PeriodicWrap(n, e);
-            line = "y = " + e;
-            RangeSuffix(n, line);
-            break;
-        }
-        case kItemPolar:
-            line = "r = " + t[2];
-            RangeSuffix(n, line);
-            break;
-        case kItemParametric:
-            line = (it.Opt60 ? "(r" + s + "t)" : "(x" + s + "y)") + " = (" + t[0] + s + t[1] + ")";
-            RangeSuffix(n, line);
-            break;
-        case kItemSegment:
-        case kItemSpaceSegment: line = SegmentDescription(it); break;
-        case kItemPoint2D:
-            if (it.Opt55)
-                line = "z = " + t[0];
-            else
-                line = (TypedInPolarForm(it) ? "(r" + s + "t) = " : "(x" + s + "y) = ") + "(" + t[0] + s + t[1] + ")";
-            break;
-        case kItemRecursion:
-            line = settings_.complexWindow ? "z==>" + t[0] : "(x" + s + "y)==>(" + t[0] + s + t[1] + ")";
-            break;
-        case kItemSeries: line = S(kStrSum) + "(" + t[1] + s + t[0] + s + N(it.MeshT) + s + N(it.MeshU) + ")"; break;
-        case kItemOrbital: line = S(kStrOrbital); break;
-        case kItemOdeOrderN: line = "xdot(" + N(it.Order) + ") = " + t[2]; break;
-        case kItemIntrinsic:
-        case kItemIntrinsic3D: {
-            const bool space = it.Type == kItemIntrinsic3D;
-            line = S(kStrIntrinsic) + "(" + t[0] + "; " + (space ? t[1] + "; " : std::string()) +
-                   F(it.RangeFrom.re, 8, 6) + " <= s <= " + F(it.RangeTo.re, 8, 6) + "; (" + t[4] + "); [" + t[5] +
-                   "]" + (space ? "; [" + t[6] + "]" : std::string()) + ")";
-            break;
-        }
-        case kItemTube:
-            line = S(kStrTube) + "(" + t[0] + "," + t[1] + "," + t[2] + "); " + S(kStrRadius) + " = " + t[3];
-            break;
-        case kItemRevolution:
-            line = S(kStrTurn) + " [" + t[6] + "] " + S(kStrAxis) + " ax+by=c (" + FormatWindow(it.Values[0]) + "," +
-                   FormatWindow(it.Values[1]) + "," + FormatWindow(it.Values[2]) + ")";
-            break;
-        case kItemPoint3D: {
-            static const char* const kAxes[3][3] = {{"x", "y", "z"}, {"r", "t", "z"}, {"rho", "theta", "phi"}};
-            const int m = it.Mode32 >= 0 && it.Mode32 <= 2 ? it.Mode32 : 0;
-            line = std::string("(") + kAxes[m][0] + s + kAxes[m][1] + s + kAxes[m][2] + ") = (" + t[0] + s + t[1] + s +
-                   t[2] + ")";
-            break;
-        }
-        case kItemPlane: line = S(kStrPlane) + "{[" + t[0] + "," + t[1] + "," + t[2] + "];(" + t[3] + ")}"; break;
-        default: break;
-    }
+    if (const Computed::Describe describe = Computed::Table().Find(it.Type))
+        line = describe({*this, n, it, t, s, absolute});
     CutTo(line, limit);
     return line;
 }

@@ -66,6 +66,7 @@ public:
     std::string SegmentDescription(const PlotItem& item);
 
 private:
+    struct Computed;  // the descriptions kinds compute, a function per kind
     struct Memo;
     // Held by every public entry for its duration; the outermost one forgets the memo.
     struct Depth {

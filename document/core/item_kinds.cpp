@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "document/core/window_state.h"
 #include "formula/core/token_codes.h"
 
 namespace marlith {
@@ -39,6 +40,129 @@ constexpr TextField kPlaneFields[] = {{211, 0, R::Formula}, {212, 1, R::Formula}
 constexpr TextField kSphericalFields[] = {{214, 3, R::Radius}};
 constexpr TextField kIntrinsic3DFields[] = {{211, 0, R::Formula}, {212, 1, R::Formula}, {218, 4, R::List3},
                                             {225, 5, R::List3}, {226, 6, R::List3}};
+
+// ---- the entry dialogs' checks, radios and own number edits ----
+
+constexpr CheckField CheckFlag(int id, std::uint8_t PlotItem::*flag, std::uint8_t options = 0, int other = 0) {
+    return {std::int16_t(id), CheckRule::Flag, flag, nullptr, 0, 0, std::int16_t(other), options};
+}
+constexpr CheckField CheckNotFlag(int id, std::uint8_t PlotItem::*flag) {
+    return {std::int16_t(id), CheckRule::NotFlag, flag, nullptr, 0, 0, 0, 0};
+}
+constexpr CheckField CheckRadio(int id, std::int16_t PlotItem::*number, int lo, int hi, std::uint8_t options = 0) {
+    return {std::int16_t(id), CheckRule::Radio, nullptr, number, std::int16_t(lo), std::int16_t(hi), 0, options};
+}
+constexpr CheckField CheckEquals(int id, std::int16_t PlotItem::*number, int value, int other = 0,
+                            std::uint8_t options = 0) {
+    return {std::int16_t(id), CheckRule::Equals, nullptr, number, std::int16_t(value), 0, std::int16_t(other), options};
+}
+
+constexpr CheckField kExplicitChecks[] = {
+    CheckFlag(271, &PlotItem::RangeLocked, kCheckGuarded),
+    CheckFlag(272, &PlotItem::Opt57, kCheckGuarded | kCheckGeometry),
+};
+constexpr CheckField kPolynomialChecks[] = {CheckFlag(271, &PlotItem::RangeLocked), CheckFlag(272, &PlotItem::Opt55)};
+constexpr CheckField kPolarChecks[] = {CheckFlag(272, &PlotItem::HasCondition)};
+constexpr CheckField kParametricChecks[] = {
+    CheckFlag(276, &PlotItem::Opt60, kCheckGuarded | kCheckGeometry),
+    CheckFlag(271, &PlotItem::Opt58, kCheckGuarded),
+};
+constexpr CheckField kImplicitChecks[] = {
+    CheckFlag(271, &PlotItem::Opt55),
+    CheckFlag(273, &PlotItem::Opt57),
+    CheckFlag(274, &PlotItem::Flag52),
+    CheckFlag(272, &PlotItem::HasCondition, kCheckGeometry),
+};
+constexpr CheckField kSegmentChecks[] = {
+    CheckFlag(275, &PlotItem::Opt59, kCheckGuarded),
+    CheckRadio(251, &PlotItem::FieldType, 0, 2, kCheckPenLineType),
+    CheckRadio(254, &PlotItem::Mode32, 0, 3),
+};
+constexpr CheckField kIntegralChecks[] = {CheckFlag(271, &PlotItem::RangeLocked)};
+constexpr CheckField kRouletteChecks[] = {CheckFlag(251, &PlotItem::Opt55, 0, 252)};
+constexpr CheckField kLineChecks[] = {CheckRadio(251, &PlotItem::FieldType, 0, 2, kCheckPenLineType)};
+constexpr CheckField kPointChecks[] = {
+    CheckEquals(252, &PlotItem::FieldType, 1, 251, kCheckPenLineType),
+    CheckFlag(275, &PlotItem::Opt59, kCheckGuarded),
+};
+constexpr CheckField kDxDtChecks[] = {
+    CheckRadio(251, &PlotItem::FieldType, 0, 2),
+    CheckFlag(272, &PlotItem::HasCondition, kCheckGeometry),
+    CheckNotFlag(276, &PlotItem::Flag53),
+    CheckFlag(274, &PlotItem::Flag52),
+};
+constexpr CheckField kDyDxChecks[] = {
+    CheckEquals(252, &PlotItem::FieldType, 1, 251),
+    CheckFlag(274, &PlotItem::Flag52),
+};
+constexpr CheckField kRecursionChecks[] = {
+    CheckFlag(276, &PlotItem::Opt60, kCheckGuarded),
+    CheckFlag(271, &PlotItem::Opt59, kCheckGuarded),
+    CheckFlag(274, &PlotItem::Flag52),
+};
+constexpr CheckField kSeriesChecks[] = {CheckFlag(276, &PlotItem::Opt60), CheckFlag(272, &PlotItem::Opt56)};
+constexpr CheckField kOrderNChecks[] = {
+    CheckRadio(250, &PlotItem::Order, 2, 10, kCheckGeometry),
+    CheckFlag(274, &PlotItem::Flag52),
+};
+constexpr CheckField kSpaceCurveChecks[] = {CheckFlag(271, &PlotItem::Opt58, kCheckGuarded)};
+constexpr CheckField kSpaceSegmentChecks[] = {CheckRadio(251, &PlotItem::Mode32, 0, 3)};
+constexpr CheckField kSystemChecks[] = {
+    CheckEquals(271, &PlotItem::FieldType, 2),
+    CheckFlag(272, &PlotItem::HasCondition, kCheckGeometry),
+    CheckNotFlag(276, &PlotItem::Flag53),
+};
+constexpr CheckField kRecursion3Checks[] = {CheckFlag(276, &PlotItem::Opt60), CheckFlag(271, &PlotItem::Opt59)};
+
+constexpr NumberField kDxDtNumbers[] = {{225, NumberRule::FieldLength}, {226, NumberRule::FieldDensity}};
+constexpr NumberField kDyDxNumbers[] = {{225, NumberRule::FieldLengthPlain}, {226, NumberRule::FieldDensity}};
+constexpr NumberField kPolynomialNumbers[] = {{225, NumberRule::FieldDensity}};
+constexpr NumberField kArrowNumbers[] = {{235, NumberRule::ArrowSize}};
+constexpr NumberField kRouletteNumbers[] = {{234, NumberRule::RouletteCircles}};
+constexpr NumberField kSeriesNumbers[] = {{235, NumberRule::Count}};
+constexpr NumberField kRevolutionNumbers[] = {{234, NumberRule::Values}};
+constexpr NumberField kPointNumbers[] = {{214, NumberRule::Letters}};
+
+// Per kind: checks, number edits, what OK stores and what the window remembers.
+constexpr struct {
+    std::int16_t type;
+    std::span<const CheckField> checks;
+    std::span<const NumberField> numbers;
+    EntryStoreStep store = EntryStoreStep::None;
+    EntryMemory memory = EntryMemory::None;
+    std::int8_t slot = -1;
+} kEntryControls[] = {
+    {kItemExplicit, kExplicitChecks, {}},
+    {kItemPolar, kPolarChecks, {}},
+    {kItemParametric, kParametricChecks, kArrowNumbers, EntryStoreStep::None, EntryMemory::ArrowSize,
+     kNewParametricArrow},
+    {kItemImplicit, kImplicitChecks, {}, EntryStoreStep::ImplicitCurve},
+    {kItemSegment, kSegmentChecks, kArrowNumbers, EntryStoreStep::None, EntryMemory::ArrowSize, kNewSegmentArrow},
+    {kItemIntegral, kIntegralChecks, {}},
+    {kItemRoulette, kRouletteChecks, kRouletteNumbers, EntryStoreStep::Roulette},
+    {kItemLine, kLineChecks, {}},
+    {kItemPoint2D, kPointChecks, kPointNumbers, EntryStoreStep::None, EntryMemory::PenLineType, kNewPointLineType},
+    {kItemOdeDxDt, kDxDtChecks, kDxDtNumbers, EntryStoreStep::None, EntryMemory::FieldEntry, kNewFieldDensity2D},
+    {kItemOdeDyDx, kDyDxChecks, kDyDxNumbers, EntryStoreStep::None, EntryMemory::FieldEntry, kNewFieldDensity2D},
+    {kItemRecursion, kRecursionChecks, {}},
+    {kItemPolynomial, kPolynomialChecks, kPolynomialNumbers},
+    {kItemPointList, {}, {}, EntryStoreStep::PointList},
+    {kItemSeries, kSeriesChecks, kSeriesNumbers},
+    {kItemOdeOrderN, kOrderNChecks, {}, EntryStoreStep::None, EntryMemory::Order},
+    {kItemTransformMarker, kLineChecks, {}},
+    {kItemSpaceCurve, kSpaceCurveChecks, kArrowNumbers, EntryStoreStep::None, EntryMemory::ArrowSize,
+     kNewSpaceCurveArrow},
+    {kItemImplicitSurface, {}, {}, EntryStoreStep::ImplicitSurface},
+    {kItemRevolution, {}, kRevolutionNumbers},
+    {kItemSpaceSegment, kSpaceSegmentChecks, kArrowNumbers, EntryStoreStep::None, EntryMemory::ArrowSize,
+     kNewSpaceSegmentArrow},
+    {kItemPoint3D, kPointChecks, kPointNumbers, EntryStoreStep::None, EntryMemory::PenLineType, kNewPointLineType},
+    {kItemOdeSystem3D, kSystemChecks, kDxDtNumbers, EntryStoreStep::None, EntryMemory::FieldEntry,
+     kNewFieldDensity3D},
+    {kItemRecursion3D, kRecursion3Checks, {}},
+    {kItemComplexMap, {}, {}, EntryStoreStep::Mapping},
+    {kItemPlaneMap, {}, {}, EntryStoreStep::Mapping},
+};
 
 // ---- the compile's derivative trees ----
 
@@ -110,6 +234,33 @@ constexpr struct {
     {kItemPlane, HiddenTest::Plane},              {kItemParametricSurface, HiddenTest::Parametric},
     {kItemTube, HiddenTest::Parametric},          {kItemRevolution, HiddenTest::Parametric},
     {kItemSpherical, HiddenTest::Parametric},     {kItemImplicitSurface, HiddenTest::Implicit},
+};
+
+// The form of each kind's formulas (the rest: Other).
+constexpr struct {
+    std::int16_t type;
+    ItemForm form;
+} kForms[] = {
+    {kItemExplicit, ItemForm::Graph},        {kItemPolar, ItemForm::Polar},
+    {kItemParametric, ItemForm::Curve},      {kItemImplicit, ItemForm::Equation},
+    {kItemSegment, ItemForm::Segment},       {kItemLine, ItemForm::Line},
+    {kItemPoint2D, ItemForm::Point},         {kItemOdeDxDt, ItemForm::Field},
+    {kItemOdeDyDx, ItemForm::Field},         {kItemRecursion, ItemForm::Field},
+    {kItemExplicitSurface, ItemForm::Height}, {kItemCylindrical, ItemForm::Cylindrical},
+    {kItemParametricSurface, ItemForm::Patch}, {kItemImplicitSurface, ItemForm::ImplicitSurface},
+    {kItemPlane, ItemForm::Plane},           {kItemComplexMap, ItemForm::ComplexMap},
+    {kItemPlaneMap, ItemForm::PlaneMap},
+};
+
+// How the solutions of each kind are found.
+constexpr struct {
+    std::int16_t type;
+    SolutionMethod method;
+} kSolutionMethods[] = {
+    {kItemOdeDxDt, SolutionMethod::Trajectory},     {kItemOdeSystem3D, SolutionMethod::Trajectory},
+    {kItemIntersection, SolutionMethod::Trajectory}, {kItemOdeDyDx, SolutionMethod::Slope},
+    {kItemRecursion, SolutionMethod::Sequence},      {kItemRecursion3D, SolutionMethod::Sequence},
+    {kItemOdeOrderN, SolutionMethod::Xdot},
 };
 
 // The rows, built at compile time.
@@ -246,6 +397,16 @@ constexpr BuiltRows MakeRows() {
     };
     for (const auto& c : kColumns) row(c.type).tableColumns = c.columns;
     for (const auto& h : kHiddenTests) row(h.type).hiddenTest = h.test;
+    for (const auto& f : kForms) row(f.type).form = f.form;
+    for (const auto& m : kSolutionMethods) row(m.type).solution = m.method;
+    for (const auto& e : kEntryControls) {
+        ItemKind& k = row(e.type);
+        k.checks = e.checks;
+        k.numbers = e.numbers;
+        k.storeStep = e.store;
+        k.memory = e.memory;
+        k.memorySlot = e.slot;
+    }
     for (int type : {kItemIntrinsic, kItemIntrinsic3D}) row(type).traits |= kTraitIntrinsic;
     for (std::size_t k = 1; k < count; ++k)
         if (rows[k - 1].type >= rows[k].type) throw "the rows go in increasing type";

@@ -87,6 +87,87 @@ struct DerivativeStep {
     std::int8_t constant = 0;
 };
 
+// What an item's formulas describe, for the tools that work on the formulas themselves (images,
+// compositions, derivatives, tables of values, intersections, integrals).
+enum class ItemForm : std::uint8_t {
+    Other,
+    Graph,            // y = f(x) in tree 1
+    Polar,            // r = f(t) in tree 2
+    Curve,            // x(t), y(t) in trees 0, 1
+    Equation,         // F(x, y) = 0 in tree 2
+    Segment,          // the end points in trees 0 to 3
+    Line,             // a, b, c of ax + by = c in trees 0 to 2
+    Point,            // x, y in trees 0, 1
+    Field,            // formulas in x, y of a differential equation or a recursion
+    Height,           // z = f(x, y) in tree 2
+    Cylindrical,      // z = f(r, t) in tree 2
+    Patch,            // x, y, z of t, u in trees 0 to 2
+    ImplicitSurface,  // F(x, y, z) = 0 in tree 3
+    Plane,            // a plane through a point
+    ComplexMap,       // w = f(z) in tree 0
+    PlaneMap,         // (x, y) ==> (f, g) in trees 0, 1
+};
+
+// How the points of a solution are found from a start record.
+enum class SolutionMethod : std::uint8_t {
+    None,
+    Trajectory,  // integrated in time: x' = f, y' = g (z' = h), and the surfaces' crossings
+    Slope,       // dy/dx = f, from x in both directions
+    Sequence,    // a recursion, point by point
+    Xdot,        // xdot(n) = f, a scalar equation of order n
+};
+
+// How a check box or radio button of the entry dialog shows a field of the item and sets it
+// back on OK.
+enum class CheckRule : std::uint8_t {
+    Flag,     // check `id` on while byte `flag` is set (with `other`: `id` on if set, else `other`)
+    NotFlag,  // check `id` on while byte `flag` is clear; only shown (OK reads it for every kind)
+    Radio,    // the radios `id` + lo .. `id` + hi: the one of `number` (clamped) is on
+    Equals,   // check `id` on while `number` is `lo` (with `other`: `id` if so, else `other`);
+              // OK sets `number` to `lo` or 0
+};
+enum CheckOption : std::uint8_t {
+    kCheckGuarded = 1,      // read only where the template has the control
+    kCheckGeometry = 2,     // a change redraws the item's geometry
+    kCheckPenLineType = 4,  // the pen's line type follows the field
+};
+struct CheckField {
+    std::int16_t id;
+    CheckRule rule;
+    std::uint8_t PlotItem::*flag = nullptr;
+    std::int16_t PlotItem::*number = nullptr;
+    std::int16_t lo = 0, hi = 0;
+    std::int16_t other = 0;
+    std::uint8_t options = 0;
+};
+
+// A number edit of the entry dialog beyond the common ones (densities, mesh, pen width).
+enum class NumberRule : std::uint8_t {
+    FieldLength,       // the direction field's arrow length, "[...]" allowed (FieldLength, Mode32, Opt55)
+    FieldLengthPlain,  // ... without brackets
+    FieldDensity,      // arrows per side, 1 to 100 (read before the pen width)
+    ArrowSize,         // Count30 + 10, 1 to 1000
+    Count,             // SubKind, 1 to 1000
+    RouletteCircles,   // Values 0..2 in `id` .. `id` + 2: start, radius (> 0), arm
+    Values,            // Values 0..2 in `id` .. `id` + 2, each read where present
+    Letters,           // the letters that label a point (SubKind)
+};
+struct NumberField {
+    std::int16_t id;
+    NumberRule rule;
+};
+
+// What OK does to a stored item of the kind beyond copying the entered fields.
+enum class EntryStoreStep : std::uint8_t { None, ImplicitCurve, ImplicitSurface, Roulette, PointList, Mapping };
+// What the window remembers of an entered item for the next new item of the kind.
+enum class EntryMemory : std::uint8_t {
+    None,
+    ArrowSize,     // Count30 in `memorySlot`
+    PenLineType,   // the pen's line type in `memorySlot`
+    FieldEntry,    // FieldLength (its slot) and FieldDensity in `memorySlot`
+    Order,         // the order of xdot(n), as the default order
+};
+
 // Which table an item gets (the web table is the function table's variant for an explicit curve
 // with its web diagram on; grid and coordinate tables are those of a 3D window).
 enum class TableKind { None, Solution, Intrinsic, Integral, Orbital, Function, Web, Grid, Coordinates };
@@ -109,6 +190,14 @@ struct ItemKind {
     std::span<const DerivativeStep> derivatives;  // the compile's derivative trees
     const char* tableColumns = "";  // the names of its table's columns, separated by blanks
     HiddenTest hiddenTest = HiddenTest::None;  // the surface's test in the hidden-part test
+    // The entry dialog's checks and radios, its own number edits, what OK stores and remembers.
+    std::span<const CheckField> checks;
+    std::span<const NumberField> numbers;
+    EntryStoreStep storeStep = EntryStoreStep::None;
+    EntryMemory memory = EntryMemory::None;
+    std::int8_t memorySlot = -1;  // a NewItemSetting
+    ItemForm form = ItemForm::Other;
+    SolutionMethod solution = SolutionMethod::None;
 };
 
 // The rows in increasing type and the row of each type code (constant data, item_kinds.cpp).
@@ -147,6 +236,12 @@ bool DescribeByPattern(int type, const std::array<std::string, kItemTextCount>& 
 // The entry dialog's text fields of an item of `type` (its Opt55 picks the variant).
 std::span<const TextField> KindTextFields(int type, const PlotItem& item);
 
+// The form of `type`'s formulas (Other for a type that is no kind).
+inline ItemForm FormOf(int type) {
+    const ItemKind* k = FindItemKind(type);
+    return k ? k->form : ItemForm::Other;
+}
+
 // A drawer per kind, registered by the window family that draws it (plot2d for the plane kinds,
 // plot3d for the space kinds); a kind without a drawer draws nothing.
 template <class Drawer>
@@ -165,5 +260,9 @@ public:
 private:
     std::vector<Drawer> drawers_;
 };
+
+// A function per kind, of any use, found as drawers are.
+template <class Fn>
+using ItemFunctionTable = ItemDrawerTable<Fn>;
 
 }  // namespace marlith

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -458,15 +459,15 @@ ExprTree FluxIntegrand(FormulaEngine& e, const PlotItem& field, const PlotItem& 
 
 ExprTree SurfaceAreaIntegrand(FormulaEngine& e, const PlotItem& surface, int& inner, int& outer, int& code) {
     code = 0;
-    switch (surface.Type) {
-        case kItemExplicitSurface: {
+    switch (FormOf(surface.Type)) {
+        case ItemForm::Height: {
             inner = kVariableX;
             outer = kVariableY;
             if (!hasTrees(surface, 4, 2)) return nullptr;
             ExprTree one(ExprNumber(1));
             return finish(e, ExprNorm3(tree(surface, 4), tree(surface, 5), one.get()));
         }
-        case kItemCylindrical: {
+        case ItemForm::Cylindrical: {
             inner = kVariableR;
             outer = kVariableT;
             if (!hasTrees(surface, 4, 2)) return nullptr;
@@ -474,7 +475,7 @@ ExprTree SurfaceAreaIntegrand(FormulaEngine& e, const PlotItem& surface, int& in
             ExprTree rfr(ExprBinary(OpMul, ExprLeaf(OpLetterR), ExprClone(tree(surface, 4))));
             return finish(e, ExprNorm3(rfr.get(), tree(surface, 5), r.get()));
         }
-        case kItemParametricSurface: {
+        case ItemForm::Patch: {
             inner = kVariableT;
             outer = kVariableU;
             if (!hasTrees(surface, 0, 3)) return nullptr;

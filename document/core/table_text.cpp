@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "document/core/item_kinds.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
@@ -179,15 +180,15 @@ void AppendFunctionTable(std::string& out, PlotItem& item, FormulaEngine& engine
                          const TableTexts& texts) {
     AppendTableHeader(out, item.Type, f);
     const auto rowChars = [&](int columns) { return (columns + 1) * f.width + 2; };
-    switch (item.Type) {
-        case kItemExplicit:
+    switch (FormOf(item.Type)) {
+        case ItemForm::Graph:
             AppendSampledRows<1>(out, item, engine, f, texts, ParamIndexX, {1}, {0}, rowChars(1));
             break;
-        case kItemPolar:
+        case ItemForm::Polar:
             // r, x and y: trees 2, 0 and 1.
             AppendSampledRows<3>(out, item, engine, f, texts, ParamIndexT, {0, 1, 2}, {2, 0, 1}, rowChars(3));
             break;
-        case kItemParametric:
+        case ItemForm::Curve:
             AppendSampledRows<2>(out, item, engine, f, texts, ParamIndexT, {0, 1}, {0, 1}, rowChars(2));
             break;
         default:

@@ -1,6 +1,7 @@
 #include "document/core/usage_map.h"
 
 #include "base/text_helpers.h"
+#include "document/core/item_kinds.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
@@ -64,34 +65,54 @@ void MarkStartRecordUsage(const InitialPoint* head, UsageBytes& map) {
     }
 }
 
+namespace {
+
+// The letters an item's settings name, for the kinds whose settings name any.
+using LetterMarker = void (*)(const PlotItem& item, UsageBytes& map);
+
+void WebSeedLetter(const PlotItem& item, UsageBytes& map) {
+    if (item.Opt60 && item.SubKind > 0) MarkLetterUsed(item.SubKind, map);
+}
+// The letter that receives an integral curve's start value.
+void StartValueLetter(const PlotItem& item, UsageBytes& map) {
+    if (item.SubKind > 0) MarkLetterUsed(item.SubKind, map);
+}
+// Letter indexes, or the character codes of the letters in older files.
+void PlaneLetters(const PlotItem& item, UsageBytes& map) {
+    if (item.Count36 > 0)
+        for (int v : {int(item.Count36), int(item.Count38)}) {
+            if (v > OpLetterAt && v <= OpLetterZ) v -= OpLetterAt;
+            if (v > 0) MarkLetterUsed(v, map);
+        }
+}
+// The letter of a direction field's arrow length.
+void FieldLengthLetter(const PlotItem& item, UsageBytes& map) {
+    if (item.Mode32 > 0) MarkLetterUsed(item.Mode32, map);
+}
+
+const ItemFunctionTable<LetterMarker>& LetterMarkers() {
+    static const ItemFunctionTable<LetterMarker> table = [] {
+        ItemFunctionTable<LetterMarker> t;
+        t.Register(kItemExplicit, &WebSeedLetter);
+        t.Register(kItemIntegral, &StartValueLetter);
+        t.Register(kItemPlane, &PlaneLetters);
+        t.Register(kItemOdeDxDt, &FieldLengthLetter);
+        t.Register(kItemOdeDyDx, &FieldLengthLetter);
+        t.Register(kItemOdeSystem3D, &FieldLengthLetter);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 void MarkItemUsage(FormulaEngine& engine, const Inventory& inventory, int n, UsageBytes& map) {
     if (n < 0 || n > inventory.LastIndex || std::size_t(n) >= inventory.Items.size()) return;
     const PlotItem& item = inventory.Items[std::size_t(n)];
     // 1. The item's own trees.
     for (const ExprTree& t : item.Trees) MarkTreeCodes(t.get(), map);
     // 2. Letters named by the item's settings.
-    switch (item.Type) {
-        case kItemExplicit:
-            if (item.Opt60 && item.SubKind > 0) MarkLetterUsed(item.SubKind, map);  // web seed
-            break;
-        case kItemIntegral:
-            if (item.SubKind > 0) MarkLetterUsed(item.SubKind, map);  // receives the start value
-            break;
-        case kItemPlane:
-            // Letter indexes, or the character codes of the letters in older files.
-            if (item.Count36 > 0)
-                for (int v : {int(item.Count36), int(item.Count38)}) {
-                    if (v > OpLetterAt && v <= OpLetterZ) v -= OpLetterAt;
-                    if (v > 0) MarkLetterUsed(v, map);
-                }
-            break;
-        case kItemOdeDxDt:
-        case kItemOdeDyDx:
-        case kItemOdeSystem3D:
-            if (item.Mode32 > 0) MarkLetterUsed(item.Mode32, map);  // field length
-            break;
-        default: break;
-    }
+    if (const LetterMarker mark = LetterMarkers().Find(item.Type)) mark(item, map);
     // 3. Start records (only records of the solvers' kinds carry trees).
     MarkStartRecordUsage(item.SubCurves.get(), map);
     // 4. The tangent text of a Taylor approximation of a parametric curve.

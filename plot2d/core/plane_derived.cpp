@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/geometry.h"
+#include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "document/core/usage_map.h"
 #include "formula/core/formula_engine.h"
@@ -232,15 +233,15 @@ bool PlaneDerivedBuilder::RecalcDerivative(int n) {
     auto& T = it.Trees;
     const auto& P = parent.Trees;
     bool ok = false;
-    switch (it.Type) {
-        case kItemExplicit: {
+    switch (FormOf(it.Type)) {
+        case ItemForm::Graph: {
             ExprNode* d = Derivative(P[1].get(), OpLetterX, ok);
             if (!ok) return false;
             T[0].reset(ExprLeaf(OpLetterX));
             T[1].reset(d);
             break;
         }
-        case kItemPolar: {
+        case ItemForm::Polar: {
             ExprNode* d = Derivative(P[2].get(), OpLetterT, ok);
             if (!ok) return false;
             T[0].reset();
@@ -248,7 +249,7 @@ bool PlaneDerivedBuilder::RecalcDerivative(int n) {
             T[2].reset(d);
             break;
         }
-        case kItemParametric: {
+        case ItemForm::Curve: {
             ExprTree dx(Derivative(P[0].get(), OpLetterT, ok));
             if (!ok) return false;
             ExprTree dy(Derivative(P[1].get(), OpLetterT, ok));
@@ -257,7 +258,7 @@ bool PlaneDerivedBuilder::RecalcDerivative(int n) {
             T[1] = std::move(dy);
             break;
         }
-        case kItemComplexMap:
+        case ItemForm::ComplexMap:
             T[0].reset(Cp(P[4].get()));
             T[1].reset();
             ok = true;
@@ -526,8 +527,8 @@ bool PlaneDerivedBuilder::RecalcReflection(int n) {
         }
     }
     if (kind == kDerivedReflectionLast) StorePair(n, images);
-    switch (it.Type) {
-        case kItemLine: {
+    switch (FormOf(it.Type)) {
+        case ItemForm::Line: {
             ExprTree A(Cp(T[0].get())), B(Cp(T[1].get())), C(Cp(T[2].get()));
             if (!A || !B || !C) return false;
             switch (kind) {
@@ -548,14 +549,12 @@ bool PlaneDerivedBuilder::RecalcReflection(int n) {
             c.BuildLineTrees(n);
             return true;
         }
-        case kItemSegment:
+        case ItemForm::Segment:
             for (std::size_t k = 0; k < 4; ++k) T[k] = std::move(images.trees[k + 2]);
             c.BuildSegmentTrees(n);
             return true;
-        case kItemImplicit:
-        case kItemOdeDxDt:
-        case kItemOdeDyDx:
-        case kItemRecursion: SubstituteXY(it, images.X(), images.Y()); break;
+        case ItemForm::Equation:
+        case ItemForm::Field: SubstituteXY(it, images.X(), images.Y()); break;
         default:
             if (graph && kind == kDerivedReflectionFirst + 1) {
                 ExprTree minusX(Neg(ExprLeaf(OpLetterX)));
@@ -613,8 +612,8 @@ bool PlaneDerivedBuilder::RecalcRotation(int n) {
     PolarEndsToCartesian(it, parent);
     ImageTrees images = halfTurn ? BuildHalfTurnTrees(t, it) : BuildRotationTrees(t, it);
     StorePair(n, images);
-    switch (it.Type) {
-        case kItemLine: {
+    switch (FormOf(it.Type)) {
+        case ItemForm::Line: {
             // The normal (a, b) turns like a direction; c follows from a point of the line:
             // c'' = c' - (a' p + b' q) + (a'' p + b'' q).
             const ExprNode *a = T[0].get(), *b = T[1].get(), *cl = T[2].get(), *p = t.b.get(), *q = t.c.get();
@@ -637,11 +636,11 @@ bool PlaneDerivedBuilder::RecalcRotation(int n) {
             c.BuildLineTrees(n);
             return true;
         }
-        case kItemSegment:
+        case ItemForm::Segment:
             for (std::size_t k = 0; k < 4; ++k) T[k] = std::move(images.trees[k + 2]);
             c.BuildSegmentTrees(n);
             return true;
-        case kItemImplicit: {
+        case ItemForm::Equation: {
             ImageTrees back = halfTurn ? BuildHalfTurnTrees(t, it) : BuildRotationTrees(inverse, it);
             SubstituteXY(it, back.X(), back.Y());
             break;
@@ -685,8 +684,8 @@ bool PlaneDerivedBuilder::RecalcTranslation(int n) {
     PolarEndsToCartesian(it, parent);
     ImageTrees images = ImagesOf(t, it);
     StorePair(n, images);
-    switch (it.Type) {
-        case kItemExplicit: {
+    switch (FormOf(it.Type)) {
+        case ItemForm::Graph: {
             ExprShiftVariable(T[1].get(), OpLetterX, a);
             T[1].reset(Add(T[1].release(), Cp(b)));
             c.BuildDerivativeTrees(n);
@@ -698,7 +697,7 @@ bool PlaneDerivedBuilder::RecalcTranslation(int n) {
             c.EvaluateArrowParameter(n);
             return true;
         }
-        case kItemParametric:
+        case ItemForm::Curve:
             T[0] = std::move(images.trees[2]);
             T[1] = std::move(images.trees[3]);
             it.Opt60 = 0;
@@ -706,22 +705,22 @@ bool PlaneDerivedBuilder::RecalcTranslation(int n) {
             c.BuildDerivativeTrees(n);
             c.BuildCurvatureTree(n);
             return true;
-        case kItemImplicit: {
+        case ItemForm::Equation: {
             ExprTree x(Sub(ExprLeaf(OpLetterX), Cp(a))), y(Sub(ExprLeaf(OpLetterY), Cp(b)));
             SubstituteXY(it, x.get(), y.get());
             c.BuildDerivativeTrees(n);
             return true;
         }
-        case kItemSegment:
+        case ItemForm::Segment:
             for (std::size_t k = 0; k < 4; ++k) T[k] = std::move(images.trees[k + 2]);
             c.BuildSegmentTrees(n);
             return true;
-        case kItemLine:
+        case ItemForm::Line:
             if (!T[0] || !T[1] || !T[2]) return true;
             T[2].reset(Add(T[2].release(), Add(Mul(Cp(T[0].get()), Cp(a)), Mul(Cp(T[1].get()), Cp(b)))));
             c.BuildLineTrees(n);
             return true;
-        case kItemPoint2D:
+        case ItemForm::Point:
             T[0] = std::move(images.trees[2]);
             T[1] = std::move(images.trees[3]);
             return true;

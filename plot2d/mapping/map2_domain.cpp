@@ -93,7 +93,7 @@ void TDom2Win::Destroy() {
 void TDom2Win::ClearDocument() {
     TMap2Win::ClearDocument();
     doc.activeMapItem = -1;
-    MapViewOption = 0;
+    storedViews.MapViewOption = 0;
     LoadedVersion = 0;
 }
 

@@ -151,7 +151,7 @@ void TDom2Win::DocumentLoaded() {
     if (!r) return;
     r->doc.activeMapItem = doc.activeMapItem;
     if (LoadedVersion > 18) {
-        r->SetView(RangeView[0], RangeView[1], RangeView[2], 0, false);
+        r->SetView(storedViews.RangeView[0], storedViews.RangeView[1], storedViews.RangeView[2], 0, false);
         r->DropPendingFit();
     }
     if (LoadedVersion > 20 && LastIndex() >= 1) {

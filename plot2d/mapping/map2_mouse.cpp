@@ -34,21 +34,21 @@ void TDom2Win::TrackCursor(TPoint p) {
     if (tracking_) return;
     SetCapture();
     tracking_ = true;
-    CursorShown = true;
+    mapCursor.CursorShown = true;
     UpdateCursor(p);
 }
 
 void TDom2Win::UpdateCursor(TPoint p) {
-    CursorPoint = PixelToWorld(p);
-    if (RangeWindow) RangeWindow->SetCursorImage(CursorPoint, CursorShown);
+    mapCursor.CursorPoint = PixelToWorld(p);
+    if (RangeWindow) RangeWindow->SetCursorImage(mapCursor.CursorPoint, mapCursor.CursorShown);
     RefreshView(this, false);
 }
 
 void TDom2Win::EndTracking() {
     tracking_ = false;
-    CursorShown = false;
+    mapCursor.CursorShown = false;
     if (HasCapture()) ReleaseCapture();
-    if (RangeWindow) RangeWindow->SetCursorImage(CursorPoint, false);
+    if (RangeWindow) RangeWindow->SetCursorImage(mapCursor.CursorPoint, false);
     RefreshView(this, false);
 }
 
@@ -70,7 +70,7 @@ void TDom2Win::EvLButtonUp(unsigned keys, TPoint p) {
         TMap2Win::EvLButtonUp(keys, p);
         return;
     }
-    CursorShown = false;
+    mapCursor.CursorShown = false;
     UpdateCursor(p);
     EndTracking();
 }

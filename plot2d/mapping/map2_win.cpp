@@ -51,7 +51,7 @@ END_RESPONSE_TABLE;
 
 TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
     : TPlotEWin(parent, fileName, zPlane) {
-    CursorPoint = Vec2(0, 0);
+    mapCursor.CursorPoint = Vec2(0, 0);
     engine.ComplexWindow = zPlane;
     const std::int32_t third = twoThirdsHeight > 0 ? twoThirdsHeight : kFallbackTwoThirds;
     placement.x = Rand() % 50;
@@ -60,7 +60,7 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
     RangePlacement = placement;
     RangePlacement.x += third;
     axis.axes = 0;
-    CursorShown = false;
+    mapCursor.CursorShown = false;
     elementColours.index[0] = kBackgroundColour;
     elementColours.index[kGridElementRect0] = 16;
     elementColours.index[kGridElementRect1] = 5;
@@ -86,20 +86,21 @@ TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
     pendingFit_.reset();
-    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    if (TDom2Win* d = Domain()) d->storedViews.MapViewOption = 1;
     TPlotEWin::SetViewCentreWidth(cx, cy, halfWidth);
 }
 
 void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight, bool corners) {
     pendingFit_.reset();
-    if (TDom2Win* d = Domain()) d->MapViewOption = 1;
+    if (TDom2Win* d = Domain()) d->storedViews.MapViewOption = 1;
     TPlotEWin::SetViewExtents(cx, cy, halfWidth, halfHeight, corners);
 }
 
 void TMap2Win::RecomputeView() {
     TakeDomainTables();
     TPlotEWin::RecomputeView();
-    if (windowKind.IsRangeWindow && DomainWindow) DomainWindow->RangeView = {view.centreX, view.centreY, view.halfWidth};
+    if (windowKind.IsRangeWindow && DomainWindow)
+        DomainWindow->storedViews.RangeView = {view.centreX, view.centreY, view.halfWidth};
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
@@ -130,7 +131,7 @@ void TMap2Win::FitRangeToGrid() {
         TransformPoint(q);
         box.Add(q);
     };
-    if (windowKind.IsRangeWindow && d->MapViewOption == 1) {
+    if (windowKind.IsRangeWindow && d->storedViews.MapViewOption == 1) {
         const ViewBox2D& c = d->view.corners;
         ForEachLatticePoint(c.xLow, c.xHigh, c.yLow, c.yHigh, m, n, false, widen);
     } else {
@@ -173,10 +174,10 @@ bool TMap2Win::MapThrough(Vec2& p) {
 void TMap2Win::SetCursorImage(Vec2 domainPoint, bool shown) {
     Vec2 q = domainPoint;
     if (MapThrough(q)) {
-        CursorPoint = q;
-        CursorShown = shown;
+        mapCursor.CursorPoint = q;
+        mapCursor.CursorShown = shown;
     } else {
-        CursorShown = false;
+        mapCursor.CursorShown = false;
     }
     RefreshView(this, false);
 }
@@ -202,22 +203,22 @@ void TMap2Win::AddSketchImage(const SketchRecord& record) {
 int TMap2Win::DrawOverlays(TDC& dc) {
     // The sketch is among the overlays of the 2D layer.
     const int key = TPlotEWin::DrawOverlays(dc);
-    if (!CursorShown) return key;
+    if (!mapCursor.CursorShown) return key;
     TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     const LineStyle style{elementColours.index[1], 1, LineSolid};
     s.SelectPen(SurfacePen{ElementColour(1), 1, LineSolid});
     TPoint px;
-    WorldToPixel(CursorPoint, px);
-    s.Marker(CursorPoint, px, kMarkerDiagonalCross, kCursorHalfSize, style);
+    WorldToPixel(mapCursor.CursorPoint, px);
+    s.Marker(mapCursor.CursorPoint, px, kMarkerDiagonalCross, kCursorHalfSize, style);
     s.Restore();
     return 0;
 }
 
 void TMap2Win::CmFillRange() {
     TDom2Win* d = Domain();
-    if (windowKind.IsRangeWindow && d) d->MapViewOption = 0;
+    if (windowKind.IsRangeWindow && d) d->storedViews.MapViewOption = 0;
     FitRangeToGrid();
     RefreshView(this, true);
 }
@@ -248,7 +249,7 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     // window's) never places the settings dialog.
     exportSession.creatorText = exportSession.svgTitleText = "Osbrell Range plotter";
     exportSession.animationCapability = 0;
-    InventoryAttached = false;
+    inventoryPlacement.InventoryAttached = false;
 }
 
 void TRan2Win::LinkDomain(TDom2Win& domain) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "plot2d/core/map_cursor.h"
 #include "plot2d/core/map_pair.h"
 #include "plot2d/plot2_win.h"
 
@@ -95,8 +96,8 @@ public:
     TDom2Win* DomainWindow = nullptr;
     TRan2Win* RangeWindow = nullptr;
     Placement RangePlacement;
-    bool CursorShown = false;
-    Vec2 CursorPoint{0, 0};
+    // The cursor point of the domain window and its image in the range window.
+    MapCursor mapCursor;
 
     DECLARE_RESPONSE_TABLE(TMap2Win);
 

@@ -5,6 +5,7 @@
 
 #include "base/geometry.h"
 #include "document/core/derived_items.h"
+#include "document/core/item_kinds.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
 
@@ -152,17 +153,20 @@ bool IsIntersectionKind(int code) {
 }
 
 int IntersectionKindOfTypes(int firstType, int secondType) {
-    switch (firstType + secondType) {
-        case 602: return 143;
-        case 604: return firstType == kItemParametricSurface || secondType == kItemParametricSurface ? 152 : 0;
-        case 606: return firstType == kItemImplicitSurface || secondType == kItemImplicitSurface ? 144 : 0;
-        case 608: return 153;
-        case 616: return 145;
-        case 618: return 154;
-        case 620: return 146;
-        case 630: return 147;
-        default: return 0;
-    }
+    // The pairs of surface forms that make an intersection, either way round.
+    using F = ItemForm;
+    static constexpr struct {
+        ItemForm a, b;
+        int kind;
+    } kPairs[] = {
+        {F::Height, F::Height, 143},          {F::Height, F::Patch, 152}, {F::Height, F::ImplicitSurface, 144},
+        {F::Patch, F::ImplicitSurface, 153},  {F::Height, F::Plane, 145}, {F::Patch, F::Plane, 154},
+        {F::ImplicitSurface, F::Plane, 146}, {F::Plane, F::Plane, 147},
+    };
+    const ItemForm a = FormOf(firstType), b = FormOf(secondType);
+    for (const auto& p : kPairs)
+        if ((p.a == a && p.b == b) || (p.a == b && p.b == a)) return p.kind;
+    return 0;
 }
 
 void OrderIntersectionParents(const Inventory& inventory, int& first, int& second) {

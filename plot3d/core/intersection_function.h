@@ -32,8 +32,8 @@ constexpr int kIntersectionSecondNormal = 3;  // Values r3..r5
 
 // Whether the code is one of the intersection kinds 143..147, 152..154.
 bool IsIntersectionKind(int code);
-// The DerivedKind of a pair of surface types (301, 303, 305, 315) by the sum of the two types;
-// 0 for a pair that makes no intersection (two parametric or two implicit surfaces).
+// The DerivedKind of a pair of surface types (301, 303, 305, 315), either way round; 0 for a
+// pair that makes no intersection (two parametric or two implicit surfaces, other kinds).
 int IntersectionKindOfTypes(int firstType, int secondType);
 // Orders a chosen pair so that the implicit surface, the plane or the explicit surface comes first
 // and a parametric surface second.

@@ -6,6 +6,7 @@
 
 #include "base/geometry.h"
 #include "document/core/intrinsic_curves.h"
+#include "document/core/item_kinds.h"
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
@@ -166,67 +167,83 @@ void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
     WidenInterval(item.BoxMin.z, item.BoxMax.z, kThinSurfaceMargin);
 }
 
+namespace {
+
+// How each kind whose box follows from its formulas finds it.
+using BoxFinder = void (*)(FormulaEngine& engine, PlotItem& item);
+
+void PointBox(FormulaEngine& engine, PlotItem& item) {
+    Real c[3] = {0, 0, 0};
+    for (std::size_t k = 0; k < 3; ++k) {
+        ExprNode* tree = item.Trees[k].get();
+        if (tree && engine.Evaluate(tree)) c[k] = tree->value.re;
+    }
+    Vec3 p(c[0], c[1], c[2]);
+    if (item.Mode32 == 1) {
+        Vec2 xy(p.x, p.y);
+        if (PolarToCartesianBounded(xy)) p = Vec3(xy.x, xy.y, p.z);
+    } else if (item.Mode32 == 2) {
+        SphericalToCartesian(p);
+    }
+    item.BoxMin = Vec3(p.x - 0.25L, p.y - 0.25L, p.z - 0.25L);
+    item.BoxMax = Vec3(p.x + 0.25L, p.y + 0.25L, p.z + 0.25L);
+}
+
+void IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item) {
+    const Vec3 lo = item.BoxMin, hi = item.BoxMax;
+    EmptyBox(item);
+    const SavedParams saved(engine);
+    LoopControl budget({}, kIntrinsicBoxStepBudget);
+    BoxSink sink(item);
+    TraceIntrinsic(engine, budget, item, sink);
+    // A curve that takes no step keeps the box it had.
+    if (item.BoxMin.x > item.BoxMax.x) {
+        item.BoxMin = lo;
+        item.BoxMax = hi;
+    }
+}
+
+void SpaceCurveBox(FormulaEngine& engine, PlotItem& item) {
+    EmptyBox(item);
+    const SavedParams saved(engine);
+    const int n = item.Type == kItemSpaceCurve ? 100 : 1;
+    const Real t0 = item.RangeFrom.re, t1 = item.RangeTo.re;
+    EvalProgram program[3];
+    for (std::size_t k = 0; k < 3; ++k) program[k].Build(item.Trees[k].get());
+    for (int i = 0; i <= n; ++i) {
+        const Real t = t0 + i * (t1 - t0) / n;
+        const Vec3 mid = Vec3Midpoint(item.BoxMin, item.BoxMax);
+        Real c[3] = {mid.x, mid.y, mid.z};
+        for (std::size_t k = 0; k < 3; ++k) {
+            Real value = 0;
+            if (program[k].Tree() && program[k].RunAt(engine, ParamIndexT, t, value) && std::isfinite(value))
+                c[k] = value;
+        }
+        UpdateBox3(item.BoxMin, Vec3(c[0], c[1], c[2]), item.BoxMax);
+    }
+    WidenInterval(item.BoxMin.x, item.BoxMax.x, 0.5L);
+    WidenInterval(item.BoxMin.y, item.BoxMax.y, 0.5L);
+    WidenInterval(item.BoxMin.z, item.BoxMax.z, 0.5L);
+    PadBox(item.BoxMin, item.BoxMax);
+}
+
+const ItemFunctionTable<BoxFinder>& BoxFinders() {
+    static const ItemFunctionTable<BoxFinder> table = [] {
+        ItemFunctionTable<BoxFinder> t;
+        t.Register(kItemPoint3D, &PointBox);
+        t.Register(kItemIntrinsic3D, &IntrinsicCurveBox);
+        t.Register(kItemSpaceCurve, &SpaceCurveBox);
+        t.Register(kItemSpaceSegment, &SpaceCurveBox);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 void ComputeItemBox(FormulaEngine& engine, PlotItem& item) {
     if (!item.Flag54) return;
-    switch (item.Type) {
-        case kItemPoint3D: {
-            Real c[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < 3; ++k) {
-                ExprNode* tree = item.Trees[k].get();
-                if (tree && engine.Evaluate(tree)) c[k] = tree->value.re;
-            }
-            Vec3 p(c[0], c[1], c[2]);
-            if (item.Mode32 == 1) {
-                Vec2 xy(p.x, p.y);
-                if (PolarToCartesianBounded(xy)) p = Vec3(xy.x, xy.y, p.z);
-            } else if (item.Mode32 == 2) {
-                SphericalToCartesian(p);
-            }
-            item.BoxMin = Vec3(p.x - 0.25L, p.y - 0.25L, p.z - 0.25L);
-            item.BoxMax = Vec3(p.x + 0.25L, p.y + 0.25L, p.z + 0.25L);
-            return;
-        }
-        case kItemIntrinsic3D: {
-            const Vec3 lo = item.BoxMin, hi = item.BoxMax;
-            EmptyBox(item);
-            const SavedParams saved(engine);
-            LoopControl budget({}, kIntrinsicBoxStepBudget);
-            BoxSink sink(item);
-            TraceIntrinsic(engine, budget, item, sink);
-            // A curve that takes no step keeps the box it had.
-            if (item.BoxMin.x > item.BoxMax.x) {
-                item.BoxMin = lo;
-                item.BoxMax = hi;
-            }
-            return;
-        }
-        case kItemSpaceCurve:
-        case kItemSpaceSegment: {
-            EmptyBox(item);
-            const SavedParams saved(engine);
-            const int n = item.Type == kItemSpaceCurve ? 100 : 1;
-            const Real t0 = item.RangeFrom.re, t1 = item.RangeTo.re;
-            EvalProgram program[3];
-            for (std::size_t k = 0; k < 3; ++k) program[k].Build(item.Trees[k].get());
-            for (int i = 0; i <= n; ++i) {
-                const Real t = t0 + i * (t1 - t0) / n;
-                const Vec3 mid = Vec3Midpoint(item.BoxMin, item.BoxMax);
-                Real c[3] = {mid.x, mid.y, mid.z};
-                for (std::size_t k = 0; k < 3; ++k) {
-                    Real value = 0;
-                    if (program[k].Tree() && program[k].RunAt(engine, ParamIndexT, t, value) && std::isfinite(value))
-                        c[k] = value;
-                }
-                UpdateBox3(item.BoxMin, Vec3(c[0], c[1], c[2]), item.BoxMax);
-            }
-            WidenInterval(item.BoxMin.x, item.BoxMax.x, 0.5L);
-            WidenInterval(item.BoxMin.y, item.BoxMax.y, 0.5L);
-            WidenInterval(item.BoxMin.z, item.BoxMax.z, 0.5L);
-            PadBox(item.BoxMin, item.BoxMax);
-            return;
-        }
-        default: return;
-    }
+    if (const BoxFinder find = BoxFinders().Find(item.Type)) find(engine, item);
 }
 
 bool CheckItemBox(PlotItem& item, Real factor) {

@@ -100,7 +100,7 @@ public:
         titles.push_back(title);
         return new TFollowerWin(title);
     }
-    void RecalcDerived(int n) override { recalcDuringLoad.push_back(RecomputingAfterLoad); }
+    void RecalcDerived(int n) override { recalcDuringLoad.push_back(loadState.RecomputingAfterLoad); }
 
     TFollowerWin* Time(int n) { return static_cast<TFollowerWin*>(TimeWindows[std::size_t(n)]); }
     TFollowerWin* Phase(int n) { return static_cast<TFollowerWin*>(PhaseWindows[std::size_t(n)]); }
@@ -263,7 +263,7 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
         EXPECT_EQ(-1, w.LastIndex());
         EXPECT_FALSE(w.viewState.ViewMoved);
         EXPECT_FALSE(w.InventoryDialog->IsVisible());
-        EXPECT_TRUE(w.InventoryUnplaced);
+        EXPECT_TRUE(w.inventoryPlacement.InventoryUnplaced);
         EXPECT_TRUE(driver.Unexpected().empty());
     }
 }
@@ -425,8 +425,8 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
         a.shadingOptions.ShadeRasterMode = 892;
         a.shadingOptions.ShadeIntersection = 1;
         a.EvaluateParameters = true;
-        a.MapViewOption = 2;
-        a.RangeView = {1, 2, 3};
+        a.storedViews.MapViewOption = 2;
+        a.storedViews.RangeView = {1, 2, 3};
         a.ShowInventory();
         a.OpenParamDialog(3);
         a.ProcessCommand(kCmTrajectoryTool);
@@ -446,12 +446,12 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     EXPECT_EQ(892, b.shadingOptions.ShadeRasterMode);
     EXPECT_EQ(1, b.shadingOptions.ShadeIntersection);
     EXPECT_TRUE(b.EvaluateParameters);
-    EXPECT_EQ(2, b.MapViewOption);
-    EXPECT_EQ(3, b.RangeView[2]);
-    EXPECT_EQ(1, b.NewestOdeItems[0]) << "the dx/dt item";
+    EXPECT_EQ(2, b.storedViews.MapViewOption);
+    EXPECT_EQ(3, b.storedViews.RangeView[2]);
+    EXPECT_EQ(1, b.loadState.NewestOdeItems[0]) << "the dx/dt item";
     EXPECT_TRUE(b.InventoryRefreshPending);
     EXPECT_EQ((std::vector<bool>{true}), b.recalcDuringLoad);
-    EXPECT_FALSE(b.RecomputingAfterLoad);
+    EXPECT_FALSE(b.loadState.RecomputingAfterLoad);
     EXPECT_TRUE(b.InventoryDialog->IsVisible());
     ASSERT_NE(nullptr, b.ParamDialog(3));
     EXPECT_TRUE(b.ParamDialog(3)->IsVisible());

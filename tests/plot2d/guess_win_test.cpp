@@ -140,13 +140,13 @@ TEST_F(GuessWindow, NewGraphReplacesTheHiddenFunctionAndRemovesTheGuess) {
     Hide("x");
     Guess("x+1");
     ASSERT_EQ(1, w.LastIndex());
-    w.flags.fill(false);
-    w.flags[kTangent] = true;
+    w.choices.flags.fill(false);
+    w.choices.flags[kTangent] = true;
     ASSERT_TRUE(w.ProcessCommand(kCmGuessNewGraph));
     EXPECT_EQ(0, w.LastIndex());
     EXPECT_NE(std::string::npos, w.Item(0).Texts[1].find("tan("));
-    EXPECT_FALSE(w.verticalAsymptotes.empty());
-    for (Real v : w.verticalAsymptotes) {
+    EXPECT_FALSE(w.guessRound.verticalAsymptotes.empty());
+    for (Real v : w.guessRound.verticalAsymptotes) {
         EXPECT_GT(v, w.view.corners.xLow);
         EXPECT_LT(v, w.view.corners.xHigh);
     }
@@ -161,8 +161,8 @@ TEST_F(GuessWindow, TheTypesDialogAndItsRules) {
     });
     driver.Expect("OKMBOX").Press(IDOK);
     ASSERT_TRUE(w.ProcessCommand(kCmGuessTypes));
-    EXPECT_TRUE(w.flags[kQuadratic]);
-    EXPECT_TRUE(w.flags[kAbsoluteValues]);
+    EXPECT_TRUE(w.choices.flags[kQuadratic]);
+    EXPECT_TRUE(w.choices.flags[kAbsoluteValues]);
     EXPECT_EQ(res::LoadString(425), driver.LastShown("OKMBOX")->texts.at(231));
     // Degrees 3 and 2: message 17 and the dialog stays open (the flags are taken).
     driver.Expect("SWITCH").SetCheck(284, 1).SetText(211, "3").SetText(212, "2");
@@ -171,35 +171,35 @@ TEST_F(GuessWindow, TheTypesDialogAndItsRules) {
     ASSERT_TRUE(w.ProcessCommand(kCmGuessTypes));
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_EQ(res::LoadString(417), driver.LastShown("OKMBOX")->texts.at(231));
-    EXPECT_TRUE(w.flags[kPower]);
-    EXPECT_EQ(1, w.degreeMin);
-    EXPECT_EQ(8, w.degreeMax);
+    EXPECT_TRUE(w.choices.flags[kPower]);
+    EXPECT_EQ(1, w.choices.degreeMin);
+    EXPECT_EQ(8, w.choices.degreeMax);
     // "Reiniciar" clears the absolute values too; "Seleccionar todo" sets them.
     ASSERT_TRUE(w.ProcessCommand(kCmGuessReset));
-    EXPECT_FALSE(w.flags[kAbsoluteValues]);
-    EXPECT_TRUE(w.flags[kQuadratic]);
-    EXPECT_FALSE(w.flags[kPower]);
-    EXPECT_EQ(2, w.degreeMin);
+    EXPECT_FALSE(w.choices.flags[kAbsoluteValues]);
+    EXPECT_TRUE(w.choices.flags[kQuadratic]);
+    EXPECT_FALSE(w.choices.flags[kPower]);
+    EXPECT_EQ(2, w.choices.degreeMin);
     ASSERT_TRUE(w.ProcessCommand(kCmGuessSelectAll));
-    for (bool f : w.flags) EXPECT_TRUE(f);
-    EXPECT_EQ(8, w.degreeMax);
+    for (bool f : w.choices.flags) EXPECT_TRUE(f);
+    EXPECT_EQ(8, w.choices.degreeMax);
 }
 
 TEST_F(GuessWindow, TheFlagsAndDegreesTravelInTheSettingsRecord) {
-    w.flags.fill(false);
-    w.flags[kAbsoluteValues] = w.flags[kSecant] = true;
-    w.degreeMin = 3;
-    w.degreeMax = 5;
+    w.choices.flags.fill(false);
+    w.choices.flags[kAbsoluteValues] = w.choices.flags[kSecant] = true;
+    w.choices.degreeMin = 3;
+    w.choices.degreeMax = 5;
     w.PackSettings();
-    w.flags.fill(false);
-    w.degreeMin = w.degreeMax = 0;
+    w.choices.flags.fill(false);
+    w.choices.degreeMin = w.choices.degreeMax = 0;
     w.settingsRead = true;
     w.UnpackSettings();
-    EXPECT_TRUE(w.flags[kAbsoluteValues]);
-    EXPECT_TRUE(w.flags[kSecant]);
-    EXPECT_FALSE(w.flags[kPolynomial]);
-    EXPECT_EQ(3, w.degreeMin);
-    EXPECT_EQ(5, w.degreeMax);
+    EXPECT_TRUE(w.choices.flags[kAbsoluteValues]);
+    EXPECT_TRUE(w.choices.flags[kSecant]);
+    EXPECT_FALSE(w.choices.flags[kPolynomial]);
+    EXPECT_EQ(3, w.choices.degreeMin);
+    EXPECT_EQ(5, w.choices.degreeMax);
 }
 
 TEST_F(GuessWindow, TenThousandFunctionsOfEveryFamilyCompileWithTheirAsymptotesInView) {

@@ -197,11 +197,11 @@ TEST(MappingPair, AViewChangedByHandIsNotedAndFillingTheRangeWindowClearsIt) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    EXPECT_EQ(0, p.d->MapViewOption);
+    EXPECT_EQ(0, p.d->storedViews.MapViewOption);
     for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
-        p.d->MapViewOption = 0;
+        p.d->storedViews.MapViewOption = 0;
         w->ZoomByFactor(false);
-        EXPECT_EQ(1, p.d->MapViewOption);
+        EXPECT_EQ(1, p.d->storedViews.MapViewOption);
     }
     // While the view is set by hand, a new map fits the image of the domain's visible rectangle.
     p.d->SetViewCentreWidth(0, 0, 1);
@@ -213,10 +213,10 @@ TEST(MappingPair, AViewChangedByHandIsNotedAndFillingTheRangeWindowClearsIt) {
     EXPECT_LT(p.r->view.halfWidth, 3);
     // "Llenar ventana" in the range window: by hand no more, the image of the grid again.
     EXPECT_TRUE(p.r->ProcessCommand(kCmMapFillRange));
-    EXPECT_EQ(0, p.d->MapViewOption);
+    EXPECT_EQ(0, p.d->storedViews.MapViewOption);
     EXPECT_NEAR(5.3, double(HalfExtent(*p.r)), 1e-9);
     // The range window's view is kept in the domain's document.
-    EXPECT_EQ(p.r->view.halfWidth, p.d->RangeView[2]);
+    EXPECT_EQ(p.r->view.halfWidth, p.d->storedViews.RangeView[2]);
 }
 
 TEST(MappingPair, ActivoLeavesAnItemOutOfTheRangeWindowAndKeepsItsWebSteps) {
@@ -249,10 +249,10 @@ TEST(MappingPair, WhereTheMapFailsTheRangeMarkerHidesAndASketchStrokeBreaks) {
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "1/z");
     p.r->SetCursorImage(Vec2(2, 0), true);
-    EXPECT_TRUE(p.r->CursorShown);
-    EXPECT_NEAR(0.5, double(p.r->CursorPoint.x), 1e-15);
+    EXPECT_TRUE(p.r->mapCursor.CursorShown);
+    EXPECT_NEAR(0.5, double(p.r->mapCursor.CursorPoint.x), 1e-15);
     p.r->SetCursorImage(Vec2(0, 0), true);
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 
     // A stroke through 0 becomes two strokes in the range window.
     p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(-1, 0), false),
@@ -284,14 +284,14 @@ TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedO
     p.d->EvLButtonDown(0, at);
     ASSERT_EQ(kModeCursor, p.d->mouseMode);
     EXPECT_TRUE(p.d->TrackingCursor());
-    EXPECT_TRUE(p.d->CursorShown);
-    EXPECT_TRUE(p.r->CursorShown);
-    EXPECT_NEAR(0, double(p.r->CursorPoint.x), 0.1);
-    EXPECT_NEAR(2, double(p.r->CursorPoint.y), 0.1);
+    EXPECT_TRUE(p.d->mapCursor.CursorShown);
+    EXPECT_TRUE(p.r->mapCursor.CursorShown);
+    EXPECT_NEAR(0, double(p.r->mapCursor.CursorPoint.x), 0.1);
+    EXPECT_NEAR(2, double(p.r->mapCursor.CursorPoint.y), 0.1);
     p.d->EvLButtonUp(0, at);
     EXPECT_FALSE(p.d->TrackingCursor());
-    EXPECT_FALSE(p.d->CursorShown);
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.d->mapCursor.CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 
     // The capture taken away: the next mouse message ends the tracking.
     p.d->EvLButtonDown(0, at);
@@ -299,7 +299,7 @@ TEST(MappingPair, TheCursorFollowsTheMouseInBothWindowsUntilTheButtonIsReleasedO
     p.d->ReleaseCapture();
     p.d->EvMouseMove(0, TPoint(at.x + 5, at.y));
     EXPECT_FALSE(p.d->TrackingCursor());
-    EXPECT_FALSE(p.r->CursorShown);
+    EXPECT_FALSE(p.r->mapCursor.CursorShown);
 }
 
 TEST(MappingPair, TheGridDialogChecksItsValuesAndThePolarSwitchKeepsBothViews) {
@@ -557,7 +557,7 @@ TEST(MappingFiles, OlderDocumentsRestoreOrRefitTheRangeViewByTheirVersion) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    p.d->RangeView = {7, 8, 3};
+    p.d->storedViews.RangeView = {7, 8, 3};
     p.d->LoadedVersion = 19;
     p.d->DocumentLoaded();
     EXPECT_EQ(7, p.r->view.centreX);
@@ -633,7 +633,7 @@ TEST(MappingPair, TheRangeWindowTakesTheDomainsParametersAtEveryUse) {
     // A parameter changed in the domain window reaches the next drawing and mapping.
     p.d->engine.SetParam('A' - '@', 3);
     p.r->SetCursorImage(Vec2(1, 0), true);
-    EXPECT_EQ(3, p.r->CursorPoint.x);
+    EXPECT_EQ(3, p.r->mapCursor.CursorPoint.x);
     p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0), SketchPointRecord(Vec2(1, 0), false)};
     p.d->CopySketchToRange();
     EXPECT_EQ(3, p.r->doc.sketch[1].Point.x);
@@ -653,16 +653,16 @@ TEST(MappingPair, TheCursorMarkerIsDrawnOverTheScene) {
         TMemoryBitmap bmp(w->areaWidth, w->areaHeight);
         TDC dc(bmp);
         const TColor paper = bmp.Pixel(0, 0);
-        w->CursorShown = true;
-        w->CursorPoint = Vec2(w->view.centreX, w->view.centreY);
+        w->mapCursor.CursorShown = true;
+        w->mapCursor.CursorPoint = Vec2(w->view.centreX, w->view.centreY);
         w->DrawOverlays(dc);
         TPoint at;
-        w->WorldToPixel(w->CursorPoint, at);
+        w->WorldToPixel(w->mapCursor.CursorPoint, at);
         int ink = 0;
         for (int y = at.y - 8; y <= at.y + 8; ++y)
             for (int x = at.x - 8; x <= at.x + 8; ++x) ink += bmp.Pixel(x, y) != paper;
         EXPECT_GT(ink, 20);
-        w->CursorShown = false;
+        w->mapCursor.CursorShown = false;
     }
 }
 

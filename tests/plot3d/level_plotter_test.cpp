@@ -188,18 +188,18 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     EXPECT_TRUE(menu.IsEnabled(kCmLevelGradient));
     p.ProcessCommand(kCmLevelGradient);
     p.ProcessCommand(kCmLevelDirectional);
-    EXPECT_TRUE(p.GradientShown);
-    EXPECT_TRUE(p.DirectionalShown);
+    EXPECT_TRUE(p.cursorTools.GradientShown);
+    EXPECT_TRUE(p.cursorTools.DirectionalShown);
     ASSERT_NE(nullptr, p.DirectionDialog);
     EXPECT_TRUE(p.DirectionDialog->IsVisible());
     p.MoveCursor(1, 0.5L);
-    EXPECT_NEAR(1.25, double(p.Cursor.z), 1e-15);
-    EXPECT_NEAR(2.0, double(p.Gradient.x), 1e-15);
-    EXPECT_NEAR(1.0, double(p.Gradient.y), 1e-15);
+    EXPECT_NEAR(1.25, double(p.cursorTools.Cursor.z), 1e-15);
+    EXPECT_NEAR(2.0, double(p.cursorTools.Gradient.x), 1e-15);
+    EXPECT_NEAR(1.0, double(p.cursorTools.Gradient.y), 1e-15);
     // theta = 2 (the default) points up and to the left.
-    EXPECT_LT(p.Direction.x, 0);
-    EXPECT_GT(p.Direction.y, 0);
-    EXPECT_NEAR(2 * std::cos(2.0) + std::sin(2.0), double(p.DirectionalDerivative), 1e-15);
+    EXPECT_LT(p.cursorTools.Direction.x, 0);
+    EXPECT_GT(p.cursorTools.Direction.y, 0);
+    EXPECT_NEAR(2 * std::cos(2.0) + std::sin(2.0), double(p.cursorTools.DirectionalDerivative), 1e-15);
     if (const char* dir = std::getenv("MARLITH_SHOT_DIR")) {
         TMemoryBitmap bmp(p.areaWidth, p.areaHeight);
         {
@@ -210,14 +210,14 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     }
     // At the minimum the gradient vanishes and so does every directional derivative.
     p.MoveCursor(0, 0);
-    EXPECT_EQ(0, p.Gradient.x);
-    EXPECT_EQ(0, p.DirectionalDerivative);
+    EXPECT_EQ(0, p.cursorTools.Gradient.x);
+    EXPECT_EQ(0, p.cursorTools.DirectionalDerivative);
     // The same surface on x levels: no cursor, and the arrows are switched off.
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelX, 0, false, false, false, true));
     menu.RunEnablers();
     EXPECT_FALSE(menu.IsEnabled(kModeCursor));
-    EXPECT_FALSE(p.GradientShown);
-    EXPECT_FALSE(p.DirectionalShown);
+    EXPECT_FALSE(p.cursorTools.GradientShown);
+    EXPECT_FALSE(p.cursorTools.DirectionalShown);
     EXPECT_EQ(kProjectYZ, p.viewState.ProjectionMode);
     EXPECT_EQ("y", p.render.axisNames[0]);
 }
@@ -235,15 +235,15 @@ TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
     for (const Case c : {Case{"-1", 2 * 3.14159265358979323846 - 1}, {"7", 7 - 2 * 3.14159265358979323846}, {"3", 3}}) {
         d.SetItemText(kDirectionValue, c.typed);
         d.PressButton(IDOK);
-        EXPECT_NEAR(c.theta, double(p.Theta), 1e-15) << c.typed;
+        EXPECT_NEAR(c.theta, double(p.cursorTools.Theta), 1e-15) << c.typed;
         EXPECT_EQ(c.typed, d.GetItemText(kDirectionValue));
-        EXPECT_NEAR(std::cos(c.theta), double(p.Direction.x), 1e-15);
+        EXPECT_NEAR(std::cos(c.theta), double(p.cursorTools.Direction.x), 1e-15);
     }
     d.Bar.Steps = 100;
     d.SetScrollRange(kDirectionBar, 0, 100);
     d.MoveScrollThumb(kDirectionBar, 25);
-    EXPECT_NEAR(Pi / 2, double(p.Theta), 1e-18);
-    EXPECT_NEAR(1.0, double(p.Direction.y), 1e-15);
+    EXPECT_NEAR(Pi / 2, double(p.cursorTools.Theta), 1e-18);
+    EXPECT_NEAR(1.0, double(p.cursorTools.Direction.y), 1e-15);
     {
         TDialogDriver driver;
         driver.Expect("OKMBOX").Press(IDOK);
@@ -251,7 +251,7 @@ TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
         d.PressButton(IDOK);
         EXPECT_NE(nullptr, driver.LastShown("OKMBOX"));
     }
-    EXPECT_NEAR(Pi / 2, double(p.Theta), 1e-18);
+    EXPECT_NEAR(Pi / 2, double(p.cursorTools.Theta), 1e-18);
 }
 
 TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
@@ -281,20 +281,21 @@ TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
     TPoint at;
     ASSERT_TRUE(p.WorldToPixel(Vec2(0.5L, 0.5L), at));
     p.EvLButtonDown(MK_LBUTTON, TPoint(at.x + 5, at.y + 3));  // 8 pixels away
-    EXPECT_FALSE(p.Dragging);
+    EXPECT_FALSE(p.cursorTools.Dragging);
     p.EvLButtonDown(MK_LBUTTON, TPoint(at.x + 3, at.y + 2));
-    EXPECT_TRUE(p.Dragging);
+    EXPECT_TRUE(p.cursorTools.Dragging);
     TPoint to;
     ASSERT_TRUE(p.WorldToPixel(Vec2(1, 1), to));
     p.EvMouseMove(MK_LBUTTON, to);
     if (p.HasCapture()) {  // the platform gave the capture: the move followed
-        EXPECT_NEAR(1.0, double(p.Cursor.x), 2 * double(p.view.unitsPerPixelX));
-        EXPECT_NEAR(double(p.Cursor.x * p.Cursor.x + p.Cursor.y * p.Cursor.y), double(p.Cursor.z), 1e-15);
+        EXPECT_NEAR(1.0, double(p.cursorTools.Cursor.x), 2 * double(p.view.unitsPerPixelX));
+        const Vec3 c = p.cursorTools.Cursor;
+        EXPECT_NEAR(double(c.x * c.x + c.y * c.y), double(c.z), 1e-15);
     }
     TKeyPress esc;
     esc.virtualKey = 0x1B;
     p.EvKeyDown(esc);
-    EXPECT_FALSE(p.Dragging);
+    EXPECT_FALSE(p.cursorTools.Dragging);
 }
 
 // With the level plotter in cursor mode the 3D view shows the cursor's level curve.
@@ -439,7 +440,7 @@ TEST_F(LevelPlotter, ToolsFollowTheirItemsAndHideWhenTheyGo) {
     // Exchanged: each tool keeps its surface.
     ASSERT_TRUE(w().SwapItems(0, 1));
     w().InventoryChanged(false);
-    EXPECT_EQ(0, plotter.ShownItem);
+    EXPECT_EQ(0, plotter.shown.ShownItem);
     EXPECT_EQ(1, dialog().Item());
     // The paraboloid goes: its dialog closes (and the plotter with it, as its "ok" does); the
     // plotter's plane follows to index 0.
@@ -447,13 +448,13 @@ TEST_F(LevelPlotter, ToolsFollowTheirItemsAndHideWhenTheyGo) {
     w().ItemsDeleted();
     EXPECT_EQ(-1, dialog().Item());
     EXPECT_FALSE(dialog().IsVisible());
-    EXPECT_EQ(0, plotter.ShownItem);
-    ASSERT_TRUE(w().OpenLevelPlotter(plotter.ShownItem, kLevelZ, 1, false, false, false, true));
+    EXPECT_EQ(0, plotter.shown.ShownItem);
+    ASSERT_TRUE(w().OpenLevelPlotter(plotter.shown.ShownItem, kLevelZ, 1, false, false, false, true));
     EXPECT_TRUE(plotter.IsVisible());
     // The plotter's own surface goes: hidden, on no item.
     DeleteItems(w(), {0});
     w().ItemsDeleted();
-    EXPECT_EQ(-1, plotter.ShownItem);
+    EXPECT_EQ(-1, plotter.shown.ShownItem);
     EXPECT_FALSE(plotter.IsVisible());
     // Reopened on a new item, both work again.
     n = w().Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
@@ -463,7 +464,7 @@ TEST_F(LevelPlotter, ToolsFollowTheirItemsAndHideWhenTheyGo) {
     EXPECT_TRUE(dialog().IsVisible());
     Values("1", "1", "3", "3");
     dialog().PressButton(kCmLevelAuto);
-    EXPECT_EQ(n, plotter.ShownItem);
+    EXPECT_EQ(n, plotter.shown.ShownItem);
     EXPECT_TRUE(plotter.IsVisible());
     EXPECT_GE(Records(), 3);
 }

@@ -233,17 +233,17 @@ TEST(Plot3Updates, OnceOnlyFlagKeepsActiveItemsAndToolListsForOneChange) {
     w.ProcessCommand(kCmCurveTrace);
     ASSERT_NE(nullptr, w.Trace());
     EXPECT_EQ(0, w.Trace()->LastPosition());
-    EXPECT_EQ(1, w.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
 
-    w.NewestOdeItems[0] = 2;  // the second field made active by its tool
+    w.loadState.NewestOdeItems[0] = 2;  // the second field made active by its tool
     w.KeepToolsOnNextChange = true;
     ASSERT_EQ(3, w.NewItem(kCmSpaceCurve));
     EXPECT_FALSE(w.KeepToolsOnNextChange);
-    EXPECT_EQ(2, w.NewestOdeItems[0]);
+    EXPECT_EQ(2, w.loadState.NewestOdeItems[0]);
     EXPECT_EQ(0, w.Trace()->LastPosition());  // its list was left alone
 
     ASSERT_EQ(4, w.NewItem(kCmSpaceCurve));
-    EXPECT_EQ(1, w.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
     EXPECT_EQ(2, w.Trace()->LastPosition());  // three curves listed now
 }
 

@@ -56,9 +56,9 @@ int Run(const std::string& folder) {
     r->SetViewCentreWidth(0, 1, 6);
     TMap2Win::RefreshView(d, true);
     TMap2Win::RefreshView(r, true);
-    d->CursorShown = true;
-    d->CursorPoint = Vec2(1, 1);
-    r->SetCursorImage(d->CursorPoint, true);
+    d->mapCursor.CursorShown = true;
+    d->mapCursor.CursorPoint = Vec2(1, 1);
+    r->SetCursorImage(d->mapCursor.CursorPoint, true);
     TMap2Win::RefreshView(d, false);
     test::SettleShots(1000);
     QScreen* screen = QGuiApplication::primaryScreen();

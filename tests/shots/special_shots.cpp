@@ -77,8 +77,8 @@ int Run(const std::string& folder) {
         w.loadSettings = false;
         w.saveSettings = false;
         w.SetAutoDelete(false);
-        w.flags.fill(false);
-        w.flags[guess::kTangent] = true;
+        w.choices.flags.fill(false);
+        w.choices.flags[guess::kTangent] = true;
         Place(w);
         w.NewGraph();
         w.CheckGuess("tan(x)+1");

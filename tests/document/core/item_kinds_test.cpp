@@ -9,6 +9,7 @@
 #include "document/core/entry_fields.h"
 #include "document/core/item_kinds.h"
 #include "document/core/table_text.h"
+#include "document/core/window_state.h"
 #include "resources/core/resources.h"
 
 namespace marlith {
@@ -164,6 +165,53 @@ TEST(ItemKinds, TablesDependOnTheWindow) {
     EXPECT_EQ((Names{"s", "x", "y", "z"}), TableColumnNames(kItemIntrinsic3D));
     EXPECT_EQ(Names{}, TableColumnNames(kItemImplicit));
     EXPECT_EQ(Names{}, TableColumnNames(999));
+}
+
+TEST(ItemKinds, EntryDialogsHoldTheChecksAndNumbersOfTheirRows) {
+    int kindsWithChecks = 0;
+    for (const ItemKind& k : ItemKinds()) {
+        if (k.checks.empty() && k.numbers.empty()) continue;
+        const std::string name = k.type == kItemPolynomial ? "EQUA213" : ItemEntryDialog(k.type);
+        const res::DialogTemplate* d = res::FindDialog(name);
+        ASSERT_NE(nullptr, d) << k.type;
+        std::vector<int> ids;
+        for (const CheckField& c : k.checks) {
+            EXPECT_EQ(c.rule == CheckRule::Flag || c.rule == CheckRule::NotFlag, c.flag != nullptr) << k.type;
+            EXPECT_EQ(c.rule == CheckRule::Radio || c.rule == CheckRule::Equals, c.number != nullptr) << k.type;
+            if (c.rule == CheckRule::Radio)
+                for (int v = c.lo; v <= c.hi; ++v) ids.push_back(c.id + v);
+            else
+                ids.push_back(c.id);
+            if (c.other) ids.push_back(c.other);
+        }
+        kindsWithChecks += !k.checks.empty();
+        for (const NumberField& f : k.numbers) {
+            const bool three = f.rule == NumberRule::RouletteCircles || f.rule == NumberRule::Values;
+            for (int i = 0; i < (three ? 3 : 1); ++i) ids.push_back(f.id + i);
+        }
+        for (int id : ids) EXPECT_NE(nullptr, d->Control(id)) << name << " has no control " << id;
+    }
+    EXPECT_EQ(kindsWithChecks, 21);
+    // What OK remembers goes to slots of the window's new-item settings.
+    for (const ItemKind& k : ItemKinds()) {
+        const bool slotted = k.memory == EntryMemory::ArrowSize || k.memory == EntryMemory::PenLineType ||
+                             k.memory == EntryMemory::FieldEntry;
+        EXPECT_EQ(slotted, k.memorySlot >= 0 && k.memorySlot < kNewItemSettingCount) << k.type;
+    }
+}
+
+TEST(ItemKinds, FormsGroupTheKindsWhoseFormulasAreTreatedAlike) {
+    for (ItemType t : {kItemOdeDxDt, kItemOdeDyDx, kItemRecursion}) EXPECT_EQ(ItemForm::Field, FormOf(t)) << t;
+    EXPECT_EQ(ItemForm::Graph, FormOf(kItemExplicit));
+    EXPECT_EQ(ItemForm::Patch, FormOf(kItemParametricSurface));
+    // Tubes, spheres and surfaces of revolution are parametric too, but no tool takes their
+    // formulas as a patch of t and u.
+    for (int t : {int(kItemTube), int(kItemSpherical), int(kItemRevolution), int(kItemPolynomial), 999})
+        EXPECT_EQ(ItemForm::Other, FormOf(t)) << t;
+    EXPECT_EQ(SolutionMethod::Trajectory, FindItemKind(kItemIntersection)->solution);
+    EXPECT_EQ(SolutionMethod::Sequence, FindItemKind(kItemRecursion3D)->solution);
+    for (const ItemKind& k : ItemKinds())
+        EXPECT_EQ((k.traits & kTraitSolution) != 0, k.solution != SolutionMethod::None) << k.type;
 }
 
 int DrawA(int n) { return n + 1; }

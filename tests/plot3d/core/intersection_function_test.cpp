@@ -150,6 +150,9 @@ TEST_F(IntersectionFunction, KindsOfPairsAndTheirOrder) {
                          {315, 301, 145}, {303, 315, 154}, {305, 315, 146}, {315, 315, 147}, {303, 303, 0},
                          {305, 305, 0}})
         EXPECT_EQ(c.kind, IntersectionKindOfTypes(c.a, c.b)) << c.a << " " << c.b;
+    // Other kinds make no pair, even where their codes add up to those of one.
+    for (const Case c : {Case{302, 302, 0}, {301, 307, 0}, {302, 306, 0}, {201, 401, 0}, {304, 302, 0}})
+        EXPECT_EQ(c.kind, IntersectionKindOfTypes(c.a, c.b)) << c.a << " " << c.b;
     const int e = Surface(kItemExplicitSurface, {"", "", "xx"});
     const int i = Surface(kItemImplicitSurface, {"", "", "", "xx+yy+zz-4"});
     const int p = Surface(kItemPlane, {"0", "0", "1", "0,0,0"});

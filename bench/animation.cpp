@@ -21,10 +21,9 @@
 // the density of a new item).
 //
 // Targets: the animation at least 60 frames per second and at most 1.2 times the hand-written
-// frame time; the program's window at least 120 frames per second. (The hand-written frame runs
-// our flat programs; a frame written wholly in compiled long double C++ belongs beside it.) Every benchmark runs three times (unless --benchmark_repetitions says otherwise),
-// interleaved; the table takes the lowest time of each (wall clock: the animation waits for
-// nothing, and what it shows counts).
+// frame time; the program's window at least 120 frames per second. Every benchmark runs three
+// times (unless --benchmark_repetitions says otherwise), interleaved; the table takes the lowest
+// time of each (wall clock: the animation waits for nothing, and what it shows counts).
 #include <benchmark/benchmark.h>
 
 #include "bench/agreement.h"

@@ -170,9 +170,4 @@ ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect
             PixelToWorldY(v, a, r.top)};
 }
 
-bool IsInView(const WorldView& v, Vec2 p) {
-    const ViewBox2D& r = v.RectInUse();
-    return r.xLow <= p.x && p.x <= r.xHigh && r.yLow <= p.y && p.y <= r.yHigh;
-}
-
 }  // namespace marlith

@@ -118,7 +118,10 @@ TRect WorldRectToPixels(const WorldView& v, const DrawingArea& a, const ViewBox2
 ViewBox2D PixelRectToWorld(const WorldView& v, const DrawingArea& a, const TRect& r);
 
 // Inside the view corners (bounds included), or inside the grid range while that is on.
-bool IsInView(const WorldView& v, Vec2 p);
+inline bool IsInView(const WorldView& v, Vec2 p) {
+    const ViewBox2D& r = v.RectInUse();
+    return r.xLow <= p.x && p.x <= r.xHigh && r.yLow <= p.y && p.y <= r.yHigh;
+}
 
 namespace world_view_detail {
 

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/direct_lines.h"
 #include "platform/gdi/emf_records.h"
 #include "base/codepage.h"
 #include "platform/gdi/gdi_qt.h"
@@ -81,6 +82,20 @@ double rayAngle(const QRectF& box, TPoint p) {
     double dx = (p.x - box.center().x()) / rx, dy = -(p.y - box.center().y()) / ry;
     if (dx == 0 && dy == 0) return 0;
     return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+}
+
+// The direct line drawer of a painter on an image, with the clip the device context set
+// (within the clip a borrowed painter came with, when that is one rectangle).
+DirectLines directLines(QPainter& painter, const QImage* image, bool hadClip, const QRegion& baseClip, bool clipOn,
+                        const TRect& clip) {
+    if (!image) return DirectLines();
+    QRect area = image->rect();
+    if (hadClip) {
+        if (baseClip.rectCount() != 1) return DirectLines();
+        area &= baseClip.boundingRect();
+    }
+    if (clipOn) area &= toQRect(clip);
+    return DirectLines(painter, image, hadClip || clipOn, area);
 }
 
 }  // namespace
@@ -323,6 +338,12 @@ bool TDC::LineThrough(std::span<const TPoint> points) {
         const TPen& pen = d_->st.pen;
         const bool together =
             pen.Width() <= 1 && (pen.Type() == TLineType::Solid || d_->st.bkMode == TBkMode::Transparent);
+        // Legs inside the clip of a one-pixel solid pen go straight into an image's pixels, with
+        // what the engine would draw for each (platform/gdi/direct_lines.h); the rest as below.
+        const DirectLines direct = together && pen.Type() == TLineType::Solid && d_->st.rop == TRop::Copy
+                                       ? directLines(*painter_, d_->image, d_->hadClip, d_->baseClip, d_->st.clipOn,
+                                                     d_->st.clip)
+                                       : DirectLines();
         constexpr int kBatch = 64;
         QLine lines[kBatch];
         int n = 0;
@@ -335,6 +356,10 @@ bool TDC::LineThrough(std::span<const TPoint> points) {
         for (std::size_t i = 1; i < points.size(); ++i) {
             const TPoint a = points[i - 1], b = points[i];
             if (a == b) continue;
+            if (direct.Usable() && direct.Inside(a) && direct.Inside(b)) {
+                direct.Line(a, b);
+                continue;
+            }
             const int dx = b.x - a.x, dy = b.y - a.y;
             const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
             // A diagonal segment clipped at the edge may count as either.

@@ -4,9 +4,11 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
@@ -184,6 +186,87 @@ TEST(GdiDc, LineThroughDrawsAsItsLineToCalls) {
         int differ = 0;
         for (int y = 0; y < a.Height(); ++y)
             for (int x = 0; x < a.Width(); ++x) differ += a.Pixel(x, y) != b.Pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// Runs of one-pixel solid legs (curves sampled at every column: short flat and steep legs, every
+// slope, exact diagonals, legs along and across the edges of the clip and the bitmap, jumps far
+// outside) give the pixels a painter gives each leg drawn alone, with no clip, a clip inside the
+// bitmap, a clip reaching past it, and on a borrowed painter with a clip of its own.
+TEST(GdiDc, RunsOfThinLegsGiveThePaintersPixels) {
+    constexpr int kW = 300, kH = 200;
+    std::uint32_t seed = 777;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % std::uint32_t(n));
+    };
+    std::vector<TPoint> pts{TPoint(0, 0)};
+    for (int i = 0; i < 6000; ++i) {
+        const TPoint p = pts.back();
+        switch (next(8)) {
+        case 0: pts.push_back(TPoint(next(kW + 60) - 30, next(kH + 60) - 30)); break;   // a jump
+        case 1: pts.push_back(TPoint(p.x + next(7) - 3, p.y + next(7) - 3)); break;       // diagonal-ish
+        case 2: {
+            const int d = next(40) - 20;
+            pts.push_back(TPoint(p.x + d, p.y + (next(2) ? d : -d)));                      // exact diagonal
+            break;
+        }
+        case 3: pts.push_back(TPoint(next(2) ? 0 : kW - 1, next(kH))); break;             // on an edge
+        default: pts.push_back(TPoint(p.x + next(3), p.y + next(81) - 40)); break;        // a curve's leg
+        }
+    }
+    struct ClipCase {
+        const char* name;
+        bool clip;
+        TRect rect;
+        bool borrowed;  // a painter with a clip rectangle of its own
+    };
+    const std::array<ClipCase, 4> cases = {{
+        {"none", false, TRect(), false},
+        {"inside", true, TRect(20, 15, 260, 170), false},
+        {"past the bitmap", true, TRect(-20, 40, 250, 400), false},
+        {"borrowed painter", true, TRect(0, 0, 200, 190), true},
+    }};
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TColor colour(TColor(std::uint8_t(next(256)), std::uint8_t(next(256)), 90));
+        QImage mine(kW, kH, QImage::Format_RGB32), painter(kW, kH, QImage::Format_RGB32);
+        mine.fill(QColor(240, 250, 230));
+        painter.fill(QColor(240, 250, 230));
+        const QRect own(10, 5, 250, 180);
+        {
+            std::unique_ptr<QPainter> q;
+            if (c.borrowed) {
+                q = std::make_unique<QPainter>(&mine);
+                q->setClipRect(own);
+            }
+            std::unique_ptr<TDC> dc = q ? std::make_unique<TDC>(q.get()) : std::make_unique<TDC>(&mine);
+            dc->SelectPen(TPen(colour, 1));
+            if (c.clip) dc->SetClipRect(c.rect);
+            // In runs of various lengths, as a curve's legs are gathered.
+            for (std::size_t at = 0; at + 1 < pts.size();) {
+                const std::size_t n = std::min(pts.size() - at, std::size_t(2 + next(200)));
+                dc->LineThrough(std::span(pts.data() + at, n));
+                at += n - 1;
+            }
+        }
+        {
+            QPainter q(&painter);
+            QPen pen(ToQColor(colour), 0);
+            pen.setCapStyle(Qt::FlatCap);
+            q.setPen(pen);
+            if (c.borrowed) q.setClipRect(own);
+            if (c.clip) {
+                const QRect r(c.rect.left, c.rect.top, c.rect.Width(), c.rect.Height());
+                q.setClipRect(r, c.borrowed ? Qt::IntersectClip : Qt::ReplaceClip);
+            }
+            for (std::size_t i = 1; i < pts.size(); ++i)
+                if (!(pts[i - 1] == pts[i])) q.drawLine(QPoint(pts[i - 1].x, pts[i - 1].y), QPoint(pts[i].x, pts[i].y));
+        }
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += mine.pixel(x, y) != painter.pixel(x, y);
         EXPECT_EQ(differ, 0);
     }
 }

@@ -27,9 +27,11 @@ constexpr std::int32_t kRowSteps = 64;
 // the engine and the integrand's tree end as the integrand's own failure leaves them.
 //
 // `rows`: f's tree has no branch memory (pureTree below), so its samples may be taken a row of
-// steps ahead of the sums, the key polls and the budget: a step where the sums end (S, a sample
-// without value, no budget left) sets the variable back to the last sample the step by step rule
-// takes, and runs the failing sample again, so that the engine ends as that rule leaves it.
+// steps ahead of the sums and the budget: a step where the sums end early (a sample without
+// value, no budget left) sets the variable back to the last sample the step by step rule takes,
+// and runs the failing sample again, so that the engine ends as that rule leaves it. Such a pass
+// polls one key per row, after its last step (a row's samples take a few microseconds, so S still
+// stops at once): a poll at every step of a short integrand took longer than the step.
 int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out,
             EvalProgram* whole = nullptr, bool rows = false) {
     const auto failAt = [&](Real x, bool ranPast) {
@@ -66,13 +68,13 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
                 sum += f0 + 4 * fs[2 * j] + fs[2 * j + 1];
                 x0 = xs[2 * j + 1];
                 f0 = fs[2 * j + 1];
-                if (loop.Poll() == kStopKey) {
-                    e.SetParam(v, x0);
-                    out = sum * h / 6;
-                    return kStopKey;
-                }
             }
             first += count;
+            // The variable holds the row's last sample, where the step by step rule stops too.
+            if (loop.Poll() == kStopKey) {
+                out = sum * h / 6;
+                return kStopKey;
+            }
         }
         out = sum * h / 6;
         return 0;

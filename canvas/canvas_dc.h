@@ -111,6 +111,10 @@ public:
         StrokeGathered();
         dc_.SetPixel(x, y, dc_.Pen().Color());
     }
+    void PixelsAt(const TPoint* pixels, int count) {
+        StrokeGathered();
+        dc_.SetPixels(std::span(pixels, std::size_t(count)), dc_.Pen().Color());
+    }
     void Rectangle(int l, int t, int r, int b) {
         StrokeGathered();
         dc_.Rectangle(l, t, r, b);

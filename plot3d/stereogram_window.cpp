@@ -172,10 +172,12 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
     if (dotSide_ == 1) {
         // A dot of one pixel (only on the screen: printed and exported dots are larger).
         if (row != dotRow_) {
+            FlushDots(s);
             dotRow_ = row;
             dotWorldY_ = marlith::PixelToWorldY(view, dotArea_, row);
         }
-        s.HatchDot(Vec2(marlith::PixelToWorldX(view, dotArea_, x0), dotWorldY_), TPoint(x0, row), 0, style);
+        rowPoints_.emplace_back(marlith::PixelToWorldX(view, dotArea_, x0), dotWorldY_);
+        rowPixels_.emplace_back(x0, row);
     } else {
         const int d = dotSide_;
         const TPoint pixels[4] = {TPoint(x0, row), TPoint(x0 + d, row), TPoint(x0 + d, row + d), TPoint(x0, row + d)};
@@ -186,6 +188,13 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
         s.Polygon(points, pixels, 4, style);
     }
     ++DotsDrawn;
+}
+
+void TRDSWin::FlushDots(DrawingSurface& s) {
+    if (rowPixels_.empty()) return;
+    s.HatchDots(rowPoints_.data(), rowPixels_.data(), int(rowPixels_.size()), 0, LineStyle{colourIndex_, 1, LineSolid});
+    rowPoints_.clear();
+    rowPixels_.clear();
 }
 
 void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
@@ -225,10 +234,12 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
         [&](int row, int left) { DrawDot(s, row, left); },
         [&] { return RandomNumber(); },
         [&](int r) {
+            FlushDots(s);
             if (printing) ShowProgress(description, r + 1, Layout_.rows + 1);
             if (animation.Animating) return 0;
             return LoopEnvironment().PollKey(*this);
         });
+    FlushDots(s);
     s.Restore();
     return key;
 }
@@ -254,6 +265,7 @@ int TRDSWin::DrawScene(TDC& dc) {
         const int row = Area().top + Area().height - Layout_.pitch;
         for (const Real x : {Layout_.centre.x - Layout_.halfStrip, Layout_.centre.x + Layout_.halfStrip})
             PlotDot(s, row, x, PaletteColour(0));
+        FlushDots(s);
         s.Restore();
     }
     Stopped = key == kStop;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "formula/core/eval_program.h"
 #include "plot3d/core/stereogram_layout.h"
@@ -64,8 +65,10 @@ private:
     bool FlaggedSurface(int n) const;
     // The dots' colour, side and origin for the coming dots (the surface's state saved).
     void BeginDots(DrawingSurface& s, std::int16_t colourIndex);
-    // A dot of the side BeginDots chose with its left at drawing-area pixel `left`.
+    // A dot of the side BeginDots chose with its left at drawing-area pixel `left`. One-pixel
+    // dots are gathered along their row and drawn by FlushDots (the row done, a poll, the end).
     void DrawDot(DrawingSurface& s, int row, int left);
+    void FlushDots(DrawingSurface& s);
     // The shift of surface n along the row at world y, its item, program, kind and box read once
     // a row: RowShift(x) is DotShift(n, x, y) for the row BeginRowShift(n, y) began.
     void BeginRowShift(int n, Real y);
@@ -79,6 +82,8 @@ private:
     marlith::DrawingArea dotArea_{};  // the drawing area of the dots being drawn
     int dotRow_ = -1;                 // the pixel row of dotWorldY_ (-1: none yet)
     Real dotWorldY_ = 0;
+    std::vector<Vec2> rowPoints_;     // one-pixel dots gathered on row dotRow_
+    std::vector<TPoint> rowPixels_;
     EvalProgram program_;
     int programItem_ = -1;
     int progressLast_ = -1;

@@ -18,6 +18,7 @@
 //   void Frame(const TRect& area, int width);                      the frame, in black
 // and may have
 //   void PixelAt(int x, int y);                                     one pixel in the pen's colour
+//   void PixelsAt(const TPoint*, int count);                        PixelAt of each
 //   void LineThrough(const TPoint*, int count);    MoveTo the first point, LineTo each next one
 // and the state operations of DrawingSurface.
 
@@ -171,6 +172,16 @@ public:
             D().MoveTo(pixel.x, pixel.y);
             D().LineTo(pixel.x + 1, pixel.y);
         }
+    }
+    // On the screen the pixels in one call of the device's PixelsAt when it has one.
+    void HatchDots(const Vec2* points, const TPoint* pixels, int count, int half, const LineStyle& style) override {
+        if constexpr (requires(Device& d) { d.PixelsAt(pixels, count); }) {
+            if (!area_.printing && !area_.metafile) {
+                D().PixelsAt(pixels, count);
+                return;
+            }
+        }
+        for (int i = 0; i < count; ++i) HatchDot(points[i], pixels[i], half, style);
     }
     void GridMarks(const Vec2*, const TPoint* pixels, int count, int hx, int hy, int lead,
                    const LineStyle&) override {

@@ -46,6 +46,7 @@
 //   Marker(point, pixel, shape, half, style)   a point symbol (MarkerShape)
 //   Dot(point, pixel, radius, style)    a dot of a solution or sequence drawn point by point
 //   HatchDot(point, pixel, half, style) a dot of a dot hatch (shadings)
+//   HatchDots(points, pixels, n, ...)   such dots gathered along a row (stereograms)
 //   ShadeStrips(code, strips)           vertical shading strips, where a format shades by strips
 //   GridMarks(points, pixels, n, ...)   the crosses of grid points
 //   Arrowhead(head, style)              an arrowhead, by its tip, direction and corners
@@ -254,6 +255,11 @@ public:
     // pixel (the device's pen and brush); the vector formats write a small dot of their own.
     virtual void HatchDot(const Vec2& point, TPoint pixel, int half, const LineStyle& style) {
         Dot(point, pixel, half, style);
+    }
+    // Dots of a dot hatch gathered along a row (a stereogram's): HatchDot of each, in order; the
+    // device sets the pixels of the screen in one call.
+    virtual void HatchDots(const Vec2* points, const TPoint* pixels, int count, int half, const LineStyle& style) {
+        for (int i = 0; i < count; ++i) HatchDot(points[i], pixels[i], half, style);
     }
     // Vertical strips of a shading in the shade pattern of palette index `code`: each strip a run
     // of rows (x, lower bound, upper bound) in world units. Only formats that ShadesInStrips

@@ -23,14 +23,25 @@ bool affordable(const LoopControl& loop, Real steps) { return steps <= static_ca
 // Steps of Simpson's rule sampled as one row (two samples a step).
 constexpr std::int32_t kRowSteps = 64;
 
+// sum plus the Simpson terms f0 + 4 f(mid) + f(right) of `steps` steps whose samples fs holds
+// (mid, right, mid, right, ...), added one by one in order. Apart from its caller, whose sum lives
+// across calls, the sum stays in a register from step to step.
+[[gnu::noinline]] Real addSimpsonSteps(Real sum, Real f0, const Real* fs, std::int32_t steps) {
+    sum += f0 + 4 * fs[0] + fs[1];
+    for (std::int32_t j = 1; j < steps; ++j) sum += fs[2 * j - 1] + 4 * fs[2 * j] + fs[2 * j + 1];
+    return sum;
+}
+
 // Composite Simpson of the program in variable v over [a, b] in n steps. `whole`, when given, is
 // the integrand of which f is a reduced copy: at a point where f fails it runs there too, so that
 // the engine and the integrand's tree end as the integrand's own failure leaves them.
 //
 // `rows`: f's tree has no branch memory (pureTree below), so its samples may be taken a row of
-// steps ahead of the sums, the key polls and the budget: a step where the sums end (S, a sample
-// without value, no budget left) sets the variable back to the last sample the step by step rule
-// takes, and runs the failing sample again, so that the engine ends as that rule leaves it.
+// steps ahead of the sums and the budget: a step where the sums end early (a sample without
+// value, no budget left) sets the variable back to the last sample the step by step rule takes,
+// and runs the failing sample again, so that the engine ends as that rule leaves it. Such a pass
+// polls one key per row, after its last step (a row's samples take a few microseconds, so S still
+// stops at once): a poll at every step of a short integrand took longer than the step.
 int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int32_t n, Real a, Real b, Real& out,
             EvalProgram* whole = nullptr, bool rows = false) {
     const auto failAt = [&](Real x, bool ranPast) {
@@ -57,23 +68,33 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
             }
             f.RunRow(e, v, xs, std::size_t(2 * count), fs, defined);
             e.JumpSeen = jumpSeen;
-            for (std::int32_t j = 0; j < count; ++j) {
-                if (!loop.Spend()) {
+            // The steps the step by step rule completes: up to the first whose budget runs out
+            // (its step taken before its samples are read) or whose sample has no value.
+            std::int32_t good = 0;
+            while (good < count && (defined[2 * good] & defined[2 * good + 1] & EvalProgram::RowDefined)) ++good;
+            const std::int64_t budget = std::max<std::int64_t>(loop.StepsLeft, 0);
+            const std::int32_t steps = budget < good ? std::int32_t(budget) : good;
+            if (steps > 0) {
+                sum = addSimpsonSteps(sum, f0, fs, steps);
+                f0 = fs[2 * steps - 1];
+                x0 = xs[2 * steps - 1];
+            }
+            loop.StepsLeft -= steps;
+            if (steps < count) {
+                if (budget <= good) {
                     e.SetParam(v, x0);
                     return kTooManySteps;
                 }
-                if (!(defined[2 * j] & EvalProgram::RowDefined)) return failAt(xs[2 * j], true);
-                if (!(defined[2 * j + 1] & EvalProgram::RowDefined)) return failAt(xs[2 * j + 1], true);
-                sum += f0 + 4 * fs[2 * j] + fs[2 * j + 1];
-                x0 = xs[2 * j + 1];
-                f0 = fs[2 * j + 1];
-                if (loop.Poll() == kStopKey) {
-                    e.SetParam(v, x0);
-                    out = sum * h / 6;
-                    return kStopKey;
-                }
+                --loop.StepsLeft;  // the failing step was taken
+                const std::int32_t j = steps;
+                return failAt(defined[2 * j] & EvalProgram::RowDefined ? xs[2 * j + 1] : xs[2 * j], true);
             }
             first += count;
+            // The variable holds the row's last sample, where the step by step rule stops too.
+            if (loop.Poll() == kStopKey) {
+                out = sum * h / 6;
+                return kStopKey;
+            }
         }
         out = sum * h / 6;
         return 0;

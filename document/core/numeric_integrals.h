@@ -6,7 +6,8 @@
 // Each kernel builds its integrand once, lays it out as a flat evaluation program and samples it
 // by setting a variable (its letter index in the parameter table: R 18, T 20, U 21, X 24, Y 25)
 // and running the program; the variables are left at the last value sampled. A kernel polls one
-// key per step through the loop control and stops on S (kStopKey), keeping the partial result;
+// key per step through the loop control (a Simpson pass of an integrand without branch memory,
+// sampled in rows, one per row of 64 steps) and stops on S (kStopKey), keeping the partial result;
 // it refuses a count of steps beyond the control's budget (kTooManySteps) before it starts.
 //
 // A point where the integrand is undefined is never given another point's value: a sum that met

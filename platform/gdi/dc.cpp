@@ -533,6 +533,28 @@ TColor TDC::SetPixel(int x, int y, TColor c) {
     return c;
 }
 
+void TDC::SetPixels(std::span<const TPoint> pixels, TColor c) {
+    QImage* img = d_->image;
+    if (sink_ || !painter_ || !img || img->devicePixelRatio() != 1 || painter_->hasClipping() ||
+        painter_->transform().type() != QTransform::TxNone ||
+        !(img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
+          img->format() == QImage::Format_ARGB32_Premultiplied)) {
+        for (const TPoint& p : pixels) SetPixel(p.x, p.y, c);
+        return;
+    }
+    // SetPixel's plain-image path, pixel by pixel: the same areas noted, the same pixels written.
+    const bool tracking = d_->trackAreas && !d_->areasWhole;
+    const QRgb rgb = qRgb(c.Red(), c.Green(), c.Blue());
+    const int width = img->width(), height = img->height();
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    for (const TPoint& p : pixels) {
+        if (tracking) noteArea(TRect(p.x, p.y, p.x + 1, p.y + 1));
+        if (p.x >= 0 && p.x < width && p.y >= 0 && p.y < height)
+            reinterpret_cast<QRgb*>(bits + p.y * stride)[p.x] = rgb;
+    }
+}
+
 TColor TDC::GetPixel(int x, int y) const {
     const QImage* img = d_->image;
     if (!img || !img->valid(x, y)) return kClrInvalid;

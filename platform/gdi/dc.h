@@ -132,6 +132,9 @@ public:
     bool FillRect(const TRect& r, const TBrush& brush);
     TColor SetPixel(int x, int y, TColor c);
     TColor GetPixel(int x, int y) const;
+    // Pixels of one colour (the dots of a stereogram row): what SetPixel of each in order does,
+    // with the checks of a plain image made once for them all.
+    void SetPixels(std::span<const TPoint> pixels, TColor c);
 
     // --- Text. Texts are Windows-1252 byte strings (Symbol-code-page bytes when the font is a
     // Symbol font). The point is the reference point chosen by the text alignment; the selected

@@ -113,11 +113,15 @@ TEST(WindowIntegrals, ArcLengthLineAndFluxIntegralsOverTheWindowsLimits) {
     ASSERT_EQ(0, f.w.SurfaceIntegral(sphere, f.w.integrals.FluxGrid(), area));
     EXPECT_LD_NEAR(4 * kPi, area, 1e-7L);
 
-    // A scripted S in the fourth of the eight outer steps gives the three done.
-    f.polls.keys.assign(700, 0);
+    // The flux integrand has no branch memory: its passes of 100 steps poll once a row of 64
+    // steps, two keys a pass, and each outer step polls once more. A scripted S at the first poll
+    // of the third outer step gives the two done.
+    f.polls.keys.assign(12, 0);
     f.polls.keys.push_back('S');
+    const std::size_t polled = f.polls.titles.size();
     Real partial = 0;
     EXPECT_EQ(kStopKey, f.w.FluxIntegral(radial, sphere, partial));
+    EXPECT_EQ(13u, f.polls.titles.size() - polled);
     EXPECT_GT(partial, 0);
     EXPECT_LT(partial, flux);
 }

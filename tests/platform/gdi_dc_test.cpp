@@ -593,6 +593,82 @@ TEST(GdiDc, SetPixelWritesWhatAOnePixelFillWritesInDrawingOrder) {
     }
 }
 
+// SetPixels draws what SetPixel of each pixel in order draws, under every state of the context:
+// the plain image (its own path), a point off the bitmap, a raster operation, clipping, a sink,
+// a borrowed painter; the drawn areas it notes are SetPixel's too.
+TEST(GdiDc, SetPixelsDrawsWhatSetPixelOfEachDraws) {
+    constexpr TColor kOdd(7, 200, 91);
+    std::vector<TPoint> pixels;
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 200; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pixels.emplace_back(int((seed >> 8) % 44u) - 2, int((seed >> 18) % 34u) - 2);
+    }
+    pixels.emplace_back(pixels.front());  // a pixel set twice
+    const struct {
+        const char* name;
+        bool clip, xorRop, sink, borrowed, areas;
+    } cases[] = {
+        {"plain", false, false, false, false, false},
+        {"areas tracked", false, false, false, false, true},
+        {"xor", false, true, false, false, true},
+        {"clipped", true, false, false, false, true},
+        {"sink", false, false, true, false, false},
+        {"borrowed painter", false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Drawn {
+            QImage image;
+            std::vector<std::string> lines;
+            std::vector<TRect> areas;
+        };
+        const auto draw = [&](bool together) {
+            Drawn d;
+            TMemoryBitmap bmp(40, 30);
+            QImage outside(40, 30, QImage::Format_RGB32);
+            std::unique_ptr<QPainter> painter;
+            std::unique_ptr<TDC> dc;
+            if (c.borrowed) {
+                painter = std::make_unique<QPainter>(&outside);
+                dc = std::make_unique<TDC>(painter.get());
+            } else {
+                dc = std::make_unique<TDC>(bmp);
+            }
+            TRecordingSink rec;
+            dc->FillRect(TRect(0, 0, 40, 30), TBrush(TColor(0, 0, 255)));
+            if (c.areas) dc->TrackDrawnAreas();
+            if (c.sink) dc->SetSink(&rec);
+            if (c.xorRop) dc->SetRop(TRop::Xor);
+            if (c.clip) dc->SetClipRect(TRect(5, 4, 30, 20));
+            if (together) {
+                dc->SetPixels(std::span(pixels.data(), 100), kRed);
+                dc->SetPixels(std::span(pixels.data() + 100, pixels.size() - 100), kOdd);
+            } else {
+                for (std::size_t i = 0; i < pixels.size(); ++i) dc->SetPixel(pixels[i].x, pixels[i].y, i < 100 ? kRed : kOdd);
+            }
+            if (c.areas) d.areas = dc->DrawnAreas();
+            dc.reset();
+            painter.reset();
+            d.image = c.borrowed ? outside : bmp.Image().copy();
+            d.lines = rec.Lines();
+            return d;
+        };
+        const Drawn together = draw(true), each = draw(false);
+        EXPECT_EQ(each.lines, together.lines);
+        EXPECT_EQ(each.areas, together.areas);
+        EXPECT_EQ(c.sink ? pixels.size() : 0u, together.lines.size());
+        int differ = 0, red = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                differ += together.image.pixel(x, y) != each.image.pixel(x, y);
+                red += FromQRgb(together.image.pixel(x, y)) == kRed;
+            }
+        EXPECT_EQ(0, differ);
+        EXPECT_GT(red, 10);
+    }
+}
+
 TEST(GdiDc, BorrowedPainterGetsItsStateBack) {
     QImage img(30, 30, QImage::Format_RGB32);
     img.fill(Qt::white);

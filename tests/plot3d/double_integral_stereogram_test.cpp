@@ -782,9 +782,11 @@ TEST(StereogramWindow, EveryDotLiesWhereItsChainOfHeightsPutsIt) {
         // The dots of both items written out: item 0 (z = 1) first, then item n.
         state = 0;
         std::map<int, std::vector<int>> expected;  // pixel row: dotted columns
+        std::map<std::pair<int, int>, TColor> colours;  // each dot in its item's colour, the last item's on top
         const int topRow = s.WorldToPixelY(s.view.corners.yHigh);
         for (int item : {0, n}) {
             const PlotItem& it = f.w().Item(item);
+            const TColor colour = s.PaletteColour(s.EffectiveColourIndex(it.Pen.Colour));
             const auto nextX = [&](Real x, Real y) {
                 Real z = item == 0 ? 1 : c.z(x + l.halfStrip, y);
                 if (!std::isfinite(z)) z = l.boxMax.z;
@@ -793,7 +795,11 @@ TEST(StereogramWindow, EveryDotLiesWhereItsChainOfHeightsPutsIt) {
             };
             DrawStereogramRows(
                 l, s.view.corners.yHigh, topRow, nextX,
-                [&](int row, int left) { expected[row].push_back(s.Area().left + left); }, generator,
+                [&](int row, int left) {
+                    expected[row].push_back(s.Area().left + left);
+                    colours[{row, s.Area().left + left}] = colour;
+                },
+                generator,
                 [](int) { return 0; });
         }
         ASSERT_GT(expected.size(), 20u) << c.formula;
@@ -810,6 +816,10 @@ TEST(StereogramWindow, EveryDotLiesWhereItsChainOfHeightsPutsIt) {
         }
         EXPECT_EQ(int(expected.size()), rows) << c.formula;
         EXPECT_GT(dots, 1000) << c.formula;
+        int coloured = 0;
+        for (const auto& [at, colour] : colours) coloured += bmp.Pixel(at.second, at.first) == colour;
+        EXPECT_EQ(int(colours.size()), coloured) << c.formula;
+        EXPECT_NE(s.PaletteColour(0), colours.rbegin()->second);  // the guide marks' colour is another
     }
 }
 

@@ -292,11 +292,13 @@ TEST(Simpson, PartsFixedAlongTheInnerVariableGiveTheSameBitsAndLeaveTheLettersAs
     }
 }
 
-// Integrands without branch memory are sampled a row of steps ahead of the sums and the polls.
-// Wherever the sums end (S inside a row, a sample without value inside a row), the engine must
-// end as the step by step rule leaves it: the inner variable at the last sample that rule takes,
-// the outer one at its pass, the polls counted to the stop, JumpSeen untouched. Steps of 1 from 0
-// make every sample exact: S after step k leaves x = k; a failure at x = 130.5 leaves x = 130.5.
+// Integrands without branch memory are sampled a row of 64 steps ahead of the sums and polled
+// once a row, after its last step. Wherever the sums end (S at a row's end, a sample without
+// value inside a row), the engine must end as the step by step rule leaves it: the inner variable
+// at the last sample that rule takes, the outer one at its pass, the polls counted to the stop,
+// JumpSeen untouched. Steps of 1 from 0 make every sample exact: S after step k leaves x = k; a
+// failure at x = 130.5 leaves x = 130.5. A pass of 200 steps polls after steps 64, 128, 192, 200
+// (2x-x: a lone letter is read, not run as a program).
 TEST(Simpson, SamplesTakenAheadLeaveTheEngineAsTheStepByStepRule) {
     const struct {
         const char* f;
@@ -306,16 +308,17 @@ TEST(Simpson, SamplesTakenAheadLeaveTheEngineAsTheStepByStepRule) {
         Real x, y, out;
         int polls;
     } cases[] = {
-        {"x", false, 3, kStopKey, 3, -7, 4.5L, 3},
-        {"x", false, 70, kStopKey, 70, -7, 2450, 70},         // S in the second row
-        {"x", false, 0, 0, 200, -7, 20000, 200},
-        {"sqrt(130.25-x)", false, 0, kIntegralUndefined, 130.5L, -7, 42, 130},
+        {"2x-x", false, 1, kStopKey, 64, -7, 2048, 1},
+        {"2x-x", false, 2, kStopKey, 128, -7, 8192, 2},          // S after the second row
+        {"2x-x", false, 4, kStopKey, 200, -7, 20000, 4},         // after the last, short row
+        {"2x-x", false, 0, 0, 200, -7, 20000, 4},
+        {"sqrt(130.25-x)", false, 0, kIntegralUndefined, 130.5L, -7, 42, 2},
         // x + y: sampled whole; x cos(y): cos(y) worked out once per pass
-        {"x+y", true, 70, kStopKey, 70, 0, 0, 70},
-        {"x cos(y)", true, 130, kStopKey, 130, 0, 0, 130},
-        {"x+y", true, 201, kStopKey, 1, 0.25L, 0, 201},       // inside the second pass
-        {"sqrt(130.25-x) cos(y)", true, 0, kIntegralUndefined, 130.5L, 0, 42, 130},
-        {"sqrt(130.25-x)+y", true, 0, kIntegralUndefined, 130.5L, 0, 42, 130},
+        {"x+y", true, 1, kStopKey, 64, 0, 0, 1},
+        {"x cos(y)", true, 3, kStopKey, 192, 0, 0, 3},
+        {"x+y", true, 6, kStopKey, 128, 0.25L, 0, 6},         // inside the second pass
+        {"sqrt(130.25-x) cos(y)", true, 0, kIntegralUndefined, 130.5L, 0, 42, 2},
+        {"sqrt(130.25-x)+y", true, 0, kIntegralUndefined, 130.5L, 0, 42, 2},
     };
     for (const auto& c : cases) {
         Engine w;

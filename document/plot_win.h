@@ -108,7 +108,7 @@ public:
     virtual void AfterKindRedraw(int type) {}
     virtual void SketchErased() {}
     // The slope or direction field drawn before the trajectories of item n; the key that stopped it.
-    virtual int DrawDirectionField(TDC& dc, int n) { return 0; }
+    virtual int DrawDirectionField(TSurfacePass& pass, int n) { return 0; }
     virtual void RedrawView() {}
     virtual void DataRecordsChanged() {}
     // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
@@ -117,7 +117,7 @@ public:
     // the dialogs does it.
     virtual void OpenParamDialog(int letter) {}
     // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
-    virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+    virtual int DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
                                int decimals) {
         return 0;
     }

@@ -40,7 +40,10 @@ int TPlotCWin::DrawScene(TDC& dc) {
     if (!windowKind.IsRangeWindow && IsCreated()) SetFocus();
     TLongLoopScope scope;
     if (!animation.Animating) ShowStatusInTitle(*this, kStatusPressS);
-    DrawShadings(*this, dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawShadings(*this, pass);
+    }
     DrawAxesAndGrid(dc);
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))

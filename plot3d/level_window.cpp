@@ -215,7 +215,8 @@ int TLevelWin::DrawScene(TDC& dc) {
     if (IsCreated() && IsVisible() && !InLongLoop()) SetFocus();
     ShowStatusInTitle(*this, kStatusDrawing);
     SaveParams();
-    const int result = DrawLevelCurves(*this, dc, ShownItem);
+    TSurfacePass pass(*this, dc);
+    const int result = DrawLevelCurves(*this, pass, ShownItem);
     RestoreParams();
     lastSceneResult_ = result;
     SetTitle(false);
@@ -244,7 +245,10 @@ int TLevelWin::DrawOverlays(TDC& dc) {
     DrawPictures(dc);
     if (mouseMode == kModeCursor && CursorAllowed()) {
         // The curve first, through the solution engine's own pass on the device context.
-        DrawCursorCurve(*this, dc);
+        {
+            TSurfacePass curve(*this, dc);
+            DrawCursorCurve(*this, curve);
+        }
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         DrawCursorPoint(s);
@@ -355,7 +359,7 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
 
 // The level curve of f through the cursor: tangent to the level curves, (-f_y, f_x, 0), traced
 // forward and, unless that closed, backward, each a quick trace.
-void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
+void TLevelWin::DrawCursorCurve(TPlotWin& on, TOsbWing::TSurfacePass& pass) {
     if (!CursorAllowed()) return;
     PlotItem& it = Item(ShownItem);
     if (!it.Trees[4] || !it.Trees[5]) return;  // no derivative: no tracing field
@@ -368,8 +372,7 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
     it.Flag53 = 1;  // arc-length steps: a closed curve is seen to close
     on.SaveParams();
     {
-        TOsbWing::TSurfacePass pass(on, dc);
-        TWindowSolutionCanvas canvas(on, &pass.Surface(), &dc, false);
+        TWindowSolutionCanvas canvas(on, &pass.Surface(), &pass, false);
         SolutionSettings settings = SolutionSettingsOf(on);
         settings.LiveDrawing = false;
         SolutionEngine solver(on.engine, on.Items(), canvas, settings, SolutionLoopOf(on));
@@ -661,7 +664,10 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
         if (owner.WorldToPixel(at, pixel)) s.Marker(at, pixel, kMarkerPlus, kCursorHalfSize, style);
         s.Restore();
     }
-    window->DrawCursorCurve(owner, dc);
+    {
+        TOsbWing::TSurfacePass pass(owner, dc);
+        window->DrawCursorCurve(owner, pass);
+    }
     owner.trajectories.ClosedCurveToleranceWorld = tolerance;
     it.BoxMin = lo;
     it.BoxMax = hi;

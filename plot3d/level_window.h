@@ -86,7 +86,7 @@ public:
     // Right button in mode 128: the point in the coordinate dialog LAGPT; on "ok" the cursor.
     void EditCursorPoint(TPoint p);
     // The cursor's level curve in this window or (the 3D window's overlay) in the 3D view.
-    void DrawCursorCurve(TPlotWin& on, TDC& dc);
+    void DrawCursorCurve(TPlotWin& on, TOsbWing::TSurfacePass& pass);
     bool CursorShown() const;
     // Whether the cursor tools apply: z levels of an explicit surface.
     bool CursorAllowed() const;

@@ -792,8 +792,7 @@ void TPlotRWin::CeTrajectoryMouse(TCommandEnabler& ce) { ce.Enable(TracedItemInd
 
 // ---- the scene ----
 
-int TPlotRWin::PaintSurfacePatches(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+int TPlotRWin::PaintSurfacePatches(TSurfacePass& pass) {
     const marlith::DrawingArea area = Area();
     const PatchProjection projection{*this, view, area};
     const PatchColours colours{palette, drawInBlack, printing, printSpecs.colourPrinter, elementColours.index[0]};
@@ -817,7 +816,8 @@ int TPlotRWin::DrawScene(TDC& dc) {
     tests.BeginScene();
     int r = 0;
     {
-        TScene3D scene(*this, dc, SceneOptions);
+        TSurfacePass pass(*this, dc);
+        TScene3D scene(*this, pass, SceneOptions);
         r = scene.DrawScene();
     }
     tests.EndScene();
@@ -826,7 +826,8 @@ int TPlotRWin::DrawScene(TDC& dc) {
 
 int TPlotRWin::DrawItem(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
-    TScene3D scene(*this, dc, SceneOptions);
+    TSurfacePass pass(*this, dc);
+    TScene3D scene(*this, pass, SceneOptions);
     return scene.DrawItem(n);
 }
 

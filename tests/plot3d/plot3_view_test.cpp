@@ -569,7 +569,10 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     TDC dc(bmp);
     CountingSurface s;
     w.currentSurface = &s;
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     w.currentSurface = nullptr;
     // One shaft per arrow; the heads are filled polygons.
     EXPECT_EQ(125u, s.styles.size());
@@ -577,14 +580,20 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     const Real length = it.Values[5];
     it.Mode32 = 1;
     w.engine.SetParam(1, 1.5L);
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     EXPECT_EQ(it.Values[5], length);
     EXPECT_NEAR(double(it.Values[8]), double(0.21L * length), 1e-18);
     // No divisions, no field.
     it.FieldDensity = 0;
     CountingSurface none;
     w.currentSurface = &none;
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     w.currentSurface = nullptr;
     EXPECT_TRUE(none.styles.empty());
 }

@@ -641,7 +641,7 @@ void HideLevelWindow(TLevelWin* window) {
     window->HideAsClosed();
 }
 
-void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
+void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TOsbWing::TSurfacePass& pass) {
     if (!window || !window->CursorShown() || !window->CursorAllowed()) return;
     PlotItem& it = owner.Item(window->ShownItem);
     // A flat item's box gets some height, so that the curve at the cursor's height lies in it.
@@ -653,7 +653,6 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
     const Real tolerance = owner.trajectories.ClosedCurveToleranceWorld;
     owner.trajectories.ClosedCurveToleranceWorld = kLevelClosedTolerance * owner.view.unitsPerPixelX;
     {
-        TOsbWing::TSurfacePass pass(owner, dc);
         Vec2 at;
         owner.ProjectForDrawing(window->Cursor, at, 0);
         TPoint pixel;
@@ -664,10 +663,7 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
         if (owner.WorldToPixel(at, pixel)) s.Marker(at, pixel, kMarkerPlus, kCursorHalfSize, style);
         s.Restore();
     }
-    {
-        TOsbWing::TSurfacePass pass(owner, dc);
-        window->DrawCursorCurve(owner, pass);
-    }
+    window->DrawCursorCurve(owner, pass);
     owner.trajectories.ClosedCurveToleranceWorld = tolerance;
     it.BoxMin = lo;
     it.BoxMax = hi;

@@ -147,7 +147,7 @@ bool OpenIntersectionPlaneOf(TPlotRWin& owner, TLevelWin*& window, int item, boo
 void HideLevelWindow(TLevelWin* window);
 // The window destroyed (it writes "lev.ini"), deleted and the field emptied.
 void DestroyLevelWindow(TLevelWin*& window);
-// The cursor and its level curve over the 3D view, on the device context of its blit.
-void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc);
+// The cursor and its level curve over the 3D view, on the pass of its blit.
+void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TOsbWing::TSurfacePass& pass);
 
 }  // namespace marlith

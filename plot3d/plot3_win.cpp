@@ -941,7 +941,8 @@ void TPlotRWin::SliderUnitsChanged() {
 
 void TPlotRWin::RefreshFromBitmap(TDC& dc) {
     TPlotQWin::RefreshFromBitmap(dc);
-    PaintCursorOverlay(*this, LevelPlotter, dc);
+    TSurfacePass pass(*this, dc);
+    PaintCursorOverlay(*this, LevelPlotter, pass);
 }
 
 }  // namespace marlith

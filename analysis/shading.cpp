@@ -38,15 +38,6 @@ ShadeColour ColourOf(const TPlotWin& w, std::int16_t index, bool solid) {
     return c;
 }
 
-// A drawing pass on the window's current surface.
-struct Pass {
-    TOsbWing::TSurfacePass pass;
-    ShadeCanvas canvas;
-    Pass(TPlotWin& w, TDC& dc)
-        : pass(w, dc),
-          canvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth} {}
-};
-
 // The shading canvas on a pass the caller opened.
 ShadeCanvas CanvasOf(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     return ShadeCanvas{w.engine, pass.Surface(), pass.State().view, pass.State().area, w.extraLineWidth};
@@ -240,29 +231,23 @@ int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     return 0;
 }
 
-int DrawShadings(TPlotWin& w, TDC& dc) {
+int DrawShadings(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     FollowShadeLetters(w);
     const bool solid = ShadesSolid(w);
     int code = 0;
     if (ShadesIntersection(w)) {
         // The intersection is always painted over what is there: the raster option is for the
         // separate shadings only.
-        TOsbWing::TSurfacePass pass(w, dc);
         code = solid ? DrawIntersectionShade(w, pass) : DrawIntersectionHatch(w, pass);
         if (code == kNothingToShade) code = 0;
     } else {
-        if (solid) dc.SetRop(RopOf(ShadeRasterOption(w)));
-        for (const ShadeRecord& r : w.doc.shades) {
-            TOsbWing::TSurfacePass pass(w, dc);
+        if (solid) pass.SetRasterOp(RopOf(ShadeRasterOption(w)));
+        for (const ShadeRecord& r : w.doc.shades)
             if ((code = DrawShade(w, pass, r)) != 0) break;
-        }
-        if (solid) dc.SetRop(TRop::Copy);
+        if (solid) pass.SetRasterOp(TRop::Copy);
     }
     // The regions are a step of the scene of their own: a shading stopped early does not hide them.
-    if (!CentroidMode(w) && !w.doc.regions.empty()) {
-        TOsbWing::TSurfacePass pass(w, dc);
-        DrawRegions(w, pass);
-    }
+    if (!CentroidMode(w) && !w.doc.regions.empty()) DrawRegions(w, pass);
     return code;
 }
 
@@ -336,10 +321,9 @@ bool PointInRegion(TPlotWin& w, Real x, Real y, Real z, const RegionRecord& regi
 
 // ---------------------------------------------------------------- darts
 
-bool ThrowDarts(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region, bool draw) {
+bool ThrowDarts(TPlotWin& w, TOsbWing::TSurfacePass& pass, Vec3& centroid, const RegionRecord* region, bool draw) {
     if (!region || !region->Shown) return false;
-    Pass p(w, dc);
-    DrawingSurface& s = p.canvas.surface;
+    DrawingSurface& s = pass.Surface();
     s.Comment("begin throwing darts");
     centroid = {0, 0, 0};
     const ShadeColour c = ColourOf(w, region->Pen.Colour, false);
@@ -352,7 +336,7 @@ bool ThrowDarts(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region
     const Vec3 size{v.xHigh - v.xLow, v.yHigh - v.yLow, 1};
     ShowStatusInTitle(w, kStatusAnyKey);
     if (w.IsCreated()) w.SetFocus();
-    const int dartSize = w.printing ? 1 : w.DeviceLineWidth(dc, 1);
+    const int dartSize = w.printing ? 1 : pass.DeviceLineWidth(w, 1);
     const bool drawn = draw && w.viewState.Dimension == 2;
     RegionProgram program = RegionProgramOf(w, *region);
     const LoopControl loop([&w] { return w.LoopEnvironment().PollKey(w); }, 0);
@@ -376,7 +360,8 @@ bool ThrowDartsOnWindow(TPlotWin& w, Vec3& centroid, const RegionRecord* region,
     bool result = false;
     {
         TDC dc(screen);
-        result = ThrowDarts(w, dc, centroid, region, draw);
+        TOsbWing::TSurfacePass pass(w, dc);
+        result = ThrowDarts(w, pass, centroid, region, draw);
     }
     if (draw) w.ShowScreenPicture(screen);
     return result;

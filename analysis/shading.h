@@ -53,7 +53,7 @@ int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // in list order until one is stopped, the device's raster operation set from the option around
 // their solid drawing; or their intersection, always with the copy pen), then the shown regions
 // unless in centroid mode, even after a stopped shading. The code that stopped the shadings, or 0.
-int DrawShadings(TPlotWin& w, TDC& dc);
+int DrawShadings(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // Each shown region as a grid of dots where the point test holds, in its pen colour, at the
 // phase of its position in the list.
 void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass);
@@ -78,7 +78,7 @@ RegionProgram RegionProgramOf(TPlotWin& w, const RegionRecord& region);
 // into `centroid`; with `draw` each hit in the drawing area is drawn as a dot on `dc`'s surface
 // (in 2D windows). Any key stops the run (none are taken during an animation). True when the
 // run was not stopped and hit at least once; a missing or hidden region gives false at once.
-bool ThrowDarts(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region, bool draw);
+bool ThrowDarts(TPlotWin& w, TOsbWing::TSurfacePass& pass, Vec3& centroid, const RegionRecord* region, bool draw);
 // The same on the screen: the display copy first (wiping darts shown before), the darts over it,
 // shown until the next repaint; never part of the scene.
 bool ThrowDartsOnWindow(TPlotWin& w, Vec3& centroid, const RegionRecord* region, bool draw);

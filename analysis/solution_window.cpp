@@ -113,8 +113,9 @@ private:
     std::optional<TDeviceSurface> surface_;
 };
 
-TWindowSolutionCanvas::TWindowSolutionCanvas(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live)
-    : w_(w), surface_(surface), dc_(dc), live_(live) {}
+TWindowSolutionCanvas::TWindowSolutionCanvas(TPlotWin& w, DrawingSurface* surface, TOsbWing::TSurfacePass* pass,
+                                             bool live)
+    : w_(w), surface_(surface), pass_(pass), live_(live) {}
 
 TWindowSolutionCanvas::~TWindowSolutionCanvas() {
     if (penSelected_ && surface_) surface_->Restore();
@@ -141,7 +142,7 @@ void TWindowSolutionCanvas::FromLogCoordinates(Vec2& p) { w_.FromLogCoordinates(
 
 bool TWindowSolutionCanvas::PixelOf(const Vec2& s, TPoint& pixel) { return w_.WorldToPixel(s, pixel); }
 
-TColor TWindowSolutionCanvas::PixelAt(TPoint pixel) { return dc_ ? dc_->GetPixel(pixel.x, pixel.y) : TColor(); }
+TColor TWindowSolutionCanvas::PixelAt(TPoint pixel) { return pass_ ? pass_->PixelAt(pixel.x, pixel.y) : TColor(); }
 
 TColor TWindowSolutionCanvas::BackgroundColour() { return w_.ElementColour(0); }
 
@@ -165,13 +166,13 @@ void TWindowSolutionCanvas::RestorePen() {
 }
 
 int TWindowSolutionCanvas::StroboscopeDotSize() {
-    if (!w_.printing && dc_) w_.UpdateLineWidth(*dc_);
+    if (!w_.printing && pass_) pass_->UpdateLineWidth(w_);
     return w_.deviceLineWidth;
 }
 
 int TWindowSolutionCanvas::DeviceLineWidth(int width) {
-    if (w_.printing || !dc_) return width;
-    return w_.DeviceLineWidth(*dc_, width);
+    if (w_.printing || !pass_) return width;
+    return pass_->DeviceLineWidth(w_, width);
 }
 
 void TWindowSolutionCanvas::DrawTrajectorySegment(const Vec3& q, Real t, Vec2& current, Vec2& previous, int colour,
@@ -235,16 +236,17 @@ void TWindowSolutionCanvas::WatchPause(int delay) {
     env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
 }
 
-int TWindowSolutionCanvas::DrawDirectionField(int item) { return dc_ ? w_.DrawDirectionField(*dc_, item) : 0; }
+int TWindowSolutionCanvas::DrawDirectionField(int item) { return pass_ ? w_.DrawDirectionField(*pass_, item) : 0; }
 
 int TWindowSolutionCanvas::DrawSlopeSolution(int item, InitialPoint& record, std::string* data, int width,
                                              int decimals) {
-    if (dc_) return w_.DrawTrajectory(*dc_, item, record, data, width, decimals);
+    if (pass_) return w_.DrawTrajectory(*pass_, item, record, data, width, decimals);
     if (!data) return 0;
-    // A table needs no drawing: the window's slot gets a scratch context.
+    // A table needs no drawing: the window's drawer gets a pass on a scratch picture.
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
-    return w_.DrawTrajectory(dc, item, record, data, width, decimals);
+    TOsbWing::TSurfacePass pass(w_, dc);
+    return w_.DrawTrajectory(pass, item, record, data, width, decimals);
 }
 
 // ---- runs ------------------------------------------------------------------------------------
@@ -254,8 +256,9 @@ namespace {
 // Runs `body` on a solution engine of the window drawing on `surface` (none: nothing is drawn);
 // the window's last trajectory point goes through the run.
 template <class Body>
-int WithEngine(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live, Body body, char separator = '\t') {
-    TWindowSolutionCanvas canvas(w, surface, dc, live);
+int WithEngine(TPlotWin& w, DrawingSurface* surface, TOsbWing::TSurfacePass* pass, bool live, Body body,
+               char separator = '\t') {
+    TWindowSolutionCanvas canvas(w, surface, pass, live);
     SolutionEngine engine(w.engine, w.Items(), canvas, SolutionSettingsOf(w, separator), SolutionLoopOf(w));
     engine.LastTrajectoryPoint = w.trajectories.LastTrajectoryPoint;
     const int result = body(engine);
@@ -263,11 +266,10 @@ int WithEngine(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live, Body bo
     return result;
 }
 
-// A drawing of the scene on the device context it is given (or the running export's surface).
+// A drawing of the scene on the pass it is given.
 template <class Body>
-int OnScene(TPlotWin& w, TDC& dc, Body body) {
-    TOsbWing::TSurfacePass pass(w, dc);
-    return WithEngine(w, &pass.Surface(), &dc, false, body);
+int OnScene(TPlotWin& w, TOsbWing::TSurfacePass& pass, Body body) {
+    return WithEngine(w, &pass.Surface(), &pass, false, body);
 }
 
 // A new curve drawn into the scene bitmap as the window's loop: then the scene becomes the
@@ -294,7 +296,7 @@ int DrawIntoScene(TPlotWin& w, Body body) {
             {
                 TDC sceneDc(*scene);
                 TOsbWing::TSurfacePass pass(w, sceneDc);
-                key = WithEngine(w, &pass.Surface(), &sceneDc, true, body);
+                key = WithEngine(w, &pass.Surface(), &pass, true, body);
             }
             const TRect area(0, 0, scene->Width(), scene->Height());
             TDC displayDc(*display);
@@ -320,27 +322,26 @@ int DrawIntoScene(TPlotWin& w, Body body) {
 
 }  // namespace
 
-int PlotTrajectoriesOf(TPlotWin& w, TDC& dc, int n) {
-    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotTrajectoriesOf(n); });
+int PlotTrajectoriesOf(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
+    return OnScene(w, pass, [n](SolutionEngine& e) { return e.PlotTrajectoriesOf(n); });
 }
 
-int PlotTrajectoryFamily(TPlotWin& w, TDC& dc, int n) {
-    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotTrajectoryFamily(n); });
+int PlotTrajectoryFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
+    return OnScene(w, pass, [n](SolutionEngine& e) { return e.PlotTrajectoryFamily(n); });
 }
 
-int PlotSequenceFamily(TPlotWin& w, TDC& dc, int n) {
-    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotSequenceFamily(n); });
+int PlotSequenceFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
+    return OnScene(w, pass, [n](SolutionEngine& e) { return e.PlotSequenceFamily(n); });
 }
 
-int PlotXdotFamily(TPlotWin& w, TDC& dc, int n) {
-    return OnScene(w, dc, [n](SolutionEngine& e) { return e.PlotXdotFamily(n); });
+int PlotXdotFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
+    return OnScene(w, pass, [n](SolutionEngine& e) { return e.PlotXdotFamily(n); });
 }
 
-int DrawLevelCurves(TPlotWin& w, TDC& dc, int n) {
+int DrawLevelCurves(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
     if (n < 0 || n > w.LastIndex()) return 0;
     const bool watched = w.Item(n).Opt57 && !w.printing;
-    TOsbWing::TSurfacePass pass(w, dc);
-    return WithEngine(w, &pass.Surface(), &dc, watched, [&w, n](SolutionEngine& e) {
+    return WithEngine(w, &pass.Surface(), &pass, watched, [&w, n](SolutionEngine& e) {
         LevelSearchWindow search;
         search.PollKey = [&w] { return w.LoopEnvironment().PollKey(w); };
         search.PaletteColour = [&w](int index) { return w.PaletteColour(index); };
@@ -395,8 +396,8 @@ int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Re
                       [&](SolutionEngine& e) { return e.ComputeTrajectoryEnd(n, record, out, time, useRecordEnd); });
 }
 
-bool IsPointAlreadyDrawn(TPlotWin& w, TDC& dc, const Vec3& p, const TColor* colour) {
-    return WithEngine(w, nullptr, &dc, false, [&](SolutionEngine& e) { return int(e.IsPointAlreadyDrawn(p, colour)); });
+bool IsPointAlreadyDrawn(TPlotWin& w, TOsbWing::TSurfacePass& pass, const Vec3& p, const TColor* colour) {
+    return WithEngine(w, nullptr, &pass, false, [&](SolutionEngine& e) { return int(e.IsPointAlreadyDrawn(p, colour)); });
 }
 
 bool FindSignChange(TPlotWin& w, ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out) {
@@ -434,11 +435,12 @@ bool RebuildTrajectoryItem(TPlotWin& w, int n) {
 void SolveEntry(TPlotWin& w, std::string& buffer, int n, InitialPoint& record, int width, int decimals,
                 char separator) {
     ParamGuard params(w.engine.Params);
-    // A dy/dx solution is tabulated by the window's own drawer, which takes a device context.
+    // A dy/dx solution is tabulated by the window's own drawer, which takes a pass.
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
+    TOsbWing::TSurfacePass pass(w, dc);
     WithEngine(
-        w, nullptr, &dc, false,
+        w, nullptr, &pass, false,
         [&](SolutionEngine& e) {
             e.SolveEntry(buffer, n, record, width, decimals);
             return 0;

@@ -26,6 +26,7 @@
 
 #include "analysis/core/solution_engine.h"
 #include "canvas/core/drawing_surface.h"
+#include "canvas/osb_wing.h"
 #include "base/vectors.h"
 
 namespace marlith {
@@ -48,7 +49,7 @@ LoopControl SolutionLoopOf(TPlotWin& w);
 // shown after each step.
 class TWindowSolutionCanvas : public SolutionCanvas {
 public:
-    TWindowSolutionCanvas(TPlotWin& w, DrawingSurface* surface, TDC* dc, bool live);
+    TWindowSolutionCanvas(TPlotWin& w, DrawingSurface* surface, TOsbWing::TSurfacePass* pass, bool live);
     ~TWindowSolutionCanvas() override;
     TWindowSolutionCanvas(const TWindowSolutionCanvas&) = delete;
     TWindowSolutionCanvas& operator=(const TWindowSolutionCanvas&) = delete;
@@ -95,7 +96,8 @@ private:
 
     TPlotWin& w_;
     DrawingSurface* surface_;
-    TDC* dc_;
+    // The pass whose device the pixel reads and line widths are asked of.
+    TOsbWing::TSurfacePass* pass_;
     bool live_;
     bool penSelected_ = false;
     SurfacePen pen_;
@@ -105,16 +107,16 @@ private:
 
 // Every record of a trajectory item (210, 310, 317, and the level plotter's 204 and 305), oldest
 // first; the key that stopped them.
-int PlotTrajectoriesOf(TPlotWin& w, TDC& dc, int n);
+int PlotTrajectoriesOf(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
 // The family loops of trajectory (after the window's direction field), sequence and n-th order
 // items; the key that stopped them. The family parameter is left at its last value.
-int PlotTrajectoryFamily(TPlotWin& w, TDC& dc, int n);
-int PlotSequenceFamily(TPlotWin& w, TDC& dc, int n);
-int PlotXdotFamily(TPlotWin& w, TDC& dc, int n);
+int PlotTrajectoryFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
+int PlotSequenceFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
+int PlotXdotFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
 // An implicit curve, a level plotter's level curves or an intersection curve (item n): its traced
 // pieces, then, when the item asks for it, the search for new ones (analysis/core/level_curves.h),
 // watched on the screen when the item says so; the key that stopped it.
-int DrawLevelCurves(TPlotWin& w, TDC& dc, int n);
+int DrawLevelCurves(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
 
 // ---- new curves ----
 
@@ -144,9 +146,9 @@ int TrajectoryPointAt(TPlotWin& w, int n, InitialPoint& record, Real t, Vec3& ou
 // Integrates the record off the screen (to `time` when `useRecordEnd` is clear) and gives its
 // last point and time; the parameters and the record are left as they were.
 int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd);
-// Whether the pixel of p or one around it on the device context is drawn (in `colour` when
+// Whether the pixel of p or one around it on what the pass draws on is drawn (in `colour` when
 // given).
-bool IsPointAlreadyDrawn(TPlotWin& w, TDC& dc, const Vec3& p, const TColor* colour);
+bool IsPointAlreadyDrawn(TPlotWin& w, TOsbWing::TSurfacePass& pass, const Vec3& p, const TColor* colour);
 // A point where F changes sign in the box, for the level plotter's tracings.
 bool FindSignChange(TPlotWin& w, ExprNode* F, const Vec3& corner, const Vec3& size, Vec3& out);
 // Every start record of item n takes the colour index or pen width.

@@ -228,16 +228,14 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
 namespace {
 
 // The drawers of the kinds a time window follows.
-int DrawFollowedIntrinsic(TPlotWin& w, TDC& dc, int n) {
-    TPlotWin::TSurfacePass pass(w, dc);
+int DrawFollowedIntrinsic(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
     return w.PlotIntrinsic2D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
 }
-int DrawFollowedIntrinsic3D(TPlotWin& w, TDC& dc, int n) {
-    TPlotWin::TSurfacePass pass(w, dc);
+int DrawFollowedIntrinsic3D(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
     return w.PlotIntrinsic3D(&pass.Surface(), n, nullptr, kIntrinsicWidth, kIntrinsicDecimals);
 }
 
-using FollowedDrawer = int (*)(TPlotWin& w, TDC& dc, int n);
+using FollowedDrawer = int (*)(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n);
 
 }  // namespace
 
@@ -253,7 +251,9 @@ int TTimeWin::DrawFollowedItem(TDC& dc, int n) {
         return t;
     }();
     const FollowedDrawer drawer = table.Find(Item(n).Type);
-    return drawer ? drawer(*this, dc, n) : 0;
+    if (!drawer) return 0;
+    TSurfacePass pass(*this, dc);
+    return drawer(*this, pass, n);
 }
 
 int TTimeWin::DrawOverlays(TDC& dc) {
@@ -307,7 +307,9 @@ int TPhasWin::DrawFollowedItem(TDC& dc, int n) {
         return t;
     }();
     const FollowedDrawer drawer = table.Find(Item(n).Type);
-    return drawer ? drawer(*this, dc, n) : 0;
+    if (!drawer) return 0;
+    TSurfacePass pass(*this, dc);
+    return drawer(*this, pass, n);
 }
 
 int TPhasWin::DrawOverlays(TDC& dc) {

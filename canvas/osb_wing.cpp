@@ -341,6 +341,20 @@ void TOsbWing::TSurfacePass::CopyDrawingTo(TMemoryBitmap& picture, int width, in
     pictureDc.BitBlt(TRect(0, 0, width, height), dc_, TPoint(0, 0));
 }
 
+// ---- what the 3D scene, the solution drawers and the shadings ask of the device ----
+
+TColor TOsbWing::TSurfacePass::PixelAt(int x, int y) const { return dc_.GetPixel(x, y); }
+
+int TOsbWing::TSurfacePass::DeviceLineWidth(const TOsbWing& window, int logicalWidth) const {
+    return window.DeviceLineWidth(dc_, logicalWidth);
+}
+
+void TOsbWing::TSurfacePass::UpdateLineWidth(TOsbWing& window) { window.UpdateLineWidth(dc_); }
+
+void TOsbWing::TSurfacePass::SetRasterOp(TRop rop) { dc_.SetRop(rop); }
+
+void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) { dc_.SetBkColor(colour); }
+
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
     const CanvasState st = State();
     const CanvasTools tools = Tools();

@@ -188,6 +188,17 @@ public:
         // Copies the top left width x height pixels of what the pass draws on into
         // `picture`, for the screen to show a drawing in progress.
         void CopyDrawingTo(TMemoryBitmap& picture, int width, int height);
+        // ---- what the 3D scene, the solution drawers and the shadings ask of the device ----
+        // The colour of pixel (x, y) of what the pass draws on.
+        TColor PixelAt(int x, int y) const;
+        // `window`'s device line width of a logical width on what the pass draws on, and the
+        // window's own device line width brought up to date for it.
+        int DeviceLineWidth(const TOsbWing& window, int logicalWidth) const;
+        void UpdateLineWidth(TOsbWing& window);
+        // The raster operation of the device (the solid shadings mix their colours with it).
+        void SetRasterOp(TRop rop);
+        // The device's background colour, which the gaps of its dotted lines show.
+        void SetDeviceBackground(TColor colour);
 
     private:
         TDC& dc_;

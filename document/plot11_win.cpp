@@ -98,12 +98,10 @@ TDlg* TPlot11Win::CreateToolDialog(ToolDialogKind kind, const std::int16_t* kind
     return nullptr;
 }
 
-int TPlot11Win::DrawPointItemByIndex(TDC& dc, int n) {
-    TSurfacePass pass(*this, dc);
+int TPlot11Win::DrawPointItemByIndex(TSurfacePass& pass, int n) {
     return DrawPointItem(*this, pass, n,
-                         [this, &dc](TSurfacePass&, int item, const ItemPen& solid, const ItemPen& dotted,
-                                     const ItemPen& wide,
-                                     TPoint at) { DrawPointProjections(dc, item, solid, dotted, wide, at); });
+                         [this](TSurfacePass& on, int item, const ItemPen& solid, const ItemPen& dotted,
+                                const ItemPen& wide, TPoint at) { DrawPointProjections(on, item, solid, dotted, wide, at); });
 }
 
 // ---- the editing mark ----

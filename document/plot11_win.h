@@ -125,8 +125,8 @@ public:
     // ---- virtual operations introduced here, in slot order (DocumentLoaded,
     //      RestorePolynomialPoints and RebuildBodyTable are the plot-file slots of TPlotFileSlots) ----
     // The coordinate projections of point item `n` at pixel `at`, with its three pens.
-    virtual void DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const ItemPen& pen2, const ItemPen& pen3,
-                                      TPoint at) {}
+    virtual void DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& pen1, const ItemPen& pen2,
+                                      const ItemPen& pen3, TPoint at) {}
     virtual void OpenLineIntegral() {}
     virtual void OpenTrajectoryTool() {}
     virtual void OpenIvp11Dialog() {}
@@ -160,7 +160,7 @@ public:
     bool HasItemOfKinds(const std::int16_t* kinds) const;
     // Point item n drawn with its coordinate projections (DrawPointProjections); the key that
     // stopped it (document/point_items.h).
-    int DrawPointItemByIndex(TDC& dc, int n);
+    int DrawPointItemByIndex(TSurfacePass& pass, int n);
     // False, after message 111, while an item's entry dialog is open.
     bool CheckNotEditing();
     // The inventory dialog shown (beside the window the first time), unless the password that

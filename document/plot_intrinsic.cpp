@@ -229,8 +229,7 @@ int TPlotWin::PlotIntrinsic(std::string* buffer, int n, int width, int decimals)
                            : PlotIntrinsic2D(nullptr, n, buffer, width, decimals);
 }
 
-int TPlotWin::DrawIntrinsicItem(TDC& dc, int n) {
-    TSurfacePass pass(*this, dc);
+int TPlotWin::DrawIntrinsicItem(TSurfacePass& pass, int n) {
     const int type = Item(n).Type;
     if (!KindHas(type, kTraitIntrinsic)) return 0;
     return type / 100 == 3 ? PlotIntrinsic3D(&pass.Surface(), n, nullptr, 0, 0)

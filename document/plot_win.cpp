@@ -217,9 +217,8 @@ void TPlotWin::EraseSketchAt(TPoint p) {
     SketchErased();
 }
 
-void TPlotWin::DrawSketch(TDC& dc) {
+void TPlotWin::DrawSketch(TSurfacePass& pass) {
     if (doc.sketch.empty()) return;
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Comment("begin rough section");
     // Each unbroken piece of a stroke is a polyline in the stroke's pen, of at most

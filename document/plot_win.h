@@ -108,7 +108,7 @@ public:
     virtual void AfterKindRedraw(int type) {}
     virtual void SketchErased() {}
     // The slope or direction field drawn before the trajectories of item n; the key that stopped it.
-    virtual int DrawDirectionField(TDC& dc, int n) { return 0; }
+    virtual int DrawDirectionField(TSurfacePass& pass, int n) { return 0; }
     virtual void RedrawView() {}
     virtual void DataRecordsChanged() {}
     // The value of parameter `letter` (0 '@', 1..26 A..Z) changed.
@@ -117,7 +117,7 @@ public:
     // the dialogs does it.
     virtual void OpenParamDialog(int letter) {}
     // One dy/dx solution drawn, or tabulated into `data`; the key that stopped it.
-    virtual int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+    virtual int DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
                                int decimals) {
         return 0;
     }
@@ -173,7 +173,7 @@ public:
     // area breaks the stroke. While an export runs, the export gets a comment "begin rough
     // section" and every piece of a stroke (at most 2000 points each) as a polyline in the
     // stroke's colour, width and line type.
-    void DrawSketch(TDC& dc);
+    void DrawSketch(TSurfacePass& pass);
     // Empties the sketch; whether there was anything to clear.
     bool ClearSketch();
     // The sketch section of the open document.
@@ -457,8 +457,8 @@ public:
     int PlotIntrinsicArc3D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals);
     // The data lines of intrinsic item n into the table's buffer (other kinds: nothing).
     int PlotIntrinsic(std::string* buffer, int n, int width, int decimals);
-    // Item n drawn on the window's current surface of the device context.
-    int DrawIntrinsicItem(TDC& dc, int n);
+    // Item n drawn on the pass's surface.
+    int DrawIntrinsicItem(TSurfacePass& pass, int n);
     // The key poll and step budget of a drawing of this window.
     LoopControl DrawingLoop();
 

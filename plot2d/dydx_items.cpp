@@ -239,9 +239,8 @@ int DrawTrajectory(TPlotWin& w, DrawingSurface* s, int n, InitialPoint& record, 
     return key;
 }
 
-int DrawTrajectory(TPlotWin& w, TDC& dc, int n, InitialPoint& record, std::string* data, int width, int decimals,
-                   bool stopBeforeAsymptote) {
-    TOsbWing::TSurfacePass pass(w, dc);
+int DrawTrajectory(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n, InitialPoint& record, std::string* data,
+                   int width, int decimals, bool stopBeforeAsymptote) {
     DyDxOptions options;
     options.stopBeforeAsymptote = stopBeforeAsymptote;
     options.watch = w.trajectories.LiveDrawing;

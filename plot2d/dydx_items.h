@@ -60,9 +60,9 @@ int ClassifyAgainstView(const TPlotWin& w, Vec2 p);
 // in the plane layout with `width` and `decimals`. The last key taken (kStopKey when stopped).
 int DrawTrajectory(TPlotWin& w, DrawingSurface* s, int n, InitialPoint& record, std::string* data, int width,
                    int decimals, const DyDxOptions& options);
-// The same on the window's current surface of `dc`; in watch mode (the window's LiveDrawing)
-// each step also goes to the display copy and the screen.
-int DrawTrajectory(TPlotWin& w, TDC& dc, int n, InitialPoint& record, std::string* data, int width, int decimals,
+// The same on the pass's surface; in watch mode (the window's LiveDrawing) each step also goes
+// to the display copy and the screen.
+int DrawTrajectory(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int width, int decimals,
                    bool stopBeforeAsymptote);
 
 // The field of item n (210 or 211) in a 2D window showing the xy plane: the last key (0 when

@@ -23,7 +23,16 @@ namespace {
 
 int DrawPoints(TPlotWin& w, TDC& dc, int n) {
     auto* window = dynamic_cast<TPlot11Win*>(&w);
-    return window ? window->DrawPointItemByIndex(dc, n) : 0;
+    if (!window) return 0;
+    TOsbWing::TSurfacePass pass(w, dc);
+    return window->DrawPointItemByIndex(pass, n);
+}
+
+// The solution families and level curves draw on a pass.
+template <int (*Draw)(TPlotWin&, TOsbWing::TSurfacePass&, int)>
+int OnPass(TPlotWin& w, TDC& dc, int n) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return Draw(w, pass, n);
 }
 
 // dy/dx items stop their solutions before a vertical asymptote when the window's option
@@ -49,7 +58,7 @@ ItemDrawer Plot2DItemDrawer(int type) {
         t.Register(kItemExplicit, &DrawExplicit);
         t.Register(kItemPolar, &DrawPolar);
         t.Register(kItemParametric, &DrawParametric);
-        t.Register(kItemImplicit, &DrawLevelCurves);
+        t.Register(kItemImplicit, &OnPass<&DrawLevelCurves>);
         t.Register(kItemSegment, &DrawSegment);
         t.Register(kItemIntegral, &DrawIntegralCurve);
         t.Register(kItemRoulette, &DrawRoulette);
@@ -59,9 +68,9 @@ ItemDrawer Plot2DItemDrawer(int type) {
         t.Register(kItemTransformMarker, &DrawMarker);
         t.Register(kItemPoint2D, &DrawPoints);
         t.Register(kItemPointList, &DrawPoints);
-        t.Register(kItemOdeDxDt, &PlotTrajectoryFamily);
-        t.Register(kItemRecursion, &PlotSequenceFamily);
-        t.Register(kItemOdeOrderN, &PlotXdotFamily);
+        t.Register(kItemOdeDxDt, &OnPass<&PlotTrajectoryFamily>);
+        t.Register(kItemRecursion, &OnPass<&PlotSequenceFamily>);
+        t.Register(kItemOdeOrderN, &OnPass<&PlotXdotFamily>);
         return t;
     }();
     return table.Find(type);

@@ -40,7 +40,10 @@ int TPlotCWin::DrawScene(TDC& dc) {
     if (!windowKind.IsRangeWindow && IsCreated()) SetFocus();
     TLongLoopScope scope;
     if (!animation.Animating) ShowStatusInTitle(*this, kStatusPressS);
-    DrawShadings(*this, dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawShadings(*this, pass);
+    }
     DrawAxesAndGrid(dc);
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
@@ -56,7 +59,10 @@ int TPlotCWin::DrawOverlays(TDC& dc) {
     // The equation labels are boxed on the background when the settings ask for it.
     DrawLabels(dc, equationLabels, Display.labelOption == 0, false, 0, -1);
     DrawPictures(dc);
-    DrawSketch(dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawSketch(pass);
+    }
     DrawToolOverlays(dc);
     return 0;
 }

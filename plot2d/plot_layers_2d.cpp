@@ -158,9 +158,9 @@ TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& titl
     return MakePhaseWindow(*this, n, title, readSettings);
 }
 
-int TPlotCWin::DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+int TPlotCWin::DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
                               int decimals) {
-    return marlith::DrawTrajectory(*this, dc, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
+    return marlith::DrawTrajectory(*this, pass, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
 }
 
 void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {

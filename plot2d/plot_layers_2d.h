@@ -283,7 +283,7 @@ public:
     bool InitialValueDialogOpen() const override { return TPlotBWin::InitialValueDialogOpen() || Ivp11Dlg; }
     // A dy/dx solution through the 2D trajectory drawer (plot2d/dydx_items.h), stopped before a
     // vertical asymptote when "pendientes infinitas" is on.
-    int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
+    int DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
                        int decimals) override;
     TTraceDialogView* CreateTrajectoryTraceDialog(const std::int16_t* kinds) override {
         return MakeTrajectoryTraceDialog(*this, kinds);
@@ -406,8 +406,8 @@ public:
     // A solution of the open initial-value dialog's item started at the clicked point: 0, 9
     // without an open dialog with an item, or the dialog's code (a step below 1e-16, no terms).
     int StartTrajectoryAt(TPoint p, bool watch);
-    void DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const ItemPen& pen2, const ItemPen& pen3,
-                              TPoint at) override;
+    void DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& pen1, const ItemPen& pen2,
+                              const ItemPen& pen3, TPoint at) override;
     // The polynomial's nine coefficients (the formula engine's extra variables 12..20).
     PolynomialCoefficients PolynomialCoefficientsNow() const;
     // The definition point being dragged (-1 none) and whether the capture was taken.

@@ -25,8 +25,8 @@ LineStyle DigitStyle(std::int16_t colour, int v) {
 
 }  // namespace
 
-void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const ItemPen& pen2, const ItemPen& pen3,
-                                     TPoint at) {
+void TPlotCWin::DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& pen1, const ItemPen& pen2,
+                                     const ItemPen& pen3, TPoint at) {
     (void)pen2;
     (void)pen3;
     (void)at;
@@ -36,7 +36,6 @@ void TPlotCWin::DrawPointProjections(TDC& dc, int n, const ItemPen& pen1, const 
     for (int k = 0, c = code; k < 6; ++k, c /= 4) digit[k] = c % 4;
     const Vec2 p(it.RangeFrom.re, it.RangeFrom.im);
     const std::int16_t colour = pen1.Colour;
-    TSurfacePass pass(*this, dc);
     {
         DrawingSurface& s = pass.Surface();
         const struct {

@@ -219,7 +219,8 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
              const bool vector = w.currentSurface && !w.currentSurface->TypesetsTexts();
              if (!w.printing && !vector) return;
              Vec3 centroid;
-             ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
+             TPlotWin::TSurfacePass pass(w, dc);
+             ThrowDarts(w, pass, centroid, d->SelectedRegion(), true);
          }},
         {6, [](TPlotCWin& w, TDC& dc) { w.DrawRiemannStep(dc); }},
         {7, [](TPlotCWin& w, TDC& dc) { w.DrawRevolutionArcStep(dc); }},

@@ -216,7 +216,8 @@ int TLevelWin::DrawScene(TDC& dc) {
     if (IsCreated() && IsVisible() && !InLongLoop()) SetFocus();
     ShowStatusInTitle(*this, kStatusDrawing);
     SaveParams();
-    const int result = DrawLevelCurves(*this, dc, shown.ShownItem);
+    TSurfacePass pass(*this, dc);
+    const int result = DrawLevelCurves(*this, pass, shown.ShownItem);
     RestoreParams();
     lastSceneResult_ = result;
     SetTitle(false);
@@ -245,7 +246,10 @@ int TLevelWin::DrawOverlays(TDC& dc) {
     DrawPictures(dc);
     if (mouseMode == kModeCursor && CursorAllowed()) {
         // The curve first, through the solution engine's own pass on the device context.
-        DrawCursorCurve(*this, dc);
+        {
+            TSurfacePass curve(*this, dc);
+            DrawCursorCurve(*this, curve);
+        }
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         DrawCursorPoint(s);
@@ -357,7 +361,7 @@ void TLevelWin::DrawGradient(DrawingSurface& s) {
 
 // The level curve of f through the cursor: tangent to the level curves, (-f_y, f_x, 0), traced
 // forward and, unless that closed, backward, each a quick trace.
-void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
+void TLevelWin::DrawCursorCurve(TPlotWin& on, TOsbWing::TSurfacePass& pass) {
     if (!CursorAllowed()) return;
     PlotItem& it = Item(shown.ShownItem);
     if (!it.Trees[4] || !it.Trees[5]) return;  // no derivative: no tracing field
@@ -370,8 +374,7 @@ void TLevelWin::DrawCursorCurve(TPlotWin& on, TDC& dc) {
     it.Flag53 = 1;  // arc-length steps: a closed curve is seen to close
     on.SaveParams();
     {
-        TOsbWing::TSurfacePass pass(on, dc);
-        TWindowSolutionCanvas canvas(on, &pass.Surface(), &dc, false);
+        TWindowSolutionCanvas canvas(on, &pass.Surface(), &pass, false);
         SolutionSettings settings = SolutionSettingsOf(on);
         settings.LiveDrawing = false;
         SolutionEngine solver(on.engine, on.Items(), canvas, settings, SolutionLoopOf(on));
@@ -642,7 +645,7 @@ void HideLevelWindow(TLevelWin* window) {
     window->HideAsClosed();
 }
 
-void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
+void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TOsbWing::TSurfacePass& pass) {
     if (!window || !window->CursorShown() || !window->CursorAllowed()) return;
     PlotItem& it = owner.Item(window->shown.ShownItem);
     // A flat item's box gets some height, so that the curve at the cursor's height lies in it.
@@ -654,7 +657,6 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
     const Real tolerance = owner.trajectories.ClosedCurveToleranceWorld;
     owner.trajectories.ClosedCurveToleranceWorld = kLevelClosedTolerance * owner.view.unitsPerPixelX;
     {
-        TOsbWing::TSurfacePass pass(owner, dc);
         Vec2 at;
         owner.ProjectForDrawing(window->cursorTools.Cursor, at, 0);
         TPoint pixel;
@@ -665,7 +667,7 @@ void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc) {
         if (owner.WorldToPixel(at, pixel)) s.Marker(at, pixel, kMarkerPlus, kCursorHalfSize, style);
         s.Restore();
     }
-    window->DrawCursorCurve(owner, dc);
+    window->DrawCursorCurve(owner, pass);
     owner.trajectories.ClosedCurveToleranceWorld = tolerance;
     it.BoxMin = lo;
     it.BoxMax = hi;

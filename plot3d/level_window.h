@@ -83,7 +83,7 @@ public:
     // Right button in mode 128: the point in the coordinate dialog LAGPT; on "ok" the cursor.
     void EditCursorPoint(TPoint p);
     // The cursor's level curve in this window or (the 3D window's overlay) in the 3D view.
-    void DrawCursorCurve(TPlotWin& on, TDC& dc);
+    void DrawCursorCurve(TPlotWin& on, TOsbWing::TSurfacePass& pass);
     bool CursorShown() const;
     // Whether the cursor tools apply: z levels of an explicit surface.
     bool CursorAllowed() const;
@@ -135,7 +135,7 @@ bool OpenIntersectionPlaneOf(TPlotRWin& owner, TLevelWin*& window, int item, boo
 void HideLevelWindow(TLevelWin* window);
 // The window destroyed (it writes "lev.ini"), deleted and the field emptied.
 void DestroyLevelWindow(TLevelWin*& window);
-// The cursor and its level curve over the 3D view, on the device context of its blit.
-void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TDC& dc);
+// The cursor and its level curve over the 3D view, on the pass of its blit.
+void PaintCursorOverlay(TPlotRWin& owner, TLevelWin* window, TOsbWing::TSurfacePass& pass);
 
 }  // namespace marlith

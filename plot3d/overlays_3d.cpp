@@ -61,7 +61,10 @@ std::int16_t OverlayColour(const TPlotRWin& w, int element) {
 }  // namespace
 
 int TPlotRWin::DrawOverlays(TDC& dc) {
-    if (IsOpen(SectionDialog)) DrawSectionCurves(dc);
+    if (IsOpen(SectionDialog)) {
+        TSurfacePass pass(*this, dc);
+        DrawSectionCurves(pass);
+    }
     TTraceDlg* trace = OpenTraceOf(CurveTraceDialog);
     {
         TSurfacePass pass(*this, dc);
@@ -81,17 +84,30 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
         s.Restore();
     }
     if (trace) {
-        if (trace->ShowsAverageVelocity()) DrawVelocityVector(dc, false);
-        if (trace->ShowsInstantVelocity()) DrawVelocityVector(dc, true);
-        if (trace->ShowsFrenetFrame()) DrawFrenetFrame(dc);
+        // Each overlay on a pass of its own, between the window's labels drawn on the device.
+        if (trace->ShowsAverageVelocity()) {
+            TSurfacePass pass(*this, dc);
+            DrawVelocityVector(pass, false);
+        }
+        if (trace->ShowsInstantVelocity()) {
+            TSurfacePass pass(*this, dc);
+            DrawVelocityVector(pass, true);
+        }
+        if (trace->ShowsFrenetFrame()) {
+            TSurfacePass pass(*this, dc);
+            DrawFrenetFrame(pass);
+        }
     }
-    DrawTrajectoryTrace(dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawTrajectoryTrace(pass);
+    }
     for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
     DrawPictures(dc);
     return 0;
 }
 
-void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
+void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {
     TTraceDlg* d = OpenTraceOf(CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
@@ -112,7 +128,6 @@ void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
         start = st.point;
         vector = st.velocity;
     }
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     s.SelectPen(SurfacePen{PaletteColour(colour), style.Width, LineSolid});
@@ -128,7 +143,7 @@ void TPlotRWin::DrawVelocityVector(TDC& dc, bool instantaneous) {
     s.Restore();
 }
 
-void TPlotRWin::DrawFrenetFrame(TDC& dc) {
+void TPlotRWin::DrawFrenetFrame(TSurfacePass& pass) {
     TTraceDlg* d = OpenTraceOf(CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
@@ -140,7 +155,6 @@ void TPlotRWin::DrawFrenetFrame(TDC& dc) {
     std::int16_t width = toolDialogs.ThickVectors ? 2 : 1;
     if (printing) width = std::int16_t(width * 2);
     const LineStyle style{colour, width, LineSolid};
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});
@@ -151,7 +165,7 @@ void TPlotRWin::DrawFrenetFrame(TDC& dc) {
     s.Restore();
 }
 
-void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
+void TPlotRWin::DrawTrajectoryTrace(TSurfacePass& pass) {
     auto* d = TrajectoryTraceDialog ? dynamic_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
     if (!d || !d->IsCreated() || d->IsClosedFlag() || !d->IsVisible()) return;
     const InitialPoint* record = d->CurrentRecord();
@@ -162,7 +176,7 @@ void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
     const Vec3 P = d->TracedPoint;
     const Vec3 Q = Plus(P, d->ArrowVector);
     const Vec2 p = Project3D(P), q = Project3D(Q);
-    TScene3D scene(*this, dc, SceneOptions);
+    TScene3D scene(*this, pass, SceneOptions);
     scene.IgnoreKeys();
     DrawingSurface& s = scene.Surface();
     s.Save();
@@ -175,7 +189,7 @@ void TPlotRWin::DrawTrajectoryTrace(TDC& dc) {
     s.Restore();
 }
 
-void TPlotRWin::DrawSectionCurves(TDC& dc) {
+void TPlotRWin::DrawSectionCurves(TSurfacePass& pass) {
     TSliceDlg* d = SectionDialog;
     const int n = d ? d->ItemIndex() : -1;
     if (n < 0 || n > LastIndex()) return;
@@ -183,7 +197,7 @@ void TPlotRWin::DrawSectionCurves(TDC& dc) {
     const ParamGuard saved(engine.Params);
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : it.Pen.Colour;
     const LineStyle style{colour, kSectionPenWidth, it.Pen.LineType};
-    TScene3D scene(*this, dc, SceneOptions);
+    TScene3D scene(*this, pass, SceneOptions);
     scene.IgnoreKeys();
     DrawingSurface& s = scene.Surface();
     s.Save();

@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-int TPlotRWin::DrawDirectionField(TDC& dc, int n) {
+int TPlotRWin::DrawDirectionField(TSurfacePass& pass, int n) {
     if (n < 0 || n > LastIndex()) return 0;
     PlotItem& it = Item(n);
     if (it.Type != kItemOdeSystem3D) return 0;
@@ -91,7 +91,7 @@ int TPlotRWin::DrawDirectionField(TDC& dc, int n) {
     const std::vector<Vec3> grid = FieldGridPoints(it.BoxMin, it.BoxMax, it.FieldDensity);
     if (grid.empty()) return 0;
     const Real largest = it.Opt55 ? FieldArrowLength(n) : 0;
-    for (const Vec3& p : grid) DrawFieldArrow(dc, n, p, largest);
+    for (const Vec3& p : grid) DrawFieldArrow(pass, n, p, largest);
     return 0;
 }
 
@@ -109,7 +109,7 @@ Real TPlotRWin::FieldArrowLength(int n) {
     return largest;
 }
 
-void TPlotRWin::DrawFieldArrow(TDC& dc, int n, const Vec3& p, Real largest) {
+void TPlotRWin::DrawFieldArrow(TSurfacePass& pass, int n, const Vec3& p, Real largest) {
     if (n < 0 || n > LastIndex()) return;
     const PlotItem& it = Item(n);
     Vec3 f;
@@ -125,7 +125,7 @@ void TPlotRWin::DrawFieldArrow(TDC& dc, int n, const Vec3& p, Real largest) {
     const Vec3 q(p.x + f.x, p.y + f.y, p.z + f.z);
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : it.SubKind;
     const LineStyle pen{colour, std::int16_t(std::max<int>(1, it.Pen.Width)), LineSolid};
-    TScene3D scene(*this, dc, SceneOptions);
+    TScene3D scene(*this, pass, SceneOptions);
     DrawingSurface& s = scene.Surface();
     s.Save();
     const TPen device = CreateColourPen(pen.ColourIndex, pen.Width, LineSolid);
@@ -136,13 +136,13 @@ void TPlotRWin::DrawFieldArrow(TDC& dc, int n, const Vec3& p, Real largest) {
     s.Restore();
 }
 
-void TPlotRWin::DrawPointProjections(TDC& dc, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+void TPlotRWin::DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
                                      TPoint) {
     if (n < 0 || n > LastIndex()) return;
     const PlotItem& it = Item(n);
     const std::array<int, 6> d = DropLineDigits(it.SubKind);
     const Vec3 P(it.Values[0], it.Values[1], it.Values[2]);
-    TScene3D scene(*this, dc, SceneOptions);
+    TScene3D scene(*this, pass, SceneOptions);
     DrawingSurface& s = scene.Surface();
     s.Save();
     const auto penOf = [&](int digit) {
@@ -151,7 +151,7 @@ void TPlotRWin::DrawPointProjections(TDC& dc, int n, const ItemPen& solid, const
         const TPen device = CreateColourPen(style.ColourIndex, style.Width, std::int16_t(style.LineType));
         s.SelectPen({device.Color(), device.Width(), style.LineType});
         // The gaps of a dotted line show the window's background.
-        if (digit == 2) dc.SetBkColor(ElementColour(0));
+        if (digit == 2) pass.SetDeviceBackground(ElementColour(0));
         return style;
     };
     const bool cylindrical = it.Mode32 == 1, spherical = it.Mode32 == 2;

@@ -836,8 +836,7 @@ void TPlotRWin::CeTrajectoryMouse(TCommandEnabler& ce) { ce.Enable(TracedItemInd
 
 // ---- the scene ----
 
-int TPlotRWin::PaintSurfacePatches(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+int TPlotRWin::PaintSurfacePatches(TSurfacePass& pass) {
     const marlith::DrawingArea area = Area();
     const PatchProjection projection{*this, view, area};
     const PatchColours colours{palette, drawInBlack, printing, printSpecs.colourPrinter, elementColours.index[0]};
@@ -861,7 +860,8 @@ int TPlotRWin::DrawScene(TDC& dc) {
     tests.BeginScene();
     int r = 0;
     {
-        TScene3D scene(*this, dc, SceneOptions);
+        TSurfacePass pass(*this, dc);
+        TScene3D scene(*this, pass, SceneOptions);
         r = scene.DrawScene();
     }
     tests.EndScene();
@@ -870,7 +870,8 @@ int TPlotRWin::DrawScene(TDC& dc) {
 
 int TPlotRWin::DrawItem(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
-    TScene3D scene(*this, dc, SceneOptions);
+    TSurfacePass pass(*this, dc);
+    TScene3D scene(*this, pass, SceneOptions);
     return scene.DrawItem(n);
 }
 
@@ -984,7 +985,8 @@ void TPlotRWin::SliderUnitsChanged() {
 
 void TPlotRWin::RefreshFromBitmap(TDC& dc) {
     TPlotQWin::RefreshFromBitmap(dc);
-    PaintCursorOverlay(*this, LevelPlotter, dc);
+    TSurfacePass pass(*this, dc);
+    PaintCursorOverlay(*this, LevelPlotter, pass);
 }
 
 }  // namespace marlith

@@ -158,7 +158,7 @@ public:
     // Item n drawn by its type; 0 or the key that stopped it.
     int DrawItem(TDC& dc, int n) override;
     // The painted layer: 0, or kPatchBuffersRefused.
-    int PaintSurfacePatches(TDC& dc);
+    int PaintSurfacePatches(TSurfacePass& pass);
     // Whether surface n hides the point (plot3d/core/hidden_points.h).
     bool HiddenByCylindrical(int n, const Vec3& q) override { return HiddenTests().HiddenByCylindrical(n, q); }
     bool HiddenByImplicit(int n, const Vec3& q) override { return HiddenTests().HiddenByImplicit(n, q); }
@@ -255,12 +255,12 @@ public:
     void EvLButtonDown(unsigned keys, TPoint p) override;
     void EvRButtonDown(unsigned keys, TPoint p) override;
 
-    int DrawDirectionField(TDC& dc, int n) override;
+    int DrawDirectionField(TSurfacePass& pass, int n) override;
     // The largest field magnitude over the grid of item n (0 when none evaluates).
     Real FieldArrowLength(int n);
     // One arrow of item n at p; `largest` above 1e-13 scales it by |F| / largest.
-    void DrawFieldArrow(TDC& dc, int n, const Vec3& p, Real largest);
-    void DrawPointProjections(TDC& dc, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
+    void DrawFieldArrow(TSurfacePass& pass, int n, const Vec3& p, Real largest);
+    void DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
                               TPoint at) override;
 
     TObsDlg* ObserverDialog = nullptr;
@@ -309,11 +309,11 @@ public:
     // velocities and Frenet frame, the trajectory trace, the labels and the pictures.
     int DrawOverlays(TDC& dc) override;
     // The average (`instantaneous` false) or the instantaneous velocity of the curve trace dialog.
-    void DrawVelocityVector(TDC& dc, bool instantaneous);
-    void DrawFrenetFrame(TDC& dc);
-    void DrawTrajectoryTrace(TDC& dc);
+    void DrawVelocityVector(TSurfacePass& pass, bool instantaneous);
+    void DrawFrenetFrame(TSurfacePass& pass);
+    void DrawTrajectoryTrace(TSurfacePass& pass);
     // The two mesh lines of the section dialog's surface through its chosen point.
-    void DrawSectionCurves(TDC& dc);
+    void DrawSectionCurves(TSurfacePass& pass);
     // Made on first use, kept; deleted with this window or when their items are gone.
     class TIntCSDlg* CurveSurfaceDialog = nullptr;
     class TSliceDlg* SectionDialog = nullptr;

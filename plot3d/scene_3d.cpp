@@ -155,8 +155,8 @@ IntrinsicExample IntrinsicExampleFor(int r) {
 
 // ---- the scene ----
 
-TScene3D::TScene3D(TPlotRWin& w, TDC& dc, const Scene3DOptions& options)
-    : w_(w), dc_(dc), options_(options), pass_(w, dc), s_(pass_.Surface()), loop_(w.DrawingLoop()) {}
+TScene3D::TScene3D(TPlotRWin& w, TOsbWing::TSurfacePass& pass, const Scene3DOptions& options)
+    : w_(w), options_(options), pass_(pass), s_(pass_.Surface()), loop_(w.DrawingLoop()) {}
 
 int TScene3D::Poll() { return loop_.Poll(); }
 
@@ -193,7 +193,7 @@ int TScene3D::DrawScene() {
     }
     if (w_.IsCreated()) w_.SetFocus();
     if (!w_.animation.Animating) ShowStatusInTitle(w_, kStatusPressS);
-    int r = w_.PaintSurfacePatches(dc_);
+    int r = w_.PaintSurfacePatches(pass_);
     for (int n = 0; n <= w_.LastIndex() && r == 0; ++n) r = DrawItem(n);
     if (!w_.animation.Animating) w_.SetTitle(false);
     const int axes = DrawAxesAndBox();
@@ -230,7 +230,7 @@ int TScene3D::DrawItem(int n) {
 
 int TScene3D::DrawPointItem(int n) {
     ParamGuard saved(w_.engine.Params);
-    return w_.DrawPointItemByIndex(dc_, n);
+    return w_.DrawPointItemByIndex(pass_, n);
 }
 
 int TScene3D::DrawSurfaceItem(int n) {
@@ -238,19 +238,19 @@ int TScene3D::DrawSurfaceItem(int n) {
     const int type = item.Type;
     // A surface made from an implicit plane curve is drawn as the curve's level pieces.
     if (type != kItemPlane && type != kItemSpherical && item.SubKind == kImplicitProfile)
-        return PlotTrajectoryFamily(w_, dc_, n);
+        return PlotTrajectoryFamily(w_, pass_, n);
     int r = 0;
     if (DrawnSlowly(item)) {
         r = DrawSurfaceMeshLines(n, 1);
         if (r == 0) r = DrawSurfaceMeshLines(n, 2);
     }
-    if (r == 0 && type == kItemExplicitSurface) r = DrawLevelCurves(w_, dc_, n);
+    if (r == 0 && type == kItemExplicitSurface) r = DrawLevelCurves(w_, pass_, n);
     return r;
 }
 
-int TScene3D::DrawSolutionItem(int n) { return PlotTrajectoryFamily(w_, dc_, n); }
-int TScene3D::DrawSequenceItem(int n) { return PlotSequenceFamily(w_, dc_, n); }
-int TScene3D::DrawCrossingItem(int n) { return DrawLevelCurves(w_, dc_, n); }
+int TScene3D::DrawSolutionItem(int n) { return PlotTrajectoryFamily(w_, pass_, n); }
+int TScene3D::DrawSequenceItem(int n) { return PlotSequenceFamily(w_, pass_, n); }
+int TScene3D::DrawCrossingItem(int n) { return DrawLevelCurves(w_, pass_, n); }
 
 // ---- mesh lines ----
 

@@ -80,10 +80,10 @@ struct IntrinsicExample {
 };
 IntrinsicExample IntrinsicExampleFor(int r);
 
-// One drawing of the scene (or of part of it) on a device context.
+// One drawing of the scene (or of part of it) on the pass its caller opened.
 class TScene3D {
 public:
-    TScene3D(TPlotRWin& w, TDC& dc, const Scene3DOptions& options);
+    TScene3D(TPlotRWin& w, TOsbWing::TSurfacePass& pass, const Scene3DOptions& options);
     TScene3D(const TScene3D&) = delete;
     TScene3D& operator=(const TScene3D&) = delete;
 
@@ -153,9 +153,8 @@ private:
                              SurfaceSampler& points, std::vector<Real>& ts);
 
     TPlotRWin& w_;
-    TDC& dc_;
     const Scene3DOptions& options_;
-    TOsbWing::TSurfacePass pass_;
+    TOsbWing::TSurfacePass& pass_;
     DrawingSurface& s_;
     LoopControl loop_;
     // The box's corner labels: texts, anchors and pixel corners.

@@ -30,11 +30,15 @@ public:
     bool darts = false;
     Vec3 centroid;
     void FrameContents(TDC& dc) override {
-        EXPECT_EQ(0, DrawShadings(*this, dc));
+        {
+            TSurfacePass pass(*this, dc);
+            EXPECT_EQ(0, DrawShadings(*this, pass));
+        }
         DrawScene(dc);
         if (darts) {
             SeedRandom(3);
-            EXPECT_TRUE(ThrowDarts(*this, dc, centroid, &doc.regions[0], true));
+            TSurfacePass pass(*this, dc);
+            EXPECT_TRUE(ThrowDarts(*this, pass, centroid, &doc.regions[0], true));
         }
     }
 };

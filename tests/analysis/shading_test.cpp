@@ -32,6 +32,16 @@ int ShadeOn(TPlotWin& w, TDC& dc, const ShadeRecord& r, bool polygons = false) {
     return polygons ? DrawShadePolygons(w, pass, r) : DrawShade(w, pass, r);
 }
 
+// The shadings of the scene, and darts, on a pass of their own on `dc`.
+int ShadingsOn(TPlotWin& w, TDC& dc) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return DrawShadings(w, pass);
+}
+bool DartsOn(TPlotWin& w, TDC& dc, Vec3& centroid, const RegionRecord* region, bool draw) {
+    TOsbWing::TSurfacePass pass(w, dc);
+    return ThrowDarts(w, pass, centroid, region, draw);
+}
+
 struct Window : test::ItemWindow {
     int Explicit(const char* f) { return Add(kItemExplicit, {"", f}); }
     // An implicit curve typed as "lhs = rhs": its function rhs-(lhs) is text 2.
@@ -173,7 +183,7 @@ TEST(SolidShading, TheRasterOptionAppliesToTheShadingOnly) {
         TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
         b.Fill(TColor(kGround));
         TDC dc(b);
-        ASSERT_EQ(0, DrawShadings(f.w, dc));
+        ASSERT_EQ(0, ShadingsOn(f.w, dc));
         EXPECT_EQ(TRop::Copy, dc.Rop());
         const int x = f.w.WorldToPixelX(0), inside = f.w.WorldToPixelY(0.5L), outside = f.w.WorldToPixelY(3);
         const std::uint32_t expected = c.option == 891   ? colour
@@ -183,7 +193,7 @@ TEST(SolidShading, TheRasterOptionAppliesToTheShadingOnly) {
         EXPECT_EQ(kGround, b.Pixel(x, outside).value & 0xFFFFFF);
         if (c.option == 893) {
             // Shaded twice with xor: the picture underneath comes back.
-            ASSERT_EQ(0, DrawShadings(f.w, dc));
+            ASSERT_EQ(0, ShadingsOn(f.w, dc));
             for (int y = 0; y < b.Height(); y += 7)
                 for (int col = 0; col < b.Width(); col += 7)
                     ASSERT_EQ(kGround, b.Pixel(col, y).value & 0xFFFFFF) << col << "," << y;
@@ -207,7 +217,7 @@ TEST(SolidShading, TheIntersectionIsPaintedWithTheCopyPenWhateverTheRasterOption
         TDC dc(bmp);
         // Twice: an exclusive-or would bring the ground back.
         for (int pass = 0; pass < 2; ++pass) {
-            ASSERT_EQ(0, DrawShadings(f.w, dc));
+            ASSERT_EQ(0, ShadingsOn(f.w, dc));
             EXPECT_EQ(TRop::Copy, dc.Rop());
             const int x = f.w.WorldToPixelX(0.5L);
             EXPECT_EQ(colour, bmp.Pixel(x, f.w.WorldToPixelY(0)).value & 0xFFFFFF) << pass;
@@ -225,7 +235,7 @@ TEST(Shading, RegionsAreDrawnAfterAShadingStoppedByS) {
     f.Solid(true);
     f.keys.afterLast = 'S';
     int code = 0;
-    const auto drawn = f.Drawn([&](TDC& dc) { code = DrawShadings(f.w, dc); });
+    const auto drawn = f.Drawn([&](TDC& dc) { code = ShadingsOn(f.w, dc); });
     EXPECT_EQ('S', code);
     // The region's dots inside the unit circle, beyond the curve's strip (y > 1 is outside it).
     bool regionDot = false;
@@ -284,7 +294,7 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     for (bool solid : {true, false}) {
         SCOPED_TRACE(solid);
         f.Solid(solid);
-        const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_EQ(0, DrawShadings(f.w, dc)); });
+        const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_EQ(0, ShadingsOn(f.w, dc)); });
         ASSERT_GT(drawn.size(), 1000u);
         const int origin = f.w.WorldToPixelX(0);
         for (const auto& [x, y] : drawn) {
@@ -504,17 +514,17 @@ TEST(Regions, ShownRegionsAreDrawnUnlessInCentroidMode) {
     Window f;
     const int circle = f.Implicit("x^2+y^2=1");
     AddRegion(f.w, circle, 1);
-    auto drawn = f.Drawn([&](TDC& dc) { EXPECT_EQ(0, DrawShadings(f.w, dc)); });
+    auto drawn = f.Drawn([&](TDC& dc) { EXPECT_EQ(0, ShadingsOn(f.w, dc)); });
     ASSERT_FALSE(drawn.empty());
     for (const auto& [x, y] : drawn) {
         const Real wx = f.w.PixelToWorldX(x), wy = f.w.PixelToWorldY(y);
         ASSERT_LT(wx * wx + wy * wy, 1.0L);
     }
     SetCentroidMode(f.w, true);
-    EXPECT_TRUE(f.Drawn([&](TDC& dc) { DrawShadings(f.w, dc); }).empty());
+    EXPECT_TRUE(f.Drawn([&](TDC& dc) { ShadingsOn(f.w, dc); }).empty());
     SetCentroidMode(f.w, false);
     ToggleRegionsShown(f.w, {0});
-    EXPECT_TRUE(f.Drawn([&](TDC& dc) { DrawShadings(f.w, dc); }).empty());
+    EXPECT_TRUE(f.Drawn([&](TDC& dc) { ShadingsOn(f.w, dc); }).empty());
 }
 
 TEST(Regions, EachPositionOfTheListHasItsOwnPhaseOfTheDotPattern) {
@@ -587,7 +597,7 @@ TEST(Darts, CentroidsLieWithinThreeStandardErrors) {
         Vec3 centroid;
         TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
         TDC dc(b);
-        ASSERT_TRUE(ThrowDarts(f.w, dc, centroid, &region, false));
+        ASSERT_TRUE(DartsOn(f.w, dc, centroid, &region, false));
         const Real hits = f.w.tools.DartCount * c.share;
         EXPECT_NEAR(c.x, centroid.x, 3 * c.sx / std::sqrt(hits));
         EXPECT_NEAR(c.y, centroid.y, 3 * c.sy / std::sqrt(hits));
@@ -603,7 +613,7 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.w.tools.DartCount = 3000;
     SeedRandom(5);
     Vec3 centroid;
-    const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_TRUE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], true)); });
+    const auto drawn = f.Drawn([&](TDC& dc) { EXPECT_TRUE(DartsOn(f.w, dc, centroid, &f.w.doc.regions[0], true)); });
     ASSERT_GT(drawn.size(), 500u);
     const Real slack = 3 * f.w.view.unitsPerPixelX;
     for (const auto& [x, y] : drawn) {
@@ -615,13 +625,13 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
     f.keys.polls = 0;
     TMemoryBitmap b(f.w.areaWidth, f.w.areaHeight);
     TDC dc(b);
-    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], false));
+    EXPECT_FALSE(DartsOn(f.w, dc, centroid, &f.w.doc.regions[0], false));
     EXPECT_EQ(3, f.keys.polls);
     // A hidden region or none: false at once.
     f.keys.polls = 0;
-    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, nullptr, false));
+    EXPECT_FALSE(DartsOn(f.w, dc, centroid, nullptr, false));
     f.w.doc.regions[0].Shown = 0;
-    EXPECT_FALSE(ThrowDarts(f.w, dc, centroid, &f.w.doc.regions[0], false));
+    EXPECT_FALSE(DartsOn(f.w, dc, centroid, &f.w.doc.regions[0], false));
     EXPECT_EQ(0, f.keys.polls);
 }
 

@@ -52,13 +52,14 @@ inline int AppendSolutionItem(TPlotWin& w, int type, std::initializer_list<std::
 inline int DrawSolutionItems(TPlotWin& w, TDC& dc) {
     for (int n = 0; n <= w.LastIndex(); ++n) {
         int key = 0;
+        TOsbWing::TSurfacePass pass(w, dc);
         switch (w.Item(n).Type) {
             case kItemOdeDxDt:
-            case kItemOdeSystem3D: key = PlotTrajectoryFamily(w, dc, n); break;
+            case kItemOdeSystem3D: key = PlotTrajectoryFamily(w, pass, n); break;
             case kItemRecursion:
-            case kItemRecursion3D: key = PlotSequenceFamily(w, dc, n); break;
-            case kItemOdeOrderN: key = PlotXdotFamily(w, dc, n); break;
-            case kItemImplicit: key = DrawLevelCurves(w, dc, n); break;
+            case kItemRecursion3D: key = PlotSequenceFamily(w, pass, n); break;
+            case kItemOdeOrderN: key = PlotXdotFamily(w, pass, n); break;
+            case kItemImplicit: key = DrawLevelCurves(w, pass, n); break;
             default: break;
         }
         if (key) return key;
@@ -94,7 +95,7 @@ public:
         DrawTickLabels(dc);
         return 0;
     }
-    int DrawDirectionField(TDC&, int) override {
+    int DrawDirectionField(TSurfacePass&, int) override {
         ++fields;
         return 0;
     }

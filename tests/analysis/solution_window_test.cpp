@@ -220,7 +220,8 @@ TEST(SolutionWindow, AnImplicitCurveIsSearchedWhenAskedAndThenDrawnFromItsPieces
     w.loop.keys = {0, 0, 'S'};
     TMemoryBitmap bitmap(501, 501);
     TDC dc(bitmap);
-    EXPECT_EQ(kStopKey, DrawLevelCurves(w, dc, n));
+    TOsbWing::TSurfacePass pass(w, dc);
+    EXPECT_EQ(kStopKey, DrawLevelCurves(w, pass, n));
     EXPECT_EQ(3, w.loop.polls);
     EXPECT_EQ(0, w.Item(n).Opt56);
 }
@@ -294,7 +295,10 @@ TEST(SolutionWindow, ALongTrajectoryGoesToAnExportAsPathsJoinedAtTheirEnds) {
         w.trajectories.BaseStep = 0.00390625L;
         CurveRecorder exported(true);
         w.currentSurface = &exported;
-        EXPECT_EQ(0, PlotTrajectoryFamily(w, dc, n));
+        {
+            TOsbWing::TSurfacePass pass(w, dc);
+            EXPECT_EQ(0, PlotTrajectoryFamily(w, pass, n));
+        }
         w.currentSurface = nullptr;
         ASSERT_EQ(3u, exported.drawn.size());
         std::vector<std::vector<std::string>> paths;

@@ -351,7 +351,10 @@ TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
     TDC dc(scratch);
     TRecordingSink rec;
     dc.SetSink(&rec);
-    w.DrawSketch(dc);
+    {
+        TPlotWin::TSurfacePass pass(w, dc);
+        w.DrawSketch(pass);
+    }
     const TColor c = w.ElementColour(kSketchColourElement);
     EXPECT_EQ((std::vector<std::string>{"SaveDC",
                                         "SelectPen " + std::to_string(c.Red()) + " " + std::to_string(c.Green()) + " " +
@@ -360,7 +363,10 @@ TEST(PlotWindowSketch, DrawingFollowsThePointRecordsAndBreaksOffTheArea) {
               rec.Lines());
     w.doc.sketch.clear();
     rec.Clear();
-    w.DrawSketch(dc);
+    {
+        TPlotWin::TSurfacePass pass(w, dc);
+        w.DrawSketch(pass);
+    }
     EXPECT_TRUE(rec.Lines().empty());
 }
 

@@ -39,7 +39,8 @@ public:
     }
     int DrawOverlays(TDC& dc) override {
         ++overlays;
-        DrawSketch(dc);
+        TSurfacePass pass(*this, dc);
+        DrawSketch(pass);
         return 0;
     }
     void SketchPointAdded(const SketchRecord& r) override { added.push_back(r); }

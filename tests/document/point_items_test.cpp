@@ -347,8 +347,8 @@ public:
         ItemPen solid, dotted, wide;
         TPoint at;
     };
-    void DrawPointProjections(TDC&, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,
-                              TPoint at) override {
+    void DrawPointProjections(TSurfacePass&, int n, const ItemPen& solid, const ItemPen& dotted,
+                              const ItemPen& wide, TPoint at) override {
         calls.push_back({n, solid, dotted, wide, at});
     }
     void EvPaint() override {
@@ -368,7 +368,8 @@ public:
     int Draw(int n) {
         TMemoryBitmap bitmap(areaWidth, areaHeight);
         TDC dc(bitmap);
-        return DrawPointItemByIndex(dc, n);
+        TSurfacePass pass(*this, dc);
+        return DrawPointItemByIndex(pass, n);
     }
     std::vector<Call> calls;
     int paints = 0;

@@ -22,7 +22,10 @@ namespace {
 // A plot window whose vector frames hold the sketch alone.
 class TSketchExportWin : public test::TOneFrameExport<test::TSketchPlotWin> {
 public:
-    void FrameContents(TDC& dc) override { DrawSketch(dc); }
+    void FrameContents(TDC& dc) override {
+        TSurfacePass pass(*this, dc);
+        DrawSketch(pass);
+    }
 };
 
 using test::CountOf;

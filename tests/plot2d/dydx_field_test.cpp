@@ -26,8 +26,9 @@ using test::Recorder;
 class TDyDxWin : public test::TScenePlotWin {
 public:
     using TScenePlotWin::TScenePlotWin;
-    int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int width, int decimals) override {
-        return marlith::DrawTrajectory(*this, dc, n, record, data, width, decimals, true);
+    int DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int width,
+                       int decimals) override {
+        return marlith::DrawTrajectory(*this, pass, n, record, data, width, decimals, true);
     }
 };
 

@@ -39,9 +39,10 @@ protected:
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
         w.currentSurface = &r;
-        if (point >= 0)
-            w.DrawPointItemByIndex(dc, point);
-        else
+        if (point >= 0) {
+            TPlotWin::TSurfacePass pass(w, dc);
+            w.DrawPointItemByIndex(pass, point);
+        } else
             w.DrawOverlays(dc);
         w.currentSurface = nullptr;
     }
@@ -97,7 +98,8 @@ TEST_F(Overlays2D, TheGapsOfADottedDropLineShowTheWindowsBackground) {
     bmp.Fill(paper);
     {
         TDC dc(bmp);
-        w.DrawPointItemByIndex(dc, n);
+        TPlotWin::TSurfacePass pass(w, dc);
+        w.DrawPointItemByIndex(pass, n);
     }
     const int x = w.WorldToPixelX(2);
     int ink = 0, gaps = 0, other = 0;

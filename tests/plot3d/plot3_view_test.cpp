@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/recording_sink.h"
 #include "platform/key_poll.h"
 #include "platform/menu.h"
 #include "plot3d/core/observer_moves.h"
@@ -581,7 +583,10 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     TDC dc(bmp);
     CountingSurface s;
     w.currentSurface = &s;
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     w.currentSurface = nullptr;
     // One shaft per arrow; the heads are filled polygons.
     EXPECT_EQ(125u, s.styles.size());
@@ -589,14 +594,20 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     const Real length = it.Values[5];
     it.Mode32 = 1;
     w.engine.SetParam(1, 1.5L);
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     EXPECT_EQ(it.Values[5], length);
     EXPECT_NEAR(double(it.Values[8]), double(0.21L * length), 1e-18);
     // No divisions, no field.
     it.FieldDensity = 0;
     CountingSurface none;
     w.currentSurface = &none;
-    w.DrawDirectionField(dc, 0);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawDirectionField(pass, 0);
+    }
     w.currentSurface = nullptr;
     EXPECT_TRUE(none.styles.empty());
 }
@@ -634,6 +645,40 @@ TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
     w.DrawItem(dc, 0);
     w.currentSurface = nullptr;
     EXPECT_EQ(121u, arc.styles.size());  // 122 samples
+}
+
+// On the screen the gaps of a dotted drop line show the window's background: the device takes
+// the background colour before the dotted line, and only for it.
+TEST_F(View3D, DottedDropLinesShowTheBackgroundOnTheScreen) {
+    ASSERT_EQ(0, w.AddPointItem(1, 1.5L, 0.5L));
+    PlotItem& it = w.Item(0);
+    it.Opt59 = 1;
+    w.SceneOptions.HideSegments = 0;
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    const TColor background = w.ElementColour(0);
+    const std::string line = "BkColor " + std::to_string(background.Red()) + " " +
+                             std::to_string(background.Green()) + " " + std::to_string(background.Blue());
+    const struct {
+        int code;
+        bool background;
+    } cases[] = {{1 + 2 * 4, true}, {1 + 3 * 16, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        it.SubKind = std::int16_t(c.code);
+        TDC dc(bmp);
+        TRecordingSink rec;
+        dc.SetSink(&rec);
+        w.DrawItem(dc, 0);
+        const std::vector<std::string> lines = rec.Lines();
+        const auto at = std::find(lines.begin(), lines.end(), line);
+        EXPECT_EQ(c.background, at != lines.end());
+        if (c.background) {
+            // Set while the dotted pen is selected, before its line is drawn.
+            const auto pen = std::find_if(lines.begin(), at, [](const std::string& l) { return l.rfind("SelectPen", 0) == 0; });
+            EXPECT_NE(at, pen);
+            EXPECT_NE(lines.end(), std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("LineTo", 0) == 0; }));
+        }
+    }
 }
 
 TEST_F(View3D, ProportionalArrowsAreAtMostTheArrowLength) {

@@ -92,7 +92,8 @@ public:
         ComputeViewConstants();
         int result = 0;
         {
-            TScene3D scene(*this, dc, SceneOptions);
+            TSurfacePass pass(*this, dc);
+            TScene3D scene(*this, pass, SceneOptions);
             result = draw(scene);
         }
         currentSurface = nullptr;

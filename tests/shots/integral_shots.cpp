@@ -37,8 +37,10 @@ public:
     using TScenePlotWin::TScenePlotWin;
     int DrawScene(TDC& dc) override {
         DrawAxesAndGrid(dc);
-        for (int n = 0; n <= LastIndex(); ++n)
-            if (const int key = DrawIntrinsicItem(dc, n)) return key;
+        for (int n = 0; n <= LastIndex(); ++n) {
+            TSurfacePass pass(*this, dc);
+            if (const int key = DrawIntrinsicItem(pass, n)) return key;
+        }
         return 0;
     }
 };

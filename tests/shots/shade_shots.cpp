@@ -40,8 +40,8 @@ public:
     using TScenePlotWin::TScenePlotWin;
     ShadeRecord solid;
     int DrawScene(TDC& dc) override {
-        if (const int key = DrawShadings(*this, dc)) return key;
         TSurfacePass pass(*this, dc);
+        if (const int key = DrawShadings(*this, pass)) return key;
         if (const int key = DrawShadePolygons(*this, pass, solid)) return key;
         DrawAxesAndGrid(dc);
         return DrawSampledItems(dc);

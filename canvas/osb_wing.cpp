@@ -329,16 +329,39 @@ TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
 // Drawing surfaces
 
 TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TDC& dc)
-    : dc_(dc), state_(window.State()), tools_(window.Tools()), surface_(window.currentSurface) {
-    if (!surface_) {
+    : window_(window), dc_(&dc), state_(window.State()), tools_(window.Tools()) {
+    if (TSurfacePass* exporting = window.exportPass_) {
+        surface_ = exporting->surface_;
+        exporting_ = true;
+    } else {
         device_.emplace(dc, tools_, state_.view, state_.area);
         surface_ = &*device_;
     }
 }
 
+TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, DrawingSurface& exportSurface)
+    : window_(window), state_(window.State()), tools_(window.Tools()), surface_(&exportSurface), exporting_(true),
+      outer_(window.exportPass_), opensExport_(true) {
+    window.exportPass_ = this;
+}
+
+TOsbWing::TSurfacePass::~TSurfacePass() {
+    if (opensExport_) window_.exportPass_ = outer_;
+}
+
+int TOsbWing::TSurfacePass::DeviceLineWidth(int logicalWidth) const {
+    if (state_.area.printing) return logicalWidth;
+    if (dc_) return window_.DeviceLineWidth(*dc_, logicalWidth);
+    // An export's own pass measures as the scratch contexts of its frames do.
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    return window_.DeviceLineWidth(dc, logicalWidth);
+}
+
 void TOsbWing::TSurfacePass::CopyDrawingTo(TMemoryBitmap& picture, int width, int height) {
+    if (!dc_) return;
     TDC pictureDc(picture);
-    pictureDc.BitBlt(TRect(0, 0, width, height), dc_, TPoint(0, 0));
+    pictureDc.BitBlt(TRect(0, 0, width, height), *dc_, TPoint(0, 0));
 }
 
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
@@ -613,7 +636,8 @@ TSize TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
 }
 
 bool TOsbWing::ExportFrames(ExportKind kind) {
-    currentSurface = exportSession.Surface();
+    std::optional<TSurfacePass> pass;
+    if (DrawingSurface* surface = exportSession.Surface()) pass.emplace(*this, *surface);
     bool ok = true;
     switch (kind) {
     case ExportKind::Pictex: ok = ExportPictexFrames(); break;
@@ -622,14 +646,13 @@ bool TOsbWing::ExportFrames(ExportKind kind) {
     case ExportKind::Bmp: ok = ExportBmpFrames(); break;
     case ExportKind::Emf: break;  // the picture layer runs the metafile frames
     }
-    currentSurface = nullptr;
     return ok;
 }
 
 void TOsbWing::EvPaint() {
-    DrawingSurface* const exporting = std::exchange(currentSurface, nullptr);
+    TSurfacePass* const exporting = std::exchange(exportPass_, nullptr);
     TOsbWin::EvPaint();
-    currentSurface = exporting;
+    exportPass_ = exporting;
 }
 
 void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
@@ -668,11 +691,12 @@ bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(Expor
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 
 void TOsbWing::ExportComment(std::string_view text) {
-    if (currentSurface) currentSurface->Comment(text.substr(0, 500));
+    if (exportPass_) exportPass_->Surface().Comment(text.substr(0, 500));
 }
 
 void TOsbWing::WriteExportBackground() {
-    if (currentSurface) currentSurface->Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
+    if (exportPass_)
+        exportPass_->Surface().Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
 }
 
 }  // namespace marlith

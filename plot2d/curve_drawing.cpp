@@ -9,6 +9,7 @@
 #include "canvas/osb_wing.h"
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -81,6 +82,10 @@ void CurveTrace::End() {
 
 int PollDrawingKey(TPlotWin& w) { return w.DrawingLoop().Poll(); }
 
+int PollDrawingKey(TPlotWin& w, const ExplicitDrawOptions& options) {
+    return options.pollKey ? options.pollKey() : PollDrawingKey(w);
+}
+
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member) {
     const PlotItem& item = w.Item(n);
     // The range window of a mapping pair leaves out the items excluded from it.
@@ -106,16 +111,8 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
 }
 
 int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw) {
-    TOsbWing::TSurfacePass pass(w, dc);
-    ExplicitDrawOptions options;
-    // The range window of a mapping pair draws the domain's items as their images.
-    options.rangeWindow = w.windowKind.IsRangeWindow;
-    options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
-    options.showMember = [&](int delay) {
-        TLoopEnvironment& env = w.LoopEnvironment();
-        env.Sleep(env.BusyDelayDuration(delay));
-    };
-    return draw(pass.Surface(), options);
+    TPlanePass pass(w, dc);
+    return draw(pass.Surface(), pass.Options());
 }
 
 }  // namespace marlith

@@ -5,13 +5,12 @@
 
 #include "analysis/solution_window.h"
 #include "document/core/item_kinds.h"
-#include "document/plot11_win.h"
-#include "document/plot0_win.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/integral_curve.h"
 #include "plot2d/intrinsic_marker.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/polar_parametric.h"
 #include "plot2d/roulette.h"
 #include "plot2d/segment_line.h"
@@ -21,24 +20,13 @@ namespace marlith {
 
 namespace {
 
-int DrawPoints(TPlotWin& w, TDC& dc, int n) {
-    auto* window = dynamic_cast<TPlot11Win*>(&w);
-    return window ? window->DrawPointItemByIndex(dc, n) : 0;
-}
+int DrawPoints(TPlotWin&, TPlanePass& pass, int n) { return pass.DrawPointItem(n); }
 
 // dy/dx items stop their solutions before a vertical asymptote when the window's option
 // "pendientes infinitas" is on.
-int DrawDyDxItem(TPlotWin& w, TDC& dc, int n) {
-    const auto* window = dynamic_cast<const TPlot0Win*>(&w);
-    return DrawDyDx(w, dc, n, !window || window->Display.infiniteSlopes != 0);
-}
+int DrawDyDxItem(TPlotWin& w, TPlanePass& pass, int n) { return DrawDyDx(w, pass, n, pass.StopsBeforeAsymptote()); }
 
-void DrawDiagonal(TPlotWin& w, TDC& dc) {
-    DrawOnDevice(w, dc, [&w](DrawingSurface& s, const ExplicitDrawOptions&) {
-        DrawWebDiagonal(w, s);
-        return 0;
-    });
-}
+void DrawDiagonal(TPlotWin& w, TPlanePass& pass) { DrawWebDiagonal(w, pass.Surface()); }
 
 }  // namespace
 
@@ -49,7 +37,6 @@ ItemDrawer Plot2DItemDrawer(int type) {
         t.Register(kItemExplicit, &DrawExplicit);
         t.Register(kItemPolar, &DrawPolar);
         t.Register(kItemParametric, &DrawParametric);
-        t.Register(kItemImplicit, &DrawLevelCurves);
         t.Register(kItemSegment, &DrawSegment);
         t.Register(kItemIntegral, &DrawIntegralCurve);
         t.Register(kItemRoulette, &DrawRoulette);
@@ -59,6 +46,15 @@ ItemDrawer Plot2DItemDrawer(int type) {
         t.Register(kItemTransformMarker, &DrawMarker);
         t.Register(kItemPoint2D, &DrawPoints);
         t.Register(kItemPointList, &DrawPoints);
+        return t;
+    }();
+    return table.Find(type);
+}
+
+DeviceItemDrawer Plot2DDeviceDrawer(int type) {
+    static const ItemDrawerTable<DeviceItemDrawer> table = [] {
+        ItemDrawerTable<DeviceItemDrawer> t;
+        t.Register(kItemImplicit, &DrawLevelCurves);
         t.Register(kItemOdeDxDt, &PlotTrajectoryFamily);
         t.Register(kItemRecursion, &PlotSequenceFamily);
         t.Register(kItemOdeOrderN, &PlotXdotFamily);

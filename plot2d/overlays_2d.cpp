@@ -46,8 +46,8 @@ void TPlotCWin::DrawToolOverlays(TDC& dc) {
 }
 
 void TPlotCWin::DrawFoundPoints(TDC& dc) {
-    const bool exporting = currentSurface != nullptr;
     TSurfacePass pass(*this, dc);
+    const bool exporting = pass.Exporting();
     DrawingSurface& s = pass.Surface();
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : elementColours.index[kMarkElement];
     const LineStyle style{colour, 1, LineSolid};

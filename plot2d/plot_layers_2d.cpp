@@ -160,7 +160,8 @@ TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& titl
 
 int TPlotCWin::DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int columnWidth,
                               int decimals) {
-    return marlith::DrawTrajectory(*this, dc, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
+    TSurfacePass pass(*this, dc);
+    return marlith::DrawTrajectory(*this, pass, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
 }
 
 void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {

@@ -216,8 +216,10 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
          [](TPlotCWin& w, TDC& dc) {
              auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
              if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
-             const bool vector = w.currentSurface && !w.currentSurface->TypesetsTexts();
-             if (!w.printing && !vector) return;
+             if (!w.printing) {
+                 TOsbWing::TSurfacePass pass(w, dc);
+                 if (!pass.Exporting() || pass.Surface().TypesetsTexts()) return;
+             }
              Vec3 centroid;
              ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
          }},

@@ -293,9 +293,9 @@ TEST(SolutionWindow, ALongTrajectoryGoesToAnExportAsPathsJoinedAtTheirEnds) {
         PushInitialPoint(w.Item(n).SubCurves, std::unique_ptr<InitialPoint>(&r));
         w.trajectories.BaseStep = 0.00390625L;
         CurveRecorder exported(true);
-        w.currentSurface = &exported;
+        std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, w, exported);
         EXPECT_EQ(0, PlotTrajectoryFamily(w, dc, n));
-        w.currentSurface = nullptr;
+        exporting.reset();
         ASSERT_EQ(3u, exported.drawn.size());
         std::vector<std::vector<std::string>> paths;
         for (const std::string& line : exported.drawn) {

@@ -27,7 +27,8 @@ class TDyDxWin : public test::TScenePlotWin {
 public:
     using TScenePlotWin::TScenePlotWin;
     int DrawTrajectory(TDC& dc, int n, InitialPoint& record, std::string* data, int width, int decimals) override {
-        return marlith::DrawTrajectory(*this, dc, n, record, data, width, decimals, true);
+        TSurfacePass pass(*this, dc);
+        return marlith::DrawTrajectory(*this, pass, n, record, data, width, decimals, true);
     }
 };
 

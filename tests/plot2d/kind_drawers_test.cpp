@@ -13,10 +13,16 @@ namespace {
 TEST(PlaneDrawers, EachDrawnKindHasItsDrawer) {
     // Series are drawn by the mapping windows; the space kinds and the mappings by their own.
     const std::set<int> drawn = {201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 215, 220, 225, 226};
-    for (const ItemKind& k : ItemKinds())
-        EXPECT_EQ(drawn.count(k.type) != 0, Plot2DItemDrawer(k.type) != nullptr) << k.type;
+    // Equations, recursions, systems and level curves draw on the device context.
+    const std::set<int> onDevice = {kItemImplicit, kItemOdeDxDt, kItemRecursion, kItemOdeOrderN};
+    for (const ItemKind& k : ItemKinds()) {
+        const bool device = onDevice.count(k.type) != 0;
+        EXPECT_EQ(drawn.count(k.type) != 0 && !device, Plot2DItemDrawer(k.type) != nullptr) << k.type;
+        EXPECT_EQ(device, Plot2DDeviceDrawer(k.type) != nullptr) << k.type;
+    }
     EXPECT_EQ(Plot2DItemDrawer(kItemPoint2D), Plot2DItemDrawer(kItemPointList));
     EXPECT_EQ(nullptr, Plot2DItemDrawer(999));
+    EXPECT_EQ(nullptr, Plot2DDeviceDrawer(999));
     EXPECT_NE(nullptr, Plot2DWebDiagonalDrawer());
 }
 

@@ -568,9 +568,9 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
     CountingSurface s;
-    w.currentSurface = &s;
+    std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, w, s);
     w.DrawDirectionField(dc, 0);
-    w.currentSurface = nullptr;
+    exporting.reset();
     // One shaft per arrow; the heads are filled polygons.
     EXPECT_EQ(125u, s.styles.size());
     // A length letter A = 1.5 gives arrows of 15 pixels: the same world length as before.
@@ -583,9 +583,9 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     // No divisions, no field.
     it.FieldDensity = 0;
     CountingSurface none;
-    w.currentSurface = &none;
+    std::optional<TOsbWing::TSurfacePass> exporting2(std::in_place, w, none);
     w.DrawDirectionField(dc, 0);
-    w.currentSurface = nullptr;
+    exporting2.reset();
     EXPECT_TRUE(none.styles.empty());
 }
 
@@ -598,9 +598,9 @@ TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
     CountingSurface s;
-    w.currentSurface = &s;
+    std::optional<TOsbWing::TSurfacePass> exporting3(std::in_place, w, s);
     w.DrawItem(dc, 0);
-    w.currentSurface = nullptr;
+    exporting3.reset();
     ASSERT_EQ(3u, s.styles.size());
     EXPECT_EQ(LineSolid, s.styles[0].LineType);
     EXPECT_EQ(1, s.styles[0].Width);
@@ -618,9 +618,9 @@ TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
     w.SetView(0, 0, 50, 50, false);  // all of it in view
     w.RecomputeView();
     CountingSurface arc;
-    w.currentSurface = &arc;
+    std::optional<TOsbWing::TSurfacePass> exporting4(std::in_place, w, arc);
     w.DrawItem(dc, 0);
-    w.currentSurface = nullptr;
+    exporting4.reset();
     EXPECT_EQ(121u, arc.styles.size());  // 122 samples
 }
 

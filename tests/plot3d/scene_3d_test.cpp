@@ -88,14 +88,14 @@ public:
     int Record(RunRecorder& r, Draw draw) {
         TMemoryBitmap bmp(areaWidth, areaHeight);
         TDC dc(bmp);
-        currentSurface = &r;
+        std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, *this, r);
         ComputeViewConstants();
         int result = 0;
         {
             TScene3D scene(*this, dc, SceneOptions);
             result = draw(scene);
         }
-        currentSurface = nullptr;
+        exporting.reset();
         return result;
     }
 

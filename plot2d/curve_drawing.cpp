@@ -9,7 +9,6 @@
 #include "canvas/osb_wing.h"
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
-#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -108,11 +107,6 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
         if (family) w.engine.AddToParam(letter, step);
     }
     return key;
-}
-
-int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw) {
-    TPlanePass pass(w, dc);
-    return draw(pass.Surface(), pass.Options());
 }
 
 }  // namespace marlith

@@ -223,18 +223,29 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
              Vec3 centroid;
              ThrowDarts(w, dc, centroid, d->SelectedRegion(), true);
          }},
-        {6, [](TPlotCWin& w, TDC& dc) { w.DrawRiemannStep(dc); }},
+        {6,
+         [](TPlotCWin& w, TDC& dc) {
+             TOsbWing::TSurfacePass pass(w, dc);
+             w.DrawRiemannStep(pass);
+         }},
         {7, [](TPlotCWin& w, TDC& dc) { w.DrawRevolutionArcStep(dc); }},
         {9,
          [](TPlotCWin& w, TDC& dc) {
              TTraceDlg* d = CurveTrace(w);
              if (!d || !ToolShown(d) || d->InSpace()) return;
              const bool secant = d->ShowsAverageVelocity(), tangent = d->ShowsInstantVelocity();
-             if (secant) w.DrawTraceOverlay(dc, false);
-             if (tangent) w.DrawTraceOverlay(dc, true);
+             for (const bool instantaneous : {false, true}) {
+                 if (!(instantaneous ? tangent : secant)) continue;
+                 TOsbWing::TSurfacePass pass(w, dc);
+                 w.DrawTraceOverlay(pass, instantaneous);
+             }
              if (!secant && !tangent) d->SetItemText(kTraceVelocity, "");
          }},
-        {10, [](TPlotCWin& w, TDC& dc) { w.DrawTrajectoryTraceOverlay(dc); }},
+        {10,
+         [](TPlotCWin& w, TDC& dc) {
+             TOsbWing::TSurfacePass pass(w, dc);
+             w.DrawTrajectoryTraceOverlay(pass);
+         }},
     };
 }
 

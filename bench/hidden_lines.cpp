@@ -129,9 +129,9 @@ struct Bench {
         SvgSurface surface(writer, w.palette, measure);
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
-        w.currentSurface = &surface;
+        std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, w, surface);
         w.DrawScene(dc);
-        w.currentSurface = nullptr;
+        exporting.reset();
         std::ofstream(dir / "ours.svg") << writer.FinishFrame();
     }
 

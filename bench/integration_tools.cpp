@@ -139,7 +139,10 @@ void BM_Overlay(benchmark::State& state) {
     b.w.RecomputeView();
     TMemoryBitmap bmp(kWidth, kHeight);
     TDC dc(bmp);
-    for (auto _ : state) benchmark::DoNotOptimize(b.w.DrawRiemannOverlay(dc, b.f, b.g));
+    for (auto _ : state) {
+        TOsbWing::TSurfacePass pass(b.w, dc);
+        benchmark::DoNotOptimize(b.w.DrawRiemannOverlay(pass, b.f, b.g));
+    }
     state.counters["pieces"] = b.w.RiemannPiecesDrawn();
 }
 

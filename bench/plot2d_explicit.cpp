@@ -47,6 +47,7 @@
 #include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/core/dydx_step.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/dydx_items.h"
@@ -138,10 +139,11 @@ void DrawKind(benchmark::State& st, int n) {
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.SaveParams();
+        TPlanePass pass(s.w, dc);
         switch (s.w.Item(n).Type) {
-            case kItemPolar: benchmark::DoNotOptimize(DrawPolar(s.w, dc, n)); break;
-            case kItemParametric: benchmark::DoNotOptimize(DrawParametric(s.w, dc, n)); break;
-            default: benchmark::DoNotOptimize(DrawDyDx(s.w, dc, n, true)); break;
+            case kItemPolar: benchmark::DoNotOptimize(DrawPolar(s.w, pass, n)); break;
+            case kItemParametric: benchmark::DoNotOptimize(DrawParametric(s.w, pass, n)); break;
+            default: benchmark::DoNotOptimize(DrawDyDx(s.w, pass, n, true)); break;
         }
         s.w.RestoreParams();
     }
@@ -313,7 +315,10 @@ void Draw(benchmark::State& st, bool polls) {
     s.w.Item(s.item).StepDivisor = std::int16_t(st.range(0));
     s.w.animation.Animating = !polls;
     TDC dc(s.bitmap);
-    for (auto _ : st) benchmark::DoNotOptimize(DrawExplicit(s.w, dc, s.item));
+    for (auto _ : st) {
+        TPlanePass pass(s.w, dc);
+        benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
+    }
     s.w.animation.Animating = false;
     st.counters["samples/s"] = benchmark::Counter(double(s.Steps(int(st.range(0))) + 1), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -389,7 +394,8 @@ void BM_WideSceneWithAxes(benchmark::State& st) {
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.DrawAxesAndGrid(dc);
-        benchmark::DoNotOptimize(DrawExplicit(s.w, dc, s.item));
+        TPlanePass pass(s.w, dc);
+        benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }
     s.w.animation.Animating = false;
 }

@@ -329,31 +329,70 @@ TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
 // Drawing surfaces
 
 TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TDC& dc)
-    : dc_(dc), state_(window.State()), tools_(window.Tools()), surface_(window.currentSurface) {
-    if (!surface_) {
+    : window_(window), dc_(&dc), state_(window.State()), tools_(window.Tools()) {
+    if (TSurfacePass* exporting = window.exportPass_) {
+        surface_ = exporting->surface_;
+        exporting_ = true;
+    } else {
         device_.emplace(dc, tools_, state_.view, state_.area);
         surface_ = &*device_;
     }
 }
 
+TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, DrawingSurface& exportSurface)
+    : window_(window), state_(window.State()), tools_(window.Tools()), surface_(&exportSurface), exporting_(true),
+      outer_(window.exportPass_), opensExport_(true) {
+    window.exportPass_ = this;
+}
+
+TOsbWing::TSurfacePass::~TSurfacePass() {
+    if (opensExport_) window_.exportPass_ = outer_;
+}
+
+int TOsbWing::TSurfacePass::DeviceLineWidth(int logicalWidth) const {
+    if (state_.area.printing) return logicalWidth;
+    if (dc_) return window_.DeviceLineWidth(*dc_, logicalWidth);
+    // An export's own pass measures as the scratch contexts of its frames do.
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    return window_.DeviceLineWidth(dc, logicalWidth);
+}
+
 void TOsbWing::TSurfacePass::CopyDrawingTo(TMemoryBitmap& picture, int width, int height) {
+    if (!dc_) return;
     TDC pictureDc(picture);
-    pictureDc.BitBlt(TRect(0, 0, width, height), dc_, TPoint(0, 0));
+    pictureDc.BitBlt(TRect(0, 0, width, height), *dc_, TPoint(0, 0));
 }
 
 // ---- what the 3D scene, the solution drawers and the shadings ask of the device ----
 
-TColor TOsbWing::TSurfacePass::PixelAt(int x, int y) const { return dc_.GetPixel(x, y); }
-
-int TOsbWing::TSurfacePass::DeviceLineWidth(const TOsbWing& window, int logicalWidth) const {
-    return window.DeviceLineWidth(dc_, logicalWidth);
+// An export's own pass has no device context: it answers as the scratch contexts of its
+// frames do, and device settings have nothing to act on.
+TColor TOsbWing::TSurfacePass::PixelAt(int x, int y) const {
+    if (dc_) return dc_->GetPixel(x, y);
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    return dc.GetPixel(x, y);
 }
 
-void TOsbWing::TSurfacePass::UpdateLineWidth(TOsbWing& window) { window.UpdateLineWidth(dc_); }
+int TOsbWing::TSurfacePass::DeviceLineWidth(const TOsbWing& window, int logicalWidth) const {
+    if (dc_) return window.DeviceLineWidth(*dc_, logicalWidth);
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    return window.DeviceLineWidth(dc, logicalWidth);
+}
 
-void TOsbWing::TSurfacePass::SetRasterOp(TRop rop) { dc_.SetRop(rop); }
+void TOsbWing::TSurfacePass::UpdateLineWidth(TOsbWing& window) {
+    window.deviceLineWidth = DeviceLineWidth(window, window.lineWidthSetting);
+}
 
-void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) { dc_.SetBkColor(colour); }
+void TOsbWing::TSurfacePass::SetRasterOp(TRop rop) {
+    if (dc_) dc_->SetRop(rop);
+}
+
+void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) {
+    if (dc_) dc_->SetBkColor(colour);
+}
 
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
     const CanvasState st = State();
@@ -627,7 +666,8 @@ TSize TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
 }
 
 bool TOsbWing::ExportFrames(ExportKind kind) {
-    currentSurface = exportSession.Surface();
+    std::optional<TSurfacePass> pass;
+    if (DrawingSurface* surface = exportSession.Surface()) pass.emplace(*this, *surface);
     bool ok = true;
     switch (kind) {
     case ExportKind::Pictex: ok = ExportPictexFrames(); break;
@@ -636,14 +676,13 @@ bool TOsbWing::ExportFrames(ExportKind kind) {
     case ExportKind::Bmp: ok = ExportBmpFrames(); break;
     case ExportKind::Emf: break;  // the picture layer runs the metafile frames
     }
-    currentSurface = nullptr;
     return ok;
 }
 
 void TOsbWing::EvPaint() {
-    DrawingSurface* const exporting = std::exchange(currentSurface, nullptr);
+    TSurfacePass* const exporting = std::exchange(exportPass_, nullptr);
     TOsbWin::EvPaint();
-    currentSurface = exporting;
+    exportPass_ = exporting;
 }
 
 void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
@@ -682,11 +721,12 @@ bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(Expor
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 
 void TOsbWing::ExportComment(std::string_view text) {
-    if (currentSurface) currentSurface->Comment(text.substr(0, 500));
+    if (exportPass_) exportPass_->Surface().Comment(text.substr(0, 500));
 }
 
 void TOsbWing::WriteExportBackground() {
-    if (currentSurface) currentSurface->Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
+    if (exportPass_)
+        exportPass_->Surface().Background(printSpecs.frame, ElementColour(0), TColor(palette.Entry(0)));
 }
 
 }  // namespace marlith

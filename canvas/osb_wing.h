@@ -4,8 +4,9 @@
 // with the view history, the view commands (zoom, pan, last view, axes, opaque, zoom factor, pan
 // percentage, axis names), the drawing primitives on device contexts and the background layer of
 // axes, ticks, tick labels and grids. The window draws on one drawing surface at a time
-// (canvas/core/drawing_surface.h): while an export runs, its `currentSurface` is the export's;
-// otherwise each drawing pass draws on the device context it is given (TSurfacePass).
+// (canvas/core/drawing_surface.h): while an export runs, the passes opened on the window draw on
+// the export's surface; otherwise each drawing pass draws on the device context it is given
+// (TSurfacePass).
 //
 // Exports: the window owns an ExportSession and is its ExportHost. The commands PiCTeX (70),
 // EPS (85), SVG (87) and BMP (374) run the session's export command: set-up (save dialog,
@@ -111,7 +112,7 @@ public:
     ExportFont ExportFontOfSlot(int slot) override;
     TSize ExportTextExtent(const std::string& text, int slot) override;
     TSize ExportFontExtent(const std::string& text, const LogFont& font) override;
-    // Runs the format's export-frames operation with the export's surface current.
+    // Runs the format's export-frames operation inside a pass on the export's surface.
     bool ExportFrames(ExportKind kind) override;
     // A paint that arrives while an export runs (a key poll lets pending events through) draws on
     // the screen: only the export's own frames go into its file.
@@ -174,17 +175,28 @@ public:
     bool ClipSegmentToView(Vec2& a, Vec2& b) const { return marlith::ClipSegmentToView(view, a, b); }
 
     // ---- drawing surfaces ----
-    // The surface of one drawing pass on `dc`: the running export's while one runs (`dc` is
-    // then the frame loop's scratch context), otherwise the device context itself with the
-    // window's fonts, view and drawing area and its metafile rule for texts.
+    // One drawing pass of the window: the surface it draws on, the view and drawing area it
+    // draws with (taken when the pass begins) and what drawers ask of the device: its pen
+    // resolution and a copy of the drawing in progress. An export opens the pass of its own
+    // surface (the second constructor) around its frames; a pass opened on a device context while
+    // it lasts draws on that export's surface (`dc` is then the frame loop's scratch context),
+    // otherwise on the device context itself with the window's fonts, view and drawing area and
+    // its metafile rule for texts.
     class TSurfacePass {
     public:
         TSurfacePass(TOsbWing& window, TDC& dc);
+        TSurfacePass(TOsbWing& window, DrawingSurface& exportSurface);
+        ~TSurfacePass();
         TSurfacePass(const TSurfacePass&) = delete;
         TSurfacePass& operator=(const TSurfacePass&) = delete;
         DrawingSurface& Surface() { return *surface_; }
         // The state the pass draws with (taken when the pass begins).
         const CanvasState& State() const { return state_; }
+        // True when the pass draws on a running export's surface.
+        bool Exporting() const { return exporting_; }
+        // The device width of a pen `logicalWidth` wide: a printed page's widths as they are,
+        // otherwise scaled by the device's resolution.
+        int DeviceLineWidth(int logicalWidth) const;
         // Copies the top left width x height pixels of what the pass draws on into
         // `picture`, for the screen to show a drawing in progress.
         void CopyDrawingTo(TMemoryBitmap& picture, int width, int height);
@@ -201,12 +213,19 @@ public:
         void SetDeviceBackground(TColor colour);
 
     private:
-        TDC& dc_;
+        TOsbWing& window_;
+        TDC* dc_ = nullptr;
         CanvasState state_;
         CanvasTools tools_;
         std::optional<TDeviceSurface> device_;
-        DrawingSurface* surface_;
+        DrawingSurface* surface_ = nullptr;
+        bool exporting_ = false;
+        // The export pass this one replaced as the window's open one (an export's own pass).
+        TSurfacePass* outer_ = nullptr;
+        bool opensExport_ = false;
     };
+    // True while an export's pass is open (its frames are being drawn).
+    bool ExportPassOpen() const { return exportPass_ != nullptr; }
 
     // ---- primitives on a device context ----
     int DeviceLineWidth(TDC& dc, int logicalWidth) const;
@@ -272,8 +291,6 @@ public:
     TickGeometry tickGeometry;
     ViewHistoryStack history;
     StoredPlane plane;
-    // The running export's drawing surface, or null: drawing then goes to the device context.
-    DrawingSurface* currentSurface = nullptr;
     // Export state kept between exports (base names, frame counts, parameter texts, options);
     // the plot windows set exportSession.animationCapability.
     ExportSession exportSession{*this};
@@ -291,6 +308,7 @@ private:
     void SceneChanged();
     bool WriteVectorFrame(ExportKind kind, TDC& dc, int frame);
     TDC* frameDc_ = nullptr;  // the device context of the frame being written
+    TSurfacePass* exportPass_ = nullptr;  // the pass of the running export, while its frames draw
 };
 
 }  // namespace marlith

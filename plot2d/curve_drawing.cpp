@@ -81,6 +81,10 @@ void CurveTrace::End() {
 
 int PollDrawingKey(TPlotWin& w) { return w.DrawingLoop().Poll(); }
 
+int PollDrawingKey(TPlotWin& w, const ExplicitDrawOptions& options) {
+    return options.pollKey ? options.pollKey() : PollDrawingKey(w);
+}
+
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member) {
     const PlotItem& item = w.Item(n);
     // The range window of a mapping pair leaves out the items excluded from it.
@@ -103,19 +107,6 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
         if (family) w.engine.AddToParam(letter, step);
     }
     return key;
-}
-
-int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw) {
-    TOsbWing::TSurfacePass pass(w, dc);
-    ExplicitDrawOptions options;
-    // The range window of a mapping pair draws the domain's items as their images.
-    options.rangeWindow = w.windowKind.IsRangeWindow;
-    options.deviceWidth = [&](int r) { return w.Area().printing ? r : w.DeviceLineWidth(dc, r); };
-    options.showMember = [&](int delay) {
-        TLoopEnvironment& env = w.LoopEnvironment();
-        env.Sleep(env.BusyDelayDuration(delay));
-    };
-    return draw(pass.Surface(), options);
 }
 
 }  // namespace marlith

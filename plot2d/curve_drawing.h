@@ -68,8 +68,7 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
 
 // One key from the window's queue after a drawer's step, none while the window animates.
 int PollDrawingKey(TPlotWin& w);
+// The same through the options' key poll (the pass's) when they have one.
+int PollDrawingKey(TPlotWin& w, const ExplicitDrawOptions& options);
 
-// Runs `draw` on the window's current surface of `dc` (the running export's, else the device
-// context's) with the device's mark widths and the busy pause between shown family members.
-int DrawOnDevice(TPlotWin& w, TDC& dc, const std::function<int(DrawingSurface&, const ExplicitDrawOptions&)>& draw);
 }  // namespace marlith

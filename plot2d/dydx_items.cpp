@@ -20,6 +20,7 @@
 #include "platform/gdi/dc.h"
 #include "plot2d/core/dydx_step.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -320,11 +321,6 @@ int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
     return key;
 }
 
-int DrawSlopeField(TPlotWin& w, TDC& dc, int n) {
-    TOsbWing::TSurfacePass pass(w, dc);
-    return DrawSlopeFieldOn(w, pass.Surface(), n);
-}
-
 int DrawDyDxOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options, const DyDxOptions& dydx) {
     ExplicitDrawOptions quiet = options;
     quiet.showMember = nullptr;
@@ -337,10 +333,10 @@ int DrawDyDxOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions&
     });
 }
 
-int DrawDyDx(TPlotWin& w, TDC& dc, int n, bool stopBeforeAsymptote) {
+int DrawDyDx(TPlotWin& w, TPlanePass& pass, int n, bool stopBeforeAsymptote) {
     DyDxOptions dydx;
     dydx.stopBeforeAsymptote = stopBeforeAsymptote;
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawDyDxOn(w, s, n, o, dydx); });
+    return DrawDyDxOn(w, pass.Surface(), n, pass.Options(), dydx);
 }
 
 int StartDyDxTrajectory(TPlotWin& w, int n, Real x, Real y, Real, Real h, int method, int width) {

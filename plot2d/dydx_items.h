@@ -23,6 +23,7 @@
 #include "base/geometry.h"
 #include "base/vectors.h"
 #include "canvas/core/world_view.h"
+#include "canvas/osb_wing.h"
 #include "formula/core/eval_program.h"
 #include "plot2d/explicit_curve.h"
 
@@ -30,6 +31,7 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 struct InitialPoint;
 
@@ -67,7 +69,6 @@ int DrawTrajectory(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n, InitialPoin
 
 // The field of item n (210 or 211) in a 2D window showing the xy plane: the last key (0 when
 // none).
-int DrawSlopeField(TPlotWin& w, TDC& dc, int n);
 int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n);
 // The length of the largest field vector of item n (a 210) on the grid about `centre` with steps
 // dx, dy over `box`; any key ends the walk early (and is not passed on).
@@ -78,7 +79,7 @@ void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineS
 
 // Item n, a dy/dx item: for each family member every start record in list order, then the
 // field. The first nonzero result ends it.
-int DrawDyDx(TPlotWin& w, TDC& dc, int n, bool stopBeforeAsymptote);
+int DrawDyDx(TPlotWin& w, TPlanePass& pass, int n, bool stopBeforeAsymptote);
 int DrawDyDxOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options,
                const DyDxOptions& dydx);
 

@@ -17,6 +17,7 @@
 #include "platform/gdi/dc.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/web_diagram.h"
 
 namespace marlith {
@@ -240,13 +241,6 @@ int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
     return run.key;
 }
 
-int DrawExplicit(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& device) {
-        ExplicitDrawOptions options = device;
-        if (auto* window = dynamic_cast<TPlot0Win*>(&w))
-            options.webDiagram = [window](DrawingSurface& on, int item) { DrawWebDiagram(*window, on, item); };
-        return DrawExplicitOn(w, s, n, options);
-    });
-}
+int DrawExplicit(TPlotWin& w, TPlanePass& pass, int n) { return DrawExplicitOn(w, pass.Surface(), n, pass.Options()); }
 
 }  // namespace marlith

@@ -23,6 +23,7 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 
 struct ExplicitDrawOptions {
@@ -37,11 +38,13 @@ struct ExplicitDrawOptions {
     std::function<void(int delay)> showMember;
     // Draws the web diagram of item n after each member of a curve that has one.
     std::function<void(DrawingSurface& s, int n)> webDiagram;
+    // The key poll after a drawer's step (the window's drawing loop when empty).
+    std::function<int()> pollKey;
 };
 
-// Draws item n on the window's current surface of `dc` (the running export's, else the device
-// context's). The last key taken (83 when stopped by S), or 0.
-int DrawExplicit(TPlotWin& w, TDC& dc, int n);
+// Draws item n on the pass (the running export's surface, else the device context's) with the
+// pass's options. The last key taken (83 when stopped by S), or 0.
+int DrawExplicit(TPlotWin& w, TPlanePass& pass, int n);
 // The same on a given surface.
 int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 

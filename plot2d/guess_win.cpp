@@ -219,7 +219,7 @@ int TPlotGWin::DrawScene(TDC& dc) {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         const LineStyle style = ColourLineStyle(*this, elementColours.index[kAsymptoteElement],
-                                                currentSurface ? Item(0).Pen.Width : 1, 1);
+                                                pass.Exporting() ? Item(0).Pen.Width : 1, 1);
         s.Save();
         SelectStylePen(*this, s, style);
         const ViewBox2D& c = view.corners;

@@ -11,6 +11,7 @@
 #include "formula/core/params.h"
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -87,15 +88,14 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
             if (item.RangeFrom.re >= v.xLow) marks(left, kLowerCircle, kLowerArrow, Vec2(-1, -slopeLow));
             if (item.RangeTo.re <= v.xHigh) marks(right, kUpperCircle, kUpperArrow, Vec2(1, slopeHigh));
         }
-        return PollDrawingKey(w);
+        return PollDrawingKey(w, options);
     });
     s.Restore();
     return key;
 }
 
-int DrawIntegralCurve(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc,
-                        [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawIntegralCurveOn(w, s, n, o); });
+int DrawIntegralCurve(TPlotWin& w, TPlanePass& pass, int n) {
+    return DrawIntegralCurveOn(w, pass.Surface(), n, pass.Options());
 }
 
 }  // namespace marlith

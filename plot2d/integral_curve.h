@@ -15,9 +15,10 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 
-int DrawIntegralCurve(TPlotWin& w, TDC& dc, int n);
+int DrawIntegralCurve(TPlotWin& w, TPlanePass& pass, int n);
 int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 
 }  // namespace marlith

@@ -82,12 +82,12 @@ void TPlotCWin::RiemannParameterChanged(int letter) {
     d->SetItemText(kIntegralUpperEdit, FormatValue(integrals.IntegralUpper));
 }
 
-int TPlotCWin::DrawRiemannStep(TDC& dc) {
+int TPlotCWin::DrawRiemannStep(TSurfacePass& pass) {
     auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
     if (!d || !integrals.RiemannFlags[6] || integrals.RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
     if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
     if (!d->LimitsUsable()) return 0;
-    return DrawRiemannOverlay(dc, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
+    return DrawRiemannOverlay(pass, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
 }
 
 int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {

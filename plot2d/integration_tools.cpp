@@ -297,10 +297,8 @@ int TPlotAWin::DrawRiemannFigureOn(DrawingSurface& s, int f, int g) {
     return key;
 }
 
-int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
-    const int key = DrawOnDevice(*this, dc, [&](DrawingSurface& s, const ExplicitDrawOptions&) {
-        return DrawRiemannFigureOn(s, f, g);
-    });
+int TPlotAWin::DrawRiemannOverlay(TSurfacePass& pass, int f, int g) {
+    const int key = DrawRiemannFigureOn(pass.Surface(), f, g);
     if (!filledRegion_) return key;
     // Pieces too narrow to tell apart: the region they cover, filled.
     ShadeRecord r;
@@ -310,7 +308,6 @@ int TPlotAWin::DrawRiemannOverlay(TDC& dc, int f, int g) {
     r.Left = integrals.IntegralLower;
     r.Right = integrals.IntegralUpper;
     r.Colour = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(elementColours.index[kRiemannColourElement]);
-    TSurfacePass pass(*this, dc);
     return DrawShadePolygons(*this, pass, r);
 }
 

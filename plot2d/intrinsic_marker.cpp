@@ -6,13 +6,14 @@
 #include "canvas/core/drawing_surface.h"
 #include "document/plot_win.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
 int DrawIntrinsicOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
     return ForEachFamilyMember(w, n, options, [&] {
         const int code = w.PlotIntrinsic2D(&s, n, nullptr, 0, 0);
-        return code != 0 ? code : PollDrawingKey(w);
+        return code != 0 ? code : PollDrawingKey(w, options);
     });
 }
 
@@ -34,12 +35,8 @@ int DrawMarkerOn(TPlotWin& w, DrawingSurface& s, int n) {
     return 0;
 }
 
-int DrawIntrinsic(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawIntrinsicOn(w, s, n, o); });
-}
+int DrawIntrinsic(TPlotWin& w, TPlanePass& pass, int n) { return DrawIntrinsicOn(w, pass.Surface(), n, pass.Options()); }
 
-int DrawMarker(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions&) { return DrawMarkerOn(w, s, n); });
-}
+int DrawMarker(TPlotWin& w, TPlanePass& pass, int n) { return DrawMarkerOn(w, pass.Surface(), n); }
 
 }  // namespace marlith

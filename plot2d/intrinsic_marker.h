@@ -9,15 +9,16 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 
 // Item n, an intrinsic curve, traced for each family member (the window's plane intrinsic-curve
 // tracer); after a member that returned 0 one key is taken (none while the window animates).
 // The last key or the tracer's code; a nonzero one ends the family.
-int DrawIntrinsic(TPlotWin& w, TDC& dc, int n);
+int DrawIntrinsic(TPlotWin& w, TPlanePass& pass, int n);
 int DrawIntrinsicOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 // Item n, an axes marker: the segments O-E1 and O-E2 of its parent's reference points. Always 0.
-int DrawMarker(TPlotWin& w, TDC& dc, int n);
+int DrawMarker(TPlotWin& w, TPlanePass& pass, int n);
 int DrawMarkerOn(TPlotWin& w, DrawingSurface& s, int n);
 
 }  // namespace marlith

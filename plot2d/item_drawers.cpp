@@ -5,13 +5,12 @@
 
 #include "analysis/solution_window.h"
 #include "document/core/item_kinds.h"
-#include "document/plot11_win.h"
-#include "document/plot0_win.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/integral_curve.h"
 #include "plot2d/intrinsic_marker.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/polar_parametric.h"
 #include "plot2d/roulette.h"
 #include "plot2d/segment_line.h"
@@ -21,33 +20,20 @@ namespace marlith {
 
 namespace {
 
-int DrawPoints(TPlotWin& w, TDC& dc, int n) {
-    auto* window = dynamic_cast<TPlot11Win*>(&w);
-    if (!window) return 0;
-    TOsbWing::TSurfacePass pass(w, dc);
-    return window->DrawPointItemByIndex(pass, n);
-}
+int DrawPoints(TPlotWin&, TPlanePass& pass, int n) { return pass.DrawPointItem(n); }
 
-// The solution families and level curves draw on a pass.
+// The solution families and level curves of the analysis layer draw on the plane pass as on any
+// drawing pass.
 template <int (*Draw)(TPlotWin&, TOsbWing::TSurfacePass&, int)>
-int OnPass(TPlotWin& w, TDC& dc, int n) {
-    TOsbWing::TSurfacePass pass(w, dc);
+int OnPass(TPlotWin& w, TPlanePass& pass, int n) {
     return Draw(w, pass, n);
 }
 
 // dy/dx items stop their solutions before a vertical asymptote when the window's option
 // "pendientes infinitas" is on.
-int DrawDyDxItem(TPlotWin& w, TDC& dc, int n) {
-    const auto* window = dynamic_cast<const TPlot0Win*>(&w);
-    return DrawDyDx(w, dc, n, !window || window->Display.infiniteSlopes != 0);
-}
+int DrawDyDxItem(TPlotWin& w, TPlanePass& pass, int n) { return DrawDyDx(w, pass, n, pass.StopsBeforeAsymptote()); }
 
-void DrawDiagonal(TPlotWin& w, TDC& dc) {
-    DrawOnDevice(w, dc, [&w](DrawingSurface& s, const ExplicitDrawOptions&) {
-        DrawWebDiagonal(w, s);
-        return 0;
-    });
-}
+void DrawDiagonal(TPlotWin& w, TPlanePass& pass) { DrawWebDiagonal(w, pass.Surface()); }
 
 }  // namespace
 

@@ -110,7 +110,7 @@ int TPlotXWin::DrawItem(TDC& dc, int n) {
         if (!ValidSystem(Item(n))) return 0;
         TSurfacePass pass(*this, dc);
         // An export runs: the paths go to it whole.
-        if (currentSurface) return ExportSystem(pass.Surface(), n);
+        if (pass.Exporting()) return ExportSystem(pass.Surface(), n);
         return DrawSystem(pass.Surface(), n);
     });
 }

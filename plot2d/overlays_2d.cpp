@@ -37,17 +37,21 @@ void TPlotCWin::DrawToolOverlays(TDC& dc) {
     rows(4, 4);
     for (int n = 0; n <= LastIndex(); ++n) {
         const PlotItem& it = Item(n);
-        if (IsPolynomialItem(n) && it.Shown && (mouseMode == kModeDefinitionPoints || it.Opt55))
-            DrawDefinitionPoints(dc, n);
+        if (IsPolynomialItem(n) && it.Shown && (mouseMode == kModeDefinitionPoints || it.Opt55)) {
+            TSurfacePass pass(*this, dc);
+            DrawDefinitionPoints(pass, n);
+        }
     }
     rows(6, 7);
-    DrawFoundPoints(dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawFoundPoints(pass);
+    }
     rows(9, 10);
 }
 
-void TPlotCWin::DrawFoundPoints(TDC& dc) {
-    const bool exporting = currentSurface != nullptr;
-    TSurfacePass pass(*this, dc);
+void TPlotCWin::DrawFoundPoints(TSurfacePass& pass) {
+    const bool exporting = pass.Exporting();
     DrawingSurface& s = pass.Surface();
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : elementColours.index[kMarkElement];
     const LineStyle style{colour, 1, LineSolid};
@@ -65,9 +69,9 @@ void TPlotCWin::DrawFoundPoints(TDC& dc) {
     s.Restore();
 }
 
-void TPlotCWin::DrawWorldArc(TDC& dc, Vec2 centre, Real radius, Real a0, Real a1, int n, const LineStyle& style) {
+void TPlotCWin::DrawWorldArc(TSurfacePass& pass, Vec2 centre, Real radius, Real a0, Real a1, int n,
+                             const LineStyle& style) {
     if (n < 1) return;
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     Vec2 offset(radius * std::cos(a0), radius * std::sin(a0));
     const Real step = (a1 - a0) / n;
@@ -86,7 +90,7 @@ std::int16_t TPlotCWin::VectorPenWidth() const {
     return toolDialogs.ThickVectors ? 2 : 1;
 }
 
-void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
+void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
     auto* d = CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&CurveTraceDialog->TraceDialog()) : nullptr;
     if (!d) return;
     const TraceState& st = d->State();
@@ -99,7 +103,7 @@ void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
         drawInBlack ? std::int16_t(0) : elementColours.index[instantaneous ? kTangentElement : kSecantElement];
     const std::int16_t width = VectorPenWidth();
     const LineStyle style{colour, width, LineSolid};
-    const int dot = printing ? 3 : DeviceLineWidth(dc, 3);
+    const int dot = pass.DeviceLineWidth(3);
     Vec2 S, V;
     if (!instantaneous) {
         S = B;
@@ -113,7 +117,6 @@ void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
         V = VP;
     }
     {
-        TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         s.Save();
         s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});
@@ -158,10 +161,10 @@ void TPlotCWin::DrawTraceOverlay(TDC& dc, bool instantaneous) {
             a1 = std::max(a1, a);
         }
     }
-    DrawWorldArc(dc, C, radius, a0, a1, kCurvatureChords, LineStyle{colour, width, LineSolid});
+    DrawWorldArc(pass, C, radius, a0, a1, kCurvatureChords, LineStyle{colour, width, LineSolid});
 }
 
-void TPlotCWin::DrawTrajectoryTraceOverlay(TDC& dc) {
+void TPlotCWin::DrawTrajectoryTraceOverlay(TSurfacePass& pass) {
     auto* d = TrajectoryTraceDialog ? dynamic_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
     if (!d || !ToolShown(d)) return;
     const InitialPoint* record = d->TracedRecord;
@@ -169,10 +172,9 @@ void TPlotCWin::DrawTrajectoryTraceOverlay(TDC& dc) {
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : record->Pen.Colour;
     const std::int16_t width = VectorPenWidth();
     const LineStyle style{colour, width, record->Pen.LineType};
-    const int dot = printing ? 3 : DeviceLineWidth(dc, 3);
+    const int dot = pass.DeviceLineWidth(3);
     const Vec2 P(d->TracedPoint.x, d->TracedPoint.y);
     const Vec2 Q(P.x + d->TracedVelocity.x, P.y + d->TracedVelocity.y);
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
     s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});

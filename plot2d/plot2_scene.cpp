@@ -9,6 +9,7 @@
 #include "platform/key_poll.h"
 #include "plot2d/item_drawers.h"
 #include "plot2d/calculus_dialogs.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/plot_layers_2d.h"
 #include "plot2d/scene_items.h"
 #include "shell/core/messages.h"
@@ -47,7 +48,10 @@ int TPlotCWin::DrawScene(TDC& dc) {
     DrawAxesAndGrid(dc);
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
-        if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) diagonal(*this, dc);
+        if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) {
+            TPlanePass pass(*this, dc);
+            diagonal(*this, pass);
+        }
     const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
     if (!animation.Animating) SetTitle(false);
     return key;
@@ -71,8 +75,12 @@ int TPlotCWin::DrawItem(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
     const int type = Item(n).Type;
     if (type == kItemSeries) return DrawItemFramed(*this, n, [&] { return DrawSeries(dc, n); });
-    const ItemDrawer drawer = Plot2DItemDrawer(type);
-    return DrawItemFramed(*this, n, [&] { return drawer ? drawer(*this, dc, n) : 0; });
+    if (const ItemDrawer drawer = Plot2DItemDrawer(type))
+        return DrawItemFramed(*this, n, [&] {
+            TPlanePass pass(*this, dc);
+            return drawer(*this, pass, n);
+        });
+    return DrawItemFramed(*this, n, [] { return 0; });
 }
 
 void TPlotCWin::UpdateTransformMarkers() {

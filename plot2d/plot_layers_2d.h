@@ -100,7 +100,7 @@ public:
                                           int across, std::string* xOut = nullptr);
     // The figure of the first ticked Riemann rule (RiemannMethod) of f, or f - g: the last key
     // read (kStopKey when stopped), 0 when nothing was drawn.
-    int DrawRiemannOverlay(TDC& dc, int f, int g);
+    int DrawRiemannOverlay(TSurfacePass& pass, int f, int g);
     // The pieces on a surface (the filled region instead is left to DrawRiemannOverlay).
     int DrawRiemannFigureOn(DrawingSurface& s, int f, int g);
     void DrawRiemannPiece(DrawingSurface& s, int rule, int px0, int px1, const std::array<Real, kSampleCount>& xs,
@@ -316,7 +316,7 @@ public:
     void RiemannParameterChanged(int letter);
     // The overlay step of the Riemann figure: drawn while the dialog exists, its overlay box is
     // ticked, a rule is chosen and its limits read.
-    int DrawRiemannStep(TDC& dc);
+    int DrawRiemannStep(TSurfacePass& pass);
     // The overlay step of the arc of the surface of revolution: while its dialog is shown and
     // reads its arc, the chosen curve drawn again over the arc with its pen two units wider.
     int DrawRevolutionArcStep(TDC& dc);
@@ -383,17 +383,17 @@ public:
     int FindDefinitionPoint(Vec2 world);
     void DragDefinitionPoint(TPoint p);
     void EditDefinitionPoint(TPoint p);
-    void DrawDefinitionPoints(TDC& dc, int n);
+    void DrawDefinitionPoints(TSurfacePass& pass, int n);
     bool DraggingDefinitionPoint() const { return DraggedPoint >= 0; }
     void CmPolynomialAttributes();
     void CmShowPolynomial();
     void CmEndPolynomial();
     void CmPolynomialCoordinates();
     // The overlays' parts.
-    void DrawFoundPoints(TDC& dc);
-    void DrawTraceOverlay(TDC& dc, bool instantaneous);
-    void DrawTrajectoryTraceOverlay(TDC& dc);
-    void DrawWorldArc(TDC& dc, Vec2 centre, Real radius, Real a0, Real a1, int n, const LineStyle& style);
+    void DrawFoundPoints(TSurfacePass& pass);
+    void DrawTraceOverlay(TSurfacePass& pass, bool instantaneous);
+    void DrawTrajectoryTraceOverlay(TSurfacePass& pass);
+    void DrawWorldArc(TSurfacePass& pass, Vec2 centre, Real radius, Real a0, Real a1, int n, const LineStyle& style);
     // Mouse.
     void EvLButtonDown(unsigned keys, TPoint p) override;
     void EvRButtonDown(unsigned keys, TPoint p) override;
@@ -418,7 +418,8 @@ public:
     void EndDefinitionPointDrag();
     // After "&Terminar" gave the window its menu again (the dependent window changes it again).
     virtual void MenuRestored() {}
-    // The tools' marks and vectors drawn over the scene; a tool's rows join in plot2d/tool_rows.h.
+    // The tools' marks and vectors drawn over the scene, each on a pass of its own; a tool's rows
+    // join in plot2d/tool_rows.h.
     void DrawToolOverlays(TDC& dc);
 
     DECLARE_RESPONSE_TABLE(TPlotCWin);

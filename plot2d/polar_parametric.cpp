@@ -17,6 +17,7 @@
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/mapping/map2_rows.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -206,13 +207,10 @@ int DrawParametricOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOp
     return DrawCurveOn(w, s, n, options, CurveKind::Parametric);
 }
 
-int DrawPolar(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawPolarOn(w, s, n, o); });
-}
+int DrawPolar(TPlotWin& w, TPlanePass& pass, int n) { return DrawPolarOn(w, pass.Surface(), n, pass.Options()); }
 
-int DrawParametric(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc,
-                        [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawParametricOn(w, s, n, o); });
+int DrawParametric(TPlotWin& w, TPlanePass& pass, int n) {
+    return DrawParametricOn(w, pass.Surface(), n, pass.Options());
 }
 
 }  // namespace marlith

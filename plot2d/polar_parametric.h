@@ -20,6 +20,7 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 struct PlotItem;
 
@@ -27,9 +28,9 @@ struct PlotItem;
 // arrowheads: Values r10, written by the drawings on the screen and kept for printouts.
 constexpr std::size_t kArrowLengthValue = 10;
 
-int DrawPolar(TPlotWin& w, TDC& dc, int n);
+int DrawPolar(TPlotWin& w, TPlanePass& pass, int n);
 int DrawPolarOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
-int DrawParametric(TPlotWin& w, TDC& dc, int n);
+int DrawParametric(TPlotWin& w, TPlanePass& pass, int n);
 int DrawParametricOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 
 // The arrow size of an item in world units: (stored size + 10) pixels on the screen (kept in

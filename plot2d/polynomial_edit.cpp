@@ -283,13 +283,12 @@ void TPlotCWin::EditDefinitionPoint(TPoint p) {
     RefreshPolynomial();
 }
 
-void TPlotCWin::DrawDefinitionPoints(TDC& dc, int n) {
+void TPlotCWin::DrawDefinitionPoints(TSurfacePass& pass, int n) {
     const PlotItem& it = Item(n);
-    TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     if (s.TypesetsTexts()) return;  // PiCTeX takes no marks of definition points
     const int size = std::max<int>(1, it.FieldDensity);
-    const int r = printing ? size : DeviceLineWidth(dc, size);
+    const int r = pass.DeviceLineWidth(size);
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : EffectiveColourIndex(it.Pen.Colour);
     const TColor c = PaletteColour(colour);
     s.Save();

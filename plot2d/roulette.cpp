@@ -8,6 +8,7 @@
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 
 namespace marlith {
 
@@ -89,8 +90,6 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
     return key;
 }
 
-int DrawRoulette(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawRouletteOn(w, s, n, o); });
-}
+int DrawRoulette(TPlotWin& w, TPlanePass& pass, int n) { return DrawRouletteOn(w, pass.Surface(), n, pass.Options()); }
 
 }  // namespace marlith

@@ -19,6 +19,7 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 
 // The code of a point whose base trees cannot be evaluated.
@@ -27,7 +28,7 @@ constexpr int kRouletteUndefined = 1;
 // The point of roulette n at the current value of T: the base point P and the traced point Q;
 // the track's arc length advances. 0, kRouletteUndefined or kRouletteNoTangent.
 int RoulettePoint(TPlotWin& w, int n, RouletteTrack& track, Vec2& p, Vec2& q, bool backward);
-int DrawRoulette(TPlotWin& w, TDC& dc, int n);
+int DrawRoulette(TPlotWin& w, TPlanePass& pass, int n);
 int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 
 }  // namespace marlith

@@ -9,6 +9,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "document/plot_win.h"
 #include "plot2d/curve_drawing.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/polar_parametric.h"
 
 namespace marlith {
@@ -98,7 +99,7 @@ int DrawLineOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions&
                 const Real* e = &item.Values[kLineDrawnEnds];
                 DrawMappedSegment(w, s, Vec2(e[0], e[1]), Vec2(e[2], e[3]), style);
             }
-            return PollDrawingKey(w);
+            return PollDrawingKey(w, options);
         }
         Real c[3] = {0, 0, 0};
         bool defined = true;
@@ -130,18 +131,14 @@ int DrawLineOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions&
             item.Flag54 = 1;
             RecordExtent(item, p1, p2, std::fabs(b) < kEpsilon);
         }
-        return PollDrawingKey(w);
+        return PollDrawingKey(w, options);
     });
     s.Restore();
     return key;
 }
 
-int DrawSegment(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawSegmentOn(w, s, n, o); });
-}
+int DrawSegment(TPlotWin& w, TPlanePass& pass, int n) { return DrawSegmentOn(w, pass.Surface(), n, pass.Options()); }
 
-int DrawLine(TPlotWin& w, TDC& dc, int n) {
-    return DrawOnDevice(w, dc, [&](DrawingSurface& s, const ExplicitDrawOptions& o) { return DrawLineOn(w, s, n, o); });
-}
+int DrawLine(TPlotWin& w, TPlanePass& pass, int n) { return DrawLineOn(w, pass.Surface(), n, pass.Options()); }
 
 }  // namespace marlith

@@ -19,6 +19,7 @@ namespace marlith {
 
 class DrawingSurface;
 class TDC;
+class TPlanePass;
 class TPlotWin;
 
 // Results of the segment drawer besides 0 (the scene takes them as keys other than S).
@@ -30,11 +31,11 @@ constexpr std::size_t kLineDrawnEnds = 12;  // Values r12..r15
 
 // Item n, a segment: 0 after drawing, kSegmentUndefined or kSegmentOutOfView (which end the
 // drawing of the item, later family members included).
-int DrawSegment(TPlotWin& w, TDC& dc, int n);
+int DrawSegment(TPlotWin& w, TPlanePass& pass, int n);
 int DrawSegmentOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 // Item n, a line: the last key taken (one per family member; kStopKey for S), or 0. A line with
 // a = b = 0 is not drawn and records nothing.
-int DrawLine(TPlotWin& w, TDC& dc, int n);
+int DrawLine(TPlotWin& w, TPlanePass& pass, int n);
 int DrawLineOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 // The segment p1 p2 of the plane as a polyline of 100 equal steps, each point through the
 // window's point transform; a point refused or out of view breaks it.

@@ -216,24 +216,37 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
          [](TPlotCWin& w, TDC& dc) {
              auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
              if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
-             const bool vector = w.currentSurface && !w.currentSurface->TypesetsTexts();
-             if (!w.printing && !vector) return;
+             if (!w.printing) {
+                 TOsbWing::TSurfacePass pass(w, dc);
+                 if (!pass.Exporting() || pass.Surface().TypesetsTexts()) return;
+             }
              Vec3 centroid;
              TPlotWin::TSurfacePass pass(w, dc);
              ThrowDarts(w, pass, centroid, d->SelectedRegion(), true);
          }},
-        {6, [](TPlotCWin& w, TDC& dc) { w.DrawRiemannStep(dc); }},
+        {6,
+         [](TPlotCWin& w, TDC& dc) {
+             TOsbWing::TSurfacePass pass(w, dc);
+             w.DrawRiemannStep(pass);
+         }},
         {7, [](TPlotCWin& w, TDC& dc) { w.DrawRevolutionArcStep(dc); }},
         {9,
          [](TPlotCWin& w, TDC& dc) {
              TTraceDlg* d = CurveTrace(w);
              if (!d || !ToolShown(d) || d->InSpace()) return;
              const bool secant = d->ShowsAverageVelocity(), tangent = d->ShowsInstantVelocity();
-             if (secant) w.DrawTraceOverlay(dc, false);
-             if (tangent) w.DrawTraceOverlay(dc, true);
+             for (const bool instantaneous : {false, true}) {
+                 if (!(instantaneous ? tangent : secant)) continue;
+                 TOsbWing::TSurfacePass pass(w, dc);
+                 w.DrawTraceOverlay(pass, instantaneous);
+             }
              if (!secant && !tangent) d->SetItemText(kTraceVelocity, "");
          }},
-        {10, [](TPlotCWin& w, TDC& dc) { w.DrawTrajectoryTraceOverlay(dc); }},
+        {10,
+         [](TPlotCWin& w, TDC& dc) {
+             TOsbWing::TSurfacePass pass(w, dc);
+             w.DrawTrajectoryTraceOverlay(pass);
+         }},
     };
 }
 

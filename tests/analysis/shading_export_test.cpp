@@ -126,7 +126,7 @@ TEST(ShadingExport, HatchSolidShadingAndDartsInEachFormatsOwnShapes) {
                                            std::filesystem::copy_options::overwrite_existing);
         }
     }
-    EXPECT_EQ(nullptr, w.currentSurface);
+    EXPECT_FALSE(w.ExportPassOpen());
 }
 
 }  // namespace

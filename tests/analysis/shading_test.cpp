@@ -362,7 +362,7 @@ TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
     test::FrameBody<EpsWriter> body(setup, setup.view);
     test::FixedMeasure measure;
     EpsSurface eps(body.w, f.w.palette, measure);
-    f.w.currentSurface = &eps;
+    std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, f.w, eps);
     ShadeRecord r = Window::Shade(top, bottom);
     r.IntervalOnly = 1;
     r.Left = -0.2L;
@@ -372,7 +372,7 @@ TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
         TDC dc(scratch);
         EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     }
-    f.w.currentSurface = nullptr;
+    exporting.reset();
     const std::string text = body.Written();
     std::size_t circles = 0;
     for (std::size_t at = text.find(" 0 360 arc"); at != std::string::npos; at = text.find(" 0 360 arc", at + 1)) ++circles;
@@ -387,12 +387,12 @@ TEST(Shading, EpsAndSvgWriteEachHatchDotAsACircleOrEllipse) {
     const ExportView view = setup.view;
     test::FrameBody<SvgWriter> svgBody(SvgSetup{f.w.areaWidth, f.w.areaHeight, 1, "t"}, view);
     SvgSurface svg(svgBody.w, f.w.palette, measure);
-    f.w.currentSurface = &svg;
+    std::optional<TOsbWing::TSurfacePass> exporting2(std::in_place, f.w, svg);
     {
         TDC dc(scratch);
         EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     }
-    f.w.currentSurface = nullptr;
+    exporting2.reset();
     const std::string svgText = svgBody.Written();
     std::size_t ellipses = 0;
     for (std::size_t at = svgText.find("<ellipse"); at != std::string::npos; at = svgText.find("<ellipse", at + 1))
@@ -410,7 +410,7 @@ TEST(Shading, PictexWritesVshadeStripsWithASeededProbe) {
     test::FrameBody<PictexWriter> body(setup, setup.view);
     test::FixedMeasure measure;
     PictexSurface pictex(body.w, f.w.palette, measure);
-    f.w.currentSurface = &pictex;
+    std::optional<TOsbWing::TSurfacePass> exporting3(std::in_place, f.w, pictex);
     ShadeRecord r = Window::Shade(parabola, kShadeBelow, 0, 3);
     r.IntervalOnly = 1;
     r.Left = -1;
@@ -424,7 +424,7 @@ TEST(Shading, PictexWritesVshadeStripsWithASeededProbe) {
     r.Colour = 1;
     EXPECT_EQ(0, ShadeOn(f.w, dc, r));
     EXPECT_EQ(before, body.Written().size());
-    f.w.currentSurface = nullptr;
+    exporting3.reset();
     const std::vector<std::string> lines = test::Lines(body.Written());
     const std::vector<std::string> expected = {
         "\\setshadegrid span <1.9200000pt>",

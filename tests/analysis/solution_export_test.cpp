@@ -84,7 +84,7 @@ TEST(SolutionExport, ALongTrajectoryIsJoinedCurvesAndASequenceItsDots) {
         if (keep) std::filesystem::copy_file(path, std::string(keep) + "/vanderpol" + f.extension,
                                              std::filesystem::copy_options::overwrite_existing);
     }
-    EXPECT_EQ(nullptr, w.currentSurface);
+    EXPECT_FALSE(w.ExportPassOpen());
 }
 
 }  // namespace

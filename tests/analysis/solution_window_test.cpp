@@ -294,12 +294,11 @@ TEST(SolutionWindow, ALongTrajectoryGoesToAnExportAsPathsJoinedAtTheirEnds) {
         PushInitialPoint(w.Item(n).SubCurves, std::unique_ptr<InitialPoint>(&r));
         w.trajectories.BaseStep = 0.00390625L;
         CurveRecorder exported(true);
-        w.currentSurface = &exported;
         {
+            TOsbWing::TSurfacePass exporting(w, exported);
             TOsbWing::TSurfacePass pass(w, dc);
             EXPECT_EQ(0, PlotTrajectoryFamily(w, pass, n));
         }
-        w.currentSurface = nullptr;
         ASSERT_EQ(3u, exported.drawn.size());
         std::vector<std::vector<std::string>> paths;
         for (const std::string& line : exported.drawn) {

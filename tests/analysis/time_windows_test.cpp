@@ -436,7 +436,7 @@ TEST(FollowerWindows, ATimeWindowExportsItsCurvesUnderItsOwnName) {
         EXPECT_GT(curves[1], curves[0]) << "the solution's curve is in the file";
         w.Item(n).Shown = 1;
     }
-    EXPECT_EQ(nullptr, tx.currentSurface);
+    EXPECT_FALSE(tx.ExportPassOpen());
 }
 
 // ---- closing ----

@@ -99,8 +99,11 @@ private:
         ++framesDrawn;
         parameterAtFrame.push_back(parameter);
         kindDrawn = kind;
-        surfaceSeenWhileDrawing = currentSurface != nullptr && currentSurface == exportSession.Surface();
-        surfaceTypesetWhileDrawing = currentSurface && currentSurface->TypesetsTexts();
+        {
+            TSurfacePass pass(*this, dc);
+            surfaceSeenWhileDrawing = pass.Exporting() && &pass.Surface() == exportSession.Surface();
+            surfaceTypesetWhileDrawing = pass.Exporting() && pass.Surface().TypesetsTexts();
+        }
         if (exportSession.State(kind).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
         WriteExportBackground();
         DrawBorder(dc);
@@ -251,7 +254,7 @@ TEST(ExportCommands, OneFrameOfEachFormatFromTheMenuCommand) {
             EXPECT_EQ(f.kind == ExportKind::Pictex, w.surfaceTypesetWhileDrawing);
         }
         // The window draws on device contexts again and the next export proposes the bare name.
-        EXPECT_EQ(nullptr, w.currentSurface);
+        EXPECT_FALSE(w.ExportPassOpen());
         EXPECT_EQ(nullptr, w.exportSession.Surface());
         TDialogDriver again;
         again.Expect("FILESAVE").Press(IDCANCEL);

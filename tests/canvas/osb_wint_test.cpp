@@ -735,10 +735,11 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         PictexWriter writer(setup);
         writer.BeginFrame(view);
         PictexSurface surface(writer, w.palette, measure);
-        w.currentSurface = &surface;
-        w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
-        w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
-        w.currentSurface = nullptr;
+        {
+            TOsbWing::TSurfacePass exporting(w, surface);
+            w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
+            w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
+        }
         const std::string out = writer.Output();
         // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); plain texts are escaped for TeX.
         EXPECT_NE(out.find("\\put {a\\_b \\& c}"), std::string::npos) << out;
@@ -750,9 +751,10 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         SvgWriter writer(setup);
         writer.BeginFrame(view);
         SvgSurface surface(writer, w.palette, measure);
-        w.currentSurface = &surface;
-        w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
-        w.currentSurface = nullptr;
+        {
+            TOsbWing::TSurfacePass exporting(w, surface);
+            w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
+        }
         const std::string out = writer.Output();
         EXPECT_NE(out.find("Courier"), std::string::npos) << out;
         EXPECT_NE(out.find("a_b &amp; c"), std::string::npos) << out;

@@ -78,7 +78,7 @@ TEST(SketchExport, EachPieceOfAStrokeIsOneCurveInTheStrokesColour) {
             EXPECT_EQ(1u, CountOf(text, f.secondColour));
         }
     }
-    EXPECT_EQ(nullptr, w.currentSurface);
+    EXPECT_FALSE(w.ExportPassOpen());
 }
 
 }  // namespace

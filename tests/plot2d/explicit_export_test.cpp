@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gdi/bitmap.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/explicit_curve.h"
 #include "tests/document/item_window.h"
 #include "tests/plot2d/export_readers.h"
@@ -21,7 +22,10 @@ public:
 
 protected:
     void DrawExportFrame(TDC& dc) override {
-        for (int n = 0; n <= LastIndex(); ++n) DrawExplicit(*this, dc, n);
+        for (int n = 0; n <= LastIndex(); ++n) {
+            TPlanePass pass(*this, dc);
+            DrawExplicit(*this, pass, n);
+        }
     }
 };
 

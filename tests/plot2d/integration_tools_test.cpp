@@ -624,14 +624,18 @@ TEST_F(RiemannOverlay, TheOverlayStepFollowsTheDialogsBoxesAndLimits) {
     AddItemOf(w, kItemExplicit, "", "x^2");
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
-    EXPECT_EQ(0, w.DrawRiemannStep(dc));  // no dialog
+    const auto step = [&] {
+        TOsbWing::TSurfacePass pass(w, dc);
+        return w.DrawRiemannStep(pass);
+    };
+    EXPECT_EQ(0, step());  // no dialog
     TRiemDlg& d = Open<TRiemDlg>(kCmIntegrateOne);
     Type(d, {{kIntegralLowerEdit, "0"}, {kIntegralUpperEdit, "2"}, {kIntegralCountEdit, "4"}});
     Tick(d, kRiemFirstRuleBox + 3);
-    w.DrawRiemannStep(dc);
+    step();
     EXPECT_EQ(0, w.RiemannPiecesDrawn());  // the overlay box is off
     Tick(d, kRiemOverlayBox);
-    w.DrawRiemannStep(dc);
+    step();
     EXPECT_EQ(4, w.RiemannPiecesDrawn());
 }
 

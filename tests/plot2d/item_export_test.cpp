@@ -8,6 +8,7 @@
 #include <string>
 
 #include "canvas/osb_wing.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/integral_curve.h"
@@ -33,15 +34,16 @@ protected:
         TOsbWing::TSurfacePass pass(*this, dc);
         DrawWebDiagonal(*this, pass.Surface());
         for (int n = 0; n <= LastIndex(); ++n) {
+            TPlanePass itemPass(*this, dc);
             switch (Item(n).Type) {
-                case kItemExplicit: DrawExplicit(*this, dc, n); break;
-                case kItemPolar: DrawPolar(*this, dc, n); break;
-                case kItemParametric: DrawParametric(*this, dc, n); break;
-                case kItemSegment: DrawSegment(*this, dc, n); break;
-                case kItemLine: DrawLine(*this, dc, n); break;
-                case kItemIntegral: DrawIntegralCurve(*this, dc, n); break;
-                case kItemRoulette: DrawRoulette(*this, dc, n); break;
-                case kItemOdeDyDx: DrawDyDx(*this, dc, n, true); break;
+                case kItemExplicit: DrawExplicit(*this, itemPass, n); break;
+                case kItemPolar: DrawPolar(*this, itemPass, n); break;
+                case kItemParametric: DrawParametric(*this, itemPass, n); break;
+                case kItemSegment: DrawSegment(*this, itemPass, n); break;
+                case kItemLine: DrawLine(*this, itemPass, n); break;
+                case kItemIntegral: DrawIntegralCurve(*this, itemPass, n); break;
+                case kItemRoulette: DrawRoulette(*this, itemPass, n); break;
+                case kItemOdeDyDx: DrawDyDx(*this, itemPass, n, true); break;
                 default: break;
             }
         }

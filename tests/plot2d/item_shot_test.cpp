@@ -12,6 +12,7 @@
 
 #include "analysis/shading.h"
 #include "platform/application.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/polar_parametric.h"
@@ -44,14 +45,15 @@ public:
         }
         return DrawSceneItems(*this, [&](int n) {
             return DrawItemFramed(*this, n, [&]() -> int {
+                TPlanePass pass(*this, dc);
                 switch (Item(n).Type) {
-                    case kItemExplicit: return DrawExplicit(*this, dc, n);
-                    case kItemPolar: return DrawPolar(*this, dc, n);
-                    case kItemParametric: return DrawParametric(*this, dc, n);
-                    case kItemSegment: return DrawSegment(*this, dc, n);
-                    case kItemLine: return DrawLine(*this, dc, n);
-                    case kItemRoulette: return DrawRoulette(*this, dc, n);
-                    case kItemOdeDyDx: return DrawDyDx(*this, dc, n, true);
+                    case kItemExplicit: return DrawExplicit(*this, pass, n);
+                    case kItemPolar: return DrawPolar(*this, pass, n);
+                    case kItemParametric: return DrawParametric(*this, pass, n);
+                    case kItemSegment: return DrawSegment(*this, pass, n);
+                    case kItemLine: return DrawLine(*this, pass, n);
+                    case kItemRoulette: return DrawRoulette(*this, pass, n);
+                    case kItemOdeDyDx: return DrawDyDx(*this, pass, n, true);
                     default: return 0;
                 }
             });

@@ -960,9 +960,10 @@ RangeScene DrawRangeScene(TRan2Win& r) {
     const std::int64_t before = GridRowsMapped();
     TMemoryBitmap bmp(r.areaWidth, r.areaHeight);
     TDC dc(bmp);
-    r.currentSurface = &scene.surface;
-    r.DrawScene(dc);
-    r.currentSurface = nullptr;
+    {
+        TOsbWing::TSurfacePass exporting(r, scene.surface);
+        r.DrawScene(dc);
+    }
     scene.x = r.engine.Params.values[ParamIndexX];
     scene.y = r.engine.Params.values[ParamIndexY];
     scene.rows = GridRowsMapped() - before;

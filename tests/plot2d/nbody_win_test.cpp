@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -231,7 +232,7 @@ TEST_F(NBodyWindow, AnExportWritesEveryPathAndMarkersOrNothingWhenMemoryRunsOut)
     test::RecordingSurface rec;
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
-    w.currentSurface = &rec;
+    std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, w, rec);
     EXPECT_EQ(0, w.DrawItem(dc, 0));
     int polylines = 0, markers = 0;
     for (const std::string& s : rec.log) polylines += s == "polyline", markers += s == "marker";
@@ -242,7 +243,7 @@ TEST_F(NBodyWindow, AnExportWritesEveryPathAndMarkersOrNothingWhenMemoryRunsOut)
     w.exportPointLimit = 20;
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_EQ(3, w.DrawItem(dc, 0));
-    w.currentSurface = nullptr;
+    exporting.reset();
     EXPECT_TRUE(rec.log.empty());
     ASSERT_NE(nullptr, driver.LastShown("OKMBOX"));
     EXPECT_EQ(res::LoadString(403), driver.LastShown("OKMBOX")->texts.at(231));

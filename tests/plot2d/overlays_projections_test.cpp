@@ -38,13 +38,12 @@ protected:
     void Record(StyledRecorder& r, int point = -1) {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
-        w.currentSurface = &r;
+        TOsbWing::TSurfacePass exporting(w, r);
         if (point >= 0) {
             TPlotWin::TSurfacePass pass(w, dc);
             w.DrawPointItemByIndex(pass, point);
         } else
             w.DrawOverlays(dc);
-        w.currentSurface = nullptr;
     }
     int Point(const std::string& a, const std::string& b, int code, bool polar = false) {
         EXPECT_TRUE(w.AddItem(kItemPoint2D, 0, 1, a, b));

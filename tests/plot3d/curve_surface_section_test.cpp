@@ -88,10 +88,10 @@ public:
     void RecordOverlays(DrawingSurface& surface) {
         TMemoryBitmap bmp(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
         TDC dc(bmp);
-        currentSurface = &surface;
+        std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, *this, surface);
         ComputeViewConstants();
         DrawOverlays(dc);
-        currentSurface = nullptr;
+        exporting.reset();
     }
     Real A() const { return engine.Params.values[kLetterA].re; }
 };

@@ -582,12 +582,11 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
     CountingSurface s;
-    w.currentSurface = &s;
     {
+        TOsbWing::TSurfacePass exporting(w, s);
         TOsbWing::TSurfacePass pass(w, dc);
         w.DrawDirectionField(pass, 0);
     }
-    w.currentSurface = nullptr;
     // One shaft per arrow; the heads are filled polygons.
     EXPECT_EQ(125u, s.styles.size());
     // A length letter A = 1.5 gives arrows of 15 pixels: the same world length as before.
@@ -603,12 +602,11 @@ TEST_F(View3D, DirectionFieldCoversTheWholeBox) {
     // No divisions, no field.
     it.FieldDensity = 0;
     CountingSurface none;
-    w.currentSurface = &none;
     {
+        TOsbWing::TSurfacePass exporting(w, none);
         TOsbWing::TSurfacePass pass(w, dc);
         w.DrawDirectionField(pass, 0);
     }
-    w.currentSurface = nullptr;
     EXPECT_TRUE(none.styles.empty());
 }
 
@@ -621,9 +619,9 @@ TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
     CountingSurface s;
-    w.currentSurface = &s;
+    std::optional<TOsbWing::TSurfacePass> exporting3(std::in_place, w, s);
     w.DrawItem(dc, 0);
-    w.currentSurface = nullptr;
+    exporting3.reset();
     ASSERT_EQ(3u, s.styles.size());
     EXPECT_EQ(LineSolid, s.styles[0].LineType);
     EXPECT_EQ(1, s.styles[0].Width);
@@ -641,9 +639,9 @@ TEST_F(View3D, DropLinesOfAPointTakeTheirDigitsPens) {
     w.SetView(0, 0, 50, 50, false);  // all of it in view
     w.RecomputeView();
     CountingSurface arc;
-    w.currentSurface = &arc;
+    std::optional<TOsbWing::TSurfacePass> exporting4(std::in_place, w, arc);
     w.DrawItem(dc, 0);
-    w.currentSurface = nullptr;
+    exporting4.reset();
     EXPECT_EQ(121u, arc.styles.size());  // 122 samples
 }
 

@@ -88,7 +88,7 @@ public:
     int Record(RunRecorder& r, Draw draw) {
         TMemoryBitmap bmp(areaWidth, areaHeight);
         TDC dc(bmp);
-        currentSurface = &r;
+        std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, *this, r);
         ComputeViewConstants();
         int result = 0;
         {
@@ -96,7 +96,7 @@ public:
             TScene3D scene(*this, pass, SceneOptions);
             result = draw(scene);
         }
-        currentSurface = nullptr;
+        exporting.reset();
         return result;
     }
 

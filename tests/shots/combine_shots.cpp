@@ -7,6 +7,7 @@
 #include "document/combine_dlg.h"
 #include "platform/application.h"
 #include "plot2d/explicit_curve.h"
+#include "plot2d/plane_pass.h"
 #include "tests/document/scene_plot_window.h"
 
 #include <QGuiApplication>
@@ -29,7 +30,11 @@ public:
             if (const int key = DrawItem(dc, n)) return key;
         return 0;
     }
-    int DrawItem(TDC& dc, int n) override { return Item(n).Shown ? DrawExplicit(*this, dc, n) : 0; }
+    int DrawItem(TDC& dc, int n) override {
+        if (!Item(n).Shown) return 0;
+        TPlanePass pass(*this, dc);
+        return DrawExplicit(*this, pass, n);
+    }
 };
 
 const std::int16_t kPlaneKinds[] = {201, 202, 203, 210, 211, 212, 401, 402, -1};

@@ -151,6 +151,19 @@ private:
         tbyte(7, base, disp);
         --depth_;
     }
+    // Calls a routine returning its value in st0 with `stackBytes` of operands on the machine
+    // stack (the FPU stack empty across the call), then brings the sampled value back below it;
+    // a NaN leaves the code for the steps.
+    void callReturningValue(std::uintptr_t routine, int stackBytes) {
+        c_.mov(c_.rax, routine);
+        c_.call(c_.rax);
+        c_.add(c_.rsp, stackBytes);
+        loadTbyte(ioBase_, 2 * static_cast<int>(sizeof(Real)));  // [x, v]
+        c_.fxch(c_.st1);
+        depth_ = 0;
+        c_.fucomi(c_.st0, c_.st0);
+        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+    }
     int doubleIndex(double v) {
         for (std::size_t i = 0; i < pool_.size(); ++i) {
             if (std::memcmp(&pool_[i], &v, sizeof v) == 0) return static_cast<int>(i);
@@ -708,14 +721,7 @@ bool NativeEmitter::directStep(const Step& st) {
         c_.db(0x10);
         pop();
         c_.fstp(c_.st0);
-        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&CallPowerOfBase));
-        c_.call(c_.rax);
-        c_.add(c_.rsp, 32);
-        loadTbyte(ioBase_, 2 * realSize);  // [x, v]
-        c_.fxch(c_.st1);
-        depth_ = 0;
-        c_.fucomi(c_.st0, c_.st0);
-        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+        callReturningValue(reinterpret_cast<std::uintptr_t>(&CallPowerOfBase), 32);
         range = ValueRange{0, HUGE_VALL, 0};
     } else if (simple) {
         // The operand on the machine stack, the value in st0: the FPU stack is empty across the
@@ -728,14 +734,7 @@ bool NativeEmitter::directStep(const Step& st) {
         --depth_;
         pop();
         c_.fstp(c_.st0);
-        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(simple));
-        c_.call(c_.rax);
-        c_.add(c_.rsp, 16);
-        loadTbyte(ioBase_, 2 * realSize);  // [x, v]
-        c_.fxch(c_.st1);
-        depth_ = 0;
-        c_.fucomi(c_.st0, c_.st0);
-        c_.jp(fail_[0], Xbyak::CodeGenerator::T_NEAR);
+        callReturningValue(reinterpret_cast<std::uintptr_t>(simple), 16);
     } else {
         // The operands into io[0] and io[1], the value of the step before dropped.
         if (EvalProgram::isBinary(st.code)) {

@@ -30,6 +30,22 @@ const KindCase& KindNamed(const std::string& name) {
     throw std::runtime_error("no kind " + name);
 }
 
+// Adds an item of kind `k`, set up by the kind and then by `setup`, to `e` and edits it through
+// the scripted dialog: `fill` sets the controls before OK. The index of the item.
+int EditThroughDialog(EntryWindow& e, TDialogDriver& d, const KindCase& k, const ItemSetup& setup,
+                      const std::function<void(TDialogScript&)>& fill, std::int32_t& flags) {
+    const int n = e.Add(k.type, k.texts, [&](PlotItem& it) {
+        if (k.setup) k.setup(it);
+        setup(it);
+    });
+    TDialogScript& script = d.Expect(EntryWindow::Template(e.Item(n)));
+    fill(script);
+    script.Press(IDOK);
+    flags = 0;
+    EXPECT_EQ(e.Edit(n, flags), IDOK);
+    return n;
+}
+
 struct CheckCase {
     const char* kind;
     ItemSetup setup;                  // the item's fields before the dialog opens
@@ -86,16 +102,11 @@ TEST(EntryChecks, EachCheckShowsItsFieldAndOkSetsItBack) {
         SCOPED_TRACE(c.kind);
         const KindCase& k = KindNamed(c.kind);
         EntryWindow e(k.dimension);
-        const int n = e.Add(k.type, k.texts, [&](PlotItem& it) {
-            if (k.setup) k.setup(it);
-            c.setup(it);
-        });
         TDialogDriver d;
-        TDialogScript& script = d.Expect(EntryWindow::Template(e.Item(n)));
-        for (const auto& [id, state] : c.set) script.SetCheck(id, state);
-        script.Press(IDOK);
         std::int32_t flags = 0;
-        ASSERT_EQ(e.Edit(n, flags), IDOK);
+        const int n = EditThroughDialog(e, d, k, c.setup, [&](TDialogScript& script) {
+            for (const auto& [id, state] : c.set) script.SetCheck(id, state);
+        }, flags);
         ASSERT_EQ(d.Shown().size(), 1u);
         for (const auto& [id, state] : c.shown) EXPECT_EQ(d.Shown()[0].checks.at(id), state) << "control " << id;
         c.after(e.Item(n));
@@ -147,16 +158,11 @@ TEST(EntryChecks, KindsOwnNumbersAreShownReadAndRemembered) {
         SCOPED_TRACE(c.kind);
         const KindCase& k = KindNamed(c.kind);
         EntryWindow e(k.dimension);
-        const int n = e.Add(k.type, k.texts, [&](PlotItem& it) {
-            if (k.setup) k.setup(it);
-            c.setup(it);
-        });
         TDialogDriver d;
-        TDialogScript& script = d.Expect(EntryWindow::Template(e.Item(n)));
-        for (const auto& [id, text] : c.typed) script.SetText(id, text);
-        script.Press(IDOK);
         std::int32_t flags = 0;
-        ASSERT_EQ(e.Edit(n, flags), IDOK);
+        const int n = EditThroughDialog(e, d, k, c.setup, [&](TDialogScript& script) {
+            for (const auto& [id, text] : c.typed) script.SetText(id, text);
+        }, flags);
         for (const auto& [id, text] : c.shown) EXPECT_EQ(d.Shown().at(0).texts.at(id), text) << "control " << id;
         c.after(e.Item(n), e.w);
     }

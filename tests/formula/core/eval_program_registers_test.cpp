@@ -14,6 +14,7 @@
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
+using marlith::test::NativeAfter;
 
 namespace deep_programs {
 
@@ -37,17 +38,6 @@ std::vector<Real> Points() {
     for (int i = 39; i >= 0; --i) v.push_back(-4.9L + 0.2437L * i + 0.01L);
     return v;
 }
-
-class NativeAfter {
-public:
-    explicit NativeAfter(int runs) : saved_(EvalProgram::NativeAfter()) { EvalProgram::SetNativeAfter(runs); }
-    ~NativeAfter() { EvalProgram::SetNativeAfter(saved_); }
-    NativeAfter(const NativeAfter&) = delete;
-    NativeAfter& operator=(const NativeAfter&) = delete;
-
-private:
-    int saved_;
-};
 
 // The branch memory of two copies of one tree.
 bool SameMemory(const ExprNode* a, const ExprNode* b) {

@@ -22,6 +22,8 @@ using marlith::test::TreeText;
 
 namespace {
 
+using marlith::test::NativeAfter;
+
 constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
 constexpr Real kPiL = 3.14159265358979323846264338327950288L;
@@ -63,18 +65,6 @@ std::string Show(Real x) {
 }
 
 bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
-
-// Runs before a program's steps become machine code, for the duration of a scope.
-class NativeAfter {
-public:
-    explicit NativeAfter(int runs) : saved_(EvalProgram::NativeAfter()) { EvalProgram::SetNativeAfter(runs); }
-    ~NativeAfter() { EvalProgram::SetNativeAfter(saved_); }
-    NativeAfter(const NativeAfter&) = delete;
-    NativeAfter& operator=(const NativeAfter&) = delete;
-
-private:
-    int saved_;
-};
 
 // The steps alone (-1), and machine code from the first run (0).
 constexpr int kBothWays[] = {-1, 0};

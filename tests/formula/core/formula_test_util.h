@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
 
@@ -24,5 +25,17 @@ inline ExprTree CompileTree(FormulaEngine& e, const char* text) {
     EXPECT_EQ(0, e.Compile(text)) << text;
     return ExprTree(e.TakeCompileResult());
 }
+
+// Runs before a program's steps become machine code, for the duration of a scope.
+class NativeAfter {
+public:
+    explicit NativeAfter(int runs) : saved_(EvalProgram::NativeAfter()) { EvalProgram::SetNativeAfter(runs); }
+    ~NativeAfter() { EvalProgram::SetNativeAfter(saved_); }
+    NativeAfter(const NativeAfter&) = delete;
+    NativeAfter& operator=(const NativeAfter&) = delete;
+
+private:
+    int saved_;
+};
 
 }  // namespace marlith::test

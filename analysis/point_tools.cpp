@@ -200,8 +200,8 @@ void TManyPtDlg::SetupWindow() {
     TPlot1Win& w = window_;
     const bool space = w.viewState.Dimension == 3;
     InitPlotItem(template_, space ? kItemPoint3D : kItemPoint2D, 0, kDerivedTableSteps);
-    template_.Pen.Width = w.PointSize;
-    SetItemInt(kManySizeEdit, w.PointSize);
+    template_.Pen.Width = w.windowOptions.PointSize;
+    SetItemInt(kManySizeEdit, w.windowOptions.PointSize);
     SetCheck(kManySolidRadio, 1);
     SetCheck(kManyCircleRadio, 0);
     SetCheck(kManyCartesianRadio, 1);

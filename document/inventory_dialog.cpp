@@ -452,7 +452,7 @@ public:
     // letter keeps the letter's present value.
     bool FreezesParameterOnCopy(int n) override {
         const TSlideDlg* d = AllLettersDialog();
-        if (!w_.EvaluateParameters || !d || n < 0 || n > w_.LastIndex()) return false;
+        if (!w_.windowOptions.EvaluateParameters || !d || n < 0 || n > w_.LastIndex()) return false;
         UsageBytes used(kUsageMapBytes, 0);
         MarkItemUsage(w_.engine, w_.Items(), n, used);
         return IsLetterUsed(used, d->Letter());
@@ -471,7 +471,7 @@ public:
 
 private:
     const ItemHooks& Hooks() {
-        hooks_.pointSize = w_.PointSize;
+        hooks_.pointSize = w_.windowOptions.PointSize;
         return hooks_;
     }
     const TSlideDlg* AllLettersDialog() const {

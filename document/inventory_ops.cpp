@@ -63,7 +63,7 @@ ItemHooks WindowItemHooks(TPlot1Win& w) {
         h.trajectoryItems = [solutions](int n) { return solutions->RebuildTrajectoryItem(n); };
         h.recalcDerived = [solutions](int n) { solutions->RecalcDerived(n); };
     }
-    h.pointSize = w.PointSize;
+    h.pointSize = w.windowOptions.PointSize;
     return h;
 }
 

@@ -113,7 +113,7 @@ void TPlot0Win::UpdateMenuChecks(bool redrawMenuBar) {
     for (int id = kModeFirst; id <= kModeLast; ++id) menu.CheckItem(id, id == mouseMode);
     menu.CheckItem(kCmStroboscope, trajectories.Stroboscope);
     menu.CheckItem(kCmCubicView, CubicView != 0);
-    menu.CheckItem(kCmEvaluateParameters, EvaluateParameters);
+    menu.CheckItem(kCmEvaluateParameters, windowOptions.EvaluateParameters);
     int together = 0;
     for (int letter = 1; letter < kAnimatedLetterCount; ++letter)
         together += animation.SimultaneousLetters[std::size_t(letter)] ? 1 : 0;
@@ -173,7 +173,7 @@ void TPlot0Win::CmStroboscopeInterval() {
 }
 
 bool TPlot0Win::AskPointSize() {
-    std::string text = std::to_string(PointSize);
+    std::string text = std::to_string(windowOptions.PointSize);
     if (InputText(this, kPositiveIntegerCaption, kPointSizePrompt, text, kPointSizeInput) != IDOK) return false;
     const std::int32_t v = LeadingInteger(text);
     if (v < 1) {
@@ -185,7 +185,7 @@ bool TPlot0Win::AskPointSize() {
         ShowError(this, kErrOutOfRange);
         return false;
     }
-    PointSize = std::int16_t(v);
+    windowOptions.PointSize = std::int16_t(v);
     return true;
 }
 
@@ -219,11 +219,11 @@ void TPlot0Win::ToggleBlackDrawing() {
 }
 
 void TPlot0Win::SetShadeRasterMode(std::int16_t mode) {
-    if (mode < kRasterCopy || mode > kRasterXor || mode == shadingOptions.ShadeRasterMode) return;
-    shadingOptions.ShadeRasterMode = mode;
+    if (mode < kRasterCopy || mode > kRasterXor || mode == windowOptions.shadingOptions.ShadeRasterMode) return;
+    windowOptions.shadingOptions.ShadeRasterMode = mode;
     UpdateMenuChecks(false);
     SetModified();
-    if (shadingOptions.SolidShading && !doc.shades.empty()) {
+    if (windowOptions.shadingOptions.SolidShading && !doc.shades.empty()) {
         InvalidateLayer(kScene);
         if (IsCreated()) Invalidate(false);
     }
@@ -301,7 +301,7 @@ void TPlot0Win::DrawToMetafile(TDC& dc) {
     RecomputeLayout();
     const bool wasRecording = metafileDrawing;
     metafileDrawing = true;
-    if (OpaqueBackground) PaintBackground(dc);
+    if (windowOptions.OpaqueBackground) PaintBackground(dc);
     if (DrawScene(dc) == 0) DrawOverlays(dc);
     metafileDrawing = wasRecording;
     RecomputeDrawingArea();

@@ -30,14 +30,14 @@ int TPlot0Win::SelectAnimationParameters(const std::string& text) {
     const std::size_t backslash = upper.find('\\');
     if (backslash != std::string::npos && upper.find("VTURN", backslash + 1) != std::string::npos)
         kind = kAnimateViewTurn;
-    ExportLetters.fill(0);
+    windowOptions.ExportLetters.fill(0);
     ParamTable& params = engine.Params;
     bool taken = false;
     for (const char c : upper) {
         if (c < 'A' || c > 'W') continue;
         const int letter = c - '@';
         if (!IsLetterInUse(letter)) continue;
-        ExportLetters[std::size_t(letter)] = 1;
+        windowOptions.ExportLetters[std::size_t(letter)] = 1;
         params.values[std::size_t(letter)] = params.lower[std::size_t(letter)];
         taken = true;
     }
@@ -74,7 +74,7 @@ bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std:
             if (i < frames && LoopEnvironment().PollKey(*this) == kKeyStop) break;
             if (!series) continue;
             for (int letter = 1; letter < kAnimatedLetterCount; ++letter) {
-                if (!ExportLetters[std::size_t(letter)]) continue;
+                if (!windowOptions.ExportLetters[std::size_t(letter)]) continue;
                 const Real lower = params.lower[std::size_t(letter)].re;
                 const Real upper = params.upper[std::size_t(letter)].re;
                 params.values[std::size_t(letter)].re = lower + Real(i) * (upper - lower) / Real(frames - 1);

@@ -150,10 +150,10 @@ void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
     RefreshAfterResize(dc);
     // A frame series keeps its status in the title.
     if (!animation.Animating) SetTitle(false);
-    if (InventoryRefreshPending) {
+    if (windowOptions.InventoryRefreshPending) {
         // The mark stays set while the inventory is refreshed: it brings the dialog back.
         InventoryChanged(true);
-        InventoryRefreshPending = false;
+        windowOptions.InventoryRefreshPending = false;
     }
     viewState.ViewMoved = false;
     DrawReadout(dc);

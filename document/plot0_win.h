@@ -20,8 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "document/core/display_options.h"
-#include "document/core/shading_options.h"
+#include "document/core/plot_window_options.h"
 #include "document/plot_win.h"
 
 namespace marlith {
@@ -127,24 +126,11 @@ public:
     void CmLineOfSight();
 
     // ---- fields ----
-    // How the shadings fill (intersection only, solid or dotted, dot spacing, raster operation).
-    ShadingOptions shadingOptions;
-    // Display settings that only the settings dialog edits (document/settings_dialog.h).
-    PlotDisplayOptions Display;
+    // How the window draws, what new items take, the frame series' letters, the inventory's
+    // refill after a file was read.
+    PlotWindowOptions windowOptions;
     // The scene is drawn again at the next paint.
     void RepaintScene();
-    // The table steps of new items.
-    std::int16_t DefaultTableSteps = 50;
-    // The letters ('@' 0, A..Z 1..26) stepped through a frame series.
-    std::array<std::uint8_t, ParamCount> ExportLetters{};
-    // The size of point marks and stroboscope dots.
-    std::int16_t PointSize = 3;
-    // "&Evalúar paramétros": tools copy items with the current parameter values.
-    bool EvaluateParameters = false;
-    // Metafiles get the window's background painted under the plot.
-    bool OpaqueBackground = false;
-    // Set by the plot-file reader: the next paint tells the inventory lists to refill.
-    bool InventoryRefreshPending = false;
 
     // ---- overrides ----
     void Paint(TDC& dc, bool erase, const TRect& rect) override;

@@ -386,14 +386,14 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     auto& f = s.flags;
     w[kWordOpenWindows] = std::int16_t(GetToolDialogMask());
     GetRiemDialogState(w[kWordRiemDialog1], w[kWordRiemDialog2], w[kWordRiemDialog3]);
-    w[kWordSolidShading] = shadingOptions.SolidShading;
-    w[kWordShadeRaster] = shadingOptions.ShadeRasterMode;
-    w[kWordBoxWidthScreen] = Display.boxWidthScreen;
-    w[kWordBoxWidthPrint] = Display.boxWidthPrint;
-    w[kWordFlatness] = Display.flatness;
-    w[kWordLabelOption] = Display.labelOption;
-    f[kFlagBoxDotted] = Display.boxDotted;
-    w[kWordTableSteps] = DefaultTableSteps;
+    w[kWordSolidShading] = windowOptions.shadingOptions.SolidShading;
+    w[kWordShadeRaster] = windowOptions.shadingOptions.ShadeRasterMode;
+    w[kWordBoxWidthScreen] = windowOptions.Display.boxWidthScreen;
+    w[kWordBoxWidthPrint] = windowOptions.Display.boxWidthPrint;
+    w[kWordFlatness] = windowOptions.Display.flatness;
+    w[kWordLabelOption] = windowOptions.Display.labelOption;
+    f[kFlagBoxDotted] = windowOptions.Display.boxDotted;
+    w[kWordTableSteps] = windowOptions.DefaultTableSteps;
     w[kWordMapView] = storedViews.MapViewOption;
     w[kWordLevelOption1] = storedViews.LevelOptions[0];
     w[kWordLevelOption2] = storedViews.LevelOptions[1];
@@ -403,27 +403,27 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
         const TSlideDlg* d = ParamDialog(k - kFlagParamDialogFirst);
         f[std::size_t(k)] = Shown(d) ? 0 : 1;
     }
-    f[kFlagNoParamEvaluation] = EvaluateParameters ? 0 : 1;
-    f[kFlagShadeIntersection] = shadingOptions.ShadeIntersection;
+    f[kFlagNoParamEvaluation] = windowOptions.EvaluateParameters ? 0 : 1;
+    f[kFlagShadeIntersection] = windowOptions.shadingOptions.ShadeIntersection;
 }
 
 void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
     const auto& w = s.words;
-    shadingOptions.SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
-    shadingOptions.ShadeRasterMode = w[kWordShadeRaster];
-    Display.boxWidthScreen = w[kWordBoxWidthScreen];
-    Display.boxWidthPrint = w[kWordBoxWidthPrint];
-    Display.SetFlatness(w[kWordFlatness]);
-    Display.labelOption = w[kWordLabelOption] != 0 ? 1 : 0;
-    Display.boxDotted = s.flags[kFlagBoxDotted] != 0 ? 1 : 0;
-    DefaultTableSteps = w[kWordTableSteps];
+    windowOptions.shadingOptions.SolidShading = w[kWordSolidShading] != 0 ? 1 : 0;
+    windowOptions.shadingOptions.ShadeRasterMode = w[kWordShadeRaster];
+    windowOptions.Display.boxWidthScreen = w[kWordBoxWidthScreen];
+    windowOptions.Display.boxWidthPrint = w[kWordBoxWidthPrint];
+    windowOptions.Display.SetFlatness(w[kWordFlatness]);
+    windowOptions.Display.labelOption = w[kWordLabelOption] != 0 ? 1 : 0;
+    windowOptions.Display.boxDotted = s.flags[kFlagBoxDotted] != 0 ? 1 : 0;
+    windowOptions.DefaultTableSteps = w[kWordTableSteps];
     storedViews.MapViewOption = w[kWordMapView];
     storedViews.LevelOptions = {w[kWordLevelOption1], w[kWordLevelOption2]};
     for (int k = 0; k < 3; ++k) storedViews.RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
-    shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
-    EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
+    windowOptions.shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
+    windowOptions.EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
     loadState.NewestOdeItems = doc.newestOdeItems;
-    InventoryRefreshPending = true;
+    windowOptions.InventoryRefreshPending = true;
 }
 
 void TPlot11Win::RecalcDerived(int n) {

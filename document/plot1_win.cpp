@@ -106,7 +106,7 @@ bool TPlot1Win::AddItem(int type, Real lower, Real upper, const std::string& tex
     const std::int16_t colour =
         newItems.FixedItemColour >= 0 ? newItems.FixedItemColour : DefaultItemColour(newItems.ColourCounter % 10);
     PlotItem& item = Item(n);
-    InitPlotItem(item, type, colour, DefaultTableSteps);
+    InitPlotItem(item, type, colour, windowOptions.DefaultTableSteps);
     const std::string* texts[] = {&text0, &text1, &text2, &text3, &text4};
     for (std::size_t k = 0; k < 5; ++k)
         if (!texts[k]->empty()) item.Texts[k] = texts[k]->substr(0, kItemTextLimit);
@@ -323,7 +323,7 @@ void TPlot1Win::CmInventoryText() {
 // ---- commands ----
 
 void TPlot1Win::CmToggleEvaluateParameters() {
-    EvaluateParameters = !EvaluateParameters;
+    windowOptions.EvaluateParameters = !windowOptions.EvaluateParameters;
     UpdateMenuChecks(false);
 }
 

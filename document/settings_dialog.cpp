@@ -129,7 +129,7 @@ bool TSettDlg::GridListsEditGrid() const { return flags_.plain2D || flags_.domai
 
 void TSettDlg::LoadValues() {
     const RendererSettings& r = owner_.render;
-    const PlotDisplayOptions& d = owner_.Display;
+    const PlotDisplayOptions& d = owner_.windowOptions.Display;
     const bool grid = GridListsEditGrid();
     SetSelIndex(kSettAxisScreen, Width(r.axisWidthScreen) - 1);
     SetSelIndex(kSettGridScreen, Width(grid ? r.gridWidthScreen : d.boxWidthScreen) - 1);
@@ -145,14 +145,14 @@ void TSettDlg::LoadValues() {
     CheckOnly(kColourRadios.data(), kColourRadios.size(), kColourRadios[std::size_t(colourElement_)]);
     CheckOnly(kFontRadios.data(), kFontRadios.size(), kFontRadios[std::size_t(fontElement_)]);
     if (flags_.plain2D) {
-        const int mode = std::clamp(int(owner_.shadingOptions.ShadeRasterMode), int(kShadeCopy), int(kShadeXor));
+        const int mode = std::clamp(int(owner_.windowOptions.shadingOptions.ShadeRasterMode), int(kShadeCopy), int(kShadeXor));
         CheckOnly(kRasterRadios.data(), kRasterRadios.size(), kRasterRadios[std::size_t(mode - kShadeCopy)]);
     }
     SetCheck(271, owner_.defaultValues);
     SetCheck(272, d.copyWithBackground);
     SetCheck(273, d.highestEmfResolution);
     SetCheck(274, r.arrowFill);
-    SetCheck(275, flags_.space3D ? d.arrowLength : owner_.shadingOptions.SolidShading);
+    SetCheck(275, flags_.space3D ? d.arrowLength : owner_.windowOptions.shadingOptions.SolidShading);
     SetCheck(276, flags_.space3D ? d.boxDotted : r.minusOn);
     SetCheck(277, owner_.drawInBlack);
     SetCheck(278, owner_.trajectories.StopOnReversal);
@@ -262,7 +262,7 @@ void TSettDlg::RepaintWithAxes() {
 }
 
 void TSettDlg::CheckClicked(int id) {
-    PlotDisplayOptions& d = owner_.Display;
+    PlotDisplayOptions& d = owner_.windowOptions.Display;
     RendererSettings& r = owner_.render;
     bool modified = true;
     bool on = false;
@@ -294,7 +294,7 @@ void TSettDlg::CheckClicked(int id) {
                     RepaintWithAxes();
                 }
             } else {
-                on = Toggle(owner_.shadingOptions.SolidShading);
+                on = Toggle(owner_.windowOptions.shadingOptions.SolidShading);
                 if (!owner_.doc.shades.empty()) Repaint();
             }
             break;
@@ -348,7 +348,7 @@ void TSettDlg::ListChanged(int id) {
     if (pos < 0) return;
     const int value = pos + 1;
     RendererSettings& r = owner_.render;
-    PlotDisplayOptions& d = owner_.Display;
+    PlotDisplayOptions& d = owner_.windowOptions.Display;
     const bool grid = GridListsEditGrid();
     switch (id) {
         case kSettAxisScreen:
@@ -409,7 +409,7 @@ void TSettDlg::CmFlatness() {
         ShowError(this, kPositiveValue);
         return;
     }
-    owner_.Display.SetFlatness(std::int16_t(std::min(n, 32767)));
+    owner_.windowOptions.Display.SetFlatness(std::int16_t(std::min(n, 32767)));
     Repaint();
 }
 

@@ -320,7 +320,7 @@ bool TTableRangeDlg::CanClose() {
     item.SavedFrom = low;
     item.SavedTo = high;
     item.TableSteps = std::int16_t(steps);
-    window_.DefaultTableSteps = std::int16_t(steps);
+    window_.windowOptions.DefaultTableSteps = std::int16_t(steps);
     window_.SetModified(true);
     return true;
 }

@@ -53,7 +53,7 @@ int TPlotAWin::AddFoundPoint(Real x, Real y) {
     item.RangeTo.re = 1;
     item.Texts[0] = FormatLongDouble(x, kFoundPointWidth, kFoundPointDecimals);
     item.Texts[1] = FormatLongDouble(y, kFoundPointWidth, kFoundPointDecimals);
-    item.Pen.Width = PointSize;
+    item.Pen.Width = windowOptions.PointSize;
     item.Shown = 1;
     inv.ItemNames[std::size_t(n)].clear();
     inv.ItemGroup[std::size_t(n)] = 0;

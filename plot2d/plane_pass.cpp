@@ -26,7 +26,7 @@ TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}
 
 TPlanePass::TPlanePass(TPlot0Win& w, TDC& dc) : TPlanePass(static_cast<TPlotWin&>(w), dc, 0) {
     options_.webDiagram = [&w](DrawingSurface& on, int item) { DrawWebDiagram(w, on, item); };
-    stopBeforeAsymptote_ = w.Display.infiniteSlopes != 0;
+    stopBeforeAsymptote_ = w.windowOptions.Display.infiniteSlopes != 0;
 }
 
 TPlanePass::TPlanePass(TPlot11Win& w, TDC& dc) : TPlanePass(static_cast<TPlot0Win&>(w), dc) {

@@ -130,7 +130,7 @@ void TPlotCWin::KeepNewItem(int n) {
     if (type != kItemRecursion) DrawNewItem(n);
     if (type == kItemSegment && Item(n).Opt59) {
         DerivedBuilder builder = WindowDerivedBuilder(*this);
-        const int first = builder.AddSegmentEndPoints(n, PointSize);
+        const int first = builder.AddSegmentEndPoints(n, windowOptions.PointSize);
         for (int k = first; first >= 0 && k <= LastIndex(); ++k) {
             AddItemLabel();
             DrawNewItem(k);
@@ -177,7 +177,7 @@ void TPlotCWin::CmNewItem(int id) {
         case kCmNewLine: NewItem(kItemLine, 0, 1, {"2.54", "1.732", "3.141"}, nullptr); break;
         case kCmNewPoint:
         case kCmNewPolarPoint:
-            if (const int n = AddPointItem(*this, id == kCmNewPoint ? kPointCartesian : kPointPolar, PointSize); n >= 0)
+            if (const int n = AddPointItem(*this, id == kCmNewPoint ? kPointCartesian : kPointPolar, windowOptions.PointSize); n >= 0)
                 DrawNewItem(n);
             break;
         case kCmNewDxDt: NewItem(kItemOdeDxDt, 0, 1, {"xx-yy", "2xy"}, slope); break;

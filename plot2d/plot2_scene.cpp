@@ -61,7 +61,7 @@ int TPlotCWin::DrawOverlays(TDC& dc) {
     DrawTickLabels(dc);
     for (LabelList* list : {&textLabels, &evaluatedLabels}) DrawLabels(dc, *list, true, false, 0, -1);
     // The equation labels are boxed on the background when the settings ask for it.
-    DrawLabels(dc, equationLabels, Display.labelOption == 0, false, 0, -1);
+    DrawLabels(dc, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
     DrawPictures(dc);
     {
         TSurfacePass pass(*this, dc);

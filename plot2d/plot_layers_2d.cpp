@@ -160,7 +160,7 @@ TTrajectoryFollower* TPlotCWin::CreatePhaseWindow(int n, const std::string& titl
 
 int TPlotCWin::DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
                               int decimals) {
-    return marlith::DrawTrajectory(*this, pass, n, record, data, columnWidth, decimals, Display.infiniteSlopes != 0);
+    return marlith::DrawTrajectory(*this, pass, n, record, data, columnWidth, decimals, windowOptions.Display.infiniteSlopes != 0);
 }
 
 void TPlotCWin::SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals) {
@@ -179,7 +179,7 @@ void TPlotCWin::StoreSettings2D() {
     s.itemColours = defaultItemColours;
     s.extraLineWidth = extraLineWidth;
     s.printAxisWidth = render.axisWidthPrint;
-    s.newPointSize = PointSize;
+    s.newPointSize = windowOptions.PointSize;
     s.trajectoryDelay = trajectories.TrajectoryDelay;
     s.xTicksInPi = axis.piX != 0;
     s.yTicksInPi = axis.piY != 0;
@@ -189,7 +189,7 @@ void TPlotCWin::StoreSettings2D() {
     s.viewByCorners = view.viewMode == kViewCorners;
     s.specialMinus = render.minusOn != 0;
     s.minusCode = render.minusChar;
-    s.tableRows = DefaultTableSteps;
+    s.tableRows = windowOptions.DefaultTableSteps;
     s.axisArrows = axis.arrows != 0;
     s.axisLabels = axis.labels != 0;
     s.gridWithPoints = axis.gridPoints != 0;
@@ -213,7 +213,7 @@ void TPlotCWin::StoreSettings2D() {
     s.originLabel = axis.originLetter != 0;
     s.hideExtensions = titleWithoutExtension;
     s.stopAtReversal = trajectories.StopOnReversal;
-    s.stopBeforeAsymptote = Display.infiniteSlopes != 0;
+    s.stopBeforeAsymptote = windowOptions.Display.infiniteSlopes != 0;
 }
 
 void TPlotCWin::TakeSettings2D() {
@@ -221,7 +221,7 @@ void TPlotCWin::TakeSettings2D() {
     mouseMode = s.mouseMode;
     extraLineWidth = s.extraLineWidth;
     render.axisWidthPrint = s.printAxisWidth;
-    PointSize = s.newPointSize;
+    windowOptions.PointSize = s.newPointSize;
     trajectories.TrajectoryDelay = s.trajectoryDelay;
     axis.piX = s.xTicksInPi ? 1 : 0;
     axis.piY = s.yTicksInPi ? 1 : 0;
@@ -231,7 +231,7 @@ void TPlotCWin::TakeSettings2D() {
     view.viewMode = s.viewByCorners ? kViewCorners : kViewCentre;
     render.minusOn = s.specialMinus ? 1 : 0;
     render.minusChar = s.minusCode;
-    DefaultTableSteps = s.tableRows;
+    windowOptions.DefaultTableSteps = s.tableRows;
     axis.arrows = s.axisArrows ? 1 : 0;
     axis.labels = s.axisLabels ? 1 : 0;
     axis.gridPoints = s.gridWithPoints ? 1 : 0;
@@ -256,7 +256,7 @@ void TPlotCWin::TakeSettings2D() {
     axis.originLetter = s.originLabel ? 1 : 0;
     titleWithoutExtension = s.hideExtensions;
     trajectories.StopOnReversal = s.stopAtReversal;
-    Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
+    windowOptions.Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
 }
 
 void TPlotCWin::PackSettings() {

@@ -44,7 +44,7 @@ void TShadeDlg::SetupWindow() {
     else
         LoadShade(0);
     if (w_.ColourWindowOpen()) w_.PickElementColour(kShadeColourElement);
-    SetCheck(kShadeIntersectionCheck, w_.shadingOptions.ShadeIntersection ? 1 : 0);
+    SetCheck(kShadeIntersectionCheck, w_.windowOptions.shadingOptions.ShadeIntersection ? 1 : 0);
 }
 
 void TShadeDlg::EvControlNotify(int id, TNotify code) {
@@ -177,7 +177,7 @@ void TShadeDlg::CmColour() {
 }
 
 void TShadeDlg::CmIntersection() {
-    w_.shadingOptions.ShadeIntersection = GetCheck(kShadeIntersectionCheck) ? 1 : 0;
+    w_.windowOptions.shadingOptions.ShadeIntersection = GetCheck(kShadeIntersectionCheck) ? 1 : 0;
     w_.viewState.ViewValid = false;
     w_.InvalidatePlot();
 }

@@ -155,7 +155,7 @@ void TPlotCWin::ShowInventoryAgain() {
     const bool closed = InventoryDialog->IsClosedFlag();
     // The mark of a pending refresh (a document read, a new mapping) brings back a dialog that
     // was put away with the old inventory; one the user closed stays closed otherwise.
-    if (!InventoryRefreshPending && closed) return;
+    if (!windowOptions.InventoryRefreshPending && closed) return;
     const bool wasModified = IsModified();
     ShowInventory();
     // Bringing the dialog back is no change of the document (a document just read stays as read).

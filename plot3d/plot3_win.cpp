@@ -848,7 +848,7 @@ HiddenPointTests& TPlotRWin::HiddenTests() {
     HiddenPointTests& t = *hiddenTests_;
     t.SetItems(Items());
     t.Settings.SightSteps = viewSpin.SightSteps;
-    t.Settings.PlaneTolerance = Display.flatnessTolerance;
+    t.Settings.PlaneTolerance = windowOptions.Display.flatnessTolerance;
     t.Settings.HideByParametrics = Settings3.hideByParametrics;
     return t;
 }

@@ -524,8 +524,8 @@ int TScene3D::DrawAxesAndBox() {
         s_.Restore();
     }
     if (options_.BoxShown && r == 0) {
-        const bool dashed = w_.Display.boxDotted != 0 && !w_.printing;
-        std::int16_t width = w_.printing ? w_.Display.boxWidthPrint : w_.Display.boxWidthScreen;
+        const bool dashed = w_.windowOptions.Display.boxDotted != 0 && !w_.printing;
+        std::int16_t width = w_.printing ? w_.windowOptions.Display.boxWidthPrint : w_.windowOptions.Display.boxWidthScreen;
         if (dashed) width = 1;
         std::int16_t colour = w_.EffectiveColourIndex(w_.elementColours.index[kElementBox]);
         if (w_.drawInBlack) colour = 0;

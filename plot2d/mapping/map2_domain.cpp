@@ -115,7 +115,7 @@ void TDom2Win::NewPlaneDocument(bool zPlane) {
         RefreshView(r, true);
     }
     if (Shown(InventoryDialog)) {
-        InventoryRefreshPending = true;
+        windowOptions.InventoryRefreshPending = true;
         InventoryDialog->Show(TShowCmd::Hide);
     }
 }

@@ -225,7 +225,7 @@ void TMap2Win::CmFillRange() {
 
 void TMap2Win::CmComplexPoint() {
     if (!IsZPlane()) return;
-    if (const int n = AddPointItem(*this, kPointComplex, PointSize); n >= 0) DrawNewItem(n);
+    if (const int n = AddPointItem(*this, kPointComplex, windowOptions.PointSize); n >= 0) DrawNewItem(n);
 }
 
 void TMap2Win::CeComplexPoint(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
@@ -299,7 +299,7 @@ void TRan2Win::SetupWindow() {
     helpNames[0] = "KXGFILEH";
     mouseMode = kModeText;
     FirstDrawing = true;
-    InventoryRefreshPending = false;
+    windowOptions.InventoryRefreshPending = false;
     animation.Animating = true;
     if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
 }

@@ -308,7 +308,7 @@ TEST(ManyPoints, ControlsOfThePlaneAndOfSpace) {
         EXPECT_EQ(space ? "cil\xEDndrica" : "(r" + f.w.listSeparator + "t)", d.GetItemText(kManyPolarRadio));
         EXPECT_EQ(1, d.GetCheck(kManyPasteRadio));
         EXPECT_EQ("N", d.GetString(kManyIndexLetterCombo, d.GetSelIndex(kManyIndexLetterCombo)));
-        EXPECT_EQ(std::to_string(f.w.PointSize), d.GetItemText(kManySizeEdit));
+        EXPECT_EQ(std::to_string(f.w.windowOptions.PointSize), d.GetItemText(kManySizeEdit));
         EXPECT_EQ(space ? kItemPoint3D : kItemPoint2D, d.Template().Type);
 
         const struct {

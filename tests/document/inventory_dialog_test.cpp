@@ -482,7 +482,7 @@ TEST_F(WiredInventory, WhileTheFamilyDialogRunsTheWindowRefusesNewItems) {
 TEST_F(WiredInventory, ACopyFreezesTheLetterOfTheAllLettersDialogWhenTheItemUsesIt) {
     const int a = w.Add(201, "a*x");
     TFnListDlg& d = Open();
-    w.EvaluateParameters = true;
+    w.windowOptions.EvaluateParameters = true;
     w.OpenParamDialog(kAllLettersDialog);  // starts at A
     Select(d, {a});
     d.PressButton(kInventoryDuplicate);

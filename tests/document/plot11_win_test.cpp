@@ -420,11 +420,11 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     SaveNewDocument(path, [](TLayer11Win& a) {
         a.Add(201, "sin(x)");
         a.Add(210, "y");
-        a.DefaultTableSteps = 70;
-        a.shadingOptions.SolidShading = 1;
-        a.shadingOptions.ShadeRasterMode = 892;
-        a.shadingOptions.ShadeIntersection = 1;
-        a.EvaluateParameters = true;
+        a.windowOptions.DefaultTableSteps = 70;
+        a.windowOptions.shadingOptions.SolidShading = 1;
+        a.windowOptions.shadingOptions.ShadeRasterMode = 892;
+        a.windowOptions.shadingOptions.ShadeIntersection = 1;
+        a.windowOptions.EvaluateParameters = true;
         a.storedViews.MapViewOption = 2;
         a.storedViews.RangeView = {1, 2, 3};
         a.ShowInventory();
@@ -441,15 +441,15 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_TRUE(driver.Unexpected().empty()) << "no error message";
     ASSERT_EQ(1, b.LastIndex());
-    EXPECT_EQ(70, b.DefaultTableSteps);
-    EXPECT_EQ(1, b.shadingOptions.SolidShading);
-    EXPECT_EQ(892, b.shadingOptions.ShadeRasterMode);
-    EXPECT_EQ(1, b.shadingOptions.ShadeIntersection);
-    EXPECT_TRUE(b.EvaluateParameters);
+    EXPECT_EQ(70, b.windowOptions.DefaultTableSteps);
+    EXPECT_EQ(1, b.windowOptions.shadingOptions.SolidShading);
+    EXPECT_EQ(892, b.windowOptions.shadingOptions.ShadeRasterMode);
+    EXPECT_EQ(1, b.windowOptions.shadingOptions.ShadeIntersection);
+    EXPECT_TRUE(b.windowOptions.EvaluateParameters);
     EXPECT_EQ(2, b.storedViews.MapViewOption);
     EXPECT_EQ(3, b.storedViews.RangeView[2]);
     EXPECT_EQ(1, b.loadState.NewestOdeItems[0]) << "the dx/dt item";
-    EXPECT_TRUE(b.InventoryRefreshPending);
+    EXPECT_TRUE(b.windowOptions.InventoryRefreshPending);
     EXPECT_EQ((std::vector<bool>{true}), b.recalcDuringLoad);
     EXPECT_FALSE(b.loadState.RecomputingAfterLoad);
     EXPECT_TRUE(b.InventoryDialog->IsVisible());
@@ -492,24 +492,24 @@ struct StoredSetting {
 
 const std::vector<StoredSetting>& StoredDisplaySettings() {
     static const std::vector<StoredSetting> settings = {
-        {"box width on screen", [](TPlot11Win& w) { w.Display.boxWidthScreen = 6; },
-         [](TPlot11Win& w) { return w.Display.boxWidthScreen; }, 6},
-        {"box width in print", [](TPlot11Win& w) { w.Display.boxWidthPrint = 8; },
-         [](TPlot11Win& w) { return w.Display.boxWidthPrint; }, 8},
-        {"flatness", [](TPlot11Win& w) { w.Display.SetFlatness(250); },
-         [](TPlot11Win& w) { return w.Display.flatness; }, 250},
+        {"box width on screen", [](TPlot11Win& w) { w.windowOptions.Display.boxWidthScreen = 6; },
+         [](TPlot11Win& w) { return w.windowOptions.Display.boxWidthScreen; }, 6},
+        {"box width in print", [](TPlot11Win& w) { w.windowOptions.Display.boxWidthPrint = 8; },
+         [](TPlot11Win& w) { return w.windowOptions.Display.boxWidthPrint; }, 8},
+        {"flatness", [](TPlot11Win& w) { w.windowOptions.Display.SetFlatness(250); },
+         [](TPlot11Win& w) { return w.windowOptions.Display.flatness; }, 250},
         {"flatness in world units", nullptr,
-         [](TPlot11Win& w) { return std::llround(w.Display.flatnessTolerance * 1000); }, 250},
-        {"label option", [](TPlot11Win& w) { w.Display.labelOption = 1; },
-         [](TPlot11Win& w) { return w.Display.labelOption; }, 1},
-        {"dotted box", [](TPlot11Win& w) { w.Display.boxDotted = 1; },
-         [](TPlot11Win& w) { return w.Display.boxDotted; }, 1},
+         [](TPlot11Win& w) { return std::llround(w.windowOptions.Display.flatnessTolerance * 1000); }, 250},
+        {"label option", [](TPlot11Win& w) { w.windowOptions.Display.labelOption = 1; },
+         [](TPlot11Win& w) { return w.windowOptions.Display.labelOption; }, 1},
+        {"dotted box", [](TPlot11Win& w) { w.windowOptions.Display.boxDotted = 1; },
+         [](TPlot11Win& w) { return w.windowOptions.Display.boxDotted; }, 1},
         {"abrupt angles off", [](TPlot11Win& w) { w.trajectories.StopOnReversal = false; },
          [](TPlot11Win& w) { return w.trajectories.StopOnReversal ? 1 : 0; }, 0},
-        {"solid shading", [](TPlot11Win& w) { w.shadingOptions.SolidShading = 1; },
-         [](TPlot11Win& w) { return w.shadingOptions.SolidShading; }, 1},
-        {"raster mode", [](TPlot11Win& w) { w.shadingOptions.ShadeRasterMode = kShadeXor; },
-         [](TPlot11Win& w) { return w.shadingOptions.ShadeRasterMode; }, kShadeXor},
+        {"solid shading", [](TPlot11Win& w) { w.windowOptions.shadingOptions.SolidShading = 1; },
+         [](TPlot11Win& w) { return w.windowOptions.shadingOptions.SolidShading; }, 1},
+        {"raster mode", [](TPlot11Win& w) { w.windowOptions.shadingOptions.ShadeRasterMode = kShadeXor; },
+         [](TPlot11Win& w) { return w.windowOptions.shadingOptions.ShadeRasterMode; }, kShadeXor},
     };
     return settings;
 }
@@ -565,13 +565,13 @@ TEST(Layer11Files, OlderFilesGiveTheDisplaySettingsAsStoredAndCorrected) {
     TLayer11Win& w = shown.w;
     w.SetDocumentName(path);
     ASSERT_EQ(0, w.LoadFile());
-    EXPECT_EQ(40, w.Display.flatness);
-    EXPECT_EQ(0.04L, w.Display.flatnessTolerance);
-    EXPECT_EQ(0, w.Display.boxWidthScreen);
-    EXPECT_EQ(1, w.Display.boxWidthPrint);
+    EXPECT_EQ(40, w.windowOptions.Display.flatness);
+    EXPECT_EQ(0.04L, w.windowOptions.Display.flatnessTolerance);
+    EXPECT_EQ(0, w.windowOptions.Display.boxWidthScreen);
+    EXPECT_EQ(1, w.windowOptions.Display.boxWidthPrint);
     EXPECT_FALSE(w.trajectories.StopOnReversal);
-    EXPECT_EQ(1, w.Display.labelOption);
-    EXPECT_EQ(1, w.Display.boxDotted);
+    EXPECT_EQ(1, w.windowOptions.Display.labelOption);
+    EXPECT_EQ(1, w.windowOptions.Display.boxDotted);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

@@ -129,7 +129,7 @@ TEST_F(Layers, PointSizeAndLineOfSightRefuseWhatDoesNotFitTheirField) {
         if (messaged) {
             EXPECT_EQ(c.message, LastMessage()) << c.typed;
         }
-        EXPECT_EQ(c.expected, c.command == 737 ? w.PointSize : w.viewSpin.SightSteps) << c.typed;
+        EXPECT_EQ(c.expected, c.command == 737 ? w.windowOptions.PointSize : w.viewSpin.SightSteps) << c.typed;
     }
     EXPECT_EQ(Real(1) / 4, w.viewSpin.SightStep);
     EXPECT_EQ("escriba un entero positivo", driver.Shown().front().caption);
@@ -160,13 +160,13 @@ TEST_F(Layers, BlackDrawingAndTheShadingRasterRedrawTheScene) {
     // A new raster mode marks the document modified; the scene follows only solid shadings.
     w.SetModified(false);
     w.SetShadeRasterMode(893);
-    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
+    EXPECT_EQ(893, w.windowOptions.shadingOptions.ShadeRasterMode);
     EXPECT_TRUE(w.IsModified());
     EXPECT_TRUE(w.LayerValid(1));
     w.SetModified(false);
     w.SetShadeRasterMode(893);
     w.SetShadeRasterMode(900);
-    EXPECT_EQ(893, w.shadingOptions.ShadeRasterMode);
+    EXPECT_EQ(893, w.windowOptions.shadingOptions.ShadeRasterMode);
     EXPECT_FALSE(w.IsModified());
 }
 
@@ -300,12 +300,12 @@ TEST_F(Layers, PrintMetafileAndBitmapDrawTheSceneAndOverlays) {
 }
 
 TEST_F(Layers, APaintAfterReadingADocumentRefillsTheLists) {
-    w.InventoryRefreshPending = true;
+    w.windowOptions.InventoryRefreshPending = true;
     w.viewState.ViewMoved = true;
     w.Invalidate(false);
     w.UpdateWindow();
     EXPECT_EQ(std::vector<bool>{true}, w.inventoryChanges);
-    EXPECT_FALSE(w.InventoryRefreshPending);
+    EXPECT_FALSE(w.windowOptions.InventoryRefreshPending);
     EXPECT_FALSE(w.viewState.ViewMoved);
     w.Invalidate(false);
     w.UpdateWindow();
@@ -356,8 +356,8 @@ TEST_F(FrameSeries, SelectedLettersAreThoseOfTheTextThatItemsUse) {
     EXPECT_EQ(2, w.SelectAnimationParameters("a\\vturn"));
     EXPECT_EQ(2, w.SelectAnimationParameters("\\spin VTurn"));
     EXPECT_EQ(1, w.SelectAnimationParameters("b"));
-    EXPECT_EQ(1, w.ExportLetters[2]);
-    EXPECT_EQ(0, w.ExportLetters[1]);  // every call starts afresh
+    EXPECT_EQ(1, w.windowOptions.ExportLetters[2]);
+    EXPECT_EQ(0, w.windowOptions.ExportLetters[1]);  // every call starts afresh
     EXPECT_EQ(0, w.SelectAnimationParameters("c"));
     // '@' and X, Y, Z are never taken, even when used.
     ASSERT_GE(AddExplicit("@+z"), 0);
@@ -432,7 +432,7 @@ TEST_F(Layers, AddItemRefusesAFullInventoryWithMessage4) {
 TEST_F(Layers, AddItemFillsTheRecordFromTheWindow) {
     w.newItems.ColourCounter = 12;
     w.newItems.DefaultPenWidth = 3;
-    w.DefaultTableSteps = 70;
+    w.windowOptions.DefaultTableSteps = 70;
     w.Items().SetItemName(0, "viejo");
     ASSERT_TRUE(w.AddItem(203, -2, 4, "3cos(3t)", "3sin(4t)"));
     const PlotItem& item = w.Item(0);
@@ -668,7 +668,7 @@ TEST_F(Layers, EnablersOfTheSketchAndTheTables) {
     ASSERT_GE(AddExplicit("x"), 0);
     EXPECT_TRUE(enabled(757));
     w.ProcessCommand(831);
-    EXPECT_TRUE(w.EvaluateParameters);
+    EXPECT_TRUE(w.windowOptions.EvaluateParameters);
 }
 
 // ---- the inventory text ----

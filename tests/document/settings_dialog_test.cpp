@@ -160,8 +160,8 @@ TEST(SettingsDialog, GridListsSetTheGridOrTheBoxAsTheWindowDraws) {
         e.dialog->EvControlNotify(kSettGridPrint, TNotify::SelectionChanged);
         EXPECT_EQ(c.grid ? 5 : 1, e.w.render.gridWidthScreen);
         EXPECT_EQ(c.grid ? 7 : 2, e.w.render.gridWidthPrint);
-        EXPECT_EQ(c.grid ? 1 : 5, e.w.Display.boxWidthScreen);
-        EXPECT_EQ(c.grid ? 3 : 7, e.w.Display.boxWidthPrint);
+        EXPECT_EQ(c.grid ? 1 : 5, e.w.windowOptions.Display.boxWidthScreen);
+        EXPECT_EQ(c.grid ? 3 : 7, e.w.windowOptions.Display.boxWidthPrint);
         EXPECT_TRUE(e.w.IsModified());
     }
 }
@@ -248,11 +248,11 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     e.dialog->SetItemText(kSettCodeEdit, "1");
     Click(*e.dialog, 275);
     EXPECT_EQ("fuera de l\xEDmites", e.Message());
-    EXPECT_EQ(0, e.w.Display.arrowLength);
+    EXPECT_EQ(0, e.w.windowOptions.Display.arrowLength);
     e.w.view.unitsPerPixelX = 0.5L;
     e.dialog->SetItemText(kSettCodeEdit, "50");
     Click(*e.dialog, 275);
-    EXPECT_EQ(1, e.w.Display.arrowLength);
+    EXPECT_EQ(1, e.w.windowOptions.Display.arrowLength);
     EXPECT_EQ(50, e.w.visibility.MarkSizePixels);
     EXPECT_EQ(25, e.w.visibility.ArrowHeadSize);
 
@@ -261,12 +261,12 @@ TEST(SettingsDialog, ArrowLengthAndFlatnessOf3DWindows) {
     EXPECT_EQ("valor positivo?", e.Message());
     e.dialog->SetItemText(kSettSecondCodeEdit, "250");
     e.dialog->PressButton(kSettFlatness);
-    EXPECT_EQ(250, e.w.Display.flatness);
-    EXPECT_NEAR(0.25, double(e.w.Display.flatnessTolerance), 1e-15);
+    EXPECT_EQ(250, e.w.windowOptions.Display.flatness);
+    EXPECT_NEAR(0.25, double(e.w.windowOptions.Display.flatnessTolerance), 1e-15);
     // The dotted box is no change of the document.
     e.w.SetModified(false);
     Click(*e.dialog, 276);
-    EXPECT_EQ(1, e.w.Display.boxDotted);
+    EXPECT_EQ(1, e.w.windowOptions.Display.boxDotted);
     EXPECT_FALSE(e.w.IsModified());
 }
 
@@ -276,7 +276,7 @@ TEST(SettingsDialog, FlatnessButtonDoesNothingOutside3D) {
     e.dialog->SetItemText(kSettSecondCodeEdit, "0");
     e.dialog->PressButton(kSettFlatness);
     EXPECT_TRUE(e.driver.Shown().empty());
-    EXPECT_EQ(100, e.w.Display.flatness);
+    EXPECT_EQ(100, e.w.windowOptions.Display.flatness);
 }
 
 TEST(SettingsDialog, ChecksToggleTheirSettings) {
@@ -287,14 +287,14 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
         std::function<bool(TDialogPlotWin&)> setting;
     } cases[] = {
         {271, [](TDialogPlotWin& w) { return w.defaultValues; }},
-        {272, [](TDialogPlotWin& w) { return w.Display.copyWithBackground != 0; }},
-        {273, [](TDialogPlotWin& w) { return w.Display.highestEmfResolution != 0; }},
+        {272, [](TDialogPlotWin& w) { return w.windowOptions.Display.copyWithBackground != 0; }},
+        {273, [](TDialogPlotWin& w) { return w.windowOptions.Display.highestEmfResolution != 0; }},
         {274, [](TDialogPlotWin& w) { return w.render.arrowFill != 0; }},
-        {275, [](TDialogPlotWin& w) { return w.shadingOptions.SolidShading != 0; }},
+        {275, [](TDialogPlotWin& w) { return w.windowOptions.shadingOptions.SolidShading != 0; }},
         {277, [](TDialogPlotWin& w) { return w.drawInBlack; }},
         {278, [](TDialogPlotWin& w) { return w.trajectories.StopOnReversal; }},
-        {279, [](TDialogPlotWin& w) { return w.Display.infiniteSlopes != 0; }},
-        {280, [](TDialogPlotWin& w) { return w.Display.labelOption != 0; }},
+        {279, [](TDialogPlotWin& w) { return w.windowOptions.Display.infiniteSlopes != 0; }},
+        {280, [](TDialogPlotWin& w) { return w.windowOptions.Display.labelOption != 0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -308,9 +308,9 @@ TEST(SettingsDialog, ChecksToggleTheirSettings) {
     // Infinite slopes are only looked for in 2D and domain windows.
     SettingsWindow log(2, [](TDialogPlotWin& w) { w.windowKind.IsLogAxesWindow = true; });
     log.dialog->ShowSettings();
-    log.w.Display.infiniteSlopes = 0;
+    log.w.windowOptions.Display.infiniteSlopes = 0;
     Click(*log.dialog, 279);
-    EXPECT_EQ(0, log.w.Display.infiniteSlopes);
+    EXPECT_EQ(0, log.w.windowOptions.Display.infiniteSlopes);
     EXPECT_EQ(0, log.dialog->GetCheck(279));
 }
 
@@ -320,7 +320,7 @@ TEST(SettingsDialog, RasterRadiosSetTheShadingMode) {
     e.Page(0);
     EXPECT_EQ(1, e.dialog->GetCheck(262));
     e.dialog->PressButton(264);
-    EXPECT_EQ(kShadeXor, e.w.shadingOptions.ShadeRasterMode);
+    EXPECT_EQ(kShadeXor, e.w.windowOptions.shadingOptions.ShadeRasterMode);
     EXPECT_EQ(0, e.dialog->GetCheck(262));
     EXPECT_EQ(1, e.dialog->GetCheck(264));
 }

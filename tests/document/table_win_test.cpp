@@ -191,7 +191,7 @@ TEST(TableWindow, TwoThousandRowsAtTenDecimalsInThreeSectionsWithTheJumpDialog) 
     d.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
     t.table().ProcessCommand(kCmTableRange);
     EXPECT_EQ(2000, t.w.Item(n).TableSteps);
-    EXPECT_EQ(2000, t.w.DefaultTableSteps);
+    EXPECT_EQ(2000, t.w.windowOptions.DefaultTableSteps);
     EXPECT_TRUE(t.w.IsModified());
     EXPECT_EQ(2002u * 32u, t.table().TableText().size());
     ASSERT_EQ(2, t.table().LastSection());

@@ -121,7 +121,7 @@ TEST_F(Overlays2D, EquationLabelsAreBoxedOnTheBackgroundWhenTheSettingsAskForIt)
     ASSERT_EQ(1u, w.equationLabels.size());
     w.equationLabels[0].inUse = 1;
     auto boxPixels = [&](int option) {
-        w.Display.labelOption = std::uint8_t(option);
+        w.windowOptions.Display.labelOption = std::uint8_t(option);
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         bmp.Fill(TColor(0, 255, 0));
         TDC dc(bmp);

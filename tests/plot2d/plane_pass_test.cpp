@@ -20,7 +20,7 @@ TEST_F(PlanePasses, WhatTheWindowAddsToItsItemsFollowsItsKind) {
     test::Recorder rec(true);
     TOsbWing::TSurfacePass exporting(w, rec);
     for (int slopes : {0, 1}) {
-        w.Display.infiniteSlopes = std::int16_t(slopes);
+        w.windowOptions.Display.infiniteSlopes = std::int16_t(slopes);
         // Any plot window: nothing added.
         {
             TPlanePass any(static_cast<TPlotWin&>(w), dc);

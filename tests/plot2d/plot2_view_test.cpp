@@ -238,7 +238,7 @@ TEST_F(SlopeDialog2D, DrawingAddsAStartRecordAtTheHeadAndDrawsItIntoTheScene) {
 
 TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {
     const int n = AddDyDx(w, "-x/y");
-    w.Display.infiniteSlopes = 1;
+    w.windowOptions.Display.infiniteSlopes = 1;
     TIvp11Dlg& d = Open();
     Type(d, "0", "2", "0.05", 2);
     d.SetItemText(kIvpDelay, "3");

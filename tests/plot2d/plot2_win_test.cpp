@@ -824,14 +824,14 @@ TEST_F(Window2D, EveryKindTheEcuaMenuMakesIsDrawnByTheScene) {
 
 TEST_F(Window2D, TheInfiniteSlopesAndAbruptAnglesOptionsTravelWithTheSettingsRecord) {
     for (const bool on : {false, true}) {
-        w.Display.infiniteSlopes = on ? 1 : 0;
+        w.windowOptions.Display.infiniteSlopes = on ? 1 : 0;
         w.trajectories.StopOnReversal = !on;
         w.PackSettings();
-        w.Display.infiniteSlopes = on ? 0 : 1;
+        w.windowOptions.Display.infiniteSlopes = on ? 0 : 1;
         w.trajectories.StopOnReversal = on;
         w.settingsRead = true;
         w.UnpackSettings();
-        EXPECT_EQ(on ? 1 : 0, w.Display.infiniteSlopes);
+        EXPECT_EQ(on ? 1 : 0, w.windowOptions.Display.infiniteSlopes);
         EXPECT_EQ(!on, w.trajectories.StopOnReversal);
     }
 }

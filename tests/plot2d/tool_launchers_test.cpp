@@ -219,10 +219,10 @@ TEST_F(ToolLaunchers2D, TheInventoryComesBackAfterEachNewItemUntilTheUserClosesI
     EXPECT_FALSE(inventory->IsVisible());
     // A document read marks the inventory for a refresh: the next paint shows it again.
     w.SetModified(false);
-    w.InventoryRefreshPending = true;
+    w.windowOptions.InventoryRefreshPending = true;
     w.Invalidate(false);
     w.UpdateWindow();
-    EXPECT_FALSE(w.InventoryRefreshPending);
+    EXPECT_FALSE(w.windowOptions.InventoryRefreshPending);
     EXPECT_TRUE(inventory->IsVisible());
     EXPECT_EQ(2, inventory->GetCount(kInventoryList));
     EXPECT_FALSE(w.IsModified()) << "a document just read stays unmodified";

@@ -91,7 +91,7 @@ int Run(const std::string& folder) {
     w.CompileItem(w.LastIndex());
     w.AddItemLabel();
     for (TextLabel& l : w.equationLabels) l.inUse = 1;
-    w.Display.labelOption = 1;
+    w.windowOptions.Display.labelOption = 1;
     w.InventoryChanged(true);
     w.RedrawSceneNow();
     test::SettleShots(800);

@@ -49,7 +49,7 @@ int Run(int seconds, const std::string& scene) {
     w.Show();
     test::SettleShots(200);
     w.SetViewExtents(0, 0, 4, 4, true);
-    w.PointSize = 4;
+    w.windowOptions.PointSize = 4;
 
     if (space) {
         Add(w, kItemSpaceCurve, {"cos(t)", "sin(t)", "t/4", "", "0;12"}, 0, 12, 4);

@@ -42,7 +42,7 @@ using namespace nbody;
 
 TPlotXWin::TPlotXWin(TWindow* parent, const std::string& fileName) : TPlotEWin(parent, fileName) {
     fileKind = kFileKindNBodyWindow;
-    random = [] { return Rand(); };
+    simulation.random = [] { return Rand(); };
 }
 
 std::string TPlotXWin::FormatNumber(Real v) const { return FormatValue(v, true); }
@@ -75,7 +75,7 @@ void TPlotXWin::SetupWindow() {
 void TPlotXWin::NewDocument() {
     if (!CheckNotEditing()) return;
     TPlotEWin::NewDocument();
-    collisionsReported.clear();
+    simulation.collisionsReported.clear();
     if (AddItem(kItemOrbital, 0, 1)) {
         Item(LastIndex()).Shown = 1;
         NewRandomSystem(LastIndex());
@@ -86,8 +86,8 @@ void TPlotXWin::NewDocument() {
 }
 
 void TPlotXWin::NewRandomSystem(int n) {
-    nbody::NewRandomSystem(Item(n), random, [this](Real v) { return FormatNumber(v); }, BodyWord(), CentreName());
-    collisionsReported.erase(n);
+    nbody::NewRandomSystem(Item(n), simulation.random, [this](Real v) { return FormatNumber(v); }, BodyWord(), CentreName());
+    simulation.collisionsReported.erase(n);
 }
 
 void TPlotXWin::ComputeMassFractions(int n) {
@@ -96,7 +96,7 @@ void TPlotXWin::ComputeMassFractions(int n) {
 }
 
 void TPlotXWin::RebuildBodyTable(int n) {
-    collisionsReported.erase(n);
+    simulation.collisionsReported.erase(n);
     if (nbody::RebuildBodyTable(Item(n)) != 0) {
         // A damaged system is kept as the file has it but never simulated.
         Item(n).Shown = 0;
@@ -156,7 +156,7 @@ nbody::RunResult TPlotXWin::RunSimulation(DrawingSurface* s, int n, std::vector<
     RunHooks hooks;
     hooks.interval = [&](int) -> bool {
         if (path) {
-            if (exportPointLimit >= 0 && std::int64_t(path->size()) >= exportPointLimit) throw std::bad_alloc();
+            if (simulation.exportPointLimit >= 0 && std::int64_t(path->size()) >= simulation.exportPointLimit) throw std::bad_alloc();
             const Vec3 d = Slot(it, kDisplay, k);
             path->push_back(Vec2(d.x, d.y));
             return true;
@@ -335,8 +335,8 @@ void TPlotXWin::DrawWatchedScene() {
 }
 
 void TPlotXWin::ReportCollision(int n) {
-    if (collisionsReported.count(n)) return;
-    collisionsReported.insert(n);
+    if (simulation.collisionsReported.count(n)) return;
+    simulation.collisionsReported.insert(n);
     RunFromMainLoop([this] { ShowError(this, kCollision); });
 }
 
@@ -351,7 +351,7 @@ void TPlotXWin::EditEntry(int n) {
     if (result == IDOK) {
         ComputeMassFractions(n);
         DrawnCount(Item(n)) = -1;
-        collisionsReported.erase(n);
+        simulation.collisionsReported.erase(n);
         SetModified();
     } else {
         FreePlotItem(Item(n));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "plot2d/core/nbody_system.h"
+#include "plot2d/core/nbody_simulation.h"
 #include "plot2d/plot2_win.h"
 
 namespace marlith {
@@ -62,13 +62,8 @@ public:
     bool DrawPositions(DrawingSurface& s, DrawingSurface* screen, int n);
     void DrawEndMarkers(DrawingSurface& s, int n);
 
-    // The window's random generator (the program's by default; tests install their own).
-    nbody::RandomSource random;
-    // Test seam: the most points an export may hold before it counts as out of memory (below 0:
-    // as many as the machine gives).
-    std::int64_t exportPointLimit = -1;
-    // Items whose collision was already reported (until the item changes).
-    std::set<int> collisionsReported;
+    // The random generator of new systems, the export's point limit, the reported collisions.
+    nbody::SimulationState simulation;
 
     // Formats a value with the window's number format.
     std::string FormatNumber(Real v) const;

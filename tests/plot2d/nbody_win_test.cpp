@@ -40,7 +40,7 @@ public:
         saveSettings = false;
         SetAutoDelete(false);
         auto g = std::make_shared<std::minstd_rand>(42);
-        random = [g] { return int((*g)()); };
+        simulation.random = [g] { return int((*g)()); };
         // The first paint runs no longer than the budget.
         SetLoopEnvironment(&loop);
     }
@@ -240,7 +240,7 @@ TEST_F(NBodyWindow, AnExportWritesEveryPathAndMarkersOrNothingWhenMemoryRunsOut)
     EXPECT_EQ(6, markers);
 
     rec.log.clear();
-    w.exportPointLimit = 20;
+    w.simulation.exportPointLimit = 20;
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_EQ(3, w.DrawItem(dc, 0));
     exporting.reset();

@@ -134,8 +134,8 @@ void BM_Stereogram(benchmark::State& state) {
     // one-pixel dots two pixels apart: the pixel below a dot is background), and no other.
     const auto samePicture = [&] {
         const int left = s.Area().left, top = s.WorldToPixelY(s.view.corners.yHigh);
-        for (int r = 0; r <= s.Layout_.rows; ++r) {
-            const int row = r * s.Layout_.pitch;
+        for (int r = 0; r <= s.run.Layout_.rows; ++r) {
+            const int row = r * s.run.Layout_.pitch;
             if (row >= kHeight || top + row + 1 >= bmp.Height()) break;
             for (int x = 0; x < kWidth && left + x < bmp.Width(); ++x) {
                 const bool mine = bmp.Pixel(left + x, top + row) != bmp.Pixel(left + x, top + row + 1);
@@ -147,14 +147,14 @@ void BM_Stereogram(benchmark::State& state) {
     bench::Pair(
         state,
         [&] {
-            s.RandomNumber = Rand;
+            s.run.RandomNumber = Rand;
             SeedRandom(5);
             s.DrawScene(dc);
-            ours = s.DotsDrawn - 2;  // less the guide marks
+            ours = s.run.DotsDrawn - 2;  // less the guide marks
         },
         [&] {
             SeedRandom(5);
-            hand = HandStereogram(s.Layout_, it.BoxMin.z, it.BoxMax.z, s.view.corners.yHigh, image);
+            hand = HandStereogram(s.run.Layout_, it.BoxMin.z, it.BoxMax.z, s.view.corners.yHigh, image);
         },
         [&] { return ours == hand && samePicture(); });
     state.counters["dots"] = double(ours);

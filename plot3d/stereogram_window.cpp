@@ -54,7 +54,7 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     SetDocumentName(title);
     // The 3D window deletes the window with itself; the window never asks to save.
     SetAutoDelete(false);
-    PlaceOwnedWindow(*this, RandomNumber, owner, owner.RandomNumber);
+    PlaceOwnedWindow(*this, run.RandomNumber, owner, owner.RandomNumber);
 }
 
 TRDSWin::~TRDSWin() {
@@ -116,7 +116,7 @@ void TRDSWin::Layout() {
     if (!printing && halfWidth > 0 && std::isfinite(halfWidth) && std::isfinite(halfHeight))
         SetView(ViewBoxCentre.x, ViewBoxCentre.y, halfWidth, halfHeight, false);
     const marlith::DrawingArea area = Area();
-    Layout_ = LayoutStereogram(s, area.width, area.height, lo, hi, any);
+    run.Layout_ = LayoutStereogram(s, area.width, area.height, lo, hi, any);
 }
 
 Real TRDSWin::DotShift(int n, Real x, Real y) {
@@ -144,7 +144,7 @@ void TRDSWin::BeginRowShift(int n, Real y) {
 
 Real TRDSWin::RowShift(Real x) {
     const RowOfShifts& r = shiftRow_;
-    const Real xs = x + Layout_.halfStrip;
+    const Real xs = x + run.Layout_.halfStrip;
     Real z = 0;
     bool ok = r.defined;
     if (ok && r.cylindrical) {
@@ -154,13 +154,13 @@ Real TRDSWin::RowShift(Real x) {
         if (!r.ySet) engine.SetParam(ParamIndexY, r.y);
         ok = program_.RunAt(engine, ParamIndexX, xs, z);
     }
-    if (!ok || !std::isfinite(z)) z = Layout_.boxMax.z;
+    if (!ok || !std::isfinite(z)) z = run.Layout_.boxMax.z;
     z = std::clamp(z, r.zLow, r.zHigh);
-    return StereogramNextX(Layout_, x, z);
+    return StereogramNextX(run.Layout_, x, z);
 }
 
 bool TRDSWin::PlotDot(DrawingSurface& s, int row, Real x, TColor) {
-    const int left = StereogramDotLeft(Layout_, x);
+    const int left = StereogramDotLeft(run.Layout_, x);
     if (left < 0) return false;
     DrawDot(s, row, left);
     return true;
@@ -187,7 +187,7 @@ void TRDSWin::DrawDot(DrawingSurface& s, int row, int left) {
                              marlith::PixelToWorldY(view, dotArea_, pixels[k].y));
         s.Polygon(points, pixels, 4, style);
     }
-    ++DotsDrawn;
+    ++run.DotsDrawn;
 }
 
 void TRDSWin::FlushDots(DrawingSurface& s) {
@@ -202,7 +202,7 @@ void TRDSWin::BeginDots(DrawingSurface& s, std::int16_t colourIndex) {
     const marlith::DrawingArea area = Area();
     // Exports and printed pages get dots of at least two device pixels.
     const bool device = !printing && !area.metafile && !exportSession.Surface();
-    dotSide_ = device ? Layout_.settings.dotSize : std::max(Layout_.settings.dotSize, 2);
+    dotSide_ = device ? run.Layout_.settings.dotSize : std::max(run.Layout_.settings.dotSize, 2);
     dotOriginX_ = area.left;
     dotArea_ = area;
     dotRow_ = -1;
@@ -222,7 +222,7 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
     bool rowBegun = false;
     Real rowY = 0;
     const int key = DrawStereogramRows(
-        Layout_, top, topRow,
+        run.Layout_, top, topRow,
         [&](Real x, Real y) {
             if (!rowBegun || !(y == rowY)) {
                 BeginRowShift(n, y);
@@ -232,10 +232,10 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
             return RowShift(x);
         },
         [&](int row, int left) { DrawDot(s, row, left); },
-        [&] { return RandomNumber(); },
+        [&] { return run.RandomNumber(); },
         [&](int r) {
             FlushDots(s);
-            if (printing) ShowProgress(description, r + 1, Layout_.rows + 1);
+            if (printing) ShowProgress(description, r + 1, run.Layout_.rows + 1);
             if (animation.Animating) return 0;
             return LoopEnvironment().PollKey(*this);
         });
@@ -245,10 +245,10 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
 }
 
 int TRDSWin::DrawScene(TDC& dc) {
-    DotsDrawn = 0;
-    Stopped = false;
+    run.DotsDrawn = 0;
+    run.Stopped = false;
     Layout();
-    if (Layout_.empty) return 0;
+    if (run.Layout_.empty) return 0;
     if (IsCreated() && IsVisible() && !InLongLoop()) SetFocus();
     ShowStatusInTitle(*this, kStatusPressS);
     int key = 0;
@@ -262,13 +262,13 @@ int TRDSWin::DrawScene(TDC& dc) {
         }
         // The guide marks, one strip apart below the last row.
         BeginDots(s, 0);
-        const int row = Area().top + Area().height - Layout_.pitch;
-        for (const Real x : {Layout_.centre.x - Layout_.halfStrip, Layout_.centre.x + Layout_.halfStrip})
+        const int row = Area().top + Area().height - run.Layout_.pitch;
+        for (const Real x : {run.Layout_.centre.x - run.Layout_.halfStrip, run.Layout_.centre.x + run.Layout_.halfStrip})
             PlotDot(s, row, x, PaletteColour(0));
         FlushDots(s);
         s.Restore();
     }
-    Stopped = key == kStop;
+    run.Stopped = key == kStop;
     SetTitle(false);
     return key;
 }

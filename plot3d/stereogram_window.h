@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "formula/core/eval_program.h"
-#include "plot3d/core/stereogram_layout.h"
+#include "plot3d/core/stereogram_run.h"
 #include "plot3d/plot3_win.h"
 
 namespace marlith {
@@ -52,12 +52,8 @@ public:
     void CmWindowHelp();
 
     TPlotRWin& Owner;
-    StereogramLayout Layout_;
-    // Dots drawn by the last drawing, and whether S stopped it (tests and benches read them).
-    long long DotsDrawn = 0;
-    bool Stopped = false;
-    // The generator of the dots and of the placement (the 3D window's, taken when made).
-    std::function<int()> RandomNumber = Rand;
+    // The last drawing's layout, dots and stop, and the generator of the dots.
+    StereogramRun run;
 
     DECLARE_RESPONSE_TABLE(TRDSWin);
 

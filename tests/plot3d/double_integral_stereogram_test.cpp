@@ -509,10 +509,10 @@ TEST(StereogramWindow, ThePlaneZeroRepeatsExactlyOneStripWidth) {
         EXPECT_EQ("", f.Message());
         const TMemoryBitmap bmp = f.Picture();
         TRDSWin& s = f.Window();
-        ASSERT_FALSE(s.Layout_.empty);
-        EXPECT_GT(s.DotsDrawn, 1000);
+        ASSERT_FALSE(s.run.Layout_.empty);
+        EXPECT_GT(s.run.DotsDrawn, 1000);
         for (const Real x : {-2.0L, -1.3L, 0.0L, 1.7L})
-            for (const Real y : {-1.5L, 0.25L}) EXPECT_EQ(x + s.Layout_.stripWidth, s.DotShift(n, x, y));
+            for (const Real y : {-1.5L, 0.25L}) EXPECT_EQ(x + s.run.Layout_.stripWidth, s.DotShift(n, x, y));
     }
 }
 
@@ -523,7 +523,7 @@ TEST(StereogramWindow, DotSizeThreeMakesRowsSixPixelsApart) {
     f.Draw(d, {}, {{kRdsDotSize, "3"}});
     const TMemoryBitmap bmp = f.Picture();
     const TRDSWin& s = f.Window();
-    ASSERT_EQ(6, s.Layout_.pitch);
+    ASSERT_EQ(6, s.run.Layout_.pitch);
     const TColor background = Background(bmp, 2);
     // Rows holding dots, above the guide marks.
     std::vector<int> dotted;
@@ -547,19 +547,19 @@ TEST(StereogramWindow, SStopsAfterARowAndTheGuideMarksAreStillDrawn) {
     f.Window().SetLoopEnvironment(&f.keys);
     f.Draw(d, {});
     f.Picture();
-    const long long full = f.Window().DotsDrawn;
+    const long long full = f.Window().run.DotsDrawn;
     f.keys.keys = {'S'};
     f.Window().InvalidateLayer(1);
     const TMemoryBitmap bmp = f.Picture();
     const TRDSWin& s = f.Window();
-    EXPECT_TRUE(s.Stopped);
-    EXPECT_GT(s.DotsDrawn, 2);
-    EXPECT_LT(s.DotsDrawn * 20, full);
+    EXPECT_TRUE(s.run.Stopped);
+    EXPECT_GT(s.run.DotsDrawn, 2);
+    EXPECT_LT(s.run.DotsDrawn * 20, full);
     // The two guide marks at the bottom, one strip apart, in palette colour 0.
-    const int row = s.areaHeight - s.Layout_.pitch;
+    const int row = s.areaHeight - s.run.Layout_.pitch;
     const TColor mark = s.PaletteColour(0);
-    for (const Real x : {s.Layout_.centre.x - s.Layout_.halfStrip, s.Layout_.centre.x + s.Layout_.halfStrip}) {
-        const int left = StereogramDotLeft(s.Layout_, x);
+    for (const Real x : {s.run.Layout_.centre.x - s.run.Layout_.halfStrip, s.run.Layout_.centre.x + s.run.Layout_.halfStrip}) {
+        const int left = StereogramDotLeft(s.run.Layout_, x);
         ASSERT_GE(left, 0);
         EXPECT_EQ(mark, bmp.Pixel(left, row));
     }
@@ -579,7 +579,7 @@ TEST(StereogramWindow, TheDotsComeFromTheWindowsGenerator) {
         state = state * 1103515245u + 12345u;
         return int((state >> 1) & 0x3FFFFFFF);
     };
-    s.RandomNumber = generator;
+    s.run.RandomNumber = generator;
     std::vector<TMemoryBitmap> pictures;
     for (int k = 0; k < 2; ++k) {
         state = 1;
@@ -618,7 +618,7 @@ TEST(StereogramWindow, ItemsAddedAfterTheWindowWasMadeAreDrawnOnceChosen) {
     const TRDSWin& s = f.Window();
     EXPECT_EQ(f.w().Item(last).BoxMax.x, s.ViewBoxMax.x);
     EXPECT_GT(s.ViewBoxMax.x, before.x);
-    EXPECT_GT(s.DotsDrawn, 1000);
+    EXPECT_GT(s.run.DotsDrawn, 1000);
 }
 
 TEST(StereogramWindow, TheProgressCaptionWhilePrinting) {
@@ -670,11 +670,11 @@ TEST(StereogramWindow, ADecodedBumpRepeatsByItsHeight) {
     const int n = f.w().Explicit("exp(-(xx+yy)/4)", "-4", "4");
     TRDSDlg& d = f.Open();
     TRDSWin& s = f.Window();
-    s.RandomNumber = Rand;
+    s.run.RandomNumber = Rand;
     SeedRandom(12345);
     f.Draw(d, {}, {{kRdsDotSize, "1"}, {kRdsStrips, "8"}, {kRdsDepth, "0.3"}, {kRdsDensity, "50"}});
     const TMemoryBitmap bmp = f.Picture();
-    const StereogramLayout& l = s.Layout_;
+    const StereogramLayout& l = s.run.Layout_;
     ASSERT_FALSE(l.empty);
     const PlotItem& it = f.w().Item(n);
     const auto height = [&](Real x, Real y) {
@@ -774,10 +774,10 @@ TEST(StereogramWindow, EveryDotLiesWhereItsChainOfHeightsPutsIt) {
             state = state * 1103515245u + 12345u;
             return int((state >> 1) & 0x3FFFFFFF);
         };
-        s.RandomNumber = generator;
+        s.run.RandomNumber = generator;
         f.Draw(d, {0, 1});
         const TMemoryBitmap bmp = f.Picture();
-        const StereogramLayout& l = s.Layout_;
+        const StereogramLayout& l = s.run.Layout_;
         ASSERT_FALSE(l.empty) << c.formula;
         // The dots of both items written out: item 0 (z = 1) first, then item n.
         state = 0;

@@ -67,7 +67,7 @@ struct PairScene {
         d.engine.ComplexEval = before;
         d.doc.activeMapItem = std::int16_t(n);
         r.FitRangeToGrid();
-        r.FirstDrawing = false;
+        r.rangeDrawing.FirstDrawing = false;
         if (r.areaWidth != kPixels) {
             std::fprintf(stderr, "the range window's drawing area is %d wide, not %d\n", r.areaWidth, kPixels);
             std::exit(1);

@@ -86,7 +86,7 @@ void TDom2Win::Destroy() {
         r->HideAsClosed();
         if (r->IsCreated()) r->Destroy();
     }
-    for (TTextWin** t : {&JacobianWindow, &TableWindow}) *t = nullptr;  // children: they go with the window
+    for (TTextWin** t : {&reports.JacobianWindow, &reports.TableWindow}) *t = nullptr;  // children: they go with the window
     TMap2Win::Destroy();
 }
 
@@ -94,7 +94,7 @@ void TDom2Win::ClearDocument() {
     TMap2Win::ClearDocument();
     doc.activeMapItem = -1;
     storedViews.MapViewOption = 0;
-    LoadedVersion = 0;
+    loaded.LoadedVersion = 0;
 }
 
 void TDom2Win::NewDocument() { NewPlaneDocument(IsZPlane()); }

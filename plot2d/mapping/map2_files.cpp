@@ -112,7 +112,7 @@ bool TDom2Win::SaveDocument() {
 
 void TDom2Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
     TMap2Win::TakeDocumentSettings(s, doc);
-    LoadedVersion = doc.Version();
+    loaded.LoadedVersion = doc.Version();
 }
 
 int TDom2Win::LoadFile() {
@@ -120,7 +120,7 @@ int TDom2Win::LoadFile() {
     if (code != 0) return code;
     UpdateRangeTitle();
     TRan2Win* r = RangeWindow;
-    if (r && LoadedVersion > 20) {
+    if (r && loaded.LoadedVersion > 20) {
         for (int k = 0; k < 2; ++k) {
             std::string domain, range;
             SplitAxisLabels(render.axisNames[k], domain, range);
@@ -137,7 +137,7 @@ int TDom2Win::LoadFile() {
             r->InvalidateLayer(1);
         }
     }
-    if (r && LoadedVersion > 23) CopySketchToRange();
+    if (r && loaded.LoadedVersion > 23) CopySketchToRange();
     RefreshView(r, true);
     return 0;
 }
@@ -150,11 +150,11 @@ void TDom2Win::DocumentLoaded() {
     TRan2Win* r = RangeWindow;
     if (!r) return;
     r->doc.activeMapItem = doc.activeMapItem;
-    if (LoadedVersion > 18) {
+    if (loaded.LoadedVersion > 18) {
         r->SetView(storedViews.RangeView[0], storedViews.RangeView[1], storedViews.RangeView[2], 0, false);
         r->DropPendingFit();
     }
-    if (LoadedVersion > 20 && LastIndex() >= 1) {
+    if (loaded.LoadedVersion > 20 && LastIndex() >= 1) {
         const PlotItem& g0 = Item(0);
         if (g0.Option8 > 0) RangePlacement.width = g0.Option8;
         if (g0.Order > 0) RangePlacement.height = g0.Order;
@@ -162,7 +162,7 @@ void TDom2Win::DocumentLoaded() {
             r->PlaceWindow(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
                            RangePlacement.maximised);
     }
-    if (LoadedVersion > 18)
+    if (loaded.LoadedVersion > 18)
         r->RecomputeView();
     else
         r->FitRangeToGrid();

@@ -90,7 +90,7 @@ void TDom2Win::JacobianReport(Vec2 p) {
     }
     const std::string title =
         res::LoadString(kJacobianString) + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]";
-    ShowReport(*this, JacobianWindow, title, "jacobdata.txt", "dum", text);
+    ShowReport(*this, reports.JacobianWindow, title, "jacobdata.txt", "dum", text);
 }
 
 void TDom2Win::JacobianAtPixel(TPoint p) { JacobianReport(PixelToWorld(p)); }
@@ -141,7 +141,7 @@ void TDom2Win::CmTable() {
         return;
     }
     const std::string name = res::LoadString(kMappingsString);
-    ShowReport(*this, TableWindow, name + " " + res::LoadString(kTableString), name + ".txt", name + ".txt", text);
+    ShowReport(*this, reports.TableWindow, name + " " + res::LoadString(kTableString), name + ".txt", name + ".txt", text);
 }
 
 }  // namespace marlith

@@ -298,10 +298,10 @@ void TRan2Win::SetupWindow() {
     UpdateMenuChecks(false);
     helpNames[0] = "KXGFILEH";
     mouseMode = kModeText;
-    FirstDrawing = true;
+    rangeDrawing.FirstDrawing = true;
     windowOptions.InventoryRefreshPending = false;
     animation.Animating = true;
-    if (DomainWindow && DomainWindow->LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
+    if (DomainWindow && DomainWindow->loaded.LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
 }
 
 void TRan2Win::EvSize(TSize clientSize) {
@@ -331,8 +331,8 @@ void TRan2Win::FontChanged(int slot) {
 
 int TRan2Win::DrawScene(TDC& dc) {
     TakeDomainTables();
-    if (FirstDrawing) {
-        FirstDrawing = false;
+    if (rangeDrawing.FirstDrawing) {
+        rangeDrawing.FirstDrawing = false;
         SetView(view.centreX, view.centreY, view.halfWidth * kFirstDrawingWidening, 0, false);
     }
     if (DomainWindow) drawInBlack = DomainWindow->drawInBlack;

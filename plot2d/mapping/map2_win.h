@@ -17,6 +17,7 @@
 
 #include "plot2d/core/map_cursor.h"
 #include "plot2d/core/map_pair.h"
+#include "plot2d/core/map_window_parts.h"
 #include "plot2d/plot2_win.h"
 
 namespace marlith {
@@ -141,8 +142,8 @@ public:
     // ---- reports ----
     void JacobianReport(Vec2 p);
     void JacobianAtPixel(TPoint p);
-    TTextWin* JacobianWindow = nullptr;
-    TTextWin* TableWindow = nullptr;
+    // The Jacobian data and mapping table windows.
+    MapReports reports;
 
     // ---- mouse, cursor and sketch ----
     void EvLButtonDown(unsigned keys, TPoint p) override;
@@ -166,11 +167,8 @@ public:
     int LoadFile() override;
     void DocumentLoaded() override;
     void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
-    // The version of the last document read (0 none).
-    int LoadedVersion = 0;
-    // The range window's axis labels, kept here between its drawings (the file joins them to the
-    // domain's).
-    std::string RangeLabels[2] = {"x", "y"};
+    // The version of the last document read and the range window's axis labels.
+    MapDomainLoad loaded;
 
     // ---- commands ----
     void CmNewXY();
@@ -208,7 +206,8 @@ public:
     bool CanSave() override { return false; }
     bool ResizeInventory(int, bool) override { return false; }
 
-    bool FirstDrawing = false;
+    // Whether the next drawing is the first (the view widens once).
+    MapRangeDrawing rangeDrawing;
 
     void TakeDomainTables() override;
 };

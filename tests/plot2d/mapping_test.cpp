@@ -346,30 +346,30 @@ TEST(MappingReports, TheJacobianOfZzAt1PlusIAndTheDefaultTable) {
     p.d->numberFormat.width = 7;
     driver.Expect("GETPOINT").SetText(211, "1+i").Press(IDOK);
     p.d->JacobianReport(Vec2(0, 0));
-    ASSERT_NE(nullptr, p.d->JacobianWindow);
+    ASSERT_NE(nullptr, p.d->reports.JacobianWindow);
     EXPECT_EQ("F(z) = zz\r\n\r\nz = 1+i\r\n\r\nF'(z) = 2.00000+2.00000i\r\n\r\n|F'(z)| = 2.82843",
-              p.d->JacobianWindow->Buffer());
-    EXPECT_EQ("Datos Jacobianos [dominio1]", p.d->JacobianWindow->GetCaption());
+              p.d->reports.JacobianWindow->Buffer());
+    EXPECT_EQ("Datos Jacobianos [dominio1]", p.d->reports.JacobianWindow->GetCaption());
     // A second report replaces the first in the same window.
-    TTextWin* first = p.d->JacobianWindow;
+    TTextWin* first = p.d->reports.JacobianWindow;
     driver.Expect("GETPOINT").Press(IDOK);
     p.d->JacobianReport(Vec2(2, 0));
-    EXPECT_EQ(first, p.d->JacobianWindow);
+    EXPECT_EQ(first, p.d->reports.JacobianWindow);
     EXPECT_NE(std::string::npos, first->Buffer().find("F'(z) = 4.00000+0.00000i"));
 
     EXPECT_TRUE(p.d->ProcessCommand(kCmMapTable));
-    ASSERT_NE(nullptr, p.d->TableWindow);
-    const std::string table = p.d->TableWindow->Buffer();
+    ASSERT_NE(nullptr, p.d->reports.TableWindow);
+    const std::string table = p.d->reports.TableWindow->Buffer();
     int lines = 0;
     for (std::size_t at = 0; (at = table.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
     EXPECT_EQ(12, lines);
-    EXPECT_EQ("mappings tabla", p.d->TableWindow->GetCaption());
+    EXPECT_EQ("mappings tabla", p.d->reports.TableWindow->GetCaption());
     // A field too wide for the buffer: "no hay espacio" and nothing changes.
     p.d->numberFormat.width = 250;
     driver.Expect("OKMBOX").Press(IDOK);
     p.d->ProcessCommand(kCmMapTable);
     EXPECT_EQ(res::LoadString(404), driver.LastShown("OKMBOX")->texts.at(231));
-    EXPECT_EQ(table, p.d->TableWindow->Buffer());
+    EXPECT_EQ(table, p.d->reports.TableWindow->Buffer());
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
@@ -382,8 +382,8 @@ TEST(MappingReports, AnUndefinedDerivativeIsWrittenIndefinido) {
     p.d->numberFormat.width = 5;
     driver.Expect("GETPOINT").SetText(211, "-1").SetText(212, "0").Press(IDOK);
     p.d->JacobianReport(Vec2(0, 0));
-    ASSERT_NE(nullptr, p.d->JacobianWindow);
-    const std::string t = p.d->JacobianWindow->Buffer();
+    ASSERT_NE(nullptr, p.d->reports.JacobianWindow);
+    const std::string t = p.d->reports.JacobianWindow->Buffer();
     EXPECT_NE(std::string::npos, t.find("DxF = indefinido\r\n")) << t;
     EXPECT_NE(std::string::npos, t.find("DyG = 1.000\r\n")) << t;
     EXPECT_NE(std::string::npos, t.find("det = indefinido")) << t;
@@ -558,12 +558,12 @@ TEST(MappingFiles, OlderDocumentsRestoreOrRefitTheRangeViewByTheirVersion) {
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
     p.d->storedViews.RangeView = {7, 8, 3};
-    p.d->LoadedVersion = 19;
+    p.d->loaded.LoadedVersion = 19;
     p.d->DocumentLoaded();
     EXPECT_EQ(7, p.r->view.centreX);
     EXPECT_EQ(3, p.r->view.halfWidth);
     // Version 18 and older: fitted to the image of the grid (zz of -5..5 x -5..5).
-    p.d->LoadedVersion = 18;
+    p.d->loaded.LoadedVersion = 18;
     p.d->DocumentLoaded();
     EXPECT_NE(7, p.r->view.centreX);
     EXPECT_NEAR(0.53 * 100, double(HalfExtent(*p.r)), 1e-9);
@@ -919,7 +919,7 @@ TEST(MappingFiles, EachOldVersionRestoresOnlyWhatItCarried) {
         Pair q(true, dir.file("v" + std::to_string(version) + ".maz"));
         ASSERT_NE(nullptr, q.r);
         EXPECT_TRUE(driver.Unexpected().empty());
-        EXPECT_EQ(version, q.d->LoadedVersion);
+        EXPECT_EQ(version, q.d->loaded.LoadedVersion);
         EXPECT_EQ(2, q.r->doc.activeMapItem);
         if (version >= 19) {
             EXPECT_EQ(3, q.r->view.centreX);

@@ -54,7 +54,7 @@ TFollowerPlotWin::TFollowerPlotWin(TPlot11Win& parent, const std::string& title,
     render.axisNames[1] = axisNames[1];
     AttachMenu(kMenuName);
     SetAccelerators(kMenuName);
-    SettingsResource = kSettingsName;
+    dialogNames.SettingsResource = kSettingsName;
     programVersion = parent.programVersion;
     programVersionText = "marlith v." + std::to_string(programVersion);
     printDialogMode = 2;

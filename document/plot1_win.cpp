@@ -349,7 +349,7 @@ void TPlot1Win::CeTables(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 
 void TPlot1Win::SetupWindow() {
     TPlot01Win::SetupWindow();
-    std::string resource = SettingsResource.substr(0, kSettingsResourceLimit);
+    std::string resource = dialogNames.SettingsResource.substr(0, kSettingsResourceLimit);
     settingsDialog_ = new TSettDlg(*this, resource);  // a child window
     // The font of the tables is the table window's, edited through its own font command.
     settingsDialog_->TableFontBusy = [this] { return TableWindow() && TableWindow()->fontDialogOpen; };

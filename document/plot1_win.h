@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "document/core/window_dialog_names.h"
 #include "document/plot01_win.h"
 #include "platform/dialog.h"
 #include "resources/core/resources.h"
@@ -139,8 +140,8 @@ public:
     void HideAsClosed() override;
     void AdjustNumberFormat() override;
 
-    // The resource name of the settings dialog; the derived window sets it before set-up.
-    std::string SettingsResource = "SETT2D";
+    // The settings dialog's resource name (each kind of window sets its own before set-up).
+    WindowDialogNames dialogNames;
 
     DECLARE_RESPONSE_TABLE(TPlot1Win);
 

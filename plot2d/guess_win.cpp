@@ -63,7 +63,7 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     AttachMenu("GUESSMENU");
     SetAccelerators("GUESSMENU");
     settingsFileName = "guess.ini";
-    SettingsResource = "SETTGUE";
+    dialogNames.SettingsResource = "SETTGUE";
     windowKind.IsGuessWindow = true;
     viewDialogForm = kViewFormCentre;
     compileOptions.SkipDerivatives = true;

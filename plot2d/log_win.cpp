@@ -48,7 +48,7 @@ TLogWin::TLogWin(TWindow* parent, const std::string& fileName, int mode)
     data.filter = res::LoadString(kFilterString);
     data.defaultExt = "lkx";
     data.mustExist = true;
-    SettingsResource = "SETTLOG";
+    dialogNames.SettingsResource = "SETTLOG";
     viewDialogForm = kViewFormCorners;
     windowKind.IsLogAxesWindow = true;
     pointTransform.UsesPointTransform = true;

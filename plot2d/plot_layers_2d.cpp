@@ -84,7 +84,7 @@ void TPlotBWin::ClearModified() {
 TPlotCWin::TPlotCWin(TWindow* parent, const std::string& fileName, bool complexWindow)
     : TPlotBWin(parent, fileName, complexWindow) {
     printDialogMode = kPrintGraph;
-    SettingsResource = "SETT2D";
+    dialogNames.SettingsResource = "SETT2D";
     // Until a settings file says otherwise, the window has the record's defaults.
     const std::int16_t mode = mouseMode;
     TakeSettings2D();

@@ -82,7 +82,7 @@ TLevelWin::TLevelWin(TPlotRWin& owner, const std::string& title, bool allCurves,
     AttachMenu("LEVELMENU");
     SetAccelerators("LEVELMENU");
     settingsFileName = "lev.ini";
-    SettingsResource = "SETTLEV";
+    dialogNames.SettingsResource = "SETTLEV";
     exportSession.creatorText = exportSession.svgTitleText = kCreatorText;
     windowKind.IsLevelPlotter = true;
     // The cursor tools' colours: the cursor and its texts, the gradient and the direction, each

@@ -271,7 +271,7 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
 END_RESPONSE_TABLE;
 
 TPlotRWin::TPlotRWin(TWindow* parent, const std::string& name) : TPlotQWin(parent, name) {
-    SettingsResource = "SETT3D";
+    dialogNames.SettingsResource = "SETT3D";
 }
 
 void TPlotRWin::PickElementColour(int element) {

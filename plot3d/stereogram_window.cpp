@@ -47,7 +47,7 @@ TRDSWin::TRDSWin(TPlotRWin& owner, const std::string& title, bool readSettings)
     AttachMenu("RDSMENU");
     SetAccelerators("RDSMENU");
     settingsFileName = "rds.ini";
-    SettingsResource = "SETTRDS";
+    dialogNames.SettingsResource = "SETTRDS";
     windowKind.IsStereogramWindow = true;
     visibility.HiddenParts = 0;
     viewState.ProjectionMode = kProjectXY;

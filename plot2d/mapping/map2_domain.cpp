@@ -56,7 +56,7 @@ TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     data.mustExist = true;
     InitMapGridDefaults();
     windowKind.IsDomainWindow = true;
-    SettingsResource = "SETTDOM";
+    dialogNames.SettingsResource = "SETTDOM";
 }
 
 void TDom2Win::SetupWindow() {

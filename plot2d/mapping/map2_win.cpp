@@ -242,7 +242,7 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     windowKind.IsRangeWindow = true;
     pointTransform.UsesPointTransform = true;
     animation.Animating = true;
-    SettingsResource = "SETTRAN";
+    dialogNames.SettingsResource = "SETTRAN";
     // It goes with its domain window: no close box, no system menu, no minimise or maximise.
     UseCaptionOnlyFrame(*this);
     // Its exports carry their own name and always write one frame; its inventory (the domain

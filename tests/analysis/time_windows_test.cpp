@@ -107,7 +107,7 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
         EXPECT_EQ(!time, f.windowKind.IsPhaseWindow);
         EXPECT_EQ(time ? c.dimension : 3, f.viewState.Dimension);
         EXPECT_EQ(c.settingsFile, f.settingsFileName);
-        EXPECT_EQ("SETTTX", f.SettingsResource);
+        EXPECT_EQ("SETTTX", f.dialogNames.SettingsResource);
         EXPECT_EQ(&p.w, f.ParentPlot);
         EXPECT_FALSE(f.OwnsInventory());
         EXPECT_EQ(res::LoadString(267), f.FileData().filter);

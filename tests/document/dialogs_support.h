@@ -133,7 +133,7 @@ public:
         programVersion = kProgramVersion;
         loadSettings = false;
         saveSettings = false;
-        SettingsResource = dimension == 3 ? "SETT3D" : "SETT2D";
+        dialogNames.SettingsResource = dimension == 3 ? "SETT3D" : "SETT2D";
         SetDocumentName(name);
         SetAutoDelete(false);
     }

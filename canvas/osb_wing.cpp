@@ -345,6 +345,20 @@ TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, DrawingSurface& exportSur
     window.exportPass_ = this;
 }
 
+TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TSurfacePass& outer)
+    : window_(window), dc_(outer.dc_), state_(window.State()), tools_(window.Tools()) {
+    if (TSurfacePass* exporting = window.exportPass_) {
+        surface_ = exporting->surface_;
+        exporting_ = true;
+    } else if (dc_) {
+        device_.emplace(*dc_, tools_, state_.view, state_.area);
+        surface_ = &*device_;
+    } else {
+        surface_ = outer.surface_;
+        exporting_ = outer.exporting_;
+    }
+}
+
 TOsbWing::TSurfacePass::~TSurfacePass() {
     if (opensExport_) window_.exportPass_ = outer_;
 }

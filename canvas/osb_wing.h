@@ -186,6 +186,9 @@ public:
     public:
         TSurfacePass(TOsbWing& window, TDC& dc);
         TSurfacePass(TOsbWing& window, DrawingSurface& exportSurface);
+        // A pass opened inside `outer`: it draws on what `outer` draws on, with the window's state
+        // as it is when it begins.
+        TSurfacePass(TOsbWing& window, TSurfacePass& outer);
         ~TSurfacePass();
         TSurfacePass(const TSurfacePass&) = delete;
         TSurfacePass& operator=(const TSurfacePass&) = delete;

@@ -4,7 +4,10 @@
 
 #include "document/core/item_kinds.h"
 #include "plot2d/integration_dialogs.h"
+#include "plot2d/item_drawers.h"
+#include "plot2d/plane_pass.h"
 #include "plot2d/plot_layers_2d.h"
+#include "plot2d/scene_items.h"
 #include "plot2d/tool_rows.h"
 
 namespace marlith {
@@ -90,7 +93,7 @@ int TPlotCWin::DrawRiemannStep(TSurfacePass& pass) {
     return DrawRiemannOverlay(pass, d->ItemIndex(), d->Mode() == 2 ? d->SecondItemIndex() : -1);
 }
 
-int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {
+int TPlotCWin::DrawRevolutionArcStep(TSurfacePass& pass) {
     auto* d = dynamic_cast<TSurfDlg*>(SurfRevDlg);
     if (!d || !d->IsCreated() || !d->IsVisible() || d->ItemIndex() < 0 || d->ReadArc() != 0) return 0;
     const int n = d->ItemIndex();
@@ -101,7 +104,13 @@ int TPlotCWin::DrawRevolutionArcStep(TDC& dc) {
     item.RangeFrom.re = RevolutionArcFrom;
     item.RangeTo.re = RevolutionArcTo;
     item.Pen.Width = std::int16_t(width + 2);
-    const int key = DrawItem(dc, n);
+    // Drawn as the item dispatch draws its kind, on a pass inside the overlays' one.
+    const ItemDrawer drawer = Plot2DItemDrawer(item.Type);
+    const int key = DrawItemFramed(*this, n, [&] {
+        if (!drawer) return 0;
+        TPlanePass on(*this, pass);
+        return drawer(*this, on, n);
+    });
     // The item may be gone or moved when a key let a command in: only the same item is restored.
     if (n <= LastIndex()) {
         PlotItem& again = Item(n);

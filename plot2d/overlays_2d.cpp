@@ -29,24 +29,19 @@ constexpr int kCurvatureChords = 50;
 
 }  // namespace
 
-void TPlotCWin::DrawToolOverlays(TDC& dc) {
+void TPlotCWin::DrawToolOverlays(TSurfacePass& pass) {
     const auto rows = [&](int from, int to) {
         for (const ToolOverlayRow& row : ToolOverlayRows())
-            if (row.step >= from && row.step <= to) row.draw(*this, dc);
+            if (row.step >= from && row.step <= to) row.draw(*this, pass);
     };
     rows(4, 4);
     for (int n = 0; n <= LastIndex(); ++n) {
         const PlotItem& it = Item(n);
-        if (IsPolynomialItem(n) && it.Shown && (mouseMode == kModeDefinitionPoints || it.Opt55)) {
-            TSurfacePass pass(*this, dc);
+        if (IsPolynomialItem(n) && it.Shown && (mouseMode == kModeDefinitionPoints || it.Opt55))
             DrawDefinitionPoints(pass, n);
-        }
     }
     rows(6, 7);
-    {
-        TSurfacePass pass(*this, dc);
-        DrawFoundPoints(pass);
-    }
+    DrawFoundPoints(pass);
     rows(9, 10);
 }
 

@@ -29,6 +29,8 @@ public:
     TPlanePass(TPlot0Win& w, TDC& dc);
     // A window of point items too: they are drawn with their coordinate projections.
     TPlanePass(TPlot11Win& w, TDC& dc);
+    // The same, opened inside a pass of the window's overlays.
+    TPlanePass(TPlot11Win& w, TSurfacePass& outer);
 
     TPlotWin& Window() { return w_; }
     // The options of the curve drawers: the window's kind, the pen resolution of marks and the
@@ -47,6 +49,9 @@ public:
 
 private:
     TPlanePass(TPlotWin& w, TDC& dc, int);
+    TPlanePass(TPlotWin& w, TSurfacePass& outer, int);
+    void Begin(TPlotWin& w);
+    void BeginGraph(TPlot0Win& w);
 
     TPlotWin& w_;
     ExplicitDrawOptions options_;

@@ -63,11 +63,9 @@ int TPlotCWin::DrawOverlays(TDC& dc) {
     // The equation labels are boxed on the background when the settings ask for it.
     DrawLabels(dc, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
     DrawPictures(dc);
-    {
-        TSurfacePass pass(*this, dc);
-        DrawSketch(pass);
-    }
-    DrawToolOverlays(dc);
+    TSurfacePass pass(*this, dc);
+    DrawSketch(pass);
+    DrawToolOverlays(pass);
     return 0;
 }
 

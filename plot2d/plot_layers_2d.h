@@ -319,7 +319,7 @@ public:
     int DrawRiemannStep(TSurfacePass& pass);
     // The overlay step of the arc of the surface of revolution: while its dialog is shown and
     // reads its arc, the chosen curve drawn again over the arc with its pen two units wider.
-    int DrawRevolutionArcStep(TDC& dc);
+    int DrawRevolutionArcStep(TSurfacePass& pass);
     // ---- end of the integration tools ----
 
     // ---- the 2D settings record ----
@@ -418,9 +418,9 @@ public:
     void EndDefinitionPointDrag();
     // After "&Terminar" gave the window its menu again (the dependent window changes it again).
     virtual void MenuRestored() {}
-    // The tools' marks and vectors drawn over the scene, each on a pass of its own; a tool's rows
+    // The tools' marks and vectors drawn over the scene on the overlays' pass; a tool's rows
     // join in plot2d/tool_rows.h.
-    void DrawToolOverlays(TDC& dc);
+    void DrawToolOverlays(TSurfacePass& pass);
 
     DECLARE_RESPONSE_TABLE(TPlotCWin);
 

@@ -213,40 +213,25 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
         // The darts of the implicit-region dialog go into printouts and vector exports; on the
         // screen the dialog throws them itself.
         {4,
-         [](TPlotCWin& w, TDC& dc) {
+         [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) {
              auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
              if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
-             if (!w.printing) {
-                 TOsbWing::TSurfacePass pass(w, dc);
-                 if (!pass.Exporting() || pass.Surface().TypesetsTexts()) return;
-             }
+             if (!w.printing && (!pass.Exporting() || pass.Surface().TypesetsTexts())) return;
              Vec3 centroid;
-             TPlotWin::TSurfacePass pass(w, dc);
              ThrowDarts(w, pass, centroid, d->SelectedRegion(), true);
          }},
-        {6,
-         [](TPlotCWin& w, TDC& dc) {
-             TOsbWing::TSurfacePass pass(w, dc);
-             w.DrawRiemannStep(pass);
-         }},
-        {7, [](TPlotCWin& w, TDC& dc) { w.DrawRevolutionArcStep(dc); }},
+        {6, [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) { w.DrawRiemannStep(pass); }},
+        {7, [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) { w.DrawRevolutionArcStep(pass); }},
         {9,
-         [](TPlotCWin& w, TDC& dc) {
+         [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) {
              TTraceDlg* d = CurveTrace(w);
              if (!d || !ToolShown(d) || d->InSpace()) return;
              const bool secant = d->ShowsAverageVelocity(), tangent = d->ShowsInstantVelocity();
-             for (const bool instantaneous : {false, true}) {
-                 if (!(instantaneous ? tangent : secant)) continue;
-                 TOsbWing::TSurfacePass pass(w, dc);
-                 w.DrawTraceOverlay(pass, instantaneous);
-             }
+             for (const bool instantaneous : {false, true})
+                 if (instantaneous ? tangent : secant) w.DrawTraceOverlay(pass, instantaneous);
              if (!secant && !tangent) d->SetItemText(kTraceVelocity, "");
          }},
-        {10,
-         [](TPlotCWin& w, TDC& dc) {
-             TOsbWing::TSurfacePass pass(w, dc);
-             w.DrawTrajectoryTraceOverlay(pass);
-         }},
+        {10, [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) { w.DrawTrajectoryTraceOverlay(pass); }},
     };
 }
 

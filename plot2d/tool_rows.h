@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/vectors.h"
+#include "canvas/osb_wing.h"
 
 namespace marlith {
 
@@ -63,7 +64,7 @@ struct FoundPointRow {
 // the surface of revolution, 9 trace, 10 trajectory trace).
 struct ToolOverlayRow {
     int step;
-    void (*draw)(TPlotCWin& w, TDC& dc);
+    void (*draw)(TPlotCWin& w, TOsbWing::TSurfacePass& pass);
 };
 
 const std::vector<ToolDialogRow>& ToolDialogRows();

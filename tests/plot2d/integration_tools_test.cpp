@@ -520,7 +520,8 @@ TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     {
         TDC dc(bmp);
-        w.DrawRevolutionArcStep(dc);
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawRevolutionArcStep(pass);
     }
     EXPECT_TRUE(NearColour(bmp, 1.5L, 1.5L, ColourOf(line)));
     EXPECT_FALSE(NearColour(bmp, -1.5L, -1.5L, ColourOf(line)));

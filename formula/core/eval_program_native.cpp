@@ -293,6 +293,16 @@ private:
         return loadOperand(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
                            EvalProgram::kLeftIsConstant, st.leftConstant, st.a, fuse);
     }
+    // The step's right operand stored at [rsp] below `stackBytes` taken from the machine stack,
+    // for a routine called with its 80-bit operands there.
+    void rightOperandOnMachineStack(const Step& st, int stackBytes) {
+        loadRight(st);
+        c_.sub(c_.rsp, stackBytes);
+        c_.db(0xDB);  // fstp tbyte [rsp]
+        c_.db(0x3C);
+        c_.db(0x24);
+        --depth_;
+    }
     ValueRange loadRight(const Step& st, Fuse fuse = Fuse::None) {
         return loadOperand(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
                            EvalProgram::kRightIsConstant, st.rightConstant, st.b, fuse);
@@ -706,12 +716,7 @@ bool NativeEmitter::directStep(const Step& st) {
     Real base = 0;
     if (st.code == Code::Pow && ConstantLeft(st, base) && base > 0 && std::isfinite(base)) {
         // The exponent and the logarithm of the base on the machine stack, the value in st0.
-        loadRight(st);
-        c_.sub(c_.rsp, 32);
-        c_.db(0xDB);  // fstp tbyte [rsp]
-        c_.db(0x3C);
-        c_.db(0x24);
-        --depth_;
+        rightOperandOnMachineStack(st, 32);
         tpool_.push_back(std::log(base));
         c_.lea(c_.rax, c_.ptr[c_.rip + tpool_label_]);
         tbyte(5, c_.rax.getIdx(), 16 * static_cast<int>(tpool_.size() - 1));  // fld tbyte
@@ -726,12 +731,7 @@ bool NativeEmitter::directStep(const Step& st) {
     } else if (simple) {
         // The operand on the machine stack, the value in st0: the FPU stack is empty across the
         // call (the sampled value is in io[2]).
-        loadRight(st);
-        c_.sub(c_.rsp, 16);
-        c_.db(0xDB);  // fstp tbyte [rsp]
-        c_.db(0x3C);
-        c_.db(0x24);
-        --depth_;
+        rightOperandOnMachineStack(st, 16);
         pop();
         c_.fstp(c_.st0);
         callReturningValue(reinterpret_cast<std::uintptr_t>(simple), 16);

@@ -365,11 +365,7 @@ TOsbWing::TSurfacePass::~TSurfacePass() {
 
 int TOsbWing::TSurfacePass::DeviceLineWidth(int logicalWidth) const {
     if (state_.area.printing) return logicalWidth;
-    if (dc_) return window_.DeviceLineWidth(*dc_, logicalWidth);
-    // An export's own pass measures as the scratch contexts of its frames do.
-    TMemoryBitmap scratch(1, 1);
-    TDC dc(scratch);
-    return window_.DeviceLineWidth(dc, logicalWidth);
+    return DeviceLineWidth(window_, logicalWidth);
 }
 
 void TOsbWing::TSurfacePass::CopyDrawingTo(TMemoryBitmap& picture, int width, int height) {

@@ -118,6 +118,15 @@ int syncFolder(const std::string& folder) {
     return error;
 }
 
+// Starts the disk's write of everything written to `fd`, without waiting for it.
+void startWriteback(int fd) {
+#if defined(__linux__)
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
+
 }  // namespace
 
 bool FileOpensForReading(const std::string& path) {
@@ -175,6 +184,12 @@ TAtomicFile::TAtomicFile(const std::string& path) {
     const std::string name = nameOf(target_);
     if (name.empty()) {
         fail(EISDIR);
+        return;
+    }
+    // A file of a series that still waits under a temporary name of this target goes in place
+    // first: the look for stale temporaries below would take it for one.
+    if (const int e = TSaveSeries::MakeRoomFor(target_)) {
+        fail(e);
         return;
     }
     removeStaleTemporaries(folder, name);
@@ -237,6 +252,18 @@ bool TAtomicFile::Write(const void* data, std::size_t size) {
 bool TAtomicFile::Commit() {
     if (fd_ < 0 || failed_) return false;
     if (keepMode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
+    if (TSaveSeries* series = TSaveSeries::Overlapping()) {
+        // The file is whole: the disk starts writing it now, and the series syncs and renames it
+        // later, with the files that wait beside it.
+        startWriteback(fd_);
+        series->Wait(fd_, std::move(temporary_), target_);
+        fd_ = -1;
+        temporary_.clear();
+        failed_ = true;  // done: nothing more goes into this object
+        error_ = 0;
+        folderSynced_ = true;
+        return true;
+    }
     if (const int e = injected(TSaveStep::SyncFile)) return fail(e);
     if (::fsync(fd_) != 0) return fail(errno);
     const int fd = fd_;
@@ -260,25 +287,77 @@ namespace {
 thread_local TSaveSeries* currentSeries = nullptr;
 }  // namespace
 
-TSaveSeries::TSaveSeries() : outer_(currentSeries) { currentSeries = this; }
+TSaveSeries::TSaveSeries(TSeriesSyncs syncs) : outer_(currentSeries), syncs_(syncs) { currentSeries = this; }
 
 TSaveSeries::~TSaveSeries() { Finish(); }
 
 bool TSaveSeries::DeferFolderSync(const std::string& folder) {
     TSaveSeries* s = currentSeries;
     if (!s) return false;
-    for (const std::string& f : s->folders_)
-        if (f == folder) return true;
-    s->folders_.push_back(folder);
+    s->AddFolder(folder);
     return true;
 }
 
+void TSaveSeries::AddFolder(const std::string& folder) {
+    for (const std::string& f : folders_)
+        if (f == folder) return;
+    folders_.push_back(folder);
+}
+
+TSaveSeries* TSaveSeries::Overlapping() {
+    TSaveSeries* s = currentSeries;
+    return s && s->syncs_ == TSeriesSyncs::Overlapped ? s : nullptr;
+}
+
+int TSaveSeries::MakeRoomFor(const std::string& target) {
+    int error = 0;
+    for (TSaveSeries* s = currentSeries; s; s = s->outer_) {
+        bool commit = s == currentSeries && s->waiting_.size() >= kMaxWaitingFiles;
+        for (const TWaiting& w : s->waiting_) commit = commit || w.target == target;
+        if (!commit) continue;
+        const int e = s->CommitWaiting();
+        if (error == 0) error = e;
+    }
+    return error;
+}
+
+void TSaveSeries::Wait(int fd, std::string temporary, std::string target) {
+    waiting_.push_back({fd, std::move(temporary), std::move(target)});
+}
+
+int TSaveSeries::CommitWaiting() {
+    // The first sync writes the disk's journal for all of them; the later ones find little left.
+    std::vector<TWaiting> waiting;
+    waiting.swap(waiting_);
+    int first = 0;
+    for (TWaiting& w : waiting) {
+        int error = injected(TSaveStep::SyncFile);
+        if (error == 0 && ::fdatasync(w.fd) != 0) error = errno;
+        if (::close(w.fd) != 0 && error == 0) error = errno;
+        if (error == 0) error = injected(TSaveStep::Rename);
+        if (error == 0 && std::rename(w.temporary.c_str(), w.target.c_str()) != 0) error = errno;
+        if (error != 0) {
+            ::unlink(w.temporary.c_str());
+            if (first == 0) first = error;
+            continue;
+        }
+        AddFolder(folderOf(w.target));
+    }
+    if (lostError_ == 0) lostError_ = first;
+    return first;
+}
+
+bool TSaveSeries::CommitPending() {
+    CommitWaiting();
+    return lostError_ == 0;
+}
+
 bool TSaveSeries::Finish() {
-    if (finished_) return true;
+    if (finished_) return lostError_ == 0;
+    bool ok = CommitPending();
     finished_ = true;
     if (currentSeries == this) currentSeries = outer_;
     // A series inside another hands its folders on; the outermost syncs them.
-    bool ok = true;
     for (const std::string& f : folders_) ok = (currentSeries ? DeferFolderSync(f) : syncFolder(f) == 0) && ok;
     folders_.clear();
     return ok;

@@ -92,22 +92,66 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 // crash of the system may bring a file back as its old version, never as a part of the new one.
 // Such a save counts as Saved; a folder that cannot be synced is told by Finish. Series nest: an
 // inner one hands its folders on to the outer one.
+//
+// How the files of a series are synced:
+//   EachFile    a save syncs its file and renames it before it returns;
+//   Overlapped  a save writes its temporary file whole, starts its write to the disk and returns
+//               Saved at once; the file is synced and renamed over its target later, with the
+//               others that wait: when too many wait, before another save of the same target, at
+//               CommitPending, at Finish, or when the series goes (also when an exception leaves
+//               its scope). The disk writes the files while the program goes on (drawing the next
+//               frame), and one sync of the disk then makes a whole batch durable. A file that
+//               cannot be synced or renamed then keeps its old version; the save after that failure
+//               fails with its error (without touching its own target), and CommitPending and
+//               Finish tell it too. Files waiting at the same time are put in place in the order
+//               they were saved.
+enum class TSeriesSyncs { EachFile, Overlapped };
+
 class TSaveSeries {
 public:
-    TSaveSeries();
+    explicit TSaveSeries(TSeriesSyncs syncs = TSeriesSyncs::EachFile);
     ~TSaveSeries();
     TSaveSeries(const TSaveSeries&) = delete;
     TSaveSeries& operator=(const TSaveSeries&) = delete;
-    // Syncs each folder once (or hands them to the outer series): true when every one synced.
-    // Saves after Finish sync their folders themselves again.
+    // Puts every waiting file in place (synced, then renamed): false when one of them, now or
+    // before, could not be (its old file stays).
+    bool CommitPending();
+    // Puts the waiting files in place, then syncs each folder once (or hands them to the outer
+    // series): true when every file was put in place and every folder synced. Saves after Finish
+    // sync their folders themselves again.
     bool Finish();
+    // The system error of the first waiting file that could not be put in place (0 when none).
+    int LostFileError() const { return lostError_; }
     // Called by a save's commit: whether the series takes the folder's sync over.
     static bool DeferFolderSync(const std::string& folder);
 
+    // At most this many files wait for their sync.
+    static constexpr std::size_t kMaxWaitingFiles = 32;
+
 private:
+    friend class TAtomicFile;
+    struct TWaiting {
+        int fd;
+        std::string temporary;
+        std::string target;
+    };
+    // The running series whose saves wait for their sync (null: a save syncs at once).
+    static TSaveSeries* Overlapping();
+    // Before a save of `target` (in this series or one it runs inside): commits the waiting files
+    // of each series where one is a save of `target`, and those of the running series when they
+    // are too many. The error of a waiting file that this lost (0 when none).
+    static int MakeRoomFor(const std::string& target);
+    // Syncs and renames the waiting files: the error of the first one lost (0 when none).
+    int CommitWaiting();
+    void Wait(int fd, std::string temporary, std::string target);
+    void AddFolder(const std::string& folder);
+
     TSaveSeries* outer_;
+    TSeriesSyncs syncs_;
     bool finished_ = false;
+    int lostError_ = 0;
     std::vector<std::string> folders_;
+    std::vector<TWaiting> waiting_;
 };
 
 // The temporary files a save of `path` uses are named "." + the target's name + this mark + eight

@@ -255,9 +255,12 @@ void ExportSession::RunCommand(ExportKind kind) {
     const int frames = st.frameCount;
     if (frames > 1) host_.ShowExportStatus(1);  // "presione S para salir"
     // The frames and their index go into one folder: each file is still saved whole or not at
-    // all, and the folder is synced once, after the last of them.
-    TSaveSeries series;
-    const bool ok = host_.ExportFrames(kind);
+    // all, and the folder is synced once, after the last of them. The disk writes each frame
+    // while the next one is drawn; the frames are synced together and put in place before the
+    // index that names them is written.
+    TSaveSeries series(TSeriesSyncs::Overlapped);
+    bool ok = host_.ExportFrames(kind);
+    ok = series.CommitPending() && ok;
     surface_.reset();
     writer_.reset();
     overwriteConfirmed = false;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "tests/base/no_wait.h"
 #include "tests/support/core/test_paths.h"
@@ -371,4 +372,123 @@ TEST(FileIo, SaveSeriesSyncsEachFolderOnceAtItsEnd) {
     }
 }
 
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+std::vector<std::uint8_t> frameBytes(int k) { return std::vector<std::uint8_t>(10 + std::size_t(k), std::uint8_t(k)); }
+
+int temporariesIn(const fs::path& dir) {
+    int n = 0;
+    for (const std::string& e : entries(dir)) n += e.find(kSaveTemporaryMark) != std::string::npos;
+    return n;
+}
+
+// A series whose syncs overlap with the program's work: each save returns once its file is whole
+// on the side, and the files go in place together later, each synced before its rename.
+TEST(FileIo, OverlappedSeriesPutsWholeFilesInPlaceTogether) {
+    TempDir dir;
+    std::vector<TSaveStep> steps;
+    SaveSeam seam([&](TSaveStep s) {
+        steps.push_back(s);
+        return 0;
+    });
+    const auto count = [&](TSaveStep s) { return std::count(steps.begin(), steps.end(), s); };
+    const auto path = [&](int k) { return dir.file("f" + std::to_string(k) + ".svg"); };
+    for (int k = 0; k < 5; ++k) put(path(k), {std::uint8_t(100 + k)});
+    {
+        TSaveSeries series(TSeriesSyncs::Overlapped);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(TSaveOutcome::Saved, SaveFileAtomically(path(k), frameBytes(k).data(), frameBytes(k).size()));
+        // Nothing synced or renamed yet: the old files are still there, whole.
+        EXPECT_EQ(0, count(TSaveStep::SyncFile));
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(std::vector<std::uint8_t>{std::uint8_t(100 + k)}, bytesOf(path(k)));
+        EXPECT_EQ(5, temporariesIn(dir.path()));
+
+        EXPECT_TRUE(series.CommitPending());
+        EXPECT_EQ(5, count(TSaveStep::SyncFile));
+        EXPECT_EQ(5, count(TSaveStep::Rename));
+        EXPECT_EQ(0, count(TSaveStep::SyncFolder));
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(frameBytes(k), bytesOf(path(k))) << k;
+        EXPECT_EQ(0, temporariesIn(dir.path()));
+
+        // A second save of a target that waits puts the first in place before it starts: the
+        // later save wins, and the waiting file is not taken for a stale temporary.
+        ASSERT_TRUE(WriteFileAtomically(path(0), "a", 1));
+        ASSERT_TRUE(WriteFileAtomically(path(0), "bc", 2));
+        EXPECT_EQ(6, count(TSaveStep::SyncFile));
+        EXPECT_EQ((std::vector<std::uint8_t>{'a'}), bytesOf(path(0)));
+        {
+            // So does a save of that target by a series that syncs each file at once inside it.
+            TSaveSeries inner;
+            ASSERT_TRUE(WriteFileAtomically(path(0), "d", 1));
+            EXPECT_EQ((std::vector<std::uint8_t>{'d'}), bytesOf(path(0)));
+        }
+        EXPECT_EQ(8, count(TSaveStep::SyncFile));
+        EXPECT_EQ(0, temporariesIn(dir.path()));
+        EXPECT_TRUE(series.Finish());
+        EXPECT_EQ(1, count(TSaveStep::SyncFolder));
+        EXPECT_EQ(0, series.LostFileError());
+    }
+    EXPECT_EQ(1, count(TSaveStep::SyncFolder));
+    EXPECT_EQ((std::set<std::string>{"f0.svg", "f1.svg", "f2.svg", "f3.svg", "f4.svg"}), entries(dir.path()));
+}
+
+// A waiting file whose sync or rename fails keeps its old version; the others go in place, and
+// the series tells the failure (also to the next save that had to put waiting files in place).
+TEST(FileIo, OverlappedSeriesLosesOnlyTheFileThatFails) {
+    const struct {
+        const char* name;
+        TSaveStep step;
+        int error;
+    } cases[] = {{"sync", TSaveStep::SyncFile, EIO}, {"rename", TSaveStep::Rename, EXDEV}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = [&](int k) { return dir.file("f" + std::to_string(k) + ".svg"); };
+        const int files = int(TSaveSeries::kMaxWaitingFiles) + 1;
+        for (int k = 0; k < files + 1; ++k) put(path(k), {std::uint8_t(100 + k)});
+        int seen = 0;
+        SaveSeam seam([&](TSaveStep s) { return s == c.step && ++seen == 2 ? c.error : 0; });
+        TSaveSeries series(TSeriesSyncs::Overlapped);
+        for (int k = 0; k + 1 < files; ++k)
+            ASSERT_EQ(TSaveOutcome::Saved, SaveFileAtomically(path(k), frameBytes(k).data(), frameBytes(k).size()));
+        // Too many wait: the next save puts them in place first, and fails with the lost file's
+        // error without touching its own target.
+        const std::vector<std::uint8_t> last = frameBytes(files - 1);
+        EXPECT_EQ(TSaveOutcome::Failed, SaveFileAtomically(path(files - 1), last.data(), last.size()));
+        EXPECT_EQ(c.error, series.LostFileError());
+        EXPECT_EQ(std::vector<std::uint8_t>{std::uint8_t(100 + files - 1)}, bytesOf(path(files - 1)));
+        for (int k = 0; k + 1 < files; ++k)
+            EXPECT_EQ(k == 1 ? std::vector<std::uint8_t>{101} : frameBytes(k), bytesOf(path(k))) << k;
+        // Saves go on; the series keeps telling the loss.
+        EXPECT_EQ(TSaveOutcome::Saved, SaveFileAtomically(path(files), "n", 1));
+        EXPECT_FALSE(series.CommitPending());
+        EXPECT_EQ((std::vector<std::uint8_t>{'n'}), bytesOf(path(files)));
+        EXPECT_FALSE(series.Finish());
+        EXPECT_EQ(0, temporariesIn(dir.path()));
+    }
+}
+
+// An exception that leaves the series' scope puts the waiting files in place, whole.
+TEST(FileIo, OverlappedSeriesLeftByAnExceptionPutsItsFilesInPlace) {
+    TempDir dir;
+    int folderSyncs = 0;
+    SaveSeam seam([&](TSaveStep s) {
+        folderSyncs += s == TSaveStep::SyncFolder;
+        return 0;
+    });
+    try {
+        TSaveSeries series(TSeriesSyncs::Overlapped);
+        ASSERT_TRUE(WriteFileAtomically(dir.file("a.svg"), "abc", 3));
+        throw std::runtime_error("drawing failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ((std::vector<std::uint8_t>{'a', 'b', 'c'}), bytesOf(dir.file("a.svg")));
+    EXPECT_EQ(1, folderSyncs);
+    EXPECT_EQ((std::set<std::string>{"a.svg"}), entries(dir.path()));
+}
+
+}  // namespace
 }  // namespace marlith

@@ -6,11 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/file_io.h"
+#include "canvas/core/export_pipeline.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
 #include "platform/dialog.h"
@@ -411,6 +416,80 @@ TEST_F(Spin3D, ThirtySvgFramesTurnRight) {
     }
     EXPECT_EQ(w.Observer.x, start.x);
     EXPECT_FALSE(w.animation.Animating);
+}
+
+// A series that ends part-way, by S or by a frame that cannot be saved, leaves every frame file
+// either as it was or as the whole new frame, and nothing else; each frame it wrote was synced.
+TEST_F(Spin3D, SvgSeriesEndedPartWayLeavesEachFileOldOrWholeNew) {
+    test::TempDir dir;
+    const Vec3 start = w.Observer;
+    const std::string base = dir.file("giro");
+    const auto frameFile = [&](int k) { return FrameFileName(base, k, 30, FrameNumberWidth(30), ".svg"); };
+    const auto run = [&](std::deque<int> keys, std::function<int(TSaveStep)> fault, bool overwrite) {
+        loop.keys = std::move(keys);
+        driver.Expect("FILESAVE").SetText(kFileNameField, base + ".svg").Press(IDOK);
+        driver.Expect("SVG").SetCheck(271, 1).SetText(213, "30").SetText(214, "\\vturn").Press(IDOK);
+        if (overwrite) driver.Expect("YNCMBOX").Press(kCmYes);  // "&si"
+        driver.Expect("OKMBOX").Press(IDOK);
+        SetSaveFaultForTesting(std::move(fault));
+        w.ProcessCommand(kCmExportSvg);
+        SetSaveFaultForTesting({});
+        EXPECT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+    };
+    // The whole series once, for the frames' own bytes.
+    run({}, {}, false);
+    std::vector<std::string> whole;
+    for (int k = 0; k < 30; ++k) whole.push_back(test::ReadText(frameFile(k)));
+    ASSERT_NE(whole[0], whole[1]);
+
+    const struct {
+        const char* name;
+        std::deque<int> keys;
+        TSaveStep failingStep;
+        int failingFile;  // 0: none
+        int syncs;
+        std::vector<int> newFrames;
+    } cases[] = {
+        {"S after the fifth frame", {0, 0, 0, 0, 'S'}, TSaveStep::Write, 0, 5, {0, 1, 2, 3, 4}},
+        {"the sixth frame cannot be written", {}, TSaveStep::Write, 6, 5, {0, 1, 2, 3, 4}},
+        {"the sixth frame cannot be created", {}, TSaveStep::CreateTemporary, 6, 5, {0, 1, 2, 3, 4}},
+        {"the sixth frame cannot be synced", {}, TSaveStep::SyncFile, 6, 30, {}},
+        {"the sixth frame cannot be renamed", {}, TSaveStep::Rename, 6, 30, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> expectNew = c.newFrames;
+        if (c.syncs == 30)
+            for (int k = 0; k < 30; ++k)
+                if (k != 5) expectNew.push_back(k);
+        for (int k = 0; k < 30; ++k) std::ofstream(frameFile(k), std::ios::trunc) << "old " << k;
+        std::filesystem::remove(base + "ANIM.txt");
+        int syncs = 0, folderSyncs = 0;
+        std::map<TSaveStep, int> seen;  // steps of each kind so far
+        run(c.keys,
+            [&](TSaveStep s) {
+                syncs += s == TSaveStep::SyncFile;
+                folderSyncs += s == TSaveStep::SyncFolder;
+                ++seen[s];
+                // A file is written in pieces: its writes belong to the file last created.
+                const int file = seen[s == TSaveStep::Write ? TSaveStep::CreateTemporary : s];
+                return s == c.failingStep && file == c.failingFile ? EIO : 0;
+            },
+            true);
+        EXPECT_EQ(c.syncs, syncs);
+        EXPECT_EQ(1, folderSyncs);
+        for (int k = 0; k < 30; ++k) {
+            const bool isNew = std::find(expectNew.begin(), expectNew.end(), k) != expectNew.end();
+            EXPECT_EQ(isNew ? whole[std::size_t(k)] : "old " + std::to_string(k), test::ReadText(frameFile(k))) << k;
+        }
+        // No index of an unfinished series, and no temporary file left beside the frames.
+        int others = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.file(""))) others += e.path().extension() != ".svg";
+        EXPECT_EQ(0, others);
+        EXPECT_EQ(w.Observer.x, start.x);
+        EXPECT_EQ(w.Observer.y, start.y);
+        EXPECT_FALSE(w.animation.Animating);
+    }
 }
 
 TEST_F(Spin3D, SliderAnimationCyclesAndTurns) {

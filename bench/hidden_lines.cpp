@@ -10,11 +10,15 @@
 //   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
 //     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples.
 // gnuplot is timed twice: its drawing alone, warm (the scene plotted once, then replotted into
-// the SVG file several times between two readings of its own clock, time(0.0)), which is what
-// ratio compares with ours, timed the same way: the scene drawn once (ours_first_ms, right after
-// gnuplot's process ran), then as many drawings back to back, per drawing (the window stays, the
-// items are made anew each time); and its whole process (start, parse, first plot), for
-// reference. Without gnuplot the peer columns are 0.
+// the SVG file several times, each replot between two readings of its own clock, time(0.0)),
+// which is what ratio compares with ours, timed the same way: the scene drawn once
+// (ours_first_ms, right after gnuplot's process ran), then as many drawings back to back, each
+// timed (the window stays, the items are made anew each time); and its whole process (start,
+// parse, first plot), for reference. Without gnuplot the peer columns are 0.
+// Each row runs kRounds rounds (ours, then a gnuplot process); of all the drawings of all rounds
+// ours_ms and gnuplot_draw_ms are the fastest single drawing of each (ratio compares them), and
+// ours_median_ms and gnuplot_draw_median_ms the middle one (ratio_median): one slow spell of the
+// shared machine then moves neither.
 // On a loaded machine the wall clocks swing with the load, so both are also timed in processor
 // time: ours around the drawing (cpu_ms), gnuplot's drawing as the processor time of a run with
 // the replots less that of a run without them, per replot (gnuplot_draw_cpu_ms); ratio_cpu.
@@ -32,6 +36,7 @@
 #include <memory>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 #include <time.h>
 #include <unistd.h>
 
@@ -138,6 +143,7 @@ struct Bench {
     // gnuplot's run of the same scene: the whole process, and its drawing alone (warm) as it
     // measures it with its own clock.
     static constexpr int kReplots = 20;
+    static constexpr int kRounds = 5;
     void Gnuplot(int surfaces, int sphere) {
         if (!gnuplot) return;
         const double withReplots = GnuplotProcessCpu(surfaces, sphere, kReplots);
@@ -145,7 +151,7 @@ struct Bench {
         if (withReplots > 0 && without > 0) lastDrawCpuMs = std::max(0.0, withReplots - without) / kReplots;
     }
     // The processor time (ms) of one gnuplot process drawing the scene, then replotting it
-    // `replots` times (the wall time of those replots in lastDrawMs when there are any); 0 when it
+    // `replots` times (the wall time of each replot in lastDrawMs when there are any); 0 when it
     // fails.
     double GnuplotProcessCpu(int surfaces, int sphere, int replots) {
         std::ofstream script(dir / "scene.gp");
@@ -165,11 +171,10 @@ struct Bench {
         }
         // Warm: the first plot above made everything; now the drawing alone, several times.
         if (replots > 0)
-            script << "t0 = time(0.0)\n"
-                   << "do for [i=1:" << replots << "] { set output '" << out << "'; replot }\n"
-                   << "t1 = time(0.0)\n"
-                   << "set print '" << (dir / "draw.txt").string() << "'\n"
-                   << "print sprintf('%.6f', (t1 - t0) * 1000 / " << replots << ")\n"
+            script << "set print '" << (dir / "draw.txt").string() << "'\n"
+                   << "do for [i=1:" << replots << "] {\n"
+                   << "  t0 = time(0.0)\n  set output '" << out << "'\n  replot\n  t1 = time(0.0)\n"
+                   << "  print sprintf('%.6f', (t1 - t0) * 1000)\n}\n"
                    << "unset print\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "scene.gp").string() + "' > /dev/null 2>&1";
@@ -181,8 +186,8 @@ struct Bench {
         const double cpu = ChildrenCpuMs() - before;
         if (replots > 0) {
             std::ifstream in(dir / "draw.txt");
-            double ms = 0;
-            if (in >> ms) lastDrawMs = ms;
+            lastDrawMs.clear();
+            for (double ms = 0; in >> ms;) lastDrawMs.push_back(ms);
         }
         return cpu;
     }
@@ -201,9 +206,18 @@ struct Bench {
     TBenchWin w;
     FixedMeasure measure;
     bool gnuplot = false;
-    double lastDrawMs = 0;     // gnuplot's drawing alone in its last run
+    std::vector<double> lastDrawMs;  // gnuplot's drawings alone in its last run, each
     double lastDrawCpuMs = 0;  // the same in processor time
 };
+
+double Lowest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 // Made on first use, destroyed by main while the application still exists.
 std::unique_ptr<Bench>& Holder() {
@@ -232,27 +246,29 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
         state.counters["cpu_ms"] = best;
         return;
     }
-    double draw = 1e300, drawCpu = 1e300, oursCpu = 1e300, oursDraw = 1e300, oursFirst = 1e300;
+    double drawCpu = 1e300, oursCpu = 1e300, oursFirst = 1e300;
+    std::vector<double> oursDraws, peerDraws;  // every single drawing of every round
     bench::Pair(
         state,
         [&] {
             // In gnuplot's state: the scene drawn once after the other process ran (its first
-            // plot, timed alone as ours_first_ms), then kReplots drawings back to back, timed
-            // together, per drawing.
+            // plot, timed alone as ours_first_ms), then kReplots drawings back to back, each
+            // timed.
             using Clock = std::chrono::steady_clock;
             const auto f0 = Clock::now();
             b.Ours(surfaces, steps, sphere, samples);
-            const auto t0 = Clock::now();
+            oursFirst = std::min(oursFirst, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
             const double c0 = Bench::ProcessCpuMs();
-            for (int k = 0; k < Bench::kReplots; ++k) b.Ours(surfaces, steps, sphere, samples);
+            for (int k = 0; k < Bench::kReplots; ++k) {
+                const auto t0 = Clock::now();
+                b.Ours(surfaces, steps, sphere, samples);
+                oursDraws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
             oursCpu = std::min(oursCpu, (Bench::ProcessCpuMs() - c0) / Bench::kReplots);
-            const auto t1 = Clock::now();
-            oursFirst = std::min(oursFirst, std::chrono::duration<double, std::milli>(t0 - f0).count());
-            oursDraw = std::min(oursDraw, std::chrono::duration<double, std::milli>(t1 - t0).count() / Bench::kReplots);
         },
         [&] {
             b.Gnuplot(surfaces, sphere);
-            draw = std::min(draw, b.lastDrawMs);
+            peerDraws.insert(peerDraws.end(), b.lastDrawMs.begin(), b.lastDrawMs.end());
             drawCpu = std::min(drawCpu, b.lastDrawCpuMs);
         },
         [&] { return fs::file_size(b.dir / "ours.svg") > 1000; });
@@ -260,12 +276,17 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
         state.counters["hand_ms"] = state.counters["ratio"] = 0;
         return;
     }
+    const double oursDraw = Lowest(oursDraws), draw = Lowest(peerDraws);
+    const double oursMedian = Median(oursDraws), drawMedian = Median(peerDraws);
     state.counters["ours_ms"] = oursDraw;
+    state.counters["ours_median_ms"] = oursMedian;
     state.counters["ours_first_ms"] = oursFirst;
     state.counters["gnuplot_process_ms"] = state.counters["hand_ms"];
     state.counters["ratio_process"] = state.counters["hand_ms"] > 0 ? oursDraw / state.counters["hand_ms"] : 0;
     state.counters["gnuplot_draw_ms"] = draw;
-    state.counters["ratio"] = draw > 0 ? state.counters["ours_ms"] / draw : 0;
+    state.counters["gnuplot_draw_median_ms"] = drawMedian;
+    state.counters["ratio"] = draw > 0 ? oursDraw / draw : 0;
+    state.counters["ratio_median"] = drawMedian > 0 ? oursMedian / drawMedian : 0;
     state.counters["cpu_ms"] = oursCpu;
     state.counters["gnuplot_draw_cpu_ms"] = drawCpu;
     state.counters["ratio_cpu"] = drawCpu > 0 ? oursCpu / drawCpu : 0;
@@ -278,11 +299,11 @@ void BM_Surfaces(benchmark::State& state) { Run(state, int(state.range(0)), 12, 
 void BM_Steps(benchmark::State& state) { Run(state, 1, int(state.range(0)), 0); }
 void BM_Sphere(benchmark::State& state) { Run(state, 1, 12, int(state.range(0))); }
 
-BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sinc31)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
+BENCHMARK(BM_Sinc31)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
+BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
+BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
+BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
 
 }  // namespace
 }  // namespace marlith

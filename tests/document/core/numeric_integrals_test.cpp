@@ -13,6 +13,7 @@
 #include "formula/core/expr_node.h"
 #include "formula/core/token_codes.h"
 #include "tests/document/core/compiled_items.h"
+#include "tests/document/core/plain_nested_simpson.h"
 #include "tests/formula/core/formula_test_util.h"
 #include "tests/support/core/long_double_expect.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using test::CompileTree;
 using test::Engine;
+using test::PlainNestedSimpson;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
 
@@ -224,35 +226,6 @@ TEST(Simpson, SReturnsThePartialSum) {
         EXPECT_LD_NEAR(kept, out, 1e-17L) << at;
         EXPECT_EQ(at, stop.calls);
     }
-}
-
-// The nested rule step by step as written out: every sample the whole integrand, the outer
-// variable set before each inner pass. The double integrals must give exactly this, bit for bit,
-// however they organise the work. outerSteps: the sum of that many outer steps only (what a stop
-// after them keeps).
-int PlainNestedSimpson(FormulaEngine& e, ExprNode* f, int inner, int outer, const SimpsonGrid& g, Real& out,
-                       std::int32_t outerSteps = -1) {
-    EvalProgram p(f);
-    const auto simpson = [&](const SimpsonRange& r, auto&& at, Real& value, std::int32_t steps) {
-        const Real h = (r.To - r.From) / r.Count;
-        Real x0 = r.From, f0 = 0, sum = 0;
-        if (!at(x0, f0)) return false;
-        for (std::int32_t i = 1; i <= steps; ++i) {
-            const Real xm = x0 + h * Real(0.5), x1 = i == r.Count ? r.To : x0 + h;
-            Real fm = 0, f1 = 0;
-            if (!at(xm, fm) || !at(x1, f1)) return false;
-            sum += f0 + 4 * fm + f1;
-            x0 = x1;
-            f0 = f1;
-        }
-        value = sum * h / 6;
-        return true;
-    };
-    const auto innerPass = [&](Real w, Real& value) {
-        e.SetParam(outer, w);
-        return simpson(g.Inner, [&](Real x, Real& v) { return p.RunAt(e, inner, x, v); }, value, g.Inner.Count);
-    };
-    return simpson(g.Outer, innerPass, out, outerSteps < 0 ? g.Outer.Count : outerSteps) ? 0 : kIntegralUndefined;
 }
 
 // The polar form as the dialog runs it (100 inner steps: rows of 64 and 36, two polls a pass,

@@ -462,7 +462,7 @@ private:
     // row stores it once, as the row ends. Other letters, or a complex or unordinary one, run the
     // plain row.
     static constexpr std::size_t kLetterRows = 4;
-    std::vector<int> LetterRows() const;
+    static std::vector<int> LetterRows(const EvalProgram& p);
     void letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single);
     void letterEntry(int letter);
     // Leaves the code's state for the steps of code that calls nothing.
@@ -1295,10 +1295,13 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     c.ret();
 }
 
-std::vector<int> NativeEmitter::LetterRows() const {
+std::vector<int> NativeEmitter::LetterRows(const EvalProgram& p) {
     std::vector<int> letters;
-    if (!leaf_ || p_.markedFor_ != -1 || p_.letters_.size() < 2 || p_.letters_.size() > kLetterRows) return letters;
-    for (const EvalProgram::Letter& l : p_.letters_) letters.push_back(l.param);
+    if (p.markedFor_ != -1 || p.letters_.size() < 2 || p.letters_.size() > kLetterRows) return letters;
+    for (const Step& st : p.steps_) {
+        if (!Inlines(st)) return letters;  // code that calls out
+    }
+    for (const EvalProgram::Letter& l : p.letters_) letters.push_back(l.param);
     return letters;
 }
 
@@ -1433,7 +1436,7 @@ int NativeEmitter::Emit() {
     c_.leaf = leaf;
     sampled_ = p_.markedFor_;
     Xbyak::Label single, plain;
-    const std::vector<int> letters = LetterRows();
+    const std::vector<int> letters = LetterRows(p_);
     std::vector<Xbyak::Label> rows(letters.size()), singles(letters.size());
     for (std::size_t k = 0; k < letters.size(); ++k) {
         c.sub(r9, r10);  // which parameter the sampled value goes to
@@ -1667,7 +1670,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         // (room for the letter rows' copies of the steps too)
-        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + std::min(p.letters_.size(), kLetterRows));
+        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
             code = std::make_shared<NativeSteps>(size);

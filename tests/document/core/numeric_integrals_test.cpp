@@ -272,10 +272,12 @@ TEST(Simpson, PolarIntegralsGiveTheStepByStepBits) {
                 << c.f << " " << c.stopAt << ": " << double(expected) << " vs " << double(out);
         }
         if (c.code != kStopKey) {  // the letters where the step by step rule leaves them
-            for (int k : {kVariableR, kVariableT})
-                EXPECT_EQ(0, std::memcmp(&plain.e.Params.values[std::size_t(k)], &w.e.Params.values[std::size_t(k)],
-                                         sizeof(Complex)))
+            for (int k : {kVariableR, kVariableT}) {
+                const Complex& mine = w.e.Params.values[std::size_t(k)];
+                const Complex& theirs = plain.e.Params.values[std::size_t(k)];
+                EXPECT_TRUE(std::memcmp(&mine.re, &theirs.re, 10) == 0 && std::memcmp(&mine.im, &theirs.im, 10) == 0)
                     << c.f << " letter " << k;
+            }
         }
         if (c.stopAt) {
             EXPECT_EQ(c.stopAt, stop.calls) << c.f;

@@ -25,10 +25,14 @@ constexpr std::int32_t kRowSteps = 64;
 
 // sum plus the Simpson terms f0 + 4 f(mid) + f(right) of `steps` steps whose samples fs holds
 // (mid, right, mid, right, ...), added one by one in order. Apart from its caller, whose sum lives
-// across calls, the sum stays in a register from step to step.
+// across calls, the sum stays in a register from step to step, and so does each step's right
+// sample, the next step's left one (an 80-bit load costs several additions).
 [[gnu::noinline]] Real addSimpsonSteps(Real sum, Real f0, const Real* fs, std::int32_t steps) {
-    sum += f0 + 4 * fs[0] + fs[1];
-    for (std::int32_t j = 1; j < steps; ++j) sum += fs[2 * j - 1] + 4 * fs[2 * j] + fs[2 * j + 1];
+    for (std::int32_t j = 0; j < steps; ++j) {
+        const Real f1 = fs[2 * j + 1];
+        sum += f0 + 4 * fs[2 * j] + f1;
+        f0 = f1;
+    }
     return sum;
 }
 
@@ -61,8 +65,9 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         for (std::int32_t first = 1; first <= n;) {
             const std::int32_t count = std::min(kRowSteps, n - first + 1);
             Real x = x0;
+            const Real half = h * Real(0.5);
             for (std::int32_t j = 0; j < count; ++j) {
-                xs[2 * j] = x + h * Real(0.5);
+                xs[2 * j] = x + half;
                 x = first + j == n ? b : x + h;
                 xs[2 * j + 1] = x;
             }

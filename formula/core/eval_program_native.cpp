@@ -242,7 +242,7 @@ private:
             }
         }
         if (lettersInCode_ && letterOf_[slot] >= 0) {
-            if (letterOf_[slot] == p_.markedFor_) {
+            if (letterOf_[slot] == sampled_) {
                 operateOn(fuse, depth_ + 1 + keptCount());
                 return slotRanges_[slot];
             } else if (leaf_) {
@@ -266,7 +266,7 @@ private:
         for (int k = 0; keeps_ && k < held_; ++k) {
             if (kept_[k] == slot) return true;
         }
-        return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == p_.markedFor_;
+        return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == sampled_;
     }
     // A binary step whose right operand is in a slot and whose left one is at hand loads the
     // right one and takes the left one into it (one register above the value of the step before).
@@ -450,7 +450,29 @@ private:
     int body(const ValueRange& var);
     // Code gets a second entry before its first: a row of sampled values run
     // through the first entry, each point's branch memory committed by the code.
-    void rowEntry(Xbyak::Label& single);
+    // storeAtExit: the single entry leaves the parameter alone; the row stores the value of its
+    // last point there, or of the point that stopped it.
+    void rowEntry(Xbyak::Label& single, bool storeAtExit = false);
+    // Rows of code that reads every letter from the parameters and calls nothing: the row entry
+    // finds the sampled letter from where its value goes (r9) and, for a letter of the program,
+    // runs a row of its own. That row checks the other letters once (they keep their values along
+    // the row: the code writes no parameter but the sampled one), and each point runs an entry
+    // that reads the sampled value from the FPU stack. The plain row stores it into its parameter
+    // and reads it back at every point (an 80-bit load waits for the store before it); a letter
+    // row stores it once, as the row ends. Other letters, or a complex or unordinary one, run the
+    // plain row.
+    static constexpr std::size_t kLetterRows = 4;
+    static std::vector<int> LetterRows(const EvalProgram& p);
+    void letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single);
+    void letterEntry(int letter);
+    // Leaves the code's state for the steps of code that calls nothing.
+    void leafState();
+    // |st0| tested against the ordinary range, popped; a value outside it (or NaN) goes to
+    // `other` with |st0| still on the stack.
+    void ordinaryOrJump(Xbyak::Label& other);
+    // The letter read from the FPU stack (below the value of the step before) rather than from
+    // the parameters: the program's sampled letter, or a letter row's.
+    int sampled_ = -2;
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
@@ -1109,7 +1131,7 @@ int NativeEmitter::body(const ValueRange& var) {
     for (const std::uint16_t s : p_.constants_) slotRanges_[s] = ValueRange::Exact(p_.slots_[s]);
     // (the letters besides the sampled one are checked at the entry only when the code reads them)
     for (const EvalProgram::Letter& l : p_.letters_) {
-        slotRanges_[l.slot] = l.param == p_.markedFor_ || lettersInCode_ ? var : ValueRange::Unknown();
+        slotRanges_[l.slot] = l.param == sampled_ || lettersInCode_ ? var : ValueRange::Unknown();
     }
     var_ = var;
     last_ = ValueRange::Exact(0);
@@ -1148,10 +1170,10 @@ int NativeEmitter::body(const ValueRange& var) {
 // gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
 // value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
 // hold its distance from the row entry.
-void NativeEmitter::rowEntry(Xbyak::Label& single) {
+void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    Xbyak::Label loop, done, stop;
+    Xbyak::Label loop, done, stop, storeIt, stored;
     c.push(rbx);
     c.push(rbp);
     c.push(r12);
@@ -1243,7 +1265,25 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.L(done);
     c.fldz();
     c.mov(eax, 1);
+    if (storeAtExit) {  // the last point's value
+        c.mov(rcx, r15);
+        c.test(rcx, rcx);
+        c.jz(stored, Xbyak::CodeGenerator::T_NEAR);
+        c.dec(rcx);
+        c.jmp(storeIt, Xbyak::CodeGenerator::T_NEAR);
+    }
     c.L(stop);
+    if (storeAtExit) {  // the value of the point that stopped, for the steps
+        c.mov(rcx, r15);
+        c.L(storeIt);
+        c.shl(rcx, 4);
+        c.add(rcx, rbx);
+        c.mov(r11, c.qword[rcx]);
+        c.mov(c.qword[r9], r11);
+        c.movzx(r11d, c.word[rcx + 8]);
+        c.mov(c.word[r9 + 8], r11w);
+        c.L(stored);
+    }
     c.mov(r8, r15);
     if (calls) c.add(rsp, 56);
     c.pop(r15);
@@ -1253,9 +1293,88 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
     c.pop(rbp);
     c.pop(rbx);
     c.ret();
-    while ((c.getSize() + 8) % 16 != 0) c.db(0xCC);
-    c.dq(static_cast<std::uint64_t>(c.getSize() + 8));
-    c.entryOffset = c.getSize();
+}
+
+std::vector<int> NativeEmitter::LetterRows(const EvalProgram& p) {
+    std::vector<int> letters;
+    if (p.markedFor_ != -1 || p.letters_.size() < 2 || p.letters_.size() > kLetterRows) return letters;
+    for (const Step& st : p.steps_) {
+        if (!Inlines(st)) return letters;  // code that calls out
+    }
+    for (const EvalProgram::Letter& l : p.letters_) letters.push_back(l.param);
+    return letters;
+}
+
+void NativeEmitter::leafState() {
+    using namespace Xbyak::util;
+    keeps_ = false;
+    for (const Step& st : p_.steps_) keeps_ = keeps_ || (held_ > 0 && (st.flag & EvalProgram::kStore));
+    lettersInCode_ = true;
+    c_.loadsLetters = true;
+    letterOf_.assign(p_.slots_.size(), -1);
+    for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
+    readers_ = Readers(p_);
+    lastRead_ = LastReads(p_);
+    slots_ = rdi.getIdx();
+    ioBase_ = rdx.getIdx();
+    pend_ = rsi;
+    io_ = rdx;
+}
+
+void NativeEmitter::ordinaryOrJump(Xbyak::Label& other) {
+    using namespace Xbyak::util;
+    c_.fabs();
+    c_.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryHigh)]);
+    c_.fucomip(st1);  // below (or unordered) when the bound < |v|
+    c_.jb(other, Xbyak::CodeGenerator::T_NEAR);
+    c_.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryLow)]);
+    c_.fucomip(st1);  // above when the bound > |v|
+    c_.ja(other, Xbyak::CodeGenerator::T_NEAR);
+    c_.fstp(st0);
+}
+
+// The row of one letter (the registers of the row entry; the FPU stack empty): the other letters
+// checked once, as the single entry checks them at every point, then the row through `single`.
+void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    Xbyak::Label unordinary, go;
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        if (l.param == letter) continue;
+        const int re = l.param * static_cast<int>(sizeof(Complex));
+        const int im = re + static_cast<int>(sizeof(Real));
+        c.cmp(qword[r10 + im], 0);
+        c.jne(plain, Xbyak::CodeGenerator::T_NEAR);
+        c.test(word[r10 + im + 8], 0x7fff);
+        c.jnz(plain, Xbyak::CodeGenerator::T_NEAR);
+        tbyte(5, 10, re);
+        ordinaryOrJump(unordinary);
+    }
+    c.jmp(go, Xbyak::CodeGenerator::T_NEAR);
+    c.L(unordinary);
+    c.fstp(st0);
+    c.jmp(plain, Xbyak::CodeGenerator::T_NEAR);
+    c.L(go);
+    rowEntry(single, true);
+}
+
+// The single entry of a letter row: as the single entry of code marked for that letter, the
+// other letters known to be real and ordinary; the row stores the sampled value when it ends.
+void NativeEmitter::letterEntry(int letter) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    sampled_ = letter;
+    Xbyak::Label other, out;
+    c.fld(st0);
+    ordinaryOrJump(other);
+    body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
+    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    c.L(other);
+    c.fstp(st0);
+    body(ValueRange::Unknown());
+    c.L(out);
+    c.ret();
+    sampled_ = p_.markedFor_;
 }
 
 std::vector<std::vector<int>> NativeEmitter::Readers(const EvalProgram& p) {
@@ -1315,8 +1434,28 @@ int NativeEmitter::Emit() {
     }
     leaf_ = leaf;
     c_.leaf = leaf;
-    Xbyak::Label single;
+    sampled_ = p_.markedFor_;
+    Xbyak::Label single, plain;
+    const std::vector<int> letters = LetterRows(p_);
+    std::vector<Xbyak::Label> rows(letters.size()), singles(letters.size());
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        c.sub(r9, r10);  // which parameter the sampled value goes to
+        c.cmp(r9, letters[k] * static_cast<int>(sizeof(Complex)));
+        c.lea(r9, c.ptr[r9 + r10]);
+        c.je(rows[k], Xbyak::CodeGenerator::T_NEAR);
+    }
+    c.L(plain);
     rowEntry(single);
+    if (!letters.empty()) leafState();
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        c.L(rows[k]);
+        letterRow(letters[k], plain, singles[k]);
+        c.L(singles[k]);
+        letterEntry(letters[k]);
+    }
+    while ((c.getSize() + 8) % 16 != 0) c.db(0xCC);
+    c.dq(static_cast<std::uint64_t>(c.getSize() + 8));
+    c.entryOffset = c.getSize();
     bool sampled = false;
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
@@ -1329,18 +1468,7 @@ int NativeEmitter::Emit() {
     c.db(0xDB);
     c.db(0x39);
     if (leaf) {
-        keeps_ = false;
-        for (const Step& st : p_.steps_) keeps_ = keeps_ || (held_ > 0 && (st.flag & EvalProgram::kStore));
-        lettersInCode_ = true;
-        c_.loadsLetters = true;
-        letterOf_.assign(p_.slots_.size(), -1);
-        for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
-        readers_ = Readers(p_);
-        lastRead_ = LastReads(p_);
-        slots_ = rdi.getIdx();
-        ioBase_ = rdx.getIdx();
-        pend_ = rsi;
-        io_ = rdx;
+        leafState();
     } else {
         c.push(rbp);
         c.mov(rbp, rsp);
@@ -1388,16 +1516,7 @@ int NativeEmitter::Emit() {
         // Ordinary values (the sampled one, the parameters read here) run the copy that knows
         // their range.
         Xbyak::Label other;
-        const auto ordinary = [&] {
-            c.fabs();
-            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryHigh)]);
-            c.fucomip(st1);  // below (or unordered) when the bound < |v|
-            c.jb(other, Xbyak::CodeGenerator::T_NEAR);
-            c.fld(qword[rip + pool_label_ + 8 * doubleIndex(kOrdinaryLow)]);
-            c.fucomip(st1);  // above when the bound > |v|
-            c.ja(other, Xbyak::CodeGenerator::T_NEAR);
-            c.fstp(st0);
-        };
+        const auto ordinary = [&] { ordinaryOrJump(other); };
         if (sampled) {
             c.fld(st0);
             ordinary();
@@ -1550,7 +1669,8 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
-        const std::size_t size = 4096 + p.steps_.size() * 512;
+        // (room for the letter rows' copies of the steps too)
+        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
             code = std::make_shared<NativeSteps>(size);

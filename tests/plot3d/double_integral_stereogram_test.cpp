@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <numbers>
 #include <string>
@@ -30,6 +32,8 @@
 #include "resources/core/resources.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/core/plain_nested_simpson.h"
+#include "tests/formula/core/formula_test_util.h"
 
 // Qt last: its keyword macros clash with names of the headers above.
 #include <QApplication>
@@ -261,6 +265,57 @@ TEST(DoubleIntegralDialog, EachModeIsItsOwnDialogWithItsCaptionLettersAndRoutine
     f.w().InventoryChanged(true);
     EXPECT_EQ(f.w().FormatValue(0), xy.GetItemText(kRiem3FirstLow));
     EXPECT_EQ("7", xy.GetItemText(kRiem3FirstCount));
+}
+
+// "valor =" of the polar dialog gives the nested rule of r f(r, t) step by step, bit for bit (its
+// 100 x 100 divisions: the inner passes in rows); S polled during a pass stops it without a value
+// or a record; an integrand without value part-way shows "indefinido".
+TEST(DoubleIntegralDialog, ThePolarValueIsTheStepByStepRuleOfRTimesF) {
+    const std::string twoPi = "2pi";
+    const struct {
+        const char* z;
+        const char* rHigh;
+        std::deque<int> keys;
+        bool defined;
+    } cases[] = {
+        {"rrcos(t)+1", "2", {}, true},
+        {"r sin(t)^2 + rrr/(t+1)", "1.5", {}, true},
+        {"rrcos(t)+1", "2", {0, 0, 0, 0, 'S'}, true},  // S inside the first outer step
+        {"sqrt(1.5-r)cos(t)", "2", {}, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        const int n = f.w().Surface(kCmCylindricalSurface, "EQUA302",
+                                    {{kFormula, c.z}, {kFirstFrom, "0"}, {kFirstTo, c.rHigh}, {kSecondFrom, "0"},
+                                     {kSecondTo, twoPi}});
+        TRiem3Dlg& d = f.Integral(kCmIntegratePolar, kRiem3Polar);
+        Type(d, {{kRiem3SecondHigh, twoPi}});
+        d.Value = 42;
+        f.keys.keys = c.keys;
+        const int pollsBefore = f.keys.polls;
+        d.PressButton(kRiem3Value);
+        const bool stopped = !c.keys.empty();
+        if (!c.defined) {
+            EXPECT_EQ("indefinido", d.GetItemText(kRiem3Result)) << c.z;
+        } else if (stopped) {
+            EXPECT_EQ("", d.GetItemText(kRiem3Result)) << c.z;
+            EXPECT_EQ(int(c.keys.size()), f.keys.polls - pollsBefore) << c.z;
+            EXPECT_EQ(42, d.Value) << c.z;
+        } else {
+            ExprTree rf(ExprBinary(OpMul, ExprLeaf(OpLetterR), ExprClone(f.w().Item(n).Trees[2].get())));
+            test::Engine plain;
+            Real expected = 0;
+            // The limits as the dialog reads its entries.
+            Real high = 0, tHigh = 0;
+            ASSERT_EQ(0, f.w().TextToNumber(d.GetItemText(kRiem3FirstHigh), high));
+            ASSERT_EQ(0, f.w().TextToNumber(twoPi, tHigh));
+            ASSERT_EQ(0, test::PlainNestedSimpson(plain.e, rf.get(), kVariableR, kVariableT,
+                                                  {{100, 0, high}, {100, 0, tHigh}}, expected));
+            EXPECT_EQ(0, std::memcmp(&expected, &d.Value, 10))
+                << c.z << ": " << double(expected) << " vs " << double(d.Value);
+        }
+        EXPECT_EQ(c.defined && !stopped ? 1 : 0, f.Records(n, kDoubleIntegralRecord)) << c.z;
+    }
 }
 
 // The program's own key poll; at the first poll it notes whether the 3D window has the keyboard

@@ -10,7 +10,10 @@
 #include "base/random.h"
 #include "document/core/numeric_integrals.h"
 #include "formula/core/eval_program.h"
+#include "formula/core/expr_node.h"
+#include "formula/core/token_codes.h"
 #include "tests/document/core/compiled_items.h"
+#include "tests/document/core/plain_nested_simpson.h"
 #include "tests/formula/core/formula_test_util.h"
 #include "tests/support/core/long_double_expect.h"
 
@@ -19,6 +22,7 @@ namespace {
 
 using test::CompileTree;
 using test::Engine;
+using test::PlainNestedSimpson;
 
 constexpr Real kPi = std::numbers::pi_v<long double>;
 
@@ -224,31 +228,61 @@ TEST(Simpson, SReturnsThePartialSum) {
     }
 }
 
-// The nested rule step by step as written out: every sample the whole integrand, the outer
-// variable set before each inner pass. The double integrals must give exactly this, bit for bit,
-// however they organise the work.
-int PlainNestedSimpson(FormulaEngine& e, ExprNode* f, int inner, int outer, const SimpsonGrid& g, Real& out) {
-    EvalProgram p(f);
-    const auto simpson = [&](const SimpsonRange& r, auto&& at, Real& value) {
-        const Real h = (r.To - r.From) / r.Count;
-        Real x0 = r.From, f0 = 0, sum = 0;
-        if (!at(x0, f0)) return false;
-        for (std::int32_t i = 1; i <= r.Count; ++i) {
-            const Real xm = x0 + h * Real(0.5), x1 = i == r.Count ? r.To : x0 + h;
-            Real fm = 0, f1 = 0;
-            if (!at(xm, fm) || !at(x1, f1)) return false;
-            sum += f0 + 4 * fm + f1;
-            x0 = x1;
-            f0 = f1;
+// The polar form as the dialog runs it (100 inner steps: rows of 64 and 36, two polls a pass,
+// then one after each outer step) against the step by step rule of R f, bit for bit: whole,
+// failing part-way (along R in the first pass; along T, where a part fixed along R has no
+// value), and stopped by S inside the first pass, at an outer step's poll and inside a pass.
+TEST(Simpson, PolarIntegralsGiveTheStepByStepBits) {
+    const struct {
+        const char* f;
+        SimpsonGrid grid;
+        int stopAt;   // the poll that answers S (0: none)
+        int code;
+        int kept;     // outer steps a stop keeps
+    } cases[] = {
+        {"r r cos(t)+1", {{100, 0, 2}, {100, 0, 2 * kPi}}, 0, 0, 0},
+        {"a r - r r r sin(t) + 2", {{100, -1, 3}, {30, 0, 5}}, 0, 0, 0},
+        {"r r cos(t)+1", {{100, 0, 2}, {12, 0, 2 * kPi}}, 2, kStopKey, 0},   // after the first pass
+        {"r r cos(t)+1", {{100, 0, 2}, {12, 0, 2 * kPi}}, 7, kStopKey, 1},   // the first outer step's
+        {"r r cos(t)+1", {{100, 0, 2}, {12, 0, 2 * kPi}}, 15, kStopKey, 2},  // inside the third step
+        {"a r t + r", {{100, 0, 2}, {12, 0, 2}}, 12, kStopKey, 2},          // the second outer step's
+        {"sqrt(1.5-r) cos(t)", {{100, 0, 2}, {12, 0, 2 * kPi}}, 0, kIntegralUndefined, 0},
+        {"sqrt(2-t) r", {{100, 0, 2}, {12, 0, 2 * kPi}}, 0, kIntegralUndefined, 0},
+    };
+    for (const auto& c : cases) {
+        Engine w, plain;
+        for (Engine* en : {&w, &plain}) en->e.SetParam(1, 0.75L);  // A
+        ExprTree f = CompileTree(w.e, c.f);
+        ExprTree rf(ExprBinary(OpMul, ExprLeaf(OpLetterR), ExprClone(f.get())));
+        Real expected = 42;
+        const int plainCode = PlainNestedSimpson(plain.e, rf.get(), kVariableR, kVariableT, c.grid, expected,
+                                                 c.stopAt ? c.kept : -1);
+        ScriptedStop stop{c.stopAt};
+        LoopControl loop = stop.Loop();
+        Real out = 42;
+        const int code = DoubleIntegralPolar(w.e, loop, f.get(), c.grid, out);
+        EXPECT_EQ(c.code, code) << c.f << " " << c.stopAt;
+        if (c.code == kIntegralUndefined) {
+            EXPECT_EQ(kIntegralUndefined, plainCode) << c.f;
+            EXPECT_EQ(42, out) << c.f;
+        } else {
+            ASSERT_EQ(0, plainCode) << c.f;
+            if (c.stopAt && c.kept == 0) expected = 0;
+            EXPECT_EQ(0, std::memcmp(&expected, &out, 10))
+                << c.f << " " << c.stopAt << ": " << double(expected) << " vs " << double(out);
         }
-        value = sum * h / 6;
-        return true;
-    };
-    const auto innerPass = [&](Real w, Real& value) {
-        e.SetParam(outer, w);
-        return simpson(g.Inner, [&](Real x, Real& v) { return p.RunAt(e, inner, x, v); }, value);
-    };
-    return simpson(g.Outer, innerPass, out) ? 0 : kIntegralUndefined;
+        if (c.code != kStopKey) {  // the letters where the step by step rule leaves them
+            for (int k : {kVariableR, kVariableT}) {
+                const Complex& mine = w.e.Params.values[std::size_t(k)];
+                const Complex& theirs = plain.e.Params.values[std::size_t(k)];
+                EXPECT_TRUE(std::memcmp(&mine.re, &theirs.re, 10) == 0 && std::memcmp(&mine.im, &theirs.im, 10) == 0)
+                    << c.f << " letter " << k;
+            }
+        }
+        if (c.stopAt) {
+            EXPECT_EQ(c.stopAt, stop.calls) << c.f;
+        }
+    }
 }
 
 TEST(Simpson, PartsFixedAlongTheInnerVariableGiveTheSameBitsAndLeaveTheLettersAsTheyWere) {

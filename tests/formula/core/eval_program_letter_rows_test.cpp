@@ -1,0 +1,113 @@
+// Rows of programs that read several letters, sampled along one of them (the inner variable of a
+// double integral, x or y of a surface) against the tree evaluator point by point: the values,
+// the successes and, after the row, every letter the formula reads, with the other letters
+// ordinary, at the edges of the ordinary range, not numbers or complex.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "formula/core/eval_program.h"
+#include "tests/formula/core/formula_test_util.h"
+
+namespace marlith::letter_rows_test {
+namespace {
+
+using marlith::test::Engine;
+using marlith::test::NativeAfter;
+
+constexpr int kR = 'R' - '@', kX = 'X' - '@', kY = 'Y' - '@', kZ = 'Z' - '@', kA = 'A' - '@';
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kTwo40 = 1099511627776.0L;
+
+bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+std::string Show(Real x) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.21Lg", x);
+    return buffer;
+}
+
+struct RowCase {
+    const char* text;
+    std::vector<int> letters;  // the letters it reads
+};
+
+TEST(EvalProgramLetterRows, ARowAlongOneLetterGivesWhatRunsAtEachPointGive) {
+    NativeAfter way(0);
+    const RowCase cases[] = {
+        {"r*(r*r*z+1)", {kR, kZ}},         // the polar integrand with its outer part set aside
+        {"x*x-y*y*3", {kX, kY}},
+        {"sqrt(x)*y-x/y", {kX, kY}},       // fails part-way along a row (negative x, y = 0)
+        {"(x-y)*z*x+z*z*z", {kX, kY, kZ}},
+        {"sin(x)*y+exp(y)", {kX, kY}},     // code that calls out
+    };
+    // The other letters: ordinary, zero of both signs, beyond the ordinary range on either side
+    // (far enough for a product with the sampled value to leave the numbers), not a number,
+    // complex, and real with an imaginary part of -0.
+    const Complex others[] = {Complex(0.75L),          Complex(-2.5L),  Complex(0.0L), Complex(-0.0L),
+                              Complex(9.9e-301L),     Complex(1e-300L), Complex(kTwo40),
+                              Complex(-kTwo40 * (1 + 1e-18L)), Complex(3e300L), Complex(1e4931L),
+                              Complex(-1e-4935L), Complex(kNaN),
+                              Complex(0.5L, 0.25L),   Complex(2, -0.0L)};
+    const std::vector<Real> xs = {0.5L,  -1.25L, 0.0L,   -0.0L, 1e-301L, kTwo40, 3e300L, kNaN,
+                                  7.5L,  -3,     1e-10L, 2,     -kTwo40 * (1 + 1e-18L), 0.3L};
+    std::string report;
+    for (const RowCase& c : cases) {
+        std::vector<int> sampledLetters = c.letters;
+        sampledLetters.push_back(kA);  // a letter the formula does not read
+        for (const int n : sampledLetters)
+        for (const Complex& other : others)
+        for (const std::size_t chunk : {xs.size(), std::size_t(3)}) {
+            Engine pw, tw;
+            ExprTree t = marlith::test::CompileTree(pw.e, c.text);
+            ExprTree tree(ExprClone(t.get()));
+            EvalProgram p(t.get());
+            for (Engine* en : {&pw, &tw}) {
+                for (const int l : c.letters) en->e.Params.values[std::size_t(l)] = other;
+                en->e.Params.values[std::size_t(n)] = Complex(41.5L, 1);  // stale, complex
+            }
+            // Two rows: the first makes the code, the second starts in it.
+            for (int pass = 0; pass < 2; ++pass) {
+                std::vector<Real> out(xs.size(), -7);
+                std::vector<std::uint8_t> flags(xs.size(), 0xff);
+                for (std::size_t at = 0; at < xs.size(); at += chunk) {
+                    const std::size_t count = std::min(chunk, xs.size() - at);
+                    p.RunRow(pw.e, n, xs.data() + at, count, out.data() + at, flags.data() + at);
+                }
+                std::string d;
+                for (std::size_t i = 0; i < xs.size(); ++i) {
+                    Real v = 0;
+                    const bool ok = tw.e.EvaluateAt(tree.get(), n, xs[i], v);
+                    if ((flags[i] & EvalProgram::RowDefined) != (ok ? EvalProgram::RowDefined : 0)) {
+                        d += " defined at x=" + Show(xs[i]) + ";";
+                    } else if (ok && !SameBytes(v, out[i])) {
+                        d += " at x=" + Show(xs[i]) + ": " + Show(v) + " vs " + Show(out[i]) + ";";
+                    }
+                }
+                for (const int l : sampledLetters) {
+                    const Complex& mine = pw.e.Params.values[std::size_t(l)];
+                    const Complex& theirs = tw.e.Params.values[std::size_t(l)];
+                    if (!SameBytes(mine.re, theirs.re) || !SameBytes(mine.im, theirs.im))
+                        d += " letter " + std::string(1, char('@' + l)) + " " + Show(mine.re) + "+" + Show(mine.im) +
+                             "i vs " + Show(theirs.re) + "+" + Show(theirs.im) + "i;";
+                }
+                if (!d.empty())
+                    report += std::string(c.text) + " along " + char('@' + n) + ", others " + Show(other.re) + "+" +
+                              Show(other.im) + "i, rows of " + std::to_string(chunk) + ", pass " +
+                              std::to_string(pass) + ":" + d + "\n";
+            }
+            if (EvalProgram::NativeAvailable()) {
+                EXPECT_TRUE(p.RunsNative()) << c.text;
+            }
+        }
+    }
+    EXPECT_EQ("", report);
+}
+
+}  // namespace
+}  // namespace marlith::letter_rows_test

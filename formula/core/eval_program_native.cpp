@@ -24,6 +24,7 @@
 
 #include "formula/core/circular.h"
 #include "formula/core/constants.h"
+#include "formula/core/rounding.h"
 
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
@@ -615,6 +616,10 @@ Real CallTanh(Real x) {
     Real v;
     return RealTanh(x, v) ? v : kNoValue;
 }
+Real CallErf(Real x) {
+    Real v;
+    return RealErf(x, v) ? v : kNoValue;
+}
 // EvalSin's and EvalCos's real path
 Real CallSin(Real x) { return std::fabs(x) <= TrigArgLimit ? RealSin(x) : kNoValue; }
 Real CallCos(Real x) { return std::fabs(x) <= TrigArgLimit ? RealCos(x) : kNoValue; }
@@ -978,6 +983,10 @@ bool NativeEmitter::directStep(const Step& st) {
     switch (st.code) {
         case Code::Tanh:
             simple = &CallTanh;
+            range = unit;
+            break;
+        case Code::Erf:
+            simple = &CallErf;
             range = unit;
             break;
         case Code::Sine:

@@ -450,7 +450,8 @@ private:
     bool libraryStep(const Step& st, ValueRange& result);
     void loadLong(Real v);         // fld tbyte of an 80-bit constant
     void naturalLog();             // st0 = ln st0, st0 positive and finite
-    void exponential();            // st0 = e^st0, abs(st0) < ExpArgLimit
+    void exponential(bool less1 = false);  // st0 = e^st0 (abs < ExpArgLimit); e^st0 - 1 (2^-64 <= abs < 64)
+    void hyperbolicTangent();      // st0 = tanh st0, st0 no NaN
     void leaveUnlessPositive();    // the steps decide unless 0 < st0 < infinity
     void wholeOrNaN(Xbyak::Label& whole);  // to whole where NearIntegerArgument holds; NaN leaves
     void wholePower();             // [base, k] -> [base^k] as EvalIntPower, k whole
@@ -612,10 +613,6 @@ namespace {
 // The one-operand routines with a value only: NaN where the step is undefined or its value is NaN
 // (the steps then decide, as for any value out of the code's ranges).
 constexpr Real kNoValue = std::numeric_limits<Real>::quiet_NaN();
-Real CallTanh(Real x) {
-    Real v;
-    return RealTanh(x, v) ? v : kNoValue;
-}
 Real CallErf(Real x) {
     Real v;
     return RealErf(x, v) ? v : kNoValue;
@@ -648,6 +645,7 @@ bool NativeEmitter::InlinesLibrary(const Step& st) {
     switch (st.code) {
         case Code::Exp:
         case Code::Ln:
+        case Code::Tanh:
             return true;
         case Code::Function:
             return st.fn == static_cast<EvalProgram::ComplexFn>(&FormulaArithmetic::EvalArctan);
@@ -782,18 +780,21 @@ void NativeEmitter::naturalLog() {
     depth_ = at;
 }
 
-void NativeEmitter::exponential() {
+void NativeEmitter::exponential(bool less1) {
     // expl: 2^n 2^f with n the nearest whole number to t log2(e) and f = t log2(e) - n worked
-    // out with the split constant log2(e) = c0 + c1; t + 1 where abs(t) < 2^-67.
+    // out with the split constant log2(e) = c0 + c1; t + 1 where abs(t) < 2^-67. expm1l (less1):
+    // 2^n (2^f - 1) + (2^n - 1).
     const int at = depth_;
     Xbyak::Label small, done;
-    dup(0);
-    c_.fabs();
-    loadDouble(0x1p-67);
-    c_.fucomip(c_.st1);  // above when 2^-67 > abs(t)
-    --depth_;
-    pop();
-    c_.ja(small, Xbyak::CodeGenerator::T_NEAR);
+    if (!less1) {
+        dup(0);
+        c_.fabs();
+        loadDouble(0x1p-67);
+        c_.fucomip(c_.st1);  // above when 2^-67 > abs(t)
+        --depth_;
+        pop();
+        c_.ja(small, Xbyak::CodeGenerator::T_NEAR);
+    }
     const double c0 = 0x1.7154p0;  // the high bits of log2(e)
     Real c1;                       // the rest
     const unsigned char c1Bytes[10] = {0x20, 0xfa, 0xee, 0xc2, 0x5f, 0x70, 0xa5, 0xec, 0xed, 0x3f};
@@ -817,6 +818,20 @@ void NativeEmitter::exponential() {
     c_.faddp();  // [f + c1 t, ti, n, t]
     --depth_;
     c_.f2xm1();
+    if (less1) {
+        c_.fstp(c_.st1);  // [2^f - 1, n, t]
+        c_.fscale();
+        c_.fxch(c_.st1);  // [n, 2^n (2^f - 1), t]
+        c_.fld1();
+        c_.fscale();  // [2^n, n, ...]
+        c_.fld1();
+        c_.fsubp();  // [2^n - 1, n, ...]
+        c_.fstp(c_.st1);
+        c_.faddp();
+        c_.fstp(c_.st1);
+        depth_ = at;
+        return;
+    }
     note(1);
     c_.fld1();
     c_.faddp();
@@ -828,6 +843,65 @@ void NativeEmitter::exponential() {
     c_.L(small);
     c_.fld1();
     c_.faddp();
+    c_.L(done);
+    depth_ = at;
+}
+
+void NativeEmitter::hyperbolicTangent() {
+    // tanhl: x where abs(x) < 2^-55; -t / (t + 2) with t = expm1(-2 abs(x)) where abs(x) < 1;
+    // 1 - 2 / (t + 2) with t = expm1(2 abs(x)) where abs(x) < 23; 1 beyond; the sign of x.
+    const int at = depth_;
+    Xbyak::Label tiny, below1, beyond, sign, done;
+    note(1);
+    c_.fldz();
+    c_.fucomip(c_.st1);
+    c_.seta(c_.cl);  // x < 0
+    dup(0);
+    c_.fabs();  // [a, x]
+    loadDouble(0x1p-55);
+    c_.fucomip(c_.st1);  // above when 2^-55 > a
+    --depth_;
+    c_.ja(tiny, Xbyak::CodeGenerator::T_NEAR);
+    c_.fstp(c_.st1);  // [a]
+    --depth_;
+    loadDouble(23);
+    c_.fucomip(c_.st1);  // below or equal when 23 <= a
+    --depth_;
+    c_.jbe(beyond, Xbyak::CodeGenerator::T_NEAR);
+    note(1);
+    c_.fld1();
+    c_.fucomip(c_.st1);  // above when 1 > a
+    c_.ja(below1, Xbyak::CodeGenerator::T_NEAR);
+    c_.fadd(c_.st0, c_.st0);
+    exponential(true);  // [t]
+    loadDouble(2);
+    c_.fadd(c_.st1, c_.st0);  // [2, t + 2]
+    c_.fdivrp();              // [2 / (t + 2)]
+    --depth_;
+    note(1);
+    c_.fld1();
+    c_.fsubrp();  // [1 - 2 / (t + 2)]
+    c_.jmp(sign, Xbyak::CodeGenerator::T_NEAR);
+    c_.L(below1);
+    c_.fmul(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(-2.0)]);
+    exponential(true);  // [t]
+    dup(0);
+    c_.fchs();
+    c_.fxch(c_.st1);  // [t, -t]
+    c_.fadd(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(2.0)]);
+    c_.fdivp();  // [-t / (t + 2)]
+    --depth_;
+    c_.jmp(sign, Xbyak::CodeGenerator::T_NEAR);
+    c_.L(beyond);
+    c_.fstp(c_.st0);
+    c_.fld1();
+    c_.L(sign);
+    c_.test(c_.cl, c_.cl);
+    c_.jz(done, Xbyak::CodeGenerator::T_NEAR);
+    c_.fchs();
+    c_.jmp(done, Xbyak::CodeGenerator::T_NEAR);
+    c_.L(tiny);  // [a, x]
+    c_.fstp(c_.st0);
     c_.L(done);
     depth_ = at;
 }
@@ -855,6 +929,13 @@ bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
             leaveUnlessPositive();
             naturalLog();
             result = ValueRange::Within(11400, 0);
+            return true;
+        case Code::Tanh:
+            loadRight(st);
+            c_.fucomi(c_.st0, c_.st0);
+            c_.jp(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            hyperbolicTangent();
+            result = ValueRange::Within(1, 0);
             return true;
         case Code::Function:
             loadRight(st);
@@ -981,10 +1062,6 @@ bool NativeEmitter::directStep(const Step& st) {
     ValueRange range = ValueRange::Unknown();
     const ValueRange unit = ValueRange::Within(1, 0);
     switch (st.code) {
-        case Code::Tanh:
-            simple = &CallTanh;
-            range = unit;
-            break;
         case Code::Erf:
             simple = &CallErf;
             range = unit;

@@ -450,10 +450,11 @@ private:
     bool libraryStep(const Step& st, ValueRange& result);
     void loadLong(Real v);         // fld tbyte of an 80-bit constant
     void naturalLog();             // st0 = ln st0, st0 positive and finite
-    void exponential(bool less1 = false);  // st0 = e^st0 (abs < ExpArgLimit); e^st0 - 1 (2^-64 <= abs < 64)
+    // st0 = e^st0 (abs < ExpArgLimit; limited: else the steps decide); e^st0 - 1 (less1, 2^-64 <= abs < 64)
+    void exponential(bool less1 = false, bool limited = false);
     void hyperbolicTangent();      // st0 = tanh st0, st0 no NaN
     void leaveUnlessPositive();    // the steps decide unless 0 < st0 < infinity
-    void wholeOrNaN(Xbyak::Label& whole);  // to whole where NearIntegerArgument holds; NaN leaves
+    void wholeExponent(Xbyak::Label& whole);  // to whole where NearIntegerArgument holds (not for NaN)
     void wholePower();             // [base, k] -> [base^k] as EvalIntPower, k whole
     // Whether the left operand is a constant (a double in the step or a constant's slot), and its value.
     bool ConstantLeft(const Step& st, Real& v) const;
@@ -683,11 +684,10 @@ void NativeEmitter::leaveUnlessPositive() {
     c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
 }
 
-void NativeEmitter::wholeOrNaN(Xbyak::Label& whole) {
-    // NearIntegerArgument: abs(x) < 2147483647 and abs(nearest(x) - x) < 1e-9.
+void NativeEmitter::wholeExponent(Xbyak::Label& whole) {
+    // NearIntegerArgument: abs(x) < 2147483647 and abs(nearest(x) - x) < 1e-9. A NaN is none
+    // (unordered: below or equal); the steps take it where its product meets e^x's limit.
     Xbyak::Label notWhole;
-    c_.fucomi(c_.st0, c_.st0);
-    c_.jp(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
     dup(0);
     c_.fabs();
     loadDouble(2147483647.0);
@@ -703,10 +703,20 @@ void NativeEmitter::wholeOrNaN(Xbyak::Label& whole) {
     c_.fild(scratch);
     c_.fsub(c_.st0, c_.st1);  // nearest(x) - x
     c_.fabs();
+    // Most distances are at or above the first double past 1e-9, which decides them; the others
+    // are compared with the 80-bit bound.
+    Xbyak::Label far;
+    double above = static_cast<double>(1e-9L);
+    if (above <= 1e-9L) above = std::nextafter(above, 1.0);
+    loadDouble(above);
+    c_.fucomip(c_.st1);  // below or equal when the distance is at least that double
+    --depth_;
+    c_.jbe(far, Xbyak::CodeGenerator::T_NEAR);
     loadLong(1e-9L);
     c_.fucomip(c_.st1);  // above when 1e-9 > the distance
     --depth_;
-    pop();
+    c_.L(far);
+    pop();  // (the flags stay)
     c_.ja(whole, Xbyak::CodeGenerator::T_NEAR);
     c_.L(notWhole);
 }
@@ -780,7 +790,7 @@ void NativeEmitter::naturalLog() {
     depth_ = at;
 }
 
-void NativeEmitter::exponential(bool less1) {
+void NativeEmitter::exponential(bool less1, bool limited) {
     // expl: 2^n 2^f with n the nearest whole number to t log2(e) and f = t log2(e) - n worked
     // out with the split constant log2(e) = c0 + c1; t + 1 where abs(t) < 2^-67. expm1l (less1):
     // 2^n (2^f - 1) + (2^n - 1).
@@ -789,6 +799,12 @@ void NativeEmitter::exponential(bool less1) {
     if (!less1) {
         dup(0);
         c_.fabs();
+        if (limited) {
+            loadDouble(static_cast<double>(ExpArgLimit));
+            c_.fucomip(c_.st1);  // below or equal (or unordered) when the limit <= abs(t)
+            --depth_;
+            c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+        }
         loadDouble(0x1p-67);
         c_.fucomip(c_.st1);  // above when 2^-67 > abs(t)
         --depth_;
@@ -908,20 +924,10 @@ void NativeEmitter::hyperbolicTangent() {
 
 bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
     if (!InlinesLibrary(st)) return false;
-    const auto leaveUnlessBelowExpLimit = [&] {  // abs(st0) < ExpArgLimit, else the steps decide
-        dup(0);
-        c_.fabs();
-        loadDouble(static_cast<double>(ExpArgLimit));
-        c_.fucomip(c_.st1);  // below or equal (or unordered) when the limit <= abs(t)
-        --depth_;
-        pop();
-        c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
-    };
     switch (st.code) {
         case Code::Exp:
             loadRight(st);
-            leaveUnlessBelowExpLimit();
-            exponential();
+            exponential(false, true);
             result = ValueRange{0, HUGE_VALL, 0};
             return true;
         case Code::Ln:
@@ -954,7 +960,7 @@ bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
     const bool mayBeWhole = !(st.flag & EvalProgram::kRightIsConstant);
     Xbyak::Label whole, done;
     loadRight(st);  // [x]
-    if (mayBeWhole) wholeOrNaN(whole);
+    if (mayBeWhole) wholeExponent(whole);
     Real base = 0;
     if (ConstantLeft(st, base) && base > 0 && std::isfinite(base)) {
         loadLong(std::log(base));
@@ -990,8 +996,7 @@ bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
     }
     c_.fmulp();  // x ln base
     --depth_;
-    leaveUnlessBelowExpLimit();
-    exponential();
+    exponential(false, true);
     result = ValueRange{0, HUGE_VALL, 0};
     if (mayBeWhole) {
         const int at = depth_;

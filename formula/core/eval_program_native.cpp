@@ -722,10 +722,11 @@ void NativeEmitter::wholeExponent(Xbyak::Label& whole) {
 }
 
 void NativeEmitter::wholePower() {
-    // EvalIntPower: acc = 1, then for each bit of k from the lowest acc = acc base where it is
-    // set and base = base base while bits remain, every product guarded (k < 0 and products
-    // out of the ordinary range are the steps').
-    Xbyak::Label loop, noProduct, end, one, done;
+    // EvalIntPower: acc = 1, then for each bit of abs(k) from the lowest acc = acc base where it
+    // is set and base = base base while bits remain, every product guarded (products out of the
+    // ordinary range are the steps'); for k < 0 the base is first 1 / base, a quotient of
+    // ordinary operands.
+    Xbyak::Label loop, noProduct, end, one, done, positive;
     c_.fxch(c_.st1);  // [k, base]
     const auto scratch = c_.qword[io_ + static_cast<int>(sizeof(Real))];
     c_.fistp(scratch);  // k is whole and below 2^31 in size: exact
@@ -733,7 +734,13 @@ void NativeEmitter::wholePower() {
     c_.mov(c_.rax, scratch);
     c_.test(c_.rax, c_.rax);
     c_.jz(one, Xbyak::CodeGenerator::T_NEAR);
-    c_.js(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+    c_.jns(positive, Xbyak::CodeGenerator::T_NEAR);
+    guard(kTiny, kHuge);
+    note(1);
+    c_.fld1();
+    c_.fdivrp();  // [1 / base]
+    c_.neg(c_.rax);
+    c_.L(positive);
     guard(kTiny, kHuge);
     c_.fld1();  // [acc, base]
     grow();

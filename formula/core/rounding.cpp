@@ -107,9 +107,19 @@ Real ErfSampleStart(int k) {
     return starts[static_cast<std::size_t>(k)];
 }
 
+// k / 100 (the start of the table's cell k), computed once.
+Real ErfCellStart(int k) {
+    static const std::array<Real, ErfTableSize> starts = [] {
+        std::array<Real, ErfTableSize> t{};
+        for (int i = 0; i < ErfTableSize; ++i) t[static_cast<std::size_t>(i)] = i / 100.0L;
+        return t;
+    }();
+    return starts[static_cast<std::size_t>(k)];
+}
+
 }  // namespace
 
-bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
+bool RealErf(Real x, Real& out) {
     const Real s = x < 0 ? -1 : 1;
     const Real a = std::fabs(x);
     if (!(a <= 6.409999L)) {  // also for a value that is not a number
@@ -120,28 +130,58 @@ bool FormulaArithmetic::EvalErf(Real x, Real& out) const {
     std::int64_t whole = NearestInt64(scaled);
     if (static_cast<Real>(whole) > scaled) --whole;  // floor, without switching the rounding mode
     const int k = static_cast<int>(whole);
-    const Real t0 = k / 100.0L;
+    const Real t0 = ErfCellStart(k);
     const Real h = (a - t0) / 20;
     // Simpson's rule over [t0, a] on e^(-t^2). From one sample to the next the factor is
     // e^(-(2 t0 h + h^2)), times e^(-2 h^2) once more at each step; both exponents are below
-    // 0.007, where nine terms of the series are exact to the last bit.
-    const auto smallExp = [](Real z) {  // e^(-z) for 0 <= z < 0.01
-        Real e = 1;
-        for (int n = 9; n >= 1; --n) e = 1 - z / n * e;
-        return e;
-    };
+    // 0.007, where nine terms of the series are exact to the last bit: e^(-z) as
+    // 1 - z/9 (1 - z/8 (... (1 - z/1))). The two series run side by side, and their quotients
+    // z/n wait for no term. A quotient by 2, 4 or 8 is the product by its inverse (both are the
+    // exact quotient rounded once), and a product costs far less than a quotient.
+    const Real z = 2 * t0 * h + h * h;
+    const Real w = 2 * h * h;
+    const Real z9 = z / 9, z8 = z * 0.125L, z7 = z / 7, z6 = z / 6, z5 = z / 5, z4 = z * 0.25L, z3 = z / 3,
+               z2 = z * 0.5L;
+    const Real w9 = w / 9, w8 = w * 0.125L, w7 = w / 7, w6 = w / 6, w5 = w / 5, w4 = w * 0.25L, w3 = w / 3,
+               w2 = w * 0.5L;
+    Real step = 1 - z9, growth = 1 - w9;  // (z/9 times 1 is z/9)
+    step = 1 - z8 * step;
+    growth = 1 - w8 * growth;
+    step = 1 - z7 * step;
+    growth = 1 - w7 * growth;
+    step = 1 - z6 * step;
+    growth = 1 - w6 * growth;
+    step = 1 - z5 * step;
+    growth = 1 - w5 * growth;
+    step = 1 - z4 * step;
+    growth = 1 - w4 * growth;
+    step = 1 - z3 * step;
+    growth = 1 - w3 * growth;
+    step = 1 - z2 * step;
+    growth = 1 - w2 * growth;
+    step = 1 - z * step;  // (z/1 is z)
+    growth = 1 - w * growth;
+    // The samples g, weighted 1 4 2 4 ... 2 4 1 (the weights are powers of 2: exact products).
     Real g = ErfSampleStart(k);
-    Real step = smallExp(2 * t0 * h + h * h);
-    const Real growth = smallExp(2 * h * h);
     Real sum = g;
-    for (int i = 1; i <= 20; ++i) {
+    for (int pair = 0; pair < 9; ++pair) {
         g *= step;
         step *= growth;
-        sum += (i == 20 ? 1 : (i % 2 ? 4 : 2)) * g;
+        sum += 4 * g;
+        g *= step;
+        step *= growth;
+        sum += 2 * g;
     }
+    g *= step;
+    step *= growth;
+    sum += 4 * g;
+    g *= step;
+    sum += g;
     out = s * (ErfTable[k] + TwoOverSqrtPi * h * sum / 3);
     return true;
 }
+
+bool FormulaArithmetic::EvalErf(Real x, Real& out) const { return RealErf(x, out); }
 
 bool FormulaArithmetic::EvalGauss(Real x, Real& out) const {
     out = std::fabs(x) > 10 || std::isnan(x) ? 0 : std::exp(-x * x / 2) * InvSqrtTwoPi;

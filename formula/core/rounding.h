@@ -11,6 +11,10 @@ inline constexpr int ErfTableSize = 641;
 // erf(k/100) for k = 0..640.
 extern const Real ErfTable[ErfTableSize];
 
+// erf(x): the table's value at the cell's start plus Simpson's rule over the rest of the cell
+// (FormulaArithmetic::EvalErf); false for NaN.
+bool RealErf(Real x, Real& out);
+
 // Token codes of the step functions whose derivative EvalStepDerivative evaluates.
 inline constexpr int StepCodeSgn = 148;
 inline constexpr int StepCodeFrac = 149;

@@ -1,0 +1,222 @@
+// ln, e^x, tanh, arctan and the operator ^ worked out by the machine code itself: over wide sweeps of
+// arguments and at the edges of each routine's own cases (ln near 1, e^x near 0 and its limit,
+// whole exponents, bases at and below 0, infinities, NaN, subnormals), rows and single runs of
+// the code give the tree evaluator's values to the last bit, and are undefined where it is.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formula/core/eval_program.h"
+#include "tests/formula/core/formula_test_util.h"
+
+using namespace marlith;
+using marlith::test::NativeAfter;
+
+namespace library_routines {
+
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+
+bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+std::string Show(Real x) {
+    std::ostringstream o;
+    o.precision(21);
+    o << x;
+    return o.str();
+}
+
+// The edges of the routines' cases, with their neighbours one step away.
+std::vector<Real> Edges() {
+    std::vector<Real> base = {0,
+                              std::numeric_limits<Real>::denorm_min(),
+                              std::numeric_limits<Real>::min(),
+                              1e-4000L,
+                              1e-300L,
+                              0x1p-67L,  // e^x: below it 1 + x
+                              0x1p-55L,  // tanh: below it x
+                              1e-9L,
+                              0.5L,
+                              0.71L,  // ln: abs(x - 1) against 0.29 (a double) on either side
+                              0.71000000000000000000002L,
+                              1 - 0.28999999999999998002L,
+                              1 + 0.28999999999999998002L,
+                              1 + 0.29000000000000003553L,  // and the next double
+                              1 - 0.29000000000000003553L,
+                              1.29L,
+                              1,
+                              2,
+                              2.5L,
+                              3,
+                              3 + 1e-10L,  // whole for ^ (within 1e-9)
+                              3 + 2e-9L,
+                              7.25L,
+                              23,  // tanh: from it on 1
+                              709.5L,
+                              4999.999L,
+                              5000,  // e^x: the limit
+                              5000.001L,
+                              2147483646.5L,
+                              2147483647.0L,  // ^: past it no exponent is whole
+                              2147483648.0L,
+                              1e12L,
+                              1e300L,
+                              1e4000L,
+                              std::numeric_limits<Real>::max(),
+                              kInf};
+    std::vector<Real> v;
+    for (const Real b : base) {
+        for (const Real s : {b, -b}) {
+            v.push_back(s);
+            v.push_back(std::nextafter(s, kInf));
+            v.push_back(std::nextafter(s, -kInf));
+        }
+    }
+    v.push_back(kNaN);
+    for (int k = -40; k <= 40; ++k) v.push_back(k * 0.125L);
+    return v;
+}
+
+// Random arguments with 64 random significant bits, their exponents spread evenly over
+// [lowExp, highExp], both signs.
+std::vector<Real> Sweep(std::size_t n, int lowExp, int highExp, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int> exponent(lowExp, highExp);
+    std::vector<Real> v(n);
+    for (Real& x : v) {
+        const std::uint64_t bits = random() | (std::uint64_t(1) << 63);
+        x = std::ldexp(static_cast<Real>(bits), exponent(random) - 64);
+        if (random() & 1) x = -x;
+    }
+    return v;
+}
+
+struct Window {
+    Window() {
+        w.e.SetParam('A' - '@', 2.5L);
+        w.e.SetParam('N' - '@', 3);
+    }
+    test::Engine w;
+};
+
+// The first few differences between the code (rows of the given size, or single runs for 1) and
+// the tree evaluator over xs ("" when none).
+std::string CompareWithTree(const char* text, const std::vector<Real>& xs, std::size_t chunk, Window& win) {
+    FormulaEngine& e = win.w.e;
+    ExprTree tree = test::CompileTree(e, text);
+    ExprTree copy(ExprClone(tree.get()));
+    EvalProgram code(copy.get());
+    if (!code.IsFlat()) return " not flat";
+    std::vector<Real> out(xs.size(), -7);
+    std::vector<std::uint8_t> flags(xs.size(), 0);
+    {
+        NativeAfter way(0);
+        for (std::size_t at = 0; at < xs.size(); at += chunk) {
+            const std::size_t count = std::min(chunk, xs.size() - at);
+            if (count == 1) {
+                flags[at] = code.RunAt(e, ParamIndexX, xs[at], out[at]) ? EvalProgram::RowDefined : 0;
+            } else {
+                code.RunRow(e, ParamIndexX, xs.data() + at, count, out.data() + at, flags.data() + at);
+            }
+        }
+    }
+    if (EvalProgram::NativeAvailable() && !code.RunsNative()) return " no machine code";
+    std::string report;
+    int shown = 0;
+    for (std::size_t i = 0; i < xs.size() && shown < 5; ++i) {
+        Real want = 0;
+        const bool ok = e.EvaluateAt(tree.get(), ParamIndexX, xs[i], want);
+        const bool got = (flags[i] & EvalProgram::RowDefined) != 0;
+        if (ok != got || (ok && !SameBytes(want, out[i]))) {
+            report += " x=" + Show(xs[i]) + ": tree " + (ok ? Show(want) : "undefined") + ", code " +
+                      (got ? Show(out[i]) : "undefined") + "\n";
+            ++shown;
+        }
+    }
+    return report;
+}
+
+struct RoutineCase {
+    const char* text;
+    int lowExp, highExp;  // where the sweep's arguments lie
+};
+
+// ln in both of its ways (near 1 and away from it), e^x near 0, through its range and past its
+// limit, arctan, tanh in its four ways (tiny, below 1, below 23, beyond), and ^ with a constant base, a letter base (e^x with e the letter), a base that is
+// the sampled value, a non-whole constant exponent, and exponents that are sometimes whole.
+const std::vector<RoutineCase> kRoutines = {
+    {"ln(x)", -16400, 16383},   {"ln(x)", -3, 1},          {"exp(x)", -80, 13},   {"exp(x)", -4, 3},
+    {"arctan(x)", -16400, 16383}, {"2^x", -70, 13},        {"e^x", -70, 13},      {"a^x", -8, 4},
+    {"x^a", -20, 20},           {"x^2.75", -30, 30},       {"x^x", -6, 5},        {"a^(x/64)", -8, 14},
+    {"x^n", -12, 12},           {"ln(1+x^2)+arctan(2x)+exp(-x/4)", -6, 6},
+    {"tanh(x)", -70, 6},        {"tanh(x)", -3, 5},        {"tanh(2x)*exp(x)", -8, 4},
+};
+
+TEST(LibraryRoutinesInCode, RowsGiveTheTreesValuesOverSweepsAndEdges) {
+    Window win;
+    std::uint64_t seed = 1;
+    for (const RoutineCase& c : kRoutines) {
+        std::vector<Real> xs = Edges();
+        const std::vector<Real> sweep = Sweep(200000, c.lowExp, c.highExp, seed++);
+        xs.insert(xs.end(), sweep.begin(), sweep.end());
+        EXPECT_EQ("", CompareWithTree(c.text, xs, 4096, win)) << c.text;
+    }
+}
+
+TEST(LibraryRoutinesInCode, SingleRunsAndShortRowsGiveTheTreesValuesAtTheEdges) {
+    Window win;
+    const std::vector<Real> xs = Edges();
+    for (const RoutineCase& c : kRoutines) {
+        for (const std::size_t chunk : {std::size_t(1), std::size_t(7)}) {
+            EXPECT_EQ("", CompareWithTree(c.text, xs, chunk, win)) << c.text << " rows of " << chunk;
+        }
+    }
+}
+
+// The logarithm of a letter base is kept between runs: a new value of the letter (ordinary,
+// 1, tiny, huge, 0, negative, infinite) is taken at the next run, and whole exponents (a letter
+// n of either sign) raise by products as the steps do.
+TEST(LibraryRoutinesInCode, NewValuesOfTheLettersAreTakenAtTheNextRow) {
+    Window win;
+    FormulaEngine& e = win.w.e;
+    std::vector<Real> xs = Edges();
+    const std::vector<Real> sweep = Sweep(2000, -6, 6, 99);
+    xs.insert(xs.end(), sweep.begin(), sweep.end());
+    for (const char* text : {"a^x", "a^(x+0.5)*a^n", "x^n+a^x"}) {
+        ExprTree tree = test::CompileTree(e, text);
+        ExprTree copy(ExprClone(tree.get()));
+        EvalProgram code(copy.get());
+        for (const Real a : {2.5L, 2.5L, 2.71828182845904523536L, 1.0L, 0.5L, 1e-310L, 1e300L, 0.0L, -2.0L, kInf, 3.0L}) {
+            for (const Real n : {3.0L, -2.0L, 0.0L, 40.0L}) {
+                e.SetParam('A' - '@', a);
+                e.SetParam('N' - '@', n);
+                std::vector<Real> out(xs.size(), -7);
+                std::vector<std::uint8_t> flags(xs.size(), 0);
+                {
+                    NativeAfter way(0);
+                    code.RunRow(e, ParamIndexX, xs.data(), xs.size(), out.data(), flags.data());
+                }
+                std::string report;
+                for (std::size_t i = 0; i < xs.size() && report.size() < 400; ++i) {
+                    Real want = 0;
+                    const bool ok = e.EvaluateAt(tree.get(), ParamIndexX, xs[i], want);
+                    const bool got = (flags[i] & EvalProgram::RowDefined) != 0;
+                    if (ok != got || (ok && !SameBytes(want, out[i]))) {
+                        report += " x=" + Show(xs[i]) + ": tree " + (ok ? Show(want) : "undefined") + ", code " +
+                                  (got ? Show(out[i]) : "undefined") + "\n";
+                    }
+                }
+                EXPECT_EQ("", report) << text << " a=" << Show(a) << " n=" << Show(n);
+            }
+        }
+    }
+}
+
+}  // namespace library_routines

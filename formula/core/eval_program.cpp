@@ -381,8 +381,6 @@ void EvalProgram::markOperands(int n) {
     if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
-void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
-
 // The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
 // Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
 // waits for the store, so the sampled value and the result stay in registers where they can.
@@ -417,8 +415,9 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
             tried = callNative(e, x, triedValue, sampled);
         }
     }
-    if (tried == 1) {
-        if (!pending_.empty()) commitPending(e);
+    if (Succeeded(tried)) {
+        // (the code committed the branch memory)
+        if (Jumped(tried) && e.WatchJumps) e.JumpSeen = true;
         out = triedValue;
         return true;
     }

@@ -94,10 +94,10 @@ public:
         if (native_.run && !e.ComplexEval) {
             Real v;
             const int outcome = callNative(e, 0, v, &nativeIo_[1]);
-            if (outcome == 1) {
+            if (Succeeded(outcome)) {
                 value = v;
                 tree_->value = Complex(v, 0);
-                if (!pending_.empty()) commitBranchMemory(e);
+                if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
             return runAfter(e, value, outcome, v);
@@ -119,9 +119,9 @@ public:
             std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
             Real v;
             const int outcome = callNative(e, x, v, &param.re);
-            if (outcome == 1) {
-                out = v;  // before a call that would make the value wait in memory
-                if (!pending_.empty()) commitBranchMemory(e);
+            if (Succeeded(outcome)) {
+                out = v;
+                if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
             return runAtAfter(e, n, x, out, outcome, v);
@@ -265,19 +265,22 @@ private:
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
-    void commitBranchMemory(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
     void pickNative(int n, bool cachedOnly);
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
-    // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
+    // value is the program's, and the run's branch memory is committed), 5 (so, and a remembered
+    // piece changed: a jump where jumps are watched), 0 (a step is undefined) or 2 (the steps must
+    // decide; nothing of the run was kept).
     // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
     // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives
     // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
     // keeps and aligns its own stack.
     using NativeEntry = const void*;
+    static bool Succeeded(int outcome) { return (outcome & 3) == 1; }
+    static bool Jumped(int outcome) { return (outcome & 4) != 0; }
     // sampled: where the code stores the sampled value first (the parameter's real part).
     int callNative(FormulaEngine& e, Real x, Real& v, Real* sampled) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)

@@ -187,13 +187,14 @@ private:
     // What a binary step does with its right operand when it is on the FPU stack or a double
     // constant: the x87 instruction that takes it from there (the same arithmetic as loading it
     // and operating on the two registers).
-    enum class Fuse { None, Add, Sub, SubFrom, Mul };  // SubFrom: the operand minus st0
+    enum class Fuse { None, Add, Sub, SubFrom, Mul, Div };  // SubFrom: the operand minus st0
     void operateOn(Fuse fuse, int i) {  // st0 = st0 op st(i)
         switch (fuse) {
             case Fuse::Add: c_.fadd(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Sub: c_.fsub(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::SubFrom: c_.fsubr(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Mul: c_.fmul(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Div: c_.fdiv(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::None: dup(i); break;
         }
     }
@@ -204,6 +205,7 @@ private:
             case Fuse::Sub: c_.fsub(at); break;
             case Fuse::SubFrom: c_.fsubr(at); break;
             case Fuse::Mul: c_.fmul(at); break;
+            case Fuse::Div: c_.fdiv(at); break;
             case Fuse::None: loadDouble(v); break;
         }
     }
@@ -213,6 +215,7 @@ private:
             case Fuse::Sub: c_.fsubp(); break;
             case Fuse::SubFrom: c_.fsubrp(); break;  // st0 - st1
             case Fuse::Mul: c_.fmulp(); break;
+            case Fuse::Div: c_.fdivp(); break;  // st1 / st0
             case Fuse::None: return;
         }
         --depth_;
@@ -451,6 +454,10 @@ private:
     // Code gets a second entry before its first: a row of sampled values run
     // through the first entry, each point's branch memory committed by the code.
     void rowEntry(Xbyak::Label& single);
+    // After the last step succeeded: the run's branch memory into the nodes, as commitPending
+    // writes it, and the outcome 1 in eax, with 4 added where a remembered piece changed as a
+    // jump (whether jumps are watched is the caller's). Uses rax, rcx and r11 only.
+    void commitBranchMemory();
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
@@ -865,25 +872,28 @@ bool NativeEmitter::inlineStep(const Step& st) {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
             // Each operand is guarded right after it is loaded (a guard needs one register
             // above its value), only in the tests its range does not prove.
-            const bool plain = [&] {
-                const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
-                                              EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
-                const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
-                                              EvalProgram::kRightIsConstant, st.rightConstant, st.b);
-                return ra.Finite() && rb.Finite() && ra.MaxAbs() <= kHuge && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
-            }();
-            ValueRange a = loadLeft(st);  // [a]
+            const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
+                                          EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+            const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                                          EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+            const bool ordinaryDivisor = rb.Finite() && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
+            const bool plain = ra.Finite() && ra.MaxAbs() <= kHuge && ordinaryDivisor;
+            // A divisor that is a double constant of ordinary size: the dividend is divided where
+            // it stands (in the register of the value before when it is that value), by the
+            // constant taken by the instruction itself.
+            const bool byConstant = (st.flag & EvalProgram::kRightIsConstant) && ordinaryDivisor;
+            ValueRange a = byConstant && leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);  // [a]
             if (!plain) guard(0, kHuge, a);
             // The sign of the dividend, for the branch.
             note(1);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > a
             c_.seta(c_.cl);
-            ValueRange b = loadRight(st);  // [b, a]
+            ValueRange b = byConstant ? rb : loadRight(st);  // [b, a] (byConstant: [a])
             if (plain) {
                 ++elided_;
             } else {
-                guard(kTiny, kHuge, b);
+                if (!byConstant) guard(kTiny, kHuge, b);
                 a = a.Clamp(kHuge, 0);
                 b = b.Clamp(kHuge, kTiny);
             }
@@ -927,8 +937,12 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 c_.and_(c_.al, c_.cl);
                 c_.mov(kind, c_.al);
             }
-            c_.fdivp();  // a / b
-            --depth_;
+            if (byConstant) {
+                operateOnDouble(Fuse::Div, st.rightConstant);  // a / b
+            } else {
+                c_.fdivp();  // a / b
+                --depth_;
+            }
             break;
         }
         case Code::Floor:
@@ -1136,14 +1150,49 @@ int NativeEmitter::body(const ValueRange& var) {
     // The value is returned in st0.
     for (int k = 0; keeps_ && k < held_; ++k) c_.fstp(c_.st1);
     c_.fstp(c_.st1);
-    c_.mov(c_.eax, 1);
     return inlined;
+}
+
+void NativeEmitter::commitBranchMemory() {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
+    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
+    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
+    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
+    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
+    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
+    c.mov(eax, 1);
+    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
+        const int at = static_cast<int>(k) * size;
+        Xbyak::Label same;
+        c.mov(r11, c.qword[pend_ + at + nodeAt]);
+        c.mov(ecx, c.dword[pend_ + at + valueAt]);
+        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
+            c.movsx(ecx, c.word[r11 + markAt]);
+            c.add(ecx, c.dword[pend_ + at + valueAt]);
+            c.cmp(ecx, 1);
+            c.jne(same);
+            c.or_(eax, 4);
+            c.L(same);
+            c.mov(ecx, c.dword[pend_ + at + valueAt]);
+            c.mov(c.word[r11 + markAt], cx);
+        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
+            c.cmp(ecx, c.dword[r11 + auxAt]);
+            c.je(same);
+            c.test(c.byte[pend_ + at + kindAt], 1);
+            c.jz(same);
+            c.or_(eax, 4);
+            c.L(same);
+            c.mov(c.dword[r11 + auxAt], ecx);
+        }
+    }
 }
 
 // The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
 // r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
 // count in rax; the empty FPU stack. It runs the single entry for each point until one does not
-// give 1 and commits the point's branch memory as commitPending does; flags get RowDefined, and
+// succeed (each success commits the point's branch memory there); flags get RowDefined, and
 // RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
 // gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
 // value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
@@ -1201,41 +1250,16 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
         c.mov(r8, c.qword[rsp + 48]);
     }
     c.call(single);
-    c.cmp(eax, 1);
+    c.mov(ecx, eax);
+    c.and_(ecx, 3);
+    c.cmp(ecx, 1);
     c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
-    if (calls) c.mov(rsi, c.qword[rsp + 8]);
+    c.mov(ebp, eax);  // the point's jump: bit 2 of its outcome
+    c.shr(ebp, 2);
     c.mov(rax, r15);
     c.shl(rax, 4);
     c.add(rax, r12);
     tbyte(7, rax.getIdx(), 0);  // fstp tbyte [rax]
-    c.xor_(ebp, ebp);  // the point's jump
-    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
-    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
-    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
-    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
-    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
-    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
-    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
-        const int at = static_cast<int>(k) * size;
-        c.mov(r11, c.qword[rsi + at + nodeAt]);
-        c.mov(eax, c.dword[rsi + at + valueAt]);
-        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
-            c.movsx(ecx, c.word[r11 + markAt]);
-            c.add(ecx, eax);
-            c.cmp(ecx, 1);
-            c.sete(cl);
-            c.movzx(ecx, cl);
-            c.or_(ebp, ecx);
-            c.mov(c.word[r11 + markAt], ax);
-        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
-            c.cmp(eax, c.dword[r11 + auxAt]);
-            c.setne(cl);
-            c.and_(cl, c.byte[rsi + at + kindAt]);
-            c.movzx(ecx, cl);
-            c.or_(ebp, ecx);
-            c.mov(c.dword[r11 + auxAt], eax);
-        }
-    }
     c.lea(eax, c.ptr[rbp + rbp + 1]);  // RowDefined, RowJumped
     c.mov(c.byte[r14 + r15], al);
     c.inc(r15);
@@ -1369,7 +1393,7 @@ int NativeEmitter::Emit() {
             for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
         }
     }
-    Xbyak::Label out, handBack;
+    Xbyak::Label out, succeeded, handBack;
     int inlined = 0;
     if (lettersInCode_) {
         // A parameter with an imaginary part (not +-0) goes back to the steps, which hand the run
@@ -1410,11 +1434,13 @@ int NativeEmitter::Emit() {
             }
         }
         inlined = body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
-        c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+        c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
         c.L(other);
         c.fstp(st0);
     }
     inlined = std::max(inlined, body(ValueRange::Unknown()));
+    c.L(succeeded);
+    commitBranchMemory();
     c.L(out);
     if (!leaf) {
         c.lea(rsp, c.ptr[rbp - 40]);

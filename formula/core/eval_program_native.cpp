@@ -108,6 +108,8 @@ public:
     // Per slot, the steps that read it from its slot, and the last of them (-1: none).
     static std::vector<std::vector<int>> Readers(const EvalProgram& p);
     static std::vector<int> LastReads(const EvalProgram& p);
+    // The last step that reads the sampled value (as the variable or from a letter's slot; -1: none).
+    static int LastSampledRead(const EvalProgram& p, const std::vector<std::vector<int>>& readers);
     // Whether the code fits the FPU stack: the values above the value of the step before, that
     // value, the held values and the sampled value.
     bool Fits() const { return peak_ + 1 + keptCount() + 1 <= 8; }
@@ -237,7 +239,7 @@ private:
             return ValueRange::Exact(value);
         }
         if (keeps_) {
-            for (int k = 0; k < held_; ++k) {
+            for (int k = 0; k <= held_; ++k) {
                 if (kept_[k] == slot) {
                     operateOn(fuse, depth_ + 1 + k);
                     return slotRanges_[slot];
@@ -266,7 +268,7 @@ private:
     // from there).
     bool atHand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, std::uint16_t slot) const {
         if (flag & (last | var | constant)) return true;
-        for (int k = 0; keeps_ && k < held_; ++k) {
+        for (int k = 0; keeps_ && k <= held_; ++k) {
             if (kept_[k] == slot) return true;
         }
         return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == p_.markedFor_;
@@ -402,12 +404,13 @@ private:
             // held value is read again later than this one, that value goes to its slot and this
             // one takes its register; else this one goes to its slot.
             int free = -1;
-            for (int k = 0; keeps_ && k < held_ && free < 0; ++k) {
+            const int registers = held_ + (sampledRead_ <= current_ ? 1 : 0);
+            for (int k = 0; keeps_ && k < registers && free < 0; ++k) {
                 if (kept_[k] < 0 || lastRead_[static_cast<std::size_t>(kept_[k])] <= current_) free = k;
             }
             if (free < 0 && keeps_) {
                 int far = 0;
-                for (int k = 1; k < held_; ++k) {
+                for (int k = 1; k < registers; ++k) {
                     if (nextRead(kept_[k]) > nextRead(kept_[far])) far = k;
                 }
                 if (nextRead(kept_[far]) > nextRead(st.dst)) {
@@ -481,8 +484,11 @@ private:
     static constexpr int kMaxHeld = 6;
     int held_ = 0;
     bool keeps_ = false;
-    int kept_[kMaxHeld] = {-1, -1, -1, -1, -1, -1};  // the slots held there (-1: none)
+    // The slots held there (-1: none); once no later step reads the sampled value, its register
+    // (after the held_ ones) holds a value too.
+    int kept_[kMaxHeld + 1] = {-1, -1, -1, -1, -1, -1, -1};
     int keptCount() const { return keeps_ ? held_ : 0; }
+    int sampledRead_ = -1;  // the last step that reads the sampled value (-1: none)
     int peak_ = 0;  // the most values above the value of the step before
     int spilled_ = 0;  // values sent to their slots for want of a register, in the last copy of the steps
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
@@ -1129,6 +1135,7 @@ int NativeEmitter::body(const ValueRange& var) {
     last_ = ValueRange::Exact(0);
     spilled_ = 0;
     if (keeps_) {
+        kept_[held_] = -1;
         for (int k = 0; k < held_; ++k) {
             c_.fldz();
             kept_[k] = -1;
@@ -1314,6 +1321,22 @@ std::vector<int> NativeEmitter::LastReads(const EvalProgram& p) {
     return last;
 }
 
+int NativeEmitter::LastSampledRead(const EvalProgram& p, const std::vector<std::vector<int>>& readers) {
+    int last = -1;
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
+        bool reads = (st.flag & (EvalProgram::kLeftIsVariable | EvalProgram::kRightIsVariable)) != 0;
+        reads = reads || (pieces && (st.switchKinds & 3u) == 2);
+        reads = reads || (st.code == Code::Join && (st.switchKinds >> 2) == 2);
+        if (reads) last = static_cast<int>(i);
+    }
+    for (const EvalProgram::Letter& l : p.letters_) {
+        if (l.param == p.markedFor_ && !readers[l.slot].empty()) last = std::max(last, readers[l.slot].back());
+    }
+    return last;
+}
+
 int NativeEmitter::HeldWanted(const EvalProgram& p) {
     // The most stored values that later steps still read, at any step.
     const std::vector<int> last = LastReads(p);
@@ -1361,6 +1384,7 @@ int NativeEmitter::Emit() {
         for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
         readers_ = Readers(p_);
         lastRead_ = LastReads(p_);
+        sampledRead_ = LastSampledRead(p_, readers_);
         slots_ = rdi.getIdx();
         ioBase_ = rdx.getIdx();
         pend_ = rsi;

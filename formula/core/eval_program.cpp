@@ -410,9 +410,8 @@ void EvalProgram::markOperands(int n) {
             loaded = true;
         }
         if (native_.current) {
-            // The parameter holds x already (a run for no parameter stores it in the io block).
-            Real* sampled = n >= 0 && n < ParamCount ? &e.Params.values[static_cast<std::size_t>(n)].re : &nativeIo_[1];
-            tried = callNative(e, x, triedValue, sampled);
+            // (the parameter holds x already)
+            tried = callNative(e, x, triedValue);
         }
     }
     if (Succeeded(tried)) {

@@ -1256,6 +1256,12 @@ void NativeEmitter::rowEntry(Xbyak::Label& single) {
         c.mov(rcx, c.qword[rsp + 40]);
         c.mov(r8, c.qword[rsp + 48]);
     }
+    // The sampled value into its parameter, as the single entry's callers set it (copied as
+    // integers: no 80-bit store).
+    c.mov(r11, c.qword[rax]);
+    c.mov(c.qword[r9], r11);
+    c.movzx(r11d, c.word[rax + 8]);
+    c.mov(c.word[r9 + 8], r11w);
     c.call(single);
     c.mov(ecx, eax);
     c.and_(ecx, 3);
@@ -1368,13 +1374,9 @@ int NativeEmitter::Emit() {
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
     }
-    // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
-    // st0, outcome eax
+    // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0, and in its parameter where
+    // the code reads it there) -> value in st0, outcome eax
     c.L(single);
-    c.fld(st0);
-    c.db(0x41);  // fstp tbyte [r9]
-    c.db(0xDB);
-    c.db(0x39);
     if (leaf) {
         keeps_ = false;
         for (const Step& st : p_.steps_) keeps_ = keeps_ || (held_ > 0 && (st.flag & EvalProgram::kStore));

@@ -282,8 +282,9 @@ private:
     // value is the program's, and the run's branch memory is committed), 5 (so, and a remembered
     // piece changed: a jump where jumps are watched), 0 (a step is undefined) or 2 (the steps must
     // decide; nothing of the run was kept).
-    // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
-    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives
+    // The entry takes (slots, pending, io, self, engine) in the argument registers, the
+    // parameters in r10 and the sampled value on the FPU stack (its parameter set by the caller
+    // where it is one), and gives
     // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
     // keeps and aligns its own stack.
     using NativeEntry = const void*;

@@ -18,7 +18,8 @@
 // leave the plain path, its guard is left out. The sampled value is assumed ordinary in a first
 // copy of the steps (its size within [1e-300, 2^40], checked at the entry); any other sampled
 // value runs a second copy that knows nothing of it. Programs without a step that calls out run
-// without a stack frame.
+// without a stack frame. A run that succeeds writes its branch memory into the nodes before it
+// returns and reports a jump with its outcome, so a single run needs no call after the code.
 
 #include "formula/core/eval_program.h"
 

@@ -381,8 +381,6 @@ void EvalProgram::markOperands(int n) {
     if (jump && e.WatchJumps) e.JumpSeen = true;
 }
 
-void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
-
 // The run proper: parameters into their slots, the steps, then the branch memory. Inlined into
 // Run and RunAt: on this FPU an 80-bit value handed through memory right after it was stored
 // waits for the store, so the sampled value and the result stay in registers where they can.
@@ -412,13 +410,13 @@ void EvalProgram::commitBranchMemory(FormulaEngine& e) { commitPending(e); }
             loaded = true;
         }
         if (native_.current) {
-            // The parameter holds x already (a run for no parameter stores it in the io block).
-            Real* sampled = n >= 0 && n < ParamCount ? &e.Params.values[static_cast<std::size_t>(n)].re : &nativeIo_[1];
-            tried = callNative(e, x, triedValue, sampled);
+            // (the parameter holds x already)
+            tried = callNative(e, x, triedValue);
         }
     }
-    if (tried == 1) {
-        if (!pending_.empty()) commitPending(e);
+    if (Succeeded(tried)) {
+        // (the code committed the branch memory)
+        if (Jumped(tried) && e.WatchJumps) e.JumpSeen = true;
         out = triedValue;
         return true;
     }

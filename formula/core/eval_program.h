@@ -93,11 +93,11 @@ public:
         // Machine code that reads its letters itself, inline (the trajectory steps' fields).
         if (native_.run && !e.ComplexEval) {
             Real v;
-            const int outcome = callNative(e, 0, v, &nativeIo_[1]);
-            if (outcome == 1) {
+            const int outcome = callNative(e, 0, v);
+            if (Succeeded(outcome)) {
                 value = v;
                 tree_->value = Complex(v, 0);
-                if (!pending_.empty()) commitBranchMemory(e);
+                if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
             return runAfter(e, value, outcome, v);
@@ -109,24 +109,24 @@ public:
     bool RunAt(FormulaEngine& e, int n, Real x, Real& out) {
         // The common cases inline, so that the sampled value and the result stay in registers:
         // machine code for parameter n that reads no other letter, or code that reads every letter
-        // from the parameters (a surface sampled along x with y set), which stores the sampled
-        // value into parameter n before it reads it, as the steps would find it there.
+        // from the parameters (a surface sampled along x with y set), which reads the sampled value
+        // from parameter n, as the steps would find it there.
         if ((n == native_.sampledAt || (native_.run && n != soleLetter_ && n >= 0 && n < ParamCount)) &&
             !e.ComplexEval) {
-            // The code stores the sampled value into the parameter from the FPU: copied here through
-            // integer registers, it would reach the FPU through a store the load must wait for.
+            // The parameter takes the sampled value first (the code gets it on the FPU stack as well).
             Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+            param.re = x;
             std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
             Real v;
-            const int outcome = callNative(e, x, v, &param.re);
-            if (outcome == 1) {
-                out = v;  // before a call that would make the value wait in memory
-                if (!pending_.empty()) commitBranchMemory(e);
+            const int outcome = callNative(e, x, v);
+            if (Succeeded(outcome)) {
+                out = v;
+                if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
-            return runAtAfter(e, n, x, out, outcome, v);
+            return runAtAfterInto(e, n, x, out, outcome, v);
         }
-        return runAtAfter(e, n, x, out, -1, 0);
+        return runAtAfterInto(e, n, x, out, -1, 0);
     }
 
     // A row of samples: RunAt(e, n, xs[i], out[i]) for i = 0 .. count-1 in order, with JumpSeen
@@ -259,34 +259,45 @@ private:
     // tried: the outcome of the machine code run already for these values (-1: none).
     bool run(FormulaEngine& e, int n, Real x, Real& out, int tried = -1, Real triedValue = 0);
     bool runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue);
+    // runAtAfter through a value of its own, so that the caller's out need not live in memory
+    // for the inline path's sake.
+    bool runAtAfterInto(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {
+        Real value = 0;
+        const bool ok = runAtAfter(e, n, x, value, tried, triedValue);
+        out = value;
+        return ok;
+    }
     bool afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags,
                        std::size_t& i, std::size_t done, int outcome, Real v);
     bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
-    void commitBranchMemory(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
     void pickNative(int n, bool cachedOnly);
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
-    // value is the program's), 0 (a step is undefined) or 2 (the steps must decide).
-    // The entry takes (slots, pending, io, self, engine, where to store the sampled value) in the
-    // argument registers, the parameters in r10 and the sampled value on the FPU stack, and gives
+    // value is the program's, and the run's branch memory is committed), 5 (so, and a remembered
+    // piece changed: a jump where jumps are watched), 0 (a step is undefined) or 2 (the steps must
+    // decide; nothing of the run was kept).
+    // The entry takes (slots, pending, io, self, engine) in the argument registers, the
+    // parameters in r10 and the sampled value on the FPU stack (its parameter set by the caller
+    // where it is one), and gives
     // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
     // keeps and aligns its own stack.
     using NativeEntry = const void*;
-    // sampled: where the code stores the sampled value first (the parameter's real part).
-    int callNative(FormulaEngine& e, Real x, Real& v, Real* sampled) {
+    static bool Succeeded(int outcome) { return (outcome & 3) == 1; }
+    static bool Jumped(int outcome) { return (outcome & 4) != 0; }
+    // The caller has set the sampled parameter (the code reads x from the FPU stack only).
+    int callNative(FormulaEngine& e, Real x, Real& v) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
         Real* slots = slots_.data();
         void* pending = pending_.data();
         Real* io = nativeIo_;
         EvalProgram* self = this;
         register FormulaEngine* engine asm("r8") = &e;
-        register Real* sampledAt asm("r9") = sampled;
         register Complex* params asm("r10") = e.Params.values.data();
         int outcome;
         // 128 bytes below the stack pointer may hold the caller's data: the call stays clear of them.
@@ -295,8 +306,7 @@ private:
             // SSE registers stay where they are.
             asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
                          : "=t"(v), "=a"(outcome)
-                         : "0"(x), [code] "r"(native_.current), "D"(slots), "S"(pending), "d"(io), "r"(sampledAt),
-                           "r"(params)
+                         : "0"(x), [code] "r"(native_.current), "D"(slots), "S"(pending), "d"(io), "r"(params)
                          : "rcx", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                            "st(7)");
             (void)self;
@@ -305,15 +315,14 @@ private:
         }
         asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
                      : "=t"(v), "=a"(outcome), "+D"(slots), "+S"(pending), "+d"(io), "+c"(self), "+r"(engine),
-                       "+r"(sampledAt), "+r"(params)
+                       "+r"(params)
                      : "0"(x), [code] "r"(native_.current)
-                     : "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+                     : "r9", "r11", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
                        "st(7)", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
                        "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
         return outcome;
 #else
         (void)e;
-        (void)sampled;
         v = x;
         return 2;  // no machine code is made for this compiler
 #endif

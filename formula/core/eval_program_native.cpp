@@ -18,7 +18,8 @@
 // leave the plain path, its guard is left out. The sampled value is assumed ordinary in a first
 // copy of the steps (its size within [1e-300, 2^40], checked at the entry); any other sampled
 // value runs a second copy that knows nothing of it. Programs without a step that calls out run
-// without a stack frame.
+// without a stack frame. A run that succeeds writes its branch memory into the nodes before it
+// returns and reports a jump with its outcome, so a single run needs no call after the code.
 
 #include "formula/core/eval_program.h"
 
@@ -113,6 +114,8 @@ public:
     // Per slot, the steps that read it from its slot, and the last of them (-1: none).
     static std::vector<std::vector<int>> Readers(const EvalProgram& p);
     static std::vector<int> LastReads(const EvalProgram& p);
+    // The last step that reads the sampled value (as the variable or from a letter's slot; -1: none).
+    static int LastSampledRead(const EvalProgram& p, const std::vector<std::vector<int>>& readers, int sampled);
     // Whether the code fits the FPU stack: the values above the value of the step before, that
     // value, the held values and the sampled value.
     bool Fits() const { return peak_ + 1 + keptCount() + 1 <= 8; }
@@ -192,13 +195,14 @@ private:
     // What a binary step does with its right operand when it is on the FPU stack or a double
     // constant: the x87 instruction that takes it from there (the same arithmetic as loading it
     // and operating on the two registers).
-    enum class Fuse { None, Add, Sub, SubFrom, Mul };  // SubFrom: the operand minus st0
+    enum class Fuse { None, Add, Sub, SubFrom, Mul, Div };  // SubFrom: the operand minus st0
     void operateOn(Fuse fuse, int i) {  // st0 = st0 op st(i)
         switch (fuse) {
             case Fuse::Add: c_.fadd(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Sub: c_.fsub(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::SubFrom: c_.fsubr(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::Mul: c_.fmul(c_.st0, Xbyak::Fpu(i)); break;
+            case Fuse::Div: c_.fdiv(c_.st0, Xbyak::Fpu(i)); break;
             case Fuse::None: dup(i); break;
         }
     }
@@ -209,6 +213,7 @@ private:
             case Fuse::Sub: c_.fsub(at); break;
             case Fuse::SubFrom: c_.fsubr(at); break;
             case Fuse::Mul: c_.fmul(at); break;
+            case Fuse::Div: c_.fdiv(at); break;
             case Fuse::None: loadDouble(v); break;
         }
     }
@@ -218,6 +223,7 @@ private:
             case Fuse::Sub: c_.fsubp(); break;
             case Fuse::SubFrom: c_.fsubrp(); break;  // st0 - st1
             case Fuse::Mul: c_.fmulp(); break;
+            case Fuse::Div: c_.fdivp(); break;  // st1 / st0
             case Fuse::None: return;
         }
         --depth_;
@@ -239,7 +245,7 @@ private:
             return ValueRange::Exact(value);
         }
         if (keeps_) {
-            for (int k = 0; k < held_; ++k) {
+            for (int k = 0; k <= held_; ++k) {
                 if (kept_[k] == slot) {
                     operateOn(fuse, depth_ + 1 + k);
                     return slotRanges_[slot];
@@ -268,7 +274,7 @@ private:
     // from there).
     bool atHand(unsigned flag, std::uint8_t last, std::uint8_t var, std::uint8_t constant, std::uint16_t slot) const {
         if (flag & (last | var | constant)) return true;
-        for (int k = 0; keeps_ && k < held_; ++k) {
+        for (int k = 0; keeps_ && k <= held_; ++k) {
             if (kept_[k] == slot) return true;
         }
         return lettersInCode_ && letterOf_[slot] >= 0 && letterOf_[slot] == sampled_;
@@ -404,12 +410,13 @@ private:
             // held value is read again later than this one, that value goes to its slot and this
             // one takes its register; else this one goes to its slot.
             int free = -1;
-            for (int k = 0; keeps_ && k < held_ && free < 0; ++k) {
+            const int registers = held_ + (sampledRead_ <= current_ ? 1 : 0);
+            for (int k = 0; keeps_ && k < registers && free < 0; ++k) {
                 if (kept_[k] < 0 || lastRead_[static_cast<std::size_t>(kept_[k])] <= current_) free = k;
             }
             if (free < 0 && keeps_) {
                 int far = 0;
-                for (int k = 1; k < held_; ++k) {
+                for (int k = 1; k < registers; ++k) {
                     if (nextRead(kept_[k]) > nextRead(kept_[far])) far = k;
                 }
                 if (nextRead(kept_[far]) > nextRead(st.dst)) {
@@ -490,6 +497,10 @@ private:
     // The letter read from the FPU stack (below the value of the step before) rather than from
     // the parameters: the program's sampled letter, or a letter row's.
     int sampled_ = -2;
+    // After the last step succeeded: the run's branch memory into the nodes, as commitPending
+    // writes it, and the outcome 1 in eax, with 4 added where a remembered piece changed as a
+    // jump (whether jumps are watched is the caller's). Uses rax, rcx and r11 only.
+    void commitBranchMemory();
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
@@ -513,8 +524,11 @@ private:
     static constexpr int kMaxHeld = 6;
     int held_ = 0;
     bool keeps_ = false;
-    int kept_[kMaxHeld] = {-1, -1, -1, -1, -1, -1};  // the slots held there (-1: none)
+    // The slots held there (-1: none); once no later step reads the sampled value, its register
+    // (after the held_ ones) holds a value too.
+    int kept_[kMaxHeld + 1] = {-1, -1, -1, -1, -1, -1, -1};
     int keptCount() const { return keeps_ ? held_ : 0; }
+    int sampledRead_ = -1;  // the last step that reads the sampled value (-1: none)
     int peak_ = 0;  // the most values above the value of the step before
     int spilled_ = 0;  // values sent to their slots for want of a register, in the last copy of the steps
     std::vector<int> lastRead_;   // per slot, the last step that reads it from its slot
@@ -1269,25 +1283,28 @@ bool NativeEmitter::inlineStep(const Step& st) {
             // EvalRealDiv's ordinary operands: |a| <= 1e300, 1e-300 <= |b| <= 1e300.
             // Each operand is guarded right after it is loaded (a guard needs one register
             // above its value), only in the tests its range does not prove.
-            const bool plain = [&] {
-                const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
-                                              EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
-                const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
-                                              EvalProgram::kRightIsConstant, st.rightConstant, st.b);
-                return ra.Finite() && rb.Finite() && ra.MaxAbs() <= kHuge && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
-            }();
-            ValueRange a = loadLeft(st);  // [a]
+            const ValueRange ra = rangeOf(st.flag, EvalProgram::kLeftIsLast, EvalProgram::kLeftIsVariable,
+                                          EvalProgram::kLeftIsConstant, st.leftConstant, st.a);
+            const ValueRange rb = rangeOf(st.flag, EvalProgram::kRightIsLast, EvalProgram::kRightIsVariable,
+                                          EvalProgram::kRightIsConstant, st.rightConstant, st.b);
+            const bool ordinaryDivisor = rb.Finite() && rb.MaxAbs() <= kHuge && rb.mag >= kTiny;
+            const bool plain = ra.Finite() && ra.MaxAbs() <= kHuge && ordinaryDivisor;
+            // A divisor that is a double constant of ordinary size: the dividend is divided where
+            // it stands (in the register of the value before when it is that value), by the
+            // constant taken by the instruction itself.
+            const bool byConstant = (st.flag & EvalProgram::kRightIsConstant) && ordinaryDivisor;
+            ValueRange a = byConstant && leftInPlace(st, EvalProgram::kLeftIsLast) ? last_ : loadLeft(st);  // [a]
             if (!plain) guard(0, kHuge, a);
             // The sign of the dividend, for the branch.
             note(1);
             c_.fldz();
             c_.fucomip(c_.st1);  // 0 > a
             c_.seta(c_.cl);
-            ValueRange b = loadRight(st);  // [b, a]
+            ValueRange b = byConstant ? rb : loadRight(st);  // [b, a] (byConstant: [a])
             if (plain) {
                 ++elided_;
             } else {
-                guard(kTiny, kHuge, b);
+                if (!byConstant) guard(kTiny, kHuge, b);
                 a = a.Clamp(kHuge, 0);
                 b = b.Clamp(kHuge, kTiny);
             }
@@ -1331,8 +1348,12 @@ bool NativeEmitter::inlineStep(const Step& st) {
                 c_.and_(c_.al, c_.cl);
                 c_.mov(kind, c_.al);
             }
-            c_.fdivp();  // a / b
-            --depth_;
+            if (byConstant) {
+                operateOnDouble(Fuse::Div, st.rightConstant);  // a / b
+            } else {
+                c_.fdivp();  // a / b
+                --depth_;
+            }
             break;
         }
         case Code::Floor:
@@ -1519,6 +1540,7 @@ int NativeEmitter::body(const ValueRange& var) {
     last_ = ValueRange::Exact(0);
     spilled_ = 0;
     if (keeps_) {
+        kept_[held_] = -1;
         for (int k = 0; k < held_; ++k) {
             c_.fldz();
             kept_[k] = -1;
@@ -1540,14 +1562,49 @@ int NativeEmitter::body(const ValueRange& var) {
     // The value is returned in st0.
     for (int k = 0; keeps_ && k < held_; ++k) c_.fstp(c_.st1);
     c_.fstp(c_.st1);
-    c_.mov(c_.eax, 1);
     return inlined;
+}
+
+void NativeEmitter::commitBranchMemory() {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
+    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
+    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
+    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
+    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
+    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
+    c.mov(eax, 1);
+    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
+        const int at = static_cast<int>(k) * size;
+        Xbyak::Label same;
+        c.mov(r11, c.qword[pend_ + at + nodeAt]);
+        c.mov(ecx, c.dword[pend_ + at + valueAt]);
+        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
+            c.movsx(ecx, c.word[r11 + markAt]);
+            c.add(ecx, c.dword[pend_ + at + valueAt]);
+            c.cmp(ecx, 1);
+            c.jne(same);
+            c.or_(eax, 4);
+            c.L(same);
+            c.mov(ecx, c.dword[pend_ + at + valueAt]);
+            c.mov(c.word[r11 + markAt], cx);
+        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
+            c.cmp(ecx, c.dword[r11 + auxAt]);
+            c.je(same);
+            c.test(c.byte[pend_ + at + kindAt], 1);
+            c.jz(same);
+            c.or_(eax, 4);
+            c.L(same);
+            c.mov(c.dword[r11 + auxAt], ecx);
+        }
+    }
 }
 
 // The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
 // r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
 // count in rax; the empty FPU stack. It runs the single entry for each point until one does not
-// give 1 and commits the point's branch memory as commitPending does; flags get RowDefined, and
+// succeed (each success commits the point's branch memory there); flags get RowDefined, and
 // RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
 // gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
 // value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
@@ -1604,42 +1661,25 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
         c.mov(rcx, c.qword[rsp + 40]);
         c.mov(r8, c.qword[rsp + 48]);
     }
+    if (!storeAtExit) {
+        // The sampled value into its parameter, as the single entry's callers set it (copied as
+        // integers: no 80-bit store).
+        c.mov(r11, c.qword[rax]);
+        c.mov(c.qword[r9], r11);
+        c.movzx(r11d, c.word[rax + 8]);
+        c.mov(c.word[r9 + 8], r11w);
+    }
     c.call(single);
-    c.cmp(eax, 1);
+    c.mov(ecx, eax);
+    c.and_(ecx, 3);
+    c.cmp(ecx, 1);
     c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
-    if (calls) c.mov(rsi, c.qword[rsp + 8]);
+    c.mov(ebp, eax);  // the point's jump: bit 2 of its outcome
+    c.shr(ebp, 2);
     c.mov(rax, r15);
     c.shl(rax, 4);
     c.add(rax, r12);
     tbyte(7, rax.getIdx(), 0);  // fstp tbyte [rax]
-    c.xor_(ebp, ebp);  // the point's jump
-    const int size = static_cast<int>(sizeof(EvalProgram::Pending));
-    const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
-    const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));
-    const int kindAt = static_cast<int>(offsetof(EvalProgram::Pending, kind));
-    const int markAt = static_cast<int>(offsetof(ExprNode, mark));
-    const int auxAt = static_cast<int>(offsetof(ExprNode, aux));
-    for (std::size_t k = 0; k < p_.pending_.size(); ++k) {
-        const int at = static_cast<int>(k) * size;
-        c.mov(r11, c.qword[rsi + at + nodeAt]);
-        c.mov(eax, c.dword[rsi + at + valueAt]);
-        if (p_.pending_[k].kind == 2) {  // JoinMark: leaving the other piece (mark == 1 - value)
-            c.movsx(ecx, c.word[r11 + markAt]);
-            c.add(ecx, eax);
-            c.cmp(ecx, 1);
-            c.sete(cl);
-            c.movzx(ecx, cl);
-            c.or_(ebp, ecx);
-            c.mov(c.word[r11 + markAt], ax);
-        } else {  // KeepAux (0) or WatchAux (1), as the run wrote it: a change under WatchAux
-            c.cmp(eax, c.dword[r11 + auxAt]);
-            c.setne(cl);
-            c.and_(cl, c.byte[rsi + at + kindAt]);
-            c.movzx(ecx, cl);
-            c.or_(ebp, ecx);
-            c.mov(c.dword[r11 + auxAt], eax);
-        }
-    }
     c.lea(eax, c.ptr[rbp + rbp + 1]);  // RowDefined, RowJumped
     c.mov(c.byte[r14 + r15], al);
     c.inc(r15);
@@ -1697,6 +1737,7 @@ void NativeEmitter::leafState() {
     for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
     readers_ = Readers(p_);
     lastRead_ = LastReads(p_);
+    sampledRead_ = LastSampledRead(p_, readers_, sampled_);
     slots_ = rdi.getIdx();
     ioBase_ = rdx.getIdx();
     pend_ = rsi;
@@ -1746,17 +1787,20 @@ void NativeEmitter::letterEntry(int letter) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
     sampled_ = letter;
-    Xbyak::Label other, out;
+    sampledRead_ = LastSampledRead(p_, readers_, letter);
+    Xbyak::Label other, succeeded;
     c.fld(st0);
     ordinaryOrJump(other);
     body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
-    c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
     c.L(other);
     c.fstp(st0);
     body(ValueRange::Unknown());
-    c.L(out);
+    c.L(succeeded);
+    commitBranchMemory();
     c.ret();
     sampled_ = p_.markedFor_;
+    sampledRead_ = LastSampledRead(p_, readers_, sampled_);
 }
 
 std::vector<std::vector<int>> NativeEmitter::Readers(const EvalProgram& p) {
@@ -1787,6 +1831,22 @@ std::vector<int> NativeEmitter::LastReads(const EvalProgram& p) {
     std::vector<int> last(readers.size(), -1);
     for (std::size_t s = 0; s < readers.size(); ++s) {
         if (!readers[s].empty()) last[s] = readers[s].back();
+    }
+    return last;
+}
+
+int NativeEmitter::LastSampledRead(const EvalProgram& p, const std::vector<std::vector<int>>& readers, int sampled) {
+    int last = -1;
+    for (std::size_t i = 0; i < p.steps_.size(); ++i) {
+        const Step& st = p.steps_[i];
+        const bool pieces = st.code == Code::Join || st.code == Code::Ifpos || st.code == Code::Select;
+        bool reads = (st.flag & (EvalProgram::kLeftIsVariable | EvalProgram::kRightIsVariable)) != 0;
+        reads = reads || (pieces && (st.switchKinds & 3u) == 2);
+        reads = reads || (st.code == Code::Join && (st.switchKinds >> 2) == 2);
+        if (reads) last = static_cast<int>(i);
+    }
+    for (const EvalProgram::Letter& l : p.letters_) {
+        if (l.param == sampled && !readers[l.slot].empty()) last = std::max(last, readers[l.slot].back());
     }
     return last;
 }
@@ -1842,13 +1902,9 @@ int NativeEmitter::Emit() {
     for (const EvalProgram::Letter& l : p_.letters_) {
         sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
     }
-    // (slots rdi, pending rsi, io rdx, self rcx, engine r8, where x goes r9; x in st0) -> value in
-    // st0, outcome eax
+    // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0, and in its parameter where
+    // the code reads it there) -> value in st0, outcome eax
     c.L(single);
-    c.fld(st0);
-    c.db(0x41);  // fstp tbyte [r9]
-    c.db(0xDB);
-    c.db(0x39);
     if (leaf) {
         leafState();
     } else {
@@ -1879,7 +1935,7 @@ int NativeEmitter::Emit() {
             for (const EvalProgram::Letter& l : p_.letters_) letterOf_[l.slot] = l.param;
         }
     }
-    Xbyak::Label out, handBack;
+    Xbyak::Label out, succeeded, handBack;
     int inlined = 0;
     if (lettersInCode_) {
         // A parameter with an imaginary part (not +-0) goes back to the steps, which hand the run
@@ -1911,11 +1967,13 @@ int NativeEmitter::Emit() {
             }
         }
         inlined = body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
-        c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+        c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
         c.L(other);
         c.fstp(st0);
     }
     inlined = std::max(inlined, body(ValueRange::Unknown()));
+    c.L(succeeded);
+    commitBranchMemory();
     c.L(out);
     if (!leaf) {
         c.lea(rsp, c.ptr[rbp - 40]);

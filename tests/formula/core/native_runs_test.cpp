@@ -1,0 +1,229 @@
+// Single runs of machine code against the tree evaluator: the code commits a run's branch memory
+// itself and reports its jumps with the outcome, divides by a constant where the dividend stands,
+// and gives the sampled value's register to other values once no later step reads it. Every run
+// must still give the tree's value (to the last bit), success, jump report and branch memory,
+// sampled one point at a time, in rows, and with every letter read from the parameters.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "formula/core/eval_program.h"
+#include "formula/core/params.h"
+#include "tests/formula/core/formula_test_util.h"
+
+using namespace marlith;
+using marlith::test::NativeAfter;
+
+namespace native_runs {
+
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+
+bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
+
+std::string Show(Real x) {
+    std::ostringstream o;
+    o.precision(21);
+    o << x;
+    return o.str();
+}
+
+// The first node whose branch memory differs ("" when none).
+std::string MemoryDifference(const ExprNode* a, const ExprNode* b, const std::string& path = "root") {
+    if (!a || !b) return a == b ? "" : path + ": one tree has no node";
+    if (a->aux != b->aux || a->mark != b->mark) {
+        return path + ": aux/mark " + std::to_string(a->aux) + "/" + std::to_string(a->mark) + " vs " +
+               std::to_string(b->aux) + "/" + std::to_string(b->mark);
+    }
+    for (const auto& [x, y, link] : {std::tuple{a->left, b->left, "L"}, std::tuple{a->right, b->right, "R"},
+                                     std::tuple{a->third, b->third, "T"}, std::tuple{a->fourth, b->fourth, "F"}}) {
+        const std::string d = MemoryDifference(x, y, path + link);
+        if (!d.empty()) return d;
+    }
+    return "";
+}
+
+// Points that go back and forth across roots, pieces and signs (so remembered pieces change and
+// jumps are reported), the roots themselves (products of factors that are both 0), and the edges:
+// signed zeros, tiny, huge and beyond-range values, infinities and NaN.
+std::vector<Real> Points() {
+    std::vector<Real> v = {0,     -0.0L,  1,      -1,     2,      -2,      3,     4,       0.5L,   -0.5L,
+                           1e-300L, -1e-300L, 1e-4000L, 1e300L, -1e300L, 1e4000L, kInf, -kInf, kNaN, 1099511627776.0L,
+                           1e-12L, 7.25L, -3.75L};
+    for (int i = 0; i < 30; ++i) v.push_back(-4.6L + 0.317L * i);
+    for (int i = 29; i >= 0; --i) v.push_back(-4.6L + 0.317L * i + 0.011L);
+    return v;
+}
+
+struct SampledCase {
+    const char* text;
+    const char* what;
+};
+
+// Polynomials and rationals as the searches run them; quotients by constants of both signs,
+// above and below the size whose sign changes are jumps; products of factors that can both be 0;
+// pieces; and derivatives whose sampled value is read only by their first steps.
+const SampledCase kSampled[] = {
+    {"(xx-1)(xx-4)(xx-9)(xx-16)/1000", "the degree-8 polynomial"},
+    {"derx(1,(xx-1)(xx-4)(xx-9)(xx-16)/1000)", "its derivative (the sampled register reused)"},
+    {"derx(1,(xx-1)(xx-2)(xx-3)(xx-4)(xx-5)/7)", "a longer derivative"},
+    {"(x-1)(x-1)(x+2)-(x-2)(x-2)", "factors both 0 at a root"},
+    {"(x-1)*(1-x)*(x-4)", "factors of opposite signs, both 0"},
+    {"x/1000-(x-1)/(-3)+xx/0.5", "quotients by constants"},
+    {"(xx-2)/0.0001+(x-1)/(-0.0005)", "quotients by constants whose sign changes are jumps"},
+    {"x*x*x/1e-310+1", "a constant divisor beyond the ordinary sizes"},
+    {"(1/(x-1))/4", "a quotient of a quotient"},
+    {"joinx(xx-1|0.5,x/7)+floor(3x)/4", "pieces and rounding"},
+    {"ifpos(x-1|xx/3,(x+2)/(-8))", "a sign selection"},
+    {"(x+1)(x+2)(x+3)(x+4)(x+5)(x+6)/(-9)+(x+6)/5+(x+5)(x+4)", "many values alive, the sampled one read late"},
+    {"tan(x)/3+x/2", "a step that calls out"},
+};
+
+// One formula in two windows: the tree evaluated in one, its program run in the other.
+struct TreeAndCode {
+    explicit TreeAndCode(const char* text) {
+        for (test::Engine* w : {&treeWindow, &codeWindow}) {
+            w->e.SetParam('A' - '@', 2.5L);
+            w->e.SetParam('B' - '@', -1.5L);
+        }
+        tree = test::CompileTree(treeWindow.e, text);
+        copy.reset(ExprClone(tree.get()));
+        code.Build(copy.get());
+    }
+    // What differs after a point was given to both ("" when nothing).
+    std::string Differences(bool okTree, bool okCode, Real vTree, Real vCode, bool jumpCode) {
+        std::string d;
+        if (okTree != okCode) d += " result " + std::to_string(okTree) + " vs " + std::to_string(okCode);
+        if (!SameBytes(vTree, vCode)) d += " value " + Show(vTree) + " vs " + Show(vCode);
+        if (treeWindow.e.JumpSeen != jumpCode) d += " jump " + std::to_string(treeWindow.e.JumpSeen);
+        const std::string m = MemoryDifference(tree.get(), copy.get());
+        if (!m.empty()) d += " " + m;
+        return d;
+    }
+
+    test::Engine treeWindow, codeWindow;
+    ExprTree tree, copy;
+    EvalProgram code;
+};
+
+TEST(NativeRuns, SampledRunsGiveTheTreesValuesJumpsAndBranchMemory) {
+    NativeAfter way(0);
+    const std::vector<Real> xs = Points();
+    for (const SampledCase& c : kSampled) {
+        TreeAndCode p(c.text);
+        ASSERT_TRUE(p.code.IsFlat()) << c.text;
+        std::string report;
+        for (const Real x : xs) {
+            p.treeWindow.e.JumpSeen = false;
+            p.codeWindow.e.JumpSeen = false;
+            Real vt = 0, vc = 0;
+            const bool okt = p.treeWindow.e.EvaluateAt(p.tree.get(), ParamIndexX, x, vt);
+            const bool okc = p.code.RunAt(p.codeWindow.e, ParamIndexX, x, vc);
+            std::string d = p.Differences(okt, okc, vt, vc, p.codeWindow.e.JumpSeen);
+            const Real param = p.codeWindow.e.Params.values[ParamIndexX].re;
+            if (!SameBytes(param, x)) d += " the parameter holds " + Show(param);
+            if (!d.empty() && report.size() < 800) report += " x=" + Show(x) + ":" + d + "\n";
+        }
+        EXPECT_EQ("", report) << c.text << " (" << c.what << ")";
+        if (EvalProgram::NativeAvailable()) {
+            EXPECT_TRUE(p.code.RunsNative()) << c.text;
+        }
+    }
+}
+
+// Jumps are reported only where they are watched, and the branch memory is kept all the same.
+TEST(NativeRuns, UnwatchedJumpsLeaveJumpSeenAloneAndKeepTheBranchMemory) {
+    NativeAfter way(0);
+    for (const char* text : {"(xx-2)/0.0001", "joinx(xx-1|0.5,x/7)", "floor(3x)*2"}) {
+        TreeAndCode p(text);
+        p.treeWindow.e.WatchJumps = false;
+        p.codeWindow.e.WatchJumps = false;
+        std::string report;
+        for (const Real x : Points()) {
+            p.treeWindow.e.JumpSeen = false;
+            p.codeWindow.e.JumpSeen = false;
+            Real vt = 0, vc = 0;
+            const bool okt = p.treeWindow.e.EvaluateAt(p.tree.get(), ParamIndexX, x, vt);
+            const bool okc = p.code.RunAt(p.codeWindow.e, ParamIndexX, x, vc);
+            const std::string d = p.Differences(okt, okc, vt, vc, p.codeWindow.e.JumpSeen);
+            if (!d.empty() && report.size() < 400) report += " x=" + Show(x) + ":" + d + "\n";
+        }
+        EXPECT_EQ("", report) << text;
+    }
+}
+
+// A row through the code: each point's value, success and jump as the tree gives them one after
+// another, in rows that start anywhere, and the branch memory after each row.
+TEST(NativeRuns, RowsGiveTheTreesValuesAndJumps) {
+    NativeAfter way(0);
+    const std::vector<Real> xs = Points();
+    for (const SampledCase& c : kSampled) {
+        for (const std::size_t chunk : {std::size_t(3), xs.size()}) {
+            TreeAndCode p(c.text);
+            std::vector<Real> out(xs.size(), -7);
+            std::vector<std::uint8_t> flags(xs.size(), 0xff);
+            std::string report;
+            for (std::size_t at = 0; at < xs.size() && report.empty(); at += chunk) {
+                const std::size_t count = std::min(chunk, xs.size() - at);
+                p.code.RunRow(p.codeWindow.e, ParamIndexX, xs.data() + at, count, out.data() + at, flags.data() + at);
+                for (std::size_t i = at; i < at + count && report.empty(); ++i) {
+                    p.treeWindow.e.JumpSeen = false;
+                    Real v = 0;
+                    const bool ok = p.treeWindow.e.EvaluateAt(p.tree.get(), ParamIndexX, xs[i], v);
+                    if (ok != ((flags[i] & EvalProgram::RowDefined) != 0)) report += " result";
+                    if (p.treeWindow.e.JumpSeen != ((flags[i] & EvalProgram::RowJumped) != 0)) report += " jump";
+                    if (!SameBytes(v, out[i])) report += " value " + Show(v) + " vs " + Show(out[i]);
+                    if (!report.empty()) report = " x=" + Show(xs[i]) + ":" + report;
+                }
+                if (report.empty()) report = MemoryDifference(p.tree.get(), p.copy.get());
+            }
+            EXPECT_EQ("", report) << c.text << " rows of " << chunk;
+        }
+    }
+}
+
+// Programs that read several letters from the parameters and sample none (the components of a
+// trajectory's field): Run against Evaluate with the letters walked through ordinary values and
+// the edges, a complex letter among them.
+TEST(NativeRuns, RunsOfSeveralLettersGiveTheTreesValues) {
+    NativeAfter way(0);
+    const char* const texts[] = {"10(y-x)", "x(28-z)-y", "xy-8z/3", "x-xxx/3-y", "(x-y)(y-z)/(-0.0002)+floor(z)",
+                                 "joinx(x|y,z/3)"};
+    const std::vector<Real> values = Points();
+    for (const char* text : texts) {
+        TreeAndCode p(text);
+        ASSERT_TRUE(p.code.IsFlat()) << text;
+        std::string report;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const Real x = values[i], y = values[(i * 7 + 3) % values.size()], z = values[(i * 11 + 5) % values.size()];
+            for (test::Engine* w : {&p.treeWindow, &p.codeWindow}) {
+                w->e.SetParam(ParamIndexX, x);
+                w->e.SetParam(ParamIndexY, y);
+                w->e.SetParam(ParamIndexZ, z);
+                // now and then a letter with an imaginary part: the run goes back to the tree
+                if (i % 17 == 16) w->e.Params.values[ParamIndexY] = Complex(y, 0.5L);
+                w->e.JumpSeen = false;
+            }
+            const bool okt = p.treeWindow.e.Evaluate(p.tree.get());
+            Real vc = 0;
+            const bool okc = p.code.Run(p.codeWindow.e, vc);
+            std::string d = p.Differences(okt, okc, p.tree->value.re, p.copy->value.re, p.codeWindow.e.JumpSeen);
+            if (okc && !SameBytes(vc, p.copy->value.re)) d += " value given " + Show(vc);
+            if (!d.empty() && report.size() < 800) {
+                report += " x,y,z=" + Show(x) + "," + Show(y) + "," + Show(z) + ":" + d + "\n";
+            }
+        }
+        EXPECT_EQ("", report) << text;
+        if (EvalProgram::NativeAvailable()) {
+            EXPECT_TRUE(p.code.RunsNative()) << text;
+        }
+    }
+}
+
+}  // namespace native_runs

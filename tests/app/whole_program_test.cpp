@@ -453,10 +453,10 @@ TEST_F(WholeProgram, TheLevelPlottersEntries) {
     ASSERT_TRUE(p3->ProcessCommand(kCmExplicitSurface));
     Settle();
     p3->OpenLevelDialog(p3->LastIndex());
-    ASSERT_NE(nullptr, p3->LevelDialog);
+    ASSERT_NE(nullptr, p3->levelTools.LevelDialog);
     const std::vector<QPointer<QWidget>> before = TopWidgets(true);
     ScriptStopAtEveryPoll(false);  // the level curves are drawn whole
-    p3->LevelDialog->PressButton(kCmLevelViewCurrent);
+    p3->levelTools.LevelDialog->PressButton(kCmLevelViewCurrent);
     Settle();
     ScriptStopAtEveryPoll(true);
     TLevelWin* level = nullptr;

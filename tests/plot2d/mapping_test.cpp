@@ -837,7 +837,7 @@ TEST(MappingPair, InTheDomainWindowTheLeftButtonDrawsASolutionAtOnceAndTheRightO
     d.InventoryChanged(true);
     ASSERT_TRUE(d.ProcessCommand(kCmIvp11Dialog));
     ASSERT_EQ(kMouseModeTrajectories, d.mouseMode);
-    auto* slope = dynamic_cast<TIvp11Dlg*>(d.Ivp11Dlg);
+    auto* slope = dynamic_cast<TIvp11Dlg*>(d.curveTools.Ivp11Dlg);
     ASSERT_NE(nullptr, slope);
     slope->SetItemText(kIvpDelay, "3");
     test::TScriptedLoop loop;

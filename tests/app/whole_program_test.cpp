@@ -389,7 +389,7 @@ TEST_F(WholeProgram, EveryFrameCommandOpensItsWindow) {
             EXPECT_EQ(c.command - CM_LOGX + 1, log->LogMode());
         }
         if (auto* d = dynamic_cast<TDom2Win*>(w)) {
-            EXPECT_NE(nullptr, d->RangeWindow);
+            EXPECT_NE(nullptr, d->partners.RangeWindow);
         }
         MenuWalker::Close(w);
         ProgramWindowSlots().Clear();
@@ -482,7 +482,8 @@ TEST_P(EveryEntry, IsHandledAndNothingIsGreyedForWantOfAHandler) {
     TFrameWindow* w = Open(command);
     ASSERT_NE(nullptr, w);
     // A mapping pair: the range window first (it goes with its domain window).
-    if (auto* d = dynamic_cast<TDom2Win*>(w); d && d->RangeWindow) walker.WalkCompanion(*d->RangeWindow, 1);
+    if (auto* d = dynamic_cast<TDom2Win*>(w); d && d->partners.RangeWindow)
+        walker.WalkCompanion(*d->partners.RangeWindow, 1);
     walker.Walk(w, [&] { return Open(command); }, 2);
     EXPECT_GT(walker.commandsSent, 20);
     for (const std::string& f : walker.faults) ADD_FAILURE() << f;

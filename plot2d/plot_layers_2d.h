@@ -320,8 +320,6 @@ public:
     TransformToolDialogs transformTools;
     // "Redibujar implícitos".
     bool AutoRedrawImplicit = false;
-    // The item selected in each initial-value dialog (-1 none).
-    std::array<std::int16_t, kIvp2DCount> IvpItems{-1, -1, -1, -1};
     // A polynomial through points being edited, and the drag of its definition points.
     PolynomialEditing polynomialEdit;
     // The 2D settings record: the state kept in "kx2.ini" that has no other home in the window.

@@ -244,7 +244,7 @@ public:
     void OpenTrace3D() override;
     TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
     // Frames of a spin and its playback, and of the running frame series.
-    SpinFrames spin;
+    SpinFrameCounts spinFrames;
 
     // The point of the scene under the pixel: 0 and the nearest crossing of a visible item's
     // sight-line function, or 9. `steps` intervals per item, bisection to `tolerance` times the

@@ -14,8 +14,8 @@ struct PolynomialEditing {
     // The polynomial whose points are edited (-1 none) and the document name it replaced.
     std::int16_t EditedPolynomial = -1;
     std::string SavedDocumentName;
-    // "&Coordenadas": a click on the drawing area asks for the point's coordinates in a dialog
-    // instead of adding or deleting it at once.
+    // "&Coordenadas": a click opens the coordinate dialog of a definition point instead of adding
+    // or deleting it at once.
     bool ShowCoordinates = false;
     // Number of polynomials made in the document.
     std::int16_t PolynomialCounter = 0;

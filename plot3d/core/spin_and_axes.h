@@ -9,7 +9,7 @@
 
 namespace marlith {
 
-struct SpinFrames {
+struct SpinFrameCounts {
     // Frames of a spin rendered into memory bitmaps and played back (tests read them).
     int SpinFramesRendered = 0;
     int SpinFramesShown = 0;

@@ -297,8 +297,8 @@ TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
     loop.keys.assign(30, 0);
     for (int k : {int('L'), int(' '), int('R'), int('R'), 0, int('S')}) loop.keys.push_back(k);
     w.ProcessCommand(kCmSpinZ);
-    EXPECT_EQ(30, w.spin.SpinFramesRendered);
-    EXPECT_EQ(6, w.spin.SpinFramesShown);
+    EXPECT_EQ(30, w.spinFrames.SpinFramesRendered);
+    EXPECT_EQ(6, w.spinFrames.SpinFramesShown);
     ASSERT_GE(w.observers.size(), 30u);
     for (int k = 0; k < 30; ++k) {
         const Real turn = Azimuth(w, w.observers[std::size_t(k)]) - Azimuth(w, start);
@@ -318,8 +318,8 @@ TEST_F(Spin3D, SDuringRenderingPlaysNothing) {
     loop.keys = {0, 0, 'S'};
     const Vec3 start = w.Observer;
     EXPECT_FALSE(w.SpinZ());
-    EXPECT_EQ(3, w.spin.SpinFramesRendered);
-    EXPECT_EQ(0, w.spin.SpinFramesShown);
+    EXPECT_EQ(3, w.spinFrames.SpinFramesRendered);
+    EXPECT_EQ(0, w.spinFrames.SpinFramesShown);
     EXPECT_EQ(w.Observer.x, start.x);
 }
 
@@ -329,7 +329,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
         driver.Expect("OKMBOX").Press(IDOK);
         EXPECT_FALSE(w.SpinZ()) << made;
         EXPECT_EQ("problemas... poca memoria!", LastMessage());
-        EXPECT_EQ(0, w.spin.SpinFramesRendered);
+        EXPECT_EQ(0, w.spinFrames.SpinFramesRendered);
         EXPECT_EQ(30, w.viewSpin.SpinFrames);
     }
     loop.bitmapsLeft = 10;
@@ -337,7 +337,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
     loop.keys.push_back('S');
     w.observers.clear();
     EXPECT_TRUE(w.SpinZ());
-    EXPECT_EQ(10, w.spin.SpinFramesRendered);
+    EXPECT_EQ(10, w.spinFrames.SpinFramesRendered);
     EXPECT_NEAR(double(Azimuth(w, w.observers[1]) - Azimuth(w, w.observers[0])), double(-TwoPi / 10), 1e-12);
     EXPECT_EQ(30, w.viewSpin.SpinFrames);
 }

@@ -229,10 +229,10 @@ void TPlotCWin::CeRoom(TCommandEnabler& ce) { ce.Enable(HasRoomForItem()); }
 void TPlotCWin::CeDyDx(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && view.logAxes == 0); }
 
 void TPlotCWin::CePolynomial(TCommandEnabler& ce) {
-    ce.Enable(HasRoomForItem() && polynomialEdit.EditedPolynomial < 0);
+    ce.Enable(HasRoomForItem() && !polynomialEdit.Editing());
 }
 
-void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(polynomialEdit.EditedPolynomial >= 0); }
+void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(polynomialEdit.Editing()); }
 
 void TPlotCWin::CeHasItem2D(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 

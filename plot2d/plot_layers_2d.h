@@ -318,7 +318,7 @@ public:
     // ---- fields ----
     IntegrationToolDialogs integrationTools;
     TransformToolDialogs transformTools;
-    // "Redibujar implícitos".
+    // "Redibujar i&mplícitos" (810): the implicit curves are searched again after every view change.
     bool AutoRedrawImplicit = false;
     // A polynomial through points being edited, and the drag of its definition points.
     PolynomialEditing polynomialEdit;

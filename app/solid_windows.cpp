@@ -59,14 +59,14 @@ int FillSolidWindow(TPlotAWin& owner, TWindow*& slot, int title, const std::vect
     if (!w) return kNoWindow;
     // An end tied to a letter: the slider of that letter runs over the interval from the end's
     // value.
-    const Real ends[2] = {owner.SectionFrom, owner.SectionTo};
+    const Real ends[2] = {owner.sectionSolid.SectionFrom, owner.sectionSolid.SectionTo};
     for (int k = 0; k < 2; ++k) {
-        const int letter = owner.SectionLetters[std::size_t(k)];
+        const int letter = owner.sectionSolid.SectionLetters[std::size_t(k)];
         if (letter < 1 || letter > kLastLetter) continue;
         ParamTable& p = w->engine.Params;
         p.values[std::size_t(letter)] = Complex(ends[k], 0);
-        p.lower[std::size_t(letter)].re = owner.SectionFrom;
-        p.upper[std::size_t(letter)].re = owner.SectionTo;
+        p.lower[std::size_t(letter)].re = owner.sectionSolid.SectionFrom;
+        p.upper[std::size_t(letter)].re = owner.sectionSolid.SectionTo;
     }
     // The faces join what the window shows; a full inventory has said so once and ends them.
     for (const SectionFace& f : faces)
@@ -107,18 +107,18 @@ int FillRevolutionWindow(TPlotAWin& owner, TWindow*& slot, int n) {
     for (std::size_t k = 0; k < 4; ++k) it.Texts[k] = src.Texts[k];
     if (implicit) it.Texts[3] = src.Texts[2];
     it.Opt56 = 1;
-    const std::array<int, 4>& letters = owner.RevolutionLetters;
+    const std::array<int, 4>& letters = owner.revolutionSurface.RevolutionLetters;
     it.Values[3] = Real(100 * letters[1] + letters[0]);
     it.Values[4] = Real(100 * letters[3] + letters[2]);
     it.ProfilePolar = (src.Type == kItemParametric && src.Opt60) || (src.Type == kItemSegment && TypedInPolarForm(src)) ? 1 : 0;
     std::string description = owner.DescribeItem(n);
     if (description.size() > kItemTextLimit) description.resize(kItemTextLimit);
     it.Texts[6] = description;
-    for (std::size_t k = 0; k < 3; ++k) it.Values[k] = owner.RevolutionAxis[k];
-    it.Values[6] = owner.RevolutionArcFrom;
-    it.Values[7] = owner.RevolutionArcTo;
-    it.Values[9] = owner.RevolutionAngleFrom;
-    it.Values[10] = owner.RevolutionAngleTo;
+    for (std::size_t k = 0; k < 3; ++k) it.Values[k] = owner.revolutionSurface.RevolutionAxis[k];
+    it.Values[6] = owner.revolutionSurface.RevolutionArcFrom;
+    it.Values[7] = owner.revolutionSurface.RevolutionArcTo;
+    it.Values[9] = owner.revolutionSurface.RevolutionAngleFrom;
+    it.Values[10] = owner.revolutionSurface.RevolutionAngleTo;
     it.RangeFrom = Complex(0, 0);
     it.RangeTo = Complex(1, 1);
     it.Pen = src.Pen;

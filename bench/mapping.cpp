@@ -48,7 +48,7 @@ struct PairScene {
             w->saveSettings = false;
             w->SetAutoDelete(false);
         }
-        d.RangeWindow = &r;
+        d.partners.RangeWindow = &r;
         r.LinkDomain(d);
         d.Create();
         r.Create();
@@ -76,7 +76,7 @@ struct PairScene {
     ~PairScene() {
         r.UnlinkDomain();
         r.Destroy();
-        d.RangeWindow = nullptr;
+        d.partners.RangeWindow = nullptr;
         d.Destroy();
     }
     // Samples of one line of grid item i as the parametric drawer takes them.

@@ -135,7 +135,7 @@ std::unique_ptr<TBenchWin> theWindow;
 
 void BM_DragStep(benchmark::State& state) {
     TBenchWin& w = *theWindow;
-    const Vec3 middle = w.Item(w.EditedPolynomial).Points[1];
+    const Vec3 middle = w.Item(w.polynomialEdit.EditedPolynomial).Points[1];
     const TPoint from(w.WorldToPixelX(middle.x), w.WorldToPixelY(middle.y));
     w.EvLButtonDown(MK_LBUTTON, from);
     if (!w.DraggingDefinitionPoint()) state.SkipWithError("no point under the button");

@@ -94,7 +94,7 @@ struct Bench {
         TBenchLoop loop(w, full);
         w.SetLoopEnvironment(&loop);
         const auto t0 = Clock::now();
-        w.SectionDialog->PressButton(kCmSectionFirstCycle);
+        w.surfaceTools.SectionDialog->PressButton(kCmSectionFirstCycle);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         w.SetLoopEnvironment(nullptr);
         return ms / loop.polls;

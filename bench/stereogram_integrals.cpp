@@ -74,10 +74,10 @@ struct Bench {
         bump = w.Surface(kCmExplicitSurface, "EQUA301", "exp(-(xx+yy)/2)", "-3", "3", "-3", "3");
         polar = w.Surface(kCmCylindricalSurface, "EQUA302", "rrcos(t)+1", "0", "2", "0", "2pi");
         w.ProcessCommand(kCmStereograms);
-        TRDSDlg& d = *w.StereogramDialog;
+        TRDSDlg& d = *w.integralTools.StereogramDialog;
         d.SetSel(kRdsItemList, 0, true);
         d.PressButton(kRdsDraw);
-        TRDSWin& s = *w.StereogramWindow;
+        TRDSWin& s = *w.integralTools.StereogramWindow;
         s.SetClientSize(TSize(kWidth, kHeight));
         ProcessPendingEvents();
         s.MeasureDrawingArea();
@@ -124,7 +124,7 @@ long long HandStereogram(const StereogramLayout& l, Real zMin, Real zMax, Real t
 
 void BM_Stereogram(benchmark::State& state) {
     Bench& b = *theBench;
-    TRDSWin& s = *b.w.StereogramWindow;
+    TRDSWin& s = *b.w.integralTools.StereogramWindow;
     TMemoryBitmap bmp(s.areaWidth, s.areaHeight);
     TDC dc(bmp);
     std::vector<std::uint32_t> image(std::size_t(kWidth) * kHeight);
@@ -185,7 +185,7 @@ Real NestedSimpson(F f, Real a1, Real b1, int m, Real a2, Real b2, int n) {
 void Integral(benchmark::State& state, int mode, int item) {
     Bench& b = *theBench;
     b.w.ProcessCommand(mode == kRiem3SurfaceArea ? kCmSurfaceArea : kCmIntegratePolar);
-    TRiem3Dlg& d = *b.w.DoubleIntegralDialogs[std::size_t(mode)];
+    TRiem3Dlg& d = *b.w.integralTools.DoubleIntegralDialogs[std::size_t(mode)];
     const int position = mode == kRiem3SurfaceArea ? item : 0;
     d.SetSelIndex(kRiem3ItemCombo, position);
     d.ItemChanged();

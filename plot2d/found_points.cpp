@@ -115,10 +115,10 @@ int TPlotAWin::TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end)
 void TPlotCWin::CmCalculusTool(int id) {
     TDlg** slot = nullptr;
     switch (id) {
-        case kCmZeros: slot = &ZerosDlg; break;
-        case kCmExtremes: slot = &ExtremesDlg; break;
-        case kCmIntersection: slot = &InterDlg; break;
-        case kCmShadeExplicit: slot = &ShadeDlg; break;
+        case kCmZeros: slot = &curveTools.ZerosDlg; break;
+        case kCmExtremes: slot = &curveTools.ExtremesDlg; break;
+        case kCmIntersection: slot = &curveTools.InterDlg; break;
+        case kCmShadeExplicit: slot = &curveTools.ShadeDlg; break;
         default: return;
     }
     if (NeedsToolDialog(*slot)) {

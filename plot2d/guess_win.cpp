@@ -77,7 +77,7 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     elementColours.titleId[kGuessElement] = kGuessColourString;
     elementColours.titleId[kAsymptoteElement] = kAsymptoteString;
     choices.flags[kPolynomial] = true;
-    random = [] { return Rand(); };
+    guessRound.random = [] { return Rand(); };
 }
 
 void TPlotGWin::SetupWindow() {
@@ -126,7 +126,7 @@ void TPlotGWin::UnpackSettings() {
 
 bool TPlotGWin::NewGraph() {
     if (LastIndex() < 0) return false;
-    const int family = ChooseFamily(choices.flags, random);
+    const int family = ChooseFamily(choices.flags, guessRound.random);
     if (family < 0) return false;
     guessRound.horizontalAsymptotes.clear();
     guessRound.verticalAsymptotes.clear();
@@ -138,8 +138,9 @@ bool TPlotGWin::NewGraph() {
     q.width = areaWidth;
     q.height = areaHeight;
     q.view = GuessView{view.centreX, view.centreY, view.halfWidth, view.halfHeight};
-    GuessFunction f = MakeGuessFunction(q, random);
-    for (int n = 1; family == kExponential && !f.success && n < kExponentialAttempts; ++n) f = MakeGuessFunction(q, random);
+    GuessFunction f = MakeGuessFunction(q, guessRound.random);
+    for (int n = 1; family == kExponential && !f.success && n < kExponentialAttempts; ++n)
+        f = MakeGuessFunction(q, guessRound.random);
     if (!f.fallback) {
         SetView(f.view.centreX, f.view.centreY, f.view.halfWidth, 0, false);
         view.aspect = 1;
@@ -184,7 +185,7 @@ int TPlotGWin::CheckGuess(const std::string& text) {
         EvalProgram h(hidden), g(guessTree.get());
         const Real left = view.centreX - view.halfWidth;
         for (int k = 0; k < kGuessSamples; ++k) {
-            const int u = random() % 1000000;
+            const int u = guessRound.random() % 1000000;
             const Real x = left + 2 * view.halfWidth * (Real(2 * u + 1) * Real(5e-7));
             Real a = 0, b = 0;
             const bool okA = h.RunAt(engine, ParamIndexX, x, a) && std::isfinite(a);

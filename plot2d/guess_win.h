@@ -50,10 +50,8 @@ public:
 
     // The families and degree range asked for.
     guess::GuessChoices choices;
-    // The hidden function's asymptotes and the last guess checked.
+    // The hidden function's asymptotes, the last guess checked and the window's generator.
     guess::GuessRound guessRound;
-    // The window's random generator (the program's by default).
-    guess::RandomSource random;
 
     DECLARE_RESPONSE_TABLE(TPlotGWin);
 

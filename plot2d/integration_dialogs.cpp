@@ -288,11 +288,11 @@ TSurfDlg::TSurfDlg(TPlotAWin& owner) : TComboDlg(&owner, "SURFREV", kSurfaceKind
 
 void TSurfDlg::SetupWindow() {
     TComboDlg::SetupWindow();
-    SetItemText(kArcFromEdit, window_.FormatValue(window_.RevolutionArcFrom));
-    SetItemText(kArcToEdit, window_.FormatValue(window_.RevolutionArcTo));
-    SetItemText(kAngleFromEdit, window_.FormatValue(window_.RevolutionAngleFrom));
-    SetItemText(kAngleToEdit, window_.FormatValue(window_.RevolutionAngleTo));
-    axis = window_.RevolutionAxis;
+    SetItemText(kArcFromEdit, window_.FormatValue(window_.revolutionSurface.RevolutionArcFrom));
+    SetItemText(kArcToEdit, window_.FormatValue(window_.revolutionSurface.RevolutionArcTo));
+    SetItemText(kAngleFromEdit, window_.FormatValue(window_.revolutionSurface.RevolutionAngleFrom));
+    SetItemText(kAngleToEdit, window_.FormatValue(window_.revolutionSurface.RevolutionAngleTo));
+    axis = window_.revolutionSurface.RevolutionAxis;
     ShowAxis();
 }
 
@@ -328,11 +328,11 @@ int TSurfDlg::ReadArc() {
         if (const int code = window_.EvalTextWithLetter(text, v[k], letters[k])) return code;
         if (k % 2 == 1 && v[k] < v[k - 1] + 1e-16L) return kInconsistent;
     }
-    window_.RevolutionArcFrom = v[0];
-    window_.RevolutionArcTo = v[1];
-    window_.RevolutionAngleFrom = v[2];
-    window_.RevolutionAngleTo = std::min(v[3], v[2] + 2 * std::numbers::pi_v<long double>);
-    window_.RevolutionLetters = {letters[0], letters[1], letters[2], letters[3]};
+    window_.revolutionSurface.RevolutionArcFrom = v[0];
+    window_.revolutionSurface.RevolutionArcTo = v[1];
+    window_.revolutionSurface.RevolutionAngleFrom = v[2];
+    window_.revolutionSurface.RevolutionAngleTo = std::min(v[3], v[2] + 2 * std::numbers::pi_v<long double>);
+    window_.revolutionSurface.RevolutionLetters = {letters[0], letters[1], letters[2], letters[3]};
     return 0;
 }
 
@@ -357,7 +357,7 @@ void TSurfDlg::CmShowSurface() {
         ShowError(this, code);
         return;
     }
-    window_.RevolutionAxis = axis;
+    window_.revolutionSurface.RevolutionAxis = axis;
     if (ItemIndex() < 0) return;
     code = window_.ShowRevolutionSurface3D(ItemIndex());
     if (code > 0) ShowError(this, code);
@@ -428,9 +428,9 @@ bool TSectionDlg::ReadSection() {
     count = n;
     from = a;
     to = b;
-    window_.SectionFrom = a;
-    window_.SectionTo = b;
-    window_.SectionLetters = {la, lb};
+    window_.sectionSolid.SectionFrom = a;
+    window_.sectionSolid.SectionTo = b;
+    window_.sectionSolid.SectionLetters = {la, lb};
     return true;
 }
 

@@ -13,10 +13,11 @@
 namespace marlith {
 
 void TPlotCWin::ShowRiemDialog(int mode, bool show) {
-    if (NeedsToolDialog(RiemDlg) && !MakeToolDialog(RiemDlg, new TRiemDlg(*this))) return;
-    static_cast<TRiemDlg*>(RiemDlg)->SetMode(mode);
-    RaiseToolDialog(RiemDlg, show);
-    if (!show) RiemDlg->Show(TShowCmd::Hide);
+    if (NeedsToolDialog(integrationTools.RiemDlg) && !MakeToolDialog(integrationTools.RiemDlg, new TRiemDlg(*this)))
+        return;
+    static_cast<TRiemDlg*>(integrationTools.RiemDlg)->SetMode(mode);
+    RaiseToolDialog(integrationTools.RiemDlg, show);
+    if (!show) integrationTools.RiemDlg->Show(TShowCmd::Hide);
 }
 
 void TPlotCWin::CmIntegrationTool(int id) {
@@ -25,25 +26,35 @@ void TPlotCWin::CmIntegrationTool(int id) {
         case kCmIntegrateTwo: ShowRiemDialog(2, true); return;
         case kCmRevolutionVolume:
         case kCmRevolutionArea:
-            if (NeedsToolDialog(RevolveDlg) && !MakeToolDialog(RevolveDlg, new TRevDlg(*this))) return;
-            static_cast<TRevDlg*>(RevolveDlg)->SetMode(id == kCmRevolutionArea);
-            RaiseToolDialog(RevolveDlg);
+            if (NeedsToolDialog(integrationTools.RevolveDlg) &&
+                !MakeToolDialog(integrationTools.RevolveDlg, new TRevDlg(*this)))
+                return;
+            static_cast<TRevDlg*>(integrationTools.RevolveDlg)->SetMode(id == kCmRevolutionArea);
+            RaiseToolDialog(integrationTools.RevolveDlg);
             return;
         case kCmSectorArea:
-            if (NeedsToolDialog(AreaDlg) && !MakeToolDialog(AreaDlg, new TSectorDlg(*this))) return;
-            RaiseToolDialog(AreaDlg);
+            if (NeedsToolDialog(integrationTools.AreaDlg) &&
+                !MakeToolDialog(integrationTools.AreaDlg, new TSectorDlg(*this)))
+                return;
+            RaiseToolDialog(integrationTools.AreaDlg);
             return;
         case kCmVolumeTwo:
-            if (NeedsToolDialog(VolTwoDlg) && !MakeToolDialog(VolTwoDlg, new T2VolDlg(*this))) return;
-            RaiseToolDialog(VolTwoDlg);
+            if (NeedsToolDialog(integrationTools.VolTwoDlg) &&
+                !MakeToolDialog(integrationTools.VolTwoDlg, new T2VolDlg(*this)))
+                return;
+            RaiseToolDialog(integrationTools.VolTwoDlg);
             return;
         case kCmRevolutionSurface:
-            if (NeedsToolDialog(SurfRevDlg) && !MakeToolDialog(SurfRevDlg, new TSurfDlg(*this))) return;
-            RaiseToolDialog(SurfRevDlg);
+            if (NeedsToolDialog(integrationTools.SurfRevDlg) &&
+                !MakeToolDialog(integrationTools.SurfRevDlg, new TSurfDlg(*this)))
+                return;
+            RaiseToolDialog(integrationTools.SurfRevDlg);
             return;
         case kCmSectionSolid:
-            if (NeedsToolDialog(SectionDlg) && !MakeToolDialog(SectionDlg, new TSectionDlg(*this))) return;
-            RaiseToolDialog(SectionDlg);
+            if (NeedsToolDialog(integrationTools.SectionDlg) &&
+                !MakeToolDialog(integrationTools.SectionDlg, new TSectionDlg(*this)))
+                return;
+            RaiseToolDialog(integrationTools.SectionDlg);
             return;
         default: return;
     }
@@ -52,7 +63,7 @@ void TPlotCWin::CmIntegrationTool(int id) {
 void TPlotCWin::RiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) const {
     first = second = -1;
     state = 0;
-    const auto* d = dynamic_cast<const TRiemDlg*>(RiemDlg);
+    const auto* d = dynamic_cast<const TRiemDlg*>(integrationTools.RiemDlg);
     if (!d) return;
     first = std::int16_t(d->ItemIndex());
     second = d->Mode() == 2 ? std::int16_t(d->SecondItemIndex()) : std::int16_t(-1);
@@ -63,7 +74,7 @@ void TPlotCWin::RestoreRiemDialogFrom(std::int16_t first, std::int16_t second, s
     if (state < 1) return;
     const int mode = state % 4;
     ShowRiemDialog(mode, state > 3);
-    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    auto* d = dynamic_cast<TRiemDlg*>(integrationTools.RiemDlg);
     if (!d) return;
     if (const int at = d->FirstListPosition(first); at >= 0) {
         d->SetSelIndex(kFirstEntryCombo, at);
@@ -77,7 +88,7 @@ void TPlotCWin::RestoreRiemDialogFrom(std::int16_t first, std::int16_t second, s
 }
 
 void TPlotCWin::RiemannParameterChanged(int letter) {
-    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    auto* d = dynamic_cast<TRiemDlg*>(integrationTools.RiemDlg);
     if (!d || !d->linked || letter < 1 || (letter != d->lowerLetter && letter != d->upperLetter)) return;
     if (d->ReadLimits() != 0 || d->Compute() != 0) return;
     d->ShowValue();
@@ -86,7 +97,7 @@ void TPlotCWin::RiemannParameterChanged(int letter) {
 }
 
 int TPlotCWin::DrawRiemannStep(TSurfacePass& pass) {
-    auto* d = dynamic_cast<TRiemDlg*>(RiemDlg);
+    auto* d = dynamic_cast<TRiemDlg*>(integrationTools.RiemDlg);
     if (!d || !integrals.RiemannFlags[6] || integrals.RiemannMethod < 1 || d->ItemIndex() < 0) return 0;
     if (d->Mode() == 2 && d->SecondItemIndex() < 0) return 0;
     if (!d->LimitsUsable()) return 0;
@@ -94,15 +105,15 @@ int TPlotCWin::DrawRiemannStep(TSurfacePass& pass) {
 }
 
 int TPlotCWin::DrawRevolutionArcStep(TSurfacePass& pass) {
-    auto* d = dynamic_cast<TSurfDlg*>(SurfRevDlg);
+    auto* d = dynamic_cast<TSurfDlg*>(integrationTools.SurfRevDlg);
     if (!d || !d->IsCreated() || !d->IsVisible() || d->ItemIndex() < 0 || d->ReadArc() != 0) return 0;
     const int n = d->ItemIndex();
     PlotItem& item = Item(n);
     if (!ToolTakes(kToolRevolve, item.Type)) return 0;
     const Complex from = item.RangeFrom, to = item.RangeTo;
     const std::int16_t width = item.Pen.Width;
-    item.RangeFrom.re = RevolutionArcFrom;
-    item.RangeTo.re = RevolutionArcTo;
+    item.RangeFrom.re = revolutionSurface.RevolutionArcFrom;
+    item.RangeTo.re = revolutionSurface.RevolutionArcTo;
     item.Pen.Width = std::int16_t(width + 2);
     // Drawn as the item dispatch draws its kind, on a pass inside the overlays' one.
     const ItemDrawer drawer = Plot2DItemDrawer(item.Type);

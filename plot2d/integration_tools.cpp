@@ -161,7 +161,8 @@ int TPlotAWin::ComputeSectionVolume(int f, int g, int shape, const std::string& 
     tree.reset();
     if (code) return code;
     SetIntegralResult(SectionAreaFactor(shape, doubled) * integral);
-    const Real values[4] = {SectionFrom, SectionTo, integrals.IntegralValue, Real(integrals.IntegralSubdivisions[0])};
+    const Real values[4] = {sectionSolid.SectionFrom, sectionSolid.SectionTo, integrals.IntegralValue,
+                            Real(integrals.IntegralSubdivisions[0])};
     const std::string name = res::LoadString(kSectionRecordString);
     AddItemDataRecord(f, kSectionVolumeRecord, values, 4, name);
     AddItemDataRecord(g, kSectionVolumeRecord, values, 4, name);
@@ -179,11 +180,13 @@ std::vector<SectionFace> TPlotAWin::SectionSolid(int f, int g, const std::string
         return s;
     };
     std::string tf = upper(Item(f).Texts[1]), tg = upper(Item(g).Texts[1]), th = upper(height);
-    const bool tied = SectionLetters[0] || SectionLetters[1];
+    const bool tied = sectionSolid.FollowsLetters();
     auto letter = [](int k) { return std::string(1, char('A' + k - 1)); };
-    const std::string a = SectionLetters[0] ? letter(SectionLetters[0]) : FormatValue(SectionFrom);
-    const std::string b = SectionLetters[1] ? letter(SectionLetters[1]) : FormatValue(std::fabs(SectionTo));
-    const std::string x = SectionXText(tied, a, b, SectionLetters[1] || SectionTo > 0);
+    const std::string a =
+        sectionSolid.SectionLetters[0] ? letter(sectionSolid.SectionLetters[0]) : FormatValue(sectionSolid.SectionFrom);
+    const std::string b = sectionSolid.SectionLetters[1] ? letter(sectionSolid.SectionLetters[1])
+                                                         : FormatValue(std::fabs(sectionSolid.SectionTo));
+    const std::string x = SectionXText(tied, a, b, sectionSolid.SectionLetters[1] || sectionSolid.SectionTo > 0);
     for (std::string* t : {&tf, &tg, &th}) engine.SubstituteXYZ(*t, 256, x.c_str(), nullptr, nullptr);
     if (xOut) *xOut = x;
     return SectionSolidFaces(x, lower(tf), lower(tg), th, shape, doubled, across);
@@ -321,10 +324,10 @@ TPlotAWin::SolidWindowMaker& TPlotAWin::SolidMaker() {
 int TPlotAWin::ShowSectionSolid3D(int f, int g, int shape, const std::string& height, bool doubled, int across,
                                   int along) {
     const std::vector<SectionFace> faces = SectionSolid(f, g, height, shape, doubled, across);
-    const bool tied = SectionLetters[0] || SectionLetters[1];
-    const Real from = tied ? 0 : SectionFrom, to = tied ? 1 : SectionTo;
+    const bool tied = sectionSolid.FollowsLetters();
+    const Real from = tied ? 0 : sectionSolid.SectionFrom, to = tied ? 1 : sectionSolid.SectionTo;
     if (!SolidMaker()) return kNoWindow;
-    return SolidMaker()(*this, SectionWindow, kSectionTitleString, faces, from, to, along);
+    return SolidMaker()(*this, sectionSolid.SectionWindow, kSectionTitleString, faces, from, to, along);
 }
 
 TPlotAWin::RevolutionWindowMaker& TPlotAWin::RevolutionMaker() {
@@ -334,7 +337,7 @@ TPlotAWin::RevolutionWindowMaker& TPlotAWin::RevolutionMaker() {
 
 int TPlotAWin::ShowRevolutionSurface3D(int n) {
     if (!RevolutionMaker()) return kNoWindow;
-    return RevolutionMaker()(*this, SurfRevWindow, n);
+    return RevolutionMaker()(*this, revolutionSurface.SurfRevWindow, n);
 }
 
 }  // namespace marlith

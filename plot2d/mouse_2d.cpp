@@ -30,7 +30,7 @@ int TPlotCWin::StartTrajectoryAt(TPoint p, bool watch) {
     int code = 0;
     trajectories.LiveDrawing = watch;
     auto* ivp10 = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
-    auto* ivp11 = dynamic_cast<TIvp11Dlg*>(Ivp11Dlg);
+    auto* ivp11 = dynamic_cast<TIvp11Dlg*>(curveTools.Ivp11Dlg);
     auto* ivp12 = dynamic_cast<TIvp12Dlg*>(SequenceTool);
     if (ivp10 && ToolShown(ivp10) && ivp10->ItemIndex() == i) {
         if (watch) ivp10->GetDelay();
@@ -96,11 +96,11 @@ void TPlotCWin::EvLButtonDblClk(unsigned keys, TPoint p) {
 // ---- the drag of a definition point ----
 
 void TPlotCWin::EvMouseMove(unsigned keys, TPoint p) {
-    if (DraggedPoint < 0) {
+    if (polynomialEdit.DraggedPoint < 0) {
         TPlotBWin::EvMouseMove(keys, p);
         return;
     }
-    if (DragCaptured && !HasCapture()) {  // the capture went elsewhere
+    if (polynomialEdit.DragCaptured && !HasCapture()) {  // the capture went elsewhere
         EndDefinitionPointDrag();
         return;
     }
@@ -108,7 +108,7 @@ void TPlotCWin::EvMouseMove(unsigned keys, TPoint p) {
 }
 
 void TPlotCWin::EvLButtonUp(unsigned keys, TPoint p) {
-    if (DraggedPoint < 0) {
+    if (polynomialEdit.DraggedPoint < 0) {
         TPlotBWin::EvLButtonUp(keys, p);
         return;
     }
@@ -116,7 +116,7 @@ void TPlotCWin::EvLButtonUp(unsigned keys, TPoint p) {
 }
 
 bool TPlotCWin::EvKeyDown(const TKeyPress& key) {
-    if (DraggedPoint < 0) return TPlotBWin::EvKeyDown(key);
+    if (polynomialEdit.DraggedPoint < 0) return TPlotBWin::EvKeyDown(key);
     // While a point is dragged the keyboard only ends the drag.
     if (key.virtualKey == VK_ESCAPE) EndDefinitionPointDrag();
     return true;

@@ -228,9 +228,11 @@ void TPlotCWin::CeRoom(TCommandEnabler& ce) { ce.Enable(HasRoomForItem()); }
 
 void TPlotCWin::CeDyDx(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && view.logAxes == 0); }
 
-void TPlotCWin::CePolynomial(TCommandEnabler& ce) { ce.Enable(HasRoomForItem() && EditedPolynomial < 0); }
+void TPlotCWin::CePolynomial(TCommandEnabler& ce) {
+    ce.Enable(HasRoomForItem() && !polynomialEdit.Editing());
+}
 
-void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(EditedPolynomial >= 0); }
+void TPlotCWin::CeShowPolynomial(TCommandEnabler& ce) { ce.Enable(polynomialEdit.Editing()); }
 
 void TPlotCWin::CeHasItem2D(TCommandEnabler& ce) { ce.Enable(LastIndex() >= 0); }
 

@@ -58,7 +58,7 @@ TPlotAWin::TPlotAWin(TWindow* parent, const std::string& fileName, bool complexW
 TPlotAWin::~TPlotAWin() = default;
 
 void TPlotAWin::Destroy() {
-    for (TWindow** w : {&SurfRevWindow, &SectionWindow}) {
+    for (TWindow** w : {&revolutionSurface.SurfRevWindow, &sectionSolid.SectionWindow}) {
         if (!*w) continue;
         if ((*w)->IsCreated()) (*w)->Destroy();
         delete *w;
@@ -75,7 +75,7 @@ bool TPlotAWin::IsListedItem(int n) {
 // ---- TPlotBWin ----
 
 void TPlotBWin::ClearModified() {
-    if (auto* titled = dynamic_cast<TDocumentTitled*>(Ivp11Dlg)) titled->RefreshDocumentTitle();
+    if (auto* titled = dynamic_cast<TDocumentTitled*>(curveTools.Ivp11Dlg)) titled->RefreshDocumentTitle();
     TPlotAWin::ClearModified();
 }
 
@@ -109,7 +109,7 @@ void TPlotCWin::ClearDocument() {
     FitNewView();
     SetModified(false);
     SetNamed(false);
-    PolynomialCounter = 0;
+    polynomialEdit.PolynomialCounter = 0;
     doc.activeMapItem = -1;
     newItems.ColourCounter = 0;
     ResetProtection();
@@ -132,7 +132,7 @@ void TPlotCWin::Destroy() {
 
 void TPlotCWin::UpdateMenuChecks(bool redrawMenuBar) {
     CheckMenuItemById(*this, kCmMouseData, MouseDataItem >= 0);
-    CheckMenuItemById(*this, kCmPolynomialCoordinates, ShowCoordinates);
+    CheckMenuItemById(*this, kCmPolynomialCoordinates, polynomialEdit.ShowCoordinates);
     CheckMenuItemById(*this, kCmRedrawImplicit, AutoRedrawImplicit);
     TPlotBWin::UpdateMenuChecks(redrawMenuBar);
 }
@@ -203,7 +203,7 @@ void TPlotCWin::StoreSettings2D() {
     s.gridWidthScreen = render.gridWidthScreen;
     s.gridWidthPrint = render.gridWidthPrint;
     s.axisWidthScreen = render.axisWidthScreen;
-    s.showCoordinates = ShowCoordinates;
+    s.showCoordinates = polynomialEdit.ShowCoordinates;
     s.piCode = render.piSymbol;
     s.animationSpeed = animation.AnimationSpeed;
     s.zoomFactor = view.zoomFactor;
@@ -246,7 +246,7 @@ void TPlotCWin::TakeSettings2D() {
     render.gridWidthScreen = s.gridWidthScreen;
     render.gridWidthPrint = s.gridWidthPrint;
     render.axisWidthScreen = s.axisWidthScreen;
-    ShowCoordinates = s.showCoordinates;
+    polynomialEdit.ShowCoordinates = s.showCoordinates;
     render.piSymbol = s.piCode;
     animation.AnimationSpeed = s.animationSpeed;
     view.zoomFactor = s.zoomFactor;

@@ -20,8 +20,11 @@
 #include "analysis/solution_window.h"
 #include "analysis/trajectory_trace_dialog.h"
 #include "document/plot111_win.h"
-#include "plot2d/core/polynomial_fit.h"
 #include "plot2d/core/integration_figures.h"
+#include "plot2d/core/integration_solids.h"
+#include "plot2d/core/plane_tool_dialogs.h"
+#include "plot2d/core/polynomial_editing.h"
+#include "plot2d/core/polynomial_fit.h"
 #include "plot2d/core/settings_2d.h"
 #include "resources/core/command_ids.h"
 
@@ -129,17 +132,9 @@ public:
     static constexpr int kRiemannColourElement = 13;
     static constexpr std::int16_t kSectionVolumeRecord = 57;
     static constexpr int kSectionRecordString = 178;
-    // The solid of known section's x interval and the letters (1..23, 0 none) its ends follow.
-    Real SectionFrom = 0;
-    Real SectionTo = 1;
-    std::array<int, 2> SectionLetters{0, 0};
-    // The surface of revolution: the arc, the turning range, their letters and the axis.
-    Real RevolutionArcFrom = 0;
-    Real RevolutionArcTo = 1;
-    Real RevolutionAngleFrom = 0;
-    Real RevolutionAngleTo = 2 * 3.14159265358979323846L;
-    std::array<int, 4> RevolutionLetters{0, 0, 0, 0};
-    std::array<Real, 3> RevolutionAxis{0, 1, 0};
+    // The solid of known section and the surface of revolution, with their 3D windows.
+    SolidOfSection sectionSolid;
+    RevolutionSurface revolutionSurface;
 
 private:
     void SetIntegralResult(Real value);
@@ -151,10 +146,6 @@ private:
 public:
     // ---- end of integration tools ----
 
-    // The 3D windows of a surface of revolution and of a solid of known section (made on first
-    // use by the tools that fill them; deleted with the window).
-    TWindow* SurfRevWindow = nullptr;
-    TWindow* SectionWindow = nullptr;
     // The item whose data records take the points clicked in mouse mode 125 (-1 none).
     std::int16_t MouseDataItem = -1;
 
@@ -177,11 +168,7 @@ public:
     void ClearModified() override;
 
     // The curve trace dialog is layer 111's CurveTraceDialog.
-    TDlg* Ivp11Dlg = nullptr;
-    TDlg* ZerosDlg = nullptr;
-    TDlg* InterDlg = nullptr;
-    TDlg* ExtremesDlg = nullptr;
-    TDlg* ShadeDlg = nullptr;
+    CurveToolDialogs curveTools;
 };
 
 class TPlotCWin : public TPlotBWin {
@@ -280,7 +267,7 @@ public:
     void OpenIvp11Dialog() override;
     // The lower layers' open windows and dialogs, and the dy/dx dialog.
     int GetToolDialogMask() override;
-    bool InitialValueDialogOpen() const override { return TPlotBWin::InitialValueDialogOpen() || Ivp11Dlg; }
+    bool InitialValueDialogOpen() const override { return TPlotBWin::InitialValueDialogOpen() || curveTools.Ivp11Dlg; }
     // A dy/dx solution through the 2D trajectory drawer (plot2d/dydx_items.h), stopped before a
     // vertical asymptote when "pendientes infinitas" is on.
     int DrawTrajectory(TSurfacePass& pass, int n, InitialPoint& record, std::string* data, int columnWidth,
@@ -329,25 +316,12 @@ public:
     void TakeSettings2D();
 
     // ---- fields ----
-    TDlg* RiemDlg = nullptr;
-    TDlg* RoulDlg = nullptr;
-    TDlg* EvolDlg = nullptr;
-    TDlg* RevolveDlg = nullptr;
-    TDlg* AreaDlg = nullptr;
-    TDlg* SectionDlg = nullptr;
-    TDlg* SurfRevDlg = nullptr;
-    TDlg* ReflectDlg = nullptr;
-    TDlg* RotateDlg = nullptr;
-    TDlg* TranslateDlg = nullptr;
-    TDlg* VolTwoDlg = nullptr;
-    bool ShowCoordinates = false;
+    IntegrationToolDialogs integrationTools;
+    TransformToolDialogs transformTools;
+    // "Redibujar i&mplícitos" (810): the implicit curves are searched again after every view change.
     bool AutoRedrawImplicit = false;
-    std::string SavedDocumentName;
-    std::int16_t EditedPolynomial = -1;
-    // The item selected in each initial-value dialog (-1 none).
-    std::array<std::int16_t, kIvp2DCount> IvpItems{-1, -1, -1, -1};
-    // Number of polynomials made in the document.
-    std::int16_t PolynomialCounter = 0;
+    // A polynomial through points being edited, and the drag of its definition points.
+    PolynomialEditing polynomialEdit;
     // The 2D settings record: the state kept in "kx2.ini" that has no other home in the window.
     Plot2Settings settings2D;
 
@@ -384,7 +358,7 @@ public:
     void DragDefinitionPoint(TPoint p);
     void EditDefinitionPoint(TPoint p);
     void DrawDefinitionPoints(TSurfacePass& pass, int n);
-    bool DraggingDefinitionPoint() const { return DraggedPoint >= 0; }
+    bool DraggingDefinitionPoint() const { return polynomialEdit.Dragging(); }
     void CmPolynomialAttributes();
     void CmShowPolynomial();
     void CmEndPolynomial();
@@ -410,10 +384,6 @@ public:
                               const ItemPen& pen3, TPoint at) override;
     // The polynomial's nine coefficients (the formula engine's extra variables 12..20).
     PolynomialCoefficients PolynomialCoefficientsNow() const;
-    // The definition point being dragged (-1 none) and whether the capture was taken.
-    int DraggedPoint = -1;
-    bool DragCaptured = false;
-    TPoint DragLast;
     // Ends a drag of a definition point where it is (button released, Esc, capture or focus lost).
     void EndDefinitionPointDrag();
     // After "&Terminar" gave the window its menu again (the dependent window changes it again).

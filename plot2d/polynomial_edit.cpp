@@ -82,9 +82,9 @@ void TPlotCWin::CmNewPolynomial() {
     PlotItem& it = Item(n);
     it.Shown = 1;
     it.Texts[6] = FormatValue(v.xLow) + ";" + FormatValue(v.xHigh);
-    ++PolynomialCounter;
+    ++polynomialEdit.PolynomialCounter;
     ++newItems.ColourCounter;
-    it.Count36 = PolynomialCounter;
+    it.Count36 = polynomialEdit.PolynomialCounter;
     it.Order = 2;
     it.Points.resize(kPolynomialPointLimit);
     const Real cx = view.centreX, cy = view.centreY, hw = view.halfWidth, hh = view.halfHeight;
@@ -110,10 +110,10 @@ void TPlotCWin::EnterPolynomialEdit(int n) {
     // Reached from the inventory too, with the curve's template built afresh: it takes the points.
     FitPolynomialPoints(n);
     mouseMode = kMouseModeDefinitionPoints;
-    EditedPolynomial = std::int16_t(n);
+    polynomialEdit.EditedPolynomial = std::int16_t(n);
     AttachMenu("LAGMENU");
     SetAccelerators("LAGMENU");
-    SavedDocumentName = DocumentName();
+    polynomialEdit.SavedDocumentName = DocumentName();
     SetDocumentName(res::LoadString(kEditPolynomialString));
     SetTitle(false);
     UpdateMenuChecks(true);
@@ -121,7 +121,7 @@ void TPlotCWin::EnterPolynomialEdit(int n) {
 }
 
 void TPlotCWin::CmEndPolynomial() {
-    const int n = EditedPolynomial;
+    const int n = polynomialEdit.EditedPolynomial;
     if (n < 0 || n > LastIndex()) return;
     EndDefinitionPointDrag();
     mouseMode = kMouseModeCoordinates;
@@ -132,13 +132,13 @@ void TPlotCWin::CmEndPolynomial() {
     Optimize(it.Trees[1].get());
     Compiler().BuildDerivativeTrees(n);
     RecalcDerived(n);
-    EditedPolynomial = -1;
+    polynomialEdit.EditedPolynomial = -1;
     if (InventoryDialog) InventoryDialog->editing = false;
     const char* menu = (windowKind.IsMappingWindow() || windowKind.IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
     AttachMenu(menu);
     SetAccelerators(menu);
     MenuRestored();
-    SetDocumentName(SavedDocumentName);
+    SetDocumentName(polynomialEdit.SavedDocumentName);
     // The plain menu comes without the recent files: the frame lists them again (a window without
     // a slot of the frame, as the dependent window, has none).
     ReportRecentFile("", true);
@@ -152,12 +152,12 @@ void TPlotCWin::CmEndPolynomial() {
 }
 
 void TPlotCWin::CmPolynomialCoordinates() {
-    ShowCoordinates = !ShowCoordinates;
+    polynomialEdit.ShowCoordinates = !polynomialEdit.ShowCoordinates;
     UpdateMenuChecks(false);
 }
 
 void TPlotCWin::CmShowPolynomial() {
-    const int n = EditedPolynomial;
+    const int n = polynomialEdit.EditedPolynomial;
     if (n < 0 || n > LastIndex()) return;
     const PlotItem& it = Item(n);
     const PolynomialCoefficients c = PolynomialCoefficientsNow();
@@ -176,7 +176,7 @@ void TPlotCWin::CmShowPolynomial() {
 }
 
 void TPlotCWin::CmPolynomialAttributes() {
-    const int n = EditedPolynomial;
+    const int n = polynomialEdit.EditedPolynomial;
     if (n < 0 || n > LastIndex()) return;
     EntryDialogRun run;
     run.item = n;
@@ -195,7 +195,7 @@ void TPlotCWin::CmPolynomialAttributes() {
 // ---- the mouse in the editing mode ----
 
 int TPlotCWin::FindDefinitionPoint(Vec2 world) {
-    const int e = EditedPolynomial;
+    const int e = polynomialEdit.EditedPolynomial;
     if (e < 0 || e > LastIndex()) return -1;
     const PlotItem& it = Item(e);
     const Real tx = kHitPixels * view.unitsPerPixelX, ty = kHitPixels * view.unitsPerPixelY;
@@ -206,42 +206,42 @@ int TPlotCWin::FindDefinitionPoint(Vec2 world) {
 }
 
 void TPlotCWin::RefreshPolynomial() {
-    FitPolynomialPoints(EditedPolynomial);
+    FitPolynomialPoints(polynomialEdit.EditedPolynomial);
     RedrawSceneNow();
 }
 
 void TPlotCWin::DragDefinitionPoint(TPoint p) {
-    if (DraggedPoint >= 0) return;
+    if (polynomialEdit.DraggedPoint >= 0) return;
     const int i = FindDefinitionPoint(PixelToWorld(p));
     if (i < 0) return;
     SetCapture();
-    DraggedPoint = i;
-    DragCaptured = HasCapture();
+    polynomialEdit.DraggedPoint = i;
+    polynomialEdit.DragCaptured = HasCapture();
 }
 
 void TPlotCWin::MoveDraggedPoint(TPoint p, bool end) {
-    const int e = EditedPolynomial;
-    if (DraggedPoint < 0 || e < 0 || e > LastIndex()) {
-        DraggedPoint = -1;
+    const int e = polynomialEdit.EditedPolynomial;
+    if (polynomialEdit.DraggedPoint < 0 || e < 0 || e > LastIndex()) {
+        polynomialEdit.DraggedPoint = -1;
         return;
     }
     const Vec2 w = PixelToWorld(p);
-    Item(e).Points[std::size_t(DraggedPoint)] = Vec3(w.x, w.y, 0);
-    DragLast = p;
+    Item(e).Points[std::size_t(polynomialEdit.DraggedPoint)] = Vec3(w.x, w.y, 0);
+    polynomialEdit.DragLast = p;
     RefreshPolynomial();
     if (end) EndDefinitionPointDrag();
 }
 
 void TPlotCWin::EndDefinitionPointDrag() {
-    if (DraggedPoint < 0) return;
-    DraggedPoint = -1;
-    if (DragCaptured && HasCapture()) ReleaseCapture();
-    DragCaptured = false;
+    if (polynomialEdit.DraggedPoint < 0) return;
+    polynomialEdit.DraggedPoint = -1;
+    if (polynomialEdit.DragCaptured && HasCapture()) ReleaseCapture();
+    polynomialEdit.DragCaptured = false;
     SetModified();
 }
 
 void TPlotCWin::EditDefinitionPoint(TPoint p) {
-    const int e = EditedPolynomial;
+    const int e = polynomialEdit.EditedPolynomial;
     if (e < 0 || e > LastIndex()) return;
     PlotItem& it = Item(e);
     const Vec2 world = PixelToWorld(p);
@@ -254,7 +254,7 @@ void TPlotCWin::EditDefinitionPoint(TPoint p) {
     }
     enum { kOk, kCancel, kDelete } choice = kOk;
     Vec2 point = fresh ? world : Vec2(it.Points[std::size_t(i)].x, it.Points[std::size_t(i)].y);
-    if (ShowCoordinates) {
+    if (polynomialEdit.ShowCoordinates) {
         const int result = TEditCoorDlg(this, "LAGPT", &point, true, false).Execute();
         choice = result == IDOK ? kOk : result == kCoordinateDelete ? kDelete : kCancel;
     } else {

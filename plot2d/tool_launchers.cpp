@@ -29,7 +29,7 @@ namespace {
 TDlg*& IvpSlot(TPlotCWin& w, int k) {
     switch (k) {
         case kIvpDxDt: return w.TrajectoryTool;
-        case kIvpDyDx: return w.Ivp11Dlg;
+        case kIvpDyDx: return w.curveTools.Ivp11Dlg;
         case kIvpRecursion: return w.SequenceTool;
         default: return w.XdotTool;
     }
@@ -72,7 +72,7 @@ void TPlotCWin::OpenTrajectoryTool() {
 
 void TPlotCWin::OpenIvp11Dialog() {
     if (!PrepareIvpTool(*this, kIvpDyDx)) return;
-    OpenSlopeDialog(*this, Ivp11Dlg);
+    OpenSlopeDialog(*this, curveTools.Ivp11Dlg);
     FinishIvpTool(*this, kIvpDyDx);
 }
 
@@ -189,7 +189,7 @@ void TPlotCWin::CloseStaleDialogs(bool force) {
 }
 
 int TPlotCWin::GetToolDialogMask() {
-    return TPlotBWin::GetToolDialogMask() | (ToolShown(Ivp11Dlg) ? kMaskIvp11Dialog : 0);
+    return TPlotBWin::GetToolDialogMask() | (ToolShown(curveTools.Ivp11Dlg) ? kMaskIvp11Dialog : 0);
 }
 
 void TPlotCWin::GetRiemDialogState(std::int16_t& first, std::int16_t& second, std::int16_t& state) {

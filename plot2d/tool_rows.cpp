@@ -43,14 +43,23 @@ void RaiseToolDialog(TDlg* d, bool show) {
 
 namespace {
 
-// A dialog kept in a TDlg* field of the window.
-template <auto Field>
-TDlg* FieldDialog(TPlotCWin& w) {
-    return w.*Field;
+// The field at the end of a path of members: a field of the window, or a field of one of its parts.
+template <auto First, auto... Rest>
+auto& Member(auto& object) {
+    if constexpr (sizeof...(Rest) == 0) {
+        return object.*First;
+    } else {
+        return Member<Rest...>(object.*First);
+    }
 }
-template <auto Field>
+// A dialog kept in a TDlg* field of the window or of one of its parts.
+template <auto... Path>
+TDlg* FieldDialog(TPlotCWin& w) {
+    return Member<Path...>(w);
+}
+template <auto... Path>
 void CloseField(TPlotCWin& w) {
-    TDlg*& d = w.*Field;
+    TDlg*& d = Member<Path...>(w);
     delete d;  // its window goes with it
     d = nullptr;
 }
@@ -65,9 +74,9 @@ void CloseView(TPlotCWin& w) {
     delete v;
     v = nullptr;
 }
-template <auto Field>
+template <auto... Path>
 ToolDialogRow Row(const std::int16_t* staleKinds, bool transformTool = false) {
-    return ToolDialogRow{&FieldDialog<Field>, &CloseField<Field>, transformTool, staleKinds};
+    return ToolDialogRow{&FieldDialog<Path...>, &CloseField<Path...>, transformTool, staleKinds};
 }
 
 // Kinds that keep the tools open.
@@ -85,15 +94,15 @@ TTraceDlg* CurveTrace(TPlotCWin& w) {
 std::vector<ToolDialogRow> MakeDialogRows() {
     std::vector<ToolDialogRow> rows;
     // Refreshed also when only the transformation tools are asked for.
-    rows.push_back(Row<&TPlotCWin::ReflectDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::RotateDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::TranslateDlg>(nullptr, true));
+    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::ReflectDlg>(nullptr, true));
+    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::RotateDlg>(nullptr, true));
+    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::TranslateDlg>(nullptr, true));
     {
         ToolDialogRow distance = Row<&TPlotCWin::DistanceDialog>(nullptr, true);
         distance.readout = [](TPlotCWin& w) { RefreshDistanceReadout(w); };
         rows.push_back(distance);
     }
-    rows.push_back(Row<&TPlotCWin::ShadeDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ShadeDlg>(kExplicit));
     {
         ToolDialogRow regions = Row<&TPlotCWin::ImplicitShadeDialog>(kImplicit);
         regions.refresh = [](TPlotCWin& w) {
@@ -113,35 +122,35 @@ std::vector<ToolDialogRow> MakeDialogRows() {
                                  &CloseView<&TPlotCWin::TrajectoryTraceDialog>, false, nullptr});
     {
         // The intersection dialog looks for its curves again once something changed.
-        ToolDialogRow inter = Row<&TPlotCWin::InterDlg>(kIntersectable);
+        ToolDialogRow inter = Row<&TPlotCWin::curveTools, &CurveToolDialogs::InterDlg>(kIntersectable);
         inter.staleCheck = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg)) d->ClearSetupDone();
+            if (auto* d = dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg)) d->ClearSetupDone();
         };
         rows.push_back(inter);
     }
-    rows.push_back(Row<&TPlotCWin::ZerosDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::SurfRevDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ZerosDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::SurfRevDlg>(kCurves));
     rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
     {
         // Closing the Riemann dialog also clears its figure's choices.
-        ToolDialogRow riemann = Row<&TPlotCWin::RiemDlg>(kExplicit);
+        ToolDialogRow riemann = Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RiemDlg>(kExplicit);
         riemann.close = [](TPlotCWin& w) {
             w.integrals.RiemannFlags.fill(0);
             w.integrals.RiemannMethod = 0;
-            CloseField<&TPlotCWin::RiemDlg>(w);
+            CloseField<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RiemDlg>(w);
         };
         riemann.readout = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TRiemDlg*>(w.RiemDlg)) d->RefreshReadout();
+            if (auto* d = dynamic_cast<TRiemDlg*>(w.integrationTools.RiemDlg)) d->RefreshReadout();
         };
         rows.push_back(riemann);
     }
     rows.push_back(Row<&TPlotCWin::LineIntegralDialog>(kFieldsOrCurves));
-    rows.push_back(Row<&TPlotCWin::RoulDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::EvolDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::AreaDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::RoulDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::EvolDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::AreaDlg>(kCurves));
     rows.push_back(Row<&TPlotCWin::ArcLengthDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::RevolveDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::ExtremesDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RevolveDlg>(kCurves));
+    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ExtremesDlg>(kCurves));
     {
         ToolDialogRow ivp10 = Row<&TPlotCWin::TrajectoryTool>(nullptr);
         ivp10.readout = [](TPlotCWin& w) {
@@ -149,12 +158,12 @@ std::vector<ToolDialogRow> MakeDialogRows() {
         };
         rows.push_back(ivp10);
     }
-    rows.push_back(Row<&TPlotCWin::Ivp11Dlg>(kSlopes));
+    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::Ivp11Dlg>(kSlopes));
     rows.push_back(Row<&TPlotCWin::SequenceTool>(nullptr));
     rows.push_back(Row<&TPlotCWin::XdotTool>(nullptr));
     rows.push_back(Row<&TPlotCWin::ManyPointsDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::SectionDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::VolTwoDlg>(nullptr));
+    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::SectionDlg>(kExplicit));
+    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::VolTwoDlg>(nullptr));
     return rows;
 }
 
@@ -176,21 +185,21 @@ bool IvpStart(TDlg* dialog, Vec2& p, bool always) {
 }
 
 bool FoundZero(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TZeroDlg*>(w.ZerosDlg);
+    auto* d = dynamic_cast<TZeroDlg*>(w.curveTools.ZerosDlg);
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Zero(), 0);
     return true;
 }
 
 bool FoundExtreme(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TExtrDlg*>(w.ExtremesDlg);
+    auto* d = dynamic_cast<TExtrDlg*>(w.curveTools.ExtremesDlg);
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Result()[0], d->Result()[1]);
     return true;
 }
 
 bool FoundIntersection(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg);
+    auto* d = dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg);
     if (!ToolShown(d) || d->State() != 1) return false;
     p = Vec2(d->X(), d->Y());
     return true;
@@ -201,9 +210,10 @@ std::vector<FoundPointRow> MakeFoundPointRows() {
         {&FoundZero, kMarkerArrowFromAbove, 5, true, true, false},
         {&FoundExtreme, kMarkerDiagonalCross, 7, true, true, false},
         {&TracedPoint, kMarkerPlus, 7, true, true, true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false, true,
-         true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false, true, true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false,
+         true, true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.curveTools.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false,
+         true, true},
         {&FoundIntersection, kMarkerPlus, 7, true, false, false},
     };
 }

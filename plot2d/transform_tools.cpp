@@ -10,11 +10,11 @@ namespace marlith {
 void TPlotCWin::CmTransformTool(int id) {
     TDlg** slot = nullptr;
     switch (id) {
-        case kCmReflect: slot = &ReflectDlg; break;
-        case kCmRotate: slot = &RotateDlg; break;
-        case kCmTranslate: slot = &TranslateDlg; break;
-        case kCmRoulette: slot = &RoulDlg; break;
-        case kCmEvolute: slot = &EvolDlg; break;
+        case kCmReflect: slot = &transformTools.ReflectDlg; break;
+        case kCmRotate: slot = &transformTools.RotateDlg; break;
+        case kCmTranslate: slot = &transformTools.TranslateDlg; break;
+        case kCmRoulette: slot = &transformTools.RoulDlg; break;
+        case kCmEvolute: slot = &transformTools.EvolDlg; break;
         default: return;
     }
     if (NeedsToolDialog(*slot)) {

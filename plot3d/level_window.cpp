@@ -116,9 +116,9 @@ void TLevelWin::SetupWindow() {
     UpdateMenuChecks(false);
     trajectories.ClosedCurveTolerance = kLevelClosedTolerance;
     cursorTools.Cursor = Vec3(0, 0, 0);
-    DirectionDialog = new TPctDlg(*this, cursorTools.Theta);  // a child window
-    DirectionDialog->CreateModeless();
-    DirectionDialog->HideAsClosed();
+    cursorTools.DirectionDialog = new TPctDlg(*this, cursorTools.Theta);  // a child window
+    cursorTools.DirectionDialog->CreateModeless();
+    cursorTools.DirectionDialog->HideAsClosed();
     SetTitle(false);
 }
 
@@ -168,9 +168,9 @@ void TLevelWin::SetLevelData(int item, int variable, Real level, bool optionA, b
         cursorTools.GradientShown = false;
         cursorTools.DirectionalShown = false;
     }
-    if (cursorTools.DirectionalShown && DirectionDialog) {
-        DirectionDialog->Show(TShowCmd::Show);
-        DirectionDialog->ClearClosedFlag();
+    if (cursorTools.DirectionalShown && cursorTools.DirectionDialog) {
+        cursorTools.DirectionDialog->Show(TShowCmd::Show);
+        cursorTools.DirectionDialog->ClearClosedFlag();
     }
     UpdateMenuChecks(false);
 }
@@ -221,7 +221,7 @@ int TLevelWin::DrawScene(TDC& dc) {
     RestoreParams();
     lastSceneResult_ = result;
     SetTitle(false);
-    Owner.LevelPlotterColours = {elementColours.index[0], elementColours.index[1]};
+    Owner.levelTools.LevelPlotterColours = {elementColours.index[0], elementColours.index[1]};
     return result;
 }
 
@@ -531,12 +531,12 @@ void TLevelWin::CmGradient() {
 
 void TLevelWin::CmDirectional() {
     if (cursorTools.DirectionalShown) {
-        if (DirectionDialog) DirectionDialog->HideAsClosed();
-    } else if (DirectionDialog) {
-        DirectionDialog->SyncSlider();
-        DirectionDialog->ShowAngle();
-        DirectionDialog->Show(TShowCmd::Show);
-        DirectionDialog->ClearClosedFlag();
+        if (cursorTools.DirectionDialog) cursorTools.DirectionDialog->HideAsClosed();
+    } else if (cursorTools.DirectionDialog) {
+        cursorTools.DirectionDialog->SyncSlider();
+        cursorTools.DirectionDialog->ShowAngle();
+        cursorTools.DirectionDialog->Show(TShowCmd::Show);
+        cursorTools.DirectionDialog->ClearClosedFlag();
     }
     cursorTools.DirectionalShown = !cursorTools.DirectionalShown;
     UpdateMenuChecks(false);
@@ -560,7 +560,8 @@ void TLevelWin::AdjustNumberFormat() {
 }
 
 void TLevelWin::HideAsClosed() {
-    if (DirectionDialog && DirectionDialog->IsCreated()) DirectionDialog->HideAsClosed();
+    if (cursorTools.DirectionDialog && cursorTools.DirectionDialog->IsCreated())
+        cursorTools.DirectionDialog->HideAsClosed();
     TPlotQWin::HideAsClosed();
     if (mouseMode == kModeCursor) RepaintOwnerOverlay();
 }
@@ -613,8 +614,8 @@ bool OpenLevelPlotterOf(TPlotRWin& owner, TLevelWin*& window, int item, int vari
         // Beside the 3D window, with the element colours the last level plotter left.
         window->PlaceWindow(window->placement.x + owner.twoThirdsHeight, window->placement.y, window->placement.width,
                             window->placement.height, false);
-        window->elementColours.index[0] = owner.LevelPlotterColours[0];
-        window->elementColours.index[1] = owner.LevelPlotterColours[1];
+        window->elementColours.index[0] = owner.levelTools.LevelPlotterColours[0];
+        window->elementColours.index[1] = owner.levelTools.LevelPlotterColours[1];
     }
     window->SetLevelData(item, variable, level, optionA, optionB, search, currentOnly);
     window->drawInBlack = owner.drawInBlack;
@@ -641,7 +642,8 @@ void DestroyLevelWindow(TLevelWin*& window) {
 
 void HideLevelWindow(TLevelWin* window) {
     if (!window || !window->IsCreated()) return;
-    if (window->DirectionDialog && window->DirectionDialog->IsCreated()) window->DirectionDialog->HideAsClosed();
+    if (window->cursorTools.DirectionDialog && window->cursorTools.DirectionDialog->IsCreated())
+        window->cursorTools.DirectionDialog->HideAsClosed();
     window->HideAsClosed();
 }
 

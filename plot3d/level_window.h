@@ -94,8 +94,11 @@ public:
     void CeCursorMode(TCommandEnabler& ce);
     void CeCursorTools(TCommandEnabler& ce);
 
+private:
+    // The 3D window whose item it shows.
     TPlotRWin& Owner;
-    TPctDlg* DirectionDialog = nullptr;
+
+public:
     // The item shown and the plane that cuts it.
     LevelShown shown;
     // The cursor tools' readouts and what of them is shown.

@@ -61,7 +61,7 @@ std::int16_t OverlayColour(const TPlotRWin& w, int element) {
 }  // namespace
 
 int TPlotRWin::DrawOverlays(TDC& dc) {
-    if (IsOpen(SectionDialog)) {
+    if (IsOpen(surfaceTools.SectionDialog)) {
         TSurfacePass pass(*this, dc);
         DrawSectionCurves(pass);
     }
@@ -79,7 +79,8 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
             WorldToPixel(q, pixel);
             s.Marker(q, pixel, kPlusShape, kPlusHalfSize, style);
         };
-        if (IsOpen(CurveSurfaceDialog) && CurveSurfaceDialog->IsVisible()) mark(CurveSurfaceDialog->Point);
+        if (IsOpen(surfaceTools.CurveSurfaceDialog) && surfaceTools.CurveSurfaceDialog->IsVisible())
+            mark(surfaceTools.CurveSurfaceDialog->Point);
         if (trace && trace->State().pointDefined) mark(trace->State().point);
         s.Restore();
     }
@@ -190,7 +191,7 @@ void TPlotRWin::DrawTrajectoryTrace(TSurfacePass& pass) {
 }
 
 void TPlotRWin::DrawSectionCurves(TSurfacePass& pass) {
-    TSliceDlg* d = SectionDialog;
+    TSliceDlg* d = surfaceTools.SectionDialog;
     const int n = d ? d->ItemIndex() : -1;
     if (n < 0 || n > LastIndex()) return;
     const PlotItem& it = Item(n);

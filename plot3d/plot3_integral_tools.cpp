@@ -35,31 +35,34 @@ void DropDoubleIntegralDialog(TRiem3Dlg*& dialog) {
 }  // namespace
 
 void TPlotRWin::CmIntegrate() {
-    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3Integral], *this, kRiem3Integral);
+    OpenKeptDialog<TRiem3Dlg>(integralTools.DoubleIntegralDialogs[kRiem3Integral], *this, kRiem3Integral);
 }
 
 void TPlotRWin::CmSurfaceArea() {
-    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3SurfaceArea], *this, kRiem3SurfaceArea);
+    OpenKeptDialog<TRiem3Dlg>(integralTools.DoubleIntegralDialogs[kRiem3SurfaceArea], *this, kRiem3SurfaceArea);
 }
 
 void TPlotRWin::CmPolarIntegrate() {
-    OpenKeptDialog<TRiem3Dlg>(DoubleIntegralDialogs[kRiem3Polar], *this, kRiem3Polar);
+    OpenKeptDialog<TRiem3Dlg>(integralTools.DoubleIntegralDialogs[kRiem3Polar], *this, kRiem3Polar);
 }
 
 void TPlotRWin::OpenLineIntegral() { OpenKeptDialog<TLineDlg>(LineIntegralDialog, this); }
 
 void TPlotRWin::CmSurfaceIntegral() { OpenKeptDialog<TFluxDlg>(FluxDialog, this); }
 
-void TPlotRWin::CmStereogram() { OpenStereogramOf(*this, StereogramDialog, StereogramWindow); }
+void TPlotRWin::CmStereogram() {
+    OpenStereogramOf(*this, integralTools.StereogramDialog, integralTools.StereogramWindow);
+}
 
-void TPlotRWin::ShowStereogram() { ShowStereogramOf(StereogramWindow); }
+void TPlotRWin::ShowStereogram() { ShowStereogramOf(integralTools.StereogramWindow); }
 
-void TPlotRWin::HideStereogram() { HideStereogramOf(StereogramWindow); }
+void TPlotRWin::HideStereogram() { HideStereogramOf(integralTools.StereogramWindow); }
 
 void TPlotRWin::RefreshIntegralTools() {
-    for (TRiem3Dlg* d : DoubleIntegralDialogs)
+    for (TRiem3Dlg* d : integralTools.DoubleIntegralDialogs)
         if (d && d->IsCreated()) d->Refresh();
-    if (StereogramDialog && StereogramDialog->IsCreated()) StereogramDialog->FillItemList();
+    if (integralTools.StereogramDialog && integralTools.StereogramDialog->IsCreated())
+        integralTools.StereogramDialog->FillItemList();
 }
 
 void TPlotRWin::CloseStaleIntegralTools(bool force) {
@@ -68,13 +71,13 @@ void TPlotRWin::CloseStaleIntegralTools(bool force) {
     const bool parametric = HasItemOfTypes({kItemParametricSurface});
     const bool stale[3] = {!explicitOnes, !explicitOnes && !cylindrical && !parametric, !cylindrical};
     for (int mode = 0; mode < 3; ++mode)
-        if (DoubleIntegralDialogs[std::size_t(mode)] && (force || stale[mode]))
-            DropDoubleIntegralDialog(DoubleIntegralDialogs[std::size_t(mode)]);
+        if (integralTools.DoubleIntegralDialogs[std::size_t(mode)] && (force || stale[mode]))
+            DropDoubleIntegralDialog(integralTools.DoubleIntegralDialogs[std::size_t(mode)]);
     if (force || (!explicitOnes && !cylindrical)) {
         HideStereogram();
-        if (StereogramDialog) {
-            delete StereogramDialog;
-            StereogramDialog = nullptr;
+        if (integralTools.StereogramDialog) {
+            delete integralTools.StereogramDialog;
+            integralTools.StereogramDialog = nullptr;
         }
     }
 }

@@ -73,7 +73,7 @@ int LoopKeyOf(TPlotRWin& w, std::int64_t& budget) {
 bool TPlotRWin::SpinZ() {
     if (RunningLoop()) return false;
     TLoopEnvironment& env = LoopEnvironment();
-    SpinFramesRendered = SpinFramesShown = 0;
+    spinFrames.SpinFramesRendered = spinFrames.SpinFramesShown = 0;
     const int wanted = std::clamp<int>(viewSpin.SpinFrames, 2, 200);
     std::vector<std::unique_ptr<TMemoryBitmap>> frames;
     const int width = std::max(1, int(areaWidth)), height = std::max(1, int(areaHeight));
@@ -105,7 +105,7 @@ bool TPlotRWin::SpinZ() {
                     dc.SetBkColor(ElementColour(0));
                     stopped = DrawScene(dc) == kKeyStop;
                 }
-                ++SpinFramesRendered;
+                ++spinFrames.SpinFramesRendered;
                 SetCaption(res::LoadString(kSlideTitleString) + std::to_string(k + 1) + "/" + std::to_string(count) +
                            " " + res::LoadString(kPressSString));
                 if (!stopped && LoopKeyOf(*this, budget) == kKeyStop) stopped = true;
@@ -116,7 +116,7 @@ bool TPlotRWin::SpinZ() {
             int k = 0, direction = 1;
             for (;;) {
                 ShowScreenPicture(*frames[std::size_t(k)]);
-                ++SpinFramesShown;
+                ++spinFrames.SpinFramesShown;
                 k = NextSpinFrame(k, direction, count);
                 if (animation.PauseLength > 0) env.Sleep(env.BusyDelayDuration(animation.PauseLength));
                 const int key = LoopKeyOf(*this, budget);
@@ -138,9 +138,9 @@ bool TPlotRWin::SpinZ() {
 }
 
 bool TPlotRWin::ExportFrames(ExportKind kind) {
-    SpinSeriesFrames = exportSession.State(kind).frameCount;
+    spinFrames.SpinSeriesFrames = exportSession.State(kind).frameCount;
     const bool completed = TPlotQWin::ExportFrames(kind);
-    SpinSeriesFrames = 1;
+    spinFrames.SpinSeriesFrames = 1;
     return completed;
 }
 
@@ -178,15 +178,15 @@ bool TPlotRWin::ExportEpsFrames() {
 bool TPlotRWin::ExportSpinFrames(TDC& dc) {
     const auto writer = SpinFrameWriter;
     if (!writer) return false;
-    return RunSpinSeries(SpinSeriesFrames, [&](int i) { return (this->*writer)(dc, i); });
+    return RunSpinSeries(spinFrames.SpinSeriesFrames, [&](int i) { return (this->*writer)(dc, i); });
 }
 
 void TPlotRWin::ExportSpinFramesBmp() {
-    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteBmpFrame(i); });
+    RunSpinSeries(spinFrames.SpinSeriesFrames, [&](int i) { return WriteBmpFrame(i); });
 }
 
 void TPlotRWin::ExportSpinFramesEmf() {
-    RunSpinSeries(SpinSeriesFrames, [&](int i) { return WriteEmfFrame(i); });
+    RunSpinSeries(spinFrames.SpinSeriesFrames, [&](int i) { return WriteEmfFrame(i); });
 }
 
 bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write) {

@@ -78,8 +78,8 @@ void TPlotRWin::SetupWindow() {
 
 void TPlotRWin::Destroy() {
     // The level plotter and the intersection plane go first, each writing its settings file.
-    DestroyLevelWindow(LevelPlotter);
-    DestroyLevelWindow(IntersectionPlane);
+    DestroyLevelWindow(levelTools.LevelPlotter);
+    DestroyLevelWindow(levelTools.IntersectionPlane);
     if (ObserverDialog) {
         TObsDlg* d = ObserverDialog;
         ObserverDialog = nullptr;
@@ -96,7 +96,7 @@ void TPlotRWin::UpdateMenuChecks(bool redrawMenuBar) {
     menu.CheckItem(kCmBoxCoordinates, SceneOptions.BoxCoordinates != 0);
     menu.CheckItem(kCmHideSegments, SceneOptions.HideSegments != 0);
     menu.CheckItem(kCmHideByParametrics, Settings3.hideByParametrics);
-    menu.CheckItem(kCmAxisLengths, AxisLengthsLocked != 0);
+    menu.CheckItem(kCmAxisLengths, axisLengths.AxisLengthsLocked != 0);
     TPlotQWin::UpdateMenuChecks(redrawMenuBar);
 }
 
@@ -271,12 +271,12 @@ int TPlotRWin::ApplyAxisLengths(const std::string (&text)[6], bool lock) {
             if (!std::isfinite(v[k])) v[k] = 0;
     const Vec3 lo(v[0], v[2], v[4]), hi(v[1], v[3], v[5]);
     const std::uint8_t locked = lock ? 1 : 0;
-    if (Vec3Distance(lo, AxisMin) <= kAxisTolerance && Vec3Distance(hi, AxisMax) <= kAxisTolerance &&
-        locked == AxisLengthsLocked)
+    if (Vec3Distance(lo, axisLengths.AxisMin) <= kAxisTolerance &&
+        Vec3Distance(hi, axisLengths.AxisMax) <= kAxisTolerance && locked == axisLengths.AxisLengthsLocked)
         return 0;
-    AxisMin = lo;
-    AxisMax = hi;
-    AxisLengthsLocked = locked;
+    axisLengths.AxisMin = lo;
+    axisLengths.AxisMax = hi;
+    axisLengths.AxisLengthsLocked = locked;
     UpdateMenuChecks(false);
     InvalidateLayer(kScene);
     if (IsCreated()) Invalidate(false);
@@ -284,8 +284,9 @@ int TPlotRWin::ApplyAxisLengths(const std::string (&text)[6], bool lock) {
 }
 
 void TPlotRWin::CmAxisLengths() {
-    std::string text[6] = {FormatValue(AxisMin.x), FormatValue(AxisMax.x), FormatValue(AxisMin.y),
-                           FormatValue(AxisMax.y), FormatValue(AxisMin.z), FormatValue(AxisMax.z)};
+    std::string text[6] = {FormatValue(axisLengths.AxisMin.x), FormatValue(axisLengths.AxisMax.x),
+                           FormatValue(axisLengths.AxisMin.y), FormatValue(axisLengths.AxisMax.y),
+                           FormatValue(axisLengths.AxisMin.z), FormatValue(axisLengths.AxisMax.z)};
     int result = IDCANCEL;
     {
         TAxisLengthDlg dialog(this, text);

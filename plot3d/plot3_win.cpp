@@ -289,9 +289,9 @@ int TPlotRWin::TracedItemIndex() {
 
 SceneAxes TPlotRWin::Axes() const {
     SceneAxes a;
-    a.Max = AxisMax;
-    a.Min = AxisMin;
-    a.LengthsLocked = AxisLengthsLocked != 0;
+    a.Max = axisLengths.AxisMax;
+    a.Min = axisLengths.AxisMin;
+    a.LengthsLocked = axisLengths.AxisLengthsLocked != 0;
     a.Shown = AxesShown();
     return a;
 }
@@ -311,7 +311,8 @@ void TPlotRWin::ClampObserverDistance() { marlith::ClampObserverDistance(*this);
 
 void TPlotRWin::FitWindowToBox() {
     // The axes drawn with the box as it is now: their tips are framed, not the last drawing's.
-    if (AxesShown() && !AxisLengthsLocked) AxisLengthsFromBox(ViewBoxMin, ViewBoxMax, AxisMin, AxisMax);
+    if (AxesShown() && !axisLengths.AxisLengthsLocked)
+        AxisLengthsFromBox(ViewBoxMin, ViewBoxMax, axisLengths.AxisMin, axisLengths.AxisMax);
     Vec3 lo, hi;
     FitCorners(*this, Axes(), lo, hi);
     const Vec2 oldHalf(view.halfWidth, view.halfHeight);
@@ -329,7 +330,7 @@ void TPlotRWin::FitWindowToBox() {
 
 void TPlotRWin::UpdateItemGeometry(int n) {
     if (n < 0 || n > LastIndex()) return;
-    RecomputeItemGeometry(engine, Item(n), AxesShown(), ItemBoxCheckFactor);
+    RecomputeItemGeometry(engine, Item(n), AxesShown(), geometryFactors.ItemBoxCheckFactor);
     ComputeSceneBox();
     FitWindowToBox();
 }
@@ -370,10 +371,10 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     if (distanceOnly) return;
     refresh(TrajectoryTool);
     refresh(SequenceTool);
-    refresh(SectionDialog);
+    refresh(surfaceTools.SectionDialog);
     if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
     for (TDlg* d : {LineIntegralDialog, FluxDialog}) refresh(d);
-    refresh(CurveSurfaceDialog);
+    refresh(surfaceTools.CurveSurfaceDialog);
     for (TDlg* d : {ArcLengthDialog, CombinationDialog}) refresh(d);
     RefreshIntegralTools();
 }
@@ -390,8 +391,10 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
         delete d;  // its window goes with it
         d = nullptr;
     };
-    if (SectionDialog && (force || !HasItemOfTypes({301, 302, 303, 306, 307, 315, 316}))) drop(SectionDialog);
-    if (CurveSurfaceDialog && (force || !curves || !HasItemOfTypes({301, 305, 315}))) drop(CurveSurfaceDialog);
+    if (surfaceTools.SectionDialog && (force || !HasItemOfTypes({301, 302, 303, 306, 307, 315, 316})))
+        drop(surfaceTools.SectionDialog);
+    if (surfaceTools.CurveSurfaceDialog && (force || !curves || !HasItemOfTypes({301, 305, 315})))
+        drop(surfaceTools.CurveSurfaceDialog);
     HideToolsOfGoneItems(force);
     CloseStaleIntegralTools(force);
 }
@@ -485,7 +488,7 @@ void TPlotRWin::DocumentLoaded() {
         WidenFlatSceneBox(*this);
         ViewBoxCentre = Vec3Midpoint(ViewBoxMin, ViewBoxMax);
         RecomputeView();
-        visibility.HiddenTestOffset = SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
+        visibility.HiddenTestOffset = geometryFactors.SightStepFactor * (std::fabs(ViewBoxMax.x - ViewBoxMin.x) +
                                               std::fabs(ViewBoxMax.y - ViewBoxMin.y));
     } else {
         ComputeSceneBox();
@@ -919,46 +922,48 @@ void TPlotRWin::CmSurfaceIntersection() { RunSurfaceIntersection(*this); }
 void TPlotRWin::CeSurfaceIntersection(TCommandEnabler& ce) { ce.Enable(SurfaceIntersectionEnabled(*this)); }
 
 void TPlotRWin::OpenIntersectionList(int n) {
-    OpenIntersectionListOf(*this, IntersectionList, n);
+    OpenIntersectionListOf(*this, levelTools.IntersectionList, n);
     SetItemEditing(false);  // the inventory is being edited
 }
 
 void TPlotRWin::OpenLevelDialog(int n) {
-    OpenLevelDialogOf(*this, LevelDialog, n);
+    OpenLevelDialogOf(*this, levelTools.LevelDialog, n);
     SetItemEditing(false);  // the inventory is being edited
 }
 
 bool TPlotRWin::OpenLevelPlotter(int n, int variable, Real level, bool optionA, bool optionB, bool search,
                                  bool currentOnly) {
-    return OpenLevelPlotterOf(*this, LevelPlotter, n, variable, level, optionA, optionB, search, currentOnly);
+    return OpenLevelPlotterOf(*this, levelTools.LevelPlotter, n, variable, level, optionA, optionB, search,
+                              currentOnly);
 }
 
-void TPlotRWin::HideLevelPlotter() { HideLevelWindow(LevelPlotter); }
+void TPlotRWin::HideLevelPlotter() { HideLevelWindow(levelTools.LevelPlotter); }
 
 bool TPlotRWin::OpenIntersectionPlane(int n, bool search, bool optionB, bool optionA) {
-    return OpenIntersectionPlaneOf(*this, IntersectionPlane, n, search, optionB, optionA);
+    return OpenIntersectionPlaneOf(*this, levelTools.IntersectionPlane, n, search, optionB, optionA);
 }
 
-void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(IntersectionPlane); }
+void TPlotRWin::HideIntersectionPlane() { HideLevelWindow(levelTools.IntersectionPlane); }
 
 std::vector<int*> TPlotRWin::ToolItemIndexes() {
     std::vector<int*> links;
-    for (TLevelWin* w : {LevelPlotter, IntersectionPlane})
+    for (TLevelWin* w : {levelTools.LevelPlotter, levelTools.IntersectionPlane})
         if (w) links.push_back(&w->shown.ShownItem);
-    if (LevelDialog) links.push_back(LevelDialog->ItemLink());
-    if (IntersectionList) links.push_back(IntersectionList->ItemLink());
+    if (levelTools.LevelDialog) links.push_back(levelTools.LevelDialog->ItemLink());
+    if (levelTools.IntersectionList) links.push_back(levelTools.IntersectionList->ItemLink());
     return links;
 }
 
 void TPlotRWin::HideToolsOfGoneItems(bool all) {
     // A dialog on a deleted item would read and write records that are no longer there.
-    for (T3DIvpDlg* d : {static_cast<T3DIvpDlg*>(LevelDialog), static_cast<T3DIvpDlg*>(IntersectionList)}) {
+    for (T3DIvpDlg* d :
+         {static_cast<T3DIvpDlg*>(levelTools.LevelDialog), static_cast<T3DIvpDlg*>(levelTools.IntersectionList)}) {
         if (!d || !(all || d->Item() < 0)) continue;
         *d->ItemLink() = -1;
         // Closed as its "ok" closes it: the inventory's being-edited mark goes with it.
         if (d->IsCreated() && d->IsVisible()) d->KeepChanges();
     }
-    for (TLevelWin* w : {LevelPlotter, IntersectionPlane}) {
+    for (TLevelWin* w : {levelTools.LevelPlotter, levelTools.IntersectionPlane}) {
         if (!w || !(all || w->shown.ShownItem < 0)) continue;
         w->shown.ShownItem = -1;
         HideLevelWindow(w);
@@ -968,15 +973,16 @@ void TPlotRWin::HideToolsOfGoneItems(bool all) {
 void TPlotRWin::SliderUnitsChanged() {
     TPlotQWin::SliderUnitsChanged();
     // The open section tool's sliders take the new units (entry 29).
-    if (SectionDialog && SectionDialog->IsCreated() && !SectionDialog->IsClosedFlag()) {
+    if (surfaceTools.SectionDialog && surfaceTools.SectionDialog->IsCreated() &&
+        !surfaceTools.SectionDialog->IsClosedFlag()) {
         animation.SliderUnits[kSliderEntrySection] = animation.SliderUnits[kSliderEntryUser];
         animation.PageSteps[kSliderEntrySection] = animation.PageSteps[kSliderEntryUser];
-        SectionDialog->SyncSliders();
+        surfaceTools.SectionDialog->SyncSliders();
     }
-    TPctDlg* direction = LevelPlotter ? LevelPlotter->DirectionDialog : nullptr;
+    TPctDlg* direction = levelTools.LevelPlotter ? levelTools.LevelPlotter->cursorTools.DirectionDialog : nullptr;
     if (!direction || !direction->IsCreated() || !direction->IsVisible()) return;
     const auto entry = std::size_t(kSliderEntryLevelDirection), user = std::size_t(kSliderEntryUser);
-    for (TPlotQWin* w : {static_cast<TPlotQWin*>(this), static_cast<TPlotQWin*>(LevelPlotter)}) {
+    for (TPlotQWin* w : {static_cast<TPlotQWin*>(this), static_cast<TPlotQWin*>(levelTools.LevelPlotter)}) {
         w->animation.SliderUnits[entry] = animation.SliderUnits[user];
         w->animation.PageSteps[entry] = animation.PageSteps[user];
     }
@@ -986,7 +992,7 @@ void TPlotRWin::SliderUnitsChanged() {
 void TPlotRWin::RefreshFromBitmap(TDC& dc) {
     TPlotQWin::RefreshFromBitmap(dc);
     TSurfacePass pass(*this, dc);
-    PaintCursorOverlay(*this, LevelPlotter, pass);
+    PaintCursorOverlay(*this, levelTools.LevelPlotter, pass);
 }
 
 }  // namespace marlith

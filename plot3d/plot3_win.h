@@ -22,6 +22,8 @@
 #include "plot3d/core/hidden_points.h"
 #include "plot3d/core/painted_surfaces.h"
 #include "plot3d/core/settings_3d.h"
+#include "plot3d/core/spin_and_axes.h"
+#include "plot3d/core/tool_windows_3d.h"
 #include "plot3d/core/view_geometry.h"
 #include "plot3d/scene_3d.h"
 #include "resources/core/command_ids.h"
@@ -241,9 +243,8 @@ public:
     // The curve trace dialog over space curves and intrinsic curves.
     void OpenTrace3D() override;
     TTraceDialogView* CreateCurveTraceDialog(const std::int16_t* kinds) override;
-    // Frames of a spin and its playback (tests read them).
-    int SpinFramesRendered = 0;
-    int SpinFramesShown = 0;
+    // Frames of a spin and its playback, and of the running frame series.
+    SpinFrameCounts spinFrames;
 
     // The point of the scene under the pixel: 0 and the nearest crossing of a visible item's
     // sight-line function, or 9. `steps` intervals per item, bisection to `tolerance` times the
@@ -265,7 +266,6 @@ public:
 
     TObsDlg* ObserverDialog = nullptr;
     bool (TOsbWing::*SpinFrameWriter)(TDC&, int) = nullptr;
-    int SpinSeriesFrames = 1;
     // "&Caja", "C&oords", "&Ocultar segmentos" are SceneOptions; the axis labels are the canvas's.
     // ---- surface intersections and level curves (plot3d/surface_intersections.h,
     // plot3d/level_window.h, plot3d/level_dialog.h) ----
@@ -292,13 +292,7 @@ public:
     // and in the plotter), which resizes its bar.
     void SliderUnitsChanged() override;
     // Child windows: deleted with this window.
-    class TIntSSDlg* IntersectionList = nullptr;
-    class TLevelDlg* LevelDialog = nullptr;
-    class TLevelWin* LevelPlotter = nullptr;
-    class TLevelWin* IntersectionPlane = nullptr;
-    // Element colours 0 and 1 (background, cursor) a level plotter last drew with; the next one
-    // made starts with them.
-    std::array<std::int16_t, 2> LevelPlotterColours{19, 0};
+    LevelTools levelTools;
 
     // ---- the curve-surface intersections (710), the section tool (766) and the overlays of
     //      the display copy (plot3d/curve_surface_dialog.h, plot3d/section_dialog.h,
@@ -315,8 +309,7 @@ public:
     // The two mesh lines of the section dialog's surface through its chosen point.
     void DrawSectionCurves(TSurfacePass& pass);
     // Made on first use, kept; deleted with this window or when their items are gone.
-    class TIntCSDlg* CurveSurfaceDialog = nullptr;
-    class TSliceDlg* SectionDialog = nullptr;
+    SurfaceToolDialogs surfaceTools;
 
     // The version of the last plot file read (0 before any).
     std::int32_t LoadedVersion() const { return loadedVersion_; }
@@ -337,22 +330,16 @@ public:
     // their kinds (all with `force`) are deleted and the stereogram window hidden.
     void RefreshIntegralTools();
     void CloseStaleIntegralTools(bool force);
-    std::array<class TRiem3Dlg*, 3> DoubleIntegralDialogs{};
-    class TRDSDlg* StereogramDialog = nullptr;
-    class TRDSWin* StereogramWindow = nullptr;
+    IntegralToolWindows integralTools;
 
-    Real ItemBoxCheckFactor = kItemBoxCheckFactorDefault;
-    Real SightStepFactor = kSightStepFactor;
-    Vec3 AxisMax{2, 2, 2};
-    Vec3 AxisMin{0, 0, 0};
-    std::uint8_t AxisLengthsLocked = 0;
+    GeometryFactors geometryFactors;
+    AxisLengths axisLengths;
     // The generator of the random choices of the window's commands (tests put their own).
     std::function<int()> RandomNumber = Rand;
 
     DECLARE_RESPONSE_TABLE(TPlotRWin);
 
 private:
-    static constexpr Real kItemBoxCheckFactorDefault = 3;
     std::int32_t loadedVersion_ = 0;
     // The commands with an entry dialog: the item of `type` with its example, the dialog, and
     // on OK the steps of its kind. The new item's index, or -1.

@@ -510,10 +510,11 @@ int TScene3D::DrawAxesAndBox() {
         s_.Save();
         SelectStyle(pen);
         s_.SelectFont(kAxesFontSlot);
-        if (!w_.AxisLengthsLocked) AxisLengthsFromBox(w_.ViewBoxMin, w_.ViewBoxMax, w_.AxisMin, w_.AxisMax);
-        const Vec3 ends[3][2] = {{{w_.AxisMin.x, 0, 0}, {w_.AxisMax.x, 0, 0}},
-                                 {{0, w_.AxisMin.y, 0}, {0, w_.AxisMax.y, 0}},
-                                 {{0, 0, w_.AxisMin.z}, {0, 0, w_.AxisMax.z}}};
+        if (!w_.axisLengths.AxisLengthsLocked)
+            AxisLengthsFromBox(w_.ViewBoxMin, w_.ViewBoxMax, w_.axisLengths.AxisMin, w_.axisLengths.AxisMax);
+        const Vec3 ends[3][2] = {{{w_.axisLengths.AxisMin.x, 0, 0}, {w_.axisLengths.AxisMax.x, 0, 0}},
+                                 {{0, w_.axisLengths.AxisMin.y, 0}, {0, w_.axisLengths.AxisMax.y, 0}},
+                                 {{0, 0, w_.axisLengths.AxisMin.z}, {0, 0, w_.axisLengths.AxisMax.z}}};
         for (int k = 0; k < 3 && r == 0; ++k) {
             r = DrawAxis(ends[k][0], ends[k][1], pen, kAxisBoxSteps, k);
             SelectStyle(pen);

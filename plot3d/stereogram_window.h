@@ -51,7 +51,11 @@ public:
     void ShowProgress(const std::string& title, int i, int n);
     void CmWindowHelp();
 
+private:
+    // The 3D window whose surfaces it shows.
     TPlotRWin& Owner;
+
+public:
     // The last drawing's layout, dots and stop, and the generator of the dots.
     StereogramRun run;
 

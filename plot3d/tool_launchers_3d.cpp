@@ -30,19 +30,19 @@ void Raise(TDlg& d) {
 }  // namespace
 
 void TPlotRWin::CmCurveSurface() {
-    if (!CurveSurfaceDialog) {
+    if (!surfaceTools.CurveSurfaceDialog) {
         // Its set-up searches the first crossing.
-        if (!MakeDialog(CurveSurfaceDialog, new TIntCSDlg(*this))) return;
-        Raise(*CurveSurfaceDialog);
+        if (!MakeDialog(surfaceTools.CurveSurfaceDialog, new TIntCSDlg(*this))) return;
+        Raise(*surfaceTools.CurveSurfaceDialog);
         return;
     }
-    Raise(*CurveSurfaceDialog);
-    CurveSurfaceDialog->FindNextIntersection();
+    Raise(*surfaceTools.CurveSurfaceDialog);
+    surfaceTools.CurveSurfaceDialog->FindNextIntersection();
 }
 
 void TPlotRWin::CmSurfaceTrace() {
-    if (!SectionDialog && !MakeDialog(SectionDialog, new TSliceDlg(*this))) return;
-    Raise(*SectionDialog);
+    if (!surfaceTools.SectionDialog && !MakeDialog(surfaceTools.SectionDialog, new TSliceDlg(*this))) return;
+    Raise(*surfaceTools.SectionDialog);
     InvalidateLayer(kDisplayLayer);
     if (IsCreated()) Invalidate(false);
 }

@@ -72,9 +72,14 @@ def public_fields(kind, body):
 
 def is_field(s):
     s = s.rstrip(";").strip()
+    # A pointer or reference to a class named in place ("class TDlg* d") declares data.
+    s = re.sub(r"^(class|struct)\s+(?=[\w:]+\s*[*&])", "", s)
     if not s or re.match(r"(static|constexpr|using|friend|typedef|enum|class|struct|template)\b", s):
         return False
     decl = strip_templates(s.split("=")[0])
+    # A pointer to a function or to a member function: "bool (T::*f)(int)".
+    if re.match(r"[\w:\s*&]+\(\s*(\w+::)?\*\s*\w+\s*\)\s*\(", decl):
+        return True
     if "(" in decl or "operator" in decl:
         return False
     if re.match(r"const\b", s) or re.search(r"\bconst\s+\w+\s*$", decl):

@@ -80,8 +80,8 @@ void TDom2Win::SetupWindow() {
 }
 
 void TDom2Win::Destroy() {
-    if (TRan2Win* r = RangeWindow) {
-        RangeWindow = nullptr;
+    if (TRan2Win* r = partners.RangeWindow) {
+        partners.RangeWindow = nullptr;
         r->UnlinkDomain();
         r->HideAsClosed();
         if (r->IsCreated()) r->Destroy();
@@ -105,10 +105,10 @@ void TDom2Win::NewPlaneDocument(bool zPlane) {
     BuildGrid();
     SetGridRangeTexts();
     UpdateMenuChecks(false);
-    if (RangeWindow) RangeWindow->doc.activeMapItem = -1;
+    if (partners.RangeWindow) partners.RangeWindow->doc.activeMapItem = -1;
     RefreshView(this, true);
     SetTitle(false);
-    if (TRan2Win* r = RangeWindow) {
+    if (TRan2Win* r = partners.RangeWindow) {
         r->doc.sketch.clear();
         r->FitRangeToGrid();
         UpdateRangeTitle();
@@ -153,7 +153,7 @@ void TDom2Win::UnpackSettings() {
     if (!settingsRead) return;
     const auto& reals = settingsArrays.reals[kGridRealsArray];
     const auto& ints = settingsArrays.ints[kGridIntsArray];
-    if (RangeWindow && ints[18] > 0) RangeWindow->elementColours.index[0] = std::int16_t(ints[18]);
+    if (partners.RangeWindow && ints[18] > 0) partners.RangeWindow->elementColours.index[0] = std::int16_t(ints[18]);
     doc.mapGrid.RectXLow = reals[0];
     doc.mapGrid.RectXHigh = reals[1];
     doc.mapGrid.RectYLow = reals[2];
@@ -223,7 +223,7 @@ void TDom2Win::TogglePolarGrid() {
     SetGridFormulas();
     SetGridRangeTexts();
     RefreshView(this, true);
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
     SetModified();
     UpdateMenuChecks(false);
 }
@@ -238,7 +238,7 @@ void TDom2Win::CmGrid() {
     SetGridRangeTexts();
     SetModified();
     RefreshView(this, true);
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
 }
 
 void TDom2Win::UpdateMenuChecks(bool redrawMenuBar) {
@@ -282,11 +282,11 @@ void TDom2Win::CmNewMap() {
         engine.ComplexEval = before;
         AddItemLabel();
         doc.activeMapItem = std::int16_t(n);
-        if (RangeWindow) RangeWindow->doc.activeMapItem = doc.activeMapItem;
+        if (partners.RangeWindow) partners.RangeWindow->doc.activeMapItem = doc.activeMapItem;
         InventoryChanged(true);
         SetModified();
         CopySketchToRange();
-        if (TRan2Win* r = RangeWindow) {
+        if (TRan2Win* r = partners.RangeWindow) {
             r->FitRangeToGrid();
             RefreshView(r, true);
         }
@@ -305,7 +305,7 @@ void TDom2Win::SelectMapItems(int count, const std::vector<int>& items) {
         for (int n : items)
             if (n >= 0 && n <= LastIndex()) Item(n).MapExcluded = Item(n).MapExcluded ? 0 : 1;
     }
-    if (TRan2Win* r = RangeWindow) {
+    if (TRan2Win* r = partners.RangeWindow) {
         r->doc.activeMapItem = doc.activeMapItem;
         if (count <= 0) r->FitRangeToGrid();
         RefreshView(r, true);
@@ -315,27 +315,27 @@ void TDom2Win::SelectMapItems(int count, const std::vector<int>& items) {
 
 void TDom2Win::DrawNewItem(int n) {
     TMap2Win::DrawNewItem(n);
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
 }
 
 void TDom2Win::ItemsDeleted() {
     TMap2Win::ItemsDeleted();
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
 }
 
 void TDom2Win::AfterKindRedraw(int type) {
     TMap2Win::AfterKindRedraw(type);
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
 }
 
 void TDom2Win::InvalidateDependents() {
     TMap2Win::InvalidateDependents();
-    RefreshView(RangeWindow, true);
+    RefreshView(partners.RangeWindow, true);
 }
 
 void TDom2Win::ToggleBlackDrawing() {
     TMap2Win::ToggleBlackDrawing();
-    if (TRan2Win* r = RangeWindow) {
+    if (TRan2Win* r = partners.RangeWindow) {
         r->InvalidateLayer(1);
         if (r->IsCreated()) r->Invalidate(false);
     }
@@ -351,7 +351,7 @@ void RegisterMappingWindows() {
         auto* d = dynamic_cast<TDom2Win*>(&domain);
         auto* r = dynamic_cast<TRan2Win*>(&range);
         if (!d || !r) return;
-        d->RangeWindow = r;
+        d->partners.RangeWindow = r;
         r->LinkDomain(*d);
     };
     m.retitleRange = [](TOsbWin& range) {

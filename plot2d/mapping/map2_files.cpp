@@ -91,7 +91,7 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
 }  // namespace
 
 bool TDom2Win::SaveDocument() {
-    TRan2Win* r = RangeWindow;
+    TRan2Win* r = partners.RangeWindow;
     const std::string kept[2] = {render.axisNames[0], render.axisNames[1]};
     if (r) {
         static const char* const kFallback[2] = {"x", "y"};
@@ -119,7 +119,7 @@ int TDom2Win::LoadFile() {
     const int code = TMap2Win::LoadFile();
     if (code != 0) return code;
     UpdateRangeTitle();
-    TRan2Win* r = RangeWindow;
+    TRan2Win* r = partners.RangeWindow;
     if (r && loaded.LoadedVersion > 20) {
         for (int k = 0; k < 2; ++k) {
             std::string domain, range;
@@ -147,7 +147,7 @@ void TDom2Win::DocumentLoaded() {
     DropPendingFit();
     // The grid items hold the grid; their texts and ranges follow the grid state.
     if (LastIndex() >= 1) SetGridFormulas();
-    TRan2Win* r = RangeWindow;
+    TRan2Win* r = partners.RangeWindow;
     if (!r) return;
     r->doc.activeMapItem = doc.activeMapItem;
     if (loaded.LoadedVersion > 18) {

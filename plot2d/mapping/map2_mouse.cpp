@@ -40,7 +40,7 @@ void TDom2Win::TrackCursor(TPoint p) {
 
 void TDom2Win::UpdateCursor(TPoint p) {
     mapCursor.CursorPoint = PixelToWorld(p);
-    if (RangeWindow) RangeWindow->SetCursorImage(mapCursor.CursorPoint, mapCursor.CursorShown);
+    if (partners.RangeWindow) partners.RangeWindow->SetCursorImage(mapCursor.CursorPoint, mapCursor.CursorShown);
     RefreshView(this, false);
 }
 
@@ -48,7 +48,7 @@ void TDom2Win::EndTracking() {
     tracking_ = false;
     mapCursor.CursorShown = false;
     if (HasCapture()) ReleaseCapture();
-    if (RangeWindow) RangeWindow->SetCursorImage(mapCursor.CursorPoint, false);
+    if (partners.RangeWindow) partners.RangeWindow->SetCursorImage(mapCursor.CursorPoint, false);
     RefreshView(this, false);
 }
 
@@ -88,12 +88,12 @@ void TDom2Win::EvActivate(bool active) {
 // ---- the sketch ----
 
 void TDom2Win::SketchPointAdded(const SketchRecord& record) {
-    if (RangeWindow) RangeWindow->AddSketchImage(record);
+    if (partners.RangeWindow) partners.RangeWindow->AddSketchImage(record);
 }
 
 void TDom2Win::SketchErased() {
     CopySketchToRange();
-    if (TRan2Win* r = RangeWindow) {
+    if (TRan2Win* r = partners.RangeWindow) {
         r->InvalidateLayer(0);
         if (r->IsCreated()) r->Invalidate(false);
     }
@@ -103,14 +103,14 @@ void TDom2Win::EraseSketch() {
     if (doc.sketch.empty()) return;
     ClearSketch();
     RefreshView(this, false);
-    if (TRan2Win* r = RangeWindow) {
+    if (TRan2Win* r = partners.RangeWindow) {
         r->doc.sketch.clear();
         RefreshView(r, false);
     }
 }
 
 void TDom2Win::CopySketchToRange() {
-    TRan2Win* r = RangeWindow;
+    TRan2Win* r = partners.RangeWindow;
     if (!r) return;
     r->doc.sketch.clear();
     r->TakeDomainTables();

@@ -80,9 +80,9 @@ void TMap2Win::Destroy() {
     TPlotEWin::Destroy();
 }
 
-TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? DomainWindow : static_cast<TDom2Win*>(this); }
+TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? partners.DomainWindow : static_cast<TDom2Win*>(this); }
 
-TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan2Win*>(this) : RangeWindow; }
+TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan2Win*>(this) : partners.RangeWindow; }
 
 void TMap2Win::SetViewCentreWidth(Real cx, Real cy, Real halfWidth) {
     pendingFit_.reset();
@@ -99,8 +99,8 @@ void TMap2Win::SetViewExtents(Real cx, Real cy, Real halfWidth, Real halfHeight,
 void TMap2Win::RecomputeView() {
     TakeDomainTables();
     TPlotEWin::RecomputeView();
-    if (windowKind.IsRangeWindow && DomainWindow)
-        DomainWindow->storedViews.RangeView = {view.centreX, view.centreY, view.halfWidth};
+    if (windowKind.IsRangeWindow && partners.DomainWindow)
+        partners.DomainWindow->storedViews.RangeView = {view.centreX, view.centreY, view.halfWidth};
 }
 
 void TMap2Win::FitView(Vec2 centre, Vec2 half) {
@@ -253,45 +253,46 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
 }
 
 void TRan2Win::LinkDomain(TDom2Win& domain) {
-    DomainWindow = &domain;
+    partners.DomainWindow = &domain;
     UseInventoryOf(domain);
     TakeDomainTables();
 }
 
 void TRan2Win::UnlinkDomain() {
-    if (DomainWindow) {
+    if (partners.DomainWindow) {
         UseOwnInventory();
         Items().LastIndex = -1;
     }
-    DomainWindow = nullptr;
+    partners.DomainWindow = nullptr;
     doc.activeMapItem = -1;
 }
 
 void TRan2Win::Destroy() {
-    if (DomainWindow && DomainWindow->RangeWindow == this) DomainWindow->RangeWindow = nullptr;
+    if (partners.DomainWindow && partners.DomainWindow->partners.RangeWindow == this)
+        partners.DomainWindow->partners.RangeWindow = nullptr;
     UnlinkDomain();
     TMap2Win::Destroy();
 }
 
 void TRan2Win::TakeDomainTables() {
-    if (!DomainWindow) return;
-    const FormulaEngine& d = DomainWindow->engine;
+    if (!partners.DomainWindow) return;
+    const FormulaEngine& d = partners.DomainWindow->engine;
     engine.Params.values = d.Params.values;
     engine.Params.lower = d.Params.lower;
     engine.Params.upper = d.Params.upper;
     engine.ExtraComplex = d.ExtraComplex;
     engine.ExtraReals = d.ExtraReals;
-    doc.activeMapItem = DomainWindow->doc.activeMapItem;
+    doc.activeMapItem = partners.DomainWindow->doc.activeMapItem;
 }
 
 void TRan2Win::SetupWindow() {
-    if (DomainWindow) placement = DomainWindow->RangePlacement;
+    if (partners.DomainWindow) placement = partners.DomainWindow->RangePlacement;
     TMap2Win::SetupWindow();
-    if (DomainWindow) {
-        fonts.fonts[1] = DomainWindow->fonts.fonts[0];
-        fonts.points[1] = DomainWindow->fonts.points[0];
-        fonts.fonts[5] = DomainWindow->fonts.fonts[3];
-        fonts.points[5] = DomainWindow->fonts.points[3];
+    if (partners.DomainWindow) {
+        fonts.fonts[1] = partners.DomainWindow->fonts.fonts[0];
+        fonts.points[1] = partners.DomainWindow->fonts.points[0];
+        fonts.fonts[5] = partners.DomainWindow->fonts.fonts[3];
+        fonts.points[5] = partners.DomainWindow->fonts.points[3];
     }
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
     RecomputeView();
@@ -301,30 +302,33 @@ void TRan2Win::SetupWindow() {
     rangeDrawing.FirstDrawing = true;
     windowOptions.InventoryRefreshPending = false;
     animation.Animating = true;
-    if (DomainWindow && DomainWindow->loaded.LoadedVersion < 19 && DomainWindow->doc.activeMapItem >= 0) FitRangeToGrid();
+    if (partners.DomainWindow && partners.DomainWindow->loaded.LoadedVersion < 19 &&
+        partners.DomainWindow->doc.activeMapItem >= 0)
+        FitRangeToGrid();
 }
 
 void TRan2Win::EvSize(TSize clientSize) {
     TMap2Win::EvSize(clientSize);
-    if (!DomainWindow) return;
-    auto& ints = DomainWindow->settingsArrays.ints[4];
+    if (!partners.DomainWindow) return;
+    auto& ints = partners.DomainWindow->settingsArrays.ints[4];
     ints[6] = areaWidth;
     ints[7] = areaHeight;
 }
 
 void TRan2Win::ColourChosen(int element) {
     TMap2Win::ColourChosen(element);
-    if (element == 0 && DomainWindow) DomainWindow->settingsArrays.ints[4][18] = elementColours.index[0];
+    if (element == 0 && partners.DomainWindow)
+        partners.DomainWindow->settingsArrays.ints[4][18] = elementColours.index[0];
 }
 
 void TRan2Win::FontChanged(int slot) {
-    if (DomainWindow && slot == 1) {
-        DomainWindow->fonts.fonts[0] = fonts.fonts[1];
-        DomainWindow->fonts.points[0] = fonts.points[1];
+    if (partners.DomainWindow && slot == 1) {
+        partners.DomainWindow->fonts.fonts[0] = fonts.fonts[1];
+        partners.DomainWindow->fonts.points[0] = fonts.points[1];
     }
-    if (DomainWindow && slot == 5) {
-        DomainWindow->fonts.fonts[3] = fonts.fonts[5];
-        DomainWindow->fonts.points[3] = fonts.points[5];
+    if (partners.DomainWindow && slot == 5) {
+        partners.DomainWindow->fonts.fonts[3] = fonts.fonts[5];
+        partners.DomainWindow->fonts.points[3] = fonts.points[5];
     }
     TMap2Win::FontChanged(slot);
 }
@@ -335,7 +339,7 @@ int TRan2Win::DrawScene(TDC& dc) {
         rangeDrawing.FirstDrawing = false;
         SetView(view.centreX, view.centreY, view.halfWidth * kFirstDrawingWidening, 0, false);
     }
-    if (DomainWindow) drawInBlack = DomainWindow->drawInBlack;
+    if (partners.DomainWindow) drawInBlack = partners.DomainWindow->drawInBlack;
     animation.Animating = true;
     // Every point of the scene goes through the map: an (x,y) map runs as flat programs.
     std::optional<MapProgramScope> programs;

@@ -94,8 +94,7 @@ public:
     void CmSeries();
     void CeSeries(TCommandEnabler& ce);
 
-    TDom2Win* DomainWindow = nullptr;
-    TRan2Win* RangeWindow = nullptr;
+    MapPartners partners;
     Placement RangePlacement;
     // The cursor point of the domain window and its image in the range window.
     MapCursor mapCursor;

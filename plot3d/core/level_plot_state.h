@@ -7,6 +7,8 @@
 
 namespace marlith {
 
+class TPctDlg;
+
 // The section coordinate of a level plotter.
 constexpr int kLevelX = 24;
 constexpr int kLevelY = 25;
@@ -32,6 +34,8 @@ struct LevelCursorTools {
     Vec3 Cursor{0, 0, 0};
     // Set for the duration of a drag (tests watch it).
     bool Dragging = false;
+    // The dialog of the direction theta (a child window, made with the plotter).
+    TPctDlg* DirectionDialog = nullptr;
 };
 
 }  // namespace marlith

@@ -33,13 +33,13 @@ protected:
     }
     TSurfDlg& OpenSurface() {
         EXPECT_TRUE(w.ProcessCommand(kCmRevolutionSurface));
-        auto* d = dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+        auto* d = dynamic_cast<TSurfDlg*>(w.integrationTools.SurfRevDlg);
         EXPECT_NE(nullptr, d);
         return *d;
     }
     TSectionDlg& OpenSection() {
         EXPECT_TRUE(w.ProcessCommand(kCmSectionSolid));
-        auto* d = dynamic_cast<TSectionDlg*>(w.SectionDlg);
+        auto* d = dynamic_cast<TSectionDlg*>(w.integrationTools.SectionDlg);
         EXPECT_NE(nullptr, d);
         return *d;
     }
@@ -59,8 +59,8 @@ protected:
         seen = shown.size();
         return text;
     }
-    TPlotSWin* SurfaceWindow() { return dynamic_cast<TPlotSWin*>(w.SurfRevWindow); }
-    TPlotSWin* SectionWindow() { return dynamic_cast<TPlotSWin*>(w.SectionWindow); }
+    TPlotSWin* SurfaceWindow() { return dynamic_cast<TPlotSWin*>(w.revolutionSurface.SurfRevWindow); }
+    TPlotSWin* SectionWindow() { return dynamic_cast<TPlotSWin*>(w.sectionSolid.SectionWindow); }
     // The smallest and largest coordinate `axis` (0 x, 1 y, 2 z) over the mesh of item n.
     static std::pair<Real, Real> MeshSpan(const PlotItem& it, int axis) {
         Real lo = 1e300L, hi = -1e300L;
@@ -195,8 +195,8 @@ TEST_F(SolidWindows, AnImplicitCurveTurnsAboutTheAxisAndOpensItsLevelDialog) {
     bool boxAsked = false;
     for (const TShownDialog& shown : driver.Shown()) boxAsked = boxAsked || shown.name.rfind("AUTOBOX", 0) == 0;
     EXPECT_TRUE(boxAsked);
-    ASSERT_NE(nullptr, s->LevelDialog);
-    EXPECT_TRUE(s->LevelDialog->IsVisible());
+    ASSERT_NE(nullptr, s->levelTools.LevelDialog);
+    EXPECT_TRUE(s->levelTools.LevelDialog->IsVisible());
 }
 
 TEST_F(SolidWindows, TheSolidOfKnownSectionIsShownAndSliderAMovesItsEnd) {
@@ -260,7 +260,7 @@ TEST_F(SolidWindows, ACurveWithAPiecewiseJoinIsRefusedWithTooManyArguments) {
         d.PressButton(kSectionVolumeButton);
         EXPECT_EQ(res::LoadString(400 + 101), Message());
     }
-    EXPECT_EQ(nullptr, w.SectionWindow);
+    EXPECT_EQ(nullptr, w.sectionSolid.SectionWindow);
 }
 
 }  // namespace

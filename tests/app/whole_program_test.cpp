@@ -389,7 +389,7 @@ TEST_F(WholeProgram, EveryFrameCommandOpensItsWindow) {
             EXPECT_EQ(c.command - CM_LOGX + 1, log->LogMode());
         }
         if (auto* d = dynamic_cast<TDom2Win*>(w)) {
-            EXPECT_NE(nullptr, d->RangeWindow);
+            EXPECT_NE(nullptr, d->partners.RangeWindow);
         }
         MenuWalker::Close(w);
         ProgramWindowSlots().Clear();
@@ -453,10 +453,10 @@ TEST_F(WholeProgram, TheLevelPlottersEntries) {
     ASSERT_TRUE(p3->ProcessCommand(kCmExplicitSurface));
     Settle();
     p3->OpenLevelDialog(p3->LastIndex());
-    ASSERT_NE(nullptr, p3->LevelDialog);
+    ASSERT_NE(nullptr, p3->levelTools.LevelDialog);
     const std::vector<QPointer<QWidget>> before = TopWidgets(true);
     ScriptStopAtEveryPoll(false);  // the level curves are drawn whole
-    p3->LevelDialog->PressButton(kCmLevelViewCurrent);
+    p3->levelTools.LevelDialog->PressButton(kCmLevelViewCurrent);
     Settle();
     ScriptStopAtEveryPoll(true);
     TLevelWin* level = nullptr;
@@ -482,7 +482,8 @@ TEST_P(EveryEntry, IsHandledAndNothingIsGreyedForWantOfAHandler) {
     TFrameWindow* w = Open(command);
     ASSERT_NE(nullptr, w);
     // A mapping pair: the range window first (it goes with its domain window).
-    if (auto* d = dynamic_cast<TDom2Win*>(w); d && d->RangeWindow) walker.WalkCompanion(*d->RangeWindow, 1);
+    if (auto* d = dynamic_cast<TDom2Win*>(w); d && d->partners.RangeWindow)
+        walker.WalkCompanion(*d->partners.RangeWindow, 1);
     walker.Walk(w, [&] { return Open(command); }, 2);
     EXPECT_GT(walker.commandsSent, 20);
     for (const std::string& f : walker.faults) ADD_FAILURE() << f;

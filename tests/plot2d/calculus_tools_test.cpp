@@ -36,19 +36,19 @@ protected:
     }
     TZeroDlg& Zeros() {
         w.ProcessCommand(kCmZeros);
-        return *dynamic_cast<TZeroDlg*>(w.ZerosDlg);
+        return *dynamic_cast<TZeroDlg*>(w.curveTools.ZerosDlg);
     }
     TExtrDlg& Extremes() {
         w.ProcessCommand(kCmExtremes);
-        return *dynamic_cast<TExtrDlg*>(w.ExtremesDlg);
+        return *dynamic_cast<TExtrDlg*>(w.curveTools.ExtremesDlg);
     }
     TInterCCDlg& Inter() {
         w.ProcessCommand(kCmIntersection);
-        return *dynamic_cast<TInterCCDlg*>(w.InterDlg);
+        return *dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg);
     }
     TShadeDlg& Shade() {
         w.ProcessCommand(kCmShadeExplicit);
-        return *dynamic_cast<TShadeDlg*>(w.ShadeDlg);
+        return *dynamic_cast<TShadeDlg*>(w.curveTools.ShadeDlg);
     }
     // Selects inventory items in the two lists of a two-list dialog.
     void Choose(T2ComboDlg& d, int first, int second) {
@@ -537,14 +537,14 @@ TEST_F(CalculusTools, StaleToolsCloseWhenTheirItemsAreGone) {
     FreePlotItem(w.Item(1));
     w.Items().LastIndex = 0;
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.ZerosDlg);
-    EXPECT_EQ(nullptr, w.ShadeDlg);
-    EXPECT_EQ(nullptr, w.ExtremesDlg);
-    ASSERT_NE(nullptr, w.InterDlg);
-    EXPECT_FALSE(dynamic_cast<TInterCCDlg*>(w.InterDlg)->SetupDone());
+    EXPECT_EQ(nullptr, w.curveTools.ZerosDlg);
+    EXPECT_EQ(nullptr, w.curveTools.ShadeDlg);
+    EXPECT_EQ(nullptr, w.curveTools.ExtremesDlg);
+    ASSERT_NE(nullptr, w.curveTools.InterDlg);
+    EXPECT_FALSE(dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg)->SetupDone());
     EXPECT_EQ(0, circle);
     w.CloseStaleDialogs(true);
-    EXPECT_EQ(nullptr, w.InterDlg);
+    EXPECT_EQ(nullptr, w.curveTools.InterDlg);
 }
 
 }  // namespace

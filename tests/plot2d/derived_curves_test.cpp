@@ -548,9 +548,9 @@ TEST_F(Derived2D, DerivedAndTransformedItemsComeBackFromTheirFile) {
 // ---- the dialogs ----
 
 template <class D>
-D& Tool(TTest2DWin& w, int command, TDlg* TPlotCWin::*field) {
+D& Tool(TTest2DWin& w, int command, TDlg* TransformToolDialogs::*field) {
     w.ProcessCommand(command);
-    TDlg* d = w.*field;
+    TDlg* d = w.transformTools.*field;
     EXPECT_NE(nullptr, d);
     return *dynamic_cast<D*>(d);
 }
@@ -564,10 +564,10 @@ void Pick(TComboDlg& d, int n) {
 
 TEST_F(Derived2D, TheReflectionDialogOpensOnceReflectsAndDeletesItsOwnNewestItem) {
     const int f = Add(201, {"", "x^2"});
-    TReflDlg& d = Tool<TReflDlg>(w, kCmReflect, &TPlotCWin::ReflectDlg);
-    TDlg* first = w.ReflectDlg;
+    TReflDlg& d = Tool<TReflDlg>(w, kCmReflect, &TransformToolDialogs::ReflectDlg);
+    TDlg* first = w.transformTools.ReflectDlg;
     w.ProcessCommand(kCmReflect);
-    EXPECT_EQ(first, w.ReflectDlg);
+    EXPECT_EQ(first, w.transformTools.ReflectDlg);
     EXPECT_EQ("1.0", d.GetItemText(211));
     EXPECT_EQ(1, d.GetCheck(251));
     EXPECT_FALSE(d.IsItemVisible(272));
@@ -610,7 +610,7 @@ TEST_F(Derived2D, TheRotationAndTranslationDialogsWorkOnTheChosenItemOrItsGroup)
     const int c = Add(208, {"1", "1", "1"});
     w.Items().ItemGroup[std::size_t(a)] = 1;
     w.Items().ItemGroup[std::size_t(c)] = 1;
-    TRotaDlg& r = Tool<TRotaDlg>(w, kCmRotate, &TPlotCWin::RotateDlg);
+    TRotaDlg& r = Tool<TRotaDlg>(w, kCmRotate, &TransformToolDialogs::RotateDlg);
     EXPECT_EQ("pi/3", r.GetItemText(211));
     EXPECT_EQ(1, r.GetCheck(251));
     r.SetItemText(211, "1.234");
@@ -624,7 +624,7 @@ TEST_F(Derived2D, TheRotationAndTranslationDialogsWorkOnTheChosenItemOrItsGroup)
     EXPECT_TRUE(r.IsItemEnabled(98));
     // The translation dialog of a plane window: no "c =", its own caption; its "borrar" is
     // greyed while the newest item is another dialog's or typed.
-    TTranDlg& t = Tool<TTranDlg>(w, kCmTranslate, &TPlotCWin::TranslateDlg);
+    TTranDlg& t = Tool<TTranDlg>(w, kCmTranslate, &TransformToolDialogs::TranslateDlg);
     EXPECT_FALSE(t.IsItemVisible(213));
     EXPECT_FALSE(t.IsItemVisible(233));
     EXPECT_EQ(res::LoadString(376), t.GetCaption());
@@ -649,7 +649,7 @@ TEST_F(Derived2D, TheRotationAndTranslationDialogsWorkOnTheChosenItemOrItsGroup)
 
 TEST_F(Derived2D, TheRouletteAndEvoluteDialogsCheckTheirNumbersAndAdd) {
     const int f = Add(203, {"3cos(t)", "3sin(t)"}, 0, 2 * kPi);
-    TRoulDlg& r = Tool<TRoulDlg>(w, kCmRoulette, &TPlotCWin::RoulDlg);
+    TRoulDlg& r = Tool<TRoulDlg>(w, kCmRoulette, &TransformToolDialogs::RoulDlg);
     EXPECT_EQ("2pi", r.GetItemText(213));
     EXPECT_EQ(1, r.GetCheck(251));
     struct Case {
@@ -685,18 +685,18 @@ TEST_F(Derived2D, TheRouletteAndEvoluteDialogsCheckTheirNumbersAndAdd) {
     r.PressButton(91);
     ASSERT_EQ(f + 1, w.LastIndex());
     EXPECT_EQ(0, w.Item(f + 1).Opt55);
-    TEvolDlg& e = Tool<TEvolDlg>(w, kCmEvolute, &TPlotCWin::EvolDlg);
+    TEvolDlg& e = Tool<TEvolDlg>(w, kCmEvolute, &TransformToolDialogs::EvolDlg);
     Pick(e, f);
     e.PressButton(91);
     EXPECT_EQ(83, w.Item(w.LastIndex()).Derivation);
     // Without curves the two dialogs close; the transformation dialogs stay.
-    TRotaDlg& keep = Tool<TRotaDlg>(w, kCmRotate, &TPlotCWin::RotateDlg);
+    TRotaDlg& keep = Tool<TRotaDlg>(w, kCmRotate, &TransformToolDialogs::RotateDlg);
     (void)keep;
     DeleteItems(w, {f});
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.RoulDlg);
-    EXPECT_EQ(nullptr, w.EvolDlg);
-    EXPECT_NE(nullptr, w.RotateDlg);
+    EXPECT_EQ(nullptr, w.transformTools.RoulDlg);
+    EXPECT_EQ(nullptr, w.transformTools.EvolDlg);
+    EXPECT_NE(nullptr, w.transformTools.RotateDlg);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ public:
         saveSettings = false;
         SetAutoDelete(false);
         auto g = std::make_shared<std::minstd_rand>(2024);
-        random = [g] { return int((*g)()); };
+        guessRound.random = [g] { return int((*g)()); };
     }
 };
 

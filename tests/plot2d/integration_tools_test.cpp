@@ -32,11 +32,11 @@ protected:
         EXPECT_TRUE(w.ProcessCommand(command));
         TDlg* slot = nullptr;
         switch (command) {
-            case kCmIntegrateOne: case kCmIntegrateTwo: slot = w.RiemDlg; break;
-            case kCmRevolutionVolume: case kCmRevolutionArea: slot = w.RevolveDlg; break;
-            case kCmSectorArea: slot = w.AreaDlg; break;
-            case kCmVolumeTwo: slot = w.VolTwoDlg; break;
-            default: slot = w.SectionDlg; break;
+            case kCmIntegrateOne: case kCmIntegrateTwo: slot = w.integrationTools.RiemDlg; break;
+            case kCmRevolutionVolume: case kCmRevolutionArea: slot = w.integrationTools.RevolveDlg; break;
+            case kCmSectorArea: slot = w.integrationTools.AreaDlg; break;
+            case kCmVolumeTwo: slot = w.integrationTools.VolTwoDlg; break;
+            default: slot = w.integrationTools.SectionDlg; break;
         }
         auto* d = dynamic_cast<D*>(slot);
         EXPECT_NE(nullptr, d);
@@ -189,9 +189,9 @@ TEST_F(Integration2D, RiemannStepBelowOneNewCurvesStopsAndTheDifferenceMode) {
     EXPECT_EQ(f, b);
     EXPECT_EQ(2, state);
     w.CloseStaleDialogs(true);
-    EXPECT_EQ(nullptr, w.RiemDlg);
+    EXPECT_EQ(nullptr, w.integrationTools.RiemDlg);
     w.RestoreRiemDialogFrom(a, b, state);
-    auto* back = dynamic_cast<TRiemDlg*>(w.RiemDlg);
+    auto* back = dynamic_cast<TRiemDlg*>(w.integrationTools.RiemDlg);
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(2, back->Mode());
     EXPECT_FALSE(back->IsVisible());
@@ -220,7 +220,7 @@ TEST_F(Integration2D, APlotFileSavedWithTheDifferenceDialogHiddenReopensItHidden
 
     test::ShownWindow<TReopened2DWin> other;
     ASSERT_EQ(0, other.w.LoadNamed(file));
-    auto* back = dynamic_cast<TRiemDlg*>(other.w.RiemDlg);
+    auto* back = dynamic_cast<TRiemDlg*>(other.w.integrationTools.RiemDlg);
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(2, back->Mode());
     EXPECT_FALSE(back->IsVisible());
@@ -476,7 +476,7 @@ TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
     const int line = AddItemOf(w, kItemExplicit, "", "x");
     TSurfDlg& d = [&]() -> TSurfDlg& {
         EXPECT_TRUE(w.ProcessCommand(kCmRevolutionSurface));
-        return *dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+        return *dynamic_cast<TSurfDlg*>(w.integrationTools.SurfRevDlg);
     }();
     EXPECT_EQ(line, d.ItemIndex());
     EXPECT_EQ(w.FormatValue(0), d.GetItemText(kArcFromEdit));
@@ -484,11 +484,11 @@ TEST_F(Integration2D, TheSurfaceOfRevolutionDialogReadsItsArcAngleAndAxis) {
     // An upper angle of 10 is cut to the lower angle + 2 pi; the letters are kept.
     Type(d, {{kArcFromEdit, "-1@A"}, {kArcToEdit, "2"}, {kAngleFromEdit, "1"}, {kAngleToEdit, "10@B"}});
     ASSERT_EQ(0, d.ReadArc());
-    EXPECT_EQ(-1, w.RevolutionArcFrom);
-    EXPECT_EQ(2, w.RevolutionArcTo);
-    EXPECT_NEAR(double(1 + 2 * kPi), double(w.RevolutionAngleTo), 1e-15);
-    EXPECT_EQ(1, w.RevolutionLetters[0]);
-    EXPECT_EQ(2, w.RevolutionLetters[3]);
+    EXPECT_EQ(-1, w.revolutionSurface.RevolutionArcFrom);
+    EXPECT_EQ(2, w.revolutionSurface.RevolutionArcTo);
+    EXPECT_NEAR(double(1 + 2 * kPi), double(w.revolutionSurface.RevolutionAngleTo), 1e-15);
+    EXPECT_EQ(1, w.revolutionSurface.RevolutionLetters[0]);
+    EXPECT_EQ(2, w.revolutionSurface.RevolutionLetters[3]);
     Type(d, {{kArcToEdit, "-1"}});
     EXPECT_EQ(6, d.ReadArc());
     // a = b = 0 is refused; without a 3D window the surface is not shown ("sin memoria").

@@ -55,7 +55,7 @@ struct Pair {
         if (!d) return;
         d->SetAutoDelete(false);
         d->saveSettings = false;
-        r = d->RangeWindow;
+        r = d->partners.RangeWindow;
         if (r) r->SetAutoDelete(false);
         // Both windows painted once, as on the screen.
         ProcessPendingEvents();
@@ -105,7 +105,7 @@ TEST(MappingPair, TheFrameOpensADomainWithItsGridAndARangeWindowLinkedToIt) {
     Pair p(true);
     ASSERT_NE(nullptr, p.d);
     ASSERT_NE(nullptr, p.r);
-    EXPECT_EQ(p.d, p.r->DomainWindow);
+    EXPECT_EQ(p.d, p.r->partners.DomainWindow);
     EXPECT_EQ("dominio1.maz", p.d->DocumentName());
     EXPECT_EQ("dom2.ini", p.d->settingsFileName);
     EXPECT_EQ(res::LoadString(273), p.d->FileData().filter);
@@ -837,7 +837,7 @@ TEST(MappingPair, InTheDomainWindowTheLeftButtonDrawsASolutionAtOnceAndTheRightO
     d.InventoryChanged(true);
     ASSERT_TRUE(d.ProcessCommand(kCmIvp11Dialog));
     ASSERT_EQ(kMouseModeTrajectories, d.mouseMode);
-    auto* slope = dynamic_cast<TIvp11Dlg*>(d.Ivp11Dlg);
+    auto* slope = dynamic_cast<TIvp11Dlg*>(d.curveTools.Ivp11Dlg);
     ASSERT_NE(nullptr, slope);
     slope->SetItemText(kIvpDelay, "3");
     test::TScriptedLoop loop;

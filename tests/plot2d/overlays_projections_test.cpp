@@ -159,7 +159,7 @@ TEST_F(Overlays2D, ThePolarArcRunsFromZeroToTheAngle) {
 TEST_F(Overlays2D, TheDyDxToolAlwaysMarksItsStartPoint) {
     AddItemOf(w, kItemOdeDyDx, "", "x-y");
     w.ProcessCommand(kCmIvp11Dialog);
-    auto* d = dynamic_cast<TIvp11Dlg*>(w.Ivp11Dlg);
+    auto* d = dynamic_cast<TIvp11Dlg*>(w.curveTools.Ivp11Dlg);
     ASSERT_NE(nullptr, d);
     d->LastStartPoint = Vec3(1, -2, 0);
     StyledRecorder r;

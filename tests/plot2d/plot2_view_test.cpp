@@ -64,7 +64,7 @@ class SlopeDialog2D : public Window2D {
 protected:
     TIvp11Dlg& Open() {
         EXPECT_TRUE(w.ProcessCommand(kCmIvp11Dialog));
-        auto* d = dynamic_cast<TIvp11Dlg*>(w.Ivp11Dlg);
+        auto* d = dynamic_cast<TIvp11Dlg*>(w.curveTools.Ivp11Dlg);
         EXPECT_NE(nullptr, d);
         return *d;
     }
@@ -114,7 +114,7 @@ TEST_F(SlopeDialog2D, ItsCommandOpensItOnTheEquationWithEulerAndTheDefaults) {
     // Without a dy/dx equation left the dialog goes, and clicks read coordinates again.
     w.Item(n).ToolState = -1;
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
 }
 
@@ -130,12 +130,12 @@ TEST_F(SlopeDialog2D, ClicksStartSolutionsUntilTheLastInitialValueDialogGoes) {
     w.Item(dxdt).ToolState = -1;
     w.CloseStaleDialogs(false);
     EXPECT_EQ(nullptr, w.TrajectoryTool);
-    ASSERT_NE(nullptr, w.Ivp11Dlg);
+    ASSERT_NE(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode) << "the dy/dx dialog is still open";
 
     w.Item(dydx).ToolState = -1;
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
 }
 

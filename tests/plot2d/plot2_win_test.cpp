@@ -539,8 +539,8 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     w.newItems.ColourCounter = 4;
     w.drawInBlack = true;
     w.doc.shades.emplace_back();
-    w.ZerosDlg = new TDlg(&w, "ONEINPUT");
-    w.ZerosDlg->CreateModeless();
+    w.curveTools.ZerosDlg = new TDlg(&w, "ONEINPUT");
+    w.curveTools.ZerosDlg->CreateModeless();
     w.SetModified(true);
     driver.Expect("YNCMBOX").Press(kCmNo);  // "guardar cambios" answered no
     w.ProcessCommand(kCmNewDocument);
@@ -557,7 +557,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(0, w.newItems.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
     EXPECT_TRUE(w.doc.shades.empty());
-    EXPECT_EQ(nullptr, w.ZerosDlg) << "every tool dialog is closed";
+    EXPECT_EQ(nullptr, w.curveTools.ZerosDlg) << "every tool dialog is closed";
     EXPECT_FALSE(w.IsModified());
 }
 

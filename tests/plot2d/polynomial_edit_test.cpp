@@ -52,7 +52,7 @@ TEST_F(Polynomial2D, ANewPolynomialIsTheParabolaThroughThreePointsAndEntersTheEd
     for (Real x : {-4.0L, -1.0L, 0.0L, 2.5L})
         EXPECT_NEAR(double(3 / 12.25L * x * x - 3), double(CurveAt(n, x)), 1e-14) << double(x);
     EXPECT_EQ(126, w.mouseMode);
-    EXPECT_EQ(n, w.EditedPolynomial);
+    EXPECT_EQ(n, w.polynomialEdit.EditedPolynomial);
     EXPECT_TRUE(w.GetMenu().HasItem(kCmEndPolynomial));
     EXPECT_FALSE(w.GetMenu().HasItem(kCmNewPolynomial));
     EXPECT_EQ(res::LoadString(203), w.DocumentName());
@@ -84,7 +84,7 @@ TEST_F(Polynomial2D, DraggingTheMiddlePointTurnsTheCurveDuringTheDragAndEscEndsI
 
 TEST_F(Polynomial2D, TheRightButtonAddsAndDeletesPointsWithinTwoToNine) {
     const int n = NewPolynomial();
-    w.ShowCoordinates = false;
+    w.polynomialEdit.ShowCoordinates = false;
     w.EvRButtonDown(0, Pixel(1, 1));
     EXPECT_EQ(3, Degree(n));
     EXPECT_NEAR(1, double(CurveAt(n, 1)), 2 * double(w.view.unitsPerPixelY));
@@ -108,7 +108,7 @@ TEST_F(Polynomial2D, TheRightButtonAddsAndDeletesPointsWithinTwoToNine) {
 TEST_F(Polynomial2D, TheCoordinateDialogMovesPointsAndEqualXKeepsTheCurve) {
     const int n = NewPolynomial();
     w.ProcessCommand(kCmPolynomialCoordinates);
-    ASSERT_TRUE(w.ShowCoordinates);
+    ASSERT_TRUE(w.polynomialEdit.ShowCoordinates);
     // "borrar" where no point is: message 10.
     driver.Expect("LAGPT").Press(52);
     driver.Expect("OKMBOX").Press(IDOK);
@@ -152,7 +152,7 @@ TEST(Polynomial2DText, ShowEquationListsTheCoefficientsInTheTextWindow) {
 TEST_F(Polynomial2D, FinishingFreezesTheCoefficientsSoTheNextPolynomialLeavesTheCurve) {
     const int first = NewPolynomial();
     w.ProcessCommand(kCmEndPolynomial);
-    EXPECT_EQ(-1, w.EditedPolynomial);
+    EXPECT_EQ(-1, w.polynomialEdit.EditedPolynomial);
     EXPECT_EQ(kModeCoordinates, w.mouseMode);
     EXPECT_TRUE(w.GetMenu().HasItem(kCmNewPolynomial));
     EXPECT_EQ("sinnombre1.kx2", w.DocumentName());

@@ -46,14 +46,14 @@ TEST_F(ToolLaunchers2D, ASecondUseOfTheTraceCommandKeepsTheOneDialog) {
 TEST_F(ToolLaunchers2D, TheDyDxToolNeedsAnItemAndOpensOnTheFirstOne) {
     w.SetMouseMode(kMouseModeCoordinates);
     w.ProcessCommand(kCmIvp11Dialog);
-    EXPECT_EQ(nullptr, w.Ivp11Dlg);
+    EXPECT_EQ(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_EQ((std::vector<std::string>{res::LoadString(509)}), Messages());
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
     const int first = AddItemOf(w, kItemOdeDyDx, "", "x-y");
     AddItemOf(w, kItemExplicit, "", "x");
     AddItemOf(w, kItemOdeDyDx, "", "y");
     w.ProcessCommand(kCmIvp11Dialog);
-    auto* d = dynamic_cast<TIvp11Dlg*>(w.Ivp11Dlg);
+    auto* d = dynamic_cast<TIvp11Dlg*>(w.curveTools.Ivp11Dlg);
     ASSERT_NE(nullptr, d);
     EXPECT_EQ(first, d->ListedItem());
     EXPECT_EQ(first, w.ActiveIvpItem());
@@ -69,17 +69,18 @@ TEST_F(ToolLaunchers2D, OneInitialValueToolIsShownAtATimeWithItsMouseMode) {
     AddItemOf(w, kItemOdeOrderN, "", "2cos(t)-xdot(0)");
     const struct {
         int command;
-        TDlg* TPlotCWin::*slot;
+        TDlg*& (*slot)(TPlotCWin&);
         std::int16_t mode;
-    } tools[] = {{kCmTrajectoryTool, &TPlotCWin::TrajectoryTool, kMouseModeTrajectories},
-                 {kCmIvp11Dialog, &TPlotCWin::Ivp11Dlg, kMouseModeTrajectories},
-                 {kCmSequenceTool, &TPlotCWin::SequenceTool, kMouseModeTrajectories},
-                 {kCmIvp20Dialog, &TPlotCWin::XdotTool, kModeText}};
+    } tools[] = {
+        {kCmTrajectoryTool, [](TPlotCWin& win) -> TDlg*& { return win.TrajectoryTool; }, kMouseModeTrajectories},
+        {kCmIvp11Dialog, [](TPlotCWin& win) -> TDlg*& { return win.curveTools.Ivp11Dlg; }, kMouseModeTrajectories},
+        {kCmSequenceTool, [](TPlotCWin& win) -> TDlg*& { return win.SequenceTool; }, kMouseModeTrajectories},
+        {kCmIvp20Dialog, [](TPlotCWin& win) -> TDlg*& { return win.XdotTool; }, kModeText}};
     for (const auto& tool : tools) {
         w.ProcessCommand(tool.command);
         for (const auto& other : tools) {
-            TDlg* d = w.*(other.slot);
-            ASSERT_NE(nullptr, w.*(tool.slot));
+            TDlg* d = other.slot(w);
+            ASSERT_NE(nullptr, tool.slot(w));
             if (!d) continue;
             EXPECT_EQ(&other == &tool, ToolShown(d)) << tool.command << " " << other.command;
         }
@@ -94,14 +95,14 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     w.ProcessCommand(kCmCurveTrace);
     w.ProcessCommand(kCmIvp11Dialog);
     ASSERT_NE(nullptr, w.CurveTraceDialog);
-    ASSERT_NE(nullptr, w.Ivp11Dlg);
+    ASSERT_NE(nullptr, w.curveTools.Ivp11Dlg);
     // A transformation tool of another helper's making: any dialog in the field.
-    w.ReflectDlg = new TDlg(&w, "ONEINPUT");
-    w.ReflectDlg->CreateModeless();
+    w.transformTools.ReflectDlg = new TDlg(&w, "ONEINPUT");
+    w.transformTools.ReflectDlg->CreateModeless();
     DeleteAll();
     EXPECT_EQ(nullptr, w.CurveTraceDialog);
-    EXPECT_EQ(nullptr, w.Ivp11Dlg);
-    EXPECT_NE(nullptr, w.ReflectDlg);
+    EXPECT_EQ(nullptr, w.curveTools.Ivp11Dlg);
+    EXPECT_NE(nullptr, w.transformTools.ReflectDlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode) << "the trajectory clicks end with the last tool";
     EXPECT_EQ(0, w.GetToolDialogMask());
     std::int16_t a = 0, b = 0, c = 1;
@@ -183,12 +184,12 @@ TEST_F(ToolLaunchers2D, TrajectoryClicksStartSolutionsOnlyWithAnOpenTool) {
     w.EvRButtonDown(0, Pixel(1, 1));
     EXPECT_EQ(nullptr, w.Item(n).SubCurves.get());
     w.ProcessCommand(kCmIvp11Dialog);
-    ASSERT_NE(nullptr, w.Ivp11Dlg);
+    ASSERT_NE(nullptr, w.curveTools.Ivp11Dlg);
     w.EvRButtonDown(0, Pixel(1, 1));
     ASSERT_NE(nullptr, w.Item(n).SubCurves.get());
     EXPECT_NEAR(1, double(w.Item(n).SubCurves->Start.x), 2 * double(w.view.unitsPerPixelX));
     // A step below 1e-16 starts nothing and answers 6.
-    w.Ivp11Dlg->SetItemText(kIvpStep, "0");
+    w.curveTools.Ivp11Dlg->SetItemText(kIvpStep, "0");
     EXPECT_EQ(6, w.StartTrajectoryAt(Pixel(2, 1), false));
     EXPECT_EQ(1, CountInitialPoints(w.Item(n).SubCurves.get()));
 }

@@ -143,13 +143,13 @@ protected:
     TTools3Win& w = shown.w;
     TIntCSDlg& CurveSurface() {
         w.ProcessCommand(kCmCurveSurface);
-        EXPECT_NE(nullptr, w.CurveSurfaceDialog);
-        return *w.CurveSurfaceDialog;
+        EXPECT_NE(nullptr, w.surfaceTools.CurveSurfaceDialog);
+        return *w.surfaceTools.CurveSurfaceDialog;
     }
     TSliceDlg& Section() {
         w.ProcessCommand(kCmSurfaceTrace);
-        EXPECT_NE(nullptr, w.SectionDialog);
-        return *w.SectionDialog;
+        EXPECT_NE(nullptr, w.surfaceTools.SectionDialog);
+        return *w.surfaceTools.SectionDialog;
     }
     static void Choose(TComboDlg& d, int id, int position) {
         d.SetSelIndex(id, position);
@@ -210,7 +210,7 @@ TEST_F(Tools3D, TangencyAndACrossingOutsideTheBoxShowAQuestionMark) {
     v.Explicit("0", -1, 1, -1, 1);
     v.Curve("5", "0", "t", -1, 1);  // meets z = 0 at (5, 0, 0), beyond the box
     v.ProcessCommand(kCmCurveSurface);
-    TIntCSDlg& e = *v.CurveSurfaceDialog;
+    TIntCSDlg& e = *v.surfaceTools.CurveSurfaceDialog;
     EXPECT_FALSE(e.Shown);
     EXPECT_EQ("?", e.GetItemText(231));
     EXPECT_EQ(51, e.SearchPosition);  // t = 0 lies in piece 50
@@ -278,7 +278,7 @@ TEST_F(Tools3D, TheCrossingIsMarkedWhileTheDialogIsOpen) {
     }
     w.Item(curve).ToolState = -1;  // hidden from the tools: as good as gone
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.CurveSurfaceDialog);
+    EXPECT_EQ(nullptr, w.surfaceTools.CurveSurfaceDialog);
 }
 
 // ---- the section tool ----
@@ -342,7 +342,7 @@ TEST_F(Tools3D, SliderPositionSeventyFiveGivesXEqualToOneAndItsTwoSections) {
     // It goes with the last surface it can work on.
     w.Item(n).ToolState = -1;
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.SectionDialog);
+    EXPECT_EQ(nullptr, w.surfaceTools.SectionDialog);
 }
 
 // A typed value beyond the bounds is clamped and its slider goes to the end; an unreadable one

@@ -97,7 +97,7 @@ struct Fixture {
     }
     TRiem3Dlg& Integral(int command, int mode) {
         w().ProcessCommand(command);
-        TRiem3Dlg* d = w().DoubleIntegralDialogs[std::size_t(mode)];
+        TRiem3Dlg* d = w().integralTools.DoubleIntegralDialogs[std::size_t(mode)];
         EXPECT_NE(nullptr, d);
         return *d;
     }
@@ -382,9 +382,9 @@ TEST(DoubleIntegralDialog, ADialogWithoutItemsOfItsKindsIsClosed) {
     Fixture f;
     f.w().Explicit("x*y");
     f.w().ProcessCommand(kCmIntegrateXY);
-    ASSERT_NE(nullptr, f.w().DoubleIntegralDialogs[kRiem3Integral]);
+    ASSERT_NE(nullptr, f.w().integralTools.DoubleIntegralDialogs[kRiem3Integral]);
     f.w().ClearDocument();
-    EXPECT_EQ(nullptr, f.w().DoubleIntegralDialogs[kRiem3Integral]);
+    EXPECT_EQ(nullptr, f.w().integralTools.DoubleIntegralDialogs[kRiem3Integral]);
 }
 
 // ---------------------------------------------------------------- stereogram layout
@@ -451,11 +451,11 @@ struct StereogramFixture : Fixture {
     // Opens 783, chooses `chosen` (list positions) and draws.
     TRDSDlg& Open() {
         w().ProcessCommand(kCmStereograms);
-        EXPECT_NE(nullptr, w().StereogramDialog);
-        EXPECT_NE(nullptr, w().StereogramWindow);
-        return *w().StereogramDialog;
+        EXPECT_NE(nullptr, w().integralTools.StereogramDialog);
+        EXPECT_NE(nullptr, w().integralTools.StereogramWindow);
+        return *w().integralTools.StereogramDialog;
     }
-    TRDSWin& Window() { return *w().StereogramWindow; }
+    TRDSWin& Window() { return *w().integralTools.StereogramWindow; }
     void Draw(TRDSDlg& d, std::initializer_list<int> chosen, const Texts& settings = {}) {
         for (int k = 0; k < d.GetCount(kRdsItemList); ++k) d.SetSel(kRdsItemList, k, false);
         for (int k : chosen) d.SetSel(kRdsItemList, k, true);
@@ -487,7 +487,7 @@ TEST(StereogramWindow, Command783MakesTheDialogAndTheWindowOnceAndKeepsThem) {
     StereogramFixture f;
     f.w().Explicit("0");
     TRDSDlg& d = f.Open();
-    TRDSWin* window = f.w().StereogramWindow;
+    TRDSWin* window = f.w().integralTools.StereogramWindow;
     EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(d.IsVisible());
     EXPECT_EQ("estereograma", window->DocumentName());
@@ -507,7 +507,7 @@ TEST(StereogramWindow, Command783MakesTheDialogAndTheWindowOnceAndKeepsThem) {
     EXPECT_FALSE(d.IsVisible());
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(&d, &f.Open());
-    EXPECT_EQ(window, f.w().StereogramWindow);
+    EXPECT_EQ(window, f.w().integralTools.StereogramWindow);
     EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(d.IsVisible());
 }
@@ -702,18 +702,18 @@ TEST(StereogramWindow, WithoutSurfacesTheDialogGoesAndTheWindowHides) {
     StereogramFixture f;
     f.w().Explicit("x*y");
     f.Open();
-    TRDSWin* window = f.w().StereogramWindow;
+    TRDSWin* window = f.w().integralTools.StereogramWindow;
     ASSERT_TRUE(window->IsVisible());
     f.w().ClearDocument();
-    EXPECT_EQ(nullptr, f.w().StereogramDialog);
-    EXPECT_EQ(window, f.w().StereogramWindow);
+    EXPECT_EQ(nullptr, f.w().integralTools.StereogramDialog);
+    EXPECT_EQ(window, f.w().integralTools.StereogramWindow);
     EXPECT_FALSE(window->IsVisible());
     // A new surface and 783: a new dialog with the kept window.
     f.w().Explicit("x");
     f.Open();
-    EXPECT_EQ(window, f.w().StereogramWindow);
+    EXPECT_EQ(window, f.w().integralTools.StereogramWindow);
     EXPECT_TRUE(window->IsVisible());
-    EXPECT_EQ(1, f.w().StereogramDialog->GetCount(kRdsItemList));
+    EXPECT_EQ(1, f.w().integralTools.StereogramDialog->GetCount(kRdsItemList));
 }
 
 // A seeded stereogram of a bump decoded from its picture: in every row the repeat distance at a

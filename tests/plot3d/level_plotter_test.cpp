@@ -62,11 +62,11 @@ protected:
         w().numberFormat.decimals = 4;
         n = w().Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
         w().OpenLevelDialog(n);
-        ASSERT_NE(nullptr, w().LevelDialog);
+        ASSERT_NE(nullptr, w().levelTools.LevelDialog);
     }
     void TearDown() override { ClearPolledInput(); }
     TLevel3Win& w() { return shown.w; }
-    TLevelDlg& dialog() { return *w().LevelDialog; }
+    TLevelDlg& dialog() { return *w().levelTools.LevelDialog; }
     void Values(const std::string& inf, const std::string& act, const std::string& sup, const std::string& count) {
         dialog().SetItemText(kLevelLower, inf);
         dialog().SetItemText(kLevelCurrent, act);
@@ -110,7 +110,7 @@ TEST_F(LevelPlotter, UnreadableValuesAreRefusedWithMessageOne) {
         EXPECT_NE(nullptr, d.LastShown("OKMBOX")) << act << " " << count << " " << button;
     }
     EXPECT_TRUE(w().opened.empty());
-    EXPECT_EQ(nullptr, w().LevelPlotter);
+    EXPECT_EQ(nullptr, w().levelTools.LevelPlotter);
 }
 
 // "auto" searches every grid level once; the circles x^2 + y^2 = v are traced as level records.
@@ -120,8 +120,8 @@ TEST_F(LevelPlotter, AutoSearchesFiveLevelsAndTracesCircles) {
     ASSERT_EQ(5u, w().opened.size());
     EXPECT_EQ(5, w().searches);
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(1 + 0.5 * k, double(w().opened[std::size_t(k)]), 1e-15);
-    ASSERT_NE(nullptr, w().LevelPlotter);
-    const TLevelWin& plotter = *w().LevelPlotter;
+    ASSERT_NE(nullptr, w().levelTools.LevelPlotter);
+    const TLevelWin& plotter = *w().levelTools.LevelPlotter;
     EXPECT_EQ(kProjectXY, plotter.viewState.ProjectionMode);
     EXPECT_TRUE(dialog().Changed());
     EXPECT_GE(Records(), 5);
@@ -144,7 +144,7 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
     dialog().Refresh();  // the copy "desechar" goes back to
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);
-    TLevelWin& plotter = *w().LevelPlotter;
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
     EXPECT_NEAR(0.001, double(plotter.trajectories.SectionTolerance), 1e-15);
     EXPECT_EQ(2, plotter.trajectories.SectionValue);
     dialog().PressButton(kCmLevelViewAll);
@@ -166,7 +166,7 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
 TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);  // the plotter exists: keys can be queued for it
-    TLevelWin& plotter = *w().LevelPlotter;
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
     for (int k = 0; k < 30; ++k) ScriptKeyChar(plotter, ' ');
     ScriptKeyChar(plotter, 'S');
     dialog().PressButton(kCmLevelSearch);
@@ -178,7 +178,7 @@ TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
 
 TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
-    TLevelWin& p = *w().LevelPlotter;
+    TLevelWin& p = *w().levelTools.LevelPlotter;
     TMenu& menu = p.GetMenu();
     menu.RunEnablers();
     EXPECT_TRUE(menu.IsEnabled(kModeCursor));
@@ -190,8 +190,8 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
     p.ProcessCommand(kCmLevelDirectional);
     EXPECT_TRUE(p.cursorTools.GradientShown);
     EXPECT_TRUE(p.cursorTools.DirectionalShown);
-    ASSERT_NE(nullptr, p.DirectionDialog);
-    EXPECT_TRUE(p.DirectionDialog->IsVisible());
+    ASSERT_NE(nullptr, p.cursorTools.DirectionDialog);
+    EXPECT_TRUE(p.cursorTools.DirectionDialog->IsVisible());
     p.MoveCursor(1, 0.5L);
     EXPECT_NEAR(1.25, double(p.cursorTools.Cursor.z), 1e-15);
     EXPECT_NEAR(2.0, double(p.cursorTools.Gradient.x), 1e-15);
@@ -224,10 +224,10 @@ TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {
 
 TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
-    TLevelWin& p = *w().LevelPlotter;
+    TLevelWin& p = *w().levelTools.LevelPlotter;
     p.ProcessCommand(kModeCursor);
     p.ProcessCommand(kCmLevelDirectional);
-    TPctDlg& d = *p.DirectionDialog;
+    TPctDlg& d = *p.cursorTools.DirectionDialog;
     struct Case {
         const char* typed;
         double theta;
@@ -256,10 +256,10 @@ TEST_F(LevelPlotter, DirectionDialogReducesTypedAnglesAndFollowsTheBar) {
 
 TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
-    TLevelWin& p = *w().LevelPlotter;
+    TLevelWin& p = *w().levelTools.LevelPlotter;
     p.ProcessCommand(kModeCursor);
     p.ProcessCommand(kCmLevelDirectional);
-    TPctDlg& d = *p.DirectionDialog;
+    TPctDlg& d = *p.cursorTools.DirectionDialog;
     ASSERT_TRUE(d.IsCreated());
     EXPECT_EQ(100, d.Bar.Steps);
     {
@@ -275,7 +275,7 @@ TEST_F(LevelPlotter, NewSliderUnitsResizeTheOpenDirectionBar) {
 
 TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
-    TLevelWin& p = *w().LevelPlotter;
+    TLevelWin& p = *w().levelTools.LevelPlotter;
     p.ProcessCommand(kModeCursor);
     p.MoveCursor(0.5L, 0.5L);
     TPoint at;
@@ -301,7 +301,7 @@ TEST_F(LevelPlotter, DragStartsNearTheCursorAndEndsOnEsc) {
 // With the level plotter in cursor mode the 3D view shows the cursor's level curve.
 TEST_F(LevelPlotter, TheCursorIsDrawnOverThe3DView) {
     ASSERT_TRUE(w().OpenLevelPlotter(n, kLevelZ, 1, false, false, false, true));
-    TLevelWin& p = *w().LevelPlotter;
+    TLevelWin& p = *w().levelTools.LevelPlotter;
     auto cursorPixels = [&] {
         TMemoryBitmap bmp(w().areaWidth, w().areaHeight);
         {
@@ -351,9 +351,9 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
     }
     ASSERT_EQ(2, w.LastIndex());
     ASSERT_EQ(154, w.Item(2).Derivation);
-    w.IntersectionList->PressButton(kLevelViewAll);
-    ASSERT_NE(nullptr, w.IntersectionPlane);
-    TLevelWin& plane = *w.IntersectionPlane;
+    w.levelTools.IntersectionList->PressButton(kLevelViewAll);
+    ASSERT_NE(nullptr, w.levelTools.IntersectionPlane);
+    TLevelWin& plane = *w.levelTools.IntersectionPlane;
     EXPECT_TRUE(plane.IsVisible());
     EXPECT_EQ("t", plane.render.axisNames[0]);
     EXPECT_EQ("u", plane.render.axisNames[1]);
@@ -370,12 +370,12 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
     SeedRandom(5);
     for (int k = 0; k < 20; ++k) ScriptKeyChar(plane, ' ');
     ScriptKeyChar(plane, 'S');
-    w.IntersectionList->PressButton(kLevelSearch);
+    w.levelTools.IntersectionList->PressButton(kLevelSearch);
     ClearPolledInput();
     ASSERT_GE(CountChain(w.Item(2).SubCurves.get()), 1);
     for (const InitialPoint* r = w.Item(2).SubCurves.get(); r; r = r->Next)
         EXPECT_NEAR(Pi / 3, double(r->Start.y), 1e-3);
-    EXPECT_EQ(CountChain(w.Item(2).SubCurves.get()), w.IntersectionList->ListedCount());
+    EXPECT_EQ(CountChain(w.Item(2).SubCurves.get()), w.levelTools.IntersectionList->ListedCount());
 }
 
 // An accelerator key during "buscar nivel" stops the search like S; its command runs afterwards,
@@ -383,7 +383,7 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
 TEST_F(LevelPlotter, AnAcceleratorStopsTheSearchAndRunsAfterwards) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);
-    TLevelWin& plotter = *w().LevelPlotter;
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
     const int axes = plotter.axis.axes;
     for (int k = 0; k < 5; ++k) ScriptKeyChar(plotter, ' ');
     TKeyPress ctrlE;
@@ -434,7 +434,7 @@ TEST_F(LevelPlotter, ToolsFollowTheirItemsAndHideWhenTheyGo) {
     ASSERT_EQ(1, m);
     w().OpenLevelDialog(n);
     ASSERT_TRUE(w().OpenLevelPlotter(m, kLevelZ, 1, false, false, false, true));
-    TLevelWin& plotter = *w().LevelPlotter;
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
     ASSERT_TRUE(plotter.IsVisible());
     ASSERT_EQ(n, dialog().Item());
     // Exchanged: each tool keeps its surface.
@@ -479,8 +479,8 @@ TEST(LevelPlotterSettings, LevIniIsWrittenWhenThe3DWindowGoes) {
         TLevel3Win& w = shown.w;
         const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
         ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 1, false, false, false, false));
-        w.LevelPlotter->ProcessCommand(kModeCoordinates);
-        ASSERT_EQ(kModeCoordinates, w.LevelPlotter->mouseMode);
+        w.levelTools.LevelPlotter->ProcessCommand(kModeCoordinates);
+        ASSERT_EQ(kModeCoordinates, w.levelTools.LevelPlotter->mouseMode);
     }
     std::vector<std::uint8_t> bytes;
     ASSERT_TRUE(readWholeFile(path, bytes, 1 << 20));
@@ -491,7 +491,7 @@ TEST(LevelPlotterSettings, LevIniIsWrittenWhenThe3DWindowGoes) {
         w.loadSettings = true;
         const int n = w.Surface(kCmExplicitSurface, "EQUA301", 213, "xx+yy");
         ASSERT_TRUE(w.OpenLevelPlotter(n, kLevelZ, 1, false, false, false, false));
-        EXPECT_EQ(kModeCoordinates, w.LevelPlotter->mouseMode);
+        EXPECT_EQ(kModeCoordinates, w.levelTools.LevelPlotter->mouseMode);
         w.loadSettings = false;
     }
     std::remove(path.c_str());

@@ -264,13 +264,13 @@ TEST(Plot3Updates, FitFramesTheAxisTipsOfTheNewBox) {
     EXPECT_NEAR(double(w.view.halfHeight), double(hh), 1e-9);
     Vec3 axisMin, axisMax;
     AxisLengthsFromBox(w.ViewBoxMin, w.ViewBoxMax, axisMin, axisMax);
-    EXPECT_EQ(w.AxisMax.x, axisMax.x);
-    EXPECT_EQ(w.AxisMin.y, axisMin.y);
+    EXPECT_EQ(w.axisLengths.AxisMax.x, axisMax.x);
+    EXPECT_EQ(w.axisLengths.AxisMin.y, axisMin.y);
     // Locked lengths stay as the user set them.
-    w.AxisLengthsLocked = 1;
-    w.AxisMax = Vec3(1, 1, 1);
+    w.axisLengths.AxisLengthsLocked = 1;
+    w.axisLengths.AxisMax = Vec3(1, 1, 1);
     w.FitWindowToBox();
-    EXPECT_EQ(w.AxisMax.x, 1);
+    EXPECT_EQ(w.axisLengths.AxisMax.x, 1);
 }
 
 }  // namespace

@@ -185,9 +185,9 @@ TEST_F(View3D, AxisLengthsLockUnlockAndReachTheSceneBox) {
         .SetText(216, "6")
         .Press(IDOK);
     w.ProcessCommand(kCmAxisLengths);
-    EXPECT_EQ(1, w.AxisLengthsLocked);
-    EXPECT_EQ(w.AxisMin.x, -3);
-    EXPECT_EQ(w.AxisMax.z, 6);
+    EXPECT_EQ(1, w.axisLengths.AxisLengthsLocked);
+    EXPECT_EQ(w.axisLengths.AxisMin.x, -3);
+    EXPECT_EQ(w.axisLengths.AxisMax.z, 6);
     EXPECT_TRUE(w.GetMenu().IsChecked(kCmAxisLengths));
     // While locked the scene box holds the axis tips.
     w.ProcessCommand(kCmToggleAxes);
@@ -200,12 +200,12 @@ TEST_F(View3D, AxisLengthsLockUnlockAndReachTheSceneBox) {
     driver.Expect("OKMBOX").Press(IDOK);
     w.ProcessCommand(kCmAxisLengths);
     EXPECT_EQ("datos inconsistentes", LastMessage());
-    EXPECT_EQ(w.AxisMin.x, -3);
+    EXPECT_EQ(w.axisLengths.AxisMin.x, -3);
     // Unlocking with a text that is no number shows nothing.
     const std::size_t messages = driver.Shown().size();
     driver.Expect("AXLEN").SetText(211, "abc").Press(IDCANCEL);
     w.ProcessCommand(kCmAxisLengths);
-    EXPECT_EQ(0, w.AxisLengthsLocked);
+    EXPECT_EQ(0, w.axisLengths.AxisLengthsLocked);
     EXPECT_EQ(messages + 1, driver.Shown().size());
 }
 
@@ -302,8 +302,8 @@ TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
     loop.keys.assign(30, 0);
     for (int k : {int('L'), int(' '), int('R'), int('R'), 0, int('S')}) loop.keys.push_back(k);
     w.ProcessCommand(kCmSpinZ);
-    EXPECT_EQ(30, w.SpinFramesRendered);
-    EXPECT_EQ(6, w.SpinFramesShown);
+    EXPECT_EQ(30, w.spinFrames.SpinFramesRendered);
+    EXPECT_EQ(6, w.spinFrames.SpinFramesShown);
     ASSERT_GE(w.observers.size(), 30u);
     for (int k = 0; k < 30; ++k) {
         const Real turn = Azimuth(w, w.observers[std::size_t(k)]) - Azimuth(w, start);
@@ -323,8 +323,8 @@ TEST_F(Spin3D, SDuringRenderingPlaysNothing) {
     loop.keys = {0, 0, 'S'};
     const Vec3 start = w.Observer;
     EXPECT_FALSE(w.SpinZ());
-    EXPECT_EQ(3, w.SpinFramesRendered);
-    EXPECT_EQ(0, w.SpinFramesShown);
+    EXPECT_EQ(3, w.spinFrames.SpinFramesRendered);
+    EXPECT_EQ(0, w.spinFrames.SpinFramesShown);
     EXPECT_EQ(w.Observer.x, start.x);
 }
 
@@ -334,7 +334,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
         driver.Expect("OKMBOX").Press(IDOK);
         EXPECT_FALSE(w.SpinZ()) << made;
         EXPECT_EQ("problemas... poca memoria!", LastMessage());
-        EXPECT_EQ(0, w.SpinFramesRendered);
+        EXPECT_EQ(0, w.spinFrames.SpinFramesRendered);
         EXPECT_EQ(30, w.viewSpin.SpinFrames);
     }
     loop.bitmapsLeft = 10;
@@ -342,7 +342,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
     loop.keys.push_back('S');
     w.observers.clear();
     EXPECT_TRUE(w.SpinZ());
-    EXPECT_EQ(10, w.SpinFramesRendered);
+    EXPECT_EQ(10, w.spinFrames.SpinFramesRendered);
     EXPECT_NEAR(double(Azimuth(w, w.observers[1]) - Azimuth(w, w.observers[0])), double(-TwoPi / 10), 1e-12);
     EXPECT_EQ(30, w.viewSpin.SpinFrames);
 }

@@ -101,9 +101,9 @@ TEST(SurfaceIntersections, APairIsMadeOnceInEitherOrderAndItsListOpens) {
     EXPECT_EQ(i, it.Parent);  // the implicit surface first
     EXPECT_EQ(e, it.Parent2);
     ASSERT_TRUE(it.Trees[3]);
-    ASSERT_NE(nullptr, w.IntersectionList);
-    EXPECT_TRUE(w.IntersectionList->IsVisible());
-    EXPECT_EQ(2, w.IntersectionList->Item());
+    ASSERT_NE(nullptr, w.levelTools.IntersectionList);
+    EXPECT_TRUE(w.levelTools.IntersectionList->IsVisible());
+    EXPECT_EQ(2, w.levelTools.IntersectionList->Item());
     // The reverse choice reuses the item.
     {
         TDialogDriver d;
@@ -125,7 +125,7 @@ TEST(SurfaceIntersections, SearchDeleteAndDiscard) {
         d.Expect("EQUA317").Press(IDOK);
         w.ProcessCommand(kCmSurfaceIntersection);
     }
-    TIntSSDlg& list = *w.IntersectionList;
+    TIntSSDlg& list = *w.levelTools.IntersectionList;
     EXPECT_EQ(0, list.ListedCount());
     SeedRandom(7);
     list.PressButton(kLevelSearch);
@@ -159,10 +159,10 @@ TEST(SurfaceIntersections, MoreThanFourThousandPiecesAreAllListed) {
         record->Next = it.SubCurves.release();
         it.SubCurves.reset(record.release());
     }
-    w.IntersectionList->FillList();
-    EXPECT_EQ(4100, w.IntersectionList->ListedCount());
-    EXPECT_EQ(4100, w.IntersectionList->GetCount(kLevelListBox));
-    EXPECT_EQ(0, w.IntersectionList->RecordOfRow(4099)->Start.x);
+    w.levelTools.IntersectionList->FillList();
+    EXPECT_EQ(4100, w.levelTools.IntersectionList->ListedCount());
+    EXPECT_EQ(4100, w.levelTools.IntersectionList->GetCount(kLevelListBox));
+    EXPECT_EQ(0, w.levelTools.IntersectionList->RecordOfRow(4099)->Start.x);
 }
 
 // Editing a parent rebuilds the intersection in the same pass.

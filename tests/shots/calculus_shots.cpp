@@ -60,7 +60,7 @@ int Run(const std::string& folder) {
     const int g = AddCurve(w, "2-x^2/2", 9);
 
     w.ProcessCommand(kCmShadeExplicit);
-    auto* s = dynamic_cast<TShadeDlg*>(w.ShadeDlg);
+    auto* s = dynamic_cast<TShadeDlg*>(w.curveTools.ShadeDlg);
     if (!s) return 1;
     s->SetSelIndex(kFirstEntryCombo, s->FirstListPosition(f));
     s->CbnSelEntry();
@@ -83,9 +83,9 @@ int Run(const std::string& folder) {
     w.ProcessCommand(kCmZeros);  // the second zero, x = 1.41421
     w.ProcessCommand(kCmExtremes);
     w.ProcessCommand(kCmIntersection);
-    Place(w.ZerosDlg, 10);
-    Place(w.ExtremesDlg, 170);
-    Place(w.InterDlg, 390);
+    Place(w.curveTools.ZerosDlg, 10);
+    Place(w.curveTools.ExtremesDlg, 170);
+    Place(w.curveTools.InterDlg, 390);
     w.viewState.ViewValid = false;
     w.Invalidate();
     test::SettleShots(1500);

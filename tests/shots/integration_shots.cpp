@@ -36,7 +36,7 @@ int Run(const std::string& secondsText) {
         w.CompileItem(w.LastIndex());
     }
     w.ProcessCommand(kCmSectionSolid);
-    auto* d = dynamic_cast<TSectionDlg*>(w.SectionDlg);
+    auto* d = dynamic_cast<TSectionDlg*>(w.integrationTools.SectionDlg);
     if (!d) return 1;
     d->SetSelIndex(kSecondEntryCombo, d->SecondListPosition(1));
     d->CbnSelSecondEntry();
@@ -48,7 +48,7 @@ int Run(const std::string& secondsText) {
     d->SetItemText(kSectionAlongEdit, "30");
     d->PressButton(kSectionShowButton);
     w.ProcessCommand(kCmRevolutionSurface);
-    auto* surface = dynamic_cast<TSurfDlg*>(w.SurfRevDlg);
+    auto* surface = dynamic_cast<TSurfDlg*>(w.integrationTools.SurfRevDlg);
     if (!surface) return 1;
     surface->SetItemText(kArcFromEdit, "-2");
     surface->SetItemText(kArcToEdit, "3");
@@ -69,12 +69,13 @@ int Run(const std::string& secondsText) {
         surface->PressButton(kShowSurfaceButton);
     }
     // Its level dialog searches every level ("auto"): the torus is drawn as its level pieces.
-    auto* revolution = dynamic_cast<TPlotRWin*>(w.SurfRevWindow);
-    if (revolution && revolution->LevelDialog) revolution->LevelDialog->PressButton(844);
-    if (revolution && revolution->LevelPlotter) revolution->LevelPlotter->MoveWindow(TRect(900, 520, 1280, 1000));
+    auto* revolution = dynamic_cast<TPlotRWin*>(w.revolutionSurface.SurfRevWindow);
+    if (revolution && revolution->levelTools.LevelDialog) revolution->levelTools.LevelDialog->PressButton(844);
+    if (revolution && revolution->levelTools.LevelPlotter)
+        revolution->levelTools.LevelPlotter->MoveWindow(TRect(900, 520, 1280, 1000));
     // The midpoint rule's rectangles under the first curve over [-4, 2].
     w.ProcessCommand(kCmIntegrateOne);
-    auto* riemann = dynamic_cast<TRiemDlg*>(w.RiemDlg);
+    auto* riemann = dynamic_cast<TRiemDlg*>(w.integrationTools.RiemDlg);
     if (!riemann) return 1;
     riemann->SetItemText(kIntegralLowerEdit, "-4");
     riemann->SetItemText(kIntegralUpperEdit, "2");
@@ -86,8 +87,8 @@ int Run(const std::string& secondsText) {
     riemann->PressButton(kCmIntegralValue);
     riemann->MoveWindow(TRect(520, 520, 900, 1000));
     // Side by side: the solid on the left, the surface on the right.
-    if (w.SectionWindow) w.SectionWindow->MoveWindow(TRect(0, 0, 620, 500));
-    if (w.SurfRevWindow) w.SurfRevWindow->MoveWindow(TRect(640, 0, 1260, 500));
+    if (w.sectionSolid.SectionWindow) w.sectionSolid.SectionWindow->MoveWindow(TRect(0, 0, 620, 500));
+    if (w.revolutionSurface.SurfRevWindow) w.revolutionSurface.SurfRevWindow->MoveWindow(TRect(640, 0, 1260, 500));
     w.MoveWindow(TRect(0, 520, 500, 1000));
     if (revolution) {
         revolution->BringToTop();

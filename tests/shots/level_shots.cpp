@@ -48,16 +48,16 @@ int Run(const std::string& secondsText) {
             d.Expect("EQUA317").Press(IDOK);
             w.ProcessCommand(kCmSurfaceIntersection);
         }
-        w.IntersectionList->PressButton(kLevelViewAll);
-        w.IntersectionPlane->SetClientSize(TSize(480, 480));
-        w.IntersectionPlane->MoveWindow(TRect(660, 20, 1140, 500));
+        w.levelTools.IntersectionList->PressButton(kLevelViewAll);
+        w.levelTools.IntersectionPlane->SetClientSize(TSize(480, 480));
+        w.levelTools.IntersectionPlane->MoveWindow(TRect(660, 20, 1140, 500));
         w.Item(w.LastIndex()).Opt56 = 1;
-        w.IntersectionPlane->DrawLevels();
-        w.IntersectionList->FillList();
-        w.IntersectionList->MoveWindow(TRect(20, 600, 520, 900));
-        w.IntersectionPlane->axis.axes = 1;
-        w.IntersectionPlane->InvalidateLayer(1);
-        w.IntersectionPlane->Invalidate(false);
+        w.levelTools.IntersectionPlane->DrawLevels();
+        w.levelTools.IntersectionList->FillList();
+        w.levelTools.IntersectionList->MoveWindow(TRect(20, 600, 520, 900));
+        w.levelTools.IntersectionPlane->axis.axes = 1;
+        w.levelTools.IntersectionPlane->InvalidateLayer(1);
+        w.levelTools.IntersectionPlane->Invalidate(false);
         // The 3D view draws the circle found (an implicit surface itself shows only the level
         // curves searched on it, and the sphere has none here).
         w.RedrawSceneNow();
@@ -70,14 +70,14 @@ int Run(const std::string& secondsText) {
         }
         const int n = w.LastIndex();
         for (const Real level : {-4.0L, -2.0L, 0.0L, 2.0L, 3.5L}) w.OpenLevelPlotter(n, kLevelZ, level, false, false, true, true);
-        TLevelWin& p = *w.LevelPlotter;
+        TLevelWin& p = *w.levelTools.LevelPlotter;
         w.OpenLevelPlotter(n, kLevelZ, 0, false, false, false, false);
         p.MoveWindow(TRect(660, 20, 1140, 500));
         p.ProcessCommand(kModeCursor);
         p.ProcessCommand(kCmLevelGradient);
         p.ProcessCommand(kCmLevelDirectional);
         p.MoveCursor(0.8L, 0.6L);
-        if (p.DirectionDialog) p.DirectionDialog->MoveWindow(TRect(660, 560, 1000, 660));
+        if (p.cursorTools.DirectionDialog) p.cursorTools.DirectionDialog->MoveWindow(TRect(660, 560, 1000, 660));
     }
     test::SettleShots(seconds * 1000);
     w.Destroy();

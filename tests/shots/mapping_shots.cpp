@@ -25,8 +25,8 @@ int Run(const std::string& folder) {
     TPlotFrame frame(nullptr, "Marlith");
     RunFrameWindowCommand(frame, CM_MAPZ, "");
     auto* d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
-    if (!d || !d->RangeWindow) return 1;
-    TRan2Win* r = d->RangeWindow;
+    if (!d || !d->partners.RangeWindow) return 1;
+    TRan2Win* r = d->partners.RangeWindow;
     d->saveSettings = false;
     d->MoveWindow(TRect(10, 10, 10 + 560, 10 + 600));
     r->MoveWindow(TRect(590, 10, 590 + 560, 10 + 600));

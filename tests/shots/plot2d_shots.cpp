@@ -54,7 +54,7 @@ int Run(const std::string& folder) {
 
     // Three solutions by Runge-Kutta from the dy/dx dialog.
     w.ProcessCommand(781);
-    auto* d = dynamic_cast<TIvp11Dlg*>(w.Ivp11Dlg);
+    auto* d = dynamic_cast<TIvp11Dlg*>(w.curveTools.Ivp11Dlg);
     if (!d) return 1;
     d->MoveWindow(TRect(730, 10, 730 + d->GetWindowRect().Width(), 10 + d->GetWindowRect().Height()));
     d->SetCheck(kIvpFirstRadio + 2, 1);

@@ -52,7 +52,7 @@ int Run(const std::string& folder) {
     w.EvMouseMove(MK_LBUTTON, pixel(0, 0));
     w.EvMouseMove(MK_LBUTTON, pixel(0, 2));
     w.EvLButtonUp(0, pixel(0, 2));
-    w.ShowCoordinates = false;
+    w.polynomialEdit.ShowCoordinates = false;
     w.EvRButtonDown(0, pixel(2, -2));
     w.Invalidate(false);
     test::SettleShots(800);

@@ -35,14 +35,14 @@ int Run(const std::string& secondsText) {
         w.ProcessCommand(kCmExplicitSurface);
     }
     w.ProcessCommand(kCmStereograms);
-    TRDSWin& s = *w.StereogramWindow;
-    TRDSDlg& dialog = *w.StereogramDialog;
+    TRDSWin& s = *w.integralTools.StereogramWindow;
+    TRDSDlg& dialog = *w.integralTools.StereogramDialog;
     s.MoveWindow(TRect(500, 10, 1260, 610));
     dialog.MoveWindow(TRect(20, 640, 420, 900));
     dialog.SetItemText(kRdsDepth, "0.5");
     dialog.PressButton(kRdsDraw);
     w.ProcessCommand(kCmIntegrateXY);
-    TRiem3Dlg& integral = *w.DoubleIntegralDialogs[kRiem3Integral];
+    TRiem3Dlg& integral = *w.integralTools.DoubleIntegralDialogs[kRiem3Integral];
     integral.MoveWindow(TRect(500, 660, 900, 900));
     integral.PressButton(kRiem3Value);
     test::SettleShots(seconds * 1000);

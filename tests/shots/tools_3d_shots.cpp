@@ -43,9 +43,9 @@ int Run(const std::string& secondsText) {
     w.InventoryChanged(true);
     w.RedrawView(true);
     w.ProcessCommand(kCmCurveSurface);
-    w.CurveSurfaceDialog->MoveWindow(TRect(660, 20, 1100, 270));
+    w.surfaceTools.CurveSurfaceDialog->MoveWindow(TRect(660, 20, 1100, 270));
     w.ProcessCommand(kCmSurfaceTrace);
-    TSliceDlg& d = *w.SectionDialog;
+    TSliceDlg& d = *w.surfaceTools.SectionDialog;
     d.MoveWindow(TRect(660, 300, 1140, 560));
     d.MoveScrollThumb(kSectionFirstSlider, 75);
     d.MoveScrollThumb(kSectionSecondSlider, 25);

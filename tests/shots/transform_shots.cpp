@@ -74,7 +74,7 @@ int Run(const std::string& folder) {
     test::SettleShots(300);
 
     w.ProcessCommand(kCmReflect);
-    auto* d = dynamic_cast<TReflDlg*>(w.ReflectDlg);
+    auto* d = dynamic_cast<TReflDlg*>(w.transformTools.ReflectDlg);
     if (!d) return 1;
     d->MoveWindow(TRect(730, 10, 730 + d->GetWindowRect().Width(), 10 + d->GetWindowRect().Height()));
     d->SetCheck(254, 1);

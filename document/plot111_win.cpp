@@ -66,14 +66,15 @@ void TPlot111Win::ShowView(TTraceDialogView& view) {
 }
 
 void TPlot111Win::OpenCurveTrace(const std::int16_t* kinds, bool refreshEveryOpening) {
-    const bool first = !CurveTraceDialog;
+    const bool first = !traceDialogs.CurveTraceDialog;
     if (first) {
-        CurveTraceDialog = CreateCurveTraceDialog(kinds);
-        if (!CreateView(CurveTraceDialog)) return;
+        traceDialogs.CurveTraceDialog = CreateCurveTraceDialog(kinds);
+        if (!CreateView(traceDialogs.CurveTraceDialog)) return;
     }
     if (!first || refreshEveryOpening)
-        if (auto* combo = dynamic_cast<TComboDlg*>(&CurveTraceDialog->TraceDialog())) combo->RefreshEntries();
-    ShowView(*CurveTraceDialog);
+        if (auto* combo = dynamic_cast<TComboDlg*>(&traceDialogs.CurveTraceDialog->TraceDialog()))
+            combo->RefreshEntries();
+    ShowView(*traceDialogs.CurveTraceDialog);
 }
 
 bool TPlot111Win::HasTrajectory() const {
@@ -86,19 +87,20 @@ bool TPlot111Win::HasTrajectory() const {
 void TPlot111Win::CeTrajectoryTrace(TCommandEnabler& ce) { ce.Enable(HasTrajectory()); }
 
 void TPlot111Win::CmTrajectoryTrace() {
-    if (!TrajectoryTraceDialog) {
-        TrajectoryTraceDialog =
+    if (!traceDialogs.TrajectoryTraceDialog) {
+        traceDialogs.TrajectoryTraceDialog =
             CreateTrajectoryTraceDialog(viewState.Dimension == 3 ? kTrajectories3D : kTrajectories2D);
-        if (!CreateView(TrajectoryTraceDialog)) return;
+        if (!CreateView(traceDialogs.TrajectoryTraceDialog)) return;
     }
-    ShowView(*TrajectoryTraceDialog);
+    ShowView(*traceDialogs.TrajectoryTraceDialog);
     UpdateMenuChecks(false);
     InvalidateLayer(kDisplay);
     if (IsCreated()) Invalidate(false);
 }
 
 void TPlot111Win::TrajectoriesChanged() {
-    if (TrajectoryTraceDialog && !TrajectoryTraceDialog->IsClosedFlag()) TrajectoryTraceDialog->RefreshTrajectories();
+    if (traceDialogs.TrajectoryTraceDialog && !traceDialogs.TrajectoryTraceDialog->IsClosedFlag())
+        traceDialogs.TrajectoryTraceDialog->RefreshTrajectories();
 }
 
 // ---- the slider settings ----
@@ -137,7 +139,8 @@ void TPlot111Win::SliderUnitsChanged() {
     const struct {
         TTraceDialogView* view;
         int entry;
-    } traces[] = {{CurveTraceDialog, kSliderEntryCurveTrace}, {TrajectoryTraceDialog, kSliderEntryTrajectoryTrace}};
+    } traces[] = {{traceDialogs.CurveTraceDialog, kSliderEntryCurveTrace},
+                  {traceDialogs.TrajectoryTraceDialog, kSliderEntryTrajectoryTrace}};
     for (const auto& t : traces) {
         if (!ViewShown(t.view)) continue;
         animation.SliderUnits[std::size_t(t.entry)] = animation.SliderUnits[user];
@@ -149,8 +152,8 @@ void TPlot111Win::SliderUnitsChanged() {
 // ---- destruction ----
 
 void TPlot111Win::Destroy() {
-    DropView(TrajectoryTraceDialog);
-    DropView(CurveTraceDialog);
+    DropView(traceDialogs.TrajectoryTraceDialog);
+    DropView(traceDialogs.CurveTraceDialog);
     TPlot11Win::Destroy();
 }
 

@@ -63,8 +63,7 @@ public:
     void TrajectoriesChanged() override;
 
     // ---- fields ----
-    TTraceDialogView* CurveTraceDialog = nullptr;
-    TTraceDialogView* TrajectoryTraceDialog = nullptr;
+    TraceDialogs traceDialogs;
 
     DECLARE_RESPONSE_TABLE(TPlot111Win);
 

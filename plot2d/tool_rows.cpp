@@ -43,32 +43,68 @@ void RaiseToolDialog(TDlg* d, bool show) {
 
 namespace {
 
-// A dialog kept in a TDlg* field of the window.
-template <auto Field>
-TDlg* FieldDialog(TPlotCWin& w) {
-    return w.*Field;
+// Where the window keeps a tool's dialog: `Slot` is a function of the window that gives the
+// place of the dialog's pointer (TDlg*&), or of a trace dialog's view (TTraceDialogView*&).
+template <auto Slot>
+TDlg* SlotDialog(TPlotCWin& w) {
+    return Slot(w);
 }
-template <auto Field>
-void CloseField(TPlotCWin& w) {
-    TDlg*& d = w.*Field;
+template <auto Slot>
+void CloseSlot(TPlotCWin& w) {
+    TDlg*& d = Slot(w);
     delete d;  // its window goes with it
     d = nullptr;
 }
-// A trace dialog kept through its view.
-template <auto Field>
+template <auto Slot>
 TDlg* ViewDialog(TPlotCWin& w) {
-    return w.*Field ? &(w.*Field)->TraceDialog() : nullptr;
+    TTraceDialogView* v = Slot(w);
+    return v ? &v->TraceDialog() : nullptr;
 }
-template <auto Field>
+template <auto Slot>
 void CloseView(TPlotCWin& w) {
-    TTraceDialogView*& v = w.*Field;
+    TTraceDialogView*& v = Slot(w);
     delete v;
     v = nullptr;
 }
-template <auto Field>
+template <auto Slot>
 ToolDialogRow Row(const std::int16_t* staleKinds, bool transformTool = false) {
-    return ToolDialogRow{&FieldDialog<Field>, &CloseField<Field>, transformTool, staleKinds};
+    return ToolDialogRow{&SlotDialog<Slot>, &CloseSlot<Slot>, transformTool, staleKinds};
 }
+template <auto Slot>
+ToolDialogRow ViewRow(const std::int16_t* staleKinds) {
+    return ToolDialogRow{&ViewDialog<Slot>, &CloseView<Slot>, false, staleKinds};
+}
+
+// The places of the dialogs, in the window and in its parts.
+constexpr auto kReflect = [](TPlotCWin& w) -> TDlg*& { return w.ReflectDlg; };
+constexpr auto kRotate = [](TPlotCWin& w) -> TDlg*& { return w.RotateDlg; };
+constexpr auto kTranslate = [](TPlotCWin& w) -> TDlg*& { return w.TranslateDlg; };
+constexpr auto kDistance = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.DistanceDialog; };
+constexpr auto kShade = [](TPlotCWin& w) -> TDlg*& { return w.ShadeDlg; };
+constexpr auto kImplicitShade = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ImplicitShadeDialog; };
+constexpr auto kCurveTrace = [](TPlotCWin& w) -> TTraceDialogView*& { return w.traceDialogs.CurveTraceDialog; };
+constexpr auto kTrajectoryTrace = [](TPlotCWin& w) -> TTraceDialogView*& {
+    return w.traceDialogs.TrajectoryTraceDialog;
+};
+constexpr auto kInter = [](TPlotCWin& w) -> TDlg*& { return w.InterDlg; };
+constexpr auto kZeros = [](TPlotCWin& w) -> TDlg*& { return w.ZerosDlg; };
+constexpr auto kSurfRev = [](TPlotCWin& w) -> TDlg*& { return w.SurfRevDlg; };
+constexpr auto kCombination = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.CombinationDialog; };
+constexpr auto kRiemann = [](TPlotCWin& w) -> TDlg*& { return w.RiemDlg; };
+constexpr auto kLineIntegral = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.LineIntegralDialog; };
+constexpr auto kRoulette = [](TPlotCWin& w) -> TDlg*& { return w.RoulDlg; };
+constexpr auto kEvolute = [](TPlotCWin& w) -> TDlg*& { return w.EvolDlg; };
+constexpr auto kArea = [](TPlotCWin& w) -> TDlg*& { return w.AreaDlg; };
+constexpr auto kArcLength = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ArcLengthDialog; };
+constexpr auto kRevolve = [](TPlotCWin& w) -> TDlg*& { return w.RevolveDlg; };
+constexpr auto kExtremes = [](TPlotCWin& w) -> TDlg*& { return w.ExtremesDlg; };
+constexpr auto kTrajectoryTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.TrajectoryTool; };
+constexpr auto kIvp11 = [](TPlotCWin& w) -> TDlg*& { return w.Ivp11Dlg; };
+constexpr auto kSequenceTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.SequenceTool; };
+constexpr auto kXdotTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.XdotTool; };
+constexpr auto kManyPoints = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ManyPointsDialog; };
+constexpr auto kSection = [](TPlotCWin& w) -> TDlg*& { return w.SectionDlg; };
+constexpr auto kVolTwo = [](TPlotCWin& w) -> TDlg*& { return w.VolTwoDlg; };
 
 // Kinds that keep the tools open.
 const std::int16_t kExplicit[] = {201, -1};
@@ -79,82 +115,81 @@ const std::int16_t kFieldsOrCurves[] = {210, 203, -1};
 const std::int16_t kImplicit[] = {204, -1};
 
 TTraceDlg* CurveTrace(TPlotCWin& w) {
-    return w.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog()) : nullptr;
+    TDlg* d = ViewDialog<kCurveTrace>(w);
+    return d ? dynamic_cast<TTraceDlg*>(d) : nullptr;
 }
 
 std::vector<ToolDialogRow> MakeDialogRows() {
     std::vector<ToolDialogRow> rows;
     // Refreshed also when only the transformation tools are asked for.
-    rows.push_back(Row<&TPlotCWin::ReflectDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::RotateDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::TranslateDlg>(nullptr, true));
+    rows.push_back(Row<kReflect>(nullptr, true));
+    rows.push_back(Row<kRotate>(nullptr, true));
+    rows.push_back(Row<kTranslate>(nullptr, true));
     {
-        ToolDialogRow distance = Row<&TPlotCWin::DistanceDialog>(nullptr, true);
+        ToolDialogRow distance = Row<kDistance>(nullptr, true);
         distance.readout = [](TPlotCWin& w) { RefreshDistanceReadout(w); };
         rows.push_back(distance);
     }
-    rows.push_back(Row<&TPlotCWin::ShadeDlg>(kExplicit));
+    rows.push_back(Row<kShade>(kExplicit));
     {
-        ToolDialogRow regions = Row<&TPlotCWin::ImplicitShadeDialog>(kImplicit);
+        ToolDialogRow regions = Row<kImplicitShade>(kImplicit);
         regions.refresh = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog); d && d->IsCreated()) d->Refresh();
+            if (auto* d = dynamic_cast<TCentroidDlg*>(kImplicitShade(w)); d && d->IsCreated()) d->Refresh();
         };
         rows.push_back(regions);
     }
     {
-        ToolDialogRow trace{&ViewDialog<&TPlotCWin::CurveTraceDialog>, &CloseView<&TPlotCWin::CurveTraceDialog>,
-                            false, kCurves};
+        ToolDialogRow trace = ViewRow<kCurveTrace>(kCurves);
         trace.readout = [](TPlotCWin& w) {
             if (TTraceDlg* d = CurveTrace(w)) d->SliderMoved();
         };
         rows.push_back(trace);
     }
-    rows.push_back(ToolDialogRow{&ViewDialog<&TPlotCWin::TrajectoryTraceDialog>,
-                                 &CloseView<&TPlotCWin::TrajectoryTraceDialog>, false, nullptr});
+    rows.push_back(ViewRow<kTrajectoryTrace>(nullptr));
     {
         // The intersection dialog looks for its curves again once something changed.
-        ToolDialogRow inter = Row<&TPlotCWin::InterDlg>(kIntersectable);
+        ToolDialogRow inter = Row<kInter>(kIntersectable);
         inter.staleCheck = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg)) d->ClearSetupDone();
+            if (auto* d = dynamic_cast<TInterCCDlg*>(kInter(w))) d->ClearSetupDone();
         };
         rows.push_back(inter);
     }
-    rows.push_back(Row<&TPlotCWin::ZerosDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::SurfRevDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
+    rows.push_back(Row<kZeros>(kExplicit));
+    rows.push_back(Row<kSurfRev>(kCurves));
+    rows.push_back(Row<kCombination>(nullptr));
     {
         // Closing the Riemann dialog also clears its figure's choices.
-        ToolDialogRow riemann = Row<&TPlotCWin::RiemDlg>(kExplicit);
+        ToolDialogRow riemann = Row<kRiemann>(kExplicit);
         riemann.close = [](TPlotCWin& w) {
             w.integrals.RiemannFlags.fill(0);
             w.integrals.RiemannMethod = 0;
-            CloseField<&TPlotCWin::RiemDlg>(w);
+            CloseSlot<kRiemann>(w);
         };
         riemann.readout = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TRiemDlg*>(w.RiemDlg)) d->RefreshReadout();
+            if (auto* d = dynamic_cast<TRiemDlg*>(kRiemann(w))) d->RefreshReadout();
         };
         rows.push_back(riemann);
     }
-    rows.push_back(Row<&TPlotCWin::LineIntegralDialog>(kFieldsOrCurves));
-    rows.push_back(Row<&TPlotCWin::RoulDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::EvolDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::AreaDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::ArcLengthDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::RevolveDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::ExtremesDlg>(kCurves));
+    rows.push_back(Row<kLineIntegral>(kFieldsOrCurves));
+    rows.push_back(Row<kRoulette>(kCurves));
+    rows.push_back(Row<kEvolute>(kCurves));
+    rows.push_back(Row<kArea>(kCurves));
+    rows.push_back(Row<kArcLength>(nullptr));
+    rows.push_back(Row<kRevolve>(kCurves));
+    rows.push_back(Row<kExtremes>(kCurves));
     {
-        ToolDialogRow ivp10 = Row<&TPlotCWin::TrajectoryTool>(nullptr);
+        ToolDialogRow ivp10 = Row<kTrajectoryTool>(nullptr);
         ivp10.readout = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TIvp0Dlg*>(w.TrajectoryTool)) d->ShowSelection();
+            if (auto* d = dynamic_cast<TIvp0Dlg*>(kTrajectoryTool(w))) d->ShowSelection();
         };
         rows.push_back(ivp10);
     }
-    rows.push_back(Row<&TPlotCWin::Ivp11Dlg>(kSlopes));
-    rows.push_back(Row<&TPlotCWin::SequenceTool>(nullptr));
-    rows.push_back(Row<&TPlotCWin::XdotTool>(nullptr));
-    rows.push_back(Row<&TPlotCWin::ManyPointsDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::SectionDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::VolTwoDlg>(nullptr));
+    rows.push_back(Row<kIvp11>(kSlopes));
+    rows.push_back(Row<kSequenceTool>(nullptr));
+    rows.push_back(Row<kXdotTool>(nullptr));
+    rows.push_back(Row<kManyPoints>(nullptr));
+    rows.push_back(Row<kSection>(kExplicit));
+    rows.push_back(Row<kVolTwo>(nullptr));
     return rows;
 }
 
@@ -176,21 +211,21 @@ bool IvpStart(TDlg* dialog, Vec2& p, bool always) {
 }
 
 bool FoundZero(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TZeroDlg*>(w.ZerosDlg);
+    auto* d = dynamic_cast<TZeroDlg*>(kZeros(w));
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Zero(), 0);
     return true;
 }
 
 bool FoundExtreme(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TExtrDlg*>(w.ExtremesDlg);
+    auto* d = dynamic_cast<TExtrDlg*>(kExtremes(w));
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Result()[0], d->Result()[1]);
     return true;
 }
 
 bool FoundIntersection(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TInterCCDlg*>(w.InterDlg);
+    auto* d = dynamic_cast<TInterCCDlg*>(kInter(w));
     if (!ToolShown(d) || d->State() != 1) return false;
     p = Vec2(d->X(), d->Y());
     return true;
@@ -201,9 +236,10 @@ std::vector<FoundPointRow> MakeFoundPointRows() {
         {&FoundZero, kMarkerArrowFromAbove, 5, true, true, false},
         {&FoundExtreme, kMarkerDiagonalCross, 7, true, true, false},
         {&TracedPoint, kMarkerPlus, 7, true, true, true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false, true,
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(kTrajectoryTool(w), p, false); }, kMarkerDiagonalCross, 7, false,
+         true, true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(kIvp11(w), p, true); }, kMarkerDiagonalCross, 7, false, true,
          true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false, true, true},
         {&FoundIntersection, kMarkerPlus, 7, true, false, false},
     };
 }
@@ -214,7 +250,7 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
         // screen the dialog throws them itself.
         {4,
          [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) {
-             auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
+             auto* d = dynamic_cast<TCentroidDlg*>(kImplicitShade(w));
              if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
              if (!w.printing && (!pass.Exporting() || pass.Surface().TypesetsTexts())) return;
              Vec3 centroid;

@@ -115,7 +115,7 @@ int TPlotRWin::StartTrajectoryAtMouse(TPoint pixel, bool watch) {
     const int n = TracedItemIndex();
     if (n < 0) code = kNothingHit;
     if (code != 0 || n != loadState.NewestOdeItems[0]) return code;
-    auto* tool = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
+    auto* tool = dynamic_cast<TIvp10Dlg*>(toolWindows.TrajectoryTool);
     if (!tool) return kNothingHit;
     trajectories.LiveDrawing = watch;
     // A delay that is no positive whole number leaves the window's as it was.

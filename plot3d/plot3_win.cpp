@@ -281,7 +281,8 @@ void TPlotRWin::PickElementColour(int element) {
 }
 
 int TPlotRWin::TracedItemIndex() {
-    const bool open = TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible();
+    const bool open = toolWindows.TrajectoryTool && toolWindows.TrajectoryTool->IsCreated() &&
+                      toolWindows.TrajectoryTool->IsVisible();
     return open ? loadState.NewestOdeItems[0] : -1;
 }
 
@@ -366,15 +367,15 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     const auto refresh = [](TDlg* d) {
         if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
     };
-    refresh(DistanceDialog);
+    refresh(toolWindows.DistanceDialog);
     if (distanceOnly) return;
-    refresh(TrajectoryTool);
-    refresh(SequenceTool);
+    refresh(toolWindows.TrajectoryTool);
+    refresh(toolWindows.SequenceTool);
     refresh(SectionDialog);
-    if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
-    for (TDlg* d : {LineIntegralDialog, FluxDialog}) refresh(d);
+    if (traceDialogs.CurveTraceDialog) refresh(&traceDialogs.CurveTraceDialog->TraceDialog());
+    for (TDlg* d : {toolWindows.LineIntegralDialog, toolWindows.FluxDialog}) refresh(d);
     refresh(CurveSurfaceDialog);
-    for (TDlg* d : {ArcLengthDialog, CombinationDialog}) refresh(d);
+    for (TDlg* d : {toolWindows.ArcLengthDialog, toolWindows.CombinationDialog}) refresh(d);
     RefreshIntegralTools();
 }
 
@@ -382,9 +383,10 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     TPlotQWin::CloseStaleDialogs(force);
     const bool curves = HasItemOfTypes({kItemSpaceCurve});
     const bool fields = HasItemOfTypes({kItemOdeSystem3D});
-    if (CurveTraceDialog && (force || !curves)) DropView(CurveTraceDialog);
-    if (LineIntegralDialog && (force || (!fields && !curves))) DropDialog(LineIntegralDialog);
-    if (FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface})))) DropDialog(FluxDialog);
+    if (traceDialogs.CurveTraceDialog && (force || !curves)) DropView(traceDialogs.CurveTraceDialog);
+    if (toolWindows.LineIntegralDialog && (force || (!fields && !curves))) DropDialog(toolWindows.LineIntegralDialog);
+    if (toolWindows.FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface}))))
+        DropDialog(toolWindows.FluxDialog);
     // The section tool and the curve-surface dialog go with the last item they work on.
     const auto drop = [](auto*& d) {
         delete d;  // its window goes with it

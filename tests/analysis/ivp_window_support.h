@@ -61,7 +61,9 @@ public:
         return *Trace();
     }
     TTraceTrajDlg* Trace() {
-        return TrajectoryTraceDialog ? static_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
+        return traceDialogs.TrajectoryTraceDialog
+                   ? static_cast<TTraceTrajDlg*>(&traceDialogs.TrajectoryTraceDialog->TraceDialog())
+                   : nullptr;
     }
 
     // See AppendSolutionItem; `order` for an n-th order equation.

@@ -35,11 +35,11 @@ protected:
 TEST_F(ToolLaunchers2D, ASecondUseOfTheTraceCommandKeepsTheOneDialog) {
     AddItemOf(w, kItemExplicit, "", "xsin(x)");
     w.ProcessCommand(kCmCurveTrace);
-    TTraceDialogView* first = w.CurveTraceDialog;
+    TTraceDialogView* first = w.traceDialogs.CurveTraceDialog;
     ASSERT_NE(nullptr, first);
     first->TraceDialog().CmCancel();
     w.ProcessCommand(kCmCurveTrace);
-    EXPECT_EQ(first, w.CurveTraceDialog);
+    EXPECT_EQ(first, w.traceDialogs.CurveTraceDialog);
     EXPECT_TRUE(first->TraceDialog().IsVisible());
 }
 
@@ -69,17 +69,19 @@ TEST_F(ToolLaunchers2D, OneInitialValueToolIsShownAtATimeWithItsMouseMode) {
     AddItemOf(w, kItemOdeOrderN, "", "2cos(t)-xdot(0)");
     const struct {
         int command;
-        TDlg* TPlotCWin::*slot;
+        TDlg*& (*slot)(TPlotCWin& w);
         std::int16_t mode;
-    } tools[] = {{kCmTrajectoryTool, &TPlotCWin::TrajectoryTool, kMouseModeTrajectories},
-                 {kCmIvp11Dialog, &TPlotCWin::Ivp11Dlg, kMouseModeTrajectories},
-                 {kCmSequenceTool, &TPlotCWin::SequenceTool, kMouseModeTrajectories},
-                 {kCmIvp20Dialog, &TPlotCWin::XdotTool, kModeText}};
+    } tools[] = {
+        {kCmTrajectoryTool, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.TrajectoryTool; },
+         kMouseModeTrajectories},
+        {kCmIvp11Dialog, [](TPlotCWin& w) -> TDlg*& { return w.Ivp11Dlg; }, kMouseModeTrajectories},
+        {kCmSequenceTool, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.SequenceTool; }, kMouseModeTrajectories},
+        {kCmIvp20Dialog, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.XdotTool; }, kModeText}};
     for (const auto& tool : tools) {
         w.ProcessCommand(tool.command);
         for (const auto& other : tools) {
-            TDlg* d = w.*(other.slot);
-            ASSERT_NE(nullptr, w.*(tool.slot));
+            TDlg* d = other.slot(w);
+            ASSERT_NE(nullptr, tool.slot(w));
             if (!d) continue;
             EXPECT_EQ(&other == &tool, ToolShown(d)) << tool.command << " " << other.command;
         }
@@ -93,13 +95,13 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     AddItemOf(w, kItemOdeDyDx, "", "x-y");
     w.ProcessCommand(kCmCurveTrace);
     w.ProcessCommand(kCmIvp11Dialog);
-    ASSERT_NE(nullptr, w.CurveTraceDialog);
+    ASSERT_NE(nullptr, w.traceDialogs.CurveTraceDialog);
     ASSERT_NE(nullptr, w.Ivp11Dlg);
     // A transformation tool of another helper's making: any dialog in the field.
     w.ReflectDlg = new TDlg(&w, "ONEINPUT");
     w.ReflectDlg->CreateModeless();
     DeleteAll();
-    EXPECT_EQ(nullptr, w.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.traceDialogs.CurveTraceDialog);
     EXPECT_EQ(nullptr, w.Ivp11Dlg);
     EXPECT_NE(nullptr, w.ReflectDlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode) << "the trajectory clicks end with the last tool";
@@ -202,7 +204,7 @@ namespace {
 // After each change of the inventory the inventory dialog comes up again, unless the user closed
 // it or a locked document guards it; a document read brings back even a closed one.
 TEST_F(ToolLaunchers2D, TheInventoryComesBackAfterEachNewItemUntilTheUserClosesIt) {
-    TInventoryDlgBase* inventory = w.InventoryDialog;
+    TInventoryDlgBase* inventory = w.toolWindows.InventoryDialog;
     ASSERT_NE(nullptr, inventory);
     ASSERT_FALSE(inventory->IsVisible());
     auto addCurve = [&](const std::string& f) {

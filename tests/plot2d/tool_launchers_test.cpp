@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
@@ -109,6 +113,58 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     std::int16_t a = 0, b = 0, c = 1;
     w.GetRiemDialogState(a, b, c);
     EXPECT_EQ((std::array<std::int16_t, 3>{-1, -1, 0}), (std::array<std::int16_t, 3>{a, b, c}));
+}
+
+// A trace dialog's view over a plain dialog.
+class PlainTraceView : public TTraceDialogView {
+public:
+    explicit PlainTraceView(TWindow* parent) : dialog_(parent, "ONEINPUT") {}
+    TDlg& TraceDialog() override { return dialog_; }
+    bool IsClosedFlag() const override { return false; }
+    void ClearClosedFlag() override {}
+    void ResetSliderRange() override {}
+
+private:
+    TDlg dialog_;
+};
+
+TEST_F(ToolLaunchers2D, EachToolRowReadsAndClosesItsOwnDialog) {
+    // Every place the window keeps a tool dialog in, each given a dialog of its own.
+    std::vector<TDlg**> places = {
+        &w.ReflectDlg, &w.RotateDlg, &w.TranslateDlg, &w.ShadeDlg, &w.InterDlg, &w.ZerosDlg, &w.SurfRevDlg,
+        &w.RiemDlg, &w.RoulDlg, &w.EvolDlg, &w.AreaDlg, &w.RevolveDlg, &w.ExtremesDlg, &w.Ivp11Dlg, &w.SectionDlg,
+        &w.VolTwoDlg, &w.toolWindows.DistanceDialog, &w.toolWindows.ImplicitShadeDialog,
+        &w.toolWindows.CombinationDialog, &w.toolWindows.LineIntegralDialog, &w.toolWindows.ArcLengthDialog,
+        &w.toolWindows.TrajectoryTool, &w.toolWindows.SequenceTool, &w.toolWindows.XdotTool,
+        &w.toolWindows.ManyPointsDialog};
+    std::map<const TDlg*, std::function<bool()>> gone;
+    for (TDlg** slot : places) {
+        *slot = new TDlg(&w, "ONEINPUT");
+        gone[*slot] = [slot] { return *slot == nullptr; };
+    }
+    for (TTraceDialogView** view : {&w.traceDialogs.CurveTraceDialog, &w.traceDialogs.TrajectoryTraceDialog}) {
+        *view = new PlainTraceView(&w);
+        gone[&(*view)->TraceDialog()] = [view] { return *view == nullptr; };
+    }
+    // The rows see each dialog once.
+    const std::vector<ToolDialogRow>& rows = ToolDialogRows();
+    std::set<const TDlg*> seen;
+    for (const ToolDialogRow& row : rows) {
+        const TDlg* d = row.dialog(w);
+        ASSERT_TRUE(gone.count(d)) << "row " << (&row - rows.data());
+        EXPECT_TRUE(seen.insert(d).second) << "row " << (&row - rows.data());
+    }
+    EXPECT_EQ(gone.size(), seen.size());
+    // Closing a row clears the place its dialog came from, and no other.
+    std::set<const TDlg*> closed;
+    for (const ToolDialogRow& row : rows) {
+        const TDlg* d = row.dialog(w);
+        row.close(w);
+        closed.insert(d);
+        EXPECT_EQ(nullptr, row.dialog(w)) << "row " << (&row - rows.data());
+        for (const auto& [dialog, isGone] : gone)
+            EXPECT_EQ(closed.count(dialog) == 1, isGone()) << "row " << (&row - rows.data());
+    }
 }
 
 // ---- "&Ratón ..." ----

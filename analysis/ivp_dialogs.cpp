@@ -630,7 +630,7 @@ constexpr std::size_t kCurrentXdot = 3;
 template <class D>
 D& OpenTool(TPlot11Win& w, TDlg*& slot, const std::int16_t* kinds, std::size_t current, bool trajectoryMode) {
     if (!slot) {
-        slot = new D(&w, kinds, &w.loadState.NewestOdeItems[current]);  // a child window: it goes with the window
+        slot = new D(&w, kinds, &w.doc.newestOdeItems[current]);  // a child window: it goes with the window
         slot->CreateModeless();
     }
     slot->Show(TShowCmd::Show);

@@ -135,14 +135,14 @@ void TPlot11Win::ShowInventory() {
     // Whether the inventory is shown is saved with the document.
     if (toolWindows.InventoryDialog->IsClosedFlag() || !toolWindows.InventoryDialog->IsVisible()) SetModified();
     toolWindows.InventoryDialog->Show(TShowCmd::Show);
-    if (inventoryPlacement.InventoryUnplaced) {
+    if (toolWindows.InventoryUnplaced) {
         const TPoint at = PlaceInventoryDialog(r, screenWidth);
         const TRect d = toolWindows.InventoryDialog->GetWindowRect();
         toolWindows.InventoryDialog->MoveWindow(TRect(at.x, at.y, at.x + d.Width(), at.y + d.Height()));
     }
     toolWindows.InventoryDialog->ClearClosedFlag();
     toolWindows.InventoryDialog->BringToTop();
-    inventoryPlacement.InventoryUnplaced = false;
+    toolWindows.InventoryUnplaced = false;
 }
 
 void TPlot11Win::CmShowInventory() {
@@ -151,7 +151,7 @@ void TPlot11Win::CmShowInventory() {
 }
 
 TRect TPlot11Win::GetInventoryDialogRect() {
-    if (inventoryPlacement.InventoryAttached && toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+    if (toolWindows.InventoryAttached && toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
         return toolWindows.InventoryDialog->GetWindowRect();
     return TPlot1Win::GetInventoryDialogRect();
 }
@@ -426,7 +426,6 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     for (int k = 0; k < 3; ++k) storedViews.RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
     windowOptions.shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
     windowOptions.EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
-    loadState.NewestOdeItems = doc.newestOdeItems;
     windowOptions.InventoryRefreshPending = true;
 }
 
@@ -435,9 +434,9 @@ void TPlot11Win::RecalcDerived(int n) {
 }
 
 void TPlot11Win::RecalcDerivedAfterLoad() {
-    loadState.RecomputingAfterLoad = true;
+    compileOptions.RecomputingAfterLoad = true;
     RecalcDerived(-1);
-    loadState.RecomputingAfterLoad = false;
+    compileOptions.RecomputingAfterLoad = false;
 }
 
 void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
@@ -473,7 +472,7 @@ void TPlot11Win::NewDocument() {
     SetTitle(false);
     if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
         toolWindows.InventoryDialog->Show(TShowCmd::Hide);
-    inventoryPlacement.InventoryUnplaced = true;
+    toolWindows.InventoryUnplaced = true;
 }
 
 void TPlot11Win::ClearModified() {

@@ -24,8 +24,6 @@
 #include <memory>
 #include <string>
 
-#include "document/core/inventory_placement.h"
-#include "document/core/load_state.h"
 #include "document/core/stored_views.h"
 #include "document/core/tool_windows.h"
 #include "document/plot1_win.h"
@@ -228,14 +226,11 @@ public:
     void InvalidateDependents() override;
 
     // ---- fields ----
-    // The tool dialogs, the data window and the time and phase windows, each made on first use.
+    // The tool dialogs, the data window and the time and phase windows, each made on first use;
+    // where the inventory dialog goes (GetInventoryDialogRect).
     ToolWindows toolWindows;
-    // The newest solution items and whether the items are recomputed after a file was read.
-    LoadState loadState;
     // The mapping pair's and the level plot's views kept in the file.
     StoredViews storedViews;
-    // Where the inventory dialog goes (GetInventoryDialogRect).
-    InventoryPlacement inventoryPlacement;
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 

@@ -86,7 +86,7 @@ std::int16_t TPlotCWin::VectorPenWidth() const {
 }
 
 void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
-    auto* d = traceDialogs.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&traceDialogs.CurveTraceDialog->TraceDialog())
+    auto* d = toolWindows.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&toolWindows.CurveTraceDialog->TraceDialog())
                                             : nullptr;
     if (!d) return;
     const TraceState& st = d->State();
@@ -161,8 +161,8 @@ void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
 }
 
 void TPlotCWin::DrawTrajectoryTraceOverlay(TSurfacePass& pass) {
-    auto* d = traceDialogs.TrajectoryTraceDialog
-                  ? dynamic_cast<TTraceTrajDlg*>(&traceDialogs.TrajectoryTraceDialog->TraceDialog())
+    auto* d = toolWindows.TrajectoryTraceDialog
+                  ? dynamic_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
                   : nullptr;
     if (!d || !ToolShown(d)) return;
     const InitialPoint* record = d->TracedRecord;

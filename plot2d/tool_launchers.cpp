@@ -38,7 +38,7 @@ TDlg*& IvpSlot(TPlotCWin& w, int k) {
 // Steps 1 and 3 of an initial-value launcher: false (after message 109) without an item of the
 // tool's kind; otherwise the other three are closed as by their "cerrar".
 bool PrepareIvpTool(TPlotCWin& w, int k) {
-    if (w.loadState.NewestOdeItems[std::size_t(k)] < 0) {
+    if (w.doc.newestOdeItems[std::size_t(k)] < 0) {
         ShowError(&w, kMsgNoExamples);
         return false;
     }
@@ -139,7 +139,7 @@ void TPlotCWin::InventoryChanged(bool changed) {
             std::int16_t first = -1;
             for (int n = 0; n <= LastIndex() && first < 0; ++n)
                 if (Item(n).Type == kIvpKinds[std::size_t(k)] && Item(n).ToolState >= 0) first = std::int16_t(n);
-            loadState.NewestOdeItems[std::size_t(k)] = first;
+            doc.newestOdeItems[std::size_t(k)] = first;
         }
     ShowInventoryAgain();
     toolDialogs.AddedByTool = false;

@@ -82,9 +82,9 @@ constexpr auto kTranslate = [](TPlotCWin& w) -> TDlg*& { return w.TranslateDlg; 
 constexpr auto kDistance = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.DistanceDialog; };
 constexpr auto kShade = [](TPlotCWin& w) -> TDlg*& { return w.ShadeDlg; };
 constexpr auto kImplicitShade = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ImplicitShadeDialog; };
-constexpr auto kCurveTrace = [](TPlotCWin& w) -> TTraceDialogView*& { return w.traceDialogs.CurveTraceDialog; };
+constexpr auto kCurveTrace = [](TPlotCWin& w) -> TTraceDialogView*& { return w.toolWindows.CurveTraceDialog; };
 constexpr auto kTrajectoryTrace = [](TPlotCWin& w) -> TTraceDialogView*& {
-    return w.traceDialogs.TrajectoryTraceDialog;
+    return w.toolWindows.TrajectoryTraceDialog;
 };
 constexpr auto kInter = [](TPlotCWin& w) -> TDlg*& { return w.InterDlg; };
 constexpr auto kZeros = [](TPlotCWin& w) -> TDlg*& { return w.ZerosDlg; };

@@ -65,7 +65,7 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
         TSurfacePass pass(*this, dc);
         DrawSectionCurves(pass);
     }
-    TTraceDlg* trace = OpenTraceOf(traceDialogs.CurveTraceDialog);
+    TTraceDlg* trace = OpenTraceOf(toolWindows.CurveTraceDialog);
     {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
@@ -108,7 +108,7 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
 }
 
 void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {
-    TTraceDlg* d = OpenTraceOf(traceDialogs.CurveTraceDialog);
+    TTraceDlg* d = OpenTraceOf(toolWindows.CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
     if (!st.pointDefined) return;
@@ -144,7 +144,7 @@ void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {
 }
 
 void TPlotRWin::DrawFrenetFrame(TSurfacePass& pass) {
-    TTraceDlg* d = OpenTraceOf(traceDialogs.CurveTraceDialog);
+    TTraceDlg* d = OpenTraceOf(toolWindows.CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
     if (!st.pointDefined || !st.velocityDefined || !st.frameDefined) return;
@@ -166,8 +166,8 @@ void TPlotRWin::DrawFrenetFrame(TSurfacePass& pass) {
 }
 
 void TPlotRWin::DrawTrajectoryTrace(TSurfacePass& pass) {
-    auto* d = traceDialogs.TrajectoryTraceDialog
-                  ? dynamic_cast<TTraceTrajDlg*>(&traceDialogs.TrajectoryTraceDialog->TraceDialog())
+    auto* d = toolWindows.TrajectoryTraceDialog
+                  ? dynamic_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
                   : nullptr;
     if (!d || !d->IsCreated() || d->IsClosedFlag() || !d->IsVisible()) return;
     const InitialPoint* record = d->CurrentRecord();

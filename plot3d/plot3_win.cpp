@@ -283,7 +283,7 @@ void TPlotRWin::PickElementColour(int element) {
 int TPlotRWin::TracedItemIndex() {
     const bool open = toolWindows.TrajectoryTool && toolWindows.TrajectoryTool->IsCreated() &&
                       toolWindows.TrajectoryTool->IsVisible();
-    return open ? loadState.NewestOdeItems[0] : -1;
+    return open ? doc.newestOdeItems[0] : -1;
 }
 
 // ---- the view ----
@@ -359,8 +359,8 @@ void TPlotRWin::InventoryChanged(bool changed) {
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
     if (keep) return;
-    loadState.NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
-    loadState.NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    doc.newestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+    doc.newestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
@@ -372,7 +372,7 @@ void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     refresh(toolWindows.TrajectoryTool);
     refresh(toolWindows.SequenceTool);
     refresh(SectionDialog);
-    if (traceDialogs.CurveTraceDialog) refresh(&traceDialogs.CurveTraceDialog->TraceDialog());
+    if (toolWindows.CurveTraceDialog) refresh(&toolWindows.CurveTraceDialog->TraceDialog());
     for (TDlg* d : {toolWindows.LineIntegralDialog, toolWindows.FluxDialog}) refresh(d);
     refresh(CurveSurfaceDialog);
     for (TDlg* d : {toolWindows.ArcLengthDialog, toolWindows.CombinationDialog}) refresh(d);
@@ -383,7 +383,7 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     TPlotQWin::CloseStaleDialogs(force);
     const bool curves = HasItemOfTypes({kItemSpaceCurve});
     const bool fields = HasItemOfTypes({kItemOdeSystem3D});
-    if (traceDialogs.CurveTraceDialog && (force || !curves)) DropView(traceDialogs.CurveTraceDialog);
+    if (toolWindows.CurveTraceDialog && (force || !curves)) DropView(toolWindows.CurveTraceDialog);
     if (toolWindows.LineIntegralDialog && (force || (!fields && !curves))) DropDialog(toolWindows.LineIntegralDialog);
     if (toolWindows.FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface}))))
         DropDialog(toolWindows.FluxDialog);
@@ -457,7 +457,7 @@ void TPlotRWin::ClearDocument() {
     FreeUserFunctions();
     Items().LastIndex = -1;
     axis.axes = 0;
-    loadState.NewestOdeItems = {-1, -1, -1, -1};
+    doc.newestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
     SetView(0, 0, 5, 5, false);
     RecomputeView();

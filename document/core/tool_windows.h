@@ -1,6 +1,7 @@
 #pragma once
-// The tool dialogs and following windows a plot window keeps open beside it. Each is made on
-// first use (a null pointer: not made), kept while the window lives and closed with its items.
+// The tool dialogs and following windows a plot window keeps open beside it, and where its
+// inventory dialog goes. Each dialog and window is made on first use (a null pointer: not made),
+// kept while the window lives and closed with its items.
 
 #include <array>
 
@@ -34,14 +35,18 @@ struct ToolWindows {
     std::array<TTrajectoryFollower*, kTimeWindowCount> TimeWindows{};
     std::array<TTrajectoryFollower*, kPhaseWindowCount> PhaseWindows{};
 
-    // Whether one of the initial-value tools of either dimension is made.
-    bool InitialValueToolMade() const { return TrajectoryTool || SequenceTool || XdotTool; }
-};
-
-// The curve trace dialog and the trajectory trace dialog, kept through their views.
-struct TraceDialogs {
+    // The curve trace dialog and the trajectory trace dialog, kept through their views.
     TTraceDialogView* CurveTraceDialog = nullptr;
     TTraceDialogView* TrajectoryTraceDialog = nullptr;
+
+    // Where the inventory dialog goes: beside the window at its next showing.
+    bool InventoryUnplaced = true;
+    // The inventory dialog belongs beside the window: the settings dialog is first placed below
+    // it. A window that keeps no inventory beside it clears this.
+    bool InventoryAttached = true;
+
+    // Whether one of the initial-value tools of either dimension is made.
+    bool InitialValueToolMade() const { return TrajectoryTool || SequenceTool || XdotTool; }
 };
 
 }  // namespace marlith

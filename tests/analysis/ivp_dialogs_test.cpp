@@ -50,7 +50,7 @@ TEST(IvpDialogs, OpeningTitleMouseModeAndClosing) {
     TIvp10Dlg& d = Trajectories(w);
     EXPECT_EQ("pvis [sinnombre1.kx2]", d.GetCaption());
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
-    EXPECT_EQ(n, w.loadState.NewestOdeItems[0]) << "the window's current dx/dt item";
+    EXPECT_EQ(n, w.doc.newestOdeItems[0]) << "the window's current dx/dt item";
     EXPECT_TRUE(d.GetCheck(kIvpFirstRadio + 2)) << "\"ambos\" at first";
     EXPECT_FALSE(d.IsItemVisible(kIvpStartZ)) << "no z in a plane window";
     EXPECT_TRUE(d.IsItemVisible(kIvpStartY));

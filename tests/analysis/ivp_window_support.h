@@ -61,8 +61,8 @@ public:
         return *Trace();
     }
     TTraceTrajDlg* Trace() {
-        return traceDialogs.TrajectoryTraceDialog
-                   ? static_cast<TTraceTrajDlg*>(&traceDialogs.TrajectoryTraceDialog->TraceDialog())
+        return toolWindows.TrajectoryTraceDialog
+                   ? static_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
                    : nullptr;
     }
 

@@ -100,7 +100,7 @@ public:
         titles.push_back(title);
         return new TFollowerWin(title);
     }
-    void RecalcDerived(int n) override { recalcDuringLoad.push_back(loadState.RecomputingAfterLoad); }
+    void RecalcDerived(int n) override { recalcDuringLoad.push_back(compileOptions.RecomputingAfterLoad); }
 
     TFollowerWin* Time(int n) { return static_cast<TFollowerWin*>(toolWindows.TimeWindows[std::size_t(n)]); }
     TFollowerWin* Phase(int n) { return static_cast<TFollowerWin*>(toolWindows.PhaseWindows[std::size_t(n)]); }
@@ -263,7 +263,7 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
         EXPECT_EQ(-1, w.LastIndex());
         EXPECT_FALSE(w.viewState.ViewMoved);
         EXPECT_FALSE(w.toolWindows.InventoryDialog->IsVisible());
-        EXPECT_TRUE(w.inventoryPlacement.InventoryUnplaced);
+        EXPECT_TRUE(w.toolWindows.InventoryUnplaced);
         EXPECT_TRUE(driver.Unexpected().empty());
     }
 }
@@ -448,10 +448,10 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     EXPECT_TRUE(b.windowOptions.EvaluateParameters);
     EXPECT_EQ(2, b.storedViews.MapViewOption);
     EXPECT_EQ(3, b.storedViews.RangeView[2]);
-    EXPECT_EQ(1, b.loadState.NewestOdeItems[0]) << "the dx/dt item";
+    EXPECT_EQ(1, b.doc.newestOdeItems[0]) << "the dx/dt item";
     EXPECT_TRUE(b.windowOptions.InventoryRefreshPending);
     EXPECT_EQ((std::vector<bool>{true}), b.recalcDuringLoad);
-    EXPECT_FALSE(b.loadState.RecomputingAfterLoad);
+    EXPECT_FALSE(b.compileOptions.RecomputingAfterLoad);
     EXPECT_TRUE(b.toolWindows.InventoryDialog->IsVisible());
     ASSERT_NE(nullptr, b.ParamDialog(3));
     EXPECT_TRUE(b.ParamDialog(3)->IsVisible());

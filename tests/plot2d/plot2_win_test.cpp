@@ -306,8 +306,8 @@ TEST_F(Window2D, ANewImplicitCurveIsSearchedAndDrawn) {
 
 TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
     const int dxdt = AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
-    w.loadState.NewestOdeItems = {std::int16_t(dxdt), -1, -1, -1};
-    const auto before = w.loadState.NewestOdeItems;
+    w.doc.newestOdeItems = {std::int16_t(dxdt), -1, -1, -1};
+    const auto before = w.doc.newestOdeItems;
     for (int id : {kCmNewExplicit, kCmNewDxDt, kCmNewRecursion, kCmNewIntrinsic, kCmNewSegment}) {
         const std::string dialog = ItemEntryDialog(id == kCmNewExplicit    ? 201
                                                    : id == kCmNewDxDt      ? 210
@@ -318,7 +318,7 @@ TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
         w.ProcessCommand(id);
         EXPECT_EQ(0, w.LastIndex()) << id;
         EXPECT_EQ(0, w.newItems.ColourCounter) << id;
-        EXPECT_EQ(before, w.loadState.NewestOdeItems) << id;
+        EXPECT_EQ(before, w.doc.newestOdeItems) << id;
     }
     EXPECT_TRUE(driver.AllUsed());
 }
@@ -376,7 +376,7 @@ TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
         EXPECT_NEAR(double(c.lower), double(it.RangeFrom.re), 1e-12);
         EXPECT_NEAR(double(c.upper), double(it.RangeTo.re), 1e-12);
         if (c.newestSlot >= 0) {
-            EXPECT_EQ(n, w.loadState.NewestOdeItems[std::size_t(c.newestSlot)]);
+            EXPECT_EQ(n, w.doc.newestOdeItems[std::size_t(c.newestSlot)]);
         }
         if (c.presets) {
             EXPECT_TRUE(c.presets(it));
@@ -497,7 +497,7 @@ TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {
     AddItemOf(w, kItemPoint2D, "1", "2");
     AddItemOf(w, kItemPoint2D, "2", "1");
     w.ProcessCommand(kCmCurveTrace);
-    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.traceDialogs.CurveTraceDialog));
+    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.toolWindows.CurveTraceDialog));
     const struct {
         int command;
         TDlg* ToolWindows::*slot;
@@ -533,7 +533,7 @@ TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
 
 TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
-    w.loadState.NewestOdeItems = {0, 0, 0, 0};
+    w.doc.newestOdeItems = {0, 0, 0, 0};
     w.engine.SetParam(5, 3);
     w.SetView(2, 2, 1, 3, true);  // corners: unequal scales
     w.newItems.ColourCounter = 4;
@@ -545,7 +545,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     driver.Expect("YNCMBOX").Press(kCmNo);  // "guardar cambios" answered no
     w.ProcessCommand(kCmNewDocument);
     EXPECT_EQ(-1, w.LastIndex());
-    EXPECT_EQ((std::array<std::int16_t, 4>{-1, -1, -1, -1}), w.loadState.NewestOdeItems);
+    EXPECT_EQ((std::array<std::int16_t, 4>{-1, -1, -1, -1}), w.doc.newestOdeItems);
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);

@@ -39,11 +39,11 @@ protected:
 TEST_F(ToolLaunchers2D, ASecondUseOfTheTraceCommandKeepsTheOneDialog) {
     AddItemOf(w, kItemExplicit, "", "xsin(x)");
     w.ProcessCommand(kCmCurveTrace);
-    TTraceDialogView* first = w.traceDialogs.CurveTraceDialog;
+    TTraceDialogView* first = w.toolWindows.CurveTraceDialog;
     ASSERT_NE(nullptr, first);
     first->TraceDialog().CmCancel();
     w.ProcessCommand(kCmCurveTrace);
-    EXPECT_EQ(first, w.traceDialogs.CurveTraceDialog);
+    EXPECT_EQ(first, w.toolWindows.CurveTraceDialog);
     EXPECT_TRUE(first->TraceDialog().IsVisible());
 }
 
@@ -99,13 +99,13 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     AddItemOf(w, kItemOdeDyDx, "", "x-y");
     w.ProcessCommand(kCmCurveTrace);
     w.ProcessCommand(kCmIvp11Dialog);
-    ASSERT_NE(nullptr, w.traceDialogs.CurveTraceDialog);
+    ASSERT_NE(nullptr, w.toolWindows.CurveTraceDialog);
     ASSERT_NE(nullptr, w.Ivp11Dlg);
     // A transformation tool of another helper's making: any dialog in the field.
     w.ReflectDlg = new TDlg(&w, "ONEINPUT");
     w.ReflectDlg->CreateModeless();
     DeleteAll();
-    EXPECT_EQ(nullptr, w.traceDialogs.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
     EXPECT_EQ(nullptr, w.Ivp11Dlg);
     EXPECT_NE(nullptr, w.ReflectDlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode) << "the trajectory clicks end with the last tool";
@@ -142,7 +142,7 @@ TEST_F(ToolLaunchers2D, EachToolRowReadsAndClosesItsOwnDialog) {
         *slot = new TDlg(&w, "ONEINPUT");
         gone[*slot] = [slot] { return *slot == nullptr; };
     }
-    for (TTraceDialogView** view : {&w.traceDialogs.CurveTraceDialog, &w.traceDialogs.TrajectoryTraceDialog}) {
+    for (TTraceDialogView** view : {&w.toolWindows.CurveTraceDialog, &w.toolWindows.TrajectoryTraceDialog}) {
         *view = new PlainTraceView(&w);
         gone[&(*view)->TraceDialog()] = [view] { return *view == nullptr; };
     }

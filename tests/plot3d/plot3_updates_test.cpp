@@ -37,7 +37,7 @@ public:
     }
     void OpenTrace3D() override { OpenCurveTrace(kSpaceCurveKinds, true); }
     TTraceDlg* Trace() {
-        return traceDialogs.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&traceDialogs.CurveTraceDialog->TraceDialog())
+        return toolWindows.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&toolWindows.CurveTraceDialog->TraceDialog())
                                              : nullptr;
     }
 
@@ -181,7 +181,7 @@ TEST(Plot3Updates, StaleToolDialogsCloseWhenTheirItemsGo) {
 
     // The last space curve goes: the trace dialog with it; the line integral stays for the field.
     w.Delete(curve);
-    EXPECT_EQ(nullptr, w.traceDialogs.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
     EXPECT_NE(nullptr, w.toolWindows.LineIntegralDialog);
     // The field goes too: nothing is left to integrate along.
     w.Delete(0);
@@ -194,7 +194,7 @@ TEST(Plot3Updates, StaleToolDialogsCloseWhenTheirItemsGo) {
     w.toolWindows.LineIntegralDialog = new TLineDlg(&w);
     w.toolWindows.FluxDialog = new TFluxDlg(&w);
     w.NewDocument();
-    EXPECT_EQ(nullptr, w.traceDialogs.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
     EXPECT_EQ(nullptr, w.toolWindows.LineIntegralDialog);
     EXPECT_EQ(nullptr, w.toolWindows.FluxDialog);
 }
@@ -236,17 +236,17 @@ TEST(Plot3Updates, OnceOnlyFlagKeepsActiveItemsAndToolListsForOneChange) {
     w.ProcessCommand(kCmCurveTrace);
     ASSERT_NE(nullptr, w.Trace());
     EXPECT_EQ(0, w.Trace()->LastPosition());
-    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.doc.newestOdeItems[0]);
 
-    w.loadState.NewestOdeItems[0] = 2;  // the second field made active by its tool
+    w.doc.newestOdeItems[0] = 2;  // the second field made active by its tool
     w.KeepToolsOnNextChange = true;
     ASSERT_EQ(3, w.NewItem(kCmSpaceCurve));
     EXPECT_FALSE(w.KeepToolsOnNextChange);
-    EXPECT_EQ(2, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(2, w.doc.newestOdeItems[0]);
     EXPECT_EQ(0, w.Trace()->LastPosition());  // its list was left alone
 
     ASSERT_EQ(4, w.NewItem(kCmSpaceCurve));
-    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.doc.newestOdeItems[0]);
     EXPECT_EQ(2, w.Trace()->LastPosition());  // three curves listed now
 }
 

@@ -432,8 +432,8 @@ TEST_F(View3D, CurveTraceDialogOpensOnSpaceCurves) {
     w.CompileItem(0);
     w.InventoryChanged(true);
     w.ProcessCommand(kCmCurveTrace);
-    ASSERT_NE(nullptr, w.traceDialogs.CurveTraceDialog);
-    TDlg& d = w.traceDialogs.CurveTraceDialog->TraceDialog();
+    ASSERT_NE(nullptr, w.toolWindows.CurveTraceDialog);
+    TDlg& d = w.toolWindows.CurveTraceDialog->TraceDialog();
     EXPECT_EQ("TRACE3", d.TemplateName());
     EXPECT_TRUE(d.IsVisible());
     d.HideAsClosed();

@@ -630,7 +630,7 @@ constexpr std::size_t kCurrentXdot = 3;
 template <class D>
 D& OpenTool(TPlot11Win& w, TDlg*& slot, const std::int16_t* kinds, std::size_t current, bool trajectoryMode) {
     if (!slot) {
-        slot = new D(&w, kinds, &w.loadState.NewestOdeItems[current]);  // a child window: it goes with the window
+        slot = new D(&w, kinds, &w.doc.newestOdeItems[current]);  // a child window: it goes with the window
         slot->CreateModeless();
     }
     slot->Show(TShowCmd::Show);
@@ -643,16 +643,17 @@ D& OpenTool(TPlot11Win& w, TDlg*& slot, const std::int16_t* kinds, std::size_t c
 
 TIvp10Dlg& OpenTrajectoryDialog(TPlot11Win& w) {
     const auto& kinds = w.viewState.Dimension == 3 ? kTrajectoryKinds3D : kTrajectoryKinds2D;
-    return OpenTool<TIvp10Dlg>(w, w.TrajectoryTool, kinds, kCurrentTrajectory, true);
+    return OpenTool<TIvp10Dlg>(w, w.toolWindows.TrajectoryTool, kinds, kCurrentTrajectory, true);
 }
 
 TIvp12Dlg& OpenSequenceDialog(TPlot11Win& w) {
-    return OpenTool<TIvp12Dlg>(w, w.SequenceTool, w.viewState.Dimension == 3 ? kSequenceKinds3D : kSequenceKinds2D,
-                               kCurrentSequence, w.viewState.Dimension != 3);
+    return OpenTool<TIvp12Dlg>(w, w.toolWindows.SequenceTool,
+                               w.viewState.Dimension == 3 ? kSequenceKinds3D : kSequenceKinds2D, kCurrentSequence,
+                               w.viewState.Dimension != 3);
 }
 
 TIvp20Dlg& OpenXdotDialog(TPlot11Win& w) {
-    return OpenTool<TIvp20Dlg>(w, w.XdotTool, kXdotKinds, kCurrentXdot, false);
+    return OpenTool<TIvp20Dlg>(w, w.toolWindows.XdotTool, kXdotKinds, kCurrentXdot, false);
 }
 
 TIvp11Dlg& OpenSlopeDialog(TPlot11Win& w, TDlg*& slot) {

@@ -320,7 +320,7 @@ TDlg* CreatePointToolDialog(TPlot11Win& w, ToolDialogKind kind, const std::int16
 }
 
 void RefreshDistanceReadout(TPlot11Win& w) {
-    auto* d = dynamic_cast<TDistDlg*>(w.DistanceDialog);
+    auto* d = dynamic_cast<TDistDlg*>(w.toolWindows.DistanceDialog);
     if (d && d->IsCreated() && d->IsVisible() && !d->IsClosedFlag()) d->ShowDistance();
 }
 

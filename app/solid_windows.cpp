@@ -85,7 +85,7 @@ int FillRevolutionWindow(TPlotAWin& owner, TWindow*& slot, int n) {
 
     const PlotItem& src = owner.Item(n);
     // The parameters the curve uses take the 2D window's values.
-    UsageBytes used(std::max<std::size_t>(owner.UsageMap.size(), 256), 0);
+    UsageBytes used(std::max<std::size_t>(owner.compileOptions.UsageMap.size(), 256), 0);
     for (int k = 0; k < 3; ++k) {
         const std::string& text = src.Texts[std::size_t(k)];
         if (text.empty()) continue;

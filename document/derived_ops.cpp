@@ -19,7 +19,7 @@ InventoryLinks WindowLinks(TPlot0Win& w) {
 }  // namespace
 
 DerivedBuilder WindowDerivedBuilder(TPlotWin& w) {
-    return DerivedBuilder(w.engine, w.Items(), w.UsageMap, w.CompileSettings());
+    return DerivedBuilder(w.engine, w.Items(), w.compileOptions.UsageMap, w.CompileSettings());
 }
 
 bool DeleteItems(TPlot0Win& w, const std::vector<int>& list) {

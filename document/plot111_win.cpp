@@ -66,14 +66,15 @@ void TPlot111Win::ShowView(TTraceDialogView& view) {
 }
 
 void TPlot111Win::OpenCurveTrace(const std::int16_t* kinds, bool refreshEveryOpening) {
-    const bool first = !CurveTraceDialog;
+    const bool first = !toolWindows.CurveTraceDialog;
     if (first) {
-        CurveTraceDialog = CreateCurveTraceDialog(kinds);
-        if (!CreateView(CurveTraceDialog)) return;
+        toolWindows.CurveTraceDialog = CreateCurveTraceDialog(kinds);
+        if (!CreateView(toolWindows.CurveTraceDialog)) return;
     }
     if (!first || refreshEveryOpening)
-        if (auto* combo = dynamic_cast<TComboDlg*>(&CurveTraceDialog->TraceDialog())) combo->RefreshEntries();
-    ShowView(*CurveTraceDialog);
+        if (auto* combo = dynamic_cast<TComboDlg*>(&toolWindows.CurveTraceDialog->TraceDialog()))
+            combo->RefreshEntries();
+    ShowView(*toolWindows.CurveTraceDialog);
 }
 
 bool TPlot111Win::HasTrajectory() const {
@@ -86,19 +87,20 @@ bool TPlot111Win::HasTrajectory() const {
 void TPlot111Win::CeTrajectoryTrace(TCommandEnabler& ce) { ce.Enable(HasTrajectory()); }
 
 void TPlot111Win::CmTrajectoryTrace() {
-    if (!TrajectoryTraceDialog) {
-        TrajectoryTraceDialog =
+    if (!toolWindows.TrajectoryTraceDialog) {
+        toolWindows.TrajectoryTraceDialog =
             CreateTrajectoryTraceDialog(viewState.Dimension == 3 ? kTrajectories3D : kTrajectories2D);
-        if (!CreateView(TrajectoryTraceDialog)) return;
+        if (!CreateView(toolWindows.TrajectoryTraceDialog)) return;
     }
-    ShowView(*TrajectoryTraceDialog);
+    ShowView(*toolWindows.TrajectoryTraceDialog);
     UpdateMenuChecks(false);
     InvalidateLayer(kDisplay);
     if (IsCreated()) Invalidate(false);
 }
 
 void TPlot111Win::TrajectoriesChanged() {
-    if (TrajectoryTraceDialog && !TrajectoryTraceDialog->IsClosedFlag()) TrajectoryTraceDialog->RefreshTrajectories();
+    if (toolWindows.TrajectoryTraceDialog && !toolWindows.TrajectoryTraceDialog->IsClosedFlag())
+        toolWindows.TrajectoryTraceDialog->RefreshTrajectories();
 }
 
 // ---- the slider settings ----
@@ -137,7 +139,8 @@ void TPlot111Win::SliderUnitsChanged() {
     const struct {
         TTraceDialogView* view;
         int entry;
-    } traces[] = {{CurveTraceDialog, kSliderEntryCurveTrace}, {TrajectoryTraceDialog, kSliderEntryTrajectoryTrace}};
+    } traces[] = {{toolWindows.CurveTraceDialog, kSliderEntryCurveTrace},
+                  {toolWindows.TrajectoryTraceDialog, kSliderEntryTrajectoryTrace}};
     for (const auto& t : traces) {
         if (!ViewShown(t.view)) continue;
         animation.SliderUnits[std::size_t(t.entry)] = animation.SliderUnits[user];
@@ -149,8 +152,8 @@ void TPlot111Win::SliderUnitsChanged() {
 // ---- destruction ----
 
 void TPlot111Win::Destroy() {
-    DropView(TrajectoryTraceDialog);
-    DropView(CurveTraceDialog);
+    DropView(toolWindows.TrajectoryTraceDialog);
+    DropView(toolWindows.CurveTraceDialog);
     TPlot11Win::Destroy();
 }
 

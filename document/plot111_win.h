@@ -1,8 +1,9 @@
 #pragma once
-// TPlot111Win: the last plot-window layer that the 2D and the 3D windows share. It keeps the
+// TPlot111Win: the last plot-window layer that the 2D and the 3D windows share. It opens the
 // curve trace dialog and the trajectory trace dialog (both made by the 2D and 3D windows through
-// the factories below), the command that sets how finely the parameter sliders move, and the
-// slider settings handed to every open slider when that changes.
+// the factories below, and kept in the window's toolWindows), the command that sets how finely
+// the parameter sliders move, and the slider settings handed to every open slider when that
+// changes.
 
 #include <cstdint>
 
@@ -61,10 +62,6 @@ public:
     // ---- overrides ----
     void Destroy() override;
     void TrajectoriesChanged() override;
-
-    // ---- fields ----
-    TTraceDialogView* CurveTraceDialog = nullptr;
-    TTraceDialogView* TrajectoryTraceDialog = nullptr;
 
     DECLARE_RESPONSE_TABLE(TPlot111Win);
 

@@ -107,13 +107,13 @@ int TPlot11Win::DrawPointItemByIndex(TSurfacePass& pass, int n) {
 // ---- the editing mark ----
 
 bool TPlot11Win::CheckNotEditing() {
-    if (!InventoryDialog || !InventoryDialog->editing) return true;
+    if (!toolWindows.InventoryDialog || !toolWindows.InventoryDialog->editing) return true;
     ShowError(this, kMsgItemEditing);
     return false;
 }
 
 void TPlot11Win::SetItemEditing(bool finished) {
-    if (InventoryDialog) InventoryDialog->editing = !finished;
+    if (toolWindows.InventoryDialog) toolWindows.InventoryDialog->editing = !finished;
 }
 
 // ---- the inventory dialog ----
@@ -127,47 +127,48 @@ TPoint TPlot11Win::PlaceInventoryDialog(const TRect& window, int screenWidth) {
 }
 
 void TPlot11Win::ShowInventory() {
-    if (!InventoryDialog || !InventoryDialog->IsCreated()) return;
+    if (!toolWindows.InventoryDialog || !toolWindows.InventoryDialog->IsCreated()) return;
     if (!CheckPassword(kProtectInventory)) return;
     const TRect r = GetWindowRect();
     const int screenWidth = ScreenSize().cx;
     SetTitle(false);
     // Whether the inventory is shown is saved with the document.
-    if (InventoryDialog->IsClosedFlag() || !InventoryDialog->IsVisible()) SetModified();
-    InventoryDialog->Show(TShowCmd::Show);
-    if (inventoryPlacement.InventoryUnplaced) {
+    if (toolWindows.InventoryDialog->IsClosedFlag() || !toolWindows.InventoryDialog->IsVisible()) SetModified();
+    toolWindows.InventoryDialog->Show(TShowCmd::Show);
+    if (toolWindows.InventoryUnplaced) {
         const TPoint at = PlaceInventoryDialog(r, screenWidth);
-        const TRect d = InventoryDialog->GetWindowRect();
-        InventoryDialog->MoveWindow(TRect(at.x, at.y, at.x + d.Width(), at.y + d.Height()));
+        const TRect d = toolWindows.InventoryDialog->GetWindowRect();
+        toolWindows.InventoryDialog->MoveWindow(TRect(at.x, at.y, at.x + d.Width(), at.y + d.Height()));
     }
-    InventoryDialog->ClearClosedFlag();
-    InventoryDialog->BringToTop();
-    inventoryPlacement.InventoryUnplaced = false;
+    toolWindows.InventoryDialog->ClearClosedFlag();
+    toolWindows.InventoryDialog->BringToTop();
+    toolWindows.InventoryUnplaced = false;
 }
 
 void TPlot11Win::CmShowInventory() {
-    if (InventoryDialog) InventoryDialog->RefreshTitle();
+    if (toolWindows.InventoryDialog) toolWindows.InventoryDialog->RefreshTitle();
     ShowInventory();
 }
 
 TRect TPlot11Win::GetInventoryDialogRect() {
-    if (inventoryPlacement.InventoryAttached && InventoryDialog && InventoryDialog->IsCreated())
-        return InventoryDialog->GetWindowRect();
+    if (toolWindows.InventoryAttached && toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        return toolWindows.InventoryDialog->GetWindowRect();
     return TPlot1Win::GetInventoryDialogRect();
 }
 
 bool TPlot11Win::ResizeInventory(int maxIndex, bool carryOver) {
     if (!TPlot1Win::ResizeInventory(maxIndex, carryOver)) return false;
-    if (carryOver && InventoryDialog && InventoryDialog->IsCreated()) {
-        InventoryDialog->ResizeRowMap(MaxIndex() + 1 + kRowMapSlack);
-        InventoryDialog->FillList(-1);
+    if (carryOver && toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated()) {
+        toolWindows.InventoryDialog->ResizeRowMap(MaxIndex() + 1 + kRowMapSlack);
+        toolWindows.InventoryDialog->FillList(-1);
     }
     return true;
 }
 
 void TPlot11Win::InventoryChanged(bool changed) {
     TPlot1Win::InventoryChanged(changed);
-    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->FillList(changed ? LastIndex() : -1);
+    if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        toolWindows.InventoryDialog->FillList(changed ? LastIndex() : -1);
 }
 
 // ---- tool dialogs ----
@@ -195,12 +196,12 @@ const std::int16_t* TPlot11Win::ToolKinds(ToolDialogKind kind) const {
 
 void TPlot11Win::CmToolDialog(int id) {
     ToolDialogKind kind = ToolDialogKind::PointList;
-    TDlg** slot = &PointListDialog;
+    TDlg** slot = &toolWindows.PointListDialog;
     switch (id) {
-        case kCmManyPoints: kind = ToolDialogKind::ManyPoints, slot = &ManyPointsDialog; break;
-        case kCmArcLength: kind = ToolDialogKind::ArcLength, slot = &ArcLengthDialog; break;
-        case kCmCombination: kind = ToolDialogKind::Combination, slot = &CombinationDialog; break;
-        case kCmDistance: kind = ToolDialogKind::Distance, slot = &DistanceDialog; break;
+        case kCmManyPoints: kind = ToolDialogKind::ManyPoints, slot = &toolWindows.ManyPointsDialog; break;
+        case kCmArcLength: kind = ToolDialogKind::ArcLength, slot = &toolWindows.ArcLengthDialog; break;
+        case kCmCombination: kind = ToolDialogKind::Combination, slot = &toolWindows.CombinationDialog; break;
+        case kCmDistance: kind = ToolDialogKind::Distance, slot = &toolWindows.DistanceDialog; break;
         default: break;
     }
     if (!*slot) {
@@ -217,14 +218,14 @@ void TPlot11Win::CmToolDialog(int id) {
 }
 
 void TPlot11Win::CmDataWindow() {
-    if (!DataView) {
-        DataView = CreateDataWindow();
-        if (!DataView) return;
-        if (!DataView->DataWindow().IsCreated()) DataView->DataWindow().Create();
+    if (!toolWindows.DataView) {
+        toolWindows.DataView = CreateDataWindow();
+        if (!toolWindows.DataView) return;
+        if (!toolWindows.DataView->DataWindow().IsCreated()) toolWindows.DataView->DataWindow().Create();
     }
-    DataView->DataWindow().Show(TShowCmd::Show);
-    DataView->ClearClosedFlag();
-    DataView->DataWindow().BringToTop();
+    toolWindows.DataView->DataWindow().Show(TShowCmd::Show);
+    toolWindows.DataView->ClearClosedFlag();
+    toolWindows.DataView->DataWindow().BringToTop();
 }
 
 void TPlot11Win::DropDialog(TDlg*& dialog) {
@@ -238,12 +239,12 @@ void TPlot11Win::CloseStaleDialogs(bool force) {
         TDlg*& dialog;
         const std::int16_t* kinds;
     } stale[] = {
-        {TrajectoryTool, kTrajectoryKinds},
-        {SequenceTool, kSequenceKinds},
-        {XdotTool, kXdotKinds},
-        {ImplicitShadeDialog, kImplicitKinds},
-        {ArcLengthDialog, kCurveKinds},
-        {CombinationDialog, KindsOfTool(kToolCombineCommand, viewState.Dimension == 3 ? 3 : 2)},
+        {toolWindows.TrajectoryTool, kTrajectoryKinds},
+        {toolWindows.SequenceTool, kSequenceKinds},
+        {toolWindows.XdotTool, kXdotKinds},
+        {toolWindows.ImplicitShadeDialog, kImplicitKinds},
+        {toolWindows.ArcLengthDialog, kCurveKinds},
+        {toolWindows.CombinationDialog, KindsOfTool(kToolCombineCommand, viewState.Dimension == 3 ? 3 : 2)},
     };
     const bool tracing = InitialValueDialogOpen();
     for (const auto& s : stale)
@@ -284,7 +285,8 @@ void TPlot11Win::CeDistance(TCommandEnabler& ce) {
 
 void TPlot11Win::OpenFollower(bool phase, int n) {
     if (n < 0 || n >= (phase ? kPhaseWindowCount : kTimeWindowCount)) return;
-    TTrajectoryFollower*& slot = phase ? PhaseWindows[std::size_t(n)] : TimeWindows[std::size_t(n)];
+    TTrajectoryFollower*& slot =
+        phase ? toolWindows.PhaseWindows[std::size_t(n)] : toolWindows.TimeWindows[std::size_t(n)];
     if (!slot) {
         // The window reads its own settings file unless the program runs on default values.
         slot = phase ? CreatePhaseWindow(n, res::LoadString(kPhaseWindowString), !defaultValues)
@@ -303,9 +305,9 @@ template <class F>
 void TPlot11Win::ForEachOpenFollower(F f) {
     // While the view moves the followers keep what they have.
     if (viewState.ViewMoved) return;
-    for (TTrajectoryFollower* w : TimeWindows)
+    for (TTrajectoryFollower* w : toolWindows.TimeWindows)
         if (w && !w->IsClosedFlag()) f(*w, false);
-    for (TTrajectoryFollower* w : PhaseWindows)
+    for (TTrajectoryFollower* w : toolWindows.PhaseWindows)
         if (w && !w->IsClosedFlag()) f(*w, true);
 }
 
@@ -327,9 +329,9 @@ void TPlot11Win::RecomputeView() {
     TPlot1Win::RecomputeView();
     const FollowerTolerances t{trajectories.ZeroVectorToleranceWorld, trajectories.ClosedCurveToleranceWorld,
                                trajectories.PlanarityToleranceWorld, trajectories.BaseStep};
-    for (TTrajectoryFollower* w : TimeWindows)
+    for (TTrajectoryFollower* w : toolWindows.TimeWindows)
         if (w) w->TakeTolerances(t);
-    for (TTrajectoryFollower* w : PhaseWindows)
+    for (TTrajectoryFollower* w : toolWindows.PhaseWindows)
         if (w) w->TakeTolerances(t);
 }
 
@@ -338,13 +340,14 @@ void TPlot11Win::RecomputeView() {
 int TPlot11Win::GetToolDialogMask() {
     int mask = 0;
     for (int k = 0; k < kTimeWindowCount; ++k)
-        if (TTrajectoryFollower* w = TimeWindows[std::size_t(k)]; w && !w->IsClosedFlag()) mask |= kMaskFirstTimeWindow << k;
+        if (TTrajectoryFollower* w = toolWindows.TimeWindows[std::size_t(k)]; w && !w->IsClosedFlag())
+            mask |= kMaskFirstTimeWindow << k;
     for (int k = 0; k < kPhaseWindowCount; ++k)
-        if (TTrajectoryFollower* w = PhaseWindows[std::size_t(k)]; w && !w->IsClosedFlag())
+        if (TTrajectoryFollower* w = toolWindows.PhaseWindows[std::size_t(k)]; w && !w->IsClosedFlag())
             mask |= kMaskFirstPhaseWindow << k;
-    if (Shown(TrajectoryTool)) mask |= kMaskTrajectoryTool;
-    if (Shown(SequenceTool)) mask |= kMaskSequenceTool;
-    if (Shown(XdotTool)) mask |= kMaskIvp20Dialog;
+    if (Shown(toolWindows.TrajectoryTool)) mask |= kMaskTrajectoryTool;
+    if (Shown(toolWindows.SequenceTool)) mask |= kMaskSequenceTool;
+    if (Shown(toolWindows.XdotTool)) mask |= kMaskIvp20Dialog;
     return mask;
 }
 
@@ -377,7 +380,8 @@ int TPlot11Win::ReadFile() { return ReadPlotFile(*this, *this, std::move(pending
 
 bool TPlot11Win::WriteFile() {
     if (!WritePlotFile(*this, *this)) return false;
-    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->RefreshTitle();
+    if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        toolWindows.InventoryDialog->RefreshTitle();
     return true;
 }
 
@@ -398,7 +402,7 @@ void TPlot11Win::StoreDocumentSettings(PlotFileSettings& s) {
     w[kWordLevelOption1] = storedViews.LevelOptions[0];
     w[kWordLevelOption2] = storedViews.LevelOptions[1];
     for (int k = 0; k < 3; ++k) s.reals[std::size_t(kRealRangeView + k)] = storedViews.RangeView[std::size_t(k)];
-    f[kFlagInventoryShown] = Shown(InventoryDialog) ? 1 : 0;
+    f[kFlagInventoryShown] = Shown(toolWindows.InventoryDialog) ? 1 : 0;
     for (int k = kFlagParamDialogFirst; k <= kFlagParamDialogLast; ++k) {
         const TSlideDlg* d = ParamDialog(k - kFlagParamDialogFirst);
         f[std::size_t(k)] = Shown(d) ? 0 : 1;
@@ -422,7 +426,6 @@ void TPlot11Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocum
     for (int k = 0; k < 3; ++k) storedViews.RangeView[std::size_t(k)] = s.reals[std::size_t(kRealRangeView + k)];
     windowOptions.shadingOptions.ShadeIntersection = s.flags[kFlagShadeIntersection] != 0 ? 1 : 0;
     windowOptions.EvaluateParameters = s.flags[kFlagNoParamEvaluation] == 0;
-    loadState.NewestOdeItems = doc.newestOdeItems;
     windowOptions.InventoryRefreshPending = true;
 }
 
@@ -431,16 +434,16 @@ void TPlot11Win::RecalcDerived(int n) {
 }
 
 void TPlot11Win::RecalcDerivedAfterLoad() {
-    loadState.RecomputingAfterLoad = true;
+    compileOptions.RecomputingAfterLoad = true;
     RecalcDerived(-1);
-    loadState.RecomputingAfterLoad = false;
+    compileOptions.RecomputingAfterLoad = false;
 }
 
 void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
-    if (InventoryDialog && InventoryDialog->IsCreated()) {
-        if (printing || (protection.Flags() & kProtectInventory) != 0) InventoryDialog->HideAsClosed();
-        InventoryDialog->FillList(-1);
-        InventoryDialog->RefreshTitle();
+    if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated()) {
+        if (printing || (protection.Flags() & kProtectInventory) != 0) toolWindows.InventoryDialog->HideAsClosed();
+        toolWindows.InventoryDialog->FillList(-1);
+        toolWindows.InventoryDialog->RefreshTitle();
         // A guarded inventory stays hidden rather than asking for the password while loading.
         if (!printing && s.flags[kFlagInventoryShown] != 0 && (protection.Flags() & kProtectInventory) == 0)
             ShowInventory();
@@ -467,12 +470,13 @@ void TPlot11Win::NewDocument() {
     InvalidateLayer(kScene);
     if (IsCreated()) Invalidate(false);
     SetTitle(false);
-    if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->Show(TShowCmd::Hide);
-    inventoryPlacement.InventoryUnplaced = true;
+    if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        toolWindows.InventoryDialog->Show(TShowCmd::Hide);
+    toolWindows.InventoryUnplaced = true;
 }
 
 void TPlot11Win::ClearModified() {
-    for (TDlg* tool : {TrajectoryTool, SequenceTool, XdotTool})
+    for (TDlg* tool : {toolWindows.TrajectoryTool, toolWindows.SequenceTool, toolWindows.XdotTool})
         if (auto* titled = dynamic_cast<TDocumentTitled*>(tool)) titled->RefreshDocumentTitle();
     TPlot1Win::ClearModified();
 }
@@ -487,36 +491,37 @@ void TPlot11Win::UserFunctionsChanged() {
 }
 
 void TPlot11Win::DataRecordsChanged() {
-    if (DataView) DataView->ShowEntryData();
+    if (toolWindows.DataView) toolWindows.DataView->ShowEntryData();
 }
 
 // ---- set-up and destruction ----
 
 void TPlot11Win::SetupWindow() {
     TPlot1Win::SetupWindow();
-    InventoryDialog = CreateInventoryDialog();  // a child window
-    if (InventoryDialog) {
-        InventoryDialog->CreateModeless();
-        InventoryDialog->Show(TShowCmd::Hide);
+    toolWindows.InventoryDialog = CreateInventoryDialog();  // a child window
+    if (toolWindows.InventoryDialog) {
+        toolWindows.InventoryDialog->CreateModeless();
+        toolWindows.InventoryDialog->Show(TShowCmd::Hide);
     }
 }
 
 void TPlot11Win::Destroy() {
-    delete DataView;  // the data window itself
-    DataView = nullptr;
-    for (TDlg** d : {&PointListDialog, &ManyPointsDialog, &DistanceDialog, &ArcLengthDialog, &CombinationDialog,
-                     &TrajectoryTool, &SequenceTool, &XdotTool, &ImplicitShadeDialog, &LineIntegralDialog,
-                     &FluxDialog})
+    delete toolWindows.DataView;  // the data window itself
+    toolWindows.DataView = nullptr;
+    for (TDlg** d : {&toolWindows.PointListDialog, &toolWindows.ManyPointsDialog, &toolWindows.DistanceDialog,
+                     &toolWindows.ArcLengthDialog, &toolWindows.CombinationDialog, &toolWindows.TrajectoryTool,
+                     &toolWindows.SequenceTool, &toolWindows.XdotTool, &toolWindows.ImplicitShadeDialog,
+                     &toolWindows.LineIntegralDialog, &toolWindows.FluxDialog})
         DropDialog(*d);
-    for (auto* windows : {TimeWindows.data(), PhaseWindows.data()}) {
-        const int count = windows == TimeWindows.data() ? kTimeWindowCount : kPhaseWindowCount;
+    for (auto* windows : {toolWindows.TimeWindows.data(), toolWindows.PhaseWindows.data()}) {
+        const int count = windows == toolWindows.TimeWindows.data() ? kTimeWindowCount : kPhaseWindowCount;
         for (int k = 0; k < count; ++k) {
             delete windows[k];  // the window itself
             windows[k] = nullptr;
         }
     }
-    delete InventoryDialog;
-    InventoryDialog = nullptr;
+    delete toolWindows.InventoryDialog;
+    toolWindows.InventoryDialog = nullptr;
     TPlot1Win::Destroy();
 }
 

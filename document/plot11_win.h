@@ -24,9 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "document/core/inventory_placement.h"
-#include "document/core/load_state.h"
 #include "document/core/stored_views.h"
+#include "document/core/tool_windows.h"
 #include "document/plot1_win.h"
 #include "document/plot_file_win.h"
 #include "resources/core/command_ids.h"
@@ -36,8 +35,6 @@ namespace marlith {
 
 class TPlot11Win;
 
-constexpr int kTimeWindowCount = 4;
-constexpr int kPhaseWindowCount = 3;
 // Message "se está editando".
 constexpr int kMsgItemEditing = 111;
 
@@ -217,7 +214,7 @@ public:
     void InventoryChanged(bool changed) override;
     void CloseStaleDialogs(bool force) override;
     // Whether an initial-value dialog is open (the 2D window adds its dy/dx dialog).
-    virtual bool InitialValueDialogOpen() const { return TrajectoryTool || SequenceTool || XdotTool; }
+    virtual bool InitialValueDialogOpen() const { return toolWindows.InitialValueToolMade(); }
     // After stale dialogs went: when the last initial-value dialog went with them, clicks that
     // started solutions read coordinates again.
     void ReleaseTrajectoryClicks(bool wasOpen);
@@ -229,28 +226,11 @@ public:
     void InvalidateDependents() override;
 
     // ---- fields ----
-    TInventoryDlgBase* InventoryDialog = nullptr;
-    TDlg* PointListDialog = nullptr;
-    TDlg* ManyPointsDialog = nullptr;
-    TDlg* CombinationDialog = nullptr;
-    TDlg* DistanceDialog = nullptr;
-    TDlg* ArcLengthDialog = nullptr;
-    // Made by the 2D and 3D windows through the slots above.
-    TDlg* TrajectoryTool = nullptr;
-    TDlg* SequenceTool = nullptr;
-    TDlg* XdotTool = nullptr;
-    TDlg* ImplicitShadeDialog = nullptr;
-    TDlg* LineIntegralDialog = nullptr;
-    TDlg* FluxDialog = nullptr;
-    TItemDataView* DataView = nullptr;
-    std::array<TTrajectoryFollower*, kTimeWindowCount> TimeWindows{};
-    std::array<TTrajectoryFollower*, kPhaseWindowCount> PhaseWindows{};
-    // The newest solution items and whether the items are recomputed after a file was read.
-    LoadState loadState;
+    // The tool dialogs, the data window and the time and phase windows, each made on first use;
+    // where the inventory dialog goes (GetInventoryDialogRect).
+    ToolWindows toolWindows;
     // The mapping pair's and the level plot's views kept in the file.
     StoredViews storedViews;
-    // Where the inventory dialog goes (GetInventoryDialogRect).
-    InventoryPlacement inventoryPlacement;
 
     DECLARE_RESPONSE_TABLE(TPlot11Win);
 

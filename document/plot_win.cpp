@@ -38,7 +38,7 @@ TPlotWin::TPlotWin(TWindow* parent, const std::string& title, bool complexWindow
     animation.SliderUnits.fill(100);
     animation.PageSteps.fill(10);
     integrals.IntegralResults.fill("0.0");
-    UsageMap.assign(kUsageMapBytes, 0);
+    compileOptions.UsageMap.assign(kUsageMapBytes, 0);
     ownInventory_ = std::make_unique<Inventory>(kInitialMaxIndex);
     inventory_ = ownInventory_.get();
     toolDialogs.DialogPositions.assign(kDialogPositionCount, TPoint(-1, -1));
@@ -67,7 +67,7 @@ void TPlotWin::Destroy() {
     if (stroke_.active) EndStroke(stroke_.last);
     std::vector<TPoint>().swap(toolDialogs.DialogPositions);
     compileOptions.StopTemplate.reset();
-    std::vector<std::uint8_t>().swap(UsageMap);
+    std::vector<std::uint8_t>().swap(compileOptions.UsageMap);
     integrals.IntegralResults.fill(std::string());
     // The user-function dialog is a child window: it goes with this one.
     LabelFont = TFont();

@@ -345,11 +345,11 @@ public:
     ViewSettings viewState;
     // The steps of the view spins and turns.
     ViewSpinSettings viewSpin;
-    // How the items compile (derivatives, kept ranges, stop template, the entry dialog's trees).
+    // How the items compile (derivatives, kept ranges, stop template, the entry dialog's trees)
+    // and the usage map of the letters and functions they use.
     ItemCompileOptions compileOptions;
     // The right-click zoom factor, the Monte Carlo darts and the level search's generator.
     ToolSettings tools;
-    std::vector<std::uint8_t> UsageMap;
     TFont LabelFont;
 
     // ==== painting, scene defaults, transforms, projection, curve primitives and visibility ====

@@ -19,22 +19,22 @@ constexpr int kDerivedPointList = 99;
 
 // ---- the usage map ----
 
-void TPlotWin::MarkTreeCodes(const ExprNode* tree) { marlith::MarkTreeCodes(tree, UsageMap); }
+void TPlotWin::MarkTreeCodes(const ExprNode* tree) { marlith::MarkTreeCodes(tree, compileOptions.UsageMap); }
 
-void TPlotWin::MarkItemUsage(int n) { marlith::MarkItemUsage(engine, Items(), n, UsageMap); }
+void TPlotWin::MarkItemUsage(int n) { marlith::MarkItemUsage(engine, Items(), n, compileOptions.UsageMap); }
 
 void TPlotWin::RebuildUsageMap() {
-    std::fill(UsageMap.begin(), UsageMap.end(), std::uint8_t(0));
+    std::fill(compileOptions.UsageMap.begin(), compileOptions.UsageMap.end(), std::uint8_t(0));
     for (int n = 0; n <= LastIndex(); ++n) MarkItemUsage(n);
     for (const LabelList* list : {&textLabels, &evaluatedLabels})
         for (const TextLabel& label : *list)
             if (label.evaluatedText >= kEvaluatedTextIndexBase)
                 if (const EvaluatedText* record = evaluatedTexts.Find(label.evaluatedText))
-                    MarkEvaluatedTextUsage(engine, *record, UsageMap);
-    MarkShadeLetters(doc.shades, UsageMap);
+                    MarkEvaluatedTextUsage(engine, *record, compileOptions.UsageMap);
+    MarkShadeLetters(doc.shades, compileOptions.UsageMap);
 }
 
-bool TPlotWin::IsLetterInUse(int letter) const { return IsLetterUsed(UsageMap, letter); }
+bool TPlotWin::IsLetterInUse(int letter) const { return IsLetterUsed(compileOptions.UsageMap, letter); }
 
 void TPlotWin::SaveItemRange(int n) {
     if (n < 0 || n > LastIndex()) return;
@@ -54,14 +54,14 @@ void TPlotWin::SetDisplayFlags(int mask) { UnpackDisplayFlags(mask, integrals.Ri
 // ---- evaluated labels ----
 
 void TPlotWin::EvaluateLabelText(const std::string& text, std::string& out, bool formulaFirst, int decimals) {
-    marlith::EvaluateLabelText(engine, &UsageMap, text, out, formulaFirst, decimals);
+    marlith::EvaluateLabelText(engine, &compileOptions.UsageMap, text, out, formulaFirst, decimals);
 }
 
 std::string TPlotWin::LabelDisplayText(const TextLabel& label) {
     const EvaluatedText* record =
         label.evaluatedText >= kEvaluatedTextIndexBase ? evaluatedTexts.Find(label.evaluatedText) : nullptr;
     if (!record) return TFuncWin::LabelDisplayText(label);
-    std::string text = EvaluatedLabelText(engine, &UsageMap, *record);
+    std::string text = EvaluatedLabelText(engine, &compileOptions.UsageMap, *record);
     if (text.size() > kLabelDisplayTextLimit) text.resize(kLabelDisplayTextLimit);
     return text;
 }
@@ -92,7 +92,7 @@ void TPlotWin::FillAnchorList(TDialog& dialog, int listId, LabelAnchor current) 
 
 // ---- item compilation ----
 
-ItemCompiler TPlotWin::Compiler() { return ItemCompiler(engine, Items(), UsageMap, CompileSettings()); }
+ItemCompiler TPlotWin::Compiler() { return ItemCompiler(engine, Items(), compileOptions.UsageMap, CompileSettings()); }
 
 ItemCompileSettings TPlotWin::CompileSettings() {
     ItemCompileSettings s;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kSceneLayer = 1;
 
 PlaneDerivedBuilder PlaneBuilder(TPlotAWin& w) {
-    return PlaneDerivedBuilder(w.engine, w.Items(), w.UsageMap, w.CompileSettings());
+    return PlaneDerivedBuilder(w.engine, w.Items(), w.compileOptions.UsageMap, w.CompileSettings());
 }
 
 // A rebuild with complex evaluation on in a complex window (the mappings of the z plane).

@@ -70,7 +70,7 @@ TPlotGWin::TPlotGWin(TWindow* parent, const std::string& name) : TPlotCWin(paren
     exportSession.svgTitleText = "Osbrell Guess plotter";
     exportSession.creatorText.clear();
     // Its printouts carry no inventory dialog (the items are the hidden function and the guess).
-    inventoryPlacement.InventoryAttached = false;
+    toolWindows.InventoryAttached = false;
     elementColours.index[0] = 34;
     elementColours.index[kAsymptoteElement] = 6;
     elementColours.index[kGuessElement] = 4;

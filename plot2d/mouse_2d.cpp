@@ -29,9 +29,9 @@ int TPlotCWin::StartTrajectoryAt(TPoint p, bool watch) {
     const Vec3 start(w.x, w.y, 0);
     int code = 0;
     trajectories.LiveDrawing = watch;
-    auto* ivp10 = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
+    auto* ivp10 = dynamic_cast<TIvp10Dlg*>(toolWindows.TrajectoryTool);
     auto* ivp11 = dynamic_cast<TIvp11Dlg*>(curveTools.Ivp11Dlg);
-    auto* ivp12 = dynamic_cast<TIvp12Dlg*>(SequenceTool);
+    auto* ivp12 = dynamic_cast<TIvp12Dlg*>(toolWindows.SequenceTool);
     if (ivp10 && ToolShown(ivp10) && ivp10->ItemIndex() == i) {
         if (watch) ivp10->GetDelay();
         ivp10->LastStartPoint = start;

@@ -86,7 +86,8 @@ std::int16_t TPlotCWin::VectorPenWidth() const {
 }
 
 void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
-    auto* d = CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&CurveTraceDialog->TraceDialog()) : nullptr;
+    auto* d = toolWindows.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&toolWindows.CurveTraceDialog->TraceDialog())
+                                            : nullptr;
     if (!d) return;
     const TraceState& st = d->State();
     if (!st.pointDefined) return;
@@ -160,7 +161,9 @@ void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
 }
 
 void TPlotCWin::DrawTrajectoryTraceOverlay(TSurfacePass& pass) {
-    auto* d = TrajectoryTraceDialog ? dynamic_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
+    auto* d = toolWindows.TrajectoryTraceDialog
+                  ? dynamic_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
+                  : nullptr;
     if (!d || !ToolShown(d)) return;
     const InitialPoint* record = d->TracedRecord;
     if (!record) return;

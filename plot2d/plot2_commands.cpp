@@ -125,7 +125,7 @@ void TPlotCWin::KeepNewItem(int n) {
         engine.Params.values[std::size_t(item.Mode32)].re = Real(item.FieldLength) / 10;
     AddItemLabel();
     if (const ItemKind* kind = FindItemKind(type); kind && kind->newestSlot >= 0)
-        loadState.NewestOdeItems[std::size_t(kind->newestSlot)] = std::int16_t(n);
+        doc.newestOdeItems[std::size_t(kind->newestSlot)] = std::int16_t(n);
     // A recursion is drawn from the sequences started on it.
     if (type != kItemRecursion) DrawNewItem(n);
     if (type == kItemSegment && Item(n).Opt59) {

@@ -103,7 +103,7 @@ void TPlotCWin::ClearDocument() {
     doc.regions.clear();
     FreeUserFunctions();
     Items().LastIndex = -1;
-    loadState.NewestOdeItems = {-1, -1, -1, -1};
+    doc.newestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
     view.viewMode = kViewCentre;
     FitNewView();

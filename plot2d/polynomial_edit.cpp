@@ -99,7 +99,7 @@ void TPlotCWin::CmNewPolynomial() {
     SaveItemRange(n);
     CompileItem(n);
     AddItemLabel();
-    if (InventoryDialog) InventoryDialog->editing = true;
+    if (toolWindows.InventoryDialog) toolWindows.InventoryDialog->editing = true;
     EnterPolynomialEdit(n);
     DrawNewItem(n);
     InventoryChanged(true);
@@ -133,7 +133,7 @@ void TPlotCWin::CmEndPolynomial() {
     Compiler().BuildDerivativeTrees(n);
     RecalcDerived(n);
     polynomialEdit.EditedPolynomial = -1;
-    if (InventoryDialog) InventoryDialog->editing = false;
+    if (toolWindows.InventoryDialog) toolWindows.InventoryDialog->editing = false;
     const char* menu = (windowKind.IsMappingWindow() || windowKind.IsLogAxesWindow) ? "DOM2MENU" : "PLOT2MENU";
     AttachMenu(menu);
     SetAccelerators(menu);

@@ -28,17 +28,17 @@ namespace {
 
 TDlg*& IvpSlot(TPlotCWin& w, int k) {
     switch (k) {
-        case kIvpDxDt: return w.TrajectoryTool;
+        case kIvpDxDt: return w.toolWindows.TrajectoryTool;
         case kIvpDyDx: return w.curveTools.Ivp11Dlg;
-        case kIvpRecursion: return w.SequenceTool;
-        default: return w.XdotTool;
+        case kIvpRecursion: return w.toolWindows.SequenceTool;
+        default: return w.toolWindows.XdotTool;
     }
 }
 
 // Steps 1 and 3 of an initial-value launcher: false (after message 109) without an item of the
 // tool's kind; otherwise the other three are closed as by their "cerrar".
 bool PrepareIvpTool(TPlotCWin& w, int k) {
-    if (w.loadState.NewestOdeItems[std::size_t(k)] < 0) {
+    if (w.doc.newestOdeItems[std::size_t(k)] < 0) {
         ShowError(&w, kMsgNoExamples);
         return false;
     }
@@ -64,7 +64,7 @@ void FinishIvpTool(TPlotCWin& w, int k) {
 
 void TPlotCWin::OpenTrajectoryTool() {
     if (!PrepareIvpTool(*this, kIvpDxDt)) return;
-    const bool wasHidden = TrajectoryTool && !ToolShown(TrajectoryTool);
+    const bool wasHidden = toolWindows.TrajectoryTool && !ToolShown(toolWindows.TrajectoryTool);
     TIvp10Dlg& d = OpenTrajectoryDialog(*this);
     if (wasHidden) d.ShowSelection();
     FinishIvpTool(*this, kIvpDxDt);
@@ -84,7 +84,7 @@ void TPlotCWin::OpenSequenceTool() {
 
 void TPlotCWin::OpenIvp20Dialog() {
     if (!PrepareIvpTool(*this, kIvpXdot)) return;
-    const bool wasHidden = XdotTool && !ToolShown(XdotTool);
+    const bool wasHidden = toolWindows.XdotTool && !ToolShown(toolWindows.XdotTool);
     TIvp20Dlg& d = OpenXdotDialog(*this);
     if (wasHidden) d.ShowSelection();
     FinishIvpTool(*this, kIvpXdot);
@@ -118,9 +118,9 @@ D& OpenPlainTool(TDlg*& slot, A&&... args) {
 
 }  // namespace
 
-void TPlotCWin::OpenLineIntegral() { OpenPlainTool<TLineDlg>(LineIntegralDialog, this); }
+void TPlotCWin::OpenLineIntegral() { OpenPlainTool<TLineDlg>(toolWindows.LineIntegralDialog, this); }
 
-void TPlotCWin::CmShadeImplicit() { OpenPlainTool<TCentroidDlg>(ImplicitShadeDialog, this); }
+void TPlotCWin::CmShadeImplicit() { OpenPlainTool<TCentroidDlg>(toolWindows.ImplicitShadeDialog, this); }
 
 void TPlotCWin::CmMouseData() {
     TLBDatDlg(*this, MouseDataItem).Execute();
@@ -139,7 +139,7 @@ void TPlotCWin::InventoryChanged(bool changed) {
             std::int16_t first = -1;
             for (int n = 0; n <= LastIndex() && first < 0; ++n)
                 if (Item(n).Type == kIvpKinds[std::size_t(k)] && Item(n).ToolState >= 0) first = std::int16_t(n);
-            loadState.NewestOdeItems[std::size_t(k)] = first;
+            doc.newestOdeItems[std::size_t(k)] = first;
         }
     ShowInventoryAgain();
     toolDialogs.AddedByTool = false;
@@ -148,11 +148,12 @@ void TPlotCWin::InventoryChanged(bool changed) {
 void TPlotCWin::ShowInventoryAgain() {
     // The guess window offers no inventory (its items are the function to be guessed), nor does
     // the range window of a mapping pair (it shows the domain window's).
-    if (!InventoryDialog || !InventoryDialog->IsCreated() || windowKind.IsGuessWindow || windowKind.IsRangeWindow)
+    if (!toolWindows.InventoryDialog || !toolWindows.InventoryDialog->IsCreated() || windowKind.IsGuessWindow ||
+        windowKind.IsRangeWindow)
         return;
     // A guarded inventory stays hidden while the document is locked.
     if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
-    const bool closed = InventoryDialog->IsClosedFlag();
+    const bool closed = toolWindows.InventoryDialog->IsClosedFlag();
     // The mark of a pending refresh (a document read, a new mapping) brings back a dialog that
     // was put away with the old inventory; one the user closed stays closed otherwise.
     if (!windowOptions.InventoryRefreshPending && closed) return;
@@ -203,9 +204,11 @@ void TPlotCWin::RestoreRiemDialog(std::int16_t first, std::int16_t second, std::
 void TPlotCWin::FontChanged(int slot) {
     if (slot == kItemLabelFontSlot) {
         LabelFont = SlotFont(kItemLabelFontSlot);
-        if (auto* regions = dynamic_cast<TCentroidDlg*>(ImplicitShadeDialog); regions && regions->IsCreated())
+        if (auto* regions = dynamic_cast<TCentroidDlg*>(toolWindows.ImplicitShadeDialog);
+            regions && regions->IsCreated())
             regions->Refresh();
-        if (InventoryDialog && InventoryDialog->IsCreated()) InventoryDialog->FillList(-1);
+        if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+            toolWindows.InventoryDialog->FillList(-1);
         RefreshToolLists(false);
         return;
     }

@@ -43,41 +43,68 @@ void RaiseToolDialog(TDlg* d, bool show) {
 
 namespace {
 
-// The field at the end of a path of members: a field of the window, or a field of one of its parts.
-template <auto First, auto... Rest>
-auto& Member(auto& object) {
-    if constexpr (sizeof...(Rest) == 0) {
-        return object.*First;
-    } else {
-        return Member<Rest...>(object.*First);
-    }
+// Where the window keeps a tool's dialog: `Slot` is a function of the window that gives the
+// place of the dialog's pointer (TDlg*&), or of a trace dialog's view (TTraceDialogView*&).
+template <auto Slot>
+TDlg* SlotDialog(TPlotCWin& w) {
+    return Slot(w);
 }
-// A dialog kept in a TDlg* field of the window or of one of its parts.
-template <auto... Path>
-TDlg* FieldDialog(TPlotCWin& w) {
-    return Member<Path...>(w);
-}
-template <auto... Path>
-void CloseField(TPlotCWin& w) {
-    TDlg*& d = Member<Path...>(w);
+template <auto Slot>
+void CloseSlot(TPlotCWin& w) {
+    TDlg*& d = Slot(w);
     delete d;  // its window goes with it
     d = nullptr;
 }
-// A trace dialog kept through its view.
-template <auto Field>
+template <auto Slot>
 TDlg* ViewDialog(TPlotCWin& w) {
-    return w.*Field ? &(w.*Field)->TraceDialog() : nullptr;
+    TTraceDialogView* v = Slot(w);
+    return v ? &v->TraceDialog() : nullptr;
 }
-template <auto Field>
+template <auto Slot>
 void CloseView(TPlotCWin& w) {
-    TTraceDialogView*& v = w.*Field;
+    TTraceDialogView*& v = Slot(w);
     delete v;
     v = nullptr;
 }
-template <auto... Path>
+template <auto Slot>
 ToolDialogRow Row(const std::int16_t* staleKinds, bool transformTool = false) {
-    return ToolDialogRow{&FieldDialog<Path...>, &CloseField<Path...>, transformTool, staleKinds};
+    return ToolDialogRow{&SlotDialog<Slot>, &CloseSlot<Slot>, transformTool, staleKinds};
 }
+template <auto Slot>
+ToolDialogRow ViewRow(const std::int16_t* staleKinds) {
+    return ToolDialogRow{&ViewDialog<Slot>, &CloseView<Slot>, false, staleKinds};
+}
+
+// The places of the dialogs, in the window and in its parts.
+constexpr auto kReflect = [](TPlotCWin& w) -> TDlg*& { return w.transformTools.ReflectDlg; };
+constexpr auto kRotate = [](TPlotCWin& w) -> TDlg*& { return w.transformTools.RotateDlg; };
+constexpr auto kTranslate = [](TPlotCWin& w) -> TDlg*& { return w.transformTools.TranslateDlg; };
+constexpr auto kDistance = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.DistanceDialog; };
+constexpr auto kShade = [](TPlotCWin& w) -> TDlg*& { return w.curveTools.ShadeDlg; };
+constexpr auto kImplicitShade = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ImplicitShadeDialog; };
+constexpr auto kCurveTrace = [](TPlotCWin& w) -> TTraceDialogView*& { return w.toolWindows.CurveTraceDialog; };
+constexpr auto kTrajectoryTrace = [](TPlotCWin& w) -> TTraceDialogView*& {
+    return w.toolWindows.TrajectoryTraceDialog;
+};
+constexpr auto kInter = [](TPlotCWin& w) -> TDlg*& { return w.curveTools.InterDlg; };
+constexpr auto kZeros = [](TPlotCWin& w) -> TDlg*& { return w.curveTools.ZerosDlg; };
+constexpr auto kSurfRev = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.SurfRevDlg; };
+constexpr auto kCombination = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.CombinationDialog; };
+constexpr auto kRiemann = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.RiemDlg; };
+constexpr auto kLineIntegral = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.LineIntegralDialog; };
+constexpr auto kRoulette = [](TPlotCWin& w) -> TDlg*& { return w.transformTools.RoulDlg; };
+constexpr auto kEvolute = [](TPlotCWin& w) -> TDlg*& { return w.transformTools.EvolDlg; };
+constexpr auto kArea = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.AreaDlg; };
+constexpr auto kArcLength = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ArcLengthDialog; };
+constexpr auto kRevolve = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.RevolveDlg; };
+constexpr auto kExtremes = [](TPlotCWin& w) -> TDlg*& { return w.curveTools.ExtremesDlg; };
+constexpr auto kTrajectoryTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.TrajectoryTool; };
+constexpr auto kIvp11 = [](TPlotCWin& w) -> TDlg*& { return w.curveTools.Ivp11Dlg; };
+constexpr auto kSequenceTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.SequenceTool; };
+constexpr auto kXdotTool = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.XdotTool; };
+constexpr auto kManyPoints = [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.ManyPointsDialog; };
+constexpr auto kSection = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.SectionDlg; };
+constexpr auto kVolTwo = [](TPlotCWin& w) -> TDlg*& { return w.integrationTools.VolTwoDlg; };
 
 // Kinds that keep the tools open.
 const std::int16_t kExplicit[] = {201, -1};
@@ -88,82 +115,81 @@ const std::int16_t kFieldsOrCurves[] = {210, 203, -1};
 const std::int16_t kImplicit[] = {204, -1};
 
 TTraceDlg* CurveTrace(TPlotCWin& w) {
-    return w.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog()) : nullptr;
+    TDlg* d = ViewDialog<kCurveTrace>(w);
+    return d ? dynamic_cast<TTraceDlg*>(d) : nullptr;
 }
 
 std::vector<ToolDialogRow> MakeDialogRows() {
     std::vector<ToolDialogRow> rows;
     // Refreshed also when only the transformation tools are asked for.
-    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::ReflectDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::RotateDlg>(nullptr, true));
-    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::TranslateDlg>(nullptr, true));
+    rows.push_back(Row<kReflect>(nullptr, true));
+    rows.push_back(Row<kRotate>(nullptr, true));
+    rows.push_back(Row<kTranslate>(nullptr, true));
     {
-        ToolDialogRow distance = Row<&TPlotCWin::DistanceDialog>(nullptr, true);
+        ToolDialogRow distance = Row<kDistance>(nullptr, true);
         distance.readout = [](TPlotCWin& w) { RefreshDistanceReadout(w); };
         rows.push_back(distance);
     }
-    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ShadeDlg>(kExplicit));
+    rows.push_back(Row<kShade>(kExplicit));
     {
-        ToolDialogRow regions = Row<&TPlotCWin::ImplicitShadeDialog>(kImplicit);
+        ToolDialogRow regions = Row<kImplicitShade>(kImplicit);
         regions.refresh = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog); d && d->IsCreated()) d->Refresh();
+            if (auto* d = dynamic_cast<TCentroidDlg*>(kImplicitShade(w)); d && d->IsCreated()) d->Refresh();
         };
         rows.push_back(regions);
     }
     {
-        ToolDialogRow trace{&ViewDialog<&TPlotCWin::CurveTraceDialog>, &CloseView<&TPlotCWin::CurveTraceDialog>,
-                            false, kCurves};
+        ToolDialogRow trace = ViewRow<kCurveTrace>(kCurves);
         trace.readout = [](TPlotCWin& w) {
             if (TTraceDlg* d = CurveTrace(w)) d->SliderMoved();
         };
         rows.push_back(trace);
     }
-    rows.push_back(ToolDialogRow{&ViewDialog<&TPlotCWin::TrajectoryTraceDialog>,
-                                 &CloseView<&TPlotCWin::TrajectoryTraceDialog>, false, nullptr});
+    rows.push_back(ViewRow<kTrajectoryTrace>(nullptr));
     {
         // The intersection dialog looks for its curves again once something changed.
-        ToolDialogRow inter = Row<&TPlotCWin::curveTools, &CurveToolDialogs::InterDlg>(kIntersectable);
+        ToolDialogRow inter = Row<kInter>(kIntersectable);
         inter.staleCheck = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg)) d->ClearSetupDone();
+            if (auto* d = dynamic_cast<TInterCCDlg*>(kInter(w))) d->ClearSetupDone();
         };
         rows.push_back(inter);
     }
-    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ZerosDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::SurfRevDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::CombinationDialog>(nullptr));
+    rows.push_back(Row<kZeros>(kExplicit));
+    rows.push_back(Row<kSurfRev>(kCurves));
+    rows.push_back(Row<kCombination>(nullptr));
     {
         // Closing the Riemann dialog also clears its figure's choices.
-        ToolDialogRow riemann = Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RiemDlg>(kExplicit);
+        ToolDialogRow riemann = Row<kRiemann>(kExplicit);
         riemann.close = [](TPlotCWin& w) {
             w.integrals.RiemannFlags.fill(0);
             w.integrals.RiemannMethod = 0;
-            CloseField<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RiemDlg>(w);
+            CloseSlot<kRiemann>(w);
         };
         riemann.readout = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TRiemDlg*>(w.integrationTools.RiemDlg)) d->RefreshReadout();
+            if (auto* d = dynamic_cast<TRiemDlg*>(kRiemann(w))) d->RefreshReadout();
         };
         rows.push_back(riemann);
     }
-    rows.push_back(Row<&TPlotCWin::LineIntegralDialog>(kFieldsOrCurves));
-    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::RoulDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::transformTools, &TransformToolDialogs::EvolDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::AreaDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::ArcLengthDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::RevolveDlg>(kCurves));
-    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::ExtremesDlg>(kCurves));
+    rows.push_back(Row<kLineIntegral>(kFieldsOrCurves));
+    rows.push_back(Row<kRoulette>(kCurves));
+    rows.push_back(Row<kEvolute>(kCurves));
+    rows.push_back(Row<kArea>(kCurves));
+    rows.push_back(Row<kArcLength>(nullptr));
+    rows.push_back(Row<kRevolve>(kCurves));
+    rows.push_back(Row<kExtremes>(kCurves));
     {
-        ToolDialogRow ivp10 = Row<&TPlotCWin::TrajectoryTool>(nullptr);
+        ToolDialogRow ivp10 = Row<kTrajectoryTool>(nullptr);
         ivp10.readout = [](TPlotCWin& w) {
-            if (auto* d = dynamic_cast<TIvp0Dlg*>(w.TrajectoryTool)) d->ShowSelection();
+            if (auto* d = dynamic_cast<TIvp0Dlg*>(kTrajectoryTool(w))) d->ShowSelection();
         };
         rows.push_back(ivp10);
     }
-    rows.push_back(Row<&TPlotCWin::curveTools, &CurveToolDialogs::Ivp11Dlg>(kSlopes));
-    rows.push_back(Row<&TPlotCWin::SequenceTool>(nullptr));
-    rows.push_back(Row<&TPlotCWin::XdotTool>(nullptr));
-    rows.push_back(Row<&TPlotCWin::ManyPointsDialog>(nullptr));
-    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::SectionDlg>(kExplicit));
-    rows.push_back(Row<&TPlotCWin::integrationTools, &IntegrationToolDialogs::VolTwoDlg>(nullptr));
+    rows.push_back(Row<kIvp11>(kSlopes));
+    rows.push_back(Row<kSequenceTool>(nullptr));
+    rows.push_back(Row<kXdotTool>(nullptr));
+    rows.push_back(Row<kManyPoints>(nullptr));
+    rows.push_back(Row<kSection>(kExplicit));
+    rows.push_back(Row<kVolTwo>(nullptr));
     return rows;
 }
 
@@ -185,21 +211,21 @@ bool IvpStart(TDlg* dialog, Vec2& p, bool always) {
 }
 
 bool FoundZero(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TZeroDlg*>(w.curveTools.ZerosDlg);
+    auto* d = dynamic_cast<TZeroDlg*>(kZeros(w));
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Zero(), 0);
     return true;
 }
 
 bool FoundExtreme(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TExtrDlg*>(w.curveTools.ExtremesDlg);
+    auto* d = dynamic_cast<TExtrDlg*>(kExtremes(w));
     if (!ToolShown(d) || !d->Found()) return false;
     p = Vec2(d->Result()[0], d->Result()[1]);
     return true;
 }
 
 bool FoundIntersection(TPlotCWin& w, Vec2& p) {
-    auto* d = dynamic_cast<TInterCCDlg*>(w.curveTools.InterDlg);
+    auto* d = dynamic_cast<TInterCCDlg*>(kInter(w));
     if (!ToolShown(d) || d->State() != 1) return false;
     p = Vec2(d->X(), d->Y());
     return true;
@@ -210,10 +236,10 @@ std::vector<FoundPointRow> MakeFoundPointRows() {
         {&FoundZero, kMarkerArrowFromAbove, 5, true, true, false},
         {&FoundExtreme, kMarkerDiagonalCross, 7, true, true, false},
         {&TracedPoint, kMarkerPlus, 7, true, true, true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.TrajectoryTool, p, false); }, kMarkerDiagonalCross, 7, false,
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(kTrajectoryTool(w), p, false); }, kMarkerDiagonalCross, 7, false,
          true, true},
-        {[](TPlotCWin& w, Vec2& p) { return IvpStart(w.curveTools.Ivp11Dlg, p, true); }, kMarkerDiagonalCross, 7, false,
-         true, true},
+        {[](TPlotCWin& w, Vec2& p) { return IvpStart(kIvp11(w), p, true); }, kMarkerDiagonalCross, 7, false, true,
+         true},
         {&FoundIntersection, kMarkerPlus, 7, true, false, false},
     };
 }
@@ -224,7 +250,7 @@ std::vector<ToolOverlayRow> MakeOverlayRows() {
         // screen the dialog throws them itself.
         {4,
          [](TPlotCWin& w, TOsbWing::TSurfacePass& pass) {
-             auto* d = dynamic_cast<TCentroidDlg*>(w.ImplicitShadeDialog);
+             auto* d = dynamic_cast<TCentroidDlg*>(kImplicitShade(w));
              if (!d || !ToolShown(d) || !d->ShowsDarts()) return;
              if (!w.printing && (!pass.Exporting() || pass.Surface().TypesetsTexts())) return;
              Vec3 centroid;

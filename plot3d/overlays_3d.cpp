@@ -65,7 +65,7 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
         TSurfacePass pass(*this, dc);
         DrawSectionCurves(pass);
     }
-    TTraceDlg* trace = OpenTraceOf(CurveTraceDialog);
+    TTraceDlg* trace = OpenTraceOf(toolWindows.CurveTraceDialog);
     {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
@@ -109,7 +109,7 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
 }
 
 void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {
-    TTraceDlg* d = OpenTraceOf(CurveTraceDialog);
+    TTraceDlg* d = OpenTraceOf(toolWindows.CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
     if (!st.pointDefined) return;
@@ -145,7 +145,7 @@ void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {
 }
 
 void TPlotRWin::DrawFrenetFrame(TSurfacePass& pass) {
-    TTraceDlg* d = OpenTraceOf(CurveTraceDialog);
+    TTraceDlg* d = OpenTraceOf(toolWindows.CurveTraceDialog);
     if (!d) return;
     const TraceState& st = d->State();
     if (!st.pointDefined || !st.velocityDefined || !st.frameDefined) return;
@@ -167,7 +167,9 @@ void TPlotRWin::DrawFrenetFrame(TSurfacePass& pass) {
 }
 
 void TPlotRWin::DrawTrajectoryTrace(TSurfacePass& pass) {
-    auto* d = TrajectoryTraceDialog ? dynamic_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
+    auto* d = toolWindows.TrajectoryTraceDialog
+                  ? dynamic_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
+                  : nullptr;
     if (!d || !d->IsCreated() || d->IsClosedFlag() || !d->IsVisible()) return;
     const InitialPoint* record = d->CurrentRecord();
     if (!record) return;

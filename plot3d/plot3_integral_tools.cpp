@@ -46,9 +46,9 @@ void TPlotRWin::CmPolarIntegrate() {
     OpenKeptDialog<TRiem3Dlg>(integralTools.DoubleIntegralDialogs[kRiem3Polar], *this, kRiem3Polar);
 }
 
-void TPlotRWin::OpenLineIntegral() { OpenKeptDialog<TLineDlg>(LineIntegralDialog, this); }
+void TPlotRWin::OpenLineIntegral() { OpenKeptDialog<TLineDlg>(toolWindows.LineIntegralDialog, this); }
 
-void TPlotRWin::CmSurfaceIntegral() { OpenKeptDialog<TFluxDlg>(FluxDialog, this); }
+void TPlotRWin::CmSurfaceIntegral() { OpenKeptDialog<TFluxDlg>(toolWindows.FluxDialog, this); }
 
 void TPlotRWin::CmStereogram() {
     OpenStereogramOf(*this, integralTools.StereogramDialog, integralTools.StereogramWindow);

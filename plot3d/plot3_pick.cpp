@@ -114,8 +114,8 @@ int TPlotRWin::StartTrajectoryAtMouse(TPoint pixel, bool watch) {
     int code = PickPoint3D(pixel, p);
     const int n = TracedItemIndex();
     if (n < 0) code = kNothingHit;
-    if (code != 0 || n != loadState.NewestOdeItems[0]) return code;
-    auto* tool = dynamic_cast<TIvp10Dlg*>(TrajectoryTool);
+    if (code != 0 || n != doc.newestOdeItems[0]) return code;
+    auto* tool = dynamic_cast<TIvp10Dlg*>(toolWindows.TrajectoryTool);
     if (!tool) return kNothingHit;
     trajectories.LiveDrawing = watch;
     // A delay that is no positive whole number leaves the window's as it was.

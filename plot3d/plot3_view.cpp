@@ -306,12 +306,15 @@ void TPlotRWin::CmSurfacesSpeed(int id) {
 }
 
 void TPlotRWin::OpenTrajectoryTool() {
-    if (SequenceTool && SequenceTool->IsCreated() && SequenceTool->IsVisible()) SequenceTool->HideAsClosed();
+    if (toolWindows.SequenceTool && toolWindows.SequenceTool->IsCreated() && toolWindows.SequenceTool->IsVisible())
+        toolWindows.SequenceTool->HideAsClosed();
     OpenTrajectoryDialog(*this).BringToTop();
 }
 
 void TPlotRWin::OpenSequenceTool() {
-    if (TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible()) TrajectoryTool->HideAsClosed();
+    if (toolWindows.TrajectoryTool && toolWindows.TrajectoryTool->IsCreated() &&
+        toolWindows.TrajectoryTool->IsVisible())
+        toolWindows.TrajectoryTool->HideAsClosed();
     OpenSequenceDialog(*this).BringToTop();
 }
 

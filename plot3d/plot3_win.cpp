@@ -281,8 +281,9 @@ void TPlotRWin::PickElementColour(int element) {
 }
 
 int TPlotRWin::TracedItemIndex() {
-    const bool open = TrajectoryTool && TrajectoryTool->IsCreated() && TrajectoryTool->IsVisible();
-    return open ? loadState.NewestOdeItems[0] : -1;
+    const bool open = toolWindows.TrajectoryTool && toolWindows.TrajectoryTool->IsCreated() &&
+                      toolWindows.TrajectoryTool->IsVisible();
+    return open ? doc.newestOdeItems[0] : -1;
 }
 
 // ---- the view ----
@@ -359,23 +360,23 @@ void TPlotRWin::InventoryChanged(bool changed) {
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
     if (keep) return;
-    loadState.NewestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
-    loadState.NewestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    doc.newestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+    doc.newestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
     const auto refresh = [](TDlg* d) {
         if (auto* combo = dynamic_cast<TComboDlg*>(d); combo && combo->IsCreated()) combo->RefreshEntries();
     };
-    refresh(DistanceDialog);
+    refresh(toolWindows.DistanceDialog);
     if (distanceOnly) return;
-    refresh(TrajectoryTool);
-    refresh(SequenceTool);
+    refresh(toolWindows.TrajectoryTool);
+    refresh(toolWindows.SequenceTool);
     refresh(surfaceTools.SectionDialog);
-    if (CurveTraceDialog) refresh(&CurveTraceDialog->TraceDialog());
-    for (TDlg* d : {LineIntegralDialog, FluxDialog}) refresh(d);
+    if (toolWindows.CurveTraceDialog) refresh(&toolWindows.CurveTraceDialog->TraceDialog());
+    for (TDlg* d : {toolWindows.LineIntegralDialog, toolWindows.FluxDialog}) refresh(d);
     refresh(surfaceTools.CurveSurfaceDialog);
-    for (TDlg* d : {ArcLengthDialog, CombinationDialog}) refresh(d);
+    for (TDlg* d : {toolWindows.ArcLengthDialog, toolWindows.CombinationDialog}) refresh(d);
     RefreshIntegralTools();
 }
 
@@ -383,9 +384,10 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
     TPlotQWin::CloseStaleDialogs(force);
     const bool curves = HasItemOfTypes({kItemSpaceCurve});
     const bool fields = HasItemOfTypes({kItemOdeSystem3D});
-    if (CurveTraceDialog && (force || !curves)) DropView(CurveTraceDialog);
-    if (LineIntegralDialog && (force || (!fields && !curves))) DropDialog(LineIntegralDialog);
-    if (FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface})))) DropDialog(FluxDialog);
+    if (toolWindows.CurveTraceDialog && (force || !curves)) DropView(toolWindows.CurveTraceDialog);
+    if (toolWindows.LineIntegralDialog && (force || (!fields && !curves))) DropDialog(toolWindows.LineIntegralDialog);
+    if (toolWindows.FluxDialog && (force || (!fields && !HasItemOfTypes({kItemParametricSurface}))))
+        DropDialog(toolWindows.FluxDialog);
     // The section tool and the curve-surface dialog go with the last item they work on.
     const auto drop = [](auto*& d) {
         delete d;  // its window goes with it
@@ -458,7 +460,7 @@ void TPlotRWin::ClearDocument() {
     FreeUserFunctions();
     Items().LastIndex = -1;
     axis.axes = 0;
-    loadState.NewestOdeItems = {-1, -1, -1, -1};
+    doc.newestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
     SetView(0, 0, 5, 5, false);
     RecomputeView();

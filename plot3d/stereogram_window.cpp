@@ -311,7 +311,7 @@ void OpenStereogramOf(TPlotRWin& owner, TRDSDlg*& dialog, TRDSWin*& window) {
         dialog->BringToTop();
     }
     dialog->Show(TShowCmd::Show);
-    window->UsageMap = owner.UsageMap;
+    window->compileOptions.UsageMap = owner.compileOptions.UsageMap;
 }
 
 void ShowStereogramOf(TRDSWin* window) {

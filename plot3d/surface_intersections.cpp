@@ -295,7 +295,7 @@ bool SurfaceIntersectionEnabled(const TPlotRWin& w) {
 }
 
 bool RebuildIntersectionItem(TPlotRWin& w, int n) {
-    return BuildIntersectionFunction(w.engine, w.Items(), n, w.loadState.RecomputingAfterLoad, kNormalEpsilon);
+    return BuildIntersectionFunction(w.engine, w.Items(), n, w.compileOptions.RecomputingAfterLoad, kNormalEpsilon);
 }
 
 void RunSurfaceIntersection(TPlotRWin& w) {

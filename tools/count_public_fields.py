@@ -46,11 +46,15 @@ def classes(text):
 
 def public_fields(kind, body):
     access = "public" if kind == "struct" else "private"
-    fields, depth, stmt = [], 0, ""
+    fields, depth, parens, stmt = [], 0, 0, ""
     i = 0
     while i < len(body):
         ch = body[i]
-        if ch == "{":
+        if depth == 0 and ch in "()":
+            parens += 1 if ch == "(" else -1
+        if depth == 0 and parens > 0 and ch in "{}":
+            stmt += ch  # a braced default argument of a declaration's parameter list
+        elif ch == "{":
             depth += 1
         elif ch == "}":
             depth -= 1

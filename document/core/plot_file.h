@@ -266,7 +266,7 @@ struct PlotDocument {
     std::string notebook;
     std::string backgroundName;           // empty: no background picture
 
-    // Found while reading.
+    // Found while reading; a window keeps the newest items up to date as items come and go.
     std::array<std::int16_t, 4> newestOdeItems{-1, -1, -1, -1};  // dx/dt, dy/dx, sequence, xdot(n)
     std::int16_t activeMapItem = -1;
     bool regionsConverted = false;        // a file before version 47: regions from implicit items

@@ -114,9 +114,9 @@ void TDom2Win::NewPlaneDocument(bool zPlane) {
         UpdateRangeTitle();
         RefreshView(r, true);
     }
-    if (Shown(InventoryDialog)) {
+    if (Shown(toolWindows.InventoryDialog)) {
         windowOptions.InventoryRefreshPending = true;
-        InventoryDialog->Show(TShowCmd::Hide);
+        toolWindows.InventoryDialog->Show(TShowCmd::Hide);
     }
 }
 

@@ -249,7 +249,7 @@ TRan2Win::TRan2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     // window's) never places the settings dialog.
     exportSession.creatorText = exportSession.svgTitleText = "Osbrell Range plotter";
     exportSession.animationCapability = 0;
-    inventoryPlacement.InventoryAttached = false;
+    toolWindows.InventoryAttached = false;
 }
 
 void TRan2Win::LinkDomain(TDom2Win& domain) {

@@ -28,7 +28,7 @@ constexpr int kMsgBoxNo = 89;
 
 TIvp10Dlg& Trajectories(TIvpPlotWin& w) {
     EXPECT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
-    return static_cast<TIvp10Dlg&>(*w.TrajectoryTool);
+    return static_cast<TIvp10Dlg&>(*w.toolWindows.TrajectoryTool);
 }
 
 // Start point, time, the direction radios of IVP10 and the duration limit (none when empty).
@@ -50,7 +50,7 @@ TEST(IvpDialogs, OpeningTitleMouseModeAndClosing) {
     TIvp10Dlg& d = Trajectories(w);
     EXPECT_EQ("pvis [sinnombre1.kx2]", d.GetCaption());
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
-    EXPECT_EQ(n, w.loadState.NewestOdeItems[0]) << "the window's current dx/dt item";
+    EXPECT_EQ(n, w.doc.newestOdeItems[0]) << "the window's current dx/dt item";
     EXPECT_TRUE(d.GetCheck(kIvpFirstRadio + 2)) << "\"ambos\" at first";
     EXPECT_FALSE(d.IsItemVisible(kIvpStartZ)) << "no z in a plane window";
     EXPECT_TRUE(d.IsItemVisible(kIvpStartY));
@@ -83,7 +83,7 @@ TEST(IvpDialogs, ADialogClosedWithItsLastEquationGivesClicksBackToTheReadOut) {
     ASSERT_EQ(kMouseModeTrajectories, w.mouseMode);
     w.Item(n).ToolState = -1;  // the equation is gone for the tools
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.TrajectoryTool);
+    EXPECT_EQ(nullptr, w.toolWindows.TrajectoryTool);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode);
 }
 
@@ -321,7 +321,7 @@ TEST(IvpDialogs, TheSequenceDialogShowsItsTermsAndRefusesNone) {
     TIvpPlotWin& w = f.w;
     const int n = w.AddSolutionItem(kItemRecursion, {"x/2", "y+1"});
     ASSERT_TRUE(w.ProcessCommand(kCmSequenceTool));
-    auto& d = static_cast<TIvp12Dlg&>(*w.SequenceTool);
+    auto& d = static_cast<TIvp12Dlg&>(*w.toolWindows.SequenceTool);
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
     EXPECT_EQ("512", d.GetItemText(kIvpTerms)) << "no record selected";
     d.SetItemText(kIvpStartX, "4");
@@ -345,7 +345,7 @@ TEST(IvpDialogs, TheNthOrderDialogKeepsOneStartValuePerDerivative) {
     const int n = w.AddSolutionItem(kItemOdeOrderN, {"", "", "-xdot(0)"}, 2);
     w.SetMouseMode(kMouseModeCoordinates);
     ASSERT_TRUE(w.ProcessCommand(kCmIvp20Dialog));
-    auto& d = static_cast<TIvp20Dlg&>(*w.XdotTool);
+    auto& d = static_cast<TIvp20Dlg&>(*w.toolWindows.XdotTool);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode) << "clicks do not start n-th order solutions";
     EXPECT_EQ(2, d.Order());
     EXPECT_EQ(2, d.GetCount(kIvpDerivativeList));

@@ -35,7 +35,7 @@ TEST(IvpShot, TrajectoriesWithTheirDialogs) {
 
     const int n = w.AddSolutionItem(kItemOdeDxDt, {"-y", "x/2"});
     ASSERT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
-    auto& d = static_cast<TIvp10Dlg&>(*w.TrajectoryTool);
+    auto& d = static_cast<TIvp10Dlg&>(*w.toolWindows.TrajectoryTool);
     d.MoveWindow(TRect(540, 10, 540 + d.GetWindowRect().Width(), 10 + d.GetWindowRect().Height()));
     d.SetCheck(kIvpLimitCheck, 1);
     d.SetItemText(kIvpLimit, "4");

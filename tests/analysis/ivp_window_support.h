@@ -61,7 +61,9 @@ public:
         return *Trace();
     }
     TTraceTrajDlg* Trace() {
-        return TrajectoryTraceDialog ? static_cast<TTraceTrajDlg*>(&TrajectoryTraceDialog->TraceDialog()) : nullptr;
+        return toolWindows.TrajectoryTraceDialog
+                   ? static_cast<TTraceTrajDlg*>(&toolWindows.TrajectoryTraceDialog->TraceDialog())
+                   : nullptr;
     }
 
     // See AppendSolutionItem; `order` for an n-th order equation.

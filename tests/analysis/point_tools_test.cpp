@@ -28,9 +28,9 @@ struct Tools : test::ToolWindow {
     template <class D>
     D& Open(int command) {
         w.CmToolDialog(command);
-        TDlg* d = command == kCmPointList ? w.PointListDialog
-                  : command == kCmDistance ? w.DistanceDialog
-                                           : w.ManyPointsDialog;
+        TDlg* d = command == kCmPointList ? w.toolWindows.PointListDialog
+                  : command == kCmDistance ? w.toolWindows.DistanceDialog
+                                           : w.toolWindows.ManyPointsDialog;
         auto* tool = dynamic_cast<D*>(d);
         EXPECT_TRUE(tool);
         return *tool;

@@ -69,8 +69,8 @@ public:
     }
     bool CanClose() override { return true; }
 
-    TTimeWin* Time(int n) { return dynamic_cast<TTimeWin*>(TimeWindows[std::size_t(n)]); }
-    TPhasWin* Phase(int n) { return dynamic_cast<TPhasWin*>(PhaseWindows[std::size_t(n)]); }
+    TTimeWin* Time(int n) { return dynamic_cast<TTimeWin*>(toolWindows.TimeWindows[std::size_t(n)]); }
+    TPhasWin* Phase(int n) { return dynamic_cast<TPhasWin*>(toolWindows.PhaseWindows[std::size_t(n)]); }
 
     TSolutionLoop loop;
 };

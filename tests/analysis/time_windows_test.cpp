@@ -59,8 +59,9 @@ struct Parent {
     // The window that command `id` opens, painted.
     TFollowerPlotWin& Open(int id) {
         EXPECT_TRUE(w.ProcessCommand(id));
-        TTrajectoryFollower* f = id < kCmFirstPhaseWindow ? w.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]
-                                                          : w.PhaseWindows[std::size_t(id - kCmFirstPhaseWindow)];
+        TTrajectoryFollower* f = id < kCmFirstPhaseWindow
+                                     ? w.toolWindows.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]
+                                     : w.toolWindows.PhaseWindows[std::size_t(id - kCmFirstPhaseWindow)];
         EXPECT_NE(nullptr, f);
         auto& window = dynamic_cast<TFollowerPlotWin&>(f->FollowerWindow());
         window.SetClientSize(TSize(501, 401));
@@ -156,8 +157,8 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
 TEST(FollowerWindows, APlaneWindowHasNoPhaseWindowsAndNoFourthTimeWindow) {
     Parent p(2);
     for (int id : {633, 634, 635, 636}) EXPECT_TRUE(p.w.ProcessCommand(id));
-    EXPECT_EQ(nullptr, p.w.TimeWindows[3]);
-    for (TTrajectoryFollower* f : p.w.PhaseWindows) EXPECT_EQ(nullptr, f);
+    EXPECT_EQ(nullptr, p.w.toolWindows.TimeWindows[3]);
+    for (TTrajectoryFollower* f : p.w.toolWindows.PhaseWindows) EXPECT_EQ(nullptr, f);
 }
 
 TEST(FollowerWindows, TheMenuKeysAreExactlyTheListedOnes) {
@@ -389,7 +390,7 @@ TEST(FollowerWindows, ALiveStepOfATimeWindowDrawsItsCoordinatesAgainstTime) {
     TFollowerPlotWin& all = p.Open(633);
     const ItemPen pen{5, 1, 0};
     const TColor colour = PenColour(tz, 5);
-    for (TTrajectoryFollower* f : p.w.TimeWindows)
+    for (TTrajectoryFollower* f : p.w.toolWindows.TimeWindows)
         if (f) f->FollowSegment(1, 2, Vec3(-0.5L, 1, 2.5L), Vec3(-0.5L, 1, 3.5L), pen);
     // z from 2.5 to 3.5 in the z(t) window; x, y and z in the window of all three.
     EXPECT_TRUE(LayerShows(tz, kDisplay, Vec2(1.5L, 3), colour));
@@ -462,7 +463,7 @@ TEST(FollowerWindows, ClosingHidesTheWindowAndReopeningKeepsItsZoom) {
     EXPECT_FALSE(tx.IsClosedFlag());
     EXPECT_EQ(zoomed.xLow, tx.view.corners.xLow);
     EXPECT_EQ(zoomed.xHigh, tx.view.corners.xHigh);
-    EXPECT_EQ(&tx, &p.w.TimeWindows[0]->FollowerWindow()) << "the same window again";
+    EXPECT_EQ(&tx, &p.w.toolWindows.TimeWindows[0]->FollowerWindow()) << "the same window again";
 }
 
 TEST(FollowerWindows, WindowHelpOpensTheMiscellaneousPageAtTheTimeWindowTopic) {

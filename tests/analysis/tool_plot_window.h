@@ -46,7 +46,7 @@ public:
     // The trace dialog opened by the window's trace command.
     TTraceDlg& OpenTrace() {
         CmCurveTrace();
-        return dynamic_cast<TTraceDlg&>(CurveTraceDialog->TraceDialog());
+        return dynamic_cast<TTraceDlg&>(toolWindows.CurveTraceDialog->TraceDialog());
     }
 
     // The tool dialogs' lists follow the inventory, the trace dialog's too unless it made the
@@ -54,9 +54,10 @@ public:
     void InventoryChanged(bool changed) override {
         TPlot111Win::InventoryChanged(changed);
         if (!changed) return;
-        for (TDlg* d : {PointListDialog, DistanceDialog})
+        for (TDlg* d : {toolWindows.PointListDialog, toolWindows.DistanceDialog})
             if (auto* c = dynamic_cast<TComboDlg*>(d)) c->RefreshEntries();
-        if (auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr);
+        if (auto* d = dynamic_cast<TTraceDlg*>(
+                toolWindows.CurveTraceDialog ? &toolWindows.CurveTraceDialog->TraceDialog() : nullptr);
             d && !toolDialogs.AddedByTool)
             d->RefreshEntries();
         toolDialogs.AddedByTool = false;
@@ -108,7 +109,8 @@ public:
 
     // The traced point, and its velocity or secant from it.
     int DrawOverlays(TDC& dc) override {
-        auto* d = dynamic_cast<TTraceDlg*>(CurveTraceDialog ? &CurveTraceDialog->TraceDialog() : nullptr);
+        auto* d = dynamic_cast<TTraceDlg*>(toolWindows.CurveTraceDialog ? &toolWindows.CurveTraceDialog->TraceDialog()
+                                                                         : nullptr);
         if (!d || d->IsClosedFlag() || !d->State().pointDefined) return 0;
         const TraceState& s = d->State();
         TSurfacePass pass(*this, dc);

@@ -394,12 +394,12 @@ TEST(TraceDialog, FollowsItsCurveWhenTheWindowRefreshesItsReadouts) {
     Trace::Enter(d, "2");
     EXPECT_EQ("y = " + f.F(2) + "\r\n", d.GetItemText(kTraceCoordinates));
     f.w.SetParam(1, 3);
-    FollowCurveTrace(f.w.CurveTraceDialog);
+    FollowCurveTrace(f.w.toolWindows.CurveTraceDialog);
     EXPECT_EQ("y = " + f.F(6) + "\r\n", d.GetItemText(kTraceCoordinates));
     // A closed dialog is left alone.
     d.CmCancel();
     f.w.SetParam(1, 4);
-    FollowCurveTrace(f.w.CurveTraceDialog);
+    FollowCurveTrace(f.w.toolWindows.CurveTraceDialog);
     EXPECT_EQ("y = " + f.F(6) + "\r\n", d.GetItemText(kTraceCoordinates));
     // Opened again, it is the same dialog.
     EXPECT_EQ(&d, &f.w.OpenTrace());

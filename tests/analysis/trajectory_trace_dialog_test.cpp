@@ -275,7 +275,7 @@ TEST(TrajectoryTrace, RecordsAndItemsTakenAwayLeaveNoRecordBehind) {
 
     // Every record deleted from the initial-value dialog.
     ASSERT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
-    auto& ivp = static_cast<TIvp10Dlg&>(*w.TrajectoryTool);
+    auto& ivp = static_cast<TIvp10Dlg&>(*w.toolWindows.TrajectoryTool);
     f.driver.Expect("YNMBOX").Press(88);
     ivp.PressButton(kCmIvpDeleteAll);
     EXPECT_EQ(nullptr, d.TracedRecord);

@@ -33,12 +33,12 @@ public:
     void DrawNewItem(int n) override { drawn.push_back(n); }
     void ItemEdited(int n, bool redraw) override { edited.push_back({n, redraw}); }
     void InventoryChanged(bool) override {
-        if (CombinationDialog) static_cast<TCombineDlg*>(CombinationDialog)->RefreshEntries();
+        if (toolWindows.CombinationDialog) static_cast<TCombineDlg*>(toolWindows.CombinationDialog)->RefreshEntries();
     }
     TCombineDlg& Open() {
         CmToolDialog(kCmCombination);
-        EXPECT_NE(nullptr, CombinationDialog);
-        return *static_cast<TCombineDlg*>(CombinationDialog);
+        EXPECT_NE(nullptr, toolWindows.CombinationDialog);
+        return *static_cast<TCombineDlg*>(toolWindows.CombinationDialog);
     }
 
     std::vector<int> drawn;

@@ -32,7 +32,7 @@ struct DataWindow : ::testing::Test {
     // The window's command 866.
     TDataWin& Open() {
         EXPECT_TRUE(w.ProcessCommand(kCmDataWindow));
-        auto* data = dynamic_cast<TDataWin*>(w.DataView);
+        auto* data = dynamic_cast<TDataWin*>(w.toolWindows.DataView);
         EXPECT_NE(nullptr, data);
         return *data;
     }

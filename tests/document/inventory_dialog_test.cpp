@@ -389,7 +389,7 @@ struct WiredInventory : ::testing::Test {
     // Command 504.
     TFnListDlg& Open() {
         EXPECT_TRUE(w.ProcessCommand(kCmShowInventory));
-        auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+        auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
         EXPECT_NE(nullptr, d);
         return *d;
     }
@@ -532,7 +532,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         w.Add(201, "x");
         w.doc.activeMapItem = std::int16_t(c.active);
         ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-        auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+        auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
         ASSERT_NE(nullptr, d);
         d->SetSelIndex(kInventoryList, -1);
         d->SetSel(kInventoryList, c.deleted, true);

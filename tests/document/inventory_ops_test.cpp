@@ -306,7 +306,7 @@ class TEditingWin : public test::TTestLayer11Win {
 public:
     TEditingWin() : TTestLayer11Win("marcas.kx2") {}
     void EnterPolynomialEdit(int n) override { polynomialEdits.push_back(n); }
-    bool Editing() const { return InventoryDialog && InventoryDialog->editing; }
+    bool Editing() const { return toolWindows.InventoryDialog && toolWindows.InventoryDialog->editing; }
     std::vector<int> polynomialEdits;
 };
 

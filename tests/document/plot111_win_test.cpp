@@ -76,8 +76,8 @@ public:
         if (withTrajectory) PushInitialPoint(Item(LastIndex()).SubCurves, std::make_unique<InitialPoint>());
         return LastIndex();
     }
-    TTestTraceDlg* Trajectories() { return dynamic_cast<TTestTraceDlg*>(TrajectoryTraceDialog); }
-    TTestTraceDlg* Curves() { return dynamic_cast<TTestTraceDlg*>(CurveTraceDialog); }
+    TTestTraceDlg* Trajectories() { return dynamic_cast<TTestTraceDlg*>(toolWindows.TrajectoryTraceDialog); }
+    TTestTraceDlg* Curves() { return dynamic_cast<TTestTraceDlg*>(toolWindows.CurveTraceDialog); }
 
     // Counts the trace dialogs alive.
     int ownCount = 0;
@@ -298,8 +298,8 @@ TEST(Layer111Plain, WithoutFactoriesTheCommandsDoNothingAndDestroyDropsTheDialog
         test::ShownWindow<TPlainWin> shown;
         shown.w.ProcessCommand(kCmTrajectoryTrace);
         shown.w.ProcessCommand(kCmCurveTrace);
-        EXPECT_EQ(nullptr, shown.w.TrajectoryTraceDialog);
-        EXPECT_EQ(nullptr, shown.w.CurveTraceDialog);
+        EXPECT_EQ(nullptr, shown.w.toolWindows.TrajectoryTraceDialog);
+        EXPECT_EQ(nullptr, shown.w.toolWindows.CurveTraceDialog);
     }
     int alive = 0;
     {

@@ -80,12 +80,12 @@ public:
 
     void OpenTrajectoryTool() override {
         log.push_back("trajectory");
-        if (!TrajectoryTool) {
-            TrajectoryTool = new TComboDlg(this, test::ToolTemplate(false), kTrajectoryKinds);
-            TrajectoryTool->CreateModeless();
+        if (!toolWindows.TrajectoryTool) {
+            toolWindows.TrajectoryTool = new TComboDlg(this, test::ToolTemplate(false), kTrajectoryKinds);
+            toolWindows.TrajectoryTool->CreateModeless();
         }
-        TrajectoryTool->Show(TShowCmd::Show);
-        TrajectoryTool->ClearClosedFlag();
+        toolWindows.TrajectoryTool->Show(TShowCmd::Show);
+        toolWindows.TrajectoryTool->ClearClosedFlag();
     }
     void OpenIvp11Dialog() override { log.push_back("dy/dx"); }
     void OpenSequenceTool() override { log.push_back("sequence"); }
@@ -100,10 +100,10 @@ public:
         titles.push_back(title);
         return new TFollowerWin(title);
     }
-    void RecalcDerived(int n) override { recalcDuringLoad.push_back(loadState.RecomputingAfterLoad); }
+    void RecalcDerived(int n) override { recalcDuringLoad.push_back(compileOptions.RecomputingAfterLoad); }
 
-    TFollowerWin* Time(int n) { return static_cast<TFollowerWin*>(TimeWindows[std::size_t(n)]); }
-    TFollowerWin* Phase(int n) { return static_cast<TFollowerWin*>(PhaseWindows[std::size_t(n)]); }
+    TFollowerWin* Time(int n) { return static_cast<TFollowerWin*>(toolWindows.TimeWindows[std::size_t(n)]); }
+    TFollowerWin* Phase(int n) { return static_cast<TFollowerWin*>(toolWindows.PhaseWindows[std::size_t(n)]); }
 
     int cleared = 0;
     std::vector<std::string> log;
@@ -196,17 +196,17 @@ TEST(Layer11ThreeD, TheCombinationAndLineIntegralOfASpaceWindow) {
 TEST_F(Layer11, AToolCommandCreatesItsDialogOnceAndShowsIt) {
     w.Add(201);
     ASSERT_TRUE(w.ProcessCommand(kCmArcLength));
-    TDlg* first = w.ArcLengthDialog;
+    TDlg* first = w.toolWindows.ArcLengthDialog;
     ASSERT_NE(nullptr, first);
     EXPECT_TRUE(first->IsVisible());
     first->HideAsClosed();
     w.ProcessCommand(kCmArcLength);
-    EXPECT_EQ(first, w.ArcLengthDialog);
+    EXPECT_EQ(first, w.toolWindows.ArcLengthDialog);
     EXPECT_TRUE(first->IsVisible());
     EXPECT_FALSE(first->IsClosedFlag());
     // Dialogs that no layer makes yet leave nothing behind.
     w.ProcessCommand(kCmPointList);
-    EXPECT_EQ(nullptr, w.PointListDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.PointListDialog);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
@@ -215,14 +215,14 @@ TEST_F(Layer11, StaleDialogsCloseWhenTheirItemsAreGoneOrWhenForced) {
     w.Add(210);
     w.ProcessCommand(kCmArcLength);
     w.ProcessCommand(kCmTrajectoryTool);
-    ASSERT_NE(nullptr, w.ArcLengthDialog);
-    ASSERT_NE(nullptr, w.TrajectoryTool);
+    ASSERT_NE(nullptr, w.toolWindows.ArcLengthDialog);
+    ASSERT_NE(nullptr, w.toolWindows.TrajectoryTool);
     w.Item(0).ToolState = -1;  // hidden from tools: as good as gone
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.ArcLengthDialog);
-    EXPECT_NE(nullptr, w.TrajectoryTool) << "its dx/dt equation remains";
+    EXPECT_EQ(nullptr, w.toolWindows.ArcLengthDialog);
+    EXPECT_NE(nullptr, w.toolWindows.TrajectoryTool) << "its dx/dt equation remains";
     w.CloseStaleDialogs(true);
-    EXPECT_EQ(nullptr, w.TrajectoryTool);
+    EXPECT_EQ(nullptr, w.toolWindows.TrajectoryTool);
 }
 
 // ---- the editing mark and a new document ----
@@ -255,15 +255,15 @@ TEST(Layer11NewDocument, IsNamedSinnombreWithTheWindowsExtension) {
         TLayer11Win& w = shown.w;
         w.Add(dimension == 3 ? 301 : 201);
         w.ShowInventory();
-        ASSERT_TRUE(w.InventoryDialog->IsVisible());
+        ASSERT_TRUE(w.toolWindows.InventoryDialog->IsVisible());
         w.viewState.ViewMoved = true;
         w.NewDocument();
         EXPECT_EQ(expected, w.DocumentName());
         EXPECT_EQ(1, w.cleared);
         EXPECT_EQ(-1, w.LastIndex());
         EXPECT_FALSE(w.viewState.ViewMoved);
-        EXPECT_FALSE(w.InventoryDialog->IsVisible());
-        EXPECT_TRUE(w.inventoryPlacement.InventoryUnplaced);
+        EXPECT_FALSE(w.toolWindows.InventoryDialog->IsVisible());
+        EXPECT_TRUE(w.toolWindows.InventoryUnplaced);
         EXPECT_TRUE(driver.Unexpected().empty());
     }
 }
@@ -311,7 +311,7 @@ TEST_F(Layer11, TheInventoryIsPlacedOnceAndAgainAfterANewDocument) {
     w.Add(201);
     w.ClearModified();
     w.ProcessCommand(kCmShowInventory);
-    TInventoryDlgBase* d = w.InventoryDialog;
+    TInventoryDlgBase* d = w.toolWindows.InventoryDialog;
     ASSERT_TRUE(d->IsVisible());
     EXPECT_TRUE(w.IsModified()) << "whether the inventory is shown is saved";
     // The frame may add a pixel or two to what the dialog was moved to.
@@ -335,7 +335,7 @@ TEST_F(Layer11, TheSettingsDialogFirstOpensBelowTheInventoryBesideTheWindow) {
     ProcessPendingEvents();
     w.Add(201);
     w.ProcessCommand(kCmShowInventory);
-    const TRect inventory = w.InventoryDialog->GetWindowRect();
+    const TRect inventory = w.toolWindows.InventoryDialog->GetWindowRect();
     w.ProcessCommand(896);
     TSettDlg* s = w.SettingsDialog();
     ASSERT_NE(nullptr, s);
@@ -356,7 +356,7 @@ TEST_F(Layer11, AGuardedInventoryStaysHiddenWhenThePasswordIsRefused) {
     driver.Expect("ASKPW").Press(IDCANCEL);
     w.ShowInventory();
     EXPECT_TRUE(driver.AllUsed());
-    EXPECT_FALSE(w.InventoryDialog->IsVisible());
+    EXPECT_FALSE(w.toolWindows.InventoryDialog->IsVisible());
 }
 
 // ---- time and phase windows ----
@@ -400,7 +400,7 @@ TEST_F(Layer11, TheMaskNamesTheShownWindowsAndReopensThemInBitOrder) {
     w.ProcessCommand(kCmTrajectoryTool);
     EXPECT_EQ(2 | 16 | 128, w.GetToolDialogMask());
     w.Phase(0)->closed = true;
-    w.TrajectoryTool->HideAsClosed();
+    w.toolWindows.TrajectoryTool->HideAsClosed();
     EXPECT_EQ(2, w.GetToolDialogMask());
 
     w.log.clear();
@@ -448,17 +448,17 @@ TEST(Layer11Files, ADocumentBringsBackItsSettingsDialogsAndToolWindows) {
     EXPECT_TRUE(b.windowOptions.EvaluateParameters);
     EXPECT_EQ(2, b.storedViews.MapViewOption);
     EXPECT_EQ(3, b.storedViews.RangeView[2]);
-    EXPECT_EQ(1, b.loadState.NewestOdeItems[0]) << "the dx/dt item";
+    EXPECT_EQ(1, b.doc.newestOdeItems[0]) << "the dx/dt item";
     EXPECT_TRUE(b.windowOptions.InventoryRefreshPending);
     EXPECT_EQ((std::vector<bool>{true}), b.recalcDuringLoad);
-    EXPECT_FALSE(b.loadState.RecomputingAfterLoad);
-    EXPECT_TRUE(b.InventoryDialog->IsVisible());
+    EXPECT_FALSE(b.compileOptions.RecomputingAfterLoad);
+    EXPECT_TRUE(b.toolWindows.InventoryDialog->IsVisible());
     ASSERT_NE(nullptr, b.ParamDialog(3));
     EXPECT_TRUE(b.ParamDialog(3)->IsVisible());
     EXPECT_EQ(nullptr, b.ParamDialog(4));
     EXPECT_EQ((std::vector<std::string>{"time 3", "trajectory"}), b.log) << "through the open-window mask";
-    ASSERT_NE(nullptr, b.TrajectoryTool);
-    EXPECT_TRUE(b.TrajectoryTool->IsVisible());
+    ASSERT_NE(nullptr, b.toolWindows.TrajectoryTool);
+    EXPECT_TRUE(b.toolWindows.TrajectoryTool->IsVisible());
     EXPECT_FALSE(b.IsModified());
 }
 
@@ -477,7 +477,7 @@ TEST(Layer11Files, ADocumentLoadedForPrintingOpensNoDialogs) {
     b.SetDocumentName(path);
     ASSERT_EQ(0, b.LoadFile());
     EXPECT_EQ(0, b.LastIndex());
-    EXPECT_FALSE(b.InventoryDialog->IsVisible());
+    EXPECT_FALSE(b.toolWindows.InventoryDialog->IsVisible());
     EXPECT_EQ(nullptr, b.ParamDialog(1));
 }
 

@@ -190,7 +190,7 @@ TEST(PlotFileWindows, EveryItemKindAndSectionSurvivesSaveReadSaveByteForByte) {
 
         // What is computed rather than stored came back the same.
         ASSERT_EQ(a.LastIndex(), b.LastIndex());
-        EXPECT_EQ(a.UsageMap, b.UsageMap);
+        EXPECT_EQ(a.compileOptions.UsageMap, b.compileOptions.UsageMap);
         EXPECT_TRUE(b.IsLetterInUse(1)) << "A is used by the items";
         for (int n = 0; n <= a.LastIndex(); ++n) {
             for (int tree = 0; tree < kItemTreeCount; ++tree)

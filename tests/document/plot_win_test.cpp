@@ -43,8 +43,8 @@ TEST(PlotWindow, NewWindowTakesTheWindowWideDefaults) {
     EXPECT_EQ(10000, w.tools.DartCount);
     for (std::int32_t u : w.animation.SliderUnits) EXPECT_EQ(100, u);
     for (std::int32_t p : w.animation.PageSteps) EXPECT_EQ(10, p);
-    EXPECT_EQ(1000u, w.UsageMap.size());
-    for (std::uint8_t b : w.UsageMap) EXPECT_EQ(0, b);
+    EXPECT_EQ(1000u, w.compileOptions.UsageMap.size());
+    for (std::uint8_t b : w.compileOptions.UsageMap) EXPECT_EQ(0, b);
     for (const std::string& r : w.integrals.IntegralResults) EXPECT_EQ("0.0", r);
     ASSERT_EQ(100u, w.toolDialogs.DialogPositions.size());
     EXPECT_EQ(TPoint(-1, -1), w.toolDialogs.DialogPositions[99]);
@@ -88,7 +88,7 @@ TEST(PlotWindow, SetUpNamesTheHelpPagesOfItsDimension) {
         EXPECT_EQ(0.01L, w.engine.Params.values[0].im);  // '@'
         EXPECT_EQ(w.SlotFont(kItemLabelFontSlot), w.LabelFont);
         w.Destroy();
-        EXPECT_TRUE(w.UsageMap.empty());
+        EXPECT_TRUE(w.compileOptions.UsageMap.empty());
         EXPECT_FALSE(w.compileOptions.StopTemplate);
         EXPECT_TRUE(w.toolDialogs.DialogPositions.empty());
     }

@@ -322,7 +322,7 @@ TEST_F(Derived2D, TheInventorysDeriveButtonAddsTheDerivativeAndEditingTheCurveRe
     const int f = Add(201, {"", "x^3"});
     w.InventoryChanged(true);
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-    auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, d);
     d->SetSelIndex(kInventoryList, -1);
     d->SetSel(kInventoryList, 0, true);

@@ -81,7 +81,7 @@ TEST(GuessFrame, Command404OpensTheGuessWindowWithAHiddenFunction) {
 // The printouts of the guess window leave any inventory dialog out of their rectangle.
 TEST_F(GuessWindow, ItsPrintoutsCarryNoInventoryDialog) {
     w.ShowInventory();
-    ASSERT_TRUE(w.InventoryDialog && w.InventoryDialog->IsCreated());
+    ASSERT_TRUE(w.toolWindows.InventoryDialog && w.toolWindows.InventoryDialog->IsCreated());
     EXPECT_EQ(TRect(), w.GetInventoryDialogRect());
 }
 

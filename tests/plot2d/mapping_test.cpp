@@ -804,7 +804,7 @@ TEST(MappingPair, TheRangeWindowExportsOneNamedFrameAndKeepsItsOwnHelpAndPrintRe
 
     // The inventory is shown beside the domain window; the range window leaves it out.
     p.d->ProcessCommand(kCmShowInventory);
-    ASSERT_TRUE(p.d->InventoryDialog && p.d->InventoryDialog->IsVisible());
+    ASSERT_TRUE(p.d->toolWindows.InventoryDialog && p.d->toolWindows.InventoryDialog->IsVisible());
     EXPECT_NE(TRect(), p.d->GetInventoryDialogRect());
     EXPECT_EQ(TRect(), p.r->GetInventoryDialogRect());
 

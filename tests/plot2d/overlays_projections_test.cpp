@@ -176,7 +176,7 @@ TEST_F(Overlays2D, TheDyDxToolAlwaysMarksItsStartPoint) {
 TEST_F(Overlays2D, TheTraceToolsTangentIsALineOnAGraphAndAnArrowOnACurveWithItsCircleOfCurvature) {
     AddItemOf(w, kItemExplicit, "", "xx/4");
     w.ProcessCommand(kCmCurveTrace);
-    auto* d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+    auto* d = dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog());
     ASSERT_NE(nullptr, d);
     d->SetCheck(kTraceInstantCheck, 1);
     ASSERT_TRUE(d->EvaluateAt(1));
@@ -210,7 +210,7 @@ TEST_F(Overlays2D, TheTraceToolsTangentIsALineOnAGraphAndAnArrowOnACurveWithItsC
 TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafile) {
     AddItemOf(w, kItemExplicit, "", "xx/4");
     w.ProcessCommand(kCmCurveTrace);
-    auto* d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+    auto* d = dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog());
     ASSERT_NE(nullptr, d);
     d->SetCheck(kTraceInstantCheck, 1);
     ASSERT_TRUE(d->EvaluateAt(1));
@@ -234,7 +234,7 @@ TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafi
 TEST_F(Overlays2D, TheTangentOfAParametricCurveInTheViewIsAnArrow) {
     AddItemOf(w, kItemParametric, "cos(t)", "sin(t)", 0, 2 * kPi);
     w.ProcessCommand(kCmCurveTrace);
-    auto* d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+    auto* d = dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog());
     ASSERT_NE(nullptr, d);
     d->SetCheck(kTraceInstantCheck, 1);
     ASSERT_TRUE(d->EvaluateAt(kPi / 2));

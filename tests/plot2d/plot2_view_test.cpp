@@ -124,12 +124,12 @@ TEST_F(SlopeDialog2D, ClicksStartSolutionsUntilTheLastInitialValueDialogGoes) {
     const int dydx = AddDyDx(w, "y");
     EXPECT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
     Open();
-    ASSERT_NE(nullptr, w.TrajectoryTool);
+    ASSERT_NE(nullptr, w.toolWindows.TrajectoryTool);
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
 
     w.Item(dxdt).ToolState = -1;
     w.CloseStaleDialogs(false);
-    EXPECT_EQ(nullptr, w.TrajectoryTool);
+    EXPECT_EQ(nullptr, w.toolWindows.TrajectoryTool);
     ASSERT_NE(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode) << "the dy/dx dialog is still open";
 

@@ -306,8 +306,8 @@ TEST_F(Window2D, ANewImplicitCurveIsSearchedAndDrawn) {
 
 TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
     const int dxdt = AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
-    w.loadState.NewestOdeItems = {std::int16_t(dxdt), -1, -1, -1};
-    const auto before = w.loadState.NewestOdeItems;
+    w.doc.newestOdeItems = {std::int16_t(dxdt), -1, -1, -1};
+    const auto before = w.doc.newestOdeItems;
     for (int id : {kCmNewExplicit, kCmNewDxDt, kCmNewRecursion, kCmNewIntrinsic, kCmNewSegment}) {
         const std::string dialog = ItemEntryDialog(id == kCmNewExplicit    ? 201
                                                    : id == kCmNewDxDt      ? 210
@@ -318,7 +318,7 @@ TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
         w.ProcessCommand(id);
         EXPECT_EQ(0, w.LastIndex()) << id;
         EXPECT_EQ(0, w.newItems.ColourCounter) << id;
-        EXPECT_EQ(before, w.loadState.NewestOdeItems) << id;
+        EXPECT_EQ(before, w.doc.newestOdeItems) << id;
     }
     EXPECT_TRUE(driver.AllUsed());
 }
@@ -376,7 +376,7 @@ TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
         EXPECT_NEAR(double(c.lower), double(it.RangeFrom.re), 1e-12);
         EXPECT_NEAR(double(c.upper), double(it.RangeTo.re), 1e-12);
         if (c.newestSlot >= 0) {
-            EXPECT_EQ(n, w.loadState.NewestOdeItems[std::size_t(c.newestSlot)]);
+            EXPECT_EQ(n, w.doc.newestOdeItems[std::size_t(c.newestSlot)]);
         }
         if (c.presets) {
             EXPECT_TRUE(c.presets(it));
@@ -464,7 +464,7 @@ TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
     // x(t), y(t) and xy(t); the plane has no time window of z and no phase windows.
     for (int id = kCmFirstTimeWindow; id < kCmFirstTimeWindow + kTimeWindowCount; ++id) {
         w.ProcessCommand(id);
-        auto* time = dynamic_cast<TTimeWin*>(w.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]);
+        auto* time = dynamic_cast<TTimeWin*>(w.toolWindows.TimeWindows[std::size_t(id - kCmFirstTimeWindow)]);
         if (id - kCmFirstTimeWindow <= 2) {
             ASSERT_NE(nullptr, time) << id;
             EXPECT_TRUE(time->IsVisible());
@@ -473,7 +473,7 @@ TEST_F(Window2D, TheTimeCommandsOpenTheAnalysisTimeWindows) {
         }
     }
     for (int id = kCmFirstPhaseWindow; id < kCmFirstPhaseWindow + kPhaseWindowCount; ++id) w.ProcessCommand(id);
-    EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.PhaseWindows);
+    EXPECT_EQ((std::array<TTrajectoryFollower*, kPhaseWindowCount>{}), w.toolWindows.PhaseWindows);
     EXPECT_EQ(0b111, w.GetToolDialogMask()) << "the three time windows saved as open";
 }
 
@@ -483,13 +483,13 @@ TEST_F(Window2D, TheInitialValueCommandsOpenTheAnalysisDialogs) {
     AddItemOf(w, kItemOdeOrderN, "", "2cos(t)-xdot(0)");
     w.SetMouseMode(kMouseModeCoordinates);
     w.ProcessCommand(kCmTrajectoryTool);
-    ASSERT_NE(nullptr, dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool));
-    EXPECT_TRUE(w.TrajectoryTool->IsVisible());
+    ASSERT_NE(nullptr, dynamic_cast<TIvp10Dlg*>(w.toolWindows.TrajectoryTool));
+    EXPECT_TRUE(w.toolWindows.TrajectoryTool->IsVisible());
     EXPECT_EQ(kMouseModeTrajectories, w.mouseMode);
     w.ProcessCommand(kCmSequenceTool);
-    EXPECT_NE(nullptr, dynamic_cast<TIvp12Dlg*>(w.SequenceTool));
+    EXPECT_NE(nullptr, dynamic_cast<TIvp12Dlg*>(w.toolWindows.SequenceTool));
     w.ProcessCommand(kCmIvp20Dialog);
-    EXPECT_NE(nullptr, dynamic_cast<TIvp20Dlg*>(w.XdotTool));
+    EXPECT_NE(nullptr, dynamic_cast<TIvp20Dlg*>(w.toolWindows.XdotTool));
 }
 
 TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {
@@ -497,17 +497,17 @@ TEST_F(Window2D, TheTraceAndPointToolCommandsOpenTheAnalysisDialogs) {
     AddItemOf(w, kItemPoint2D, "1", "2");
     AddItemOf(w, kItemPoint2D, "2", "1");
     w.ProcessCommand(kCmCurveTrace);
-    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.CurveTraceDialog));
+    EXPECT_NE(nullptr, dynamic_cast<TTraceDlg*>(w.toolWindows.CurveTraceDialog));
     const struct {
         int command;
-        TDlg* TPlot11Win::*slot;
-    } tools[] = {{kCmPointList, &TPlot11Win::PointListDialog},
-                 {kCmManyPoints, &TPlot11Win::ManyPointsDialog},
-                 {kCmDistance, &TPlot11Win::DistanceDialog},
-                 {kCmArcLength, &TPlot11Win::ArcLengthDialog}};
+        TDlg* ToolWindows::*slot;
+    } tools[] = {{kCmPointList, &ToolWindows::PointListDialog},
+                 {kCmManyPoints, &ToolWindows::ManyPointsDialog},
+                 {kCmDistance, &ToolWindows::DistanceDialog},
+                 {kCmArcLength, &ToolWindows::ArcLengthDialog}};
     for (const auto& t : tools) {
         w.ProcessCommand(t.command);
-        TDlg* d = w.*t.slot;
+        TDlg* d = w.toolWindows.*t.slot;
         ASSERT_NE(nullptr, d) << t.command;
         EXPECT_TRUE(d->IsVisible()) << t.command;
     }
@@ -533,7 +533,7 @@ TEST_F(Window2D, TheTableWindowReachesTheSolutionThroughTheWindow) {
 
 TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     AddItemOf(w, kItemOdeDxDt, "xx-yy", "2xy");
-    w.loadState.NewestOdeItems = {0, 0, 0, 0};
+    w.doc.newestOdeItems = {0, 0, 0, 0};
     w.engine.SetParam(5, 3);
     w.SetView(2, 2, 1, 3, true);  // corners: unequal scales
     w.newItems.ColourCounter = 4;
@@ -545,7 +545,7 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     driver.Expect("YNCMBOX").Press(kCmNo);  // "guardar cambios" answered no
     w.ProcessCommand(kCmNewDocument);
     EXPECT_EQ(-1, w.LastIndex());
-    EXPECT_EQ((std::array<std::int16_t, 4>{-1, -1, -1, -1}), w.loadState.NewestOdeItems);
+    EXPECT_EQ((std::array<std::int16_t, 4>{-1, -1, -1, -1}), w.doc.newestOdeItems);
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);
@@ -575,7 +575,7 @@ TEST_F(Window2D, TheInventoryListsTheItemsTheCommandsAddAndItsRowsActOnTheirOwnI
     w.ProcessCommand(kCmNewImplicit);
     ASSERT_EQ(2, w.LastIndex());
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-    auto* d = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, d);
     EXPECT_TRUE(d->IsVisible());
     ASSERT_EQ(2, d->GetCount(kInventoryList));
@@ -619,7 +619,7 @@ void PressKeyIn(TDialog& d, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoM
 TEST_F(Window2D, TheWindowsKeysReachItFromItsToolDialogAndTheDialogKeepsItsEditingKeys) {
     AddItemOf(w, kItemOdeDxDt, "-x-y", "x-y");
     w.ProcessCommand(kCmTrajectoryTool);
-    auto* d = dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool);
+    auto* d = dynamic_cast<TIvp10Dlg*>(w.toolWindows.TrajectoryTool);
     ASSERT_NE(nullptr, d);
     ASSERT_TRUE(d->IsVisible());
     const Real width = w.view.halfWidth;
@@ -628,12 +628,12 @@ TEST_F(Window2D, TheWindowsKeysReachItFromItsToolDialogAndTheDialogKeepsItsEditi
     EXPECT_NE(double(width), double(w.view.halfWidth));
     PressKeyIn(*d, Qt::Key_PageUp);
     EXPECT_NEAR(double(width), double(w.view.halfWidth), 1e-9);
-    ASSERT_NE(nullptr, w.InventoryDialog);
+    ASSERT_NE(nullptr, w.toolWindows.InventoryDialog);
     // The new item brought the inventory up: closed, Ctrl+I shows it again.
-    w.InventoryDialog->HideAsClosed();
-    EXPECT_FALSE(w.InventoryDialog->IsVisible());
+    w.toolWindows.InventoryDialog->HideAsClosed();
+    EXPECT_FALSE(w.toolWindows.InventoryDialog->IsVisible());
     PressKeyIn(*d, Qt::Key_I, Qt::ControlModifier, "\t");
-    EXPECT_TRUE(w.InventoryDialog->IsVisible());
+    EXPECT_TRUE(w.toolWindows.InventoryDialog->IsVisible());
     // The arrows move the cursor in the dialog's edit, not the window's view.
     const Real x = w.view.centreX;
     PressKeyIn(*d, Qt::Key_Left);
@@ -648,7 +648,7 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const int n = AddItemOf(w, kItemOdeDxDt, "-x-y", "x-y");
     w.Item(n).Flag53 = 0;  // "dependiente del tiempo": steps in time, no stop where the field vanishes
     w.ProcessCommand(kCmTrajectoryTool);
-    auto* d = dynamic_cast<TIvp10Dlg*>(w.TrajectoryTool);
+    auto* d = dynamic_cast<TIvp10Dlg*>(w.toolWindows.TrajectoryTool);
     ASSERT_NE(nullptr, d);
     const auto start = [&] {
         d->SetItemText(kIvpStartX, "2");

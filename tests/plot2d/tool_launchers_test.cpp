@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
@@ -35,11 +39,11 @@ protected:
 TEST_F(ToolLaunchers2D, ASecondUseOfTheTraceCommandKeepsTheOneDialog) {
     AddItemOf(w, kItemExplicit, "", "xsin(x)");
     w.ProcessCommand(kCmCurveTrace);
-    TTraceDialogView* first = w.CurveTraceDialog;
+    TTraceDialogView* first = w.toolWindows.CurveTraceDialog;
     ASSERT_NE(nullptr, first);
     first->TraceDialog().CmCancel();
     w.ProcessCommand(kCmCurveTrace);
-    EXPECT_EQ(first, w.CurveTraceDialog);
+    EXPECT_EQ(first, w.toolWindows.CurveTraceDialog);
     EXPECT_TRUE(first->TraceDialog().IsVisible());
 }
 
@@ -69,13 +73,14 @@ TEST_F(ToolLaunchers2D, OneInitialValueToolIsShownAtATimeWithItsMouseMode) {
     AddItemOf(w, kItemOdeOrderN, "", "2cos(t)-xdot(0)");
     const struct {
         int command;
-        TDlg*& (*slot)(TPlotCWin&);
+        TDlg*& (*slot)(TPlotCWin& w);
         std::int16_t mode;
     } tools[] = {
-        {kCmTrajectoryTool, [](TPlotCWin& win) -> TDlg*& { return win.TrajectoryTool; }, kMouseModeTrajectories},
-        {kCmIvp11Dialog, [](TPlotCWin& win) -> TDlg*& { return win.curveTools.Ivp11Dlg; }, kMouseModeTrajectories},
-        {kCmSequenceTool, [](TPlotCWin& win) -> TDlg*& { return win.SequenceTool; }, kMouseModeTrajectories},
-        {kCmIvp20Dialog, [](TPlotCWin& win) -> TDlg*& { return win.XdotTool; }, kModeText}};
+        {kCmTrajectoryTool, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.TrajectoryTool; },
+         kMouseModeTrajectories},
+        {kCmIvp11Dialog, [](TPlotCWin& w) -> TDlg*& { return w.curveTools.Ivp11Dlg; }, kMouseModeTrajectories},
+        {kCmSequenceTool, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.SequenceTool; }, kMouseModeTrajectories},
+        {kCmIvp20Dialog, [](TPlotCWin& w) -> TDlg*& { return w.toolWindows.XdotTool; }, kModeText}};
     for (const auto& tool : tools) {
         w.ProcessCommand(tool.command);
         for (const auto& other : tools) {
@@ -94,13 +99,13 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     AddItemOf(w, kItemOdeDyDx, "", "x-y");
     w.ProcessCommand(kCmCurveTrace);
     w.ProcessCommand(kCmIvp11Dialog);
-    ASSERT_NE(nullptr, w.CurveTraceDialog);
+    ASSERT_NE(nullptr, w.toolWindows.CurveTraceDialog);
     ASSERT_NE(nullptr, w.curveTools.Ivp11Dlg);
     // A transformation tool of another helper's making: any dialog in the field.
     w.transformTools.ReflectDlg = new TDlg(&w, "ONEINPUT");
     w.transformTools.ReflectDlg->CreateModeless();
     DeleteAll();
-    EXPECT_EQ(nullptr, w.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
     EXPECT_EQ(nullptr, w.curveTools.Ivp11Dlg);
     EXPECT_NE(nullptr, w.transformTools.ReflectDlg);
     EXPECT_EQ(kMouseModeCoordinates, w.mouseMode) << "the trajectory clicks end with the last tool";
@@ -108,6 +113,61 @@ TEST_F(ToolLaunchers2D, DeletingTheLastCurvesClosesTheirToolsAndTheTransformatio
     std::int16_t a = 0, b = 0, c = 1;
     w.GetRiemDialogState(a, b, c);
     EXPECT_EQ((std::array<std::int16_t, 3>{-1, -1, 0}), (std::array<std::int16_t, 3>{a, b, c}));
+}
+
+// A trace dialog's view over a plain dialog.
+class PlainTraceView : public TTraceDialogView {
+public:
+    explicit PlainTraceView(TWindow* parent) : dialog_(parent, "ONEINPUT") {}
+    TDlg& TraceDialog() override { return dialog_; }
+    bool IsClosedFlag() const override { return false; }
+    void ClearClosedFlag() override {}
+    void ResetSliderRange() override {}
+
+private:
+    TDlg dialog_;
+};
+
+TEST_F(ToolLaunchers2D, EachToolRowReadsAndClosesItsOwnDialog) {
+    // Every place the window keeps a tool dialog in, each given a dialog of its own.
+    std::vector<TDlg**> places = {
+        &w.transformTools.ReflectDlg, &w.transformTools.RotateDlg, &w.transformTools.TranslateDlg,
+        &w.curveTools.ShadeDlg, &w.curveTools.InterDlg, &w.curveTools.ZerosDlg,
+        &w.integrationTools.SurfRevDlg, &w.integrationTools.RiemDlg, &w.transformTools.RoulDlg,
+        &w.transformTools.EvolDlg, &w.integrationTools.AreaDlg, &w.integrationTools.RevolveDlg,
+        &w.curveTools.ExtremesDlg, &w.curveTools.Ivp11Dlg, &w.integrationTools.SectionDlg,
+        &w.integrationTools.VolTwoDlg, &w.toolWindows.DistanceDialog, &w.toolWindows.ImplicitShadeDialog,
+        &w.toolWindows.CombinationDialog, &w.toolWindows.LineIntegralDialog, &w.toolWindows.ArcLengthDialog,
+        &w.toolWindows.TrajectoryTool, &w.toolWindows.SequenceTool, &w.toolWindows.XdotTool,
+        &w.toolWindows.ManyPointsDialog};
+    std::map<const TDlg*, std::function<bool()>> gone;
+    for (TDlg** slot : places) {
+        *slot = new TDlg(&w, "ONEINPUT");
+        gone[*slot] = [slot] { return *slot == nullptr; };
+    }
+    for (TTraceDialogView** view : {&w.toolWindows.CurveTraceDialog, &w.toolWindows.TrajectoryTraceDialog}) {
+        *view = new PlainTraceView(&w);
+        gone[&(*view)->TraceDialog()] = [view] { return *view == nullptr; };
+    }
+    // The rows see each dialog once.
+    const std::vector<ToolDialogRow>& rows = ToolDialogRows();
+    std::set<const TDlg*> seen;
+    for (const ToolDialogRow& row : rows) {
+        const TDlg* d = row.dialog(w);
+        ASSERT_TRUE(gone.count(d)) << "row " << (&row - rows.data());
+        EXPECT_TRUE(seen.insert(d).second) << "row " << (&row - rows.data());
+    }
+    EXPECT_EQ(gone.size(), seen.size());
+    // Closing a row clears the place its dialog came from, and no other.
+    std::set<const TDlg*> closed;
+    for (const ToolDialogRow& row : rows) {
+        const TDlg* d = row.dialog(w);
+        row.close(w);
+        closed.insert(d);
+        EXPECT_EQ(nullptr, row.dialog(w)) << "row " << (&row - rows.data());
+        for (const auto& [dialog, isGone] : gone)
+            EXPECT_EQ(closed.count(dialog) == 1, isGone()) << "row " << (&row - rows.data());
+    }
 }
 
 // ---- "&Ratón ..." ----
@@ -203,7 +263,7 @@ namespace {
 // After each change of the inventory the inventory dialog comes up again, unless the user closed
 // it or a locked document guards it; a document read brings back even a closed one.
 TEST_F(ToolLaunchers2D, TheInventoryComesBackAfterEachNewItemUntilTheUserClosesIt) {
-    TInventoryDlgBase* inventory = w.InventoryDialog;
+    TInventoryDlgBase* inventory = w.toolWindows.InventoryDialog;
     ASSERT_NE(nullptr, inventory);
     ASSERT_FALSE(inventory->IsVisible());
     auto addCurve = [&](const std::string& f) {

@@ -505,8 +505,8 @@ protected:
     void SetUp() override {
         w.Curve("t", "tt", "0", -1, 1);
         w.ProcessCommand(kCmCurveTrace);
-        ASSERT_NE(nullptr, w.CurveTraceDialog);
-        d = dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog());
+        ASSERT_NE(nullptr, w.toolWindows.CurveTraceDialog);
+        d = dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog());
         ASSERT_NE(nullptr, d);
     }
     // The base point at `base`, the traced point at `at`, the average velocity shown.
@@ -609,8 +609,8 @@ TEST(TrajectoryTraceOverlay, AHiddenTracedPointHasNoMarkerAndNoHead) {
         w.ComputeViewConstants();
         w.FitWindowToBox();
         w.ProcessCommand(kCmTrajectoryTrace);
-        ASSERT_NE(nullptr, w.TrajectoryTraceDialog);
-        auto* d = dynamic_cast<TTraceTrajDlg*>(&w.TrajectoryTraceDialog->TraceDialog());
+        ASSERT_NE(nullptr, w.toolWindows.TrajectoryTraceDialog);
+        auto* d = dynamic_cast<TTraceTrajDlg*>(&w.toolWindows.TrajectoryTraceDialog->TraceDialog());
         ASSERT_NE(nullptr, d);
         ASSERT_NE(nullptr, d->CurrentRecord());
         EXPECT_NEAR(double(d->TracedPoint.z), double(c.z), 1e-12);

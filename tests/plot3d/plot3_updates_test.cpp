@@ -36,7 +36,10 @@ public:
         return MakeCurveTraceDialog(*this, kinds);
     }
     void OpenTrace3D() override { OpenCurveTrace(kSpaceCurveKinds, true); }
-    TTraceDlg* Trace() { return CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&CurveTraceDialog->TraceDialog()) : nullptr; }
+    TTraceDlg* Trace() {
+        return toolWindows.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&toolWindows.CurveTraceDialog->TraceDialog())
+                                             : nullptr;
+    }
 
     // A new item of `command` through its entry dialog (the z formula in `z` when given; a field
     // or a recursion also passes its box dialog).
@@ -173,27 +176,27 @@ TEST(Plot3Updates, StaleToolDialogsCloseWhenTheirItemsGo) {
     ASSERT_EQ(1, field);
     w.ProcessCommand(kCmCurveTrace);
     ASSERT_NE(nullptr, w.Trace());
-    w.LineIntegralDialog = new TLineDlg(&w);
-    ASSERT_TRUE(w.LineIntegralDialog->CreateModeless());
+    w.toolWindows.LineIntegralDialog = new TLineDlg(&w);
+    ASSERT_TRUE(w.toolWindows.LineIntegralDialog->CreateModeless());
 
     // The last space curve goes: the trace dialog with it; the line integral stays for the field.
     w.Delete(curve);
-    EXPECT_EQ(nullptr, w.CurveTraceDialog);
-    EXPECT_NE(nullptr, w.LineIntegralDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
+    EXPECT_NE(nullptr, w.toolWindows.LineIntegralDialog);
     // The field goes too: nothing is left to integrate along.
     w.Delete(0);
-    EXPECT_EQ(nullptr, w.LineIntegralDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.LineIntegralDialog);
 
     // A new document closes them all, whatever the items.
     w.NewItem(kCmSpaceCurve);
     w.NewItem(kCmOdeSystem);
     w.ProcessCommand(kCmCurveTrace);
-    w.LineIntegralDialog = new TLineDlg(&w);
-    w.FluxDialog = new TFluxDlg(&w);
+    w.toolWindows.LineIntegralDialog = new TLineDlg(&w);
+    w.toolWindows.FluxDialog = new TFluxDlg(&w);
     w.NewDocument();
-    EXPECT_EQ(nullptr, w.CurveTraceDialog);
-    EXPECT_EQ(nullptr, w.LineIntegralDialog);
-    EXPECT_EQ(nullptr, w.FluxDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.CurveTraceDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.LineIntegralDialog);
+    EXPECT_EQ(nullptr, w.toolWindows.FluxDialog);
 }
 
 // "Integral de Línea" and "Integral de Superficie" open their dialogs from the menu: made once,
@@ -209,14 +212,14 @@ TEST(Plot3Updates, TheLineAndSurfaceIntegralCommandsOpenTheirDialogs) {
         w.GetMenu().RunEnablers();
         EXPECT_TRUE(w.GetMenu().IsEnabled(command));
         ASSERT_TRUE(w.ProcessCommand(command));
-        TDlg* d = command == kCmLineIntegral ? w.LineIntegralDialog : w.FluxDialog;
+        TDlg* d = command == kCmLineIntegral ? w.toolWindows.LineIntegralDialog : w.toolWindows.FluxDialog;
         ASSERT_NE(nullptr, d);
         EXPECT_TRUE(d->IsVisible());
         if (command == kCmLineIntegral) EXPECT_NE(nullptr, dynamic_cast<TLineDlg*>(d));
         else EXPECT_NE(nullptr, dynamic_cast<TFluxDlg*>(d));
         d->Show(TShowCmd::Hide);
         ASSERT_TRUE(w.ProcessCommand(command));
-        EXPECT_EQ(d, command == kCmLineIntegral ? w.LineIntegralDialog : w.FluxDialog);
+        EXPECT_EQ(d, command == kCmLineIntegral ? w.toolWindows.LineIntegralDialog : w.toolWindows.FluxDialog);
         EXPECT_TRUE(d->IsVisible());
     }
 }
@@ -233,17 +236,17 @@ TEST(Plot3Updates, OnceOnlyFlagKeepsActiveItemsAndToolListsForOneChange) {
     w.ProcessCommand(kCmCurveTrace);
     ASSERT_NE(nullptr, w.Trace());
     EXPECT_EQ(0, w.Trace()->LastPosition());
-    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.doc.newestOdeItems[0]);
 
-    w.loadState.NewestOdeItems[0] = 2;  // the second field made active by its tool
+    w.doc.newestOdeItems[0] = 2;  // the second field made active by its tool
     w.KeepToolsOnNextChange = true;
     ASSERT_EQ(3, w.NewItem(kCmSpaceCurve));
     EXPECT_FALSE(w.KeepToolsOnNextChange);
-    EXPECT_EQ(2, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(2, w.doc.newestOdeItems[0]);
     EXPECT_EQ(0, w.Trace()->LastPosition());  // its list was left alone
 
     ASSERT_EQ(4, w.NewItem(kCmSpaceCurve));
-    EXPECT_EQ(1, w.loadState.NewestOdeItems[0]);
+    EXPECT_EQ(1, w.doc.newestOdeItems[0]);
     EXPECT_EQ(2, w.Trace()->LastPosition());  // three curves listed now
 }
 

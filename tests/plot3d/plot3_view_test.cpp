@@ -511,8 +511,8 @@ TEST_F(View3D, CurveTraceDialogOpensOnSpaceCurves) {
     w.CompileItem(0);
     w.InventoryChanged(true);
     w.ProcessCommand(kCmCurveTrace);
-    ASSERT_NE(nullptr, w.CurveTraceDialog);
-    TDlg& d = w.CurveTraceDialog->TraceDialog();
+    ASSERT_NE(nullptr, w.toolWindows.CurveTraceDialog);
+    TDlg& d = w.toolWindows.CurveTraceDialog->TraceDialog();
     EXPECT_EQ("TRACE3", d.TemplateName());
     EXPECT_TRUE(d.IsVisible());
     d.HideAsClosed();
@@ -577,9 +577,9 @@ TEST_F(View3D, ClicksStartTrajectoriesOnTheSceneOnlyWithTheToolOpen) {
     // The sequence tool gives way to the trajectory tool, which sets mode 122.
     w.ProcessCommand(kCmSequenceTool);
     w.ProcessCommand(kCmTrajectoryTool);
-    ASSERT_NE(nullptr, w.TrajectoryTool);
-    EXPECT_TRUE(w.TrajectoryTool->IsVisible());
-    EXPECT_FALSE(w.SequenceTool && w.SequenceTool->IsVisible());
+    ASSERT_NE(nullptr, w.toolWindows.TrajectoryTool);
+    EXPECT_TRUE(w.toolWindows.TrajectoryTool->IsVisible());
+    EXPECT_FALSE(w.toolWindows.SequenceTool && w.toolWindows.SequenceTool->IsVisible());
     EXPECT_EQ(kCmTrajectoryMouseMode, w.mouseMode);
     w.EvRButtonDown(0, centre);
     const InitialPoint* record = w.Item(n).SubCurves.get();

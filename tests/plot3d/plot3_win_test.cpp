@@ -163,7 +163,7 @@ TEST(Plot3Win, TheInventorysBoxButtonOpensTheItemBoxDialog) {
     d.Expect("EQUA303").Press(IDOK);
     w.ProcessCommand(kCmParametricSurface);
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-    auto* inventory = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, inventory);
     inventory->FillList(-1);
     inventory->SetSelIndex(kInventoryList, -1);
@@ -290,7 +290,7 @@ TEST(Plot3Win, TheInventoryListsTheNewSurfacesAndDeletesTheSelectedOne) {
     w.ProcessCommand(kCmParametricSurface);
     ASSERT_EQ(2, w.LastIndex());
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-    auto* list = dynamic_cast<TFnListDlg*>(w.InventoryDialog);
+    auto* list = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, list);
     EXPECT_TRUE(list->IsVisible());
     ASSERT_EQ(2, list->GetCount(kInventoryList));

@@ -59,7 +59,7 @@ int Run(const std::string& folder) {
     w.InventoryChanged(true);
 
     w.ProcessCommand(kCmShowInventory);
-    auto* inventory = static_cast<TFnListDlg*>(w.InventoryDialog);
+    auto* inventory = static_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     inventory->SetSel(kInventoryList, 0, true);
     inventory->SetSel(kInventoryList, 1, true);
     inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
@@ -88,7 +88,7 @@ int Run(const std::string& folder) {
     }
 
     w.ProcessCommand(kCmDataWindow);
-    auto* data = dynamic_cast<TDataWin*>(w.DataView);
+    auto* data = dynamic_cast<TDataWin*>(w.toolWindows.DataView);
     if (!data) return failed + 1;
     data->MoveWindow(TRect(640, 560, 1040, 860));
     if (!ShootWindow(*data, folder + "/data_window.png")) ++failed;

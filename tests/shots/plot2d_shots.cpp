@@ -48,7 +48,7 @@ int Run(const std::string& folder) {
 
     // (items typed through the entry dialog become the newest of their kind; these are put in
     // directly, so the dy/dx item is marked as a typed one would be)
-    w.loadState.NewestOdeItems[kIvpDyDx] = std::int16_t(test::AddSampleScene2D(w));
+    w.doc.newestOdeItems[kIvpDyDx] = std::int16_t(test::AddSampleScene2D(w));
     w.ProcessCommand(kCmRedraw);
     test::SettleShots(300);
 

@@ -67,7 +67,9 @@ int Run(const std::string& folder) {
     w.RedrawSceneNow();
     test::SettleShots(300);
     w.ProcessCommand(kCmCurveTrace);
-    auto* d = w.CurveTraceDialog ? dynamic_cast<TTraceDlg*>(&w.CurveTraceDialog->TraceDialog()) : nullptr;
+    auto* d = w.toolWindows.CurveTraceDialog
+                  ? dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog())
+                  : nullptr;
     if (!d) return 1;
     d->MoveWindow(TRect(730, 10, 730 + d->GetWindowRect().Width(), 10 + d->GetWindowRect().Height()));
     d->SetSelIndex(kTraceDegreeList, 2);

@@ -66,19 +66,19 @@ int Run(int seconds, const std::string& scene) {
         Add(w, kItemPoint2D, {"1", "-3"}, 0, 1, 12);
         if (scene == "tools") {
             w.CmToolDialog(kCmPointList);
-            auto* list = dynamic_cast<TPtListDlg*>(w.PointListDialog);
+            auto* list = dynamic_cast<TPtListDlg*>(w.toolWindows.PointListDialog);
             list->SetSelIndex(kFirstEntryCombo, list->FirstListPosition(graph));
             list->EvControlNotify(kFirstEntryCombo, TNotify::SelectionChanged);
             list->SetItemText(kPointListValuesEdit, "-3 -2 -1 0 1 2 3");
             list->SetItemText(kPointListSizeEdit, "5");
             list->PressButton(kCmDrawPoints);
             w.CmToolDialog(kCmDistance);
-            auto* distance = dynamic_cast<TDistDlg*>(w.DistanceDialog);
+            auto* distance = dynamic_cast<TDistDlg*>(w.toolWindows.DistanceDialog);
             distance->ShowDistance();
             w.CmToolDialog(kCmManyPoints);
-            Place(w.PointListDialog, 680, 40);
-            Place(w.DistanceDialog, 680, 220);
-            Place(w.ManyPointsDialog, 680, 370);
+            Place(w.toolWindows.PointListDialog, 680, 40);
+            Place(w.toolWindows.DistanceDialog, 680, 220);
+            Place(w.toolWindows.ManyPointsDialog, 680, 370);
         } else {
             TTraceDlg& d = w.OpenTrace();
             d.SetSelIndex(kFirstEntryCombo, 1);

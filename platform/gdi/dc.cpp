@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
@@ -507,8 +508,14 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
         const QRect area = toQRect(r) & img->rect();
         const TColor c = brush.Color();
         const QRgb pixel = qRgb(c.Red(), c.Green(), c.Blue());
+        // The painter's own pixels (never detached while it paints); each row in one call of the
+        // library's wide-character fill, whose characters are the pixels' 32 bits.
+        static_assert(sizeof(wchar_t) == sizeof(QRgb));
+        uchar* bits = const_cast<uchar*>(img->constBits());
+        const qsizetype stride = img->bytesPerLine();
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb*>(img->scanLine(y)) + area.left(), area.width(), pixel);
+            std::wmemset(reinterpret_cast<wchar_t*>(bits + y * stride) + area.left(), wchar_t(pixel),
+                         std::size_t(area.width()));
         return true;
     }
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -502,7 +502,7 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
     // written row by row: the opaque pixels the painter's fill writes, without its set-up.
     QImage* img = d_->image;
     if (brush.Style() == TBrush::TStyle::Solid && img && img->devicePixelRatio() == 1 && !painter_->hasClipping() &&
-        painter_->transform().type() == QTransform::TxNone && painter_->opacity() == 1.0 &&
+        painter_->combinedTransform().type() == QTransform::TxNone && painter_->opacity() == 1.0 &&
         (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
          img->format() == QImage::Format_ARGB32_Premultiplied)) {
         const QRect area = toQRect(r) & img->rect();

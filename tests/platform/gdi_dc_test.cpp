@@ -285,14 +285,16 @@ TEST(GdiDc, SolidFillsGiveThePaintersPixels) {
         bool clip;
         bool xorRop;
         bool borrowed;
-        QPoint shift;  // the borrowed painter's translation
+        QPoint shift;    // the borrowed painter's translation
+        QRect viewport;  // and its viewport (the window stays the image's rectangle)
     };
-    const std::array<StateCase, 5> states = {{
-        {"plain", false, false, false, QPoint()},
-        {"clipped", true, false, false, QPoint()},
-        {"xor", false, true, false, QPoint()},
-        {"borrowed", false, false, true, QPoint()},
-        {"borrowed and moved", false, false, true, QPoint(7, -3)},
+    const std::array<StateCase, 6> states = {{
+        {"plain", false, false, false, QPoint(), QRect()},
+        {"clipped", true, false, false, QPoint(), QRect()},
+        {"xor", false, true, false, QPoint(), QRect()},
+        {"borrowed", false, false, true, QPoint(), QRect()},
+        {"borrowed and moved", false, false, true, QPoint(7, -3), QRect()},
+        {"borrowed with a viewport", false, false, true, QPoint(), QRect(5, 3, 60, 40)},
     }};
     const TColor ink(200, 30, 60);
     for (const QImage::Format format :
@@ -307,6 +309,7 @@ TEST(GdiDc, SolidFillsGiveThePaintersPixels) {
                 if (c.borrowed) {
                     q = std::make_unique<QPainter>(&mine);
                     q->translate(c.shift);
+                    if (!c.viewport.isNull()) q->setViewport(c.viewport);
                 }
                 std::unique_ptr<TDC> dc = q ? std::make_unique<TDC>(q.get()) : std::make_unique<TDC>(&mine);
                 if (c.clip) dc->SetClipRect(TRect(10, 6, 45, 33));
@@ -321,6 +324,7 @@ TEST(GdiDc, SolidFillsGiveThePaintersPixels) {
             {
                 QPainter q(&painter);
                 q.translate(c.shift);
+                if (!c.viewport.isNull()) q.setViewport(c.viewport);
                 if (c.clip) q.setClipRect(QRect(10, 6, 35, 27));
                 QPen pen(ToQColor(ink), 0);
                 pen.setCapStyle(Qt::FlatCap);

@@ -251,6 +251,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     theBench = std::make_unique<Bench>();
     theWindow = std::make_unique<WindowBench>();
+    // The program window's picture, for comparing builds: MARLITH_BENCH_PICTURE=file.bmp.
+    if (const char* picture = std::getenv("MARLITH_BENCH_PICTURE"))
+        if (!theWindow->w.Layer(0) || !theWindow->w.Layer(0)->SaveBmp(picture)) return 1;
 
     // The hand-written frame must look like the window's: both drawn once at A = 3.4.
     bool same[kFamilyCount];

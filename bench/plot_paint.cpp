@@ -183,6 +183,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     theScene = std::make_unique<Scene>();
     theProgram = std::make_unique<ProgramScene>();
+    // The program window's picture, for comparing builds: MARLITH_BENCH_PICTURE=file.bmp.
+    if (const char* picture = std::getenv("MARLITH_BENCH_PICTURE"))
+        if (!theProgram->w.Layer(0) || !theProgram->w.Layer(0)->SaveBmp(picture)) return 1;
 
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);

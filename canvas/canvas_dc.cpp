@@ -66,6 +66,10 @@ void TDeviceSurface::Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb,
         DeviceSurfaceOf::Segment(a, b, pa, pb, style, role);
         return;
     }
+    GatherLeg(pa, pb);
+}
+
+void TDeviceSurface::GatherLeg(TPoint pa, TPoint pb) {
     if (gathered_.empty() || !(gathered_.back() == pa)) {
         StrokeGathered();
         gathered_.push_back(pa);
@@ -81,17 +85,31 @@ void TDeviceSurface::BeginCurve(const LineStyle& style, const CurveRun& run) {
     StrokeGathered();
     gathering_ = run.gathers && !dc_.Sink();
     if (gathered_.capacity() == 0 && gathering_) gathered_.reserve(kGatheredPoints);
+    curve_ = GatheredCurve{run.strokes, false, false, {}};
     DeviceSurfaceOf::BeginCurve(style, run);
+}
+
+void TDeviceSurface::CurveTo(const Vec2& world, TPoint pixel, bool inArea) {
+    if (!gathering_) {
+        DeviceSurfaceOf::CurveTo(world, pixel, inArea);
+        return;
+    }
+    if (curve_.strokes && curve_.down && curve_.fromArea) GatherLeg(curve_.lastPixel, pixel);
+    curve_.down = true;
+    curve_.fromArea = inArea;
+    curve_.lastPixel = pixel;
 }
 
 void TDeviceSurface::BreakCurve() {
     StrokeGathered();
+    curve_.down = false;
     DeviceSurfaceOf::BreakCurve();
 }
 
 void TDeviceSurface::EndCurve() {
     StrokeGathered();
     gathering_ = false;
+    curve_.down = false;
     DeviceSurfaceOf::EndCurve();
 }
 

@@ -46,13 +46,13 @@ constexpr unsigned kCallsPerReading = 8;
 
 // The monotonic clock at the resolution of the system tick (a few milliseconds), in nanoseconds:
 // read in a few nanoseconds, where the precise clock takes some thirty.
-std::int64_t CoarseNowNs() {
+inline std::int64_t CoarseNowNs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-PollState& state() {
+inline PollState& state() {
     static PollState s;
     return s;
 }
@@ -171,7 +171,6 @@ void NoteCloseRequest(TWindow* w) { state().stops[topLevel(w)].closeRequest = tr
 
 int PollKey(TWindow& window) {
     auto& s = state();
-    InstallInputFilter();
     // The window system is asked at most once in kEventInterval: a loop that polls after every
     // short step would otherwise spend more time asking than stepping. Keys it has queued are
     // taken at every call. The precise clock is read when the coarse one has moved on (a slow
@@ -179,6 +178,10 @@ int PollKey(TWindow& window) {
     // nanoseconds would spend most of its time reading it.
     const std::int64_t tick = CoarseNowNs();
     const bool read = tick != s.lastTick || ++s.calls % kCallsPerReading == 0;
+    // The common case of a loop's poll, in few instructions: no clock to read, nothing queued.
+    if (!read && s.keys.empty() && !s.stopAtEveryPoll) return 0;
+    // The filter goes in before the window system is first asked.
+    InstallInputFilter();
     s.lastTick = tick;
     const auto now = read ? std::chrono::steady_clock::now() : s.lastAsked;
     if (read && now - s.lastAsked >= kEventInterval) {

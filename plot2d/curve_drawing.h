@@ -46,6 +46,13 @@ public:
     // One sample: `good` false, a point the window's transform refuses (with `transform`) or a
     // point out of view breaks the curve. True when the point was drawn.
     bool Add(Vec2 p, bool good, bool transform = true);
+    // Add of a good point in view, its pixel `px` (`inArea` as WorldToPixel gives it) worked out
+    // by the caller, in a window whose transform leaves points as they are, on a curve not drawn
+    // as dots.
+    void AddInView(const Vec2& p, TPoint px, bool inArea) {
+        s_.CurveTo(p, px, inArea);
+        penDown_ = true;
+    }
     void Break();
     void End();
     bool PenDown() const { return penDown_; }

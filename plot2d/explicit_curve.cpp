@@ -62,6 +62,10 @@ public:
         // carries its points through a map evaluates the map between two samples (setting
         // letters the curve may read): there the row is one sample long.
         const std::size_t rowLength = MapsPoints() ? 1 : kRow;
+        // Where the window's transform leaves points as they are (no logarithmic axes, no
+        // mapping) and the curve is a line, each sample's view test and pixel are worked out
+        // here as CurveTrace::Add works them out.
+        const bool asTheyAre = w_.view.logAxes <= 0 && !MapsPoints() && !DrawnAsDots(item_);
         Real xs[kRow], ys[kRow];
         std::uint8_t flags[kRow];
         std::size_t count = 0;
@@ -87,7 +91,18 @@ public:
                         if (has && !options_.noDerivatives) end.slope = slope;
                     }
                 }
-                trace.Add(Vec2(x, y), good);
+                if (asTheyAre) {
+                    const Vec2 p(x, y);
+                    if (good && w_.IsInView(p)) {
+                        TPoint px;
+                        const bool inArea = w_.WorldToPixel(p, px);
+                        trace.AddInView(p, px, inArea);
+                    } else {
+                        trace.Break();
+                    }
+                } else {
+                    trace.Add(Vec2(x, y), good);
+                }
                 const int k = loop_.Poll();
                 if (k != 0) key = k;
                 if (k == kStopKey) {

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <numbers>
 
 #include "platform/gdi/bitmap.h"
@@ -328,7 +329,7 @@ bool TDC::LineThrough(std::span<const TPoint> points) {
     if (sink_)
         for (std::size_t i = 1; i < points.size(); ++i) sink_->OnLineTo(points[i]);
     if (painter_ && !d_->st.pen.IsNull()) {
-        noteStroke(emf::PointsBox(points));
+        if (d_->trackAreas) noteStroke(emf::PointsBox(points));
         // One call of the surface draws a batch of segments, each a line of its own (own ends, own
         // dash phase) as LineTo draws it. The one-pixel line drawer remembers the direction of
         // the line before within a call and lengthens a line that runs against it, so a batch
@@ -497,6 +498,26 @@ bool TDC::FillRect(const TRect& r0, const TBrush& brush) {
     if (sink_) sink_->OnFillRect(r, brush);
     if (!painter_ || brush.IsNull() || r.Width() <= 0 || r.Height() <= 0) return true;
     noteArea(r);
+    // A solid fill of a plain 32-bit image without clipping or transformation (a background) is
+    // written row by row: the opaque pixels the painter's fill writes, without its set-up.
+    QImage* img = d_->image;
+    if (brush.Style() == TBrush::TStyle::Solid && img && img->devicePixelRatio() == 1 && !painter_->hasClipping() &&
+        painter_->combinedTransform().type() == QTransform::TxNone && painter_->opacity() == 1.0 &&
+        (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32 ||
+         img->format() == QImage::Format_ARGB32_Premultiplied)) {
+        const QRect area = toQRect(r) & img->rect();
+        const TColor c = brush.Color();
+        const QRgb pixel = qRgb(c.Red(), c.Green(), c.Blue());
+        // The painter's own pixels (never detached while it paints); each row in one call of the
+        // library's wide-character fill, whose characters are the pixels' 32 bits.
+        static_assert(sizeof(wchar_t) == sizeof(QRgb));
+        uchar* bits = const_cast<uchar*>(img->constBits());
+        const qsizetype stride = img->bytesPerLine();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::wmemset(reinterpret_cast<wchar_t*>(bits + y * stride) + area.left(), wchar_t(pixel),
+                         std::size_t(area.width()));
+        return true;
+    }
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (brush.Style() == TBrush::TStyle::Solid) {
         painter_->fillRect(toQRect(r), ToQColor(brush.Color()));

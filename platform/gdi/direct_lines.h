@@ -56,36 +56,54 @@ public:
         // The engine paints into the image's own pixels (it never detaches them while it paints).
         bits_ = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
         stride_ = image->bytesPerLine() / 4;
+        narrow_ = image->width() < 32768 && image->height() < 32768;
     }
 
     bool Usable() const { return bits_ != nullptr; }
     bool Inside(TPoint p) const { return p.x >= left_ && p.x <= right_ && p.y >= top_ && p.y <= bottom_; }
 
-    // The line from a to b (different points, both Inside).
+    // The line from a to b (different points, both Inside). Every pixel it takes lies in the box
+    // of its ends, so inside the clip too. Where the image's sides are below 2^15 the 16.16
+    // positions fit 32 bits, whose division is several times quicker than a 64-bit one (the
+    // same quotient).
     void Line(TPoint a, TPoint b) const {
-        const int dx = b.x - a.x, dy = b.y - a.y;
-        if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy)) {
-            if (a.y > b.y) std::swap(a, b);
-            const std::int64_t inc = (std::int64_t(b.x - a.x) << 16) / (b.y - a.y);
-            std::int64_t x = (std::int64_t(a.x) << 16) + (inc > 0 ? (32 * inc) >> 6 : 0);
-            for (int y = a.y; y < b.y; ++y, x += inc) Put(int(x >> 16), y);
-        } else {
-            if (a.x > b.x) std::swap(a, b);
-            const std::int64_t inc = (std::int64_t(b.y - a.y) << 16) / (b.x - a.x);
-            std::int64_t y = (std::int64_t(a.y) << 16) + (inc > 0 ? (32 * inc) >> 6 : 0);
-            for (int x = a.x; x < b.x; ++x, y += inc) Put(x, int(y >> 16));
-        }
+        if (narrow_)
+            LineIn<std::int32_t>(a, b);
+        else
+            LineIn<std::int64_t>(a, b);
     }
 
 private:
-    void Put(int x, int y) const {
-        if (x < left_ || x > right_ || y < top_ || y > bottom_) return;
-        bits_[std::ptrdiff_t(y) * stride_ + x] = colour_;
+    template <class Fixed>
+    void LineIn(TPoint a, TPoint b) const {
+        const int dx = b.x - a.x, dy = b.y - a.y;
+        if ((dx < 0 ? -dx : dx) < (dy < 0 ? -dy : dy)) {
+            if (a.y > b.y) std::swap(a, b);
+            std::uint32_t* p = bits_ + std::ptrdiff_t(a.y) * stride_;
+            if (a.x == b.x) {
+                for (int y = a.y; y < b.y; ++y, p += stride_) p[a.x] = colour_;
+                return;
+            }
+            const Fixed inc = Fixed(Fixed(b.x - a.x) * 65536) / (b.y - a.y);
+            Fixed x = Fixed(Fixed(a.x) * 65536) + (inc > 0 ? inc >> 1 : 0);
+            for (int y = a.y; y < b.y; ++y, x += inc, p += stride_) p[x >> 16] = colour_;
+        } else {
+            if (a.x > b.x) std::swap(a, b);
+            if (a.y == b.y) {
+                std::uint32_t* p = bits_ + std::ptrdiff_t(a.y) * stride_;
+                for (int x = a.x; x < b.x; ++x) p[x] = colour_;
+                return;
+            }
+            const Fixed inc = Fixed(Fixed(b.y - a.y) * 65536) / (b.x - a.x);
+            Fixed y = Fixed(Fixed(a.y) * 65536) + (inc > 0 ? inc >> 1 : 0);
+            for (int x = a.x; x < b.x; ++x, y += inc) bits_[std::ptrdiff_t(y >> 16) * stride_ + x] = colour_;
+        }
     }
 
     std::uint32_t* bits_ = nullptr;
     std::ptrdiff_t stride_ = 0;
     std::uint32_t colour_ = 0;
+    bool narrow_ = false;
     int left_ = 0, top_ = 0, right_ = -1, bottom_ = -1;
 };
 

@@ -59,7 +59,8 @@ struct PenCase {
     bool opaque;
 };
 
-void DrawWalk(TDC& dc, const std::vector<CurvePoint>& pts, const PenCase& pen, bool gathers, bool twoCurves) {
+void DrawWalk(TDC& dc, const std::vector<CurvePoint>& pts, const PenCase& pen, bool gathers, bool twoCurves,
+              bool strokes = true) {
     CanvasTools tools;
     WorldView view;
     DrawingArea area;
@@ -72,6 +73,7 @@ void DrawWalk(TDC& dc, const std::vector<CurvePoint>& pts, const PenCase& pen, b
     s.SelectPen(SurfacePen{TColor(200, 20, 20), pen.width, pen.lineType});
     CurveRun run;
     run.gathers = gathers;
+    run.strokes = strokes;
     s.BeginCurve(style, run);
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const CurvePoint& c = pts[i];
@@ -136,6 +138,21 @@ TEST(DeviceCurves, AGatheredCurveGivesThePixelsOfOneStrokedLegByLeg) {
                 EXPECT_GT(drawn, 2000);
             }
         }
+    }
+
+    // A curve that is not stroked leaves only its markers.
+    {
+        TMemoryBitmap gathered(kWidth, kHeight), legByLeg(kWidth, kHeight);
+        for (auto [bitmap, gathers] : {std::pair{&gathered, true}, std::pair{&legByLeg, false}}) {
+            TDC dc(*bitmap);
+            dc.FillRect(TRect(0, 0, kWidth, kHeight), TBrush(kPaper));
+            DrawWalk(dc, pts, pens[0], gathers, false, false);
+        }
+        EXPECT_EQ(DifferingPixels(gathered, legByLeg), 0);
+        int other = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) other += gathered.Pixel(x, y) != kPaper && gathered.Pixel(x, y) != kMarkColour;
+        EXPECT_EQ(other, 0);
     }
 
     std::array<TRecordingSink, 2> records;

@@ -271,6 +271,83 @@ TEST(GdiDc, RunsOfThinLegsGiveThePaintersPixels) {
     }
 }
 
+// Solid fills give the painter's own pixels whatever the rectangle (inside, across the edges,
+// reversed, off the bitmap, empty), on the three 32-bit formats, under a clip and under a raster
+// operation (which fills leave aside while lines keep it), with a painter borrowed from outside
+// (a translation of its own included).
+TEST(GdiDc, SolidFillsGiveThePaintersPixels) {
+    constexpr int kW = 60, kH = 40;
+    const std::array<TRect, 6> rects = {{TRect(5, 4, 30, 20), TRect(-10, 30, 25, 55), TRect(50, -5, 80, 12),
+                                         TRect(40, 35, 20, 10), TRect(70, 50, 90, 60), TRect(8, 8, 8, 30)}};
+    const std::array<TColor, 3> colours = {TColor(7, 200, 91), TColor(255, 255, 255), TColor(0, 0, 0)};
+    struct StateCase {
+        const char* name;
+        bool clip;
+        bool xorRop;
+        bool borrowed;
+        QPoint shift;    // the borrowed painter's translation
+        QRect viewport;  // and its viewport (the window stays the image's rectangle)
+    };
+    const std::array<StateCase, 6> states = {{
+        {"plain", false, false, false, QPoint(), QRect()},
+        {"clipped", true, false, false, QPoint(), QRect()},
+        {"xor", false, true, false, QPoint(), QRect()},
+        {"borrowed", false, false, true, QPoint(), QRect()},
+        {"borrowed and moved", false, false, true, QPoint(7, -3), QRect()},
+        {"borrowed with a viewport", false, false, true, QPoint(), QRect(5, 3, 60, 40)},
+    }};
+    const TColor ink(200, 30, 60);
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied}) {
+        for (const StateCase& c : states) {
+            SCOPED_TRACE(testing::Message() << c.name << ", format " << int(format));
+            QImage mine(kW, kH, format), painter(kW, kH, format);
+            mine.fill(QColor(240, 250, 230));
+            painter.fill(QColor(240, 250, 230));
+            {
+                std::unique_ptr<QPainter> q;
+                if (c.borrowed) {
+                    q = std::make_unique<QPainter>(&mine);
+                    q->translate(c.shift);
+                    if (!c.viewport.isNull()) q->setViewport(c.viewport);
+                }
+                std::unique_ptr<TDC> dc = q ? std::make_unique<TDC>(q.get()) : std::make_unique<TDC>(&mine);
+                if (c.clip) dc->SetClipRect(TRect(10, 6, 45, 33));
+                if (c.xorRop) dc->SetRop(TRop::Xor);
+                dc->SelectPen(TPen(ink, 1));
+                for (std::size_t k = 0; k < rects.size(); ++k) {
+                    EXPECT_TRUE(dc->FillRect(rects[k], TBrush(colours[k % colours.size()])));
+                    dc->MoveTo(0, int(k) * 6 + 1);
+                    dc->LineTo(kW - 1, int(k) * 6 + 3);
+                }
+            }
+            {
+                QPainter q(&painter);
+                q.translate(c.shift);
+                if (!c.viewport.isNull()) q.setViewport(c.viewport);
+                if (c.clip) q.setClipRect(QRect(10, 6, 35, 27));
+                QPen pen(ToQColor(ink), 0);
+                pen.setCapStyle(Qt::FlatCap);
+                for (std::size_t k = 0; k < rects.size(); ++k) {
+                    const TRect& r = rects[k];
+                    const QRect box(std::min(r.left, r.right), std::min(r.top, r.bottom), std::abs(r.Width()),
+                                    std::abs(r.Height()));
+                    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    q.fillRect(box, ToQColor(colours[k % colours.size()]));
+                    q.setCompositionMode(c.xorRop ? QPainter::RasterOp_SourceXorDestination
+                                                  : QPainter::CompositionMode_SourceOver);
+                    q.setPen(pen);
+                    q.drawLine(QPoint(0, int(k) * 6 + 1), QPoint(kW - 1, int(k) * 6 + 3));
+                }
+            }
+            int differ = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) differ += mine.pixel(x, y) != painter.pixel(x, y);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
 // While drawn areas are tracked, every pixel a drawing changes lies inside them: lines of wide
 // pens, shapes, fills, pixels, texts of every alignment (italic, opaque, accented), copies of
 // bitmaps, within a clip; a turned text counts as the whole surface.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <array>
 
+#include "document/core/plot_item.h"
+
 #include "tests/plot2d/window_2d.h"
 
 namespace marlith {
@@ -52,6 +54,56 @@ TEST_F(CurvePixels, LegsWrittenIntoTheBitmapGiveThePaintersPixels) {
             for (int x = 0; x < direct.width(); ++x) {
                 differ += direct.pixel(x, y) != painter.pixel(x, y);
                 drawn += direct.pixel(x, y) != qRgb(255, 255, 255);
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(drawn, 3000);
+    }
+}
+
+// A window whose transform leaves points as they are has each sample's view test and pixel
+// worked out beside the sampling; a window that carries its points through a mapping takes each
+// through the transform. With the mapping (x, y) -> (x, y) the two give the same picture: curves
+// leaving the view at every edge, poles, a family, a wide pen, whole and clipped.
+TEST_F(CurvePixels, CurvesOfAWindowThatMapsNothingGiveThePixelsOfTheSameMap) {
+    const std::array<const char*, 6> formulas = {"sin(9*x)*4.5", "1/(x-0.3)", "tan(x)", "sqrt(25-x^2)*1.6",
+                                                 "exp(x)-6", "-x^4/7+5.2"};
+    for (std::size_t k = 0; k < formulas.size(); ++k) {
+        const int n = AddItemOf(w, kItemExplicit, "", formulas[k]);
+        w.Item(n).Pen.Colour = std::int16_t(2 + k);
+        if (k == 3) w.Item(n).Pen.Width = 3;
+    }
+    const int family = AddItemOf(w, kItemExplicit, "", "a*x^2/2-a*3");
+    PlotItem& f = w.Item(family);
+    f.IsFamily = 1;
+    f.FamilyLetter = 1;
+    f.FamilyFrom = -3;
+    f.FamilyTo = 3;
+    f.FamilySteps = 6;
+    w.CompileItem(family);
+    const TRect clip(25, 45, 360, 280);
+    std::array<QImage, 2> plain, mapped;
+    for (int k = 0; k < 2; ++k) plain[std::size_t(k)] = SceneInto(w, QImage::Format_RGB32, k ? &clip : nullptr);
+
+    const int map = ++w.Items().LastIndex;
+    InitPlotItem(w.Item(map), kItemPlaneMap, 1, 50);
+    ASSERT_EQ(0, w.Compile("x"));
+    w.Item(map).Trees[0].reset(w.TakeCompileResult());
+    ASSERT_EQ(0, w.Compile("y"));
+    w.Item(map).Trees[1].reset(w.TakeCompileResult());
+    w.Item(map).Shown = 0;
+    w.pointTransform.UsesPointTransform = true;
+    w.doc.activeMapItem = std::int16_t(map);
+    for (int k = 0; k < 2; ++k) mapped[std::size_t(k)] = SceneInto(w, QImage::Format_RGB32, k ? &clip : nullptr);
+
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k ? "clipped" : "whole");
+        const QImage& a = plain[std::size_t(k)];
+        const QImage& b = mapped[std::size_t(k)];
+        int differ = 0, drawn = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                differ += a.pixel(x, y) != b.pixel(x, y);
+                drawn += a.pixel(x, y) != qRgb(255, 255, 255);
             }
         EXPECT_EQ(differ, 0);
         EXPECT_GT(drawn, 3000);

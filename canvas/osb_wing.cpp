@@ -27,10 +27,10 @@ constexpr int kAxesLayer = 1;
 // the window's virtual operations, so that a window can put its own in their place.
 class TWindowRenderer : public AxesRenderer {
 public:
-    TWindowRenderer(TOsbWing& win, TDC& dc, const CanvasState& st, DrawingSurface& surface)
-        : AxesRenderer(st, surface, win.firstLabelBox), win_(win), dc_(dc) {}
+    TWindowRenderer(TOsbWing& win, TOsbWing::TSurfacePass& pass)
+        : AxesRenderer(pass.State(), pass.Surface(), win.firstLabelBox), win_(win), pass_(pass) {}
     void DrawGridLines(const LineStyle& grid, const LineStyle& thin) override {
-        win_.DrawGridLines(dc_, *this, grid, thin);
+        win_.DrawGridLines(pass_, *this, grid, thin);
     }
     void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
                        const TColor* background) override {
@@ -46,7 +46,7 @@ public:
 
 private:
     TOsbWing& win_;
-    TDC& dc_;
+    TOsbWing::TSurfacePass& pass_;
 };
 
 }  // namespace
@@ -461,8 +461,8 @@ void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor col
     device.TextAt(at.x, at.y, text);
 }
 
-void TOsbWing::DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawArrowhead(TSurfacePass& outer, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
+    TSurfacePass pass(*this, outer);
     AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     r.DrawArrowheadCorners(left, tip, right, filled, style);
 }
@@ -500,7 +500,7 @@ CanvasTools TOsbWing::Tools() const {
     return t;
 }
 
-void TOsbWing::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) {
+void TOsbWing::DrawGridLines(TSurfacePass&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) {
     static_cast<TWindowRenderer&>(renderer).BaseGridLines(grid, thin);
 }
 
@@ -509,34 +509,34 @@ void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame,
     static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, background);
 }
 
-void TOsbWing::DrawAxesAndGrid(TDC& dc) {
+void TOsbWing::DrawAxesAndGrid(TSurfacePass& outer) {
     if (!axis.axes && !axis.gridPoints && axis.gridFlags == 0) return;
     AdjustTickSpacing();
     CacheTickGeometry();
-    TSurfacePass pass(*this, dc);
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.DrawBackground(r.Pens());
     s.Restore();
     gridChanged = false;
 }
 
-void TOsbWing::DrawTickLabels(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawTickLabels(TSurfacePass& outer) {
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.SetLabelPen({ElementColour(3), 1, LineSolid});
     r.DrawTickLabels();
     s.Restore();
 }
 
-void TOsbWing::DrawAxisLabels(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawAxisLabels(TSurfacePass& outer) {
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.DrawAxisLabels();
     s.Restore();
 }

@@ -41,6 +41,7 @@ constexpr int kCanvasLayer = 0;
 
 class TOsbWing : public TOsbWin, public ExportHost {
 public:
+    class TSurfacePass;
     TOsbWing(TWindow* parent, const std::string& title);
     ~TOsbWing() override;
 
@@ -61,14 +62,14 @@ public:
     // Plain decimal conversion here: 0, or 17 for a number beyond the 80-bit range.
     virtual int TextToNumber(const std::string& text, Real& out);
     virtual int AdjustTickSpacing() { return 0; }
-    virtual void DrawAxesAndBox(TDC& dc) {}
+    virtual void DrawAxesAndBox(TSurfacePass& pass) {}
     virtual void ToggleAxes();
     virtual void PanView(Real fx, Real fy);
     virtual void SetViewFromValues(Vec2 centre, Vec2 halfExtents, bool corners);
     virtual void SaveView(ViewRecord& record);
     virtual void RestoreView(const ViewRecord& record);
     // The rectangular grid; the renderer of the running background drawing draws it.
-    virtual void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin);
+    virtual void DrawGridLines(TSurfacePass& pass, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin);
     virtual void CePanLeft(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CePanRight(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CePanUp(TCommandEnabler& ce) { ce.Enable(true); }
@@ -216,6 +217,8 @@ public:
         void SetDeviceBackground(TColor colour);
 
     private:
+        // The picture layer plays its metafiles on the device context the pass was opened on.
+        friend class TOsbWinm;
         TOsbWing& window_;
         TDC* dc_ = nullptr;
         CanvasState state_;
@@ -254,12 +257,14 @@ public:
     }
     // An arrowhead given by its corners on the pass's surface, with the device's selected brush;
     // the exports that draw heads from their corners take it (SVG, EPS).
-    void DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
+    void DrawArrowhead(TSurfacePass& pass, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
 
     // ---- background layer and tick labels ----
-    void DrawAxesAndGrid(TDC& dc);
-    void DrawTickLabels(TDC& dc);
-    void DrawAxisLabels(TDC& dc);
+    // Each draws on what `pass` draws on, with the window's state as it is when it begins (the
+    // axes and grid first bring the tick spacing and geometry up to date).
+    void DrawAxesAndGrid(TSurfacePass& pass);
+    void DrawTickLabels(TSurfacePass& pass);
+    void DrawAxisLabels(TSurfacePass& pass);
     void InvalidateGrid();
     // Refreshes the tick geometry in world units (half tick lengths, grid-mark half sizes,
     // arrow length) from the view and the settings.

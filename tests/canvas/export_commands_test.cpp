@@ -73,7 +73,10 @@ public:
         TDC ref(reference);
         RebuildBitmaps(0, ref);
         TDC mem(*Layer(0));
-        DrawAxesAndGrid(mem);
+        {
+            TSurfacePass pass(*this, mem);
+            DrawAxesAndGrid(pass);
+        }
     }
 
 private:
@@ -107,7 +110,10 @@ private:
         if (exportSession.State(kind).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
         WriteExportBackground();
         DrawBorder(dc);
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         ExportComment("frame " + std::to_string(frame));
     }
 };

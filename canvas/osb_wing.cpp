@@ -404,6 +404,8 @@ void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) {
     if (dc_) dc_->SetBkColor(colour);
 }
 
+TDC& TOsbWing::TSurfacePass::FrameContext() { return frameDc_ ? *frameDc_ : *dc_; }
+
 void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
     const CanvasState st = State();
     const CanvasTools tools = Tools();
@@ -695,38 +697,50 @@ void TOsbWing::EvPaint() {
     exportPass_ = exporting;
 }
 
-void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
-    // A frame loop that called the session directly gets a scratch context of the area's size,
-    // so that nothing reaches the screen.
-    std::unique_ptr<TMemoryBitmap> scratch;
-    std::unique_ptr<TDC> own;
-    TDC* dc = frameDc_;
-    if (!dc) {
-        scratch = std::make_unique<TMemoryBitmap>(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
-        own = std::make_unique<TDC>(*scratch);
-        dc = own.get();
+bool TOsbWing::RunVectorFrames(const std::function<bool(TSurfacePass&)>& loop) {
+    TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
+    TDC frameDc(scratch);
+    if (TSurfacePass* const pass = exportPass_) {
+        TDC* const kept = std::exchange(pass->frameDc_, &frameDc);
+        const bool ok = loop(*pass);
+        pass->frameDc_ = kept;
+        return ok;
     }
-    switch (kind) {
-    case ExportKind::Pictex: DrawPictexFrame(*dc, frame); break;
-    case ExportKind::Eps: DrawEpsFrame(*dc, frame); break;
-    case ExportKind::Svg: DrawSvgFrame(*dc, frame); break;
-    default: break;
-    }
+    TSurfacePass pass(*this, frameDc);
+    return loop(pass);
 }
 
-bool TOsbWing::WriteVectorFrame(ExportKind kind, TDC& dc, int frame) {
-    TDC* const kept = frameDc_;
-    frameDc_ = &dc;
+void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
+    const auto draw = [&](TSurfacePass& pass) {
+        switch (kind) {
+        case ExportKind::Pictex: DrawPictexFrame(pass, frame); break;
+        case ExportKind::Eps: DrawEpsFrame(pass, frame); break;
+        case ExportKind::Svg: DrawSvgFrame(pass, frame); break;
+        default: break;
+        }
+        return true;
+    };
+    // A frame loop that called the session directly gets a frame context of its own.
+    if (framePass_)
+        draw(*framePass_);
+    else
+        RunVectorFrames(draw);
+}
+
+bool TOsbWing::WriteVectorFrame(ExportKind kind, TSurfacePass& pass, int frame) {
+    TSurfacePass* const kept = std::exchange(framePass_, &pass);
     const bool ok = exportSession.WriteFrame(kind, frame);
-    frameDc_ = kept;
+    framePass_ = kept;
     return ok;
 }
 
-bool TOsbWing::WritePictexFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Pictex, dc, frame); }
+bool TOsbWing::WritePictexFrame(TSurfacePass& pass, int frame) {
+    return WriteVectorFrame(ExportKind::Pictex, pass, frame);
+}
 
-bool TOsbWing::WriteEpsFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Eps, dc, frame); }
+bool TOsbWing::WriteEpsFrame(TSurfacePass& pass, int frame) { return WriteVectorFrame(ExportKind::Eps, pass, frame); }
 
-bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Svg, dc, frame); }
+bool TOsbWing::WriteSvgFrame(TSurfacePass& pass, int frame) { return WriteVectorFrame(ExportKind::Svg, pass, frame); }
 
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 

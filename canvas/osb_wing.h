@@ -19,6 +19,7 @@
 // which overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,12 +77,12 @@ public:
     virtual void CePanDown(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CeExportPictex(TCommandEnabler& ce) { ce.Enable(CanExportPictex()); }
     virtual bool CanExportPictex() { return true; }
-    virtual void DrawPictexFrame(TDC& dc, int frame) {}
+    virtual void DrawPictexFrame(TSurfacePass& pass, int frame) {}
     virtual void CeExportEps(TCommandEnabler& ce) { ce.Enable(CanExportEps()); }
     virtual bool CanExportEps() { return true; }
-    virtual void DrawEpsFrame(TDC& dc, int frame) {}
+    virtual void DrawEpsFrame(TSurfacePass& pass, int frame) {}
     virtual bool CanExportSvg() { return true; }
-    virtual void DrawSvgFrame(TDC& dc, int frame) {}
+    virtual void DrawSvgFrame(TSurfacePass& pass, int frame) {}
     virtual void CeExportSvg(TCommandEnabler& ce) { ce.Enable(CanExportSvg()); }
     // Brings the display bitmap (layer 0) up to date for the current frame of a BMP export.
     void DrawBmpFrame() override {}
@@ -118,17 +119,22 @@ public:
     // A paint that arrives while an export runs (a key poll lets pending events through) draws on
     // the screen: only the export's own frames go into its file.
     void EvPaint() override;
-    // Calls the format's draw-frame operation with the frame's device context.
+    // Calls the format's draw-frame operation with the pass of the frame being written.
     void DrawVectorFrame(ExportKind kind, int frame) override;
     const TMemoryBitmap* DisplayBitmap() override { return Layer(0); }
     std::string MetafileDocumentPath() override { return DocumentName(); }
 
+    // Runs the frame loop of a vector export (`loop`) on the export's pass, with the frame
+    // context that the frames hand to the window's slots made for the loop: a memory context of
+    // the drawing area's size, which nothing shows. Without a running export the loop gets a pass
+    // of its own on such a context.
+    bool RunVectorFrames(const std::function<bool(TSurfacePass&)>& loop);
     // One frame file of the running export; false when the overwrite was refused or the file
-    // could not be written (the frame loop then stops). `dc` is the frame loop's scratch device
-    // context, handed to the draw-frame operation.
-    bool WritePictexFrame(TDC& dc, int frame);
-    bool WriteEpsFrame(TDC& dc, int frame);
-    bool WriteSvgFrame(TDC& dc, int frame);
+    // could not be written (the frame loop then stops). `pass` is the frame loop's pass, handed to
+    // the draw-frame operation.
+    bool WritePictexFrame(TSurfacePass& pass, int frame);
+    bool WriteEpsFrame(TSurfacePass& pass, int frame);
+    bool WriteSvgFrame(TSurfacePass& pass, int frame);
     bool WriteBmpFrame(int frame);
     // "% " + text (at most 500 characters) as a comment line while an export whose format has
     // comments (EPS, PiCTeX) runs; nothing otherwise. The plot windows mark groups of their
@@ -215,9 +221,14 @@ public:
         void SetRasterOp(TRop rop);
         // The device's background colour, which the gaps of its dotted lines show.
         void SetDeviceBackground(TColor colour);
+        // The device context a frame hands to the window's slots: the frame context of a vector
+        // export's loop (RunVectorFrames) while it runs, otherwise the one the pass was opened on.
+        TDC& FrameContext();
 
     private:
-        // The picture layer plays its metafiles on the device context the pass was opened on.
+        // The window hands a vector frame loop its frame context; the picture layer plays its
+        // metafiles on the device context the pass was opened on.
+        friend class TOsbWing;
         friend class TOsbWinm;
         TOsbWing& window_;
         TDC* dc_ = nullptr;
@@ -229,6 +240,7 @@ public:
         // The export pass this one replaced as the window's open one (an export's own pass).
         TSurfacePass* outer_ = nullptr;
         bool opensExport_ = false;
+        TDC* frameDc_ = nullptr;  // the frame context of the running vector frame loop
     };
     // True while an export's pass is open (its frames are being drawn).
     bool ExportPassOpen() const { return exportPass_ != nullptr; }
@@ -314,8 +326,8 @@ public:
 private:
     // The view changed by a command: the scene is redrawn at the next paint.
     void SceneChanged();
-    bool WriteVectorFrame(ExportKind kind, TDC& dc, int frame);
-    TDC* frameDc_ = nullptr;  // the device context of the frame being written
+    bool WriteVectorFrame(ExportKind kind, TSurfacePass& pass, int frame);
+    TSurfacePass* framePass_ = nullptr;  // the pass of the frame being written
     TSurfacePass* exportPass_ = nullptr;  // the pass of the running export, while its frames draw
 };
 

@@ -82,9 +82,9 @@ public:
     bool ExportSvgFrames() override { return VectorLoop(ExportKind::Svg); }
     bool ExportBmpFrames() override { return WriteBmpFrame(0); }
     bool ExportEmfFrames() override { return WriteEmfFrame(0); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawVector(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { DrawVector(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { DrawVector(dc); }
+    void DrawPictexFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
+    void DrawEpsFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
+    void DrawSvgFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
     void DrawBmpFrame() override {
         TMemoryBitmap reference(1, 1);
         TDC ref(reference);
@@ -147,13 +147,13 @@ public:
 
 private:
     bool VectorLoop(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-        default: return WriteSvgFrame(dc, 0);
-        }
+        return RunVectorFrames([&](TSurfacePass& pass) {
+            switch (kind) {
+            case ExportKind::Pictex: return WritePictexFrame(pass, 0);
+            case ExportKind::Eps: return WriteEpsFrame(pass, 0);
+            default: return WriteSvgFrame(pass, 0);
+            }
+        });
     }
 };
 

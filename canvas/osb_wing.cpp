@@ -406,18 +406,16 @@ void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) {
 
 TDC& TOsbWing::TSurfacePass::FrameContext() { return frameDc_ ? *frameDc_ : *dc_; }
 
-void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    TDeviceSurface device(dc, tools, st.view, st.area);
-    AxesRenderer r(st, device, firstLabelBox);
+void TOsbWing::DrawMarker(TSurfacePass& outer, int x, int y, int shape, int halfSize) {
+    TSurfacePass pass(*this, outer);
+    AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     r.DrawMarker(x, y, shape, halfSize);
 }
 
-void TOsbWing::DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize) {
+void TOsbWing::DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize) {
     TPoint px;
     WorldToPixel(p, px);
-    DrawMarker(dc, px.x, px.y, shape, halfSize);
+    DrawMarker(pass, px.x, px.y, shape, halfSize);
 }
 
 bool TOsbWing::DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by) {
@@ -438,11 +436,9 @@ bool TOsbWing::DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip) {
     return true;
 }
 
-bool TOsbWing::LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    TDeviceSurface device(dc, tools, st.view, st.area);
-    AxesRenderer r(st, device, firstLabelBox);
+bool TOsbWing::LabelBox(TSurfacePass& outer, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
+    TSurfacePass pass(*this, outer);
+    AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     return r.LabelBox(text, anchor, h, v, box);
 }
 

@@ -252,12 +252,12 @@ public:
     TPen CreateStylePen(std::uint32_t packed, int lineType) const;
     TPen CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const;
     TPen CreateScaledPen(TColor colour, int width, TLineType type) const;
-    // A point symbol drawn on the device context with its selected pen and brush.
-    void DrawMarker(TDC& dc, int x, int y, int shape, int halfSize);
-    void DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize);
+    // A point symbol drawn on what `pass` draws on, with the pen and brush selected there.
+    void DrawMarker(TSurfacePass& pass, int x, int y, int shape, int halfSize);
+    void DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize);
     bool DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by);
     bool DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip);
-    bool LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box);
+    bool LabelBox(TSurfacePass& pass, std::string& text, Vec2& anchor, int h, int v, TRect& box);
     bool LabelBoxVisible(const TRect& box);
     void DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot, const TColor* background);
     bool SetPlaneThroughPoints(Vec3 p1, Vec3 p2, Vec3 p3) { return plane.SetThroughPoints(p1, p2, p3); }

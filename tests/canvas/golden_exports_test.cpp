@@ -126,7 +126,8 @@ public:
         DrawAllLabels(pass);
     }
     // Two items: a segment of a curve in red and an arrow with its head, and a point symbol. The
-    // segments and the symbol go straight onto the device context; the heads onto the pass.
+    // segments go straight onto the device context, the heads onto the pass; the symbol shows on
+    // the screen, the bitmap, the metafile and the printout, not in the vector files.
     void DrawItems(TDC& dc, TSurfacePass& pass) {
         dc.SaveDC();
         dc.SelectPen(CreateColourPen(4, 2, 0));
@@ -136,7 +137,7 @@ public:
         DrawWorldSegment(dc, {-1, -1}, tip, true);
         DrawArrowhead(pass, {tip.x - 0.4L, tip.y + 0.1L}, tip, {tip.x - 0.1L, tip.y + 0.4L}, true, {9, 1, 0});
         DrawArrowhead(pass, {-1.4L, -0.9L}, {-1, -1}, {-1.1L, -1.4L}, false, {9, 1, 0});
-        DrawMarkerAt(dc, itemPoints[0], kMarkerHollowSquare, 3);
+        if (!pass.Exporting()) DrawMarkerAt(pass, itemPoints[0], kMarkerHollowSquare, 3);
         dc.RestoreDC(-1);
     }
     void DrawAllLabels(TSurfacePass& pass) {

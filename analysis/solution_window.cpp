@@ -303,8 +303,10 @@ int DrawIntoScene(TPlotWin& w, Body body) {
             displayDc.DrawBitmap(area, *scene, area);
             if (key == 0)
                 key = w.DrawOverlays(displayDc);
-            else
-                w.DrawTickLabels(displayDc);
+            else {
+                TOsbWing::TSurfacePass overlay(w, displayDc);
+                w.DrawTickLabels(overlay);
+            }
         }
         if (w.IsCreated()) {
             w.Invalidate(false);

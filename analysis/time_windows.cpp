@@ -157,7 +157,10 @@ void TFollowerPlotWin::TakeParentParameters() {
 int TFollowerPlotWin::DrawScene(TDC& dc) {
     Busy busy(*this);
     TakeParentParameters();
-    DrawAxesAndGrid(dc);
+    {
+        TSurfacePass axes(*this, dc);
+        DrawAxesAndGrid(axes);
+    }
     if (LastIndex() < 0) return 0;
     // S typed into the window stops the drawing; inside another window's run the focus stays
     // where it is, or that run would stop.
@@ -257,8 +260,9 @@ int TTimeWin::DrawFollowedItem(TDC& dc, int n) {
 }
 
 int TTimeWin::DrawOverlays(TDC& dc) {
-    DrawTickLabels(dc);
-    DrawLabels(dc, textLabels, false, false, 0, -1);
+    TSurfacePass pass(*this, dc);
+    DrawTickLabels(pass);
+    DrawLabels(pass, textLabels, false, false, 0, -1);
     return 0;
 }
 
@@ -313,8 +317,9 @@ int TPhasWin::DrawFollowedItem(TDC& dc, int n) {
 }
 
 int TPhasWin::DrawOverlays(TDC& dc) {
-    DrawLabels(dc, textLabels, false, false, 0, -1);
-    DrawTickLabels(dc);
+    TSurfacePass pass(*this, dc);
+    DrawLabels(pass, textLabels, false, false, 0, -1);
+    DrawTickLabels(pass);
     return 0;
 }
 

@@ -393,7 +393,10 @@ void BM_WideSceneWithAxes(benchmark::State& st) {
     s.w.animation.Animating = true;
     TDC dc(s.bitmap);
     for (auto _ : st) {
-        s.w.DrawAxesAndGrid(dc);
+        {
+            TOsbWing::TSurfacePass axes(s.w, dc);
+            s.w.DrawAxesAndGrid(axes);
+        }
         TPlanePass pass(s.w, dc);
         benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }

@@ -22,7 +22,7 @@ private:
 
 }  // namespace
 
-bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TDC&)>& scene) {
+bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TOsbWing::TSurfacePass&)>& scene) {
     win.MeasurePrinterDC(dc);
     const std::int32_t screenLineWidth = win.deviceLineWidth;
     {
@@ -32,9 +32,12 @@ bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TDC&)>& 
         dc.IntersectClipRect(area);
         dc.FillRect(area, TBrush(win.ElementColour(0)));
         win.UpdateLineWidth(dc);
-        win.DrawAxesAndGrid(dc);
-        if (scene) scene(dc);
-        win.DrawTickLabels(dc);
+        {
+            TOsbWing::TSurfacePass pass(win, dc);
+            win.DrawAxesAndGrid(pass);
+            if (scene) scene(pass);
+            win.DrawTickLabels(pass);
+        }
         dc.RestoreDC(-1);
     }
     win.deviceLineWidth = screenLineWidth;

@@ -5,15 +5,14 @@
 
 #include <functional>
 
+#include "canvas/osb_wing.h"
+
 namespace marlith {
 
-class TDC;
-class TOsbWing;
-
-// Draws the picture of `win` on the printer page `dc`. `scene`, when given, draws the window's
-// own items between the background layer (grids and axes) and the overlays (tick labels and
+// Draws the picture of `win` on the printer page `dc`, in one pass on it. `scene`, when given,
+// draws the window's own items on that pass between the background layer (grids and axes) and the overlays (tick labels and
 // axis names). The fonts and the line width are back to the screen's afterwards. True: the page
 // may go on.
-bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TDC&)>& scene = {});
+bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TOsbWing::TSurfacePass&)>& scene = {});
 
 }  // namespace marlith

@@ -27,10 +27,10 @@ constexpr int kAxesLayer = 1;
 // the window's virtual operations, so that a window can put its own in their place.
 class TWindowRenderer : public AxesRenderer {
 public:
-    TWindowRenderer(TOsbWing& win, TDC& dc, const CanvasState& st, DrawingSurface& surface)
-        : AxesRenderer(st, surface, win.firstLabelBox), win_(win), dc_(dc) {}
+    TWindowRenderer(TOsbWing& win, TOsbWing::TSurfacePass& pass)
+        : AxesRenderer(pass.State(), pass.Surface(), win.firstLabelBox), win_(win), pass_(pass) {}
     void DrawGridLines(const LineStyle& grid, const LineStyle& thin) override {
-        win_.DrawGridLines(dc_, *this, grid, thin);
+        win_.DrawGridLines(pass_, *this, grid, thin);
     }
     void DrawTickLabel(Axis axis, Vec2 anchor, bool onFrame, bool first, TColor colour,
                        const TColor* background) override {
@@ -46,7 +46,7 @@ public:
 
 private:
     TOsbWing& win_;
-    TDC& dc_;
+    TOsbWing::TSurfacePass& pass_;
 };
 
 }  // namespace
@@ -404,18 +404,18 @@ void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) {
     if (dc_) dc_->SetBkColor(colour);
 }
 
-void TOsbWing::DrawMarker(TDC& dc, int x, int y, int shape, int halfSize) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    TDeviceSurface device(dc, tools, st.view, st.area);
-    AxesRenderer r(st, device, firstLabelBox);
+TDC& TOsbWing::TSurfacePass::FrameContext() { return frameDc_ ? *frameDc_ : *dc_; }
+
+void TOsbWing::DrawMarker(TSurfacePass& outer, int x, int y, int shape, int halfSize) {
+    TSurfacePass pass(*this, outer);
+    AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     r.DrawMarker(x, y, shape, halfSize);
 }
 
-void TOsbWing::DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize) {
+void TOsbWing::DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize) {
     TPoint px;
     WorldToPixel(p, px);
-    DrawMarker(dc, px.x, px.y, shape, halfSize);
+    DrawMarker(pass, px.x, px.y, shape, halfSize);
 }
 
 bool TOsbWing::DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by) {
@@ -436,11 +436,9 @@ bool TOsbWing::DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip) {
     return true;
 }
 
-bool TOsbWing::LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    TDeviceSurface device(dc, tools, st.view, st.area);
-    AxesRenderer r(st, device, firstLabelBox);
+bool TOsbWing::LabelBox(TSurfacePass& outer, std::string& text, Vec2& anchor, int h, int v, TRect& box) {
+    TSurfacePass pass(*this, outer);
+    AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     return r.LabelBox(text, anchor, h, v, box);
 }
 
@@ -461,8 +459,8 @@ void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor col
     device.TextAt(at.x, at.y, text);
 }
 
-void TOsbWing::DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawArrowhead(TSurfacePass& outer, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {
+    TSurfacePass pass(*this, outer);
     AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);
     r.DrawArrowheadCorners(left, tip, right, filled, style);
 }
@@ -500,7 +498,7 @@ CanvasTools TOsbWing::Tools() const {
     return t;
 }
 
-void TOsbWing::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) {
+void TOsbWing::DrawGridLines(TSurfacePass&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) {
     static_cast<TWindowRenderer&>(renderer).BaseGridLines(grid, thin);
 }
 
@@ -509,34 +507,34 @@ void TOsbWing::DrawXTickLabel(AxesRenderer& renderer, Vec2 anchor, bool onFrame,
     static_cast<TWindowRenderer&>(renderer).BaseXTickLabel(anchor, onFrame, first, colour, background);
 }
 
-void TOsbWing::DrawAxesAndGrid(TDC& dc) {
+void TOsbWing::DrawAxesAndGrid(TSurfacePass& outer) {
     if (!axis.axes && !axis.gridPoints && axis.gridFlags == 0) return;
     AdjustTickSpacing();
     CacheTickGeometry();
-    TSurfacePass pass(*this, dc);
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.DrawBackground(r.Pens());
     s.Restore();
     gridChanged = false;
 }
 
-void TOsbWing::DrawTickLabels(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawTickLabels(TSurfacePass& outer) {
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.SetLabelPen({ElementColour(3), 1, LineSolid});
     r.DrawTickLabels();
     s.Restore();
 }
 
-void TOsbWing::DrawAxisLabels(TDC& dc) {
-    TSurfacePass pass(*this, dc);
+void TOsbWing::DrawAxisLabels(TSurfacePass& outer) {
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    TWindowRenderer r(*this, dc, pass.State(), s);
+    TWindowRenderer r(*this, pass);
     r.DrawAxisLabels();
     s.Restore();
 }
@@ -695,38 +693,50 @@ void TOsbWing::EvPaint() {
     exportPass_ = exporting;
 }
 
-void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
-    // A frame loop that called the session directly gets a scratch context of the area's size,
-    // so that nothing reaches the screen.
-    std::unique_ptr<TMemoryBitmap> scratch;
-    std::unique_ptr<TDC> own;
-    TDC* dc = frameDc_;
-    if (!dc) {
-        scratch = std::make_unique<TMemoryBitmap>(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
-        own = std::make_unique<TDC>(*scratch);
-        dc = own.get();
+bool TOsbWing::RunVectorFrames(const std::function<bool(TSurfacePass&)>& loop) {
+    TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
+    TDC frameDc(scratch);
+    if (TSurfacePass* const pass = exportPass_) {
+        TDC* const kept = std::exchange(pass->frameDc_, &frameDc);
+        const bool ok = loop(*pass);
+        pass->frameDc_ = kept;
+        return ok;
     }
-    switch (kind) {
-    case ExportKind::Pictex: DrawPictexFrame(*dc, frame); break;
-    case ExportKind::Eps: DrawEpsFrame(*dc, frame); break;
-    case ExportKind::Svg: DrawSvgFrame(*dc, frame); break;
-    default: break;
-    }
+    TSurfacePass pass(*this, frameDc);
+    return loop(pass);
 }
 
-bool TOsbWing::WriteVectorFrame(ExportKind kind, TDC& dc, int frame) {
-    TDC* const kept = frameDc_;
-    frameDc_ = &dc;
+void TOsbWing::DrawVectorFrame(ExportKind kind, int frame) {
+    const auto draw = [&](TSurfacePass& pass) {
+        switch (kind) {
+        case ExportKind::Pictex: DrawPictexFrame(pass, frame); break;
+        case ExportKind::Eps: DrawEpsFrame(pass, frame); break;
+        case ExportKind::Svg: DrawSvgFrame(pass, frame); break;
+        default: break;
+        }
+        return true;
+    };
+    // A frame loop that called the session directly gets a frame context of its own.
+    if (framePass_)
+        draw(*framePass_);
+    else
+        RunVectorFrames(draw);
+}
+
+bool TOsbWing::WriteVectorFrame(ExportKind kind, TSurfacePass& pass, int frame) {
+    TSurfacePass* const kept = std::exchange(framePass_, &pass);
     const bool ok = exportSession.WriteFrame(kind, frame);
-    frameDc_ = kept;
+    framePass_ = kept;
     return ok;
 }
 
-bool TOsbWing::WritePictexFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Pictex, dc, frame); }
+bool TOsbWing::WritePictexFrame(TSurfacePass& pass, int frame) {
+    return WriteVectorFrame(ExportKind::Pictex, pass, frame);
+}
 
-bool TOsbWing::WriteEpsFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Eps, dc, frame); }
+bool TOsbWing::WriteEpsFrame(TSurfacePass& pass, int frame) { return WriteVectorFrame(ExportKind::Eps, pass, frame); }
 
-bool TOsbWing::WriteSvgFrame(TDC& dc, int frame) { return WriteVectorFrame(ExportKind::Svg, dc, frame); }
+bool TOsbWing::WriteSvgFrame(TSurfacePass& pass, int frame) { return WriteVectorFrame(ExportKind::Svg, pass, frame); }
 
 bool TOsbWing::WriteBmpFrame(int frame) { return exportSession.WriteFrame(ExportKind::Bmp, frame); }
 

@@ -19,6 +19,7 @@
 // which overrides ExportFrames for ExportKind::Emf and the metafile operations of ExportHost.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ constexpr int kCanvasLayer = 0;
 
 class TOsbWing : public TOsbWin, public ExportHost {
 public:
+    class TSurfacePass;
     TOsbWing(TWindow* parent, const std::string& title);
     ~TOsbWing() override;
 
@@ -61,26 +63,26 @@ public:
     // Plain decimal conversion here: 0, or 17 for a number beyond the 80-bit range.
     virtual int TextToNumber(const std::string& text, Real& out);
     virtual int AdjustTickSpacing() { return 0; }
-    virtual void DrawAxesAndBox(TDC& dc) {}
+    virtual void DrawAxesAndBox(TSurfacePass& pass) {}
     virtual void ToggleAxes();
     virtual void PanView(Real fx, Real fy);
     virtual void SetViewFromValues(Vec2 centre, Vec2 halfExtents, bool corners);
     virtual void SaveView(ViewRecord& record);
     virtual void RestoreView(const ViewRecord& record);
     // The rectangular grid; the renderer of the running background drawing draws it.
-    virtual void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin);
+    virtual void DrawGridLines(TSurfacePass& pass, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin);
     virtual void CePanLeft(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CePanRight(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CePanUp(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CePanDown(TCommandEnabler& ce) { ce.Enable(true); }
     virtual void CeExportPictex(TCommandEnabler& ce) { ce.Enable(CanExportPictex()); }
     virtual bool CanExportPictex() { return true; }
-    virtual void DrawPictexFrame(TDC& dc, int frame) {}
+    virtual void DrawPictexFrame(TSurfacePass& pass, int frame) {}
     virtual void CeExportEps(TCommandEnabler& ce) { ce.Enable(CanExportEps()); }
     virtual bool CanExportEps() { return true; }
-    virtual void DrawEpsFrame(TDC& dc, int frame) {}
+    virtual void DrawEpsFrame(TSurfacePass& pass, int frame) {}
     virtual bool CanExportSvg() { return true; }
-    virtual void DrawSvgFrame(TDC& dc, int frame) {}
+    virtual void DrawSvgFrame(TSurfacePass& pass, int frame) {}
     virtual void CeExportSvg(TCommandEnabler& ce) { ce.Enable(CanExportSvg()); }
     // Brings the display bitmap (layer 0) up to date for the current frame of a BMP export.
     void DrawBmpFrame() override {}
@@ -117,17 +119,22 @@ public:
     // A paint that arrives while an export runs (a key poll lets pending events through) draws on
     // the screen: only the export's own frames go into its file.
     void EvPaint() override;
-    // Calls the format's draw-frame operation with the frame's device context.
+    // Calls the format's draw-frame operation with the pass of the frame being written.
     void DrawVectorFrame(ExportKind kind, int frame) override;
     const TMemoryBitmap* DisplayBitmap() override { return Layer(0); }
     std::string MetafileDocumentPath() override { return DocumentName(); }
 
+    // Runs the frame loop of a vector export (`loop`) on the export's pass, with the frame
+    // context that the frames hand to the window's slots made for the loop: a memory context of
+    // the drawing area's size, which nothing shows. Without a running export the loop gets a pass
+    // of its own on such a context.
+    bool RunVectorFrames(const std::function<bool(TSurfacePass&)>& loop);
     // One frame file of the running export; false when the overwrite was refused or the file
-    // could not be written (the frame loop then stops). `dc` is the frame loop's scratch device
-    // context, handed to the draw-frame operation.
-    bool WritePictexFrame(TDC& dc, int frame);
-    bool WriteEpsFrame(TDC& dc, int frame);
-    bool WriteSvgFrame(TDC& dc, int frame);
+    // could not be written (the frame loop then stops). `pass` is the frame loop's pass, handed to
+    // the draw-frame operation.
+    bool WritePictexFrame(TSurfacePass& pass, int frame);
+    bool WriteEpsFrame(TSurfacePass& pass, int frame);
+    bool WriteSvgFrame(TSurfacePass& pass, int frame);
     bool WriteBmpFrame(int frame);
     // "% " + text (at most 500 characters) as a comment line while an export whose format has
     // comments (EPS, PiCTeX) runs; nothing otherwise. The plot windows mark groups of their
@@ -214,8 +221,15 @@ public:
         void SetRasterOp(TRop rop);
         // The device's background colour, which the gaps of its dotted lines show.
         void SetDeviceBackground(TColor colour);
+        // The device context a frame hands to the window's slots: the frame context of a vector
+        // export's loop (RunVectorFrames) while it runs, otherwise the one the pass was opened on.
+        TDC& FrameContext();
 
     private:
+        // The window hands a vector frame loop its frame context; the picture layer plays its
+        // metafiles on the device context the pass was opened on.
+        friend class TOsbWing;
+        friend class TOsbWinm;
         TOsbWing& window_;
         TDC* dc_ = nullptr;
         CanvasState state_;
@@ -226,6 +240,7 @@ public:
         // The export pass this one replaced as the window's open one (an export's own pass).
         TSurfacePass* outer_ = nullptr;
         bool opensExport_ = false;
+        TDC* frameDc_ = nullptr;  // the frame context of the running vector frame loop
     };
     // True while an export's pass is open (its frames are being drawn).
     bool ExportPassOpen() const { return exportPass_ != nullptr; }
@@ -237,12 +252,12 @@ public:
     TPen CreateStylePen(std::uint32_t packed, int lineType) const;
     TPen CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const;
     TPen CreateScaledPen(TColor colour, int width, TLineType type) const;
-    // A point symbol drawn on the device context with its selected pen and brush.
-    void DrawMarker(TDC& dc, int x, int y, int shape, int halfSize);
-    void DrawMarkerAt(TDC& dc, Vec2 p, int shape, int halfSize);
+    // A point symbol drawn on what `pass` draws on, with the pen and brush selected there.
+    void DrawMarker(TSurfacePass& pass, int x, int y, int shape, int halfSize);
+    void DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize);
     bool DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by);
     bool DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip);
-    bool LabelBox(TDC& dc, std::string& text, Vec2& anchor, int h, int v, TRect& box);
+    bool LabelBox(TSurfacePass& pass, std::string& text, Vec2& anchor, int h, int v, TRect& box);
     bool LabelBoxVisible(const TRect& box);
     void DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot, const TColor* background);
     bool SetPlaneThroughPoints(Vec3 p1, Vec3 p2, Vec3 p3) { return plane.SetThroughPoints(p1, p2, p3); }
@@ -254,12 +269,14 @@ public:
     }
     // An arrowhead given by its corners on the pass's surface, with the device's selected brush;
     // the exports that draw heads from their corners take it (SVG, EPS).
-    void DrawArrowhead(TDC& dc, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
+    void DrawArrowhead(TSurfacePass& pass, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style);
 
     // ---- background layer and tick labels ----
-    void DrawAxesAndGrid(TDC& dc);
-    void DrawTickLabels(TDC& dc);
-    void DrawAxisLabels(TDC& dc);
+    // Each draws on what `pass` draws on, with the window's state as it is when it begins (the
+    // axes and grid first bring the tick spacing and geometry up to date).
+    void DrawAxesAndGrid(TSurfacePass& pass);
+    void DrawTickLabels(TSurfacePass& pass);
+    void DrawAxisLabels(TSurfacePass& pass);
     void InvalidateGrid();
     // Refreshes the tick geometry in world units (half tick lengths, grid-mark half sizes,
     // arrow length) from the view and the settings.
@@ -309,8 +326,8 @@ public:
 private:
     // The view changed by a command: the scene is redrawn at the next paint.
     void SceneChanged();
-    bool WriteVectorFrame(ExportKind kind, TDC& dc, int frame);
-    TDC* frameDc_ = nullptr;  // the device context of the frame being written
+    bool WriteVectorFrame(ExportKind kind, TSurfacePass& pass, int frame);
+    TSurfacePass* framePass_ = nullptr;  // the pass of the frame being written
     TSurfacePass* exportPass_ = nullptr;  // the pass of the running export, while its frames draw
 };
 

@@ -249,8 +249,9 @@ void TOsbWinm::EditPicture(int index) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void TOsbWinm::DrawPictures(TDC& dc) {
-    if (pictures.empty()) return;
+void TOsbWinm::DrawPictures(TSurfacePass& pass) {
+    if (pictures.empty() || !pass.dc_) return;
+    TDC& dc = *pass.dc_;
     const marlith::DrawingArea a = Area();
     const TColor background = ElementColour(0);
     dc.SaveDC();

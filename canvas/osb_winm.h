@@ -74,8 +74,8 @@ public:
     // A click in picture mode: edits the picture under the point, or pastes the clipboard's
     // metafile there.
     void PasteOrEditPicture(TPoint p);
-    // Plays every picture.
-    void DrawPictures(TDC& dc);
+    // Plays every picture on the device context `pass` was opened on.
+    void DrawPictures(TSurfacePass& pass);
     // Starts dragging the picture under the point; false when there is none.
     bool MovePicture(TPoint p);
     // Index of the first picture whose pixel rectangle holds the point, with the point's offset

@@ -216,9 +216,9 @@ void TOsbWint::InitLabel(TextLabel& label, TPoint p, int colourIndex, const LogF
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void TOsbWint::DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math, int backgroundElement,
+void TOsbWint::DrawLabels(TSurfacePass& outer, LabelList& list, bool transparent, bool math, int backgroundElement,
                           int fontSlot) {
-    TSurfacePass pass(*this, dc);
+    TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
     if (s.TypesetsTexts()) {
         TypesetLabels(s, list, math);
@@ -234,8 +234,9 @@ void TOsbWint::DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math,
     s.Restore();
 }
 
-void TOsbWint::DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor background, int fontSlot) {
-    TSurfacePass pass(*this, dc);
+void TOsbWint::DrawTextLabel(TSurfacePass& outer, TextLabel& label, bool transparent, TColor background,
+                             int fontSlot) {
+    TSurfacePass pass(*this, outer);
     pass.Surface().SetTextBackground(background);
     DrawTextLabel(pass.Surface(), label, transparent, fontSlot);
 }

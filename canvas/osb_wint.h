@@ -94,8 +94,9 @@ public:
     // Draws every label of the list that is in use on the pass's surface. `fontSlot` -1 draws
     // each label in its own font and colour; a slot >= 0 uses that font slot and the item
     // colours. A surface that typesets its texts gets them at the centres of their boxes.
-    void DrawLabels(TDC& dc, LabelList& list, bool transparent, bool math, int backgroundElement, int fontSlot);
-    void DrawTextLabel(TDC& dc, TextLabel& label, bool transparent, TColor background, int fontSlot);
+    void DrawLabels(TSurfacePass& pass, LabelList& list, bool transparent, bool math, int backgroundElement,
+                    int fontSlot);
+    void DrawTextLabel(TSurfacePass& pass, TextLabel& label, bool transparent, TColor background, int fontSlot);
     // The labels as typeset texts at the centres of their boxes as last seen on the screen, in
     // math mode when `math` (evaluated texts in display style).
     void TypesetLabels(DrawingSurface& s, LabelList& list, bool math);

@@ -95,11 +95,10 @@ bool TPlot0Win::RunFrameSeries(const std::function<bool(int)>& write, const std:
     return completed;
 }
 
-bool TPlot0Win::RunVectorSeries(bool (TOsbWing::*write)(TDC&, int)) {
-    // The frame writers of the vector formats draw through a memory device context of the area.
-    TMemoryBitmap scratch(std::max(1, int(areaWidth)), std::max(1, int(areaHeight)));
-    TDC dc(scratch);
-    return RunFrameSeries([&](int i) { return (this->*write)(dc, i); }, [&] { return ExportSpinFrames(dc); });
+bool TPlot0Win::RunVectorSeries(bool (TOsbWing::*write)(TSurfacePass&, int)) {
+    return RunVectorFrames([&](TSurfacePass& pass) {
+        return RunFrameSeries([&](int i) { return (this->*write)(pass, i); }, [&] { return ExportSpinFrames(pass); });
+    });
 }
 
 bool TPlot0Win::ExportSvgFrames() { return RunVectorSeries(&TOsbWing::WriteSvgFrame); }
@@ -126,28 +125,29 @@ bool TPlot0Win::ExportEmfFrames() {
         });
 }
 
-void TPlot0Win::DrawFrameContents(TDC& dc) {
+void TPlot0Win::DrawFrameContents(TSurfacePass& pass) {
+    TDC& dc = pass.FrameContext();
     DrawBorder(dc);
     DrawScene(dc);
     DrawOverlays(dc);
 }
 
-void TPlot0Win::DrawPictexFrame(TDC& dc, int) {
+void TPlot0Win::DrawPictexFrame(TSurfacePass& pass, int) {
     if (seriesFrames_ > 1 && view.halfWidth > 0)
         exportSession.SetMultiFrameScale(exportSession.referenceHalfWidth / view.halfWidth);
-    DrawFrameContents(dc);
+    DrawFrameContents(pass);
 }
 
-void TPlot0Win::DrawEpsFrame(TDC& dc, int) {
+void TPlot0Win::DrawEpsFrame(TSurfacePass& pass, int) {
     if (seriesFrames_ > 1 && view.halfWidth > 0)
         exportSession.SetMultiFrameScale(exportSession.referenceHalfWidth / view.halfWidth);
     WriteExportBackground();
-    DrawFrameContents(dc);
+    DrawFrameContents(pass);
 }
 
-void TPlot0Win::DrawSvgFrame(TDC& dc, int) {
+void TPlot0Win::DrawSvgFrame(TSurfacePass& pass, int) {
     WriteExportBackground();
-    DrawFrameContents(dc);
+    DrawFrameContents(pass);
 }
 
 void TPlot0Win::DrawBmpFrame() {

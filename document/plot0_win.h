@@ -70,7 +70,7 @@ public:
     // "Ta&maño Punto ...": false on Cancel or a refused value.
     virtual bool AskPointSize();
     // A frame series of a view turn (export kind 2); empty here, the 3D window writes one.
-    virtual bool ExportSpinFrames(TDC& dc) { return false; }
+    virtual bool ExportSpinFrames(TSurfacePass& pass) { return false; }
     virtual void ExportSpinFramesBmp() {}
     virtual void ExportSpinFramesEmf() {}
     // The settings dialog's "gráfico negro".
@@ -103,9 +103,9 @@ public:
     bool ExportEpsFrames() override;
     bool ExportBmpFrames() override;
     bool ExportEmfFrames() override;
-    void DrawPictexFrame(TDC& dc, int frame) override;
-    void DrawEpsFrame(TDC& dc, int frame) override;
-    void DrawSvgFrame(TDC& dc, int frame) override;
+    void DrawPictexFrame(TSurfacePass& pass, int frame) override;
+    void DrawEpsFrame(TSurfacePass& pass, int frame) override;
+    void DrawSvgFrame(TSurfacePass& pass, int frame) override;
     void DrawBmpFrame() override;
 
     // ---- printing, metafiles, the clipboard ----
@@ -151,10 +151,10 @@ private:
     // completed.
     bool RunFrameSeries(const std::function<bool(int)>& write, const std::function<bool()>& spin);
     // The series of a vector format through its frame writer.
-    bool RunVectorSeries(bool (TOsbWing::*write)(TDC&, int));
+    bool RunVectorSeries(bool (TOsbWing::*write)(TSurfacePass&, int));
     int seriesFrames_ = 1;  // the frame count of the running export
     // The frame's scene and overlays on `dc` (the writer's surface during an export).
-    void DrawFrameContents(TDC& dc);
+    void DrawFrameContents(TSurfacePass& pass);
 
     struct ReadoutState {
         bool active = false;

@@ -163,8 +163,10 @@ void TPlot1Win::DrawNewItem(int n) {
         sceneDc.SetBkColor(ElementColour(0));
         if ((n & kDrawAxesAndBoxFlag) == 0)
             DrawItem(sceneDc, n);
-        else if (viewState.Dimension == 3)
-            DrawAxesAndBox(sceneDc);
+        else if (viewState.Dimension == 3) {
+            TSurfacePass pass(*this, sceneDc);
+            DrawAxesAndBox(pass);
+        }
     }
     {
         TDC displayDc(*Layer(kDisplay));

@@ -215,7 +215,10 @@ int TPlotGWin::CheckGuess(const std::string& text) {
 }
 
 int TPlotGWin::DrawScene(TDC& dc) {
-    DrawAxesAndGrid(dc);
+    {
+        TSurfacePass axes(*this, dc);
+        DrawAxesAndGrid(axes);
+    }
     {
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();

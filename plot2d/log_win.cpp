@@ -193,7 +193,7 @@ std::vector<GridLine> TLogWin::GridLineList() const {
     return GridLines(mode_, DataRectangle(), x, y);
 }
 
-void TLogWin::DrawGridLines(TDC&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle&) {
+void TLogWin::DrawGridLines(TSurfacePass&, AxesRenderer& renderer, const LineStyle& grid, const LineStyle&) {
     if (!(axis.gridFlags & kGridRectangular)) return;
     DrawingSurface& s = renderer.Surface();
     s.Save();

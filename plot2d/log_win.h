@@ -26,7 +26,7 @@ public:
     void RefreshAfterResize(TDC& dc) override;
     // Whole decades on a logarithmic axis.
     int AdjustTickSpacing() override;
-    void DrawGridLines(TDC& dc, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) override;
+    void DrawGridLines(TSurfacePass& pass, AxesRenderer& renderer, const LineStyle& grid, const LineStyle& thin) override;
     // "&Ultima ventana" gives back the data rectangle and limits with the view.
     void SaveView(ViewRecord& record) override;
     void RestoreView(const ViewRecord& record) override;

@@ -33,7 +33,8 @@ bool AnyWebDiagram(const TPlotWin& w) {
 
 int TPlotCWin::DrawScene(TDC& dc) {
     if (LastIndex() < 0) {
-        DrawAxesAndGrid(dc);
+        TSurfacePass pass(*this, dc);
+        DrawAxesAndGrid(pass);
         return 0;
     }
     // Keys pressed while the scene draws reach the window's queue; an accelerator among them
@@ -44,8 +45,8 @@ int TPlotCWin::DrawScene(TDC& dc) {
     {
         TSurfacePass pass(*this, dc);
         DrawShadings(*this, pass);
+        DrawAxesAndGrid(pass);
     }
-    DrawAxesAndGrid(dc);
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
         if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) {
@@ -58,12 +59,12 @@ int TPlotCWin::DrawScene(TDC& dc) {
 }
 
 int TPlotCWin::DrawOverlays(TDC& dc) {
-    DrawTickLabels(dc);
-    for (LabelList* list : {&textLabels, &evaluatedLabels}) DrawLabels(dc, *list, true, false, 0, -1);
-    // The equation labels are boxed on the background when the settings ask for it.
-    DrawLabels(dc, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
-    DrawPictures(dc);
     TSurfacePass pass(*this, dc);
+    DrawTickLabels(pass);
+    for (LabelList* list : {&textLabels, &evaluatedLabels}) DrawLabels(pass, *list, true, false, 0, -1);
+    // The equation labels are boxed on the background when the settings ask for it.
+    DrawLabels(pass, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
+    DrawPictures(pass);
     DrawSketch(pass);
     DrawToolOverlays(pass);
     return 0;

@@ -211,7 +211,10 @@ void TLevelWin::FitView() {
 // ---- drawing ----
 
 int TLevelWin::DrawScene(TDC& dc) {
-    DrawAxesAndGrid(dc);
+    {
+        TSurfacePass axes(*this, dc);
+        DrawAxesAndGrid(axes);
+    }
     if (shown.ShownItem < 0 || shown.ShownItem > LastIndex()) return 0;
     if (IsCreated() && IsVisible() && !InLongLoop()) SetFocus();
     ShowStatusInTitle(*this, kStatusDrawing);
@@ -242,8 +245,9 @@ int TLevelWin::DrawLevels() {
 }
 
 int TLevelWin::DrawOverlays(TDC& dc) {
-    DrawLabels(dc, textLabels, false, false, 0, -1);
-    DrawPictures(dc);
+    TSurfacePass labels(*this, dc);
+    DrawLabels(labels, textLabels, false, false, 0, -1);
+    DrawPictures(labels);
     if (mouseMode == kModeCursor && CursorAllowed()) {
         // The curve first, through the solution engine's own pass on the device context.
         {
@@ -256,7 +260,7 @@ int TLevelWin::DrawOverlays(TDC& dc) {
         if (cursorTools.DirectionalShown) DrawDirectionalDerivative(s);
         if (cursorTools.GradientShown) DrawGradient(s);
     }
-    DrawTickLabels(dc);
+    DrawTickLabels(labels);
     return 0;
 }
 

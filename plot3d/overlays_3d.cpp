@@ -99,12 +99,11 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
             DrawFrenetFrame(pass);
         }
     }
-    {
-        TSurfacePass pass(*this, dc);
-        DrawTrajectoryTrace(pass);
-    }
-    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels}) DrawLabels(dc, *list, true, false, 0, -1);
-    DrawPictures(dc);
+    TSurfacePass pass(*this, dc);
+    DrawTrajectoryTrace(pass);
+    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels})
+        DrawLabels(pass, *list, true, false, 0, -1);
+    DrawPictures(pass);
     return 0;
 }
 

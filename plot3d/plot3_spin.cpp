@@ -149,7 +149,9 @@ namespace {
 // The frame writer of the running vector series, kept while the series runs.
 class TWriterScope {
 public:
-    TWriterScope(TPlotRWin& w, bool (TOsbWing::*writer)(TDC&, int)) : w_(w) { w.SpinFrameWriter = writer; }
+    TWriterScope(TPlotRWin& w, bool (TOsbWing::*writer)(TOsbWing::TSurfacePass&, int)) : w_(w) {
+        w.SpinFrameWriter = writer;
+    }
     ~TWriterScope() { w_.SpinFrameWriter = nullptr; }
     TWriterScope(const TWriterScope&) = delete;
     TWriterScope& operator=(const TWriterScope&) = delete;
@@ -175,10 +177,10 @@ bool TPlotRWin::ExportEpsFrames() {
     return TPlotQWin::ExportEpsFrames();
 }
 
-bool TPlotRWin::ExportSpinFrames(TDC& dc) {
+bool TPlotRWin::ExportSpinFrames(TSurfacePass& pass) {
     const auto writer = SpinFrameWriter;
     if (!writer) return false;
-    return RunSpinSeries(spinFrames.SpinSeriesFrames, [&](int i) { return (this->*writer)(dc, i); });
+    return RunSpinSeries(spinFrames.SpinSeriesFrames, [&](int i) { return (this->*writer)(pass, i); });
 }
 
 void TPlotRWin::ExportSpinFramesBmp() {

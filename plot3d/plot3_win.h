@@ -226,7 +226,7 @@ public:
     bool SpinZ();
     // The frame series of a turn, one frame per step (right turns): for the vector formats with
     // the writer of the active one, and for BMP and EMF; false when a writer failed or S stopped.
-    bool ExportSpinFrames(TDC& dc) override;
+    bool ExportSpinFrames(TSurfacePass& pass) override;
     void ExportSpinFramesBmp() override;
     void ExportSpinFramesEmf() override;
     // The turn of `frames` frames written one by one by `write` (right turns); whether all were.
@@ -265,7 +265,7 @@ public:
                               TPoint at) override;
 
     TObsDlg* ObserverDialog = nullptr;
-    bool (TOsbWing::*SpinFrameWriter)(TDC&, int) = nullptr;
+    bool (TOsbWing::*SpinFrameWriter)(TSurfacePass&, int) = nullptr;
     // "&Caja", "C&oords", "&Ocultar segmentos" are SceneOptions; the axis labels are the canvas's.
     // ---- surface intersections and level curves (plot3d/surface_intersections.h,
     // plot3d/level_window.h, plot3d/level_dialog.h) ----

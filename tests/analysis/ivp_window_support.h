@@ -73,7 +73,10 @@ public:
         return n;
     }
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return DrawSolutionItems(*this, dc);
     }
 

@@ -68,7 +68,10 @@ public:
     TLevelShotWin() : TScenePlotWin("curvas.kx2") {}
     int DrawScene(TDC& dc) override {
         ++scenes;
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         TSurfacePass pass(*this, dc);
         DrawingSurface& s = pass.Surface();
         s.Save();

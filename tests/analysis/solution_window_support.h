@@ -87,12 +87,18 @@ public:
 
     int DrawScene(TDC& dc) override {
         ++scenes;
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return DrawSolutionItems(*this, dc);
     }
     int DrawOverlays(TDC& dc) override {
         ++overlays;
-        DrawTickLabels(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawTickLabels(pass);
+        }
         return 0;
     }
     int DrawDirectionField(TSurfacePass&, int) override {

@@ -60,11 +60,17 @@ public:
     }
 
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return DrawSolutionItems(*this, dc);
     }
     int DrawOverlays(TDC& dc) override {
-        DrawTickLabels(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawTickLabels(pass);
+        }
         return 0;
     }
     bool CanClose() override { return true; }

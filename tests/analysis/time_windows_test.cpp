@@ -197,7 +197,10 @@ TEST(FollowerWindows, AnEmptyInventoryDrawsTheAxesAndGridOnly) {
         TMemoryBitmap scene(501, 401), axes(501, 401);
         TDC sceneDc(scene), axesDc(axes);
         EXPECT_EQ(0, f.DrawScene(sceneDc));
-        f.DrawAxesAndGrid(axesDc);
+        {
+            TOsbWing::TSurfacePass pass(f, axesDc);
+            f.DrawAxesAndGrid(pass);
+        }
         for (int y = 0; y < 401; y += 3)
             for (int x = 0; x < 501; x += 3) ASSERT_EQ(axes.Pixel(x, y), scene.Pixel(x, y)) << x << "," << y;
         EXPECT_EQ(f.DocumentName(), f.GetCaption());

@@ -64,7 +64,10 @@ public:
     }
 
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         for (int n = 0; n <= LastIndex(); ++n) DrawItem(dc, n);
         return 0;
     }

@@ -72,7 +72,7 @@ public:
     }
     bool PrintPlot(TDC* dc) override {
         ++prints;
-        return dc && PrintGraphPicture(*this, *dc, [this](TDC& d) { DrawCurve(d); });
+        return dc && PrintGraphPicture(*this, *dc, [this, dc](TSurfacePass&) { DrawCurve(*dc); });
     }
     void DrawCurve(TDC& dc) {
         const TPen old = dc.SelectPen(CreateColourPen(4, 3, 0));

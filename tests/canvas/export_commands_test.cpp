@@ -63,9 +63,11 @@ public:
     bool ExportEpsFrames() override { return Loop(ExportKind::Eps); }
     bool ExportSvgFrames() override { return Loop(ExportKind::Svg); }
     bool ExportBmpFrames() override { return Loop(ExportKind::Bmp); }
-    void DrawPictexFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Pictex, dc, frame); }
-    void DrawEpsFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Eps, dc, frame); }
-    void DrawSvgFrame(TDC& dc, int frame) override { DrawVector(ExportKind::Svg, dc, frame); }
+    void DrawPictexFrame(TSurfacePass& pass, int frame) override {
+        DrawVector(ExportKind::Pictex, pass.FrameContext(), frame);
+    }
+    void DrawEpsFrame(TSurfacePass& pass, int frame) override { DrawVector(ExportKind::Eps, pass.FrameContext(), frame); }
+    void DrawSvgFrame(TSurfacePass& pass, int frame) override { DrawVector(ExportKind::Svg, pass.FrameContext(), frame); }
     void DrawBmpFrame() override {
         ++framesDrawn;
         parameterAtFrame.push_back(parameter);
@@ -73,25 +75,33 @@ public:
         TDC ref(reference);
         RebuildBitmaps(0, ref);
         TDC mem(*Layer(0));
-        DrawAxesAndGrid(mem);
+        {
+            TSurfacePass pass(*this, mem);
+            DrawAxesAndGrid(pass);
+        }
     }
 
 private:
     bool Loop(ExportKind kind) {
         const int n = exportSession.State(kind).frameCount;
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
         const int kept = parameter;
         bool ok = true;
-        for (int i = 0; i < n && ok; ++i) {
-            switch (kind) {
-            case ExportKind::Pictex: ok = WritePictexFrame(dc, i); break;
-            case ExportKind::Eps: ok = WriteEpsFrame(dc, i); break;
-            case ExportKind::Svg: ok = WriteSvgFrame(dc, i); break;
-            default: ok = WriteBmpFrame(i); break;
+        const auto frames = [&](TSurfacePass* pass) {
+            for (int i = 0; i < n && ok; ++i) {
+                switch (kind) {
+                case ExportKind::Pictex: ok = WritePictexFrame(*pass, i); break;
+                case ExportKind::Eps: ok = WriteEpsFrame(*pass, i); break;
+                case ExportKind::Svg: ok = WriteSvgFrame(*pass, i); break;
+                default: ok = WriteBmpFrame(i); break;
+                }
+                if (exportSession.animationKind == 1) ++parameter;
             }
-            if (exportSession.animationKind == 1) ++parameter;
-        }
+            return ok;
+        };
+        if (kind == ExportKind::Bmp)
+            frames(nullptr);
+        else
+            RunVectorFrames([&](TSurfacePass& pass) { return frames(&pass); });
         parameter = kept;
         return ok;
     }
@@ -107,7 +117,10 @@ private:
         if (exportSession.State(kind).frameCount > 1) exportSession.SetMultiFrameScale(5 / view.halfWidth);
         WriteExportBackground();
         DrawBorder(dc);
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         ExportComment("frame " + std::to_string(frame));
     }
 };

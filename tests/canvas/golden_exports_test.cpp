@@ -82,9 +82,9 @@ public:
     bool ExportSvgFrames() override { return VectorLoop(ExportKind::Svg); }
     bool ExportBmpFrames() override { return WriteBmpFrame(0); }
     bool ExportEmfFrames() override { return WriteEmfFrame(0); }
-    void DrawPictexFrame(TDC& dc, int) override { DrawVector(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { DrawVector(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { DrawVector(dc); }
+    void DrawPictexFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
+    void DrawEpsFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
+    void DrawSvgFrame(TSurfacePass& pass, int) override { DrawVector(pass.FrameContext()); }
     void DrawBmpFrame() override {
         TMemoryBitmap reference(1, 1);
         TDC ref(reference);
@@ -97,60 +97,64 @@ public:
         DrawPlot(dc);
     }
     bool PrintPlot(TDC* dc) override {
-        return dc && PrintGraphPicture(*this, *dc, [this](TDC& d) {
-                   DrawItems(d);
-                   DrawAllLabels(d);
-                   DrawPictures(d);
+        return dc && PrintGraphPicture(*this, *dc, [this, dc](TSurfacePass& pass) {
+                   DrawItems(*dc, pass);
+                   DrawAllLabels(pass);
+                   DrawPictures(pass);
                });
     }
 
     // The whole picture on a device context: background layer, items, overlays, pictures.
     void DrawPlot(TDC& dc) {
-        DrawAxesAndGrid(dc);
-        DrawItems(dc);
-        DrawTickLabels(dc);
-        DrawAllLabels(dc);
-        DrawPictures(dc);
+        TSurfacePass pass(*this, dc);
+        DrawAxesAndGrid(pass);
+        DrawItems(dc, pass);
+        DrawTickLabels(pass);
+        DrawAllLabels(pass);
+        DrawPictures(pass);
     }
     // One vector frame: background rectangle, border, background layer, items, overlays.
     void DrawVector(TDC& dc) {
         WriteExportBackground();
         DrawBorder(dc);
-        DrawAxesAndGrid(dc);
+        TSurfacePass pass(*this, dc);
+        DrawAxesAndGrid(pass);
         ExportComment("items begin");
-        DrawItems(dc);
+        DrawItems(dc, pass);
         ExportComment("items end");
-        DrawTickLabels(dc);
-        DrawAllLabels(dc);
+        DrawTickLabels(pass);
+        DrawAllLabels(pass);
     }
-    // Two items: a segment of a curve in red and an arrow with its head, and a point symbol.
-    void DrawItems(TDC& dc) {
+    // Two items: a segment of a curve in red and an arrow with its head, and a point symbol. The
+    // segments go straight onto the device context, the heads onto the pass; the symbol shows on
+    // the screen, the bitmap, the metafile and the printout, not in the vector files.
+    void DrawItems(TDC& dc, TSurfacePass& pass) {
         dc.SaveDC();
         dc.SelectPen(CreateColourPen(4, 2, 0));
         DrawWorldSegment(dc, {-6, -1.5L}, {3.5L, 3.25L}, true);
         dc.SelectBrush(TBrush(PaletteColour(9)));
         const Vec2 tip{1.5L, -2.5L};
         DrawWorldSegment(dc, {-1, -1}, tip, true);
-        DrawArrowhead(dc, {tip.x - 0.4L, tip.y + 0.1L}, tip, {tip.x - 0.1L, tip.y + 0.4L}, true, {9, 1, 0});
-        DrawArrowhead(dc, {-1.4L, -0.9L}, {-1, -1}, {-1.1L, -1.4L}, false, {9, 1, 0});
-        DrawMarkerAt(dc, itemPoints[0], kMarkerHollowSquare, 3);
+        DrawArrowhead(pass, {tip.x - 0.4L, tip.y + 0.1L}, tip, {tip.x - 0.1L, tip.y + 0.4L}, true, {9, 1, 0});
+        DrawArrowhead(pass, {-1.4L, -0.9L}, {-1, -1}, {-1.1L, -1.4L}, false, {9, 1, 0});
+        if (!pass.Exporting()) DrawMarkerAt(pass, itemPoints[0], kMarkerHollowSquare, 3);
         dc.RestoreDC(-1);
     }
-    void DrawAllLabels(TDC& dc) {
-        DrawLabels(dc, textLabels, false, false, 0, -1);
-        DrawLabels(dc, evaluatedLabels, false, true, 0, -1);
-        DrawLabels(dc, equationLabels, true, false, 0, 3);
+    void DrawAllLabels(TSurfacePass& pass) {
+        DrawLabels(pass, textLabels, false, false, 0, -1);
+        DrawLabels(pass, evaluatedLabels, false, true, 0, -1);
+        DrawLabels(pass, equationLabels, true, false, 0, 3);
     }
 
 private:
     bool VectorLoop(ExportKind kind) {
-        TMemoryBitmap scratch(areaWidth, areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-        case ExportKind::Pictex: return WritePictexFrame(dc, 0);
-        case ExportKind::Eps: return WriteEpsFrame(dc, 0);
-        default: return WriteSvgFrame(dc, 0);
-        }
+        return RunVectorFrames([&](TSurfacePass& pass) {
+            switch (kind) {
+            case ExportKind::Pictex: return WritePictexFrame(pass, 0);
+            case ExportKind::Eps: return WriteEpsFrame(pass, 0);
+            default: return WriteSvgFrame(pass, 0);
+            }
+        });
     }
 };
 

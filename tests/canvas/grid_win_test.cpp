@@ -354,7 +354,10 @@ TEST(GridWindow, TickFittingBeforeTheBackgroundRedraw) {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         {
             TDC dc(bmp);
-            w.DrawAxesAndGrid(dc);
+            {
+                TOsbWing::TSurfacePass pass(w, dc);
+                w.DrawAxesAndGrid(pass);
+            }
         }
         EXPECT_LD_NEAR(w.axis.tickIntervalX, c.wantInterval, c.wantInterval * 1e-15L);
         EXPECT_EQ(w.axis.decimalsX, c.wantDecimals);

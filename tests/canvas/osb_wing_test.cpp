@@ -153,7 +153,10 @@ TEST(GraphWindow, DrawsItsBackgroundWithTheMapping) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     {
         TDC dc(bmp);
-        w.DrawAxesAndGrid(dc);
+        {
+            TOsbWing::TSurfacePass pass(w, dc);
+            w.DrawAxesAndGrid(pass);
+        }
     }
     const int row = w.WorldToPixelY(0), col = w.WorldToPixelX(0);
     EXPECT_NE(bmp.Pixel(col / 2, row), TColor(255, 255, 255));

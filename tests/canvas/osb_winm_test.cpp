@@ -76,7 +76,10 @@ public:
             dc.SelectPen(TPen(kBlue, 1));
             DrawWorldSegment(dc, {-4, 3}, {4, 3}, true);
         }
-        DrawPictures(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawPictures(pass);
+        }
     }
     TMemoryBitmap Render() {
         TMemoryBitmap b(areaWidth, areaHeight);

@@ -74,9 +74,12 @@ struct Window : test::ShownWindow<TLabelWin> {};
 void Draw(TLabelWin& w) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
-    w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
-    w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
-    w.DrawLabels(dc, w.equationLabels, false, false, 0, 3);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawLabels(pass, w.textLabels, false, false, 0, -1);
+        w.DrawLabels(pass, w.evaluatedLabels, false, true, 0, -1);
+        w.DrawLabels(pass, w.equationLabels, false, false, 0, 3);
+    }
 }
 
 Vec2 WorldOf(TLabelWin& w, const TextLabel& l) {
@@ -249,13 +252,19 @@ TEST(TextLabels, EachAnchorKindKeepsItsPlaceWhenTheViewChanges) {
     dc.FillRect(TRect(0, 0, w.areaWidth, w.areaHeight), TBrush(TColor(0xFFFFFF)));
     const TPoint ip = PixelOf(w, item);
     ASSERT_EQ(ip, TPoint(350, 260));
-    w.DrawTextLabel(dc, item, true, TColor(0xFFFFFF), -1);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawTextLabel(pass, item, true, TColor(0xFFFFFF), -1);
+    }
     bool inked = false;
     for (int y = ip.y; y < ip.y + 12; ++y)
         for (int x = ip.x; x < ip.x + 30; ++x) inked = inked || dc.GetPixel(x, y) != TColor(0xFFFFFF);
     EXPECT_FALSE(inked);
     w.itemShown = true;
-    w.DrawTextLabel(dc, item, true, TColor(0xFFFFFF), -1);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        w.DrawTextLabel(pass, item, true, TColor(0xFFFFFF), -1);
+    }
     for (int y = ip.y; y < ip.y + 12; ++y)
         for (int x = ip.x; x < ip.x + 30; ++x) inked = inked || dc.GetPixel(x, y) != TColor(0xFFFFFF);
     EXPECT_TRUE(inked);
@@ -737,8 +746,8 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         PictexSurface surface(writer, w.palette, measure);
         {
             TOsbWing::TSurfacePass exporting(w, surface);
-            w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
-            w.DrawLabels(dc, w.evaluatedLabels, false, true, 0, -1);
+            w.DrawLabels(exporting, w.textLabels, false, false, 0, -1);
+            w.DrawLabels(exporting, w.evaluatedLabels, false, true, 0, -1);
         }
         const std::string out = writer.Output();
         // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); plain texts are escaped for TeX.
@@ -753,7 +762,7 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         SvgSurface surface(writer, w.palette, measure);
         {
             TOsbWing::TSurfacePass exporting(w, surface);
-            w.DrawLabels(dc, w.textLabels, false, false, 0, -1);
+            w.DrawLabels(exporting, w.textLabels, false, false, 0, -1);
         }
         const std::string out = writer.Output();
         EXPECT_NE(out.find("Courier"), std::string::npos) << out;

@@ -58,6 +58,44 @@ TEST(SurfacePass, AnExportsPassHoldsThePassesOpenedWhileItLasts) {
     EXPECT_EQ(std::vector<std::string>{"% nested"}, series.log);
 }
 
+// A vector export's frame loop runs on the export's own pass, whose frame context (what the frames
+// hand to the window's slots) is made for the loop and gone after it; the passes the slots open on
+// that context draw on the export. Without an export the loop gets a pass on a context of its own.
+TEST(SurfacePass, AVectorFrameLoopRunsOnTheExportsPassWithAFrameContextOfItsOwn) {
+    test::ShownWindow<TPassWin> t;
+    TPassWin& w = t.w;
+    test::RecordingSurface file;
+    struct Seen {
+        bool exporting = false, onFile = false, wholeArea = false;
+    };
+    const auto loopOn = [&](Seen& seen) {
+        return w.RunVectorFrames([&](TOsbWing::TSurfacePass& pass) {
+            seen.exporting = pass.Exporting();
+            TOsbWing::TSurfacePass slot(w, pass.FrameContext());
+            seen.onFile = &slot.Surface() == &file;
+            slot.Surface().Comment("slot");
+            seen.wholeArea = pass.FrameContext().GetPixel(w.areaWidth - 1, w.areaHeight - 1) ==
+                             pass.FrameContext().GetPixel(0, 0);
+            return true;
+        });
+    };
+    Seen during, again, alone;
+    {
+        TOsbWing::TSurfacePass exporting(w, file);
+        EXPECT_TRUE(loopOn(during));
+        EXPECT_TRUE(loopOn(again));
+    }
+    EXPECT_TRUE(during.exporting);
+    EXPECT_TRUE(during.onFile);
+    EXPECT_TRUE(during.wholeArea);
+    EXPECT_TRUE(again.onFile);
+    EXPECT_EQ((std::vector<std::string>{"% slot", "% slot"}), file.log);
+    EXPECT_TRUE(loopOn(alone));
+    EXPECT_FALSE(alone.exporting);
+    EXPECT_FALSE(alone.onFile);
+    EXPECT_EQ(2u, file.log.size());
+}
+
 TEST(SurfacePass, PenResolutionIsTheDevicesAsTheWindowMeasuresIt) {
     test::ShownWindow<TPassWin> t;
     TPassWin& w = t.w;

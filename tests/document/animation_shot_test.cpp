@@ -57,7 +57,10 @@ public:
         Invalidate(false);
     }
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         std::vector<TPoint> run;
         for (int k = -3; k <= 3; ++k) {
             engine.SetParam(11, k);
@@ -80,7 +83,10 @@ public:
         return 0;
     }
     int DrawOverlays(TDC& dc) override {
-        DrawTickLabels(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawTickLabels(pass);
+        }
         return 0;
     }
     ExprTree tree;

@@ -31,19 +31,19 @@ public:
     bool ExportPictexFrames() override { return OneFrame(ExportKind::Pictex); }
     bool ExportEpsFrames() override { return OneFrame(ExportKind::Eps); }
     bool ExportSvgFrames() override { return OneFrame(ExportKind::Svg); }
-    void DrawPictexFrame(TDC& dc, int) override { FrameContents(dc); }
-    void DrawEpsFrame(TDC& dc, int) override { FrameContents(dc); }
-    void DrawSvgFrame(TDC& dc, int) override { FrameContents(dc); }
+    void DrawPictexFrame(TOsbWing::TSurfacePass& pass, int) override { FrameContents(pass.FrameContext()); }
+    void DrawEpsFrame(TOsbWing::TSurfacePass& pass, int) override { FrameContents(pass.FrameContext()); }
+    void DrawSvgFrame(TOsbWing::TSurfacePass& pass, int) override { FrameContents(pass.FrameContext()); }
 
 private:
     bool OneFrame(ExportKind kind) {
-        TMemoryBitmap scratch(this->areaWidth, this->areaHeight);
-        TDC dc(scratch);
-        switch (kind) {
-            case ExportKind::Pictex: return this->WritePictexFrame(dc, 0);
-            case ExportKind::Eps: return this->WriteEpsFrame(dc, 0);
-            default: return this->WriteSvgFrame(dc, 0);
-        }
+        return this->RunVectorFrames([&](TOsbWing::TSurfacePass& pass) {
+            switch (kind) {
+                case ExportKind::Pictex: return this->WritePictexFrame(pass, 0);
+                case ExportKind::Eps: return this->WriteEpsFrame(pass, 0);
+                default: return this->WriteSvgFrame(pass, 0);
+            }
+        });
     }
 };
 

@@ -34,7 +34,10 @@ class TLabelPlotWin : public test::TSketchPlotWin {
 public:
     TLabelPlotWin() : TSketchPlotWin("etiquetas.kx2") {}
     int DrawOverlays(TDC& dc) override {
-        DrawLabels(dc, evaluatedLabels, false, false, 0, -1);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawLabels(pass, evaluatedLabels, false, false, 0, -1);
+        }
         return 0;
     }
 };

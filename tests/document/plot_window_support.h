@@ -34,7 +34,10 @@ public:
     }
     int DrawScene(TDC& dc) override {
         ++scenes;
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return 0;
     }
     int DrawOverlays(TDC& dc) override {

@@ -60,13 +60,19 @@ public:
 
     int DrawScene(TDC& dc) override {
         ++scenes;
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return DrawSampledItems(dc);
     }
     int DrawOverlays(TDC& dc) override {
         ++overlays;
-        DrawTickLabels(dc);
-        DrawLabels(dc, equationLabels, true, false, 0, -1);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawTickLabels(pass);
+            DrawLabels(pass, equationLabels, true, false, 0, -1);
+        }
         return 0;
     }
     void ReevaluateItems() override {

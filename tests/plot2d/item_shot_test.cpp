@@ -38,7 +38,10 @@ public:
             TSurfacePass pass(*this, dc);
             DrawRegions(*this, pass);
         }
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         {
             TSurfacePass pass(*this, dc);
             DrawWebDiagonal(*this, pass.Surface());

@@ -25,7 +25,10 @@ class TCurvesWin : public test::TScenePlotWin {
 public:
     using TScenePlotWin::TScenePlotWin;
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         for (int n = 0; n <= LastIndex(); ++n)
             if (const int key = DrawItem(dc, n)) return key;
         return 0;

@@ -36,7 +36,10 @@ class TSpiralWin : public test::TScenePlotWin {
 public:
     using TScenePlotWin::TScenePlotWin;
     int DrawScene(TDC& dc) override {
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         for (int n = 0; n <= LastIndex(); ++n) {
             TSurfacePass pass(*this, dc);
             if (const int key = DrawIntrinsicItem(pass, n)) return key;

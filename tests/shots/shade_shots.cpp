@@ -43,7 +43,10 @@ public:
         TSurfacePass pass(*this, dc);
         if (const int key = DrawShadings(*this, pass)) return key;
         if (const int key = DrawShadePolygons(*this, pass, solid)) return key;
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         return DrawSampledItems(dc);
     }
 };

@@ -140,7 +140,10 @@ public:
 
     void Paint(TDC& dc, bool erase, const TRect& rect) override {
         dc.FillRect(TRect(originX, originY, originX + areaWidth, originY + areaHeight), TBrush(ElementColour(0)));
-        DrawAxesAndGrid(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawAxesAndGrid(pass);
+        }
         // A parabola, as a plot window would draw an item.
         dc.SelectPen(TPen(TColor(200, 0, 0), 2));
         bool first = true;
@@ -154,9 +157,12 @@ public:
                 dc.LineTo(p);
             first = false;
         }
-        DrawTickLabels(dc);
-        DrawLabels(dc, textLabels, false, false, 0, -1);
-        DrawPictures(dc);
+        {
+            TSurfacePass pass(*this, dc);
+            DrawTickLabels(pass);
+            DrawLabels(pass, textLabels, false, false, 0, -1);
+            DrawPictures(pass);
+        }
         TOsbWinm::Paint(dc, erase, rect);  // last: a drag outline goes over everything
     }
 };

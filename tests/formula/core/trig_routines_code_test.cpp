@@ -49,6 +49,7 @@ std::vector<Real> Edges() {
                                     3.1415926535897932385L,
                                     7,
                                     1e6L,
+                                    5e8L,  // times 1e10: the limit
                                     16777216.0L,  // past it the library reduces alone
                                     1e12L,
                                     0x1p62L,
@@ -128,13 +129,14 @@ struct TrigCase {
     int lowExp, highExp;  // where the sweep's arguments lie
 };
 
-// Alone; of a scaled argument (the limit met at a different x); of an argument whose range the
+// Alone; of a scaled argument (the limit met at an ordinary x, 5e8); of an argument whose range the
 // code knows (a sine of a sine: no limit test needed); in products that can meet 0 and infinity;
 // sine and cosine of one argument (one reduction for both); tangent and the sinc quotient.
 const std::vector<TrigCase> kCases = {
     {"sin(x)", -20, 70},         {"cos(x)", -20, 70},        {"tan(x)", -20, 70},
     {"sin(x)", -3, 5},           {"cos(x)", -3, 5},          {"tan(x)", -3, 5},
-    {"sin(1e10*x)", -40, 40},    {"cos(x/3)", -5, 66},       {"sin(sin(x))", -6, 64},
+    {"sin(10000000000*x)", -40, 40}, {"tan(10000000000*x)", -40, 40}, {"cos(x/3)", -5, 66},
+    {"sin(sin(x))", -6, 64},
     {"cos(2*cos(x)+1)", -6, 64}, {"x*sin(x)", -16400, 16383}, {"x^2*cos(x)*sin(2x)", -30, 70},
     {"sin(x)+cos(x)", -6, 64},   {"sin(x)/x", -30, 64},      {"tan(x)*cos(x)", -6, 64},
 };

@@ -467,6 +467,8 @@ private:
     bool ConstantLeft(const Step& st, Real& v) const;
     // The routines the code calls: the operands in io[0] (left) and io[1], the value into io[0].
     static int CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    // tan's step alone, as CallOther runs it, without the detour through the complex routine.
+    static int CallTangent(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
     // Whether inlineStep translates the step (else it calls out).
     static bool Inlines(const Step& st);
     bool inlineStep(const Step& st);
@@ -654,9 +656,6 @@ Real CallErf(Real x) {
     Real v;
     return RealErf(x, v) ? v : kNoValue;
 }
-// EvalSin's and EvalCos's real path
-Real CallSin(Real x) { return std::fabs(x) <= TrigArgLimit ? RealSin(x) : kNoValue; }
-Real CallCos(Real x) { return std::fabs(x) <= TrigArgLimit ? RealCos(x) : kNoValue; }
 // The operator ^ with a positive constant base (log: the base's logarithm, as the step keeps it)
 // and an exponent that is no whole number: the step's own rule. Whole exponents (which the step
 // raises by products) and NaN go to the steps.
@@ -1061,6 +1060,23 @@ int NativeEmitter::CallOther(EvalProgram* self, FormulaEngine* e, std::uint32_t 
     return 1;
 }
 
+int NativeEmitter::CallTangent(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
+    if (e->ComplexEval) return CallOther(self, e, i, io);
+    // EvalTan's real path: sine over cosine from one reduction, undefined beyond the angle limit and
+    // where the cosine is below Epsilon; the cosine's sign is the branch kept for the next run.
+    const Real x = io[1];
+    if (!(std::fabs(x) <= TrigArgLimit)) return 0;
+    Real s = 0, c = 0;
+    RealSinCos(x, s, c);
+    if (!(std::fabs(c) >= Epsilon)) return 0;
+    const Step& st = self->steps_[i];
+    EvalProgram::Pending& memory = self->pending_[static_cast<std::size_t>(st.k)];
+    memory.value = c >= 0 ? 1 : -1;
+    memory.kind = 1;  // WatchAux
+    io[0] = s / c;
+    return 1;
+}
+
 bool NativeEmitter::Direct(const Step& st) {
     switch (st.code) {
         case Code::PowN:
@@ -1114,12 +1130,12 @@ bool NativeEmitter::directStep(const Step& st) {
             simple = &CallErf;
             range = unit;
             break;
-        case Code::Sine:
-            simple = &CallSin;
+        case Code::Sine:  // EvalSin's and EvalCos's real path: the limit checked here, no wrapper
+            simple = static_cast<Simple>(&RealSin);
             range = unit;
             break;
         case Code::Cosine:
-            simple = &CallCos;
+            simple = static_cast<Simple>(&RealCos);
             range = unit;
             break;
         default:
@@ -1144,7 +1160,18 @@ bool NativeEmitter::directStep(const Step& st) {
     } else if (simple) {
         // The operand on the machine stack, the value in st0: the FPU stack is empty across the
         // call (the sampled value is in io[2]).
-        rightOperandOnMachineStack(st, 16);
+        if (st.code == Code::Sine || st.code == Code::Cosine) {
+            // Beyond the limit (and NaN, infinities) the steps give the undefined point.
+            static_assert(static_cast<double>(TrigArgLimit) == TrigArgLimit);
+            guard(0, static_cast<double>(TrigArgLimit), loadRight(st));
+            c_.sub(c_.rsp, 16);
+            c_.db(0xDB);  // fstp tbyte [rsp]
+            c_.db(0x3C);
+            c_.db(0x24);
+            --depth_;
+        } else {
+            rightOperandOnMachineStack(st, 16);
+        }
         pop();
         c_.fstp(c_.st0);
         callReturningValue(reinterpret_cast<std::uintptr_t>(simple), 16);
@@ -1162,7 +1189,8 @@ bool NativeEmitter::directStep(const Step& st) {
         c_.mov(c_.rsi, c_.r15);
         c_.mov(c_.edx, static_cast<std::uint32_t>(current_));
         c_.mov(c_.rcx, c_.r13);
-        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(&NativeEmitter::CallOther));
+        const bool tangent = st.code == Code::Quotient && st.quotient == &FormulaArithmetic::EvalTan;
+        c_.mov(c_.rax, reinterpret_cast<std::uintptr_t>(tangent ? &NativeEmitter::CallTangent : &NativeEmitter::CallOther));
         c_.call(c_.rax);
         c_.test(c_.eax, c_.eax);
         c_.jz(undefined_, Xbyak::CodeGenerator::T_NEAR);
@@ -2070,8 +2098,9 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
         put(&st.switchKinds, sizeof st.switchKinds);
         put(&st.switchConstant, sizeof st.switchConstant);
         put(&st.thresholdConstant, sizeof st.thresholdConstant);
-        // (the code calls ARCTAN's routine itself; the other routines through the program's step)
-        const bool arctan = st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan);
+        // (the code calls ARCTAN's and TAN's routines itself; the other routines through the program's step)
+        const bool arctan = st.fn == static_cast<ComplexFn>(&FormulaArithmetic::EvalArctan) ||
+                            st.quotient == &FormulaArithmetic::EvalTan;
         put(&arctan, sizeof arctan);
     }
     // The ranges the code assumes come from the constants and the letters as well.

@@ -56,6 +56,19 @@ struct SaveSeam {
     ~SaveSeam() { SetSaveFaultForTesting({}); }
 };
 
+// Every step the saves take, in order, for the life of the object.
+struct RecordedSteps {
+    RecordedSteps() = default;
+    RecordedSteps(const RecordedSteps&) = delete;
+    RecordedSteps& operator=(const RecordedSteps&) = delete;
+
+    std::vector<TSaveStep> steps;
+    SaveSeam seam{[this](TSaveStep s) {
+        steps.push_back(s);
+        return 0;
+    }};
+};
+
 TEST(FileIo, ReaderLimitIsInclusive) {
     TempDir dir;
     const std::string path = dir.file("limit.bin");
@@ -108,11 +121,8 @@ TEST(FileIo, OnlyRegularFilesAreReadAndNothingWaits) {
 
 TEST(FileIo, SaveStepsRunInOrderAndSyncTheFolder) {
     TempDir dir;
-    std::vector<TSaveStep> steps;
-    SaveSeam seam([&](TSaveStep s) {
-        steps.push_back(s);
-        return 0;
-    });
+    RecordedSteps recorded;
+    const std::vector<TSaveStep>& steps = recorded.steps;
     const std::vector<std::uint8_t> data(70000, 5);  // two pieces
     ASSERT_TRUE(WriteFileAtomically(dir.file("doc.kx2"), data.data(), data.size()));
     const std::vector<TSaveStep> expected = {TSaveStep::CreateTemporary, TSaveStep::Write, TSaveStep::Write,
@@ -389,11 +399,8 @@ int temporariesIn(const fs::path& dir) {
 // on the side, and the files go in place together later, each synced before its rename.
 TEST(FileIo, OverlappedSeriesPutsWholeFilesInPlaceTogether) {
     TempDir dir;
-    std::vector<TSaveStep> steps;
-    SaveSeam seam([&](TSaveStep s) {
-        steps.push_back(s);
-        return 0;
-    });
+    RecordedSteps recorded;
+    const std::vector<TSaveStep>& steps = recorded.steps;
     const auto count = [&](TSaveStep s) { return std::count(steps.begin(), steps.end(), s); };
     const auto path = [&](int k) { return dir.file("f" + std::to_string(k) + ".svg"); };
     for (int k = 0; k < 5; ++k) put(path(k), {std::uint8_t(100 + k)});

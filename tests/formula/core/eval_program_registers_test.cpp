@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,14 +16,9 @@ using marlith::test::NativeAfter;
 
 namespace deep_programs {
 
-bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
-
-std::string Show(Real x) {
-    std::ostringstream o;
-    o.precision(21);
-    o << x;
-    return o.str();
-}
+using marlith::test::MemoryDifference;
+using marlith::test::SameBytes;
+using marlith::test::Show;
 
 // Ordinary points, points where guarded products and quotients leave the code (0, the roots of
 // the factors, tiny and huge values, NaN) and points beyond the range the first copy assumes.
@@ -39,34 +32,18 @@ std::vector<Real> Points() {
     return v;
 }
 
-// The branch memory of two copies of one tree.
-bool SameMemory(const ExprNode* a, const ExprNode* b) {
-    if (!a || !b) return a == b;
-    return a->aux == b->aux && a->mark == b->mark && SameMemory(a->left, b->left) &&
-           SameMemory(a->right, b->right) && SameMemory(a->third, b->third) && SameMemory(a->fourth, b->fourth);
-}
-
 // One formula laid out twice: its steps alone, and as machine code from the first run.
-struct StepsAndCode {
-    explicit StepsAndCode(const char* text) {
-        for (test::Engine* w : {&stepsWindow, &codeWindow}) {
-            w->e.SetParam('A' - '@', 2.5L);
-            w->e.SetParam('B' - '@', -1.5L);
-        }
-        stepsTree = test::CompileTree(stepsWindow.e, text);
-        codeTree.reset(ExprClone(stepsTree.get()));
-        steps.Build(stepsTree.get());
-        code.Build(codeTree.get());
-    }
+struct StepsAndCode : test::TreeAndCode {
+    explicit StepsAndCode(const char* text) : test::TreeAndCode(text) { steps.Build(tree.get()); }
     // The first difference of a single run at x ("" when none).
     std::string Run(Real x) {
-        stepsWindow.e.JumpSeen = false;
+        treeWindow.e.JumpSeen = false;
         codeWindow.e.JumpSeen = false;
         Real vs = 0, vc = 0;
         bool oks = false, okc = false;
         {
             NativeAfter way(-1);
-            oks = steps.RunAt(stepsWindow.e, ParamIndexX, x, vs);
+            oks = steps.RunAt(treeWindow.e, ParamIndexX, x, vs);
         }
         {
             NativeAfter way(0);
@@ -75,14 +52,12 @@ struct StepsAndCode {
         std::string d;
         if (oks != okc) d += " result " + std::to_string(oks) + " vs " + std::to_string(okc);
         if (!SameBytes(vs, vc)) d += " value " + Show(vs) + " vs " + Show(vc);
-        if (stepsWindow.e.JumpSeen != codeWindow.e.JumpSeen) d += " jump";
-        if (!SameMemory(stepsTree.get(), codeTree.get())) d += " branch memory";
+        if (treeWindow.e.JumpSeen != codeWindow.e.JumpSeen) d += " jump";
+        if (!MemoryDifference(tree.get(), copy.get()).empty()) d += " branch memory";
         return d;
     }
 
-    test::Engine stepsWindow, codeWindow;
-    ExprTree stepsTree, codeTree;
-    EvalProgram steps, code;
+    EvalProgram steps;
 };
 
 struct DeepCase {
@@ -169,16 +144,18 @@ TEST(NativeRegisters, RowsOfProgramsWithManyLiveValuesGiveTheStepsValues) {
                 }
                 NativeAfter way(-1);
                 for (std::size_t i = at; i < at + count && d.empty(); ++i) {
-                    p.stepsWindow.e.JumpSeen = false;
+                    p.treeWindow.e.JumpSeen = false;
                     Real v = 0;
-                    const bool ok = p.steps.RunAt(p.stepsWindow.e, ParamIndexX, xs[i], v);
+                    const bool ok = p.steps.RunAt(p.treeWindow.e, ParamIndexX, xs[i], v);
                     const auto want = static_cast<std::uint8_t>((ok ? EvalProgram::RowDefined : 0) |
-                                                                (p.stepsWindow.e.JumpSeen ? EvalProgram::RowJumped : 0));
+                                                                (p.treeWindow.e.JumpSeen ? EvalProgram::RowJumped : 0));
                     if (flags[i] != want) d += " flags " + std::to_string(want) + " vs " + std::to_string(flags[i]);
                     if (!SameBytes(v, out[i])) d += " value " + Show(v) + " vs " + Show(out[i]);
                     if (!d.empty()) d = " x=" + Show(xs[i]) + ":" + d;
                 }
-                if (d.empty() && !SameMemory(p.stepsTree.get(), p.codeTree.get())) d = " branch memory after a row";
+                if (d.empty() && !MemoryDifference(p.tree.get(), p.copy.get()).empty()) {
+                    d = " branch memory after a row";
+                }
             }
             EXPECT_EQ("", d) << c.text << " rows of " << chunk;
         }

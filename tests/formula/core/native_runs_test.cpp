@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
-#include <sstream>
-#include <tuple>
 #include <string>
 #include <vector>
 
@@ -22,32 +19,11 @@ using marlith::test::NativeAfter;
 
 namespace native_runs {
 
-constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
-constexpr Real kInf = std::numeric_limits<Real>::infinity();
-
-bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
-
-std::string Show(Real x) {
-    std::ostringstream o;
-    o.precision(21);
-    o << x;
-    return o.str();
-}
-
-// The first node whose branch memory differs ("" when none).
-std::string MemoryDifference(const ExprNode* a, const ExprNode* b, const std::string& path = "root") {
-    if (!a || !b) return a == b ? "" : path + ": one tree has no node";
-    if (a->aux != b->aux || a->mark != b->mark) {
-        return path + ": aux/mark " + std::to_string(a->aux) + "/" + std::to_string(a->mark) + " vs " +
-               std::to_string(b->aux) + "/" + std::to_string(b->mark);
-    }
-    for (const auto& [x, y, link] : {std::tuple{a->left, b->left, "L"}, std::tuple{a->right, b->right, "R"},
-                                     std::tuple{a->third, b->third, "T"}, std::tuple{a->fourth, b->fourth, "F"}}) {
-        const std::string d = MemoryDifference(x, y, path + link);
-        if (!d.empty()) return d;
-    }
-    return "";
-}
+using marlith::test::kInf;
+using marlith::test::kNaN;
+using marlith::test::MemoryDifference;
+using marlith::test::SameBytes;
+using marlith::test::Show;
 
 // Points that go back and forth across roots, pieces and signs (so remembered pieces change and
 // jumps are reported), the roots themselves (products of factors that are both 0), and the edges:
@@ -86,16 +62,8 @@ const SampledCase kSampled[] = {
 };
 
 // One formula in two windows: the tree evaluated in one, its program run in the other.
-struct TreeAndCode {
-    explicit TreeAndCode(const char* text) {
-        for (test::Engine* w : {&treeWindow, &codeWindow}) {
-            w->e.SetParam('A' - '@', 2.5L);
-            w->e.SetParam('B' - '@', -1.5L);
-        }
-        tree = test::CompileTree(treeWindow.e, text);
-        copy.reset(ExprClone(tree.get()));
-        code.Build(copy.get());
-    }
+struct TreeAndCode : test::TreeAndCode {
+    using test::TreeAndCode::TreeAndCode;
     // What differs after a point was given to both ("" when nothing).
     std::string Differences(bool okTree, bool okCode, Real vTree, Real vCode, bool jumpCode) {
         std::string d;
@@ -106,10 +74,6 @@ struct TreeAndCode {
         if (!m.empty()) d += " " + m;
         return d;
     }
-
-    test::Engine treeWindow, codeWindow;
-    ExprTree tree, copy;
-    EvalProgram code;
 };
 
 TEST(NativeRuns, SampledRunsGiveTheTreesValuesJumpsAndBranchMemory) {

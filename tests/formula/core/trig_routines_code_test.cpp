@@ -5,12 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
 #include <limits>
-#include <random>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "formula/core/constants.h"
@@ -18,21 +13,13 @@
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
-using marlith::test::NativeAfter;
 
 namespace trig_routines {
 
-constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
-constexpr Real kInf = std::numeric_limits<Real>::infinity();
+using marlith::test::kInf;
+using marlith::test::kNaN;
+using marlith::test::Sweep;
 
-bool SameBytes(Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; }
-
-std::string Show(Real x) {
-    std::ostringstream o;
-    o.precision(21);
-    o << x;
-    return o.str();
-}
 
 // Each edge with its neighbours one step away, of both signs, then NaN and a few multiples of
 // pi/4 (where the reduction's quadrant changes).
@@ -59,69 +46,11 @@ std::vector<Real> Edges() {
                                     1e4000L,
                                     std::numeric_limits<Real>::max(),
                                     kInf};
-    std::vector<Real> v;
-    for (const Real b : base) {
-        for (const Real s : {b, -b}) {
-            v.push_back(s);
-            v.push_back(std::nextafter(s, kInf));
-            v.push_back(std::nextafter(s, -kInf));
-        }
-    }
+    std::vector<Real> v = test::WithNeighbours(base);
     v.push_back(kNaN);
     v.push_back(-kNaN);
     for (int k = -24; k <= 24; ++k) v.push_back(k * 0.78539816339744830962L);
     return v;
-}
-
-// Random arguments with 64 random significant bits, exponents spread evenly over
-// [lowExp, highExp], both signs.
-std::vector<Real> Sweep(std::size_t n, int lowExp, int highExp, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_int_distribution<int> exponent(lowExp, highExp);
-    std::vector<Real> v(n);
-    for (Real& x : v) {
-        const std::uint64_t bits = random() | (std::uint64_t(1) << 63);
-        x = std::ldexp(static_cast<Real>(bits), exponent(random) - 64);
-        if (random() & 1) x = -x;
-    }
-    return v;
-}
-
-// The first few differences between the code (rows of `chunk` points, single runs for 1) and
-// the tree evaluator over xs ("" when none).
-std::string CompareWithTree(test::Engine& w, const char* text, const std::vector<Real>& xs, std::size_t chunk) {
-    FormulaEngine& e = w.e;
-    ExprTree tree = test::CompileTree(e, text);
-    ExprTree copy(ExprClone(tree.get()));
-    EvalProgram code(copy.get());
-    if (!code.IsFlat()) return " not flat";
-    std::vector<Real> out(xs.size(), -7);
-    std::vector<std::uint8_t> flags(xs.size(), 0);
-    {
-        NativeAfter way(0);
-        for (std::size_t at = 0; at < xs.size(); at += chunk) {
-            const std::size_t count = std::min(chunk, xs.size() - at);
-            if (count == 1) {
-                flags[at] = code.RunAt(e, ParamIndexX, xs[at], out[at]) ? EvalProgram::RowDefined : 0;
-            } else {
-                code.RunRow(e, ParamIndexX, xs.data() + at, count, out.data() + at, flags.data() + at);
-            }
-        }
-    }
-    if (EvalProgram::NativeAvailable() && !code.RunsNative()) return " no machine code";
-    std::string report;
-    int shown = 0;
-    for (std::size_t i = 0; i < xs.size() && shown < 5; ++i) {
-        Real want = 0;
-        const bool ok = e.EvaluateAt(tree.get(), ParamIndexX, xs[i], want);
-        const bool got = (flags[i] & EvalProgram::RowDefined) != 0;
-        if (ok != got || (ok && !SameBytes(want, out[i]))) {
-            report += " x=" + Show(xs[i]) + ": tree " + (ok ? Show(want) : "undefined") + ", code " +
-                      (got ? Show(out[i]) : "undefined") + "\n";
-            ++shown;
-        }
-    }
-    return report;
 }
 
 struct TrigCase {
@@ -148,7 +77,7 @@ TEST(TrigRoutinesInCode, RowsGiveTheTreesValuesOverSweepsAndEdges) {
         std::vector<Real> xs = Edges();
         const std::vector<Real> sweep = Sweep(40000, c.lowExp, c.highExp, seed++);
         xs.insert(xs.end(), sweep.begin(), sweep.end());
-        EXPECT_EQ("", CompareWithTree(w, c.text, xs, 4096)) << c.text;
+        EXPECT_EQ("", test::CompareWithTree(w.e, c.text, xs, 4096)) << c.text;
     }
 }
 
@@ -157,7 +86,7 @@ TEST(TrigRoutinesInCode, SingleRunsAndShortRowsGiveTheTreesValuesAtTheEdges) {
     const std::vector<Real> xs = Edges();
     for (const TrigCase& c : kCases) {
         for (const std::size_t chunk : {std::size_t(1), std::size_t(5)}) {
-            EXPECT_EQ("", CompareWithTree(w, c.text, xs, chunk)) << c.text << " rows of " << chunk;
+            EXPECT_EQ("", test::CompareWithTree(w.e, c.text, xs, chunk)) << c.text << " rows of " << chunk;
         }
     }
 }

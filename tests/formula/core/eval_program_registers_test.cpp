@@ -12,13 +12,10 @@
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
-using marlith::test::NativeAfter;
 
 namespace deep_programs {
 
-using marlith::test::MemoryDifference;
-using marlith::test::SameBytes;
-using marlith::test::Show;
+using namespace marlith::test;
 
 // Ordinary points, points where guarded products and quotients leave the code (0, the roots of
 // the factors, tiny and huge values, NaN) and points beyond the range the first copy assumes.

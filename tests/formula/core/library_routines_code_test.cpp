@@ -13,14 +13,10 @@
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
-using marlith::test::NativeAfter;
 
 namespace library_routines {
 
-using marlith::test::kInf;
-using marlith::test::kNaN;
-using marlith::test::Show;
-using marlith::test::Sweep;
+using namespace marlith::test;
 
 // The edges of the routines' cases, with their neighbours one step away.
 std::vector<Real> Edges() {

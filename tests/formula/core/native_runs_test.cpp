@@ -15,15 +15,10 @@
 #include "tests/formula/core/formula_test_util.h"
 
 using namespace marlith;
-using marlith::test::NativeAfter;
 
 namespace native_runs {
 
-using marlith::test::kInf;
-using marlith::test::kNaN;
-using marlith::test::MemoryDifference;
-using marlith::test::SameBytes;
-using marlith::test::Show;
+using namespace marlith::test;
 
 // Points that go back and forth across roots, pieces and signs (so remembered pieces change and
 // jumps are reported), the roots themselves (products of factors that are both 0), and the edges:

@@ -16,9 +16,7 @@ using namespace marlith;
 
 namespace trig_routines {
 
-using marlith::test::kInf;
-using marlith::test::kNaN;
-using marlith::test::Sweep;
+using namespace marlith::test;
 
 
 // Each edge with its neighbours one step away, of both signs, then NaN and a few multiples of

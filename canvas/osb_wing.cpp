@@ -406,6 +406,36 @@ void TOsbWing::TSurfacePass::SetDeviceBackground(TColor colour) {
 
 TDC& TOsbWing::TSurfacePass::FrameContext() { return frameDc_ ? *frameDc_ : *dc_; }
 
+void TOsbWing::TSurfacePass::RebuildLayers(int topLayer) {
+    if (dc_) window_.RebuildBitmaps(topLayer, *dc_);
+}
+
+void TOsbWing::TSurfacePass::ShowLayer(int layer) {
+    if (dc_) window_.BlitLayer(layer, *dc_);
+}
+
+void TOsbWing::TSurfacePass::OutlineBox(const TRect& box, TColor colour, TRop rop) {
+    if (!dc_) return;
+    dc_->SaveDC();
+    dc_->SelectPen(TPen(colour, 1, TLineType::Solid));
+    dc_->SelectBrush(TBrush::Null());
+    dc_->SetRop(rop);
+    dc_->Rectangle(box.left, box.top, box.right, box.bottom);
+    dc_->RestoreDC(-1);
+}
+
+void TOsbWing::TSurfacePass::OverlayText(TPoint at, std::string_view text, const TFont& font, TColor colour,
+                                         unsigned align) {
+    if (!dc_) return;
+    dc_->SaveDC();
+    dc_->SelectFont(font);
+    dc_->SetTextColor(colour);
+    dc_->SetTextAlign(align);
+    dc_->SetBkMode(TBkMode::Transparent);
+    dc_->TextOut(at.x, at.y, text);
+    dc_->RestoreDC(-1);
+}
+
 void TOsbWing::DrawMarker(TSurfacePass& outer, int x, int y, int shape, int halfSize) {
     TSurfacePass pass(*this, outer);
     AxesRenderer r(pass.State(), pass.Surface(), firstLabelBox);

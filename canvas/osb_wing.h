@@ -224,6 +224,18 @@ public:
         // The device context a frame hands to the window's slots: the frame context of a vector
         // export's loop (RunVectorFrames) while it runs, otherwise the one the pass was opened on.
         TDC& FrameContext();
+        // ---- what a paint shows on the screen only: always on the device context the pass was
+        // opened on, never on a running export's surface ----
+        // Makes the window's layer bitmaps anew, up to layer `topLayer`, for the drawing area.
+        void RebuildLayers(int topLayer);
+        // Copies layer `layer` of the window's bitmaps onto the screen.
+        void ShowLayer(int layer);
+        // The outline of `box` (right and bottom edges outside it), one pixel wide in `colour`,
+        // unfilled, with the raster operation `rop`.
+        void OutlineBox(const TRect& box, TColor colour, TRop rop);
+        // `text` in `font` and `colour` on a transparent background, its reference point `at`
+        // placed by `align` (the kTa flags).
+        void OverlayText(TPoint at, std::string_view text, const TFont& font, TColor colour, unsigned align);
 
     private:
         // The window hands a vector frame loop its frame context; the picture layer plays its

@@ -132,15 +132,10 @@ void TPlot0Win::EndReadout() {
     if (IsCreated()) Invalidate(false);
 }
 
-void TPlot0Win::DrawReadout(TDC& dc) {
+void TPlot0Win::DrawReadout(TSurfacePass& pass) {
     if (!readout_.active) return;
-    dc.SaveDC();
-    dc.SelectFont(SlotFont(kReadoutFontSlot));
-    dc.SetTextColor(ElementColour(kReadoutElement));
-    dc.SetTextAlign(kTaLeft | kTaBottom);
-    dc.SetBkMode(TBkMode::Transparent);
-    dc.TextOut(readout_.place.x + originX, readout_.place.y + originY, readout_.text);
-    dc.RestoreDC(-1);
+    pass.OverlayText(TPoint(readout_.place.x + originX, readout_.place.y + originY), readout_.text,
+                     SlotFont(kReadoutFontSlot), ElementColour(kReadoutElement), kTaLeft | kTaBottom);
 }
 
 // ---- overrides ----
@@ -156,7 +151,10 @@ void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
         windowOptions.InventoryRefreshPending = false;
     }
     viewState.ViewMoved = false;
-    DrawReadout(dc);
+    {
+        TSurfacePass pass(*this, dc);
+        DrawReadout(pass);
+    }
     TPlotWin::Paint(dc, erase, rect);  // last: a label's drag outline goes over everything
 }
 

@@ -163,7 +163,7 @@ private:
         TPoint place;
     };
     void EndReadout();
-    void DrawReadout(TDC& dc);
+    void DrawReadout(TSurfacePass& pass);
 
     ReadoutState readout_;
 };

@@ -141,7 +141,10 @@ void TPlotWin::EvPaint() {
         return;
     }
     TFuncWin::EvPaint();
-    if (band_.active) PaintOn([this](TDC& dc, const TRect&) { DrawBand(dc); });
+    if (band_.active) PaintOn([this](TDC& dc, const TRect&) {
+        TSurfacePass pass(*this, dc);
+        DrawBand(pass);
+    });
 }
 
 int TPlotWin::LoopKey() {

@@ -30,7 +30,10 @@ constexpr int kIntegralCurveDerivation = 73;
 void TPlotWin::RefreshFromBitmap(TDC& dc) {
     if (PutOffPaint()) return;  // a resize now would free the bitmaps under the drawing
     refreshing_ = true;
-    RefreshLayers(dc);
+    {
+        TSurfacePass pass(*this, dc);
+        RefreshLayers(pass);
+    }
     refreshing_ = false;
     if (repaintAfterRefresh_) {
         repaintAfterRefresh_ = false;
@@ -43,16 +46,16 @@ bool TPlotWin::PutOffPaint() {
     return refreshing_;
 }
 
-void TPlotWin::RefreshLayers(TDC& dc) {
+void TPlotWin::RefreshLayers(TSurfacePass& pass) {
     if (gridChanged || !viewState.ViewValid) InvalidateLayer(kScene);
     // The layers follow the drawing area's size; new ones are stale.
     const TMemoryBitmap* display = Layer(kDisplay);
     const TMemoryBitmap* scene = Layer(kScene);
     if (!display || !scene || display->Width() != areaWidth || display->Height() != areaHeight ||
         scene->Width() != areaWidth || scene->Height() != areaHeight)
-        RebuildBitmaps(kScene, dc);
+        pass.RebuildLayers(kScene);
     if (LayerValid(kScene) && LayerValid(kDisplay)) {
-        BlitLayer(kDisplay, dc);
+        pass.ShowLayer(kDisplay);
         return;
     }
     const TRect area(0, 0, areaWidth, areaHeight);
@@ -87,8 +90,8 @@ void TPlotWin::RefreshLayers(TDC& dc) {
         viewState.ViewValid = true;
     }
     overlayTrace_.displayKey = displayBitmap.ContentKey();
-    BlitLayer(kDisplay, dc);
-    PaintScreenOverlay(dc);
+    pass.ShowLayer(kDisplay);
+    PaintScreenOverlay(pass.FrameContext());
 }
 
 void TPlotWin::ReevaluateItems() {

@@ -513,7 +513,7 @@ private:
     // (a paint that a key poll lets in) is left for a repaint once it is done.
     bool refreshing_ = false;
     bool repaintAfterRefresh_ = false;
-    void RefreshLayers(TDC& dc);
+    void RefreshLayers(TSurfacePass& pass);
     // The view corners and the drawing area's size as the last RecomputeView left them. A view
     // change is found against these, not against the fields at the start of the recomputation:
     // a change of the corners (a view set by its corners, a restored view record) is written
@@ -569,7 +569,7 @@ private:
     int DrawLoopFrame(TMemoryBitmap& bitmap, int letter, bool slideShow);
     void ShowLoopFrame(const TMemoryBitmap& bitmap);
     void EndBand(bool apply);
-    void DrawBand(TDC& dc);
+    void DrawBand(TSurfacePass& pass);
 
     TLoopEnvironment* loopEnvironment_ = nullptr;
     LoopState loop_;

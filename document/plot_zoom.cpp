@@ -31,15 +31,11 @@ void TPlotWin::RubberBandBox(TPoint p) {
     if (IsCreated()) Invalidate(false);
 }
 
-void TPlotWin::DrawBand(TDC& dc) {
+void TPlotWin::DrawBand(TSurfacePass& pass) {
     // Inverted pixels under a black pen: drawn twice, the picture is as it was.
-    dc.SaveDC();
-    dc.SelectPen(TPen(TColor(0), 1, TLineType::Solid));
-    dc.SelectBrush(TBrush::Null());
-    dc.SetRop(TRop::Not);
-    dc.Rectangle(std::min(band_.anchor.x, band_.corner.x), std::min(band_.anchor.y, band_.corner.y),
-                 std::max(band_.anchor.x, band_.corner.x) + 1, std::max(band_.anchor.y, band_.corner.y) + 1);
-    dc.RestoreDC(-1);
+    pass.OutlineBox(TRect(std::min(band_.anchor.x, band_.corner.x), std::min(band_.anchor.y, band_.corner.y),
+                          std::max(band_.anchor.x, band_.corner.x) + 1, std::max(band_.anchor.y, band_.corner.y) + 1),
+                    TColor(0), TRop::Not);
 }
 
 void TPlotWin::EndBand(bool apply) {

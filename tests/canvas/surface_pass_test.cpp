@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "canvas/osb_wing.h"
 #include "platform/gdi/bitmap.h"
 #include "tests/canvas/core/recording_surface.h"
@@ -94,6 +96,44 @@ TEST(SurfacePass, AVectorFrameLoopRunsOnTheExportsPassWithAFrameContextOfItsOwn)
     EXPECT_FALSE(alone.exporting);
     EXPECT_FALSE(alone.onFile);
     EXPECT_EQ(2u, file.log.size());
+}
+
+// What a paint shows on the screen only (an inverted box, a text) goes to the device context the
+// pass was opened on, even while an export's pass is open: nothing of it reaches the export. The
+// inverted box drawn twice leaves the picture as it was.
+TEST(SurfacePass, ScreenOnlyDrawingStaysOnTheDeviceContextDuringAnExport) {
+    test::ShownWindow<TPassWin> t;
+    TPassWin& w = t.w;
+    TMemoryBitmap bmp(60, 40);
+    TDC dc(bmp);
+    dc.FillRect(TRect(0, 0, 60, 40), TBrush(TColor(255, 255, 255)));
+    auto count = [&](TColor c) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) n += dc.GetPixel(x, y).value == c.value ? 1 : 0;
+        return n;
+    };
+    const TColor white(255, 255, 255), black(0, 0, 0);
+    test::RecordingSurface file;
+    for (const bool exporting : {false, true}) {
+        std::optional<TOsbWing::TSurfacePass> exportPass;
+        if (exporting) exportPass.emplace(w, file);
+        TOsbWing::TSurfacePass pass(w, dc);
+        EXPECT_EQ(exporting, pass.Exporting());
+        const TRect box(10, 5, 31, 16);  // 21 x 11: an outline of 60 pixels
+        pass.OutlineBox(box, TColor(0), TRop::Not);
+        EXPECT_EQ(60, count(black)) << exporting;
+        EXPECT_EQ(black.value, dc.GetPixel(10, 5).value);
+        EXPECT_EQ(black.value, dc.GetPixel(30, 15).value);
+        EXPECT_EQ(white.value, dc.GetPixel(31, 16).value);
+        pass.OutlineBox(box, TColor(0), TRop::Not);
+        EXPECT_EQ(60 * 40, count(white)) << exporting;
+        pass.OverlayText(TPoint(5, 30), "x=1", w.SlotFont(0), TColor(255, 0, 0), kTaLeft | kTaBottom);
+        EXPECT_GT(60 * 40, count(white)) << exporting;
+        dc.FillRect(TRect(0, 0, 60, 40), TBrush(white));
+    }
+    EXPECT_TRUE(file.log.empty());
+    EXPECT_TRUE(file.texts.empty());
 }
 
 TEST(SurfacePass, PenResolutionIsTheDevicesAsTheWindowMeasuresIt) {

@@ -436,6 +436,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     const bool againstTime = st.ProjectionMode == st.Dimension + 9;
     const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
     Vec3 previous = p;
+    // Only drawing against time and forwarding read the point before the step.
+    const bool keepsPrevious = againstTime || forward;
     // The time of the last stroboscope dot; a run interrupted between two dots ends at it, so
     // that a second run shows the same dots.
     Real lastStrobe = strobe;
@@ -469,8 +471,10 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         }
 
         if (threeD) {
-            Vec3 w = p;
-            if (parameterPlane) EvaluateSurfacePoint(n, p, w);
+            // The point itself, or on a parameter plane the surface's point at it.
+            Vec3 surfacePoint;
+            if (parameterPlane) EvaluateSurfacePoint(n, p, surfacePoint);
+            const Vec3& w = parameterPlane ? surfacePoint : p;
             visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
         } else if (keptPiece) {
             Vec3 w = p;
@@ -531,7 +535,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         // first one fixed the end).
         if (st.Stroboscope && (backward ? strobe <= E : strobe >= E)) cont = false;
         time = T;
-        previous = p;
+        if (keepsPrevious) previous = p;
     }
 
     EndCurve();

@@ -56,11 +56,13 @@ public:
         }
     }
 
-    [[gnu::always_inline]] bool Run(FormulaEngine& e, Vec3& out) {
+    [[gnu::always_inline]] bool Run(FormulaEngine& e, Vec3& out) { return Run(e, out.x, out.y, out.z); }
+    // The same into three separate values (a caller's step keeps them where it likes, with no
+    // zeros written first: every value is set, to 0 on failure).
+    [[gnu::always_inline]] bool Run(FormulaEngine& e, Real& x, Real& y, Real& z) {
         // The three components written out, each into its own coordinate.
-        if (runPart(e, parts_[0], out.x) && runPart(e, parts_[1], out.y) && runPart(e, parts_[2], out.z))
-            return true;
-        out = Vec3();
+        if (runPart(e, parts_[0], x) && runPart(e, parts_[1], y) && runPart(e, parts_[2], z)) return true;
+        x = y = z = 0;
         return false;
     }
 

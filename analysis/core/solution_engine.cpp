@@ -15,7 +15,13 @@ namespace marlith {
 
 namespace {
 
-[[gnu::always_inline]] inline Real Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+template <class V>
+[[gnu::always_inline]] inline Real Norm(const V& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+// The field's value within a step: every coordinate is written by the field's run before it is
+// read, so nothing is set beforehand.
+struct FieldValue {
+    Real x, y, z;
+};
 // Vec3ManhattanDistance and ItemBoxContains, inline in the loops.
 [[gnu::always_inline]] inline Real Manhattan(const Vec3& a, const Vec3& b) {
     return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z);
@@ -277,8 +283,9 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
     if (cont && r.stops) cont = StopsAllow(*this, field, p);
     if (!cont) return;
 
-    Vec3 v1;
-    fieldAt(p, field, v1);
+    FieldValue v1;
+    SetXYZ(p);
+    field.Entry.Run(engine_, v1.x, v1.y, v1.z);
     const Real s1 = Norm(v1);
     if (r.zeroTest) zero = s1 < r.zeroTolerance;
     Real dt = r.arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
@@ -306,8 +313,8 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
         if (cont) {
             // The predicted point goes straight into the parameters (not through a copy of it).
             SetPointVariables(engine_, p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z, settings_.Dimension);
-            Vec3 v2;
-            field.Entry.Run(engine_, v2);
+            FieldValue v2;
+            field.Entry.Run(engine_, v2.x, v2.y, v2.z);
             const Real s2 = Norm(v2);
             if (r.zeroTest) zero = s2 < r.zeroTolerance;
             if (r.reversalTest && !zero) zero = v1.x * v2.x + v1.y * v2.y + v1.z * v2.z < 0;
@@ -429,6 +436,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     const bool againstTime = st.ProjectionMode == st.Dimension + 9;
     const Real strobeStep = backward ? -st.StroboscopeInterval : st.StroboscopeInterval;
     Vec3 previous = p;
+    // Only drawing against time and forwarding read the point before the step.
+    const bool keepsPrevious = againstTime || forward;
     // The time of the last stroboscope dot; a run interrupted between two dots ends at it, so
     // that a second run shows the same dots.
     Real lastStrobe = strobe;
@@ -462,8 +471,10 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         }
 
         if (threeD) {
-            Vec3 w = p;
-            if (parameterPlane) EvaluateSurfacePoint(n, p, w);
+            // The point itself, or on a parameter plane the surface's point at it.
+            Vec3 surfacePoint;
+            if (parameterPlane) EvaluateSurfacePoint(n, p, surfacePoint);
+            const Vec3& w = parameterPlane ? surfacePoint : p;
             visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
         } else if (keptPiece) {
             Vec3 w = p;
@@ -524,7 +535,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
         // first one fixed the end).
         if (st.Stroboscope && (backward ? strobe <= E : strobe >= E)) cont = false;
         time = T;
-        previous = p;
+        if (keepsPrevious) previous = p;
     }
 
     EndCurve();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/solution_canvas.h"
@@ -126,7 +127,11 @@ public:
         listedDots.insert(listedDots.end(), dots, dots + count);
         dotChunks.push_back(count);
     }
-    void ForwardTrajectoryPoint(Real, Real, const Vec3&, const Vec3&, const ItemPen&) override { ++forwards; }
+    void ForwardTrajectoryPoint(Real, Real, const Vec3& previous, const Vec3& current, const ItemPen&) override {
+        ++forwards;
+        forwarded.push_back({previous, current});
+    }
+    std::vector<std::pair<Vec3, Vec3>> forwarded;  // each forwarded step: from, to
     void StartTrajectory(int, InitialPoint&) override { ++starts; }
     void WatchPause(int delay) override {
         ++pauses;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/clock.h"
@@ -413,6 +414,40 @@ TEST_F(Trajectory, AgainstTimeAllCoordinatesAreDrawnAsSteps) {
     EXPECT_EQ(steps[0].b.x, steps[1].a.x);
 }
 
+// Drawing against time and watch mode both hand over each step's start: the point where the step
+// before ended, never the run's start. xs: each step's x before and after.
+static void ExpectStepsStartWhereTheStepBeforeEnded(const std::vector<std::pair<Real, Real>>& xs) {
+    ASSERT_EQ(10u, xs.size());
+    EXPECT_EQ(1, xs[0].first);
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+        EXPECT_LT(xs[k - 1].first, xs[k - 1].second) << k;
+        EXPECT_EQ(xs[k - 1].second, xs[k].first) << k;
+    }
+}
+
+TEST_F(Trajectory, StepsDrawnAgainstTimeStartWhereTheStepBeforeEnded) {
+    Field("1", "0");
+    win.BaseStep = 1.0L / 64;
+    win.ProjectionMode = 11;
+    win.IsTimeWindow = true;
+    InitialPoint& r = Record(Vec3(1, 0, 0), 0, 10.0L / 128);
+    Integrate(r);
+    std::vector<std::pair<Real, Real>> xs;
+    for (const auto& s : canvas.Of("S")) xs.push_back({s.a.y, s.b.y});
+    ExpectStepsStartWhereTheStepBeforeEnded(xs);
+}
+
+TEST_F(Trajectory, StepsForwardedInWatchModeStartWhereTheStepBeforeEnded) {
+    Field("1", "0");
+    win.BaseStep = 1.0L / 64;
+    win.LiveDrawing = true;
+    InitialPoint& r = Record(Vec3(1, 0, 0), 0, 10.0L / 128);
+    Integrate(r);
+    std::vector<std::pair<Real, Real>> xs;
+    for (const auto& f : canvas.forwarded) xs.push_back({f.first.x, f.second.x});
+    ExpectStepsStartWhereTheStepBeforeEnded(xs);
+}
+
 TEST_F(Trajectory, DataLinesListTheRunInsteadOfDrawingIt) {
     Field("1", "0");
     InitialPoint& r = Record(Vec3(0, 0, 0), 0, 0.02L);
@@ -505,6 +540,34 @@ TEST_F(Trajectory, IntersectionCurvesInTheParameterPlaneEndAtTheRectangle) {
     EXPECT_EQ(0.5L, last.y);
     // The lines list the surface point (t, u, t u), without a time.
     EXPECT_EQ("   0.50000   0.50000   0.25000\r\n", data.substr(0, 32));
+}
+
+// In space, whether a step is drawn is decided by the surface's point, not by (t, u): here
+// (t, u) stays in the box while the surface climbs out of it at t = 1.
+TEST_F(Trajectory, IntersectionCurvesAreDrawnWhileTheSurfacePointIsInTheBox) {
+    settings.dimension = 3;
+    win.Dimension = 3;
+    win.ProjectionMode = 7;
+    PlotItem& item = Add(kItemIntersection, {"T", "U", "10*T*U", "", "1", "0"});
+    Compile(Last(), settings);
+    for (int k : {0, 1, 2, 4, 5}) {
+        ASSERT_EQ(0, engine.Compile(item.Texts[std::size_t(k)]));
+        item.Trees[std::size_t(k)].reset(engine.TakeCompileResult());
+    }
+    item.Derivation = 152;
+    item.StepDivisor = 1;
+    item.RangeFrom = Complex(0, 0);
+    item.RangeTo = Complex(2, 1);
+    item.BoxMin = Vec3(-5, -5, -5);
+    item.BoxMax = Vec3(5, 5, 5);
+    InitialPoint& r = Record(Vec3(0.5L, 0.5L, 0), 0, 100, 4, 5, -1);
+    std::string data;
+    Integrate(r, &data);
+    EXPECT_NEAR(2.0, double(last.x), 0.03);  // the run goes on to the rectangle's edge ...
+    ASSERT_GE(data.size(), 32u);
+    // ... but lists only surface points inside the box (z = 5 t at most 5: t at most 1)
+    const std::string lastLine = data.substr(data.size() - 32);
+    EXPECT_LE(std::stod(lastLine.substr(0, 10)), 1.0) << lastLine;
 }
 
 TEST_F(Trajectory, TheImplicitTracerEndsWhereItsFormulaReachesOnePixel) {

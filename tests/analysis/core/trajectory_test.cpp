@@ -517,15 +517,17 @@ TEST_F(Trajectory, CloneForLogAxesSubstitutesAndScalesByChannel) {
 
 // ---- the parameter plane and the implicit tracer ----
 
-TEST_F(Trajectory, IntersectionCurvesInTheParameterPlaneEndAtTheRectangle) {
-    settings.dimension = 3;
-    win.Dimension = 3;
-    win.ProjectionMode = 7;
-    PlotItem& item = Add(kItemIntersection, {"T", "U", "T*U", "", "1", "0"});
-    Compile(Last(), settings);
+// An intersection curve of the surface (t, u, z) run in the parameter plane from (0.5, 0.5) over
+// the rectangle [0, 2] x [0, 1], inside the box [-5, 5]^3; its listed lines go to `data`.
+void RunIntersectionCurve(test::SolutionFixture& f, const std::string& z, std::string& data) {
+    f.settings.dimension = 3;
+    f.win.Dimension = 3;
+    f.win.ProjectionMode = 7;
+    PlotItem& item = f.Add(kItemIntersection, {"T", "U", z, "", "1", "0"});
+    f.Compile(f.Last(), f.settings);
     for (int k : {0, 1, 2, 4, 5}) {
-        ASSERT_EQ(0, engine.Compile(item.Texts[std::size_t(k)]));
-        item.Trees[std::size_t(k)].reset(engine.TakeCompileResult());
+        ASSERT_EQ(0, f.engine.Compile(item.Texts[std::size_t(k)]));
+        item.Trees[std::size_t(k)].reset(f.engine.TakeCompileResult());
     }
     item.Derivation = 152;
     item.StepDivisor = 1;
@@ -533,9 +535,14 @@ TEST_F(Trajectory, IntersectionCurvesInTheParameterPlaneEndAtTheRectangle) {
     item.RangeTo = Complex(2, 1);
     item.BoxMin = Vec3(-5, -5, -5);
     item.BoxMax = Vec3(5, 5, 5);
-    InitialPoint& r = Record(Vec3(0.5L, 0.5L, 0), 0, 100, 4, 5, -1);
+    InitialPoint& r = f.Record(Vec3(0.5L, 0.5L, 0), 0, 100, 4, 5, -1);
+    f.Integrate(r, &data);
+}
+
+TEST_F(Trajectory, IntersectionCurvesInTheParameterPlaneEndAtTheRectangle) {
     std::string data;
-    Integrate(r, &data);
+    RunIntersectionCurve(*this, "T*U", data);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_NEAR(2.0, double(last.x), 0.03);  // (t, u) left the open rectangle at t = 2
     EXPECT_EQ(0.5L, last.y);
     // The lines list the surface point (t, u, t u), without a time.
@@ -545,24 +552,9 @@ TEST_F(Trajectory, IntersectionCurvesInTheParameterPlaneEndAtTheRectangle) {
 // In space, whether a step is drawn is decided by the surface's point, not by (t, u): here
 // (t, u) stays in the box while the surface climbs out of it at t = 1.
 TEST_F(Trajectory, IntersectionCurvesAreDrawnWhileTheSurfacePointIsInTheBox) {
-    settings.dimension = 3;
-    win.Dimension = 3;
-    win.ProjectionMode = 7;
-    PlotItem& item = Add(kItemIntersection, {"T", "U", "10*T*U", "", "1", "0"});
-    Compile(Last(), settings);
-    for (int k : {0, 1, 2, 4, 5}) {
-        ASSERT_EQ(0, engine.Compile(item.Texts[std::size_t(k)]));
-        item.Trees[std::size_t(k)].reset(engine.TakeCompileResult());
-    }
-    item.Derivation = 152;
-    item.StepDivisor = 1;
-    item.RangeFrom = Complex(0, 0);
-    item.RangeTo = Complex(2, 1);
-    item.BoxMin = Vec3(-5, -5, -5);
-    item.BoxMax = Vec3(5, 5, 5);
-    InitialPoint& r = Record(Vec3(0.5L, 0.5L, 0), 0, 100, 4, 5, -1);
     std::string data;
-    Integrate(r, &data);
+    RunIntersectionCurve(*this, "10*T*U", data);
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_NEAR(2.0, double(last.x), 0.03);  // the run goes on to the rectangle's edge ...
     ASSERT_GE(data.size(), 32u);
     // ... but lists only surface points inside the box (z = 5 t at most 5: t at most 1)

@@ -85,7 +85,6 @@ void TDeviceSurface::BeginCurve(const LineStyle& style, const CurveRun& run) {
     StrokeGathered();
     gathering_ = run.gathers && !dc_.Sink();
     if (gathered_.capacity() == 0 && gathering_) gathered_.reserve(kGatheredPoints);
-    curve_ = GatheredCurve{run.strokes, false, false, {}};
     DeviceSurfaceOf::BeginCurve(style, run);
 }
 
@@ -94,22 +93,18 @@ void TDeviceSurface::CurveTo(const Vec2& world, TPoint pixel, bool inArea) {
         DeviceSurfaceOf::CurveTo(world, pixel, inArea);
         return;
     }
-    if (curve_.strokes && curve_.down && curve_.fromArea) GatherLeg(curve_.lastPixel, pixel);
-    curve_.down = true;
-    curve_.fromArea = inArea;
-    curve_.lastPixel = pixel;
+    TPoint from;
+    if (PenStepTo(pixel, inArea, from)) GatherLeg(from, pixel);
 }
 
 void TDeviceSurface::BreakCurve() {
     StrokeGathered();
-    curve_.down = false;
     DeviceSurfaceOf::BreakCurve();
 }
 
 void TDeviceSurface::EndCurve() {
     StrokeGathered();
     gathering_ = false;
-    curve_.down = false;
     DeviceSurfaceOf::EndCurve();
 }
 

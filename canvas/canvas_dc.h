@@ -91,8 +91,8 @@ public:
     void Segment(const Vec2& a, const Vec2& b, TPoint pa, TPoint pb, const LineStyle& style,
                  SegmentRole role) override;
     void BeginCurve(const LineStyle& style, const CurveRun& run = {}) override;
-    // While the legs gather, the curve's points are followed here on their pixels alone (a leg
-    // of the device needs no world points): the legs are those of DrawingSurface::CurveTo.
+    // While the legs gather, the curve is followed on its pixels alone (a leg of the device needs
+    // no world points), through the same pen-down step as DrawingSurface::CurveTo.
     void CurveTo(const Vec2& world, TPoint pixel, bool inArea = true) override;
     void BreakCurve() override;
     void EndCurve() override;
@@ -146,18 +146,9 @@ private:
     void StrokeGathered();
     void GatherLeg(TPoint pa, TPoint pb);
 
-    // The open curve while its legs gather, as DrawingSurface follows it otherwise.
-    struct GatheredCurve {
-        bool strokes = true;
-        bool down = false;
-        bool fromArea = false;
-        TPoint lastPixel;
-    };
-
     TDC& dc_;
     const CanvasTools& tools_;
     bool gathering_ = false;
-    GatheredCurve curve_;
     std::vector<TPoint> gathered_;
 };
 

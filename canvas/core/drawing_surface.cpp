@@ -13,12 +13,9 @@ void DrawingSurface::BeginCurve(const LineStyle& style, const CurveRun& run) {
 }
 
 void DrawingSurface::CurveTo(const Vec2& world, TPoint pixel, bool inArea) {
-    if (stroke_.strokes && stroke_.down && stroke_.fromArea)
-        Segment(stroke_.last, world, stroke_.lastPixel, pixel, stroke_.style);
-    stroke_.down = true;
-    stroke_.fromArea = inArea;
+    TPoint from;
+    if (PenStepTo(pixel, inArea, from)) Segment(stroke_.last, world, from, pixel, stroke_.style);
     stroke_.last = world;
-    stroke_.lastPixel = pixel;
 }
 
 void DrawingSurface::BreakCurve() { stroke_.down = false; }

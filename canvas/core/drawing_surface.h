@@ -297,6 +297,19 @@ public:
     // `own` is the window's pi symbol, which the device draws in the labels' font.
     virtual std::string PiSign(char own) const { return std::string(1, own); }
 
+protected:
+    // The pen-down step of CurveTo, on pixels: true when a leg runs from the curve's point before
+    // (its pixel in `from`) to this one. The curve then stands at `pixel` (its world point is
+    // CurveTo's to keep).
+    bool PenStepTo(TPoint pixel, bool inArea, TPoint& from) {
+        const bool leg = stroke_.strokes && stroke_.down && stroke_.fromArea;
+        from = stroke_.lastPixel;
+        stroke_.down = true;
+        stroke_.fromArea = inArea;
+        stroke_.lastPixel = pixel;
+        return leg;
+    }
+
 private:
     // The open curve as the device strokes it.
     struct Stroke {

@@ -30,6 +30,7 @@
 #if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
+#include <xbyak/xbyak_util.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -460,6 +461,7 @@ private:
     // st0 = e^st0 (abs < ExpArgLimit; limited: else the steps decide); e^st0 - 1 (less1, 2^-64 <= abs < 64)
     void exponential(bool less1 = false, bool limited = false);
     void hyperbolicTangent();      // st0 = tanh st0, st0 no NaN
+    void errorFunction();          // st0 = erf st0 as RealErf computes it, st0 no NaN
     void leaveUnlessPositive();    // the steps decide unless 0 < st0 < infinity
     void wholeExponent(Xbyak::Label& whole);  // to whole where NearIntegerArgument holds (not for NaN)
     void wholePower();             // [base, k] -> [base^k] as EvalIntPower, k whole
@@ -652,10 +654,6 @@ namespace {
 // The one-operand routines with a value only: NaN where the step is undefined or its value is NaN
 // (the steps then decide, as for any value out of the code's ranges).
 constexpr Real kNoValue = std::numeric_limits<Real>::quiet_NaN();
-Real CallErf(Real x) {
-    Real v;
-    return RealErf(x, v) ? v : kNoValue;
-}
 // The operator ^ with a positive constant base (log: the base's logarithm, as the step keeps it)
 // and an exponent that is no whole number: the step's own rule. Whole exponents (which the step
 // raises by products) and NaN go to the steps.
@@ -964,6 +962,166 @@ void NativeEmitter::hyperbolicTangent() {
     depth_ = at;
 }
 
+void NativeEmitter::errorFunction() {
+    // RealErf: +-1 beyond 6.409999; else, in the table's cell k at t0 = k/100 below a = abs(x),
+    // erf(t0) plus Simpson's rule over [t0, a] (h = (a - t0)/20) on e^(-t^2), whose samples
+    // follow from e^(-t0^2) by the factors step (times growth at every sample), both from nine
+    // terms of the series of e^(-z). The same operations on the same operands in the same order:
+    // the same bits. The sign of x in cl, the cell's offset in the tables in r11.
+    using namespace Xbyak::util;
+    const int at = depth_;
+    const int scratch = static_cast<int>(sizeof(Real));  // io[1]
+    const auto one = [&] { return c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(1.0)]; };
+    Xbyak::Label beyond, sign, done;
+    note(1);
+    c_.fldz();
+    c_.fucomip(c_.st1);
+    c_.seta(c_.cl);  // x < 0
+    c_.fabs();       // [a]
+    loadLong(6.409999L);
+    c_.fucomip(c_.st1);  // below when the bound < a
+    --depth_;
+    c_.jb(beyond, Xbyak::CodeGenerator::T_NEAR);
+    // k: 100 a to the nearest whole number, one less where that lies above 100 a (for 100 a
+    // >= 0 what the conversion that truncates gives at once)
+    dup(0);
+    c_.fmul(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(100.0)]);  // [100 a, a]
+    static const bool truncates = Xbyak::util::Cpu().has(Xbyak::util::Cpu::tSSE3);
+    if (truncates) {
+        c_.fisttp(c_.qword[io_ + scratch]);
+        --depth_;
+        c_.mov(r11, c_.qword[io_ + scratch]);
+    } else {
+        dup(0);
+        c_.fistp(c_.qword[io_ + scratch]);
+        --depth_;
+        c_.fild(c_.qword[io_ + scratch]);
+        grow();
+        c_.mov(r11, c_.qword[io_ + scratch]);
+        c_.fucomip(c_.st1);  // above when the whole number > 100 a
+        --depth_;
+        c_.seta(al);
+        c_.movzx(eax, al);
+        c_.sub(r11, rax);
+        pop();  // [a]
+    }
+    c_.shl(r11, 4);
+    static_assert(sizeof(Real) == 16);
+    c_.mov(rax, reinterpret_cast<std::uintptr_t>(ErfCellStarts()));
+    c_.add(rax, r11);
+    loadTbyte(rax.getIdx(), 0);      // [t0, a]
+    dup(1);
+    c_.fsub(c_.st0, c_.st1);
+    c_.fdiv(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(20.0)]);  // [h, t0, a]
+    c_.fstp(c_.st2);  // [t0, h]
+    --depth_;
+    // TwoOverSqrtPi h, for the end, into io[1]
+    dup(1);
+    loadLong(TwoOverSqrtPi);
+    c_.fmulp();
+    --depth_;
+    storePopTbyte(ioBase_, scratch);
+    // z = 2 t0 h + h h, w = 2 h h
+    c_.fadd(c_.st0, c_.st0);
+    c_.fmul(c_.st0, c_.st1);  // [2 t0 h, h]
+    dup(1);
+    c_.fmul(c_.st0, c_.st0);
+    c_.faddp();  // [z, h]
+    --depth_;
+    dup(1);
+    c_.fadd(c_.st0, c_.st0);
+    c_.fmulp(c_.st2);  // [z, w]
+    --depth_;
+    // step = 1 - z/9 (1 - z/8 (... (1 - z))), growth the same of w; z/8, z/4, z/2 as products
+    const auto byN = [&](int n) {
+        if (n == 8 || n == 4 || n == 2) {
+            c_.fmul(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(1.0 / n)]);
+        } else {
+            c_.fdiv(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(n)]);
+        }
+    };
+    dup(0);
+    byN(9);
+    c_.fsubr(one());  // [step, z, w]
+    dup(2);
+    byN(9);
+    c_.fsubr(one());  // [growth, step, z, w]
+    for (int n = 8; n >= 2; --n) {
+        dup(2);
+        byN(n);
+        c_.fmul(c_.st0, c_.st2);
+        c_.fsubr(one());
+        c_.fstp(c_.st2);  // [growth, step', z, w]
+        --depth_;
+        dup(3);
+        byN(n);
+        c_.fmul(c_.st0, c_.st1);
+        c_.fsubr(one());
+        c_.fstp(c_.st1);  // [growth', step, z, w]
+        --depth_;
+    }
+    c_.fxch(c_.st2);
+    c_.fmulp();
+    --depth_;
+    c_.fsubr(one());  // [step, growth, w]
+    c_.fxch(c_.st2);
+    c_.fmulp();
+    --depth_;
+    c_.fsubr(one());  // [growth, step]
+    // The samples g from e^(-t0^2), weighted 1 4 2 4 ... 2 4 1 into sum: [step, g, growth, sum]
+    c_.mov(rax, reinterpret_cast<std::uintptr_t>(ErfSampleStarts()));
+    c_.add(rax, r11);
+    loadTbyte(rax.getIdx(), 0);  // [g, growth, step]
+    dup(0);                      // [sum, g, growth, step]
+    c_.fxch(c_.st3);             // [step, g, growth, sum]
+    const auto sample = [&](bool four) {
+        c_.fmul(c_.st1, c_.st0);  // g step
+        c_.fmul(c_.st0, c_.st2);  // step growth
+        dup(1);
+        if (four) {
+            c_.fmul(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(4.0)]);
+        } else {
+            c_.fadd(c_.st0, c_.st0);
+        }
+        c_.faddp(c_.st4);
+        --depth_;
+    };
+    Xbyak::Label pairs;
+    c_.mov(eax, 9);
+    c_.L(pairs);
+    sample(true);
+    sample(false);
+    c_.dec(eax);
+    c_.jnz(pairs, Xbyak::CodeGenerator::T_NEAR);
+    sample(true);
+    c_.fmul(c_.st1, c_.st0);  // g step
+    pop();                    // [g, growth, sum]
+    c_.fstp(c_.st1);
+    --depth_;
+    c_.faddp();  // [sum]
+    --depth_;
+    // erf(t0) + TwoOverSqrtPi h sum / 3
+    loadTbyte(ioBase_, scratch);
+    c_.fmulp();
+    --depth_;
+    c_.fdiv(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(3.0)]);
+    c_.mov(rax, reinterpret_cast<std::uintptr_t>(&ErfTable[0]));
+    c_.add(rax, r11);
+    loadTbyte(rax.getIdx(), 0);
+    c_.faddp();
+    --depth_;
+    c_.jmp(sign, Xbyak::CodeGenerator::T_NEAR);
+    c_.L(beyond);  // [a]
+    c_.fstp(c_.st0);
+    c_.fld1();
+    c_.L(sign);
+    c_.test(c_.cl, c_.cl);
+    c_.jz(done, Xbyak::CodeGenerator::T_NEAR);
+    c_.fchs();
+    c_.L(done);
+    depth_ = at;
+}
+
 bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
     if (!InlinesLibrary(st)) return false;
     switch (st.code) {
@@ -1089,7 +1247,6 @@ bool NativeEmitter::Direct(const Step& st) {
         case Code::Function:
         case Code::Quotient:
         case Code::SinCos:
-        case Code::Erf:
         case Code::Gauss:
         case Code::Piece:
         case Code::Mod:
@@ -1126,10 +1283,6 @@ bool NativeEmitter::directStep(const Step& st) {
     ValueRange range = ValueRange::Unknown();
     const ValueRange unit = ValueRange::Within(1, 0);
     switch (st.code) {
-        case Code::Erf:
-            simple = &CallErf;
-            range = unit;
-            break;
         case Code::Sine:  // EvalSin's and EvalCos's real path: the limit checked here, no wrapper
             simple = static_cast<Simple>(&RealSin);
             range = unit;
@@ -1200,8 +1353,6 @@ bool NativeEmitter::directStep(const Step& st) {
         if (st.code == Code::SinCos) {
             range = unit;
             slotRanges_[st.c] = unit;
-        } else if (st.code == Code::Erf) {
-            range = unit;
         }
     }
     depth_ = 0;
@@ -1231,6 +1382,7 @@ bool NativeEmitter::Inlines(const Step& st) {
         case Code::Join:
         case Code::Ifpos:
         case Code::Select:
+        case Code::Erf:
             return true;
         case Code::PowConst:
             return st.k >= 0 && st.k <= 64;
@@ -1394,13 +1546,15 @@ bool NativeEmitter::inlineStep(const Step& st) {
             result = ValueRange{std::max<Real>(a.lo, -9223372036854775808.0L) - 1,
                                 std::min<Real>(a.hi, 9223372036854775808.0L) + 1, 0}
                          .Tidy();
-            dup(0);
-            c_.fabs();
-            loadDouble(4611686018427387904.0);
-            c_.fucomip(c_.st1);  // 2^62 > |x|, else the steps decide
-            --depth_;
-            c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
-            pop();
+            if (!(a.Finite() && a.MaxAbs() < 4611686018427387904.0L)) {  // (known below 2^62: no test)
+                dup(0);
+                c_.fabs();
+                loadDouble(4611686018427387904.0);
+                c_.fucomip(c_.st1);  // 2^62 > |x|, else the steps decide
+                --depth_;
+                c_.jbe(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+                pop();
+            }
             // The nearest whole number n through the integer unit (what frndint gives, but for
             // the sign of a zero, which is set below), faster than frndint.
             const auto whole = c_.qword[io_ + static_cast<int>(sizeof(Real))];
@@ -1432,16 +1586,19 @@ bool NativeEmitter::inlineStep(const Step& st) {
             c_.fstp(c_.st1);
             --depth_;  // [w, x]
             // A zero result takes the sign of x (floor gives +0 on (0, 1), -0 only for -0; ceil
-            // -0 on (-1, -0]): +0 times x.
-            Xbyak::Label nonzero;
-            note(1);
-            c_.fldz();
-            c_.fucomip(c_.st1);
-            c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
-            c_.fstp(c_.st0);
-            c_.fldz();
-            c_.fmul(c_.st0, c_.st1);
-            c_.L(nonzero);
+            // -0 on (-1, -0]): +0 times x. The whole number loaded is +0 already where x is known
+            // to be no zero (for ceil: above zero).
+            if (!(a.mag > 0 && (!above || a.lo > 0))) {
+                Xbyak::Label nonzero;
+                note(1);
+                c_.fldz();
+                c_.fucomip(c_.st1);
+                c_.jne(nonzero, Xbyak::CodeGenerator::T_NEAR);
+                c_.fstp(c_.st0);
+                c_.fldz();
+                c_.fmul(c_.st0, c_.st1);
+                c_.L(nonzero);
+            }
             // The piece: the low 32 bits of the whole number (in eax).
             const int entry = st.k * static_cast<int>(sizeof(EvalProgram::Pending));
             c_.mov(c_.dword[pend_ + entry + static_cast<int>(offsetof(EvalProgram::Pending, value))], c_.eax);
@@ -1450,6 +1607,14 @@ bool NativeEmitter::inlineStep(const Step& st) {
             --depth_;
             break;
         }
+        case Code::Erf:
+            if (!loadRight(st).Finite()) {
+                c_.fucomi(c_.st0, c_.st0);
+                c_.jp(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            }
+            errorFunction();
+            result = ValueRange::Within(1, 0);
+            break;
         case Code::Sqrt: {
             const ValueRange a = loadRight(st);
             note(1);
@@ -2139,7 +2304,10 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         // (room for the letter rows' copies of the steps too)
-        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + LetterRows(p).size());
+        // (and for the two copies of every error function's own code)
+        const auto erfs = static_cast<std::size_t>(
+            std::count_if(p.steps_.begin(), p.steps_.end(), [](const Step& st) { return st.code == Code::Erf; }));
+        const std::size_t size = (4096 + p.steps_.size() * 512 + erfs * 1024) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
             code = std::make_shared<NativeSteps>(size);

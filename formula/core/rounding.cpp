@@ -92,10 +92,8 @@ bool FormulaArithmetic::EvalStepDerivative(Real x, int stepCode, Real& out) cons
     }
 }
 
-namespace {
-
 // e^(-(k/100)^2) for the table's points k = 0..640, computed once.
-Real ErfSampleStart(int k) {
+const Real* ErfSampleStarts() {
     static const std::array<Real, ErfTableSize> starts = [] {
         std::array<Real, ErfTableSize> t{};
         for (int i = 0; i < ErfTableSize; ++i) {
@@ -104,20 +102,18 @@ Real ErfSampleStart(int k) {
         }
         return t;
     }();
-    return starts[static_cast<std::size_t>(k)];
+    return starts.data();
 }
 
 // k / 100 (the start of the table's cell k), computed once.
-Real ErfCellStart(int k) {
+const Real* ErfCellStarts() {
     static const std::array<Real, ErfTableSize> starts = [] {
         std::array<Real, ErfTableSize> t{};
         for (int i = 0; i < ErfTableSize; ++i) t[static_cast<std::size_t>(i)] = i / 100.0L;
         return t;
     }();
-    return starts[static_cast<std::size_t>(k)];
+    return starts.data();
 }
-
-}  // namespace
 
 bool RealErf(Real x, Real& out) {
     const Real s = x < 0 ? -1 : 1;
@@ -130,7 +126,7 @@ bool RealErf(Real x, Real& out) {
     std::int64_t whole = NearestInt64(scaled);
     if (static_cast<Real>(whole) > scaled) --whole;  // floor, without switching the rounding mode
     const int k = static_cast<int>(whole);
-    const Real t0 = ErfCellStart(k);
+    const Real t0 = ErfCellStarts()[k];
     const Real h = (a - t0) / 20;
     // Simpson's rule over [t0, a] on e^(-t^2). From one sample to the next the factor is
     // e^(-(2 t0 h + h^2)), times e^(-2 h^2) once more at each step; both exponents are below
@@ -162,7 +158,7 @@ bool RealErf(Real x, Real& out) {
     step = 1 - z * step;  // (z/1 is z)
     growth = 1 - w * growth;
     // The samples g, weighted 1 4 2 4 ... 2 4 1 (the weights are powers of 2: exact products).
-    Real g = ErfSampleStart(k);
+    Real g = ErfSampleStarts()[k];
     Real sum = g;
     for (int pair = 0; pair < 9; ++pair) {
         g *= step;

@@ -14,6 +14,10 @@ extern const Real ErfTable[ErfTableSize];
 // erf(x): the table's value at the cell's start plus Simpson's rule over the rest of the cell
 // (FormulaArithmetic::EvalErf); false for NaN.
 bool RealErf(Real x, Real& out);
+// RealErf's own tables, for code that computes erf as RealErf does: the start k/100 of cell k and
+// e^(-(k/100)^2) there, for k = 0..ErfTableSize-1.
+const Real* ErfCellStarts();
+const Real* ErfSampleStarts();
 
 // Token codes of the step functions whose derivative EvalStepDerivative evaluates.
 inline constexpr int StepCodeSgn = 148;

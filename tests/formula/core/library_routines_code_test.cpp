@@ -1,4 +1,4 @@
-// ln, e^x, tanh, arctan and the operator ^ worked out by the machine code itself: over wide sweeps of
+// ln, e^x, tanh, arctan, erf and the operator ^ worked out by the machine code itself: over wide sweeps of
 // arguments and at the edges of each routine's own cases (ln near 1, e^x near 0 and its limit,
 // whole exponents, bases at and below 0, infinities, NaN, subnormals), rows and single runs of
 // the code give the tree evaluator's values to the last bit, and are undefined where it is.
@@ -44,6 +44,11 @@ std::vector<Real> Edges() {
                               3 + 2e-9L,
                               7.25L,
                               23,  // tanh: from it on 1
+                              0.01L,  // erf: the first cell's end, a cell's middle, the last cell
+                              0.995L,
+                              6.4L,
+                              6.409999L,  // and the bound, past which it is 1
+                              6.41L,
                               709.5L,
                               4999.999L,
                               5000,  // e^x: the limit
@@ -76,7 +81,8 @@ struct RoutineCase {
 };
 
 // ln in both of its ways (near 1 and away from it), e^x near 0, through its range and past its
-// limit, arctan, tanh in its four ways (tiny, below 1, below 23, beyond), and ^ with a constant base, a letter base (e^x with e the letter), a base that is
+// limit, arctan, tanh in its four ways (tiny, below 1, below 23, beyond), erf within its table
+// and beyond (alone, and beside values the code keeps on the FPU stack), and ^ with a constant base, a letter base (e^x with e the letter), a base that is
 // the sampled value, a non-whole constant exponent, and exponents that are sometimes whole.
 const std::vector<RoutineCase> kRoutines = {
     {"ln(x)", -16400, 16383},   {"ln(x)", -3, 1},          {"exp(x)", -80, 13},   {"exp(x)", -4, 3},
@@ -84,6 +90,7 @@ const std::vector<RoutineCase> kRoutines = {
     {"x^a", -20, 20},           {"x^2.75", -30, 30},       {"x^x", -6, 5},        {"a^(x/64)", -8, 14},
     {"x^n", -12, 12},           {"ln(1+x^2)+arctan(2x)+exp(-x/4)", -6, 6},
     {"tanh(x)", -70, 6},        {"tanh(x)", -3, 5},        {"tanh(2x)*exp(x)", -8, 4},
+    {"erf(x)", -16400, 4},      {"erf(x)", -8, 3},         {"erf(x)*erf(x/a)+erf(2x)^2", -4, 3},
 };
 
 TEST(LibraryRoutinesInCode, RowsGiveTheTreesValuesOverSweepsAndEdges) {

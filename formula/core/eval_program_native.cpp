@@ -461,6 +461,8 @@ private:
     // st0 = e^st0 (abs < ExpArgLimit; limited: else the steps decide); e^st0 - 1 (less1, 2^-64 <= abs < 64)
     void exponential(bool less1 = false, bool limited = false);
     void hyperbolicTangent();      // st0 = tanh st0, st0 no NaN
+    // At beyond: 1 in place of [a]; from sign on, st0 negated where cl is set (x < 0), to done.
+    void oneBeyondSigned(Xbyak::Label& beyond, Xbyak::Label& sign, Xbyak::Label& done);
     void errorFunction();          // st0 = erf st0 as RealErf computes it, st0 no NaN
     void leaveUnlessPositive();    // the steps decide unless 0 < st0 < infinity
     void wholeExponent(Xbyak::Label& whole);  // to whole where NearIntegerArgument holds (not for NaN)
@@ -903,6 +905,16 @@ void NativeEmitter::exponential(bool less1, bool limited) {
     depth_ = at;
 }
 
+void NativeEmitter::oneBeyondSigned(Xbyak::Label& beyond, Xbyak::Label& sign, Xbyak::Label& done) {
+    c_.L(beyond);  // [a]
+    c_.fstp(c_.st0);
+    c_.fld1();
+    c_.L(sign);
+    c_.test(c_.cl, c_.cl);
+    c_.jz(done, Xbyak::CodeGenerator::T_NEAR);
+    c_.fchs();
+}
+
 void NativeEmitter::hyperbolicTangent() {
     // tanhl: x where abs(x) < 2^-55; -t / (t + 2) with t = expm1(-2 abs(x)) where abs(x) < 1;
     // 1 - 2 / (t + 2) with t = expm1(2 abs(x)) where abs(x) < 23; 1 beyond; the sign of x.
@@ -948,13 +960,7 @@ void NativeEmitter::hyperbolicTangent() {
     c_.fdivp();  // [-t / (t + 2)]
     --depth_;
     c_.jmp(sign, Xbyak::CodeGenerator::T_NEAR);
-    c_.L(beyond);
-    c_.fstp(c_.st0);
-    c_.fld1();
-    c_.L(sign);
-    c_.test(c_.cl, c_.cl);
-    c_.jz(done, Xbyak::CodeGenerator::T_NEAR);
-    c_.fchs();
+    oneBeyondSigned(beyond, sign, done);
     c_.jmp(done, Xbyak::CodeGenerator::T_NEAR);
     c_.L(tiny);  // [a, x]
     c_.fstp(c_.st0);
@@ -1111,13 +1117,7 @@ void NativeEmitter::errorFunction() {
     c_.faddp();
     --depth_;
     c_.jmp(sign, Xbyak::CodeGenerator::T_NEAR);
-    c_.L(beyond);  // [a]
-    c_.fstp(c_.st0);
-    c_.fld1();
-    c_.L(sign);
-    c_.test(c_.cl, c_.cl);
-    c_.jz(done, Xbyak::CodeGenerator::T_NEAR);
-    c_.fchs();
+    oneBeyondSigned(beyond, sign, done);
     c_.L(done);
     depth_ = at;
 }

@@ -24,9 +24,10 @@ bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
     if (n->op != op || n->left != links[0] || n->right != links[1] || n->third != links[2] || n->fourth != links[3])
         return false;
     if (op != OpConst) return true;
-    NodeShape now;
-    now.Take(n);
-    return now.value[0] == value[0] && now.value[1] == value[1] && now.aux == aux && now.complex == complex;
+    // (field by field: a whole NodeShape written and read back would wait for its stores)
+    std::uint64_t now[2] = {0, 0};
+    std::memcpy(now, &n->value.re, sizeof(Real));
+    return now[0] == value[0] && (now[1] & 0xffff) == value[1] && n->aux == aux && (n->value.im != 0) == complex;
 }
 
 // The tree's nodes in the layout's order of visits.

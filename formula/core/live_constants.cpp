@@ -133,14 +133,21 @@ int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& 
     if (std::fabs(fb) < Epsilon) return x = b, 0;
     const bool aPositive = fa > 0;
     if ((fb > 0) == aPositive) return 104;
+    // Each halving waits for the value at the midpoint: the two midpoints that can come next are
+    // computed before it, so that the value only picks one of them (the same sums as (a + b) / 2
+    // with the moved end).
+    Real mid = (a + b) / 2;
     for (int halvings = 0;;) {
-        x = (a + b) / 2;
-        if (!program.RunAt(*this, n, x, fx)) return 1;
-        if ((fx > 0) == aPositive) a = x;
-        else b = x;
+        const Real ifLeftMoves = (mid + b) / 2, ifRightMoves = (a + mid) / 2;
+        if (!program.RunAt(*this, n, mid, fx)) return x = mid, 1;
+        const bool leftMoves = (fx > 0) == aPositive;
+        if (leftMoves) a = mid;
+        else b = mid;
         ++halvings;
         if (b - a < tolerance || halvings >= 101) break;
+        mid = leftMoves ? ifLeftMoves : ifRightMoves;
     }
+    x = mid;
     return std::fabs(fx) > BisectZeroLimit ? 2 : 0;
 }
 

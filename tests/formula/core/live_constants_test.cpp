@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "formula/core/constants.h"
 #include "tests/formula/core/formula_test_util.h"
@@ -131,6 +132,65 @@ TEST(Roots, BisectionOutcomes) {
     ExprTree end = compile(w.e, "x-3");
     EXPECT_EQ(0, w.e.BisectRoot(end.get(), ParamIndexX, 0, x, 3));
     EXPECT_EQ(3, x);
+}
+
+namespace {
+// The bisection rule written out plainly: halve [a, b] at (a + b) / 2, keep the half whose ends
+// differ in sign, stop below the tolerance or after 101 halvings.
+int PlainBisection(FormulaEngine& e, EvalProgram& p, Real a, Real& x, Real b, Real tolerance) {
+    Real fa = 0, fb = 0, fx = 0;
+    if (!p.RunAt(e, ParamIndexX, a, fa)) return 1;
+    if (std::fabs(fa) < Epsilon) return x = a, 0;
+    if (!p.RunAt(e, ParamIndexX, b, fb)) return 1;
+    if (std::fabs(fb) < Epsilon) return x = b, 0;
+    const bool aPositive = fa > 0;
+    if ((fb > 0) == aPositive) return 104;
+    for (int halvings = 0;;) {
+        x = (a + b) / 2;
+        if (!p.RunAt(e, ParamIndexX, x, fx)) return 1;
+        if ((fx > 0) == aPositive) a = x;
+        else b = x;
+        if (b - a < tolerance || ++halvings >= 101) break;
+    }
+    return std::fabs(fx) > BisectZeroLimit ? 2 : 0;
+}
+}  // namespace
+
+// The bisection on a program visits the very midpoints of the plain rule: the same outcome and
+// the same last point, bit for bit, on machine code and on the steps, for roots, poles, points
+// where the formula is undefined and a tolerance that only the halvings' budget ends.
+TEST(Roots, BisectionVisitsThePlainRulesMidpoints) {
+    struct Case {
+        const char* f;
+        Real a, b, tolerance;
+    };
+    const Case cases[] = {
+        {"(xx-1)(xx-4)(xx-9)(xx-16)/1000", -3.3L, -1.9L, 1e-15L},
+        {"(xx-1)(xx-4)(xx-9)(xx-16)/1000", 0.95L, 1.05L, 1e-12L},
+        {"xx-2", 0, 2, 1e-9L},
+        {"sin(10x)", 0.2L, 0.4L, 0},  // never below the tolerance: 101 halvings
+        {"1/x", -1, 2, 1e-9L},
+        {"1/(x-0.5)", 0, 1, 1e-9L},  // undefined at the first midpoint
+        {"sqrt(x)-1", -3, 2, 1e-9L},  // undefined at the left end
+        {"x-3", 0, 3, 1e-9L},
+        {"xx+1", -1, 2, 1e-9L},
+    };
+    for (const int nativeAfter : {0, -1}) {
+        const int kept = EvalProgram::NativeAfter();
+        EvalProgram::SetNativeAfter(nativeAfter);
+        for (const Case& c : cases) {
+            Engine w;
+            ExprTree t = compile(w.e, c.f);
+            EvalProgram program(t.get()), plain(t.get());
+            Real x = -7, expected = -7;
+            const int outcome = w.e.BisectRootInPlace(program, ParamIndexX, c.a, x, c.b, c.tolerance);
+            EXPECT_EQ(PlainBisection(w.e, plain, c.a, expected, c.b, c.tolerance), outcome)
+                << c.f << " native after " << nativeAfter;
+            EXPECT_EQ(0, std::memcmp(&x, &expected, 10)) << c.f << ": " << static_cast<double>(x) << " against "
+                                                        << static_cast<double>(expected);
+        }
+        EvalProgram::SetNativeAfter(kept);
+    }
 }
 
 TEST(Roots, Crossings) {

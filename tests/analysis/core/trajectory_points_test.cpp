@@ -122,6 +122,50 @@ TEST_F(TrajectoryPoints, EveryPointOfEveryRunIsTheRecordedOneToTheLastBit) {
     EvalProgram::SetNativeAfter(nativeAfter);
 }
 
+// Runs whose quotients cross a pole or come near one on the way, and whose products reach 0
+// (where machine code gives up and the steps decide, stopping the run as always): with the
+// programs translated at their first run, every call, point and end the same as step by step.
+TEST_F(TrajectoryPoints, RunsNearPolesAndZerosEndAsStepByStep) {
+    // (their fingerprints are not recorded: the two ways are compared with each other)
+    const TrajectoryCase kCases[] = {
+        {"a pole ahead", 2, {"1/(1-x)", "x-y", ""}, "", false, false, false, false, {0, 0, 0}, 4, 0, 0},
+        {"a pole ahead, arc length", 2, {"1/(1-x)", "y/(x-1)", ""}, "", true, false, false, false, {0, 1, 0}, 4, 0, 0},
+        {"across the pole", 2, {"1/(x-1)", "1", ""}, "", false, false, false, false, {0.5L, 0, 0}, -3, 0, 0},
+        {"Lorenz on its axis", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, "", true, false, false, false, {0, 0, 1}, 0.2L, 0, 0},
+        {"Lorenz, a quotient by z", 3, {"10(y-x)", "x(28-z)-y", "xy-8/(z-5)"}, "", false, false, false, false, {1, 1, 1}, 3, 0, 0},
+    };
+    const int nativeAfter = EvalProgram::NativeAfter();
+    for (const TrajectoryCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t prints[2] = {0, 0};
+        int keys[2] = {0, 0};
+        std::size_t calls[2] = {0, 0};
+        for (const int after : {-1, 0}) {
+            EvalProgram::SetNativeAfter(after);
+            PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1]);
+            item.Flag53 = c.arcLength;
+            InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
+            canvas.calls.clear();
+            const int key = Integrate(r);
+            Fingerprint f;
+            AddCalls(f);
+            f.Add(last);
+            f.Add(time);
+            f.Add(r.End);
+            f.Add(T());
+            const std::size_t k = after < 0 ? 0 : 1;
+            prints[k] = f.Value();
+            keys[k] = key;
+            calls[k] = canvas.calls.size();
+        }
+        EXPECT_EQ(prints[0], prints[1]);
+        EXPECT_EQ(keys[0], keys[1]);
+        EXPECT_EQ(calls[0], calls[1]);
+        EXPECT_GT(calls[0], 10u);
+    }
+    EvalProgram::SetNativeAfter(nativeAfter);
+}
+
 // The field at one point: each component by its kind (constant, letter alone, program, no tree),
 // in order; the first that fails gives the zero vector after those before it ran. Selectors: 0..2
 // the item's trees, 8..10 their negatives, 7 no tree, -1 the constant 0.

@@ -77,6 +77,21 @@ public:
         UpdateItemGeometry(n);
         return n;
     }
+    // Item n drawn as `lines` x `lines` mesh lines of `samples` samples.
+    void Mesh(int n, int lines, int samples) {
+        PlotItem& it = Item(n);
+        it.MeshT = it.MeshU = std::int16_t(lines);
+        it.Density1 = it.Density2 = std::int16_t(samples);
+    }
+    // Item n as a family of three members over letter A, from `from` to `from` + 1.
+    void FamilyOverA(int n, Real from) {
+        PlotItem& it = Item(n);
+        it.IsFamily = true;
+        it.FamilyLetter = OpLetterA - OpLetterAt;
+        it.FamilyFrom = from;
+        it.FamilyTo = from + 1;
+        it.FamilySteps = 2;
+    }
     // Puts the observer there and fits the view to the scene.
     void Observe(const Vec3& o) {
         Observer = o;
@@ -231,14 +246,8 @@ TEST_F(Scene3D, MeshLinesLayOutTheirProgramOncePerDirection) {
         for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
         w.Items().LastIndex = -1;
         const int n = w.Explicit(f, -1, 1, -1, 1);
-        PlotItem& it = w.Item(n);
-        it.MeshT = it.MeshU = 12;
-        it.Density1 = it.Density2 = 20;
-        it.IsFamily = true;
-        it.FamilyLetter = OpLetterA - OpLetterAt;
-        it.FamilyFrom = 1;
-        it.FamilyTo = 2;
-        it.FamilySteps = 2;
+        w.Mesh(n, 12, 20);
+        w.FamilyOverA(n, 1);
         w.Observe({3, 4, 2});
         for (const int direction : {1, 2}) {
             RunRecorder r;
@@ -268,20 +277,11 @@ TEST_F(Scene3D, TurnFramesDrawAsFreshFrames) {
         std::vector<Vec2> world;
     };
     const int n = w.Explicit("sin(xx+yy)/(xx+yy+0.0001)", -3, 3, -3, 3);
-    w.Item(n).MeshT = w.Item(n).MeshU = 8;
-    w.Item(n).Density1 = w.Item(n).Density2 = 30;
-    const int g = w.Explicit("x*y/3", -2, 2, -1, 1);
-    w.Item(g).MeshT = w.Item(g).MeshU = 5;
-    w.Item(g).Density1 = w.Item(g).Density2 = 20;
+    w.Mesh(n, 8, 30);
+    w.Mesh(w.Explicit("x*y/3", -2, 2, -1, 1), 5, 20);
     const int f = w.Explicit("a*x*y", -1, 1, -1, 1);
-    PlotItem& family = w.Item(f);
-    family.MeshT = family.MeshU = 3;
-    family.Density1 = family.Density2 = 10;
-    family.IsFamily = true;
-    family.FamilyLetter = OpLetterA - OpLetterAt;
-    family.FamilyFrom = 0;
-    family.FamilyTo = 1;
-    family.FamilySteps = 2;
+    w.Mesh(f, 3, 10);
+    w.FamilyOverA(f, 0);
     const Vec3 observers[] = {{30, 40, 20}, {-40, 30, 20}, {-30, -40, 25}};
     const auto frame = [&](const Vec3& o, bool withFirst) {
         w.Item(n).Shown = withFirst;

@@ -227,7 +227,7 @@ bool ExportSession::WriteFrame(ExportKind kind, int frame) {
         writer_->BeginFrame(host_.CurrentExportView());
         writer_->SetFrameScale(multiFrameScale);
         host_.DrawVectorFrame(kind, frame);
-        const std::string text = writer_->FinishFrame();
+        const std::string_view text = writer_->EndFrame();
         return writeFileAtomically(name, text.data(), text.size());
     }
     if (kind == ExportKind::Bmp) {

@@ -12,6 +12,7 @@
 #include "document/core/animation.h"
 #include "document/loop_environment.h"
 #include "plot3d/core/observer_moves.h"
+#include "plot3d/core/turn_samples.h"
 #include "plot3d/plot3_win.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -96,9 +97,12 @@ bool TPlotRWin::SpinZ() {
         RunAsLoop([&] {
             std::int64_t budget = env.StepBudget();
             bool stopped = false;
+            // Only the view turns: the frames share their surfaces' samples.
+            TTurnSamples samples;
             for (int k = 0; k < count && !stopped; ++k) {
                 RotateAboutZ(*this, viewSpin.RotationStep, true);
                 ComputeViewConstants();
+                samples.BeginFrame();
                 {
                     TDC dc(*frames[std::size_t(k)]);
                     PaintBackground(dc);
@@ -197,8 +201,11 @@ bool TPlotRWin::RunSpinSeries(int frames, const std::function<bool(int)>& write)
     viewSpin.RotationStep = TwoPi / n;
     animation.Animating = true;
     std::int64_t budget = LoopEnvironment().StepBudget();
+    // Only the view turns: the frames share their surfaces' samples.
+    TTurnSamples samples;
     int i = 0;
     for (; i < n; ++i) {
+        samples.BeginFrame();
         if (!write(i)) break;
         const int key = LoopKeyOf(*this, budget);
         RotateAboutZ(*this, viewSpin.RotationStep, false);

@@ -22,6 +22,7 @@
 #include "platform/key_poll.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/core/surface_rows.h"
+#include "plot3d/core/turn_samples.h"
 #include "plot3d/plot3_win.h"
 #include "shell/core/messages.h"
 #include "shell/messages.h"
@@ -314,11 +315,28 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, co
         // The line's values first, then its samples' hidden-point tests.
         ts.resize(std::size_t(samples) + 1);
         for (int i = 0; i <= samples; ++i) ts[std::size_t(i)] = i == samples ? hi : lo + i * h;
-        points.Line(first, v, ts.data(), ts.size());
-        for (std::size_t i = 0; i < ts.size(); ++i) {
-            Vec3 p;
-            const bool ok = points.LinePoint(i, ts[i], p);
-            RunSample(ok, p);
+        // A turn of the view keeps the lines of its first frame for the others (not a family's,
+        // whose members differ by a letter).
+        TTurnSamples* const turn = item.IsFamily ? nullptr : TTurnSamples::Current();
+        if (const TTurnSamples::Line* kept = turn ? turn->Next(&item, direction, v, ts) : nullptr) {
+            // The fixed letter as the line sets it; the tests set the letters they read.
+            points.SetFixed(first, v);
+            if (kept->jumped) w_.engine.JumpSeen = true;
+            for (std::size_t i = 0; i < ts.size(); ++i) RunSample(kept->ok[i] != 0, kept->points[i]);
+        } else {
+            const bool jumpedBefore = w_.engine.JumpSeen;
+            points.Line(first, v, ts.data(), ts.size());
+            TTurnSamples::Line* keep = turn && !jumpedBefore ? turn->Keep(&item, direction, v, ts) : nullptr;
+            if (keep) keep->jumped = w_.engine.JumpSeen;
+            for (std::size_t i = 0; i < ts.size(); ++i) {
+                Vec3 p;
+                const bool ok = points.LinePoint(i, ts[i], p);
+                if (keep) {
+                    keep->points[i] = p;
+                    keep->ok[i] = ok ? 1 : 0;
+                }
+                RunSample(ok, p);
+            }
         }
     } else {
         for (int i = 0; i <= samples; ++i) {

@@ -112,13 +112,14 @@ void SvgWriter::SvgWorldLine(Vec2 a, Vec2 b, const RgbLineStyle& s) {
 
 void SvgWriter::SvgPath(const TPoint* pts, int last, TColor colour, int width, std::string_view codes) {
     if (last < 1) return;
-    std::string e = "<path d=\"";
-    // The coordinates as std::to_string writes them, straight into the element.
-    e.reserve(std::size_t(last + 1) * 10 + 96);
+    // Straight into the frame's text: the numbers as std::to_string writes them, the colour as
+    // ColourToHex writes it.
+    std::string& e = out_;
     const auto number = [&e](int v) {
         char digits[16];
         e.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     };
+    e += "<path d=\"";
     for (int i = 0; i <= last; ++i) {
         const bool move = codes.empty() ? i == 0 : (std::size_t(i) < codes.size() && codes[std::size_t(i)] == 'M');
         if (move) e += i == 0 ? "M" : " M";
@@ -128,20 +129,26 @@ void SvgWriter::SvgPath(const TPoint* pts, int last, TColor colour, int width, s
         number(pts[i].y);
         if (move) e += " L";
     }
-    e += '"';
-    SvgAttribute(e, " fill=", "none");
-    SvgAttribute(e, " stroke=", HexOf(colour));
-    SvgAttribute(e, " stroke-width=", Px(width));
-    e += " />";
+    e += "\" fill=\"none\" stroke=\"";
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    const int rgb[3] = {RedOf(colour.value), GreenOf(colour.value), BlueOf(colour.value)};
+    char hex[7] = {'#'};
+    for (int k = 0; k < 3; ++k) {
+        hex[1 + 2 * k] = kHexDigits[(rgb[k] >> 4) & 15];
+        hex[2 + 2 * k] = kHexDigits[rgb[k] & 15];
+    }
+    e.append(hex, sizeof hex);
+    e += "\" stroke-width=\"";
+    number(width);
+    e += "px\" />";
     e += kEol;
-    Write(e);
 }
 
 void SvgWriter::SvgPathAt(const Vec2* points, int last, TColor colour, int width) {
     if (last < 1) return;
-    std::vector<TPoint> px(std::size_t(last) + 1);
-    for (int i = 0; i <= last; ++i) px[std::size_t(i)] = ToPixel(points[i]);
-    SvgPath(px.data(), last, colour, width);
+    pixels_.resize(std::size_t(last) + 1);
+    for (int i = 0; i <= last; ++i) pixels_[std::size_t(i)] = ToPixel(points[i]);
+    SvgPath(pixels_.data(), last, colour, width);
 }
 
 void SvgWriter::SvgMaskedCurve(const Vec2* points, const unsigned char* visible, int last, const RgbLineStyle& s,

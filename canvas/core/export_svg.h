@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "canvas/core/export_writer.h"
 
@@ -85,6 +86,8 @@ private:
 
     SvgSetup setup_;
     int patternCounter_ = 0;
+    // The pixels of the path being written (kept between paths).
+    std::vector<TPoint> pixels_;
 };
 
 }  // namespace marlith

@@ -108,6 +108,11 @@ std::string PadLeftText(std::string text, int width, char fill) {
     return text;
 }
 
+std::string_view ExportWriter::EndFrame() {
+    out_ += trailer_;
+    return out_;
+}
+
 char32_t Cp1252ToUnicode(unsigned char b) {
     static const char32_t high[32] = {
         0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -119,7 +124,7 @@ char32_t Cp1252ToUnicode(unsigned char b) {
 
 void ExportWriter::BeginFrame(const ExportView& view) {
     view_ = view;
-    out_ = header_;
+    out_.assign(header_);
 }
 
 std::string ExportWriter::FinishFrame() {

@@ -140,9 +140,12 @@ public:
     virtual Format format() const = 0;
 
     // Frame life. BeginFrame starts the frame's text with the header; FinishFrame appends the
-    // trailer and hands the whole text over (the writer is then empty).
+    // trailer and hands the whole text over (the writer is then empty). EndFrame appends the
+    // trailer and lends the whole text, valid until the next frame begins: the writer keeps its
+    // buffer, so a series of frames grows it once.
     void BeginFrame(const ExportView& view);
     std::string FinishFrame();
+    std::string_view EndFrame();
     // The text written so far in this frame.
     const std::string& Output() const { return out_; }
     // The view used for the following drawing calls.

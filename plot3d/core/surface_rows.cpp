@@ -110,10 +110,14 @@ bool SurfaceSampler::At(Real a, Real b, Vec3& p) {
 }
 
 void SurfaceSampler::Line(bool firstVaries, Real fixed, const Real* ts, std::size_t count) {
+    SetFixed(firstVaries, fixed);
+    row_.Run(e_, programs_, from_, firstVaries ? first_ : second_, ts, count);
+}
+
+void SurfaceSampler::SetFixed(bool firstVaries, Real fixed) {
     firstVaries_ = firstVaries;
     fixed_ = fixed;
     e_.Params.values[std::size_t(firstVaries ? second_ : first_)] = Complex(fixed);
-    row_.Run(e_, programs_, from_, firstVaries ? first_ : second_, ts, count);
 }
 
 bool SurfaceSampler::LinePoint(std::size_t i, Real t, Vec3& p) const {

@@ -76,6 +76,8 @@ public:
     void Line(bool firstVaries, Real fixed, const Real* ts, std::size_t count);
     // Point i of the last line, t its running value (ts[i]): what At gives there.
     bool LinePoint(std::size_t i, Real t, Vec3& p) const;
+    // The fixed letter set as Line sets it, for a line whose points are known already.
+    void SetFixed(bool firstVaries, Real fixed);
 
 private:
     bool Finish(Real a, Real b, const Real* c, Vec3& p) const;

@@ -25,6 +25,7 @@
 #include "plot3d/plot3_win.h"
 #include "formula/core/eval_program.h"
 #include "plot3d/scene_3d.h"
+#include "plot3d/core/turn_samples.h"
 #include "tests/canvas/core/export_test_support.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
@@ -75,6 +76,21 @@ public:
         it.Opt58 = slow ? 1 : 0;
         UpdateItemGeometry(n);
         return n;
+    }
+    // Item n drawn as `lines` x `lines` mesh lines of `samples` samples.
+    void Mesh(int n, int lines, int samples) {
+        PlotItem& it = Item(n);
+        it.MeshT = it.MeshU = std::int16_t(lines);
+        it.Density1 = it.Density2 = std::int16_t(samples);
+    }
+    // Item n as a family of three members over letter A, from `from` to `from` + 1.
+    void FamilyOverA(int n, Real from) {
+        PlotItem& it = Item(n);
+        it.IsFamily = true;
+        it.FamilyLetter = OpLetterA - OpLetterAt;
+        it.FamilyFrom = from;
+        it.FamilyTo = from + 1;
+        it.FamilySteps = 2;
     }
     // Puts the observer there and fits the view to the scene.
     void Observe(const Vec3& o) {
@@ -230,14 +246,8 @@ TEST_F(Scene3D, MeshLinesLayOutTheirProgramOncePerDirection) {
         for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
         w.Items().LastIndex = -1;
         const int n = w.Explicit(f, -1, 1, -1, 1);
-        PlotItem& it = w.Item(n);
-        it.MeshT = it.MeshU = 12;
-        it.Density1 = it.Density2 = 20;
-        it.IsFamily = true;
-        it.FamilyLetter = OpLetterA - OpLetterAt;
-        it.FamilyFrom = 1;
-        it.FamilyTo = 2;
-        it.FamilySteps = 2;
+        w.Mesh(n, 12, 20);
+        w.FamilyOverA(n, 1);
         w.Observe({3, 4, 2});
         for (const int direction : {1, 2}) {
             RunRecorder r;
@@ -249,6 +259,47 @@ TEST_F(Scene3D, MeshLinesLayOutTheirProgramOncePerDirection) {
             w.HiddenTests().EndScene();
             EXPECT_EQ(39u, r.Count("% begin one slice"));  // 13 lines of 3 members
             EXPECT_LE(layouts, 2);  // the lines' program and the tests' own
+        }
+    }
+}
+
+// The frames of a turn of the view, which read their mesh lines back from the first frame, are
+// the frames drawn afresh: two surfaces' lines, a family's (whose members differ by a letter),
+// and when a frame between them leaves the first surface out (the second's lines then take its
+// places).
+TEST_F(Scene3D, TurnFramesDrawAsFreshFrames) {
+    class PointRecorder : public RunRecorder {
+    public:
+        void Polyline(const Vec2* p, const TPoint* px, int count, const LineStyle& style) override {
+            RunRecorder::Polyline(p, px, count, style);
+            for (int i = 0; i < count; ++i) world.push_back(p[i]);
+        }
+        std::vector<Vec2> world;
+    };
+    const int n = w.Explicit("sin(xx+yy)/(xx+yy+0.0001)", -3, 3, -3, 3);
+    w.Mesh(n, 8, 30);
+    w.Mesh(w.Explicit("x*y/3", -2, 2, -1, 1), 5, 20);
+    const int f = w.Explicit("a*x*y", -1, 1, -1, 1);
+    w.Mesh(f, 3, 10);
+    w.FamilyOverA(f, 0);
+    const Vec3 observers[] = {{30, 40, 20}, {-40, 30, 20}, {-30, -40, 25}};
+    const auto frame = [&](const Vec3& o, bool withFirst) {
+        w.Item(n).Shown = withFirst;
+        w.Observe(o);
+        PointRecorder r;
+        EXPECT_EQ(0, w.Record(r, [](TScene3D& s) { return s.DrawScene(); }));
+        return r.world;
+    };
+    std::vector<std::vector<Vec2>> fresh;
+    for (int k = 0; k < 3; ++k) fresh.push_back(frame(observers[k], k != 1));
+    TTurnSamples turn;
+    for (int k = 0; k < 3; ++k) {
+        turn.BeginFrame();
+        const std::vector<Vec2> turned = frame(observers[k], k != 1);
+        ASSERT_EQ(fresh[std::size_t(k)].size(), turned.size()) << k;
+        for (std::size_t i = 0; i < turned.size(); ++i) {
+            EXPECT_EQ(fresh[std::size_t(k)][i].x, turned[i].x) << k << " " << i;
+            EXPECT_EQ(fresh[std::size_t(k)][i].y, turned[i].y) << k << " " << i;
         }
     }
 }

@@ -55,6 +55,28 @@ TEST(SvgPrimitives, LinesAndPaths) {
     EXPECT_NE(std::string::npos, w.Written().find("x1=\"-1\" y1=\"240\" x2=\"642\" y2=\"240\""));
 }
 
+// A series lends each frame's text from one kept buffer: a frame holds nothing of the one before
+// it, and is the text a fresh writer hands over for the same drawing.
+TEST(SvgFile, SeriesFramesFromOneBuffer) {
+    const TPoint p[4] = {{1, 2}, {-3, 40}, {567, 8}, {9, 10}};
+    const auto draw = [&p](SvgWriter& w, int frame) {
+        w.BeginFrame(View());
+        w.SvgPath(p, 3 - frame, TColor(0x12, 0xab, 0xcd), 12, frame == 0 ? "MLML" : "");
+        if (frame == 0) w.SvgPath(p, 1, kRed, 1);
+    };
+    SvgWriter series(SvgSetup{641, 481, 2, "t"});
+    for (int frame = 0; frame < 2; ++frame) {
+        SvgWriter fresh(SvgSetup{641, 481, 2, "t"});
+        draw(fresh, frame);
+        const std::string expected = fresh.FinishFrame();
+        draw(series, frame);
+        EXPECT_EQ(std::string(series.EndFrame()), expected) << "frame " << frame;
+    }
+    EXPECT_NE(std::string::npos,
+              series.Output().find("<path d=\"M 1 2 L -3 40 567 8\" fill=\"none\" stroke=\"#12abcd\" "
+                                   "stroke-width=\"12px\" />"));
+}
+
 TEST(SvgPrimitives, MaskedCurves) {
     std::vector<Vec2> p;
     for (int i = 0; i < 6; ++i) p.push_back({-5.0L + i, 0});

@@ -43,6 +43,7 @@ namespace marlith {
 
 class EvalProgram;
 class FormulaEngine;
+class SurfaceBounds;
 
 // The Manhattan size of the default view box 0..2, against which the plane tolerance is scaled.
 inline constexpr Real kReferenceSceneSize = 6;
@@ -116,6 +117,8 @@ private:
     class CallScope;
     ItemCache& CacheOf(int n);
     EvalProgram& ProgramOf(int n, int slot);
+    // The bounds of the item's tree in `slot`; null when it has none.
+    const SurfaceBounds* BoundsOf(int n, int slot);
     const std::vector<Real>& PatchPlanesOf(int n);
     int SignOf(Real d) const;
     // The item's tree in `slot` with X, Y and Z set to p.

@@ -630,22 +630,31 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     // memory end as after it: before a stretch without bounds (where a run may watch for a jump)
     // the last point passed over is run, and at the end the far end a.
     const auto at = [&](int i) { return i == steps ? a : Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z); };
-    bool passed = false;
-    for (int i0 = 1; i0 <= steps; i0 += kBoundedStretch) {
-        const int i1 = std::min(steps, i0 + kBoundedStretch - 1);
+    // Whether the bounds over points i0 .. i1 keep the first sign (bounded: there are bounds).
+    const auto keeps = [&](int i0, int i1, bool& bounded) {
         const Vec3 p0 = at(i0), p1 = at(i1);
         const Vec3 lo(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::min(p0.z, p1.z));
         const Vec3 hi(std::max(p0.x, p1.x), std::max(p0.y, p1.y), std::max(p0.z, p1.z));
         SurfaceBounds::Interval v{0, 0};
-        const bool bounded = bounds->Over(lo, hi, values, v);
-        if (bounded) {
-            // z - f for a graph z = f(x, y), f itself for an implicit surface.
-            const SurfaceBounds::Interval d = explicitZ ? SurfaceBounds::Interval{double(lo.z) - v.hi, double(hi.z) - v.lo} : v;
-            const double margin = 1e-9 * (std::fabs(d.lo) + std::fabs(d.hi)) + 1e-300;
-            if (first > 0 ? d.lo > margin : d.hi < -margin) {
-                passed = true;
-                continue;
-            }
+        bounded = bounds->Over(lo, hi, values, v);
+        if (!bounded) return false;
+        // z - f for a graph z = f(x, y), f itself for an implicit surface.
+        const SurfaceBounds::Interval d = explicitZ ? SurfaceBounds::Interval{double(lo.z) - v.hi, double(hi.z) - v.lo} : v;
+        const double margin = 1e-9 * (std::fabs(d.lo) + std::fabs(d.hi)) + 1e-300;
+        return first > 0 ? d.lo > margin : d.hi < -margin;
+    };
+    bool passed = false;
+    for (int i0 = 1; i0 <= steps; i0 += kBoundedStretch) {
+        const int i1 = std::min(steps, i0 + kBoundedStretch - 1);
+        bool bounded = false;
+        // Past the near end the rest of the line is tried whole first.
+        if (i0 == 1 + kBoundedStretch && i1 < steps && keeps(i0, steps, bounded)) {
+            passed = true;
+            break;
+        }
+        if (keeps(i0, i1, bounded)) {
+            passed = true;
+            continue;
         }
         if (passed && !bounded) {
             const Vec3 p = at(i0 - 1);

@@ -619,10 +619,12 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     const int first = sign(b.x, b.y, b.z);
     if (first == 0) return false;
     const SurfaceBounds* bounds = BoundsOf(n, explicitZ ? kSlotZ : kSlotImplicit);
-    if (!bounds || !f.IsFlat() || engine_.ComplexEval) {
+    // After a hidden point the next one, its neighbour on the line, is most likely hidden too: its
+    // walk meets the crossing soon, and bounds would seldom pass over anything on the way.
+    if (!bounds || !f.IsFlat() || engine_.ComplexEval || lastHidden_) {
         for (int i = 1; i < steps; ++i)
-            if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return true;
-        return sign(a.x, a.y, a.z) * first < 0;
+            if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return lastHidden_ = true;
+        return lastHidden_ = sign(a.x, a.y, a.z) * first < 0;
     }
     // The points in stretches of kBoundedStretch, in order; a stretch whose bounds keep the
     // first sign is passed over. The run after a passed stretch, and the walk's last run, are
@@ -663,7 +665,7 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
         passed = false;
         for (int i = i0; i <= i1; ++i) {
             const Vec3 p = at(i);
-            if (sign(p.x, p.y, p.z) * first < 0) return true;
+            if (sign(p.x, p.y, p.z) * first < 0) return lastHidden_ = true;
         }
     }
     if (passed) sign(a.x, a.y, a.z);

@@ -133,6 +133,7 @@ private:
         Vec3 q, o, a, b;
     };
     SightClip lastClip_;
+    bool lastHidden_ = false;  // the last graph walk met a crossing
     bool GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ);
 
     FormulaEngine& engine_;

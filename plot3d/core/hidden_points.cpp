@@ -23,6 +23,8 @@ constexpr int kLetterR = OpLetterR - OpLetterAt;
 constexpr int kSlotZ = 2;
 constexpr int kSlotImplicit = 3;
 enum SignKind { kExplicitSign, kImplicitSign, kCylindricalSign };
+// Points of the sign walk bounded together.
+constexpr int kBoundedStretch = 3;
 
 Vec3 Lerp(const Vec3& q, const Vec3& o, Real s) {
     return {q.x + s * (o.x - q.x), q.y + s * (o.y - q.y), q.z + s * (o.z - q.z)};
@@ -113,10 +115,238 @@ bool PatchValid(const PlotItem& item, const std::array<std::size_t, 4>& c) {
 
 }  // namespace
 
+// Bounds of a formula over a box of its letters X, Y and Z, by interval arithmetic in double
+// precision, for the sign walk: where the bounds of "point minus surface" keep one sign over a
+// stretch of the sight line, no point of the stretch can change the sign, and the walk need not
+// evaluate it. Each interval is widened by far more than the rounding of both evaluations (the
+// walk's 80-bit one and this one), so the bounds hold for the values the walk would compute.
+// Only formulas of arithmetic, squares, small integer powers, SIN and COS of real letters and
+// constants are bounded. A box that could make some step fail, or reach a quotient whose
+// denominator comes within the division watch limit (where a run may report a jump), gives no
+// bounds, so that the points skipped are points at which a run would succeed without reports.
+class SurfaceBounds {
+public:
+    explicit SurfaceBounds(const ExprNode* tree) { usable_ = tree && Add(tree) >= 0 && ops_.size() <= kMaxOps; }
+    bool Usable() const { return usable_; }
+
+    // No initial values: Over's array of them is written op by op, never cleared.
+    struct Interval {
+        double lo, hi;
+    };
+    // The bounds of the formula over the box lo..hi (X, Y, Z), the other letters at their values;
+    // false when there are none.
+    bool Over(const Vec3& lo, const Vec3& hi, const ParamTable::Values& values, Interval& out) const {
+        Interval stack[kMaxOps];
+        for (std::size_t k = 0; k < ops_.size(); ++k) {
+            const Op& o = ops_[k];
+            Interval& r = stack[k];
+            switch (o.code) {
+                case kConstant:
+                    r = {o.lo, o.hi};
+                    break;
+                case kLetter:
+                    if (o.letter == ParamIndexX) {
+                        r = Input(lo.x, hi.x);
+                    } else if (o.letter == ParamIndexY) {
+                        r = Input(lo.y, hi.y);
+                    } else if (o.letter == ParamIndexZ) {
+                        r = Input(lo.z, hi.z);
+                    } else {
+                        const Complex& v = values[std::size_t(o.letter)];
+                        if (v.im != 0) return false;
+                        r = Input(v.re, v.re);
+                    }
+                    break;
+                case kAdd:
+                    r = {stack[o.a].lo + stack[o.b].lo, stack[o.a].hi + stack[o.b].hi};
+                    break;
+                case kSub:
+                    r = {stack[o.a].lo - stack[o.b].hi, stack[o.a].hi - stack[o.b].lo};
+                    break;
+                case kMul: {
+                    const Interval& x = stack[o.a];
+                    const Interval& y = stack[o.b];
+                    const double p[4] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
+                    r = {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+                         std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+                    break;
+                }
+                case kSquare:
+                    r = Square(stack[o.a]);
+                    break;
+                case kDiv: {
+                    const Interval& y = stack[o.b];
+                    constexpr double watch = double(DivisionWatchLimit) * (1 + 1e-9);
+                    if (!(y.lo > watch || y.hi < -watch)) return false;
+                    const Interval& x = stack[o.a];
+                    const double p[4] = {x.lo / y.lo, x.lo / y.hi, x.hi / y.lo, x.hi / y.hi};
+                    r = {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+                         std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+                    break;
+                }
+                case kPower: {
+                    // x^k (1 <= k <= 5) as the products the run makes.
+                    Interval x = stack[o.a];
+                    r = x;
+                    for (int i = 1; i < o.letter; ++i) {
+                        const double p[4] = {r.lo * x.lo, r.lo * x.hi, r.hi * x.lo, r.hi * x.hi};
+                        r = Widened({std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+                                     std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))});
+                    }
+                    // An even power is not negative.
+                    if (o.letter % 2 == 0) r.lo = std::max(r.lo, 0.0);
+                    break;
+                }
+                case kSin:
+                case kCos:
+                    if (!Periodic(stack[o.a], o.code == kSin ? 0 : kHalfPi, r)) return false;
+                    break;
+                default:
+                    return false;
+            }
+            // Far inside the range where no product, quotient or sum is clamped or fails.
+            const double m = std::max(std::fabs(r.lo), std::fabs(r.hi));
+            if (!(m <= 1e100)) return false;
+            const double d = 1e-12 * m + 1e-300;
+            r.lo -= d;
+            r.hi += d;
+        }
+        out = stack[ops_.size() - 1];
+        return true;
+    }
+
+private:
+    enum Code : std::uint8_t { kConstant, kLetter, kAdd, kSub, kMul, kSquare, kDiv, kPower, kSin, kCos };
+    struct Op {
+        Code code = kConstant;
+        int letter = 0;  // the letter's index; the order of a power
+        double lo = 0, hi = 0;  // a constant's interval
+        std::uint16_t a = 0, b = 0;
+    };
+    static constexpr std::size_t kMaxOps = 64;
+    static constexpr double kHalfPi = 1.57079632679489661923;
+    static constexpr double kTwoPi = 6.28318530717958647692;
+
+    static Interval Widened(Interval r) {
+        const double d = 1e-12 * std::max(std::fabs(r.lo), std::fabs(r.hi)) + 1e-300;
+        return {r.lo - d, r.hi + d};
+    }
+    static Interval Input(Real lo, Real hi) { return Widened({double(lo), double(hi)}); }
+    static Interval Square(const Interval& x) {
+        if (x.lo >= 0) return {x.lo * x.lo, x.hi * x.hi};
+        if (x.hi <= 0) return {x.hi * x.hi, x.lo * x.lo};
+        return {0, std::max(x.lo * x.lo, x.hi * x.hi)};
+    }
+    // sin(x + phase) over x: its values at the ends and its extremes (phase + pi/2 + 2 pi k the
+    // maxima, 2 pi apart, the minima pi after them) where they lie within, loosely.
+    static bool Periodic(const Interval& x, double phase, Interval& r) {
+        if (!(std::fabs(x.lo) <= 1e6 && std::fabs(x.hi) <= 1e6)) return false;
+        if (x.hi - x.lo >= kTwoPi) {
+            r = {-1, 1};
+            return true;
+        }
+        const double a = std::sin(x.lo + phase), b = std::sin(x.hi + phase);
+        r = {std::min(a, b), std::max(a, b)};
+        const double slack = 1e-9;
+        const auto within = [&](double peak) {
+            const double k = std::ceil((x.lo - slack - peak) / kTwoPi);
+            return peak + kTwoPi * k <= x.hi + slack;
+        };
+        if (within(kHalfPi - phase)) r.hi = 1;
+        if (within(-kHalfPi - phase)) r.lo = -1;
+        r.lo -= 1e-9;
+        r.hi += 1e-9;
+        return true;
+    }
+
+    // Appends the ops of the subtree, children first; its op's index, or -1 when it has no bounds.
+    int Add(const ExprNode* n) {
+        if (!n || ops_.size() >= kMaxOps) return -1;
+        const int op = n->op;
+        Op o;
+        if (op >= OpLetterAt && op <= OpLetterZ) {
+            o.code = kLetter;
+            o.letter = op - OpLetterAt;
+            return Push(o);
+        }
+        if (n->third || n->fourth) return -1;
+        if (op == OpConst) {
+            if (n->aux != 0 || n->value.im != 0 || n->left || n->right) return -1;
+            if (!(std::fabs(n->value.re) <= 1e100)) return -1;
+            // Held as a narrow interval: the constant need not be a double.
+            const Interval c = Input(n->value.re, n->value.re);
+            o.lo = c.lo;
+            o.hi = c.hi;
+            return Push(o);
+        }
+        switch (op) {
+            case OpAdd: o.code = kAdd; break;
+            case OpSub: o.code = kSub; break;
+            case OpMul: o.code = kMul; break;
+            case OpDiv: o.code = kDiv; break;
+            case OpSquare: o.code = kSquare; break;
+            case KwSin: o.code = kSin; break;
+            case KwCos: o.code = kCos; break;
+            case KwPowN: {
+                int k = 0;
+                if (!n->left || n->left->op != OpConst || n->left->aux != 0 || !n->right || n->right->op == KwMod ||
+                    !NearIntegerArgument(n->left->value, k) || k < 1 || k > 5)
+                    return -1;
+                o.code = kPower;
+                o.letter = k;
+                const int r = Add(n->right);
+                if (r < 0) return -1;
+                o.a = std::uint16_t(r);
+                return Push(o);
+            }
+            default:
+                return -1;
+        }
+        if (o.code == kAdd || o.code == kSub || o.code == kMul || o.code == kDiv) {
+            if (!n->left || !n->right) return -1;
+            // A letter times itself is its square.
+            if (o.code == kMul && n->left->op == n->right->op && n->left->op >= OpLetterAt &&
+                n->left->op <= OpLetterZ) {
+                o.code = kSquare;
+                const int r = Add(n->right);
+                if (r < 0) return -1;
+                o.a = std::uint16_t(r);
+                return Push(o);
+            }
+            const int l = Add(n->left);
+            const int r = l < 0 ? -1 : Add(n->right);
+            if (r < 0) return -1;
+            o.a = std::uint16_t(l);
+            o.b = std::uint16_t(r);
+            return Push(o);
+        }
+        if (n->left || !n->right) return -1;
+        const int r = Add(n->right);
+        if (r < 0) return -1;
+        o.a = std::uint16_t(r);
+        return Push(o);
+    }
+    // A subtree met before (the same op on the same operands) is bounded once.
+    int Push(const Op& o) {
+        for (std::size_t k = 0; k < ops_.size(); ++k) {
+            const Op& e = ops_[k];
+            if (e.code == o.code && e.letter == o.letter && e.lo == o.lo && e.hi == o.hi && e.a == o.a && e.b == o.b)
+                return int(k);
+        }
+        if (ops_.size() >= kMaxOps) return -1;
+        ops_.push_back(o);
+        return int(ops_.size()) - 1;
+    }
+
+    std::vector<Op> ops_;
+    bool usable_ = false;
+};
+
 // What a scene keeps of one item: its programs and, for mesh surfaces, per patch the three
 // triangle planes (normal and offset, 12 reals) and the projected corners with their bounds.
 struct HiddenPointTests::ItemCache {
     std::array<std::unique_ptr<EvalProgram>, 4> programs;
+    std::array<std::unique_ptr<SurfaceBounds>, 4> bounds;
     bool planesMade = false;
     // Per patch: 3 x (nx, ny, nz, offset), 4 x (x, y), xmin, xmax, ymin, ymax; a patch without
     // its planes has NaN in its first entry.
@@ -388,9 +618,65 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     };
     const int first = sign(b.x, b.y, b.z);
     if (first == 0) return false;
-    for (int i = 1; i < steps; ++i)
-        if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return true;
-    return sign(a.x, a.y, a.z) * first < 0;
+    const SurfaceBounds* bounds = BoundsOf(n, explicitZ ? kSlotZ : kSlotImplicit);
+    // After a hidden point the next one, its neighbour on the line, is most likely hidden too: its
+    // walk meets the crossing soon, and bounds would seldom pass over anything on the way.
+    if (!bounds || !f.IsFlat() || engine_.ComplexEval || lastHidden_) {
+        for (int i = 1; i < steps; ++i)
+            if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return lastHidden_ = true;
+        return lastHidden_ = sign(a.x, a.y, a.z) * first < 0;
+    }
+    // The points in stretches of kBoundedStretch, in order; a stretch whose bounds keep the
+    // first sign is passed over. The run after a passed stretch, and the walk's last run, are
+    // made at the points the plain walk would run at, so that the parameters and the branch
+    // memory end as after it: before a stretch without bounds (where a run may watch for a jump)
+    // the last point passed over is run, and at the end the far end a.
+    const auto at = [&](int i) { return i == steps ? a : Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z); };
+    // Whether the bounds over points i0 .. i1 keep the first sign (bounded: there are bounds).
+    const auto keeps = [&](int i0, int i1, bool& bounded) {
+        const Vec3 p0 = at(i0), p1 = at(i1);
+        const Vec3 lo(std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::min(p0.z, p1.z));
+        const Vec3 hi(std::max(p0.x, p1.x), std::max(p0.y, p1.y), std::max(p0.z, p1.z));
+        SurfaceBounds::Interval v{0, 0};
+        bounded = bounds->Over(lo, hi, values, v);
+        if (!bounded) return false;
+        // z - f for a graph z = f(x, y), f itself for an implicit surface.
+        const SurfaceBounds::Interval d = explicitZ ? SurfaceBounds::Interval{double(lo.z) - v.hi, double(hi.z) - v.lo} : v;
+        const double margin = 1e-9 * (std::fabs(d.lo) + std::fabs(d.hi)) + 1e-300;
+        return first > 0 ? d.lo > margin : d.hi < -margin;
+    };
+    bool passed = false;
+    for (int i0 = 1; i0 <= steps; i0 += kBoundedStretch) {
+        const int i1 = std::min(steps, i0 + kBoundedStretch - 1);
+        bool bounded = false;
+        // Past the near end the rest of the line is tried whole first.
+        if (i0 == 1 + kBoundedStretch && i1 < steps && keeps(i0, steps, bounded)) {
+            passed = true;
+            break;
+        }
+        if (keeps(i0, i1, bounded)) {
+            passed = true;
+            continue;
+        }
+        if (passed && !bounded) {
+            const Vec3 p = at(i0 - 1);
+            sign(p.x, p.y, p.z);
+        }
+        passed = false;
+        for (int i = i0; i <= i1; ++i) {
+            const Vec3 p = at(i);
+            if (sign(p.x, p.y, p.z) * first < 0) return lastHidden_ = true;
+        }
+    }
+    if (passed) sign(a.x, a.y, a.z);
+    return false;
+}
+
+const SurfaceBounds* HiddenPointTests::BoundsOf(int n, int slot) {
+    ItemCache& c = CacheOf(n);
+    auto& b = c.bounds[std::size_t(slot)];
+    if (!b) b = std::make_unique<SurfaceBounds>(items_->Items[std::size_t(n)].Trees[std::size_t(slot)].get());
+    return b->Usable() ? b.get() : nullptr;
 }
 
 // Surfaces over one rectangle (the usual scene of several graphs) test a point with one clip.

@@ -43,6 +43,7 @@ namespace marlith {
 
 class EvalProgram;
 class FormulaEngine;
+class SurfaceBounds;
 
 // The Manhattan size of the default view box 0..2, against which the plane tolerance is scaled.
 inline constexpr Real kReferenceSceneSize = 6;
@@ -116,6 +117,8 @@ private:
     class CallScope;
     ItemCache& CacheOf(int n);
     EvalProgram& ProgramOf(int n, int slot);
+    // The bounds of the item's tree in `slot`; null when it has none.
+    const SurfaceBounds* BoundsOf(int n, int slot);
     const std::vector<Real>& PatchPlanesOf(int n);
     int SignOf(Real d) const;
     // The item's tree in `slot` with X, Y and Z set to p.
@@ -130,6 +133,7 @@ private:
         Vec3 q, o, a, b;
     };
     SightClip lastClip_;
+    bool lastHidden_ = false;  // the last graph walk met a crossing
     bool GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ);
 
     FormulaEngine& engine_;

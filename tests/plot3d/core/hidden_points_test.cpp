@@ -363,7 +363,10 @@ TEST_F(HiddenPoints, SignWalkTakesItsLastSampleAtTheFarEnd) {
 // The walk over graph surfaces, point by point against the same walk spelled out with the
 // public sign functions: clip to the domain and the z slab, then a change of sign between the
 // near end and any of the steps up to the observer's end. Scenes with surfaces that fail over
-// part of their domain, an implicit surface, and 1, 2 and 12 steps.
+// part of their domain, an implicit surface, formulas whose bounds let the walk pass over
+// stretches of the sight line (quotients with denominators near 0, powers, a parameter), and
+// 1, 2, 12 and 24 steps. The walk leaves the letters X, Y, Z and the branch memory of the tree
+// as the spelled-out walk leaves them.
 TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
     const auto reference = [&](int n, const Vec3& q, bool isExplicit) {
         const PlotItem& item = inventory.Items[std::size_t(n)];
@@ -388,7 +391,24 @@ TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
         {kItemExplicitSurface, "sqrt(x+y)"},         // fails over half the domain
         {kItemExplicitSurface, "ln(1-xx)"},          // fails along the rim
         {kItemImplicitSurface, "xx+yy+zz-0.8"},
+        {kItemExplicitSurface, "sin(3x)cos(2y)/(y-0.3)"},  // a pole across the domain
+        {kItemExplicitSurface, "x^4-y^3+cos(xy)/2"},
+        {kItemExplicitSurface, "a*sin(5xy)-0.2x"},
+        {kItemImplicitSurface, "zz-x^3+cos(3y)/(x+1.5)"},
     };
+    // The branch memory of a tree: every node's aux and mark, depth first.
+    const auto memory = [](const ExprNode* tree) {
+        std::vector<std::int64_t> m;
+        const auto visit = [&](const auto& self, const ExprNode* e) -> void {
+            if (!e) return;
+            m.push_back(e->aux);
+            m.push_back(e->mark);
+            for (const ExprNode* c : {e->left, e->right, e->third, e->fourth}) self(self, c);
+        };
+        visit(visit, tree);
+        return m;
+    };
+    engine.SetParam(1, 0.7L);  // A
     for (const Scene& sc : scenes) {
         inventory.LastIndex = -1;
         const bool isExplicit = sc.type == kItemExplicitSurface;
@@ -403,7 +423,8 @@ TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
             it.BoxMax = Vec3(1, 1, 1);
         }
         See({3, 4, 2.5L}, {-1, -1, -1}, {1, 1, 1});
-        for (int steps : {1, 2, 12}) {
+        const ExprNode* tree = inventory.Items[std::size_t(n)].Trees[isExplicit ? 2 : 3].get();
+        for (int steps : {1, 2, 12, 24}) {
             SCOPED_TRACE(std::string(sc.text) + ", steps " + std::to_string(steps));
             tests.Settings.SightSteps = steps;
             int hidden = 0, agreed = 0, total = 0;
@@ -412,9 +433,16 @@ TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
                     for (int k = 0; k <= 4; ++k) {
                         const Vec3 q(-1 + 0.2L * i, -1 + 0.2L * j, -0.9L + 0.45L * k);
                         const bool want = reference(n, q, isExplicit);
+                        const auto letters = engine.Params.values;
+                        const auto branches = memory(tree);
                         const bool got = isExplicit ? tests.HiddenByExplicit(n, q) : tests.HiddenByImplicit(n, q);
                         hidden += got;
-                        agreed += got == want;
+                        agreed += got == want && branches == memory(tree);
+                        for (int p : {ParamIndexX, ParamIndexY, ParamIndexZ}) {
+                            const Complex& was = letters[std::size_t(p)];
+                            const Complex& is = engine.Params.values[std::size_t(p)];
+                            agreed -= std::memcmp(&was.re, &is.re, 10) != 0 || std::memcmp(&was.im, &is.im, 10) != 0;
+                        }
                         ++total;
                     }
             EXPECT_EQ(total, agreed);

@@ -139,7 +139,8 @@ void DrawKind(benchmark::State& st, int n) {
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.SaveParams();
-        TPlanePass pass(s.w, dc);
+        TOsbWing::TSurfacePass on(s.w, dc);
+        TPlanePass pass(s.w, on);
         switch (s.w.Item(n).Type) {
             case kItemPolar: benchmark::DoNotOptimize(DrawPolar(s.w, pass, n)); break;
             case kItemParametric: benchmark::DoNotOptimize(DrawParametric(s.w, pass, n)); break;
@@ -316,7 +317,8 @@ void Draw(benchmark::State& st, bool polls) {
     s.w.animation.Animating = !polls;
     TDC dc(s.bitmap);
     for (auto _ : st) {
-        TPlanePass pass(s.w, dc);
+        TOsbWing::TSurfacePass on(s.w, dc);
+        TPlanePass pass(s.w, on);
         benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }
     s.w.animation.Animating = false;
@@ -397,7 +399,8 @@ void BM_WideSceneWithAxes(benchmark::State& st) {
             TOsbWing::TSurfacePass axes(s.w, dc);
             s.w.DrawAxesAndGrid(axes);
         }
-        TPlanePass pass(s.w, dc);
+        TOsbWing::TSurfacePass on(s.w, dc);
+        TPlanePass pass(s.w, on);
         benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }
     s.w.animation.Animating = false;

@@ -11,16 +11,7 @@
 
 namespace marlith {
 
-TPlanePass::TPlanePass(TPlotWin& w, TDC& dc, int) : TSurfacePass(w, dc), w_(w), loop_(w.DrawingLoop()) {
-    Begin(w);
-}
-
-TPlanePass::TPlanePass(TPlotWin& w, TSurfacePass& outer, int)
-    : TSurfacePass(w, outer), w_(w), loop_(w.DrawingLoop()) {
-    Begin(w);
-}
-
-void TPlanePass::Begin(TPlotWin& w) {
+TPlanePass::TPlanePass(TPlotWin& w, TSurfacePass& outer) : TSurfacePass(w, outer), w_(w), loop_(w.DrawingLoop()) {
     // The range window of a mapping pair draws the domain's items as their images.
     options_.rangeWindow = w.windowKind.IsRangeWindow;
     options_.deviceWidth = [this](int r) { return DeviceLineWidth(r); };
@@ -31,21 +22,16 @@ void TPlanePass::Begin(TPlotWin& w) {
     };
 }
 
-TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}
-
-TPlanePass::TPlanePass(TPlot0Win& w, TDC& dc) : TPlanePass(static_cast<TPlotWin&>(w), dc, 0) { BeginGraph(w); }
+TPlanePass::TPlanePass(TPlot0Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlotWin&>(w), outer) {
+    BeginGraph(w);
+}
 
 void TPlanePass::BeginGraph(TPlot0Win& w) {
     options_.webDiagram = [&w](DrawingSurface& on, int item) { DrawWebDiagram(w, on, item); };
     stopBeforeAsymptote_ = w.windowOptions.Display.infiniteSlopes != 0;
 }
 
-TPlanePass::TPlanePass(TPlot11Win& w, TDC& dc) : TPlanePass(static_cast<TPlot0Win&>(w), dc) {
-    points_ = [&w](TPlanePass& pass, int n) { return w.DrawPointItemByIndex(pass, n); };
-}
-
-TPlanePass::TPlanePass(TPlot11Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlotWin&>(w), outer, 0) {
-    BeginGraph(w);
+TPlanePass::TPlanePass(TPlot11Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlot0Win&>(w), outer) {
     points_ = [&w](TPlanePass& pass, int n) { return w.DrawPointItemByIndex(pass, n); };
 }
 

@@ -50,7 +50,8 @@ int TPlotCWin::DrawScene(TDC& dc) {
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
         if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) {
-            TPlanePass pass(*this, dc);
+            TSurfacePass on(*this, dc);
+            TPlanePass pass(*this, on);
             diagonal(*this, pass);
         }
     const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
@@ -76,7 +77,8 @@ int TPlotCWin::DrawItem(TDC& dc, int n) {
     if (type == kItemSeries) return DrawItemFramed(*this, n, [&] { return DrawSeries(dc, n); });
     if (const ItemDrawer drawer = Plot2DItemDrawer(type))
         return DrawItemFramed(*this, n, [&] {
-            TPlanePass pass(*this, dc);
+            TSurfacePass on(*this, dc);
+            TPlanePass pass(*this, on);
             return drawer(*this, pass, n);
         });
     return DrawItemFramed(*this, n, [] { return 0; });

@@ -22,8 +22,9 @@ public:
 
 protected:
     void DrawExportFrame(TDC& dc) override {
+        TSurfacePass on(*this, dc);
         for (int n = 0; n <= LastIndex(); ++n) {
-            TPlanePass pass(*this, dc);
+            TPlanePass pass(*this, on);
             DrawExplicit(*this, pass, n);
         }
     }

@@ -48,7 +48,8 @@ public:
         }
         return DrawSceneItems(*this, [&](int n) {
             return DrawItemFramed(*this, n, [&]() -> int {
-                TPlanePass pass(*this, dc);
+                TSurfacePass on(*this, dc);
+                TPlanePass pass(*this, on);
                 switch (Item(n).Type) {
                     case kItemExplicit: return DrawExplicit(*this, pass, n);
                     case kItemPolar: return DrawPolar(*this, pass, n);

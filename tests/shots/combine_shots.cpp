@@ -35,7 +35,8 @@ public:
     }
     int DrawItem(TDC& dc, int n) override {
         if (!Item(n).Shown) return 0;
-        TPlanePass pass(*this, dc);
+        TSurfacePass on(*this, dc);
+        TPlanePass pass(*this, on);
         return DrawExplicit(*this, pass, n);
     }
 };

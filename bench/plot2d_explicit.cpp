@@ -139,8 +139,7 @@ void DrawKind(benchmark::State& st, int n) {
     TDC dc(s.bitmap);
     for (auto _ : st) {
         s.w.SaveParams();
-        TOsbWing::TSurfacePass on(s.w, dc);
-        TPlanePass pass(s.w, on);
+        TPlanePass pass(s.w, dc);
         switch (s.w.Item(n).Type) {
             case kItemPolar: benchmark::DoNotOptimize(DrawPolar(s.w, pass, n)); break;
             case kItemParametric: benchmark::DoNotOptimize(DrawParametric(s.w, pass, n)); break;
@@ -317,8 +316,7 @@ void Draw(benchmark::State& st, bool polls) {
     s.w.animation.Animating = !polls;
     TDC dc(s.bitmap);
     for (auto _ : st) {
-        TOsbWing::TSurfacePass on(s.w, dc);
-        TPlanePass pass(s.w, on);
+        TPlanePass pass(s.w, dc);
         benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }
     s.w.animation.Animating = false;
@@ -399,8 +397,7 @@ void BM_WideSceneWithAxes(benchmark::State& st) {
             TOsbWing::TSurfacePass axes(s.w, dc);
             s.w.DrawAxesAndGrid(axes);
         }
-        TOsbWing::TSurfacePass on(s.w, dc);
-        TPlanePass pass(s.w, on);
+        TPlanePass pass(s.w, dc);
         benchmark::DoNotOptimize(DrawExplicit(s.w, pass, s.item));
     }
     s.w.animation.Animating = false;

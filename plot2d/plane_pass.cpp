@@ -11,7 +11,16 @@
 
 namespace marlith {
 
-TPlanePass::TPlanePass(TPlotWin& w, TSurfacePass& outer) : TSurfacePass(w, outer), w_(w), loop_(w.DrawingLoop()) {
+TPlanePass::TPlanePass(TPlotWin& w, TDC& dc, int) : TSurfacePass(w, dc), w_(w), loop_(w.DrawingLoop()) {
+    Begin(w);
+}
+
+TPlanePass::TPlanePass(TPlotWin& w, TSurfacePass& outer, int)
+    : TSurfacePass(w, outer), w_(w), loop_(w.DrawingLoop()) {
+    Begin(w);
+}
+
+void TPlanePass::Begin(TPlotWin& w) {
     // The range window of a mapping pair draws the domain's items as their images.
     options_.rangeWindow = w.windowKind.IsRangeWindow;
     options_.deviceWidth = [this](int r) { return DeviceLineWidth(r); };
@@ -22,16 +31,21 @@ TPlanePass::TPlanePass(TPlotWin& w, TSurfacePass& outer) : TSurfacePass(w, outer
     };
 }
 
-TPlanePass::TPlanePass(TPlot0Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlotWin&>(w), outer) {
-    BeginGraph(w);
-}
+TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}
+
+TPlanePass::TPlanePass(TPlot0Win& w, TDC& dc) : TPlanePass(static_cast<TPlotWin&>(w), dc, 0) { BeginGraph(w); }
 
 void TPlanePass::BeginGraph(TPlot0Win& w) {
     options_.webDiagram = [&w](DrawingSurface& on, int item) { DrawWebDiagram(w, on, item); };
     stopBeforeAsymptote_ = w.windowOptions.Display.infiniteSlopes != 0;
 }
 
-TPlanePass::TPlanePass(TPlot11Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlot0Win&>(w), outer) {
+TPlanePass::TPlanePass(TPlot11Win& w, TDC& dc) : TPlanePass(static_cast<TPlot0Win&>(w), dc) {
+    points_ = [&w](TPlanePass& pass, int n) { return w.DrawPointItemByIndex(pass, n); };
+}
+
+TPlanePass::TPlanePass(TPlot11Win& w, TSurfacePass& outer) : TPlanePass(static_cast<TPlotWin&>(w), outer, 0) {
+    BeginGraph(w);
     points_ = [&w](TPlanePass& pass, int n) { return w.DrawPointItemByIndex(pass, n); };
 }
 

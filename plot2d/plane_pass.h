@@ -1,7 +1,6 @@
 #pragma once
 // The drawing pass of the 2D item drawers. A window slot (the item dispatch, the scene, a frame
-// writer) opens it inside the surface pass it opened on the device context it was given, or
-// inside a pass it was handed; below it drawers see only the pass: the
+// writer) opens it on the device context it was given; below it drawers see only the pass: the
 // surface to draw on, the view and drawing area, the device's pen resolution, the key poll and
 // step budget of the window's drawing loop, the family loop over an item's parameter letter and
 // what the kind of window adds to its items (the range window of a mapping pair, web diagrams,
@@ -16,19 +15,21 @@
 
 namespace marlith {
 
+class TDC;
 class TPlotWin;
 class TPlot0Win;
 class TPlot11Win;
 
 class TPlanePass : public TOsbWing::TSurfacePass {
 public:
-    // Each draws on what `outer` draws on, with the window's state as it is when it begins.
     // Any plot window: no web diagrams, solutions of dy/dx stop before a vertical asymptote,
     // point items draw nothing.
-    TPlanePass(TPlotWin& w, TSurfacePass& outer);
+    TPlanePass(TPlotWin& w, TDC& dc);
     // A graph window: web diagrams and its "pendientes infinitas" option.
-    TPlanePass(TPlot0Win& w, TSurfacePass& outer);
+    TPlanePass(TPlot0Win& w, TDC& dc);
     // A window of point items too: they are drawn with their coordinate projections.
+    TPlanePass(TPlot11Win& w, TDC& dc);
+    // The same, opened inside a pass of the window's overlays.
     TPlanePass(TPlot11Win& w, TSurfacePass& outer);
 
     TPlotWin& Window() { return w_; }
@@ -47,6 +48,9 @@ public:
     int DrawPointItem(int n);
 
 private:
+    TPlanePass(TPlotWin& w, TDC& dc, int);
+    TPlanePass(TPlotWin& w, TSurfacePass& outer, int);
+    void Begin(TPlotWin& w);
     void BeginGraph(TPlot0Win& w);
 
     TPlotWin& w_;

@@ -50,8 +50,7 @@ int TPlotCWin::DrawScene(TDC& dc) {
     UpdateTransformMarkers();
     if (AnyWebDiagram(*this))
         if (SceneStepDrawer diagonal = Plot2DWebDiagonalDrawer()) {
-            TSurfacePass on(*this, dc);
-            TPlanePass pass(*this, on);
+            TPlanePass pass(*this, dc);
             diagonal(*this, pass);
         }
     const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
@@ -77,8 +76,7 @@ int TPlotCWin::DrawItem(TDC& dc, int n) {
     if (type == kItemSeries) return DrawItemFramed(*this, n, [&] { return DrawSeries(dc, n); });
     if (const ItemDrawer drawer = Plot2DItemDrawer(type))
         return DrawItemFramed(*this, n, [&] {
-            TSurfacePass on(*this, dc);
-            TPlanePass pass(*this, on);
+            TPlanePass pass(*this, dc);
             return drawer(*this, pass, n);
         });
     return DrawItemFramed(*this, n, [] { return 0; });

@@ -22,9 +22,8 @@ public:
 
 protected:
     void DrawExportFrame(TDC& dc) override {
-        TSurfacePass on(*this, dc);
         for (int n = 0; n <= LastIndex(); ++n) {
-            TPlanePass pass(*this, on);
+            TPlanePass pass(*this, dc);
             DrawExplicit(*this, pass, n);
         }
     }

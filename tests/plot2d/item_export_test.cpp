@@ -34,7 +34,7 @@ protected:
         TOsbWing::TSurfacePass pass(*this, dc);
         DrawWebDiagonal(*this, pass.Surface());
         for (int n = 0; n <= LastIndex(); ++n) {
-            TPlanePass itemPass(*this, pass);
+            TPlanePass itemPass(*this, dc);
             switch (Item(n).Type) {
                 case kItemExplicit: DrawExplicit(*this, itemPass, n); break;
                 case kItemPolar: DrawPolar(*this, itemPass, n); break;

@@ -48,8 +48,7 @@ public:
         }
         return DrawSceneItems(*this, [&](int n) {
             return DrawItemFramed(*this, n, [&]() -> int {
-                TSurfacePass on(*this, dc);
-                TPlanePass pass(*this, on);
+                TPlanePass pass(*this, dc);
                 switch (Item(n).Type) {
                     case kItemExplicit: return DrawExplicit(*this, pass, n);
                     case kItemPolar: return DrawPolar(*this, pass, n);

@@ -19,12 +19,11 @@ TEST_F(PlanePasses, WhatTheWindowAddsToItsItemsFollowsItsKind) {
     const int point = AddItemOf(w, kItemPoint2D, "1", "2", 0, 1);
     test::Recorder rec(true);
     TOsbWing::TSurfacePass exporting(w, rec);
-    TOsbWing::TSurfacePass on(w, dc);
     for (int slopes : {0, 1}) {
         w.windowOptions.Display.infiniteSlopes = std::int16_t(slopes);
         // Any plot window: nothing added.
         {
-            TPlanePass any(static_cast<TPlotWin&>(w), on);
+            TPlanePass any(static_cast<TPlotWin&>(w), dc);
             EXPECT_FALSE(any.Options().webDiagram);
             EXPECT_TRUE(any.StopsBeforeAsymptote());
             EXPECT_EQ(0, any.DrawPointItem(point));
@@ -32,14 +31,14 @@ TEST_F(PlanePasses, WhatTheWindowAddsToItsItemsFollowsItsKind) {
         }
         // A graph window: web diagrams and its slope option, still no point items.
         {
-            TPlanePass graph(static_cast<TPlot0Win&>(w), on);
+            TPlanePass graph(static_cast<TPlot0Win&>(w), dc);
             EXPECT_TRUE(graph.Options().webDiagram);
             EXPECT_EQ(slopes != 0, graph.StopsBeforeAsymptote());
             EXPECT_EQ(0, graph.DrawPointItem(point));
             EXPECT_TRUE(rec.marks.empty());
         }
         // The 2D window as its slots see it: point items too.
-        TPlanePass window(w, on);
+        TPlanePass window(w, dc);
         EXPECT_TRUE(window.Options().webDiagram);
         EXPECT_EQ(slopes != 0, window.StopsBeforeAsymptote());
         EXPECT_EQ(0, window.DrawPointItem(point));

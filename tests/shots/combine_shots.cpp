@@ -35,8 +35,7 @@ public:
     }
     int DrawItem(TDC& dc, int n) override {
         if (!Item(n).Shown) return 0;
-        TSurfacePass on(*this, dc);
-        TPlanePass pass(*this, on);
+        TPlanePass pass(*this, dc);
         return DrawExplicit(*this, pass, n);
     }
 };

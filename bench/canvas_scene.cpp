@@ -78,8 +78,10 @@ void BM_BackgroundLayer1920x1080(benchmark::State& state) {
         bmp.Fill(TColor(255, 255, 255));
         TDC dc(bmp);
         TRect first;
-        DrawBackgroundLayer(dc, st, Tools(), first);
-        DrawTickLabelOverlay(dc, st, Tools(), first);
+        const CanvasTools tools = Tools();
+        TDeviceSurface surface(dc, tools, st.view, st.area);
+        DrawBackgroundLayer(surface, st, first);
+        DrawTickLabelOverlay(surface, st, first);
     }
     state.SetLabel(flags & kGridPolar ? "rectangular + polar grid" : "rectangular grid");
 }

@@ -155,25 +155,4 @@ void TDeviceSurface::Frame(const TRect& area, int width) {
     DrawPictureFrame(dc_, area, width);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Drawing passes
-
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
-    const AxisSettings& s = st.axis;
-    if (!s.axes && !s.gridPoints && s.gridFlags == 0) return;
-    TDeviceSurface surface(dc, tools, st.view, st.area);
-    surface.Save();
-    AxesRenderer r(st, surface, firstLabelBox);
-    r.DrawBackground(r.Pens());
-    surface.Restore();
-}
-
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox) {
-    TDeviceSurface surface(dc, tools, st.view, st.area);
-    surface.Save();
-    AxesRenderer r(st, surface, firstLabelBox);
-    r.DrawTickLabels();
-    surface.Restore();
-}
-
 }  // namespace marlith

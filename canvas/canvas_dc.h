@@ -137,11 +137,6 @@ public:
     }
     void Frame(const TRect& area, int width);
 
-    TDC& Dc() {
-        StrokeGathered();
-        return dc_;
-    }
-
 private:
     void StrokeGathered();
     void GatherLeg(TPoint pa, TPoint pb);
@@ -151,14 +146,5 @@ private:
     bool gathering_ = false;
     std::vector<TPoint> gathered_;
 };
-
-// The whole background layer of a 2D graph into a device context: nothing when the axes, the
-// grid marks and the grid flags are all off; else pens, grids, marks, axes and (opaque off) the
-// axis names. The state's tick bounds must be current.
-void DrawBackgroundLayer(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
-
-// The overlay route of the tick labels (labels not drawn with the axes, origin letter and, with
-// opaque on, the axis names).
-void DrawTickLabelOverlay(TDC& dc, const CanvasState& st, const CanvasTools& tools, TRect& firstLabelBox);
 
 }  // namespace marlith

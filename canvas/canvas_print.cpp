@@ -31,9 +31,9 @@ bool PrintGraphPicture(TOsbWing& win, TDC& dc, const std::function<void(TOsbWing
         dc.SaveDC();
         dc.IntersectClipRect(area);
         dc.FillRect(area, TBrush(win.ElementColour(0)));
-        win.UpdateLineWidth(dc);
         {
             TOsbWing::TSurfacePass pass(win, dc);
+            pass.UpdateLineWidth(win);
             win.DrawAxesAndGrid(pass);
             if (scene) scene(pass);
             win.DrawTickLabels(pass);

@@ -295,13 +295,6 @@ ViewBox2D TOsbWing::PixelRectToWorld(const TRect& r) const {
 // ---------------------------------------------------------------------------------------------
 // Primitives
 
-int TOsbWing::DeviceLineWidth(TDC& dc, int logicalWidth) const {
-    // A window and the memory bitmaps made for it measure by the screen's width, as a bitmap
-    // compatible with the screen reports it; a printer page and a metafile by their own.
-    const int horzRes = dc.IsPrinter() || dc.IsMetafile() ? dc.HorzRes() : ScreenSize().cx;
-    return marlith::DeviceLineWidth(horzRes, logicalWidth, Area());
-}
-
 PenContext TOsbWing::Pens() const {
     PenContext c;
     c.printing = printing;
@@ -327,6 +320,18 @@ TPen TOsbWing::CreateScaledPen(TColor colour, int width, TLineType type) const {
 
 // ---------------------------------------------------------------------------------------------
 // Drawing surfaces
+
+namespace {
+
+// The device width of `window`'s pen `logicalWidth` wide on `dc`. A window and the memory bitmaps
+// made for it measure by the screen's width, as a bitmap compatible with the screen reports it; a
+// printer page and a metafile by their own.
+int DeviceLineWidthOn(const TOsbWing& window, TDC& dc, int logicalWidth) {
+    const int horzRes = dc.IsPrinter() || dc.IsMetafile() ? dc.HorzRes() : ScreenSize().cx;
+    return DeviceLineWidth(horzRes, logicalWidth, window.Area());
+}
+
+}  // namespace
 
 TOsbWing::TSurfacePass::TSurfacePass(TOsbWing& window, TDC& dc)
     : window_(window), dc_(&dc), state_(window.State()), tools_(window.Tools()) {
@@ -386,10 +391,10 @@ TColor TOsbWing::TSurfacePass::PixelAt(int x, int y) const {
 }
 
 int TOsbWing::TSurfacePass::DeviceLineWidth(const TOsbWing& window, int logicalWidth) const {
-    if (dc_) return window.DeviceLineWidth(*dc_, logicalWidth);
+    if (dc_) return DeviceLineWidthOn(window, *dc_, logicalWidth);
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
-    return window.DeviceLineWidth(dc, logicalWidth);
+    return DeviceLineWidthOn(window, dc, logicalWidth);
 }
 
 void TOsbWing::TSurfacePass::UpdateLineWidth(TOsbWing& window) {
@@ -424,6 +429,21 @@ void TOsbWing::TSurfacePass::OutlineBox(const TRect& box, TColor colour, TRop ro
     dc_->RestoreDC(-1);
 }
 
+bool TOsbWing::TSurfacePass::DrawParallelogram(int x, int y, int ax, int ay, int bx, int by, TColor colour,
+                                               TRop rop) {
+    if (!dc_) return false;
+    dc_->SaveDC();
+    dc_->SelectPen(TPen(colour, 1, TLineType::Solid));
+    dc_->SetRop(rop);
+    dc_->MoveTo(x, y);
+    dc_->LineTo(x + ax, y + ay);
+    dc_->LineTo(x + ax + bx, y + ay + by);
+    dc_->LineTo(x + bx, y + by);
+    const bool drawn = dc_->LineTo(x, y);
+    dc_->RestoreDC(-1);
+    return drawn;
+}
+
 void TOsbWing::TSurfacePass::OverlayText(TPoint at, std::string_view text, const TFont& font, TColor colour,
                                          unsigned align) {
     if (!dc_) return;
@@ -448,21 +468,12 @@ void TOsbWing::DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize)
     DrawMarker(pass, px.x, px.y, shape, halfSize);
 }
 
-bool TOsbWing::DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by) {
-    dc.MoveTo(x, y);
-    dc.LineTo(x + ax, y + ay);
-    dc.LineTo(x + ax + bx, y + ay + by);
-    dc.LineTo(x + bx, y + by);
-    return dc.LineTo(x, y);
-}
-
-bool TOsbWing::DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip) {
+bool TOsbWing::DrawWorldSegment(TSurfacePass& pass, Vec2 a, Vec2 b, bool clip, const LineStyle& style) {
     if (clip && !marlith::ClipSegmentToView(view, a, b)) return false;
     TPoint pa, pb;
     WorldToPixel(a, pa);
     WorldToPixel(b, pb);
-    dc.MoveTo(pa);
-    dc.LineTo(pb);
+    pass.Surface().Segment(a, b, pa, pb, style);
     return true;
 }
 
@@ -476,17 +487,15 @@ bool TOsbWing::LabelBoxVisible(const TRect& box) {
     return marlith::LabelBoxVisible(view, Area(), box);
 }
 
-void TOsbWing::DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot,
+void TOsbWing::DrawLabel(TSurfacePass& pass, const std::string& text, TPoint at, TColor colour, int fontSlot,
                          const TColor* background) {
-    const CanvasState st = State();
-    const CanvasTools tools = Tools();
-    TDeviceSurface device(dc, tools, st.view, st.area);
-    device.AlignTextTopLeft();
-    device.SelectFont(fontSlot);
-    device.SetTextColour(colour);
-    if (background) device.SetTextBackground(*background);
-    device.SetOpaqueText(background != nullptr);
-    device.TextAt(at.x, at.y, text);
+    DrawingSurface& s = pass.Surface();
+    s.AlignTextTopLeft();
+    s.SelectFont(fontSlot);
+    s.SetTextColour(colour);
+    if (background) s.SetTextBackground(*background);
+    s.SetOpaqueText(background != nullptr);
+    s.Text({text, PixelToWorld(at), at});
 }
 
 void TOsbWing::DrawArrowhead(TSurfacePass& outer, Vec2 left, Vec2 tip, Vec2 right, bool filled, LineStyle style) {

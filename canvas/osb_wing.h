@@ -2,11 +2,12 @@
 // TOsbWing: the layer of the plot-window tree that turns a base plot window into a 2D graph
 // canvas. It owns the world view and its mapping to the drawing area, the axis and grid settings
 // with the view history, the view commands (zoom, pan, last view, axes, opaque, zoom factor, pan
-// percentage, axis names), the drawing primitives on device contexts and the background layer of
-// axes, ticks, tick labels and grids. The window draws on one drawing surface at a time
+// percentage, axis names), the drawing primitives and the background layer of axes, ticks, tick
+// labels and grids. The window draws on one drawing surface at a time
 // (canvas/core/drawing_surface.h): while an export runs, the passes opened on the window draw on
 // the export's surface; otherwise each drawing pass draws on the device context it is given
-// (TSurfacePass).
+// (TSurfacePass). Only the window's slots (paint, scene, items, frame writers, print) see a device
+// context: each opens a pass on it, and everything below draws on the pass.
 //
 // Exports: the window owns an ExportSession and is its ExportHost. The commands PiCTeX (70),
 // EPS (85), SVG (87) and BMP (374) run the session's export command: set-up (save dialog,
@@ -233,6 +234,10 @@ public:
         // The outline of `box` (right and bottom edges outside it), one pixel wide in `colour`,
         // unfilled, with the raster operation `rop`.
         void OutlineBox(const TRect& box, TColor colour, TRop rop);
+        // The closed outline (x, y), (x + ax, y + ay), (x + ax + bx, y + ay + by), (x + bx, y + by),
+        // one pixel wide in `colour`, with the raster operation `rop`; false when the device could
+        // not draw its last side.
+        bool DrawParallelogram(int x, int y, int ax, int ay, int bx, int by, TColor colour, TRop rop);
         // `text` in `font` and `colour` on a transparent background, its reference point `at`
         // placed by `align` (the kTa flags).
         void OverlayText(TPoint at, std::string_view text, const TFont& font, TColor colour, unsigned align);
@@ -257,9 +262,7 @@ public:
     // True while an export's pass is open (its frames are being drawn).
     bool ExportPassOpen() const { return exportPass_ != nullptr; }
 
-    // ---- primitives on a device context ----
-    int DeviceLineWidth(TDC& dc, int logicalWidth) const;
-    void UpdateLineWidth(TDC& dc) { deviceLineWidth = DeviceLineWidth(dc, lineWidthSetting); }
+    // ---- primitives ----
     PenContext Pens() const;
     TPen CreateStylePen(std::uint32_t packed, int lineType) const;
     TPen CreateColourPen(std::int16_t colourIndex, std::int16_t width, std::int16_t lineType) const;
@@ -267,11 +270,16 @@ public:
     // A point symbol drawn on what `pass` draws on, with the pen and brush selected there.
     void DrawMarker(TSurfacePass& pass, int x, int y, int shape, int halfSize);
     void DrawMarkerAt(TSurfacePass& pass, Vec2 p, int shape, int halfSize);
-    bool DrawParallelogram(TDC& dc, int x, int y, int ax, int ay, int bx, int by);
-    bool DrawWorldSegment(TDC& dc, Vec2 a, Vec2 b, bool clip);
+    // The segment between the pixel images of a and b on what `pass` draws on (with the device's
+    // selected pen; an export writes it in `style`), cut to the view first when `clip`; false when
+    // nothing of it is in view.
+    bool DrawWorldSegment(TSurfacePass& pass, Vec2 a, Vec2 b, bool clip, const LineStyle& style = {});
     bool LabelBox(TSurfacePass& pass, std::string& text, Vec2& anchor, int h, int v, TRect& box);
     bool LabelBoxVisible(const TRect& box);
-    void DrawLabel(TDC& dc, const std::string& text, TPoint at, TColor colour, int fontSlot, const TColor* background);
+    // `text` with its top-left corner at pixel `at`, in `colour` and the font of `fontSlot`, opaque
+    // on `background` when given, on what `pass` draws on.
+    void DrawLabel(TSurfacePass& pass, const std::string& text, TPoint at, TColor colour, int fontSlot,
+                   const TColor* background);
     bool SetPlaneThroughPoints(Vec3 p1, Vec3 p2, Vec3 p3) { return plane.SetThroughPoints(p1, p2, p3); }
     Real PlaneSignedDistance(Vec3 p) const { return plane.SignedDistance(p); }
     static Real AngleOf(Real x, Real y) { return marlith::AngleOf(x, y); }

@@ -139,7 +139,9 @@ void TOsbWint::Destroy() {
 
 void TOsbWint::Paint(TDC& dc, bool erase, const TRect& rect) {
     TGridWin::Paint(dc, erase, rect);
-    DrawDragOutline(dc);
+    if (!drag_.active || !drag_.outlineShown) return;
+    TSurfacePass pass(*this, dc);
+    DrawDragOutline(pass);
 }
 
 void TOsbWint::EvMouseMove(unsigned keys, TPoint p) {
@@ -510,19 +512,15 @@ void TOsbWint::EndDrag(bool dropped) {
     if (ended.done) ended.done(dropped, ended.topLeft);
 }
 
-void TOsbWint::DrawDragOutline(TDC& dc) {
+void TOsbWint::DrawDragOutline(TSurfacePass& pass) {
     if (!drag_.active || !drag_.outlineShown) return;
-    dc.SaveDC();
-    dc.SelectPen(TPen(TColor(0), 1, TLineType::Solid));
-    dc.SelectBrush(TBrush::Null());
     const TPoint tl = drag_.topLeft;
     if (drag_.angle == 0) {
-        dc.Rectangle(tl.x, tl.y, tl.x + drag_.size.cx, tl.y + drag_.size.cy);
+        pass.OutlineBox(TRect(tl.x, tl.y, tl.x + drag_.size.cx, tl.y + drag_.size.cy), TColor(0), TRop::Copy);
     } else {
         const LabelEdges e = EdgesOfLabelBox(drag_.size.cx, drag_.size.cy, drag_.angle);
-        DrawParallelogram(dc, tl.x, tl.y, e.u.x, e.u.y, e.v.x, e.v.y);
+        pass.DrawParallelogram(tl.x, tl.y, e.u.x, e.u.y, e.v.x, e.v.y, TColor(0), TRop::Copy);
     }
-    dc.RestoreDC(-1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -121,7 +121,7 @@ public:
     // Abandons a running drag (its DragDone gets dropped = false).
     void CancelDrag();
     // The outline of a running drag; nothing otherwise.
-    void DrawDragOutline(TDC& dc);
+    void DrawDragOutline(TSurfacePass& pass);
 
     // ---- lists ----
     // The label lists of the open plot file. Reading refuses a damaged block (false, the list

@@ -285,7 +285,7 @@ bool TPlot0Win::PrintPlot(TDC* printerDC) {
     ScaleFontsForDC(true, verticalResolution);
     dc.SaveDC();
     dc.IntersectClipRect(DrawingArea());
-    UpdateLineWidth(dc);
+    TSurfacePass(*this, dc).UpdateLineWidth(*this);
     int stopped = DrawScene(dc);
     if (stopped == 0) stopped = DrawOverlays(dc);
     dc.RestoreDC(-1);

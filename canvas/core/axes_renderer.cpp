@@ -715,4 +715,23 @@ void AxesRenderer::DrawAxisLabels() {
     surface_.Restore();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Drawing passes
+
+void DrawBackgroundLayer(DrawingSurface& surface, const CanvasState& st, TRect& firstLabelBox) {
+    const AxisSettings& s = st.axis;
+    if (!s.axes && !s.gridPoints && s.gridFlags == 0) return;
+    surface.Save();
+    AxesRenderer r(st, surface, firstLabelBox);
+    r.DrawBackground(r.Pens());
+    surface.Restore();
+}
+
+void DrawTickLabelOverlay(DrawingSurface& surface, const CanvasState& st, TRect& firstLabelBox) {
+    surface.Save();
+    AxesRenderer r(st, surface, firstLabelBox);
+    r.DrawTickLabels();
+    surface.Restore();
+}
+
 }  // namespace marlith

@@ -156,4 +156,13 @@ private:
     AxisPens pens_;
 };
 
+// The whole background layer of a 2D graph on `surface`: nothing when the axes, the grid marks and
+// the grid flags are all off; else pens, grids, marks, axes and (opaque off) the axis names. The
+// state's tick bounds must be current.
+void DrawBackgroundLayer(DrawingSurface& surface, const CanvasState& st, TRect& firstLabelBox);
+
+// The overlay route of the tick labels on `surface` (labels not drawn with the axes, origin letter
+// and, with opaque on, the axis names).
+void DrawTickLabelOverlay(DrawingSurface& surface, const CanvasState& st, TRect& firstLabelBox);
+
 }  // namespace marlith

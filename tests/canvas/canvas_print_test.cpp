@@ -72,11 +72,11 @@ public:
     }
     bool PrintPlot(TDC* dc) override {
         ++prints;
-        return dc && PrintGraphPicture(*this, *dc, [this, dc](TSurfacePass&) { DrawCurve(*dc); });
+        return dc && PrintGraphPicture(*this, *dc, [this, dc](TSurfacePass& pass) { DrawCurve(*dc, pass); });
     }
-    void DrawCurve(TDC& dc) {
+    void DrawCurve(TDC& dc, TSurfacePass& pass) {
         const TPen old = dc.SelectPen(CreateColourPen(4, 3, 0));
-        DrawWorldSegment(dc, {-5, -2.5L}, {5, 2.5L}, true);
+        DrawWorldSegment(pass, {-5, -2.5L}, {5, 2.5L}, true);
         dc.SelectPen(old);
     }
     int prints = 0;

@@ -43,8 +43,10 @@ TMemoryBitmap Render(const CanvasState& st, bool overlay = false) {
     TMemoryBitmap bmp(st.area.width, st.area.height);
     TDC dc(bmp);
     TRect first;
-    DrawBackgroundLayer(dc, st, Tools(), first);
-    if (overlay) DrawTickLabelOverlay(dc, st, Tools(), first);
+    const CanvasTools tools = Tools();
+    TDeviceSurface surface(dc, tools, st.view, st.area);
+    DrawBackgroundLayer(surface, st, first);
+    if (overlay) DrawTickLabelOverlay(surface, st, first);
     if (const char* dump = std::getenv("MARLITH_CANVAS_DUMP")) {
         static int n = 0;
         bmp.SaveBmp(std::string(dump) + "/scene" + std::to_string(n++) + ".bmp");

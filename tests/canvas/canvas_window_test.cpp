@@ -44,8 +44,9 @@ public:
         state.geom = ComputeTickGeometry(state.view, state.axis, state.render.gridMarkSize);
         dc.FillRect(r, TBrush(TColor(255, 255, 255)));
         TRect first;
-        DrawBackgroundLayer(dc, state, tools, first);
-        DrawTickLabelOverlay(dc, state, tools, first);
+        TDeviceSurface surface(dc, tools, state.view, state.area);
+        DrawBackgroundLayer(surface, state, first);
+        DrawTickLabelOverlay(surface, state, first);
         ++paints;
     }
 

@@ -126,15 +126,15 @@ public:
         DrawAllLabels(pass);
     }
     // Two items: a segment of a curve in red and an arrow with its head, and a point symbol. The
-    // segments go straight onto the device context, the heads onto the pass; the symbol shows on
-    // the screen, the bitmap, the metafile and the printout, not in the vector files.
+    // segments and the symbol show on the screen, the bitmap, the metafile and the printout, not
+    // in the vector files; the heads show everywhere.
     void DrawItems(TDC& dc, TSurfacePass& pass) {
         dc.SaveDC();
         dc.SelectPen(CreateColourPen(4, 2, 0));
-        DrawWorldSegment(dc, {-6, -1.5L}, {3.5L, 3.25L}, true);
+        if (!pass.Exporting()) DrawWorldSegment(pass, {-6, -1.5L}, {3.5L, 3.25L}, true);
         dc.SelectBrush(TBrush(PaletteColour(9)));
         const Vec2 tip{1.5L, -2.5L};
-        DrawWorldSegment(dc, {-1, -1}, tip, true);
+        if (!pass.Exporting()) DrawWorldSegment(pass, {-1, -1}, tip, true);
         DrawArrowhead(pass, {tip.x - 0.4L, tip.y + 0.1L}, tip, {tip.x - 0.1L, tip.y + 0.4L}, true, {9, 1, 0});
         DrawArrowhead(pass, {-1.4L, -0.9L}, {-1, -1}, {-1.1L, -1.4L}, false, {9, 1, 0});
         if (!pass.Exporting()) DrawMarkerAt(pass, itemPoints[0], kMarkerHollowSquare, 3);

@@ -1,5 +1,5 @@
-// Masked polylines on a device context: which segments of a polyline with hidden points are
-// drawn in each mode.
+// Masked polylines on a drawing pass: which segments of a polyline with hidden points are drawn in
+// each mode.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/recording_sink.h"
+#include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 
 namespace marlith {
@@ -28,7 +29,10 @@ std::vector<std::string> Drawn(TOsbWing& w, const std::vector<Vec2>& pts, const 
     TDC dc(scratch);
     TRecordingSink rec;
     dc.SetSink(&rec);
-    DrawMaskedPolyline(w, dc, pts.data(), vis.data(), int(pts.size()) - 1, mode);
+    {
+        TOsbWing::TSurfacePass pass(w, dc);
+        DrawMaskedPolyline(w, pass, pts.data(), vis.data(), int(pts.size()) - 1, mode);
+    }
     std::vector<std::string> out;
     const auto& lines = rec.Lines();
     auto indexOf = [&](const std::string& line) {
@@ -56,6 +60,13 @@ TEST(MaskedPolyline, ModesDrawVisibleSegmentsAndDashHiddenRuns) {
     EXPECT_TRUE(Drawn(t.w, {pts[0]}, {1}, 0).empty());
     std::vector<Vec2> many(502, Vec2(0, 0));
     EXPECT_TRUE(Drawn(t.w, many, std::vector<unsigned char>(502, 1), 0).empty());  // beyond the mask's 500
+    // On an export's pass the same segments go into the export, each on its own.
+    test::RecordingSurface file;
+    {
+        TOsbWing::TSurfacePass exporting(t.w, file);
+        DrawMaskedPolyline(t.w, exporting, pts.data(), vis.data(), int(pts.size()) - 1, 1, {4, 1, 0});
+    }
+    EXPECT_EQ(std::vector<std::string>(4, "segment"), file.log);
 }
 
 }  // namespace

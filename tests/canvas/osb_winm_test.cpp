@@ -70,16 +70,14 @@ public:
 
     void DrawPlot(TDC& dc) {
         dc.FillRect(TRect(originX, originY, originX + areaWidth, originY + areaHeight), TBrush(kWhite));
+        TSurfacePass pass(*this, dc);
         if (drawScene) {
             dc.SelectPen(TPen(kRed, 1));
-            DrawWorldSegment(dc, {-4, -4}, {4, 4}, true);
+            DrawWorldSegment(pass, {-4, -4}, {4, 4}, true);
             dc.SelectPen(TPen(kBlue, 1));
-            DrawWorldSegment(dc, {-4, 3}, {4, 3}, true);
+            DrawWorldSegment(pass, {-4, 3}, {4, 3}, true);
         }
-        {
-            TSurfacePass pass(*this, dc);
-            DrawPictures(pass);
-        }
+        DrawPictures(pass);
     }
     TMemoryBitmap Render() {
         TMemoryBitmap b(areaWidth, areaHeight);

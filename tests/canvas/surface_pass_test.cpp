@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "canvas/osb_wing.h"
 #include "platform/gdi/bitmap.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/recording_sink.h"
+#include "platform/screen.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 
@@ -128,6 +133,13 @@ TEST(SurfacePass, ScreenOnlyDrawingStaysOnTheDeviceContextDuringAnExport) {
         EXPECT_EQ(white.value, dc.GetPixel(31, 16).value);
         pass.OutlineBox(box, TColor(0), TRop::Not);
         EXPECT_EQ(60 * 40, count(white)) << exporting;
+        // A turned box: the closed outline (10, 5), (30, 5), (36, 17), (16, 17).
+        EXPECT_TRUE(pass.DrawParallelogram(10, 5, 20, 0, 6, 12, black, TRop::Copy));
+        for (const TPoint p : {TPoint(10, 5), TPoint(20, 5), TPoint(30, 5), TPoint(33, 11), TPoint(31, 17),
+                               TPoint(26, 17), TPoint(13, 11)})
+            EXPECT_EQ(black.value, dc.GetPixel(p.x, p.y).value) << exporting << " " << p.x << "," << p.y;
+        EXPECT_EQ(white.value, dc.GetPixel(22, 11).value) << exporting;
+        dc.FillRect(TRect(0, 0, 60, 40), TBrush(white));
         pass.OverlayText(TPoint(5, 30), "x=1", w.SlotFont(0), TColor(255, 0, 0), kTaLeft | kTaBottom);
         EXPECT_GT(60 * 40, count(white)) << exporting;
         dc.FillRect(TRect(0, 0, 60, 40), TBrush(white));
@@ -136,21 +148,85 @@ TEST(SurfacePass, ScreenOnlyDrawingStaysOnTheDeviceContextDuringAnExport) {
     EXPECT_TRUE(file.texts.empty());
 }
 
+// The window's segments and labels draw on what the pass draws on: the device context with its
+// selected pen, or the export's surface with their style and text colours.
+TEST(SurfacePass, WindowSegmentsAndLabelsDrawOnWhatThePassDrawsOn) {
+    test::ShownWindow<TPassWin> t;
+    TPassWin& w = t.w;
+    TMemoryBitmap bmp(w.originX + w.areaWidth, w.originY + w.areaHeight);
+    TDC dc(bmp);
+    TRecordingSink rec;
+    dc.SetSink(&rec);
+    const Vec2 a(w.view.centreX, w.view.centreY);
+    const Vec2 b(a.x + w.view.halfWidth / 2, a.y + w.view.halfHeight / 2);
+    const Vec2 far(a.x + 3 * w.view.halfWidth, a.y);
+    TPoint pa, pb;
+    w.WorldToPixel(a, pa);
+    w.WorldToPixel(b, pb);
+    const TColor red(255, 0, 0), yellow(255, 255, 0);
+    for (const bool exporting : {false, true}) {
+        test::RecordingSurface file;
+        rec.Clear();
+        std::optional<TOsbWing::TSurfacePass> exportPass;
+        if (exporting) exportPass.emplace(w, file);
+        {
+            TOsbWing::TSurfacePass pass(w, dc);
+            EXPECT_TRUE(w.DrawWorldSegment(pass, a, b, true, {4, 1, 0}));
+            EXPECT_FALSE(w.DrawWorldSegment(pass, far, Vec2(far.x, far.y + 1), true));  // wholly out of view
+            EXPECT_TRUE(w.DrawWorldSegment(pass, far, Vec2(far.x, far.y + 1), false));
+            w.DrawLabel(pass, "abc", TPoint(20, 30), red, 0, nullptr);
+            w.DrawLabel(pass, "de", TPoint(40, 50), red, 0, &yellow);
+        }
+        const auto moves = rec.LinesOf("MoveTo"), lines = rec.LinesOf("LineTo"), texts = rec.LinesOf("Text");
+        if (!exporting) {
+            ASSERT_EQ(2u, moves.size());
+            ASSERT_EQ(2u, lines.size());
+            EXPECT_EQ("MoveTo " + std::to_string(pa.x) + " " + std::to_string(pa.y), moves[0]);
+            EXPECT_EQ("LineTo " + std::to_string(pb.x) + " " + std::to_string(pb.y), lines[0]);
+            EXPECT_EQ((std::vector<std::string>{"Text 20 30 abc", "Text 40 50 de"}), texts);
+            EXPECT_TRUE(file.log.empty());
+            continue;
+        }
+        EXPECT_TRUE(moves.empty());
+        EXPECT_TRUE(texts.empty());
+        EXPECT_EQ((std::vector<std::string>{"segment", "segment", "text left-top abc", "text left-top de"}), file.log);
+        ASSERT_EQ(2u, file.texts.size());
+        EXPECT_EQ(TPoint(20, 30), file.texts[0].pixel);
+        EXPECT_EQ(red.value, file.textColours[0].colour.value);
+        EXPECT_FALSE(file.textColours[0].opaque);
+        EXPECT_TRUE(file.textColours[1].opaque);
+        EXPECT_EQ(yellow.value, file.textColours[1].background.value);
+    }
+}
+
 TEST(SurfacePass, PenResolutionIsTheDevicesAsTheWindowMeasuresIt) {
     test::ShownWindow<TPassWin> t;
     TPassWin& w = t.w;
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
     TDC dc(bmp);
+    // A metafile measures by its own reference device, here four screens wide.
+    const int screenWidth = ScreenSize().cx;
+    const TReferenceDevice ref{TSize(4 * screenWidth, 3 * screenWidth), TSize(1280, 960)};
+    TMetafileDC mdc(ref, TRect(0, 0, 128000, 96000));
+    ASSERT_EQ(4 * screenWidth, mdc.HorzRes());
     for (int width : {0, 1, 2, 5, 12}) {
+        // A memory bitmap measures by the screen's width.
+        const int onScreen = DeviceLineWidth(screenWidth, width, w.Area());
         TOsbWing::TSurfacePass screen(w, dc);
-        EXPECT_EQ(w.DeviceLineWidth(dc, width), screen.DeviceLineWidth(width)) << width;
-        // An export's own pass measures as the scratch contexts of its frames.
+        EXPECT_EQ(onScreen, screen.DeviceLineWidth(width)) << width;
+        EXPECT_EQ(onScreen, screen.DeviceLineWidth(w, width)) << width;
+        TOsbWing::TSurfacePass metafile(w, mdc);
+        EXPECT_EQ(DeviceLineWidth(4 * screenWidth, width, w.Area()), metafile.DeviceLineWidth(width)) << width;
+        // An export's own pass measures as the scratch contexts of its frames: by the screen.
         test::RecordingSurface file;
         TOsbWing::TSurfacePass exporting(w, file);
-        TMemoryBitmap scratch(1, 1);
-        TDC scratchDc(scratch);
-        EXPECT_EQ(w.DeviceLineWidth(scratchDc, width), exporting.DeviceLineWidth(width)) << width;
+        EXPECT_EQ(onScreen, exporting.DeviceLineWidth(width)) << width;
+        // The window's device line width follows the pass it is brought up to date for.
+        w.lineWidthSetting = std::int16_t(width);
+        metafile.UpdateLineWidth(w);
+        EXPECT_EQ(metafile.DeviceLineWidth(width), w.deviceLineWidth) << width;
     }
+    EXPECT_GT(DeviceLineWidth(4 * screenWidth, 12, w.Area()), DeviceLineWidth(screenWidth, 12, w.Area()));
 }
 
 }  // namespace

@@ -125,11 +125,13 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
     } cases[] = {
         {"r*(r*r*z+1)", kR, 0, 0.02L, 2, 64, -1, true},           // sampled with z set aside
         {"r*(r*r*z+1)", kR, 1.28L, 0.02L, 2, 36, 35, true},       // the row that ends the range
-        {"x*x*x-3*x", kX, -1, 0.125L, 1, 16, 15, true},           // the sampled letter alone
-        {"x*x*y+ln(x)", kX, 0.5L, 0.25L, 8, 20, -1, true},
-        {"x*x*y+ln(x)", kX, 0.5L, -0.25L, -8, 20, -1, false},     // ln of a negative number
-        {"x*x*y+ln(1.3-x)", kX, 0, 0.02L, 2, 64, -1, false},      // from x = 1.3 on
-        {"x*y*1e299*x", kX, 1, 1, 40, 4, -1, false},              // beyond the code's range
+        {"x*x*x-3*x", kX, 0.25L, 0.125L, 2.25L, 16, 15, true},   // the sampled letter alone
+        {"sqrt(x)*y", kX, 0.5L, 0.25L, 8, 20, -1, true},
+        {"sqrt(x)*y", kX, 0.5L, -0.25L, -8, 20, -1, false},        // the root of a negative number
+        {"sqrt(1.3-x)*y", kX, 0, 0.025L, 2, 64, -1, false},        // from x = 1.3 on
+        {"x*x*y+sqrt(x)", kX, 0.5L, 0.25L, 8, 20, -1, false},      // no room left on the FPU stack
+        {"y/(x-1)", kX, 0.5L, 0.125L, 1.5L, 8, 7, false},          // a quotient by 0
+        {"x*x*z", kX, 1e150L, 1e150L, 0, 4, -1, false},           // beyond the code's range
     };
     for (const auto& c : cases) {
         Engine w, steps;

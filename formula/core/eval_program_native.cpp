@@ -501,6 +501,7 @@ private:
     // (kSimpsonRegisters of them), and gives 1 in eax with the state written back, or 0 with the
     // state untouched when some sample was not decided. Emitted where the bodies leave room.
     static constexpr int kSimpsonRegisters = 4;
+    static constexpr std::size_t kSimpsonRoom = 2048;  // bytes of code for the entry's loops
     void simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles, Xbyak::Label& single);
     // One letter's loop through `sample`, or, where r11 is not 0 (every sampled value of the row
     // known to be ordinary), through `ordinary`, the sample's body past its check of the value.
@@ -2278,11 +2279,10 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
 std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     try {
         // (room for the letter rows' copies of the steps too)
-        // (and the Simpson row entry's loops)
-        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + LetterRows(p).size()) + 2048;
+        const std::size_t size = (4096 + p.steps_.size() * 512) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
-            code = std::make_shared<NativeSteps>(size);
+            code = std::make_shared<NativeSteps>(size + kSimpsonRoom);
             NativeEmitter emitter(*code, p, held);
             // Code that would only call out for every step is slower than the steps themselves.
             if (emitter.Emit() == 0) return nullptr;

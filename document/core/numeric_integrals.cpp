@@ -64,35 +64,45 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         Real sum = 0;
         for (std::int32_t first = 1; first <= n;) {
             const std::int32_t count = std::min(kRowSteps, n - first + 1);
-            Real x = x0;
             const Real half = h * Real(0.5);
-            for (std::int32_t j = 0; j < count; ++j) {
-                xs[2 * j] = x + half;
-                x = first + j == n ? b : x + h;
-                xs[2 * j + 1] = x;
-            }
-            f.RunRow(e, v, xs, std::size_t(2 * count), fs, defined);
-            e.JumpSeen = jumpSeen;
-            // The steps the step by step rule completes: up to the first whose budget runs out
-            // (its step taken before its samples are read) or whose sample has no value.
-            std::int32_t good = 0;
-            while (good < count && (defined[2 * good] & defined[2 * good + 1] & EvalProgram::RowDefined)) ++good;
-            const std::int64_t budget = std::max<std::int64_t>(loop.StepsLeft, 0);
-            const std::int32_t steps = budget < good ? std::int32_t(budget) : good;
-            if (steps > 0) {
-                sum = addSimpsonSteps(sum, f0, fs, steps);
-                f0 = fs[2 * steps - 1];
-                x0 = xs[2 * steps - 1];
-            }
-            loop.StepsLeft -= steps;
-            if (steps < count) {
-                if (budget <= good) {
-                    e.SetParam(v, x0);
-                    return kTooManySteps;
+            // The row's samples and sums inside the machine code, where it can take them all.
+            EvalProgram::SimpsonRowState row{x0, h, b, sum, f0};
+            if (loop.StepsLeft >= count &&
+                f.RunSimpsonRow(e, v, row, std::size_t(count), first + count - 1 == n ? count - 1 : -1)) {
+                sum = row.sum;
+                f0 = row.f0;
+                x0 = row.x;
+                loop.StepsLeft -= count;
+            } else {
+                Real x = x0;
+                for (std::int32_t j = 0; j < count; ++j) {
+                    xs[2 * j] = x + half;
+                    x = first + j == n ? b : x + h;
+                    xs[2 * j + 1] = x;
                 }
-                --loop.StepsLeft;  // the failing step was taken
-                const std::int32_t j = steps;
-                return failAt(defined[2 * j] & EvalProgram::RowDefined ? xs[2 * j + 1] : xs[2 * j], true);
+                f.RunRow(e, v, xs, std::size_t(2 * count), fs, defined);
+                e.JumpSeen = jumpSeen;
+                // The steps the step by step rule completes: up to the first whose budget runs out
+                // (its step taken before its samples are read) or whose sample has no value.
+                std::int32_t good = 0;
+                while (good < count && (defined[2 * good] & defined[2 * good + 1] & EvalProgram::RowDefined)) ++good;
+                const std::int64_t budget = std::max<std::int64_t>(loop.StepsLeft, 0);
+                const std::int32_t steps = budget < good ? std::int32_t(budget) : good;
+                if (steps > 0) {
+                    sum = addSimpsonSteps(sum, f0, fs, steps);
+                    f0 = fs[2 * steps - 1];
+                    x0 = xs[2 * steps - 1];
+                }
+                loop.StepsLeft -= steps;
+                if (steps < count) {
+                    if (budget <= good) {
+                        e.SetParam(v, x0);
+                        return kTooManySteps;
+                    }
+                    --loop.StepsLeft;  // the failing step was taken
+                    const std::int32_t j = steps;
+                    return failAt(defined[2 * j] & EvalProgram::RowDefined ? xs[2 * j + 1] : xs[2 * j], true);
+                }
             }
             first += count;
             // The variable holds the row's last sample, where the step by step rule stops too.

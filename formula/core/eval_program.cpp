@@ -1,5 +1,6 @@
 #include "formula/core/eval_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -91,7 +92,7 @@ void EvalProgram::pickNative(int n, bool cachedOnly) {
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
     if (native_.entries.size() >= 4) native_.entries.erase(native_.entries.begin());
-    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code), IsLeaf(*code)});
+    native_.entries.push_back({n, code, EntryOf(*code), LoadsLetters(*code), IsLeaf(*code), SimpsonEntryOf(*code)});
     useNative(&native_.entries.back());
 }
 
@@ -99,6 +100,7 @@ void EvalProgram::useNative(const NativeCache::Entry* entry) {
     native_.current = entry ? entry->entry : nullptr;
     native_.currentLoadsLetters = entry && entry->loadsLetters;
     native_.leaf = entry && entry->leaf;
+    native_.simpson = entry ? entry->simpson : nullptr;
     const bool code = native_.current != nullptr;
     native_.sampledAt = code && markedFor_ >= 0 && onlyVariable_ ? markedFor_ : NativeCache::kNoParameter;
     native_.run = code && markedFor_ == -1 && (native_.currentLoadsLetters || onlyVariable_) ? native_.current : nullptr;
@@ -809,6 +811,48 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
         flags[i] = static_cast<std::uint8_t>((ok ? RowDefined : 0) | (e.JumpSeen ? RowJumped : 0));
         ++i;
     }
+}
+
+bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state, std::size_t steps,
+                                std::int64_t endStep) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
+    if (!native_.simpson || !(n == native_.sampledAt || several) || e.ComplexEval || steps == 0) return false;
+    SimpsonRowState* at = &state;
+    Real* slots = slots_.data();
+    void* pending = pending_.data();
+    Real* io = nativeIo_;
+    Complex& param = e.Params.values[static_cast<std::size_t>(n)];
+    register Real* sampledAt asm("r9") = &param.re;
+    register Complex* params asm("r10") = e.Params.values.data();
+    register std::int64_t endAt asm("r8") = endStep;
+    std::uint64_t stepsOrDone = steps;
+    // Whether every value the row samples is ordinary (its check is then left out): the nodes
+    // move away from 0 (or stay), the least is at least the first sample and the last not beyond
+    // the steps' count and one more step from x, with room for the roundings of the sums.
+    const Real x = state.x, h = state.h, size = std::fabs(x), step = std::fabs(h);
+    const bool away = (h >= 0 && x >= 0) || (h <= 0 && x <= 0);
+    const bool endOrdinary = endStep < 0 || (std::fabs(state.end) >= Real(kNativeOrdinaryLow) &&
+                                             std::fabs(state.end) <= Real(kNativeOrdinaryHigh));
+    const bool ordinaryRow = away && endOrdinary && std::max(size, step * Real(0.5)) >= Real(kNativeOrdinaryLow) &&
+                             (size + step * Real(steps + 1)) * (1 + 1e-15L) <= Real(kNativeOrdinaryHigh);
+    register std::uint64_t ordinary asm("r11") = ordinaryRow ? 1 : 0;
+    asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
+                 : "+a"(stepsOrDone), "+c"(at), "+r"(endAt), "+r"(ordinary), "+r"(sampledAt)
+                 : [code] "r"(native_.simpson), "D"(slots), "S"(pending), "d"(io), "r"(params)
+                 : "memory", "cc", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    if ((stepsOrDone & 0xFFFFFFFFu) != 1) return false;
+    param.re = state.x;
+    std::memset(&param.im, 0, sizeof param.im);
+    return true;
+#else
+    (void)e;
+    (void)n;
+    (void)state;
+    (void)steps;
+    (void)endStep;
+    return false;
+#endif
 }
 
 bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {

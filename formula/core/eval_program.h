@@ -139,6 +139,18 @@ public:
     static constexpr std::uint8_t RowJumped = 2;
     void RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags);
 
+    // Steps of composite Simpson along parameter n, sampled and summed inside the machine code:
+    // for each step, from node x, the samples at x + h 0.5 and at x1 = x + h (at `end` for the
+    // step `endStep`, counted from 0; -1: none), then sum += f0 + 4 f(x + h 0.5) + f(x1),
+    // f0 = f(x1), x = x1, the very operations of the loop written in C++. True when all `steps` ran: the state
+    // holds the new sum, f0 and x, and parameter n holds x (as after RunRow of those samples).
+    // False, with nothing changed, where the code cannot run them (no such code for n, a sample
+    // the steps must decide or without value): the caller then samples them as before.
+    struct SimpsonRowState {
+        Real x = 0, h = 0, end = 0, sum = 0, f0 = 0;
+    };
+    bool RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state, std::size_t steps, std::int64_t endStep);
+
 private:
     enum class Code : std::uint8_t {
         Add,
@@ -288,6 +300,8 @@ private:
     // the value on the FPU stack and the outcome in eax; it keeps the registers a C++ function
     // keeps and aligns its own stack.
     using NativeEntry = const void*;
+    // The sampled values the code's first copy of the steps takes: sizes within [1e-300, 2^40].
+    static constexpr double kNativeOrdinaryLow = 1e-300, kNativeOrdinaryHigh = 1099511627776.0;
     static bool Succeeded(int outcome) { return (outcome & 3) == 1; }
     static bool Jumped(int outcome) { return (outcome & 4) != 0; }
     // The caller has set the sampled parameter (the code reads x from the FPU stack only).
@@ -331,6 +345,7 @@ private:
     static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, bool cachedOnly = false);
     static NativeEntry EntryOf(const NativeSteps& code);
     static const void* RowEntryOf(NativeEntry single);
+    static NativeEntry SimpsonEntryOf(const NativeSteps& code);  // null: none
     // Whether the code reads the parameters itself (the slots of the letters are then not loaded).
     static bool LoadsLetters(const NativeSteps& code);
     // Whether the code calls nothing (it then keeps every register but rax and the FPU stack).
@@ -354,6 +369,7 @@ private:
             entries.clear();
             current = nullptr;
             run = nullptr;
+            simpson = nullptr;
             sampledAt = kNoParameter;
             runs = 0;
         }
@@ -363,11 +379,13 @@ private:
             NativeEntry entry;
             bool loadsLetters;
             bool leaf;
+            NativeEntry simpson;
         };
         std::vector<Entry> entries;
         NativeEntry current = nullptr;  // the code for markedFor_, or null
         bool currentLoadsLetters = false;
         bool leaf = false;               // current calls nothing
+        NativeEntry simpson = nullptr;   // current's Simpson row entry, or null
         // The entry checks of the inline paths, each in one field: the code Run calls (marked
         // for no sampled letter, reading the letters itself), and the parameter RunAt samples
         // through current (current reads no other letter).

@@ -60,6 +60,7 @@ public:
     bool leaf = false;
     EvalProgram::NativeRegisters registers;
     std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
+    std::size_t simpsonOffset = 0;  // of the Simpson row entry (0: none)
     // Per ^ step with a base known only when the code runs: the last base and its logarithm,
     // written by the code (a memo, as the step's own).
     std::deque<Real> powerMemos;
@@ -494,6 +495,30 @@ private:
     static constexpr std::size_t kLetterRows = 4;
     static std::vector<int> LetterRows(const EvalProgram& p);
     void letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single);
+    // The letters other than `letter` checked real and ordinary; else to `plain` (the FPU stack
+    // empty before and after).
+    void otherLettersOrdinary(int letter, Xbyak::Label& plain);
+    // The Simpson row entry (EvalProgram::RunSimpsonRow): rdi, rsi, rdx, r9 and r10 as for the
+    // row entry, the row's state at rcx, the steps in rax, the step that ends at the row's end
+    // in r8 (else none); the empty FPU stack. It runs the steps' samples through the single
+    // entries, the sum, the left sample, the node and the step on the FPU stack below the sampled value
+    // (kSimpsonRegisters of them), and gives 1 in eax with the state written back, or 0 with the
+    // state untouched when some sample was not decided. Emitted where the bodies leave room.
+    static constexpr int kSimpsonRegisters = 4;
+    static constexpr std::size_t kSimpsonRoom = 2048;  // bytes of code for the entry's loops
+    void simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles, Xbyak::Label& single);
+    // One letter's loop through `sample`, or, where r11 is not 0 (every sampled value of the row
+    // known to be ordinary), through `ordinary`, the sample's body past its check of the value.
+    void simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary);
+    // Per letter of the program, then for its sampled letter: where its single entry's body for an
+    // ordinary sampled value starts.
+    std::vector<Xbyak::Label> ordinaryBodies_;
+    std::size_t letterIndex(int letter) const {
+        for (std::size_t k = 0; k < p_.letters_.size(); ++k) {
+            if (p_.letters_[k].param == letter) return k;
+        }
+        return p_.letters_.size();
+    }
     void letterEntry(int letter);
     // Leaves the code's state for the steps of code that calls nothing.
     void leafState();
@@ -510,7 +535,8 @@ private:
 
     static constexpr double kTiny = 1e-300, kHuge = 1e300;
     // The sampled values of the first copy of the steps.
-    static constexpr double kOrdinaryLow = 1e-300, kOrdinaryHigh = 1099511627776.0;  // 2^40
+    static constexpr double kOrdinaryLow = EvalProgram::kNativeOrdinaryLow;
+    static constexpr double kOrdinaryHigh = EvalProgram::kNativeOrdinaryHigh;
 
     NativeSteps& c_;
     const EvalProgram& p_;
@@ -1953,6 +1979,12 @@ void NativeEmitter::ordinaryOrJump(Xbyak::Label& other) {
 // checked once, as the single entry checks them at every point, then the row through `single`.
 void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single) {
     using namespace Xbyak::util;
+    otherLettersOrdinary(letter, plain);
+    rowEntry(single, true);
+}
+
+void NativeEmitter::otherLettersOrdinary(int letter, Xbyak::Label& plain) {
+    using namespace Xbyak::util;
     NativeSteps& c = c_;
     Xbyak::Label unordinary, go;
     for (const EvalProgram::Letter& l : p_.letters_) {
@@ -1971,7 +2003,108 @@ void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& sin
     c.fstp(st0);
     c.jmp(plain, Xbyak::CodeGenerator::T_NEAR);
     c.L(go);
-    rowEntry(single, true);
+}
+
+void NativeEmitter::simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles,
+                                 Xbyak::Label& single) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    Xbyak::Label notDone;
+    c.simpsonOffset = c.getSize();
+    std::vector<Xbyak::Label> rows(letters.size());
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        c.sub(r9, r10);
+        c.cmp(r9, letters[k] * static_cast<int>(sizeof(Complex)));
+        c.lea(r9, c.ptr[r9 + r10]);
+        c.je(rows[k], Xbyak::CodeGenerator::T_NEAR);
+    }
+    if (letters.empty()) simpsonRow(single, ordinaryBodies_.back());
+    c.L(notDone);
+    c.xor_(eax, eax);
+    c.ret();
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        c.L(rows[k]);
+        otherLettersOrdinary(letters[k], notDone);
+        simpsonRow(singles[k], ordinaryBodies_[letterIndex(letters[k])]);
+    }
+}
+
+void NativeEmitter::simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    using State = EvalProgram::SimpsonRowState;
+    const int x = static_cast<int>(offsetof(State, x)), h = static_cast<int>(offsetof(State, h));
+    const int end = static_cast<int>(offsetof(State, end));
+    const int sum = static_cast<int>(offsetof(State, sum)), f0 = static_cast<int>(offsetof(State, f0));
+    const auto constant = [&](double v) { return qword[rip + pool_label_ + 8 * doubleIndex(v)]; };
+    Xbyak::Label done, fail, leave, checked;
+    c.push(rbx);
+    c.push(r12);
+    c.push(r13);
+    c.push(r14);
+    c.mov(rbx, rcx);
+    c.mov(r13, rax);
+    c.mov(r14, r8);
+    c.xor_(r12d, r12d);
+    tbyte(5, rbx.getIdx(), h);
+    tbyte(5, rbx.getIdx(), x);
+    tbyte(5, rbx.getIdx(), f0);
+    tbyte(5, rbx.getIdx(), sum);  // [sum, f0, x, h]
+    const auto steps = [&](Xbyak::Label& at) {
+        Xbyak::Label loop, atEnd, right;
+        const auto sampled = [&] {
+            c.call(at);
+            c.mov(ecx, eax);
+            c.and_(ecx, 3);
+            c.cmp(ecx, 1);
+            c.jne(fail, Xbyak::CodeGenerator::T_NEAR);
+        };
+        c.L(loop);
+        c.cmp(r12, r13);
+        c.jae(done, Xbyak::CodeGenerator::T_NEAR);
+        c.fld(st3);
+        c.fmul(constant(0.5));  // half, as h 0.5 (exact)
+        c.fadd(st0, st3);       // [x + half, sum, f0, x, h]
+        sampled();
+        c.fmul(constant(4.0));
+        c.faddp(st2, st0);  // [sum, f0 + 4 fm, x, h]
+        c.cmp(r12, r14);
+        c.je(atEnd, Xbyak::CodeGenerator::T_NEAR);
+        c.fld(st3);
+        c.fadd(st0, st3);
+        c.jmp(right, Xbyak::CodeGenerator::T_NEAR);
+        c.L(atEnd);
+        tbyte(5, rbx.getIdx(), end);
+        c.L(right);
+        c.fst(st3);  // [x1, sum, t, x1, h]
+        sampled();
+        c.fadd(st2, st0);   // [f1, sum, t + f1, x1, h]
+        c.fxch(st2);        // [t + f1, sum, f1, x1, h]
+        c.faddp(st1, st0);  // [sum, f1, x1, h]
+        c.inc(r12);
+        c.jmp(loop, Xbyak::CodeGenerator::T_NEAR);
+    };
+    c.test(r11, r11);
+    c.jz(checked, Xbyak::CodeGenerator::T_NEAR);
+    steps(ordinary);
+    c.L(checked);
+    steps(sample);
+    c.L(done);
+    tbyte(7, rbx.getIdx(), sum);
+    tbyte(7, rbx.getIdx(), f0);
+    tbyte(7, rbx.getIdx(), x);
+    c.fstp(st0);
+    c.mov(eax, 1);
+    c.jmp(leave, Xbyak::CodeGenerator::T_NEAR);
+    c.L(fail);  // [v, sum, f0 or t, x, h]
+    for (int k = 0; k < 5; ++k) c.fstp(st0);
+    c.xor_(eax, eax);
+    c.L(leave);
+    c.pop(r14);
+    c.pop(r13);
+    c.pop(r12);
+    c.pop(rbx);
+    c.ret();
 }
 
 // The single entry of a letter row: as the single entry of code marked for that letter, the
@@ -1984,6 +2117,7 @@ void NativeEmitter::letterEntry(int letter) {
     Xbyak::Label other, succeeded;
     c.fld(st0);
     ordinaryOrJump(other);
+    c.L(ordinaryBodies_[letterIndex(letter)]);
     body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
     c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
     c.L(other);
@@ -2070,6 +2204,7 @@ int NativeEmitter::Emit() {
     leaf_ = leaf;
     c_.leaf = leaf;
     sampled_ = p_.markedFor_;
+    ordinaryBodies_.resize(p_.letters_.size() + 1);
     Xbyak::Label single, plain;
     const std::vector<int> letters = LetterRows(p_);
     std::vector<Xbyak::Label> rows(letters.size()), singles(letters.size());
@@ -2159,6 +2294,7 @@ int NativeEmitter::Emit() {
                 ordinary();
             }
         }
+        c.L(ordinaryBodies_.back());
         inlined = body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
         c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
         c.L(other);
@@ -2196,6 +2332,10 @@ int NativeEmitter::Emit() {
     c.fstp(st0);  // [x]: st0 stays as the returned value
     c.mov(eax, 2);
     c.jmp(out, Xbyak::CodeGenerator::T_NEAR);
+    if (leaf && p_.pending_.empty() && (!letters.empty() || (sampled && p_.onlyVariable_)) &&
+        peak_ + 2 + keptCount() + kSimpsonRegisters <= 8) {
+        simpsonEntry(letters, singles, single);
+    }
     c.align(8);
     c.L(pool_label_);
     for (double v : pool_) {
@@ -2310,7 +2450,7 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         const std::size_t size = (4096 + p.steps_.size() * 512 + erfs * 1024) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
-            code = std::make_shared<NativeSteps>(size);
+            code = std::make_shared<NativeSteps>(size + kSimpsonRoom);
             NativeEmitter emitter(*code, p, held);
             // Code that would only call out for every step is slower than the steps themselves.
             if (emitter.Emit() == 0) return nullptr;
@@ -2334,6 +2474,10 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
 
+EvalProgram::NativeEntry EvalProgram::SimpsonEntryOf(const NativeSteps& code) {
+    return code.simpsonOffset ? code.getCode() + code.simpsonOffset : nullptr;
+}
+
 bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }
 
 bool EvalProgram::IsLeaf(const NativeSteps& code) { return code.leaf; }
@@ -2349,6 +2493,8 @@ class NativeSteps {};
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { return nullptr; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
+
+EvalProgram::NativeEntry EvalProgram::SimpsonEntryOf(const NativeSteps&) { return nullptr; }
 
 bool EvalProgram::LoadsLetters(const NativeSteps&) { return false; }
 

@@ -285,6 +285,45 @@ TEST(Simpson, PolarIntegralsGiveTheStepByStepBits) {
     }
 }
 
+// The polar form with machine code from the first run (the rows' sums inside the code) against
+// the form without machine code: the same code, the same bits, the letters left the same, for
+// integrands defined throughout and for ones that fail part-way along R (ln of a negative number,
+// a quotient by zero, a root of a negative number), at R = 0 or along T.
+TEST(Simpson, PolarIntegralsGiveTheSameBitsWithAndWithoutMachineCode) {
+    const struct {
+        const char* f;
+        SimpsonGrid grid;
+    } cases[] = {
+        {"r r cos(t)+1", {{100, 0, 2}, {100, 0, 2 * kPi}}},
+        {"r r r - 3 r sin(t) + a", {{130, -1, 3}, {9, 0, 5}}},
+        {"ln(1.3-r) cos(t)", {{100, 0, 2}, {8, 0, 2 * kPi}}},
+        {"ln(r) r + t", {{100, 0, 2}, {8, 0, 1}}},
+        {"1/(r-0.5) + t", {{4, 0, 2}, {8, 0, 1}}},
+        {"sqrt(2-t) r r", {{100, 0, 2}, {12, 0, 2 * kPi}}},
+        {"exp(r t) r", {{70, 0, 2}, {6, 0, 800}}},  // beyond the code's range part of the way
+    };
+    for (const auto& c : cases) {
+        Engine native, steps;
+        Real out[2] = {42, 42};
+        int code[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            test::NativeAfter way(k == 0 ? 0 : -1);
+            Engine& w = k == 0 ? native : steps;
+            w.e.SetParam(1, 0.75L);  // A
+            ExprTree f = CompileTree(w.e, c.f);
+            LoopControl loop = FreeLoop();
+            code[k] = DoubleIntegralPolar(w.e, loop, f.get(), c.grid, out[k]);
+        }
+        EXPECT_EQ(code[1], code[0]) << c.f;
+        EXPECT_EQ(0, std::memcmp(&out[0], &out[1], 10)) << c.f << ": " << double(out[0]) << " vs " << double(out[1]);
+        for (int k : {kVariableR, kVariableT}) {
+            const Complex& a = native.e.Params.values[std::size_t(k)];
+            const Complex& b = steps.e.Params.values[std::size_t(k)];
+            EXPECT_TRUE(std::memcmp(&a.re, &b.re, 10) == 0 && std::memcmp(&a.im, &b.im, 10) == 0) << c.f << " " << k;
+        }
+    }
+}
+
 TEST(Simpson, PartsFixedAlongTheInnerVariableGiveTheSameBitsAndLeaveTheLettersAsTheyWere) {
     const struct {
         const char* f;

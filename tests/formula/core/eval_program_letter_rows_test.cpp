@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formula/core/eval_program.h"
@@ -107,6 +108,72 @@ TEST(EvalProgramLetterRows, ARowAlongOneLetterGivesWhatRunsAtEachPointGive) {
         }
     }
     EXPECT_EQ("", report);
+}
+
+// Simpson steps summed inside the machine code against the same steps summed in C++ from the
+// program's runs one point at a time: the sum, the last sample and node, and the sampled letter
+// bit for bit; where a sample has no value or must be decided by the steps (ln of a negative
+// number, a value beyond the code's range), the row is refused and the state left as it was.
+TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
+    NativeAfter way(0);
+    const struct {
+        const char* text;
+        int n;
+        Real x, h, end;
+        int steps, endStep;
+        bool runs;  // whether the code takes the whole row
+    } cases[] = {
+        {"r*(r*r*z+1)", kR, 0, 0.02L, 2, 64, -1, true},           // sampled with z set aside
+        {"r*(r*r*z+1)", kR, 1.28L, 0.02L, 2, 36, 35, true},       // the row that ends the range
+        {"x*x*x-3*x", kX, 0.25L, 0.125L, 2.25L, 16, 15, true},   // the sampled letter alone
+        {"sqrt(x)*y", kX, 0.5L, 0.25L, 8, 20, -1, true},
+        {"sqrt(x)*y", kX, 0.5L, -0.25L, -8, 20, -1, false},        // the root of a negative number
+        {"sqrt(1.3-x)*y", kX, 0, 0.025L, 2, 64, -1, false},        // from x = 1.3 on
+        {"x*x*y+sqrt(x)", kX, 0.5L, 0.25L, 8, 20, -1, false},      // no room left on the FPU stack
+        {"y/(x-1)", kX, 0.5L, 0.125L, 1.5L, 8, 7, false},          // a quotient by 0
+        {"x*x*z", kX, 1e150L, 1e150L, 0, 4, -1, false},           // beyond the code's range
+    };
+    for (const auto& c : cases) {
+        Engine w, steps;
+        for (Engine* en : {&w, &steps}) {
+            en->e.SetParam(kZ, 0.75L);
+            en->e.SetParam(kY, -1.5L);
+        }
+        ExprTree t = marlith::test::CompileTree(w.e, c.text);
+        EvalProgram p(t.get()), q(t.get());
+        Real ignored = 0;
+        for (int k = 0; k < 4; ++k) p.RunAt(w.e, c.n, c.x + k, ignored);  // the code made
+        Real f0 = 0;
+        ASSERT_TRUE(q.RunAt(steps.e, c.n, c.x, f0)) << c.text;
+        // The steps' sum, written as the integrals write it.
+        Real x = c.x, sum = 0.5L, left = f0;
+        bool defined = true;
+        for (int j = 0; j < c.steps && defined; ++j) {
+            const Real xm = x + c.h * Real(0.5), x1 = j == c.endStep ? c.end : x + c.h;
+            Real fm = 0, f1 = 0;
+            defined = q.RunAt(steps.e, c.n, xm, fm) && q.RunAt(steps.e, c.n, x1, f1);
+            sum += left + 4 * fm + f1;
+            left = f1;
+            x = x1;
+        }
+        EvalProgram::SimpsonRowState row{c.x, c.h, c.end, 0.5L, f0};
+        const EvalProgram::SimpsonRowState before = row;
+        const Real letterBefore = w.e.GetParam(c.n);
+        const bool ran = p.RunSimpsonRow(w.e, c.n, row, std::size_t(c.steps), c.endStep);
+        EXPECT_EQ(c.runs && EvalProgram::NativeAvailable(), ran) << c.text;
+        if (ran) {
+            ASSERT_TRUE(defined) << c.text;
+            EXPECT_TRUE(SameBytes(sum, row.sum)) << c.text << ": " << Show(sum) << " vs " << Show(row.sum);
+            EXPECT_TRUE(SameBytes(left, row.f0)) << c.text;
+            EXPECT_TRUE(SameBytes(x, row.x)) << c.text;
+            EXPECT_TRUE(SameBytes(x, w.e.GetParam(c.n))) << c.text;
+            EXPECT_EQ(0, w.e.Params.values[std::size_t(c.n)].im) << c.text;
+        } else {
+            const std::pair<Real, Real> kept[] = {{before.x, row.x}, {before.sum, row.sum}, {before.f0, row.f0}};
+            for (const auto& [a, b] : kept) EXPECT_TRUE(SameBytes(a, b)) << c.text;
+            EXPECT_TRUE(SameBytes(letterBefore, w.e.GetParam(c.n))) << c.text;
+        }
+    }
 }
 
 }  // namespace

@@ -1831,7 +1831,7 @@ void NativeEmitter::commitBranchMemory() {
 void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    Xbyak::Label loop, done, stop, storeIt, stored;
+    Xbyak::Label loop, done, stop, stored;
     c.push(rbx);
     c.push(rbp);
     c.push(r12);
@@ -1863,14 +1863,12 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
         c.mov(r13, rax);
         c.mov(r14, r11);
     }
+    // rbx and r12 walk the sampled values and the values, r15 counts the points done.
     c.xor_(r15d, r15d);
+    c.test(r13, r13);
+    c.jz(done, Xbyak::CodeGenerator::T_NEAR);
     c.L(loop);
-    c.cmp(r15, r13);
-    c.jae(done, Xbyak::CodeGenerator::T_NEAR);
-    c.mov(rax, r15);
-    c.shl(rax, 4);
-    c.add(rax, rbx);
-    tbyte(5, rax.getIdx(), 0);  // fld tbyte [rax]
+    tbyte(5, rbx.getIdx(), 0);  // fld tbyte [rbx]
     if (calls) {
         c.mov(rdi, c.qword[rsp]);
         c.mov(rsi, c.qword[rsp + 8]);
@@ -1883,45 +1881,37 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     if (!storeAtExit) {
         // The sampled value into its parameter, as the single entry's callers set it (copied as
         // integers: no 80-bit store).
-        c.mov(r11, c.qword[rax]);
+        c.mov(r11, c.qword[rbx]);
         c.mov(c.qword[r9], r11);
-        c.movzx(r11d, c.word[rax + 8]);
+        c.movzx(r11d, c.word[rbx + 8]);
         c.mov(c.word[r9 + 8], r11w);
     }
     c.call(single);
-    c.mov(ecx, eax);
-    c.and_(ecx, 3);
-    c.cmp(ecx, 1);
-    c.jne(stop, Xbyak::CodeGenerator::T_NEAR);
-    c.mov(ebp, eax);  // the point's jump: bit 2 of its outcome
-    c.shr(ebp, 2);
-    c.mov(rax, r15);
-    c.shl(rax, 4);
-    c.add(rax, r12);
-    tbyte(7, rax.getIdx(), 0);  // fstp tbyte [rax]
-    c.lea(eax, c.ptr[rbp + rbp + 1]);  // RowDefined, RowJumped
-    c.mov(c.byte[r14 + r15], al);
+    // Outcomes: 1 and 5 (a jump) succeed, 0 and 2 stop the row.
+    c.test(al, 1);
+    c.jz(stop, Xbyak::CodeGenerator::T_NEAR);
+    tbyte(7, r12.getIdx(), 0);  // fstp tbyte [r12]
+    c.lea(ecx, c.ptr[rax + 1]);  // 1 -> RowDefined, 5 -> RowDefined | RowJumped
+    c.shr(ecx, 1);
+    c.mov(c.byte[r14 + r15], cl);
+    c.add(rbx, 16);
+    c.add(r12, 16);
     c.inc(r15);
-    c.jmp(loop, Xbyak::CodeGenerator::T_NEAR);
+    c.cmp(r15, r13);
+    c.jb(loop, Xbyak::CodeGenerator::T_NEAR);
     c.L(done);
     c.fldz();
     c.mov(eax, 1);
     if (storeAtExit) {  // the last point's value
-        c.mov(rcx, r15);
-        c.test(rcx, rcx);
+        c.test(r15, r15);
         c.jz(stored, Xbyak::CodeGenerator::T_NEAR);
-        c.dec(rcx);
-        c.jmp(storeIt, Xbyak::CodeGenerator::T_NEAR);
+        c.sub(rbx, 16);
     }
     c.L(stop);
     if (storeAtExit) {  // the value of the point that stopped, for the steps
-        c.mov(rcx, r15);
-        c.L(storeIt);
-        c.shl(rcx, 4);
-        c.add(rcx, rbx);
-        c.mov(r11, c.qword[rcx]);
+        c.mov(r11, c.qword[rbx]);
         c.mov(c.qword[r9], r11);
-        c.movzx(r11d, c.word[rcx + 8]);
+        c.movzx(r11d, c.word[rbx + 8]);
         c.mov(c.word[r9 + 8], r11w);
         c.L(stored);
     }
@@ -2215,7 +2205,9 @@ int NativeEmitter::Emit() {
         c.je(rows[k], Xbyak::CodeGenerator::T_NEAR);
     }
     c.L(plain);
-    rowEntry(single);
+    // Code that calls nothing and reads no letter but the sampled one, and that from the FPU
+    // stack, needs the parameter set only when the row ends.
+    rowEntry(single, leaf && p_.markedFor_ >= 0 && p_.onlyVariable_);
     if (!letters.empty()) leafState();
     for (std::size_t k = 0; k < letters.size(); ++k) {
         c.L(rows[k]);

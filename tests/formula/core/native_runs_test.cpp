@@ -141,6 +141,9 @@ TEST(NativeRuns, RowsGiveTheTreesValuesAndJumps) {
                     if (!report.empty()) report = " x=" + Show(xs[i]) + ":" + report;
                 }
                 if (report.empty()) report = MemoryDifference(p.tree.get(), p.copy.get());
+                // The parameter holds the row's last value, as after a run at each point.
+                const Real last = p.codeWindow.e.Params.values[ParamIndexX].re;
+                if (report.empty() && !SameBytes(last, xs[at + count - 1])) report = " parameter " + Show(last);
             }
             EXPECT_EQ("", report) << c.text << " rows of " << chunk;
         }

@@ -746,7 +746,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
                          std::uint8_t* flags) {
     std::size_t i = 0;
     while (i < count) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
         const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
         if ((n == native_.sampledAt || several) && native_.leaf && !e.ComplexEval) {
             // Code that calls nothing runs the row itself, through its row entry (see the

@@ -306,7 +306,7 @@ private:
     static bool Jumped(int outcome) { return (outcome & 4) != 0; }
     // The caller has set the sampled parameter (the code reads x from the FPU stack only).
     int callNative(FormulaEngine& e, Real x, Real& v) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(__x86_64__) && defined(__GNUC__)
         Real* slots = slots_.data();
         void* pending = pending_.data();
         Real* io = nativeIo_;

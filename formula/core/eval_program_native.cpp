@@ -27,7 +27,7 @@
 #include "formula/core/constants.h"
 #include "formula/core/rounding.h"
 
-#if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if defined(MARLITH_NATIVE_PROGRAMS) && defined(__x86_64__) && defined(__GNUC__)
 #define MARLITH_NATIVE_X87 1
 #include <xbyak/xbyak.h>
 #include <xbyak/xbyak_util.h>

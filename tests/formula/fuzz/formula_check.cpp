@@ -35,6 +35,58 @@ std::string Show(Real v) {
     return o.str();
 }
 
+std::string Mismatch(const char* what, const char* how, Real x, bool ok, Real v, bool jump, bool pok, Real w,
+                     bool pjump) {
+    return std::string(what) + how + Show(x) + ": tree " + std::to_string(ok) + " " + Show(v) + " jump " +
+           std::to_string(jump) + ", program " + std::to_string(pok) + " " + Show(w) + " jump " +
+           std::to_string(pjump);
+}
+
+// A tree and a program of a copy of it run side by side, with the letters read from the
+// parameters: x and y set at each point (Run), then y sampled with x set (RunAt of y).
+std::string CompareLetters(FormulaEngine& e, ExprNode* tree, EvalProgram& program, const Real* xs,
+                           std::size_t count, const char* what) {
+    const Complex savedX = e.Params.values[ParamIndexX];
+    const Complex savedY = e.Params.values[ParamIndexY];
+    std::string d;
+    for (int pass = 0; pass < 2 && d.empty(); ++pass) {
+        for (std::size_t i = 0; i < count && d.empty(); ++i) {
+            const Real x = xs[i];
+            const Real y = xs[count - 1 - i];
+            Real v = 0, w = 0;
+            bool ok = false, pok = false;
+            e.SetParam(ParamIndexX, x);
+            e.JumpSeen = false;
+            SeedRandom(100 + static_cast<std::uint32_t>(i));
+            if (pass == 0) {
+                e.SetParam(ParamIndexY, y);
+                ok = e.Evaluate(tree);
+                v = tree->value.re;
+            } else {
+                ok = e.EvaluateAt(tree, ParamIndexY, y, v);
+            }
+            const bool jump = e.JumpSeen;
+            e.SetParam(ParamIndexX, x);
+            e.JumpSeen = false;
+            SeedRandom(100 + static_cast<std::uint32_t>(i));
+            if (pass == 0) {
+                e.SetParam(ParamIndexY, y);
+                pok = program.Run(e, w);
+            } else {
+                pok = program.RunAt(e, ParamIndexY, y, w);
+            }
+            // Run gives the value where it succeeds only; RunAt always.
+            if (ok != pok || jump != e.JumpSeen || (ok && std::memcmp(&v, &w, 10) != 0)) {
+                d = Mismatch(what, pass == 0 ? " reading its letters at x=" : " sampled in y with x=", x, ok, v,
+                             jump, pok, w, e.JumpSeen);
+            }
+        }
+    }
+    e.Params.values[ParamIndexX] = savedX;
+    e.Params.values[ParamIndexY] = savedY;
+    return d;
+}
+
 // The tree and a flat program of a copy of it, point by point.
 std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* what) {
     ExprTree copy(ExprClone(tree));
@@ -42,6 +94,11 @@ std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* 
     // A third copy runs the points as one row.
     ExprTree rowCopy(ExprClone(tree));
     EvalProgram rowProgram(rowCopy.get());
+    // Two more copies before the tree remembers anything: a tree and a program that read every
+    // letter from the parameters (as the trajectory steps and the rows of a surface run them).
+    ExprTree letterTree(ExprClone(tree));
+    ExprTree letterCopy(ExprClone(tree));
+    EvalProgram letterProgram(letterCopy.get());
     static const Real xs[] = {-2.5L, 0, 1, 3.75L, 0.5L, -1e-3L};
     constexpr std::size_t kPoints = sizeof xs / sizeof xs[0];
     Real values[kPoints];
@@ -59,14 +116,13 @@ std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* 
         SeedRandom(seed);
         const bool pok = program.RunAt(e, ParamIndexX, x, w);
         if (ok != pok || jump != e.JumpSeen || std::memcmp(&v, &w, 10) != 0) {
-            return std::string(what) + " at x=" + Show(x) + ": tree " + std::to_string(ok) + " " + Show(v) + " jump " +
-                   std::to_string(jump) + ", program " + std::to_string(pok) + " " + Show(w) + " jump " +
-                   std::to_string(e.JumpSeen);
+            return Mismatch(what, " at x=", x, ok, v, jump, pok, w, e.JumpSeen);
         }
         values[point] = v;
         wanted[point++] = static_cast<std::uint8_t>((ok ? EvalProgram::RowDefined : 0) |
                                                     (jump ? EvalProgram::RowJumped : 0));
     }
+    if (std::string d = CompareLetters(e, letterTree.get(), letterProgram, xs, kPoints, what); !d.empty()) return d;
     // (random draws are seeded per point above: a row of a formula with a tree part draws on)
     if (!rowProgram.IsFlat()) return "";
     Real out[kPoints];

@@ -52,9 +52,9 @@ bool KeptLayout::sameShape(const ExprNode* tree) const {
 
 EvalProgram& KeptLayout::For(ExprNode* tree) {
     if (!built_ || !sameShape(tree)) {
-        program_.Build(tree);
         shape_.clear();
         listShape(tree);
+        program_.Build(tree, shape_.size());
         built_ = true;
     }
     return program_;

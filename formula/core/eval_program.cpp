@@ -115,8 +115,14 @@ EvalProgram::NativeRegisters EvalProgram::RegistersOfNative() const {
 
 std::int64_t EvalProgram::Layouts() { return layouts; }
 
-bool EvalProgram::Build(ExprNode* tree) {
+bool EvalProgram::Build(ExprNode* tree) { return Build(tree, 0); }
+
+bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
     ++layouts;
+    // Every node gives at most one step and one slot (JOIN's missing switch value one more):
+    // room for all of them at once.
+    steps_.reserve(nodes);
+    slots_.reserve(nodes + 1);
     tree_ = tree;
     markedFor_ = -2;
     clearTables();

@@ -59,6 +59,8 @@ public:
     // Lays out tree (null: a program that evaluates nothing). True when the tree has a flat
     // program; false when runs evaluate the tree.
     bool Build(ExprNode* tree);
+    // The same for a tree of that many nodes, known to the caller.
+    bool Build(ExprNode* tree, std::size_t nodes);
     bool IsFlat() const { return flat_; }
     std::size_t StepCount() const { return steps_.size(); }
     // How many programs were laid out so far in this process (Build calls): what a loop that

@@ -36,6 +36,7 @@
 #include <string>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <cmath>
 #include <cstddef>
@@ -2362,6 +2363,30 @@ std::vector<NativeCacheEntry>& NativeCacheEntries() {
     return entries;
 }
 
+// A hash of a key, eight bytes at a time in two independent lanes (a lookup hashes the whole key
+// of a program at its first run; a match is confirmed on the key itself).
+std::size_t KeyHash(const unsigned char* key, std::size_t size) {
+    constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ull, kOdd2 = 0xc2b2ae3d27d4eb4full;
+    std::uint64_t h0 = size, h1 = ~static_cast<std::uint64_t>(size);
+    std::size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        std::uint64_t w0, w1;
+        std::memcpy(&w0, key + i, 8);
+        std::memcpy(&w1, key + i + 8, 8);
+        h0 = std::rotl((h0 ^ w0) * kOdd, 29);
+        h1 = std::rotl((h1 ^ w1) * kOdd2, 31);
+    }
+    std::uint64_t tail[2] = {0, 0};
+    std::memcpy(tail, key + i, size - i);
+    h0 = std::rotl((h0 ^ tail[0]) * kOdd, 29);
+    h1 = std::rotl((h1 ^ tail[1]) * kOdd2, 31);
+    std::uint64_t h = h0 ^ (h1 * kOdd);
+    h ^= h >> 32;
+    h *= kOdd2;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+}
+
 }  // namespace
 
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
@@ -2411,7 +2436,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
         put(&p.slots_[c], 10);
     }
     const std::string_view key(reinterpret_cast<const char*>(buffer.data()), size);
-    const std::size_t hash = std::hash<std::string_view>{}(key);
+    const std::size_t hash = KeyHash(buffer.data(), size);
     const std::lock_guard<std::mutex> lock(nativeCacheMutex);
     std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
     for (std::size_t i = 0; i < cache.size(); ++i) {

@@ -27,7 +27,12 @@ bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
     // (field by field: a whole NodeShape written and read back would wait for its stores)
     std::uint64_t now[2] = {0, 0};
     std::memcpy(now, &n->value.re, sizeof(Real));
-    return now[0] == value[0] && (now[1] & 0xffff) == value[1] && n->aux == aux && (n->value.im != 0) == complex;
+    // (the imaginary part is 0 when its significand and exponent bits are: read as integers, not
+    // loaded onto the FPU)
+    std::uint64_t im[2] = {0, 0};
+    std::memcpy(im, &n->value.im, sizeof(Real));
+    const bool imaginary = (im[0] | (im[1] & 0x7fff)) != 0;
+    return now[0] == value[0] && (now[1] & 0xffff) == value[1] && n->aux == aux && imaginary == complex;
 }
 
 // The tree's nodes in the layout's order of visits.
@@ -52,9 +57,9 @@ bool KeptLayout::sameShape(const ExprNode* tree) const {
 
 EvalProgram& KeptLayout::For(ExprNode* tree) {
     if (!built_ || !sameShape(tree)) {
-        program_.Build(tree);
         shape_.clear();
         listShape(tree);
+        program_.Build(tree, shape_.size());
         built_ = true;
     }
     return program_;

@@ -169,7 +169,10 @@ int TFollowerPlotWin::DrawScene(TDC& dc) {
     SaveParams();
     int result = 0;
     for (int n = 0; n <= LastIndex() && result == 0; ++n)
-        if (Item(n).Shown) result = DrawFollowedItem(dc, n);
+        if (Item(n).Shown) {
+            TSurfacePass pass(*this, dc);
+            result = DrawFollowedItem(pass, n);
+        }
     SetTitle(false);
     RestoreParams();
     return result;
@@ -242,7 +245,7 @@ using FollowedDrawer = int (*)(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n)
 
 }  // namespace
 
-int TTimeWin::DrawFollowedItem(TDC& dc, int n) {
+int TTimeWin::DrawFollowedItem(TSurfacePass& pass, int n) {
     static const ItemDrawerTable<FollowedDrawer> table = [] {
         ItemDrawerTable<FollowedDrawer> t;
         t.Register(kItemOdeDxDt, &PlotTrajectoriesOf);
@@ -255,7 +258,6 @@ int TTimeWin::DrawFollowedItem(TDC& dc, int n) {
     }();
     const FollowedDrawer drawer = table.Find(Item(n).Type);
     if (!drawer) return 0;
-    TSurfacePass pass(*this, dc);
     return drawer(*this, pass, n);
 }
 
@@ -303,7 +305,7 @@ void TPhasWin::RefreshAfterResize(TDC& dc) {
     TFollowerPlotWin::RefreshAfterResize(dc);
 }
 
-int TPhasWin::DrawFollowedItem(TDC& dc, int n) {
+int TPhasWin::DrawFollowedItem(TSurfacePass& pass, int n) {
     static const ItemDrawerTable<FollowedDrawer> table = [] {
         ItemDrawerTable<FollowedDrawer> t;
         t.Register(kItemOdeSystem3D, &PlotTrajectoriesOf);
@@ -312,7 +314,6 @@ int TPhasWin::DrawFollowedItem(TDC& dc, int n) {
     }();
     const FollowedDrawer drawer = table.Find(Item(n).Type);
     if (!drawer) return 0;
-    TSurfacePass pass(*this, dc);
     return drawer(*this, pass, n);
 }
 

@@ -88,7 +88,7 @@ protected:
 
     // Item n of the parent drawn in the window (only the types the window shows); the key that
     // stopped it.
-    virtual int DrawFollowedItem(TDC& dc, int n) = 0;
+    virtual int DrawFollowedItem(TSurfacePass& pass, int n) = 0;
     // The world segments one live step leaves in the window, drawn on the display copy (the
     // screen's picture), never on the scene.
     void DrawLiveStep(const StepSegments& segments, const ItemPen& pen);
@@ -132,7 +132,7 @@ public:
     int Kind() const { return kind_; }
 
 protected:
-    int DrawFollowedItem(TDC& dc, int n) override;
+    int DrawFollowedItem(TSurfacePass& pass, int n) override;
 
 private:
     int kind_;
@@ -158,7 +158,7 @@ public:
     int Plane() const { return plane_; }
 
 protected:
-    int DrawFollowedItem(TDC& dc, int n) override;
+    int DrawFollowedItem(TSurfacePass& pass, int n) override;
 
 private:
     int plane_;

@@ -64,7 +64,6 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         Real sum = 0;
         for (std::int32_t first = 1; first <= n;) {
             const std::int32_t count = std::min(kRowSteps, n - first + 1);
-            const Real half = h * Real(0.5);
             // The row's samples and sums inside the machine code, where it can take them all.
             EvalProgram::SimpsonRowState row{x0, h, b, sum, f0};
             if (loop.StepsLeft >= count &&
@@ -74,6 +73,7 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
                 x0 = row.x;
                 loop.StepsLeft -= count;
             } else {
+                const Real half = h * Real(0.5);
                 Real x = x0;
                 for (std::int32_t j = 0; j < count; ++j) {
                     xs[2 * j] = x + half;

@@ -15,8 +15,18 @@ namespace marlith {
 
 namespace {
 
+// The square root of a sum of squares (never negative, perhaps NaN): the FPU's own instruction
+// inline, which is what the library's long double square root computes.
+[[gnu::always_inline]] inline Real SquareRoot(Real x) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("fsqrt" : "+t"(x));
+    return x;
+#else
+    return std::sqrt(x);
+#endif
+}
 template <class V>
-[[gnu::always_inline]] inline Real Norm(const V& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+[[gnu::always_inline]] inline Real Norm(const V& v) { return SquareRoot(v.x * v.x + v.y * v.y + v.z * v.z); }
 // The field's value within a step: every coordinate is written by the field's run before it is
 // read, so nothing is set beforehand.
 struct FieldValue {
@@ -269,19 +279,13 @@ SolutionEngine::StepRules SolutionEngine::RulesOf(const TrajectoryField& field, 
     return r;
 }
 
-void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont,
-                                    bool arcLength, bool edgeStop, bool parameterPlane) {
-    step(RulesOf(field, arcLength, edgeStop, parameterPlane), field, p, h, end, zero, cont);
-}
-
-[[gnu::always_inline]] inline void SolutionEngine::step(const StepRules& r, TrajectoryField& field, Vec3& p, Real& h,
-                                                        Real end, bool& zero, bool& cont) {
-    Real& T = *r.T;
+template <bool OwnClock>
+[[gnu::always_inline]] inline bool SolutionEngine::step(const StepRules& r, TrajectoryField& field, Vec3& p, Real& h,
+                                                        Real& T, Real end, bool& zero, bool& cont) {
     zero = false;
-    stepCut_ = false;
     if (!r.parameterPlane) cont = !r.edge || IsProjectedPointInView(p);
     if (cont && r.stops) cont = StopsAllow(*this, field, p);
-    if (!cont) return;
+    if (!cont) return false;
 
     FieldValue v1;
     SetXYZ(p);
@@ -300,9 +304,12 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
     } else if (next == T) {
         // The step cannot advance the time: the run would never end.
         cont = false;
-        return;
+        return false;
     }
     T = next;
+    // A caller that keeps the time in its own variable: the parameter follows it, for the
+    // formulas that read T.
+    if constexpr (OwnClock) *r.T = next;
 
     if (!zero) {
         if (r.edge || r.stops) {
@@ -324,7 +331,13 @@ void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Re
         }
     }
     if (cut) cont = false;
-    stepCut_ = cut;
+    return cut;
+}
+
+void SolutionEngine::TrajectoryStep(TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont,
+                                    bool arcLength, bool edgeStop, bool parameterPlane) {
+    const StepRules rules = RulesOf(field, arcLength, edgeStop, parameterPlane);
+    step<false>(rules, field, p, h, *rules.T, end, zero, cont);
 }
 
 namespace {
@@ -344,6 +357,61 @@ Real SolutionEngine::TrajectoryStepOf(int n) {
     if (settings_.IsRangeWindow()) return item.Values[15] > 0 ? item.Values[15] : computed;
     if (settings_.LogMode == 0) item.Values[15] = computed;
     return computed;
+}
+
+// The loop of a plain run (see IntegrateTrajectory): its state in variables of its own, read from
+// the caller's at the start and p, closed and the key handed back.
+int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, TrajectoryField& field,
+                             const StepRules& rules, LoopControl& loop, Vec3& point, Real h, Real path, Vec2 s,
+                             Vec2 previousS, bool drawn, bool visible, bool zero, bool cont, bool& closed) {
+    const SolutionSettings& st = settings_;
+    DrawingSurface* const surface = canvas_.Surface();
+    const auto curveTo = [&](const Vec2& at) {
+        TPoint pixel;
+        const bool inArea = canvas_.PixelOf(at, pixel);
+        surface->CurveTo(at, pixel, inArea);
+    };
+    const bool polls = !st.Animating, levelPlotter = st.IsLevelPlotter, boxed = st.SectionAxis <= 0;
+    const bool closingDrawn = !st.IsTimeWindow, threeD = run.threeD, arcLength = run.arcLength;
+    const Real minimumPath = st.MinimumPath, end = run.end, closedTolerance = run.closedTolerance;
+    const int colour = run.colour, dotSize = run.dotSize;
+    Vec3 p = point;
+    Real t = *rules.T;
+    bool done = false;
+    int key = 0;
+    while (cont && !zero && !done && key != kStopKey) {
+        if (!loop.Spend()) break;
+        const Real before = t;
+        const bool cut = step<true>(rules, field, p, h, t, end, zero, cont);
+        path += std::fabs(h);
+        // The step cut to land on the end time ends the run and is drawn.
+        const bool landed = cut && t != before;
+        if (threeD) visible = levelPlotter || (canvas_.IsPointVisible(p) && (!boxed || InBox(item, p)));
+        if (drawn && !visible) {
+            BreakCurve();
+            drawn = false;
+        }
+        if (visible && (cont || landed)) {
+            if (drawn) {
+                canvas_.DrawTrajectorySegment(p, t, s, previousS, colour, dotSize);
+                if (surface) curveTo(s);
+            } else {
+                canvas_.ProjectForDrawing(p, t, s);
+            }
+            drawn = true;
+            previousS = s;
+        }
+        if (polls) key = loop.Poll();
+        if (path > minimumPath) done = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
+        if (done && visible && closingDrawn) {
+            const Vec3 w = LastTrajectoryPoint;
+            canvas_.DrawTrajectorySegment(w, t, s, previousS, colour, dotSize);
+            if (surface) curveTo(s);
+        }
+    }
+    point = p;
+    closed = done;
+    return key;
 }
 
 int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& closed, Real& time, std::string* data,
@@ -442,100 +510,111 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     // that a second run shows the same dots.
     Real lastStrobe = strobe;
     bool interrupted = false;
-    while (cont && !zero && !closed && key != kStopKey) {
-        if (!loop.Spend()) break;
-        int innerKey = 0;
-        bool landed = false;
-        if (st.Stroboscope) {
-            // Steps up to the next strobe time, toward the end time, polling keys on the way.
-            Real hs = h;
-            lastStrobe = strobe;
-            strobe += strobeStep;
-            bool inner = true;
-            while (inner) {
-                step(rules, field, p, hs, strobe, zero, inner);
-                if (!inner) break;
-                innerKey = PollStep(loop);
-                if (innerKey == kStopKey || !loop.Spend()) {
-                    interrupted = true;
-                    cont = false;
-                    break;
+    // A plain run (drawn, without the stroboscope, a point transform, a parameter plane, a kept
+    // piece, drawing against time, watch mode or a quick trace) takes the same steps and draws the
+    // same points in a loop of its own: the time in a variable of the loop (the parameter T
+    // follows it), the rules read once and the surface taken once.
+    const bool plain = !data && !st.Stroboscope && !st.UsesPointTransform && !parameterPlane && !keptPiece &&
+                       !againstTime && !st.LiveDrawing && !st.QuickTrace;
+    if (plain) {
+        const PlainRun run{E, closedTolerance, colour, dotSize, threeD, arcLength};
+        key = runPlain(run, item, field, rules, loop, p, h, path, s, previousS, drawn, visible, zero, cont, closed);
+    } else {
+        while (cont && !zero && !closed && key != kStopKey) {
+            if (!loop.Spend()) break;
+            int innerKey = 0;
+            bool landed = false;
+            if (st.Stroboscope) {
+                // Steps up to the next strobe time, toward the end time, polling keys on the way.
+                Real hs = h;
+                lastStrobe = strobe;
+                strobe += strobeStep;
+                bool inner = true;
+                while (inner) {
+                    step<false>(rules, field, p, hs, T, strobe, zero, inner);
+                    if (!inner) break;
+                    innerKey = PollStep(loop);
+                    if (innerKey == kStopKey || !loop.Spend()) {
+                        interrupted = true;
+                        cont = false;
+                        break;
+                    }
                 }
+                path += std::fabs(hs);
+            } else {
+                const bool cut = step<false>(rules, field, p, h, T, E, zero, cont);
+                path += std::fabs(h);
+                // The step cut to land on the end time ends the run and is drawn.
+                landed = cut && T != time;
             }
-            path += std::fabs(hs);
-        } else {
-            step(rules, field, p, h, E, zero, cont);
-            path += std::fabs(h);
-            // The step cut to land on the end time ends the run and is drawn.
-            landed = stepCut_ && T != time;
-        }
 
-        if (threeD) {
-            // The point itself, or on a parameter plane the surface's point at it.
-            Vec3 surfacePoint;
-            if (parameterPlane) EvaluateSurfacePoint(n, p, surfacePoint);
-            const Vec3& w = parameterPlane ? surfacePoint : p;
-            visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
-        } else if (keptPiece) {
-            Vec3 w = p;
-            Vec2 at;
-            const bool mapped = TransformStartPoint(w);
-            canvas_.ProjectForDrawing(w, T, at);
-            visible = mapped && IsInView(st.View, at);
-        }
-        if (drawn && !visible) {
-            BreakCurve();
-            drawn = false;
-        }
-        q = p;
-        if (visible && transforms && !TransformStartPoint(q)) visible = false;
-        if (visible && (cont || landed)) {
-            if (parameterPlane) EvaluateSurfacePoint(n, p, q);
-            if (drawn) {
+            if (threeD) {
+                // The point itself, or on a parameter plane the surface's point at it.
+                Vec3 surfacePoint;
+                if (parameterPlane) EvaluateSurfacePoint(n, p, surfacePoint);
+                const Vec3& w = parameterPlane ? surfacePoint : p;
+                visible = st.IsLevelPlotter || (canvas_.IsPointVisible(w) && (st.SectionAxis > 0 || InBox(item, w)));
+            } else if (keptPiece) {
+                Vec3 w = p;
+                Vec2 at;
+                const bool mapped = TransformStartPoint(w);
+                canvas_.ProjectForDrawing(w, T, at);
+                visible = mapped && IsInView(st.View, at);
+            }
+            if (drawn && !visible) {
+                BreakCurve();
+                drawn = false;
+            }
+            q = p;
+            if (visible && transforms && !TransformStartPoint(q)) visible = false;
+            if (visible && (cont || landed)) {
+                if (parameterPlane) EvaluateSurfacePoint(n, p, q);
+                if (drawn) {
+                    if (data)
+                        AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, q);
+                    else if (againstTime)
+                        canvas_.DrawStepAgainstT(time, T, q, previous, style);
+                    else {
+                        canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
+                        CurveTo(s);
+                    }
+                } else {
+                    canvas_.ProjectForDrawing(q, T, s);
+                }
+                drawn = true;
+                if (st.UsesPointTransform) visible = IsInView(st.View, s);
+                previousS = s;
+                if (forward) canvas_.ForwardTrajectoryPoint(time, T, previous, p, record.Pen);
+            }
+
+            if (innerKey == kStopKey)
+                key = kStopKey;
+            else if (interrupted)
+                key = 0;
+            else if (!st.Animating)
+                key = loop.Poll();
+            // A quick trace ends after its steps as if S had been pressed: the same curve on every
+            // machine, however fast.
+            if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
+            if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
+
+            if (path > st.MinimumPath) closed = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
+            if (closed && visible && !st.IsTimeWindow) {
+                Vec3 w;
+                drawnPoint(LastTrajectoryPoint, w);
                 if (data)
-                    AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, q);
-                else if (againstTime)
-                    canvas_.DrawStepAgainstT(time, T, q, previous, style);
+                    AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, w);
                 else {
-                    canvas_.DrawTrajectorySegment(q, T, s, previousS, colour, dotSize);
+                    canvas_.DrawTrajectorySegment(w, T, s, previousS, colour, dotSize);
                     CurveTo(s);
                 }
-            } else {
-                canvas_.ProjectForDrawing(q, T, s);
             }
-            drawn = true;
-            if (st.UsesPointTransform) visible = IsInView(st.View, s);
-            previousS = s;
-            if (forward) canvas_.ForwardTrajectoryPoint(time, T, previous, p, record.Pen);
+            // The last dot is the first at or past the end time (at: a second run ends where the
+            // first one fixed the end).
+            if (st.Stroboscope && (backward ? strobe <= E : strobe >= E)) cont = false;
+            time = T;
+            if (keepsPrevious) previous = p;
         }
-
-        if (innerKey == kStopKey)
-            key = kStopKey;
-        else if (interrupted)
-            key = 0;
-        else if (!st.Animating)
-            key = loop.Poll();
-        // A quick trace ends after its steps as if S had been pressed: the same curve on every
-        // machine, however fast.
-        if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
-        if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
-
-        if (path > st.MinimumPath) closed = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
-        if (closed && visible && !st.IsTimeWindow) {
-            Vec3 w;
-            drawnPoint(LastTrajectoryPoint, w);
-            if (data)
-                AppendDataLine(*data, lineCode, width, decimals, timed ? &T : nullptr, w);
-            else {
-                canvas_.DrawTrajectorySegment(w, T, s, previousS, colour, dotSize);
-                CurveTo(s);
-            }
-        }
-        // The last dot is the first at or past the end time (at: a second run ends where the
-        // first one fixed the end).
-        if (st.Stroboscope && (backward ? strobe <= E : strobe >= E)) cont = false;
-        time = T;
-        if (keepsPrevious) previous = p;
     }
 
     EndCurve();
@@ -596,7 +675,7 @@ int SolutionEngine::TrajectoryPointAt(int n, InitialPoint& record, Real t, Vec3&
     while (cont && !zero && key != kStopKey) {
         // Out of steps short of t: the point reached is not the solution's point at t.
         if (!loop.Spend()) return kTooManySteps;
-        step(rules, field, out, h, t, zero, cont);
+        step<false>(rules, field, out, h, T, t, zero, cont);
         key = PollStep(loop);
     }
     return key;

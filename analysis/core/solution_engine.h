@@ -249,16 +249,28 @@ private:
     bool transformPoint(Vec3& p);
     struct StepRules;
     StepRules RulesOf(const TrajectoryField& field, bool arcLength, bool edgeStop, bool parameterPlane);
-    void step(const StepRules& rules, TrajectoryField& field, Vec3& p, Real& h, Real end, bool& zero, bool& cont);
+    // T is the run's clock: the time parameter itself, or with OwnClock a variable of the caller
+    // that the step copies into the parameter whenever it advances. True when the step was cut
+    // to land on `end`.
+    template <bool OwnClock>
+    bool step(const StepRules& rules, TrajectoryField& field, Vec3& p, Real& h, Real& T, Real end, bool& zero,
+              bool& cont);
     bool fieldAt(const Vec3& p, TrajectoryField& field, Vec3& out);
+    // What a plain run of IntegrateTrajectory reads and does not change.
+    struct PlainRun {
+        Real end, closedTolerance;
+        int colour, dotSize;
+        bool threeD, arcLength;
+    };
+    [[gnu::noinline]] int runPlain(const PlainRun& run, const PlotItem& item, TrajectoryField& field,
+                                   const StepRules& rules, LoopControl& loop, Vec3& point, Real h, Real path, Vec2 s,
+                                   Vec2 previousS, bool drawn, bool visible, bool zero, bool cont, bool& closed);
 
     FormulaEngine& engine_;
     Inventory& inventory_;
     SolutionCanvas& canvas_;
     SolutionSettings settings_;
     LoopControl loop_;
-    // Whether the last TrajectoryStep was cut to land on its end time.
-    bool stepCut_ = false;
 };
 
 }  // namespace marlith

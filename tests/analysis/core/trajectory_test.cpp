@@ -55,7 +55,8 @@ TEST_F(Trajectory, TheCircleIsFollowedToSecondOrder) {
 }
 
 // Every drawn point of a run is the point of plain Heun steps written out here on the tree
-// evaluator, to the last bit: letters alone, constant components, compiled formulas, time and
+// evaluator, to the last bit: letters alone, constant components, compiled formulas, fields that
+// read the time (T at the step's start for the first field, at its end for the second), time and
 // arc-length steps, forward and backward, the last step cut to land on the end time.
 TEST_F(Trajectory, EveryDrawnPointIsThePlainHeunStepToTheLastBit) {
     struct Case {
@@ -71,6 +72,8 @@ TEST_F(Trajectory, EveryDrawnPointIsThePlainHeunStepToTheLastBit) {
         {"spiral, arc length", 2, {"-y-x/10", "x-y/10", ""}, true, {1, 0, 0}, 3.1L},
         {"Lorenz, arc length", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, {1, 1, 1}, 0.35L},
         {"helix", 3, {"-y", "x", "0.5"}, false, {1, 0, 0}, 2.9L},
+        {"forced oscillator", 2, {"y", "cos(t)-x/4", ""}, false, {1, 0, 0}, 3.2L},
+        {"helix rising with t, backward, arc length", 3, {"-y", "x", "t/2"}, true, {1, 0, 0}, -2.6L},
     };
     win.StopOnReversal = false;
     for (const Case& c : kCases) {
@@ -101,6 +104,7 @@ TEST_F(Trajectory, EveryDrawnPointIsThePlainHeunStepToTheLastBit) {
         Vec3 p = c.start;
         std::size_t n = 0;
         for (bool cut = false; !cut; ++n) {
+            v[ParamIndexT].re = t;
             const Vec3 v1 = field(p);
             const Real s1 = std::sqrt(v1.x * v1.x + v1.y * v1.y + v1.z * v1.z);
             Real dt = c.arcLength ? h / (s1 + Epsilon) : h / (s1 + 1);
@@ -111,6 +115,7 @@ TEST_F(Trajectory, EveryDrawnPointIsThePlainHeunStepToTheLastBit) {
                 next = c.end;
             }
             t = next;
+            v[ParamIndexT].re = t;
             const Vec3 v2 = field(Vec3(p.x + dt * v1.x, p.y + dt * v1.y, p.z + dt * v1.z));
             p.x = p.x + (dt * v1.x + dt * v2.x) / 2;
             p.y = p.y + (dt * v1.y + dt * v2.y) / 2;

@@ -283,10 +283,10 @@ bool TAtomicFile::Commit() {
     if (fd_ < 0 || failed_) return false;
     if (keepMode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
     if (TSaveSeries* series = TSaveSeries::Overlapping()) {
-        // The file is whole: the disk starts writing it now, and the series syncs and renames it
-        // later, with the files that wait beside it.
-        startWriteback(fd_);
-        series->Wait(fd_, std::move(temporary_), target_);
+        // The file is whole: the series' thread syncs it while the program goes on (without that
+        // thread the disk starts writing it now), and the series renames it later, with the files
+        // that wait beside it.
+        if (!series->Wait(fd_, std::move(temporary_), target_)) startWriteback(fd_);
         fd_ = -1;
         temporary_.clear();
         failed_ = true;  // done: nothing more goes into this object
@@ -424,17 +424,18 @@ int TSaveSeries::MakeRoomFor(const std::string& target) {
     return error;
 }
 
-void TSaveSeries::Wait(int fd, std::string temporary, std::string target) {
+bool TSaveSeries::Wait(int fd, std::string temporary, std::string target) {
     waiting_.push_back({fd, std::move(temporary), std::move(target)});
     // Without a thread (none could be started) the files are synced when they go in place.
     if (!syncer_) {
         try {
             syncer_ = std::make_unique<TSyncer>();
         } catch (const std::system_error&) {
-            return;
+            return false;
         }
     }
     syncer_->Add(fd);
+    return true;
 }
 
 void TSaveSeries::RemoveStaleTemporaries(const std::string& folder, const std::string& name) {

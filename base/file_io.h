@@ -147,7 +147,8 @@ private:
     static int MakeRoomFor(const std::string& target);
     // Syncs and renames the waiting files: the error of the first one lost (0 when none).
     int CommitWaiting();
-    void Wait(int fd, std::string temporary, std::string target);
+    // Takes a whole file to wait for its sync and rename: true when the series' thread syncs it.
+    bool Wait(int fd, std::string temporary, std::string target);
     void AddFolder(const std::string& folder);
     // Before a save of the file `name` in `folder`: removes the temporaries that interrupted saves
     // of it left there. A series looks through each folder once and remembers what it found.

@@ -1,8 +1,14 @@
 #include "base/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <dirent.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -87,23 +93,47 @@ bool isHex8(const std::string& s, std::size_t at) {
     return true;
 }
 
+// Whether the folder entry `entry` is a temporary file name of a save whose names begin with
+// `prefix`.
+bool isTemporaryOf(const std::string& entry, const std::string& prefix) {
+    return entry.size() == prefix.size() + 8 + 4 && entry.compare(0, prefix.size(), prefix) == 0 &&
+           isHex8(entry, prefix.size()) && entry.compare(prefix.size() + 8, 4, ".tmp") == 0;
+}
+
+// Whether the folder entry `entry` is named as the temporary file of a save of some file.
+bool isAnyTemporary(const std::string& entry) {
+    const std::size_t mark = std::char_traits<char>::length(kSaveTemporaryMark);
+    if (entry.size() < 1 + mark + 8 + 4 || entry.front() != '.') return false;
+    const std::size_t at = entry.size() - 4 - 8 - mark;
+    return entry.compare(at, mark, kSaveTemporaryMark) == 0 && isTemporaryOf(entry, entry.substr(0, at + mark));
+}
+
+// The entries of `folder` for which `keep` says true (none when it cannot be read).
+template <typename Keep>
+std::vector<std::string> entriesOf(const std::string& folder, Keep keep) {
+    std::vector<std::string> found;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return found;
+    while (const dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (keep(entry)) found.push_back(std::move(entry));
+    }
+    ::closedir(d);
+    return found;
+}
+
+// Removes the file `folder`/`entry` when it is a regular file.
+void removeTemporary(const std::string& folder, const std::string& entry) {
+    const std::string p = folder + "/" + entry;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+}
+
 // Removes the temporary files that earlier, interrupted saves of `name` left in `folder`.
 void removeStaleTemporaries(const std::string& folder, const std::string& name) {
     const std::string prefix = temporaryPrefix(name);
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return;
-    std::vector<std::string> stale;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string entry = e->d_name;
-        if (entry.size() != prefix.size() + 8 + 4 || entry.compare(0, prefix.size(), prefix) != 0) continue;
-        if (!isHex8(entry, prefix.size()) || entry.compare(prefix.size() + 8, 4, ".tmp") != 0) continue;
-        stale.push_back(folder + "/" + entry);
-    }
-    ::closedir(d);
-    for (const std::string& p : stale) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
-    }
+    for (const std::string& e : entriesOf(folder, [&](const std::string& e) { return isTemporaryOf(e, prefix); }))
+        removeTemporary(folder, e);
 }
 
 // Syncs a folder after a rename in it. File systems that cannot sync a folder say so with
@@ -192,7 +222,7 @@ TAtomicFile::TAtomicFile(const std::string& path) {
         fail(e);
         return;
     }
-    removeStaleTemporaries(folder, name);
+    TSaveSeries::RemoveStaleTemporaries(folder, name);
     if (const int e = injected(TSaveStep::CreateTemporary)) {
         fail(e);
         return;
@@ -253,10 +283,10 @@ bool TAtomicFile::Commit() {
     if (fd_ < 0 || failed_) return false;
     if (keepMode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
     if (TSaveSeries* series = TSaveSeries::Overlapping()) {
-        // The file is whole: the disk starts writing it now, and the series syncs and renames it
-        // later, with the files that wait beside it.
-        startWriteback(fd_);
-        series->Wait(fd_, std::move(temporary_), target_);
+        // The file is whole: the series' thread syncs it while the program goes on (without that
+        // thread the disk starts writing it now), and the series renames it later, with the files
+        // that wait beside it.
+        if (!series->Wait(fd_, std::move(temporary_), target_)) startWriteback(fd_);
         fd_ = -1;
         temporary_.clear();
         failed_ = true;  // done: nothing more goes into this object
@@ -285,7 +315,80 @@ bool TAtomicFile::Commit() {
 
 namespace {
 thread_local TSaveSeries* currentSeries = nullptr;
+
+// Syncs the data of an open file: the system error, 0 when none.
+int syncData(int fd) { return ::fdatasync(fd) == 0 ? 0 : errno; }
 }  // namespace
+
+// The thread takes the files in the order they were added and syncs one after another, while the
+// program draws its next frames. Take hands a file's outcome back: it waits while the thread
+// syncs that file, and syncs a file the thread has not come to yet itself, so that at the end of a
+// series the program and the thread sync side by side.
+class TSaveSeries::TSyncer {
+public:
+    TSyncer() : thread_([this] { Run(); }) {}
+    ~TSyncer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        work_.notify_one();
+        thread_.join();
+    }
+    TSyncer(const TSyncer&) = delete;
+    TSyncer& operator=(const TSyncer&) = delete;
+
+    void Add(int fd) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(fd);
+        }
+        work_.notify_one();
+    }
+    // The outcome of the sync of `fd`: 0 or the system error. The thread is done with `fd` when
+    // this returns.
+    int Take(int fd) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (const auto d = std::find_if(done_.begin(), done_.end(), [&](const auto& o) { return o.first == fd; });
+                d != done_.end()) {
+                const int error = d->second;
+                done_.erase(d);
+                return error;
+            }
+            if (busy_ != fd) break;
+            finished_.wait(lock);
+        }
+        if (const auto q = std::find(queue_.begin(), queue_.end(), fd); q != queue_.end()) queue_.erase(q);
+        lock.unlock();
+        return syncData(fd);
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            busy_ = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            const int error = syncData(busy_);
+            lock.lock();
+            done_.emplace_back(busy_, error);
+            busy_ = -1;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable work_, finished_;
+    std::deque<int> queue_;                   // files the thread has still to sync
+    std::vector<std::pair<int, int>> done_;   // files it synced, with their outcome
+    int busy_ = -1;                           // the file it syncs now
+    bool stop_ = false;
+    std::thread thread_;  // last: it starts once the members above are made
+};
 
 TSaveSeries::TSaveSeries(TSeriesSyncs syncs) : outer_(currentSeries), syncs_(syncs) { currentSeries = this; }
 
@@ -321,18 +424,49 @@ int TSaveSeries::MakeRoomFor(const std::string& target) {
     return error;
 }
 
-void TSaveSeries::Wait(int fd, std::string temporary, std::string target) {
+bool TSaveSeries::Wait(int fd, std::string temporary, std::string target) {
     waiting_.push_back({fd, std::move(temporary), std::move(target)});
+    // Without a thread (none could be started) the files are synced when they go in place.
+    if (!syncer_) {
+        try {
+            syncer_ = std::make_unique<TSyncer>();
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    syncer_->Add(fd);
+    return true;
+}
+
+void TSaveSeries::RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+    TSaveSeries* const s = currentSeries;
+    if (!s) {
+        removeStaleTemporaries(folder, name);
+        return;
+    }
+    auto f = std::find_if(s->temporaries_.begin(), s->temporaries_.end(),
+                          [&](const TFolderTemporaries& t) { return t.folder == folder; });
+    if (f == s->temporaries_.end()) {
+        s->temporaries_.push_back({folder, entriesOf(folder, isAnyTemporary)});
+        f = s->temporaries_.end() - 1;
+    }
+    const std::string prefix = temporaryPrefix(name);
+    std::erase_if(f->names, [&](const std::string& e) {
+        if (!isTemporaryOf(e, prefix)) return false;
+        removeTemporary(folder, e);
+        return true;
+    });
 }
 
 int TSaveSeries::CommitWaiting() {
-    // The first sync writes the disk's journal for all of them; the later ones find little left.
+    // The thread has synced most of them while the program went on; the rest are synced here.
     std::vector<TWaiting> waiting;
     waiting.swap(waiting_);
     int first = 0;
     for (TWaiting& w : waiting) {
+        const int synced = syncer_ ? syncer_->Take(w.fd) : syncData(w.fd);
         int error = injected(TSaveStep::SyncFile);
-        if (error == 0 && ::fdatasync(w.fd) != 0) error = errno;
+        if (error == 0) error = synced;
         if (::close(w.fd) != 0 && error == 0) error = errno;
         if (error == 0) error = injected(TSaveStep::Rename);
         if (error == 0 && std::rename(w.temporary.c_str(), w.target.c_str()) != 0) error = errno;
@@ -355,6 +489,7 @@ bool TSaveSeries::CommitPending() {
 bool TSaveSeries::Finish() {
     if (finished_) return lostError_ == 0;
     bool ok = CommitPending();
+    syncer_.reset();
     finished_ = true;
     if (currentSeries == this) currentSeries = outer_;
     // A series inside another hands its folders on; the outermost syncs them.

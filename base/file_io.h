@@ -10,11 +10,14 @@
 // through to its target and stays a link; the target keeps its permissions. On every failure the
 // old file stays as it was and the temporary file is removed; temporaries of this naming that an
 // interrupted save left beside a target are removed at the next save of that target. A target
-// that exists but is not a regular file (a folder, a pipe, a device) is never replaced.
+// that exists but is not a regular file (a folder, a pipe, a device) is never replaced. Within a
+// series of saves (below) the folder is looked through for such temporaries once, at the series'
+// first save into it.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,7 +103,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 //               others that wait: when too many wait, before another save of the same target, at
 //               CommitPending, at Finish, or when the series goes (also when an exception leaves
 //               its scope). The disk writes the files while the program goes on (drawing the next
-//               frame), and one sync of the disk then makes a whole batch durable. A file that
+//               frame), and a thread of the series syncs them as they come, so that little is left
+//               to wait for when they go in place. A file that
 //               cannot be synced or renamed then keeps its old version; the save after that failure
 //               fails with its error (without touching its own target), and CommitPending and
 //               Finish tell it too. Files waiting at the same time are put in place in the order
@@ -143,8 +147,19 @@ private:
     static int MakeRoomFor(const std::string& target);
     // Syncs and renames the waiting files: the error of the first one lost (0 when none).
     int CommitWaiting();
-    void Wait(int fd, std::string temporary, std::string target);
+    // Takes a whole file to wait for its sync and rename: true when the series' thread syncs it.
+    bool Wait(int fd, std::string temporary, std::string target);
     void AddFolder(const std::string& folder);
+    // Before a save of the file `name` in `folder`: removes the temporaries that interrupted saves
+    // of it left there. A series looks through each folder once and remembers what it found.
+    static void RemoveStaleTemporaries(const std::string& folder, const std::string& name);
+
+    // Syncs the waiting files on a thread of its own, in the order they wait.
+    class TSyncer;
+    struct TFolderTemporaries {
+        std::string folder;
+        std::vector<std::string> names;  // temporaries found there, not yet removed
+    };
 
     TSaveSeries* outer_;
     TSeriesSyncs syncs_;
@@ -152,6 +167,8 @@ private:
     int lostError_ = 0;
     std::vector<std::string> folders_;
     std::vector<TWaiting> waiting_;
+    std::unique_ptr<TSyncer> syncer_;
+    std::vector<TFolderTemporaries> temporaries_;
 };
 
 // The temporary files a save of `path` uses are named "." + the target's name + this mark + eight

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "canvas/canvas_print.h"
@@ -694,7 +695,43 @@ ExportFont TOsbWing::ExportFontOfSlot(int slot) {
 
 namespace {
 
+// While an export's frames run, its text measures share one memory context, made at the first of
+// them: a context of its own for each measure costs more than the measure.
+class TMeasuringScope {
+public:
+    TMeasuringScope() : outer_(current()) { current() = this; }
+    ~TMeasuringScope() { current() = outer_; }
+    TMeasuringScope(const TMeasuringScope&) = delete;
+    TMeasuringScope& operator=(const TMeasuringScope&) = delete;
+
+    // The context of the running scope (null outside one).
+    static TDC* Context() {
+        TMeasuringScope* const s = current();
+        if (!s) return nullptr;
+        if (!s->context_) s->context_.emplace();
+        return &s->context_->dc;
+    }
+
+private:
+    struct TContext {
+        TMemoryBitmap bitmap{1, 1};
+        TDC dc{bitmap};
+    };
+    static TMeasuringScope*& current() {
+        static thread_local TMeasuringScope* c = nullptr;
+        return c;
+    }
+
+    TMeasuringScope* outer_;
+    std::optional<TContext> context_;
+};
+
 TSize ExtentIn(const TFont& font, const std::string& text) {
+    if (TDC* const dc = TMeasuringScope::Context()) {
+        dc->SelectFont(font);
+        const TSize size = dc->GetTextExtent(text);
+        return {size.cx, size.cy};
+    }
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
     dc.SelectFont(font);
@@ -713,6 +750,7 @@ TSize TOsbWing::ExportFontExtent(const std::string& text, const LogFont& font) {
 }
 
 bool TOsbWing::ExportFrames(ExportKind kind) {
+    const TMeasuringScope measuring;
     std::optional<TSurfacePass> pass;
     if (DrawingSurface* surface = exportSession.Surface()) pass.emplace(*this, *surface);
     bool ok = true;

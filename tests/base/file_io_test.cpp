@@ -309,6 +309,35 @@ TEST(FileIo, TemporariesOfAnInterruptedSaveGoAtTheNextSave) {
     EXPECT_EQ(expected, entries(dir.path()));
 }
 
+// A series looks through a folder for the temporaries of interrupted saves once, at its first
+// save there; every target it saves there later still loses its own, and nothing else goes.
+TEST(FileIo, SeriesRemovesTheStaleTemporariesOfEachTargetItSaves) {
+    for (const TSeriesSyncs syncs : {TSeriesSyncs::EachFile, TSeriesSyncs::Overlapped}) {
+        SCOPED_TRACE(syncs == TSeriesSyncs::EachFile ? "each file" : "overlapped");
+        TempDir dir;
+        fs::create_directory(dir.file("sub"));
+        const std::vector<std::string> stale = {".f0.svg.marlith-0123abcd.tmp", ".f2.svg.marlith-89abcdef.tmp",
+                                                ".f2.svg.marlith-00000000.tmp", "sub/.index.html.marlith-deadbeef.tmp"};
+        const std::vector<std::string> others = {".f9.svg.marlith-0123abcd.tmp", ".f2.svg.marlith-0123.tmp",
+                                                 ".f2.svg.marlith-0123ABCD.tmp", "f2.svg.marlith-0123abcd.tmp",
+                                                 ".f2.svg.marlith-0123abcd.tmp.keep", ".f2.svg-0123abcd.tmp"};
+        for (const std::string& f : stale) put(dir.file(f), {0});
+        for (const std::string& f : others) put(dir.file(f), {0});
+        fs::create_directory(dir.file(".f1.svg.marlith-89abcdef.tmp"));  // not a file: left alone
+        {
+            TSaveSeries series(syncs);
+            for (int k = 0; k < 3; ++k) ASSERT_TRUE(WriteFileAtomically(dir.file("f" + std::to_string(k) + ".svg"), "x", 1));
+            ASSERT_TRUE(WriteFileAtomically(dir.file("sub/index.html"), "i", 1));
+            EXPECT_TRUE(series.Finish());
+        }
+        std::set<std::string> expected(others.begin(), others.end());
+        expected.insert({"f0.svg", "f1.svg", "f2.svg", ".f1.svg.marlith-89abcdef.tmp", "sub"});
+        EXPECT_EQ(expected, entries(dir.path()));
+        EXPECT_EQ(std::set<std::string>{"index.html"}, entries(dir.path() / "sub"));
+        EXPECT_EQ((std::vector<std::uint8_t>{'x'}), bytesOf(dir.file("f2.svg")));
+    }
+}
+
 }  // namespace
 // A series of saves (the frames of an animation): each save is still whole or not at all, but
 // each folder is synced once, when the series ends.

@@ -123,6 +123,9 @@ bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
     // room for all of them at once.
     steps_.reserve(nodes);
     slots_.reserve(nodes + 1);
+    // Constants are leaves, and a formula's leaves are about half its nodes.
+    constants_.reserve(nodes / 2 + 1);
+    doubleConstants_.reserve(nodes / 2 + 1);
     tree_ = tree;
     markedFor_ = -2;
     clearTables();

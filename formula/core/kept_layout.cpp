@@ -20,7 +20,7 @@ void KeptLayout::NodeShape::Take(const ExprNode* n) {
     }
 }
 
-bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
+[[gnu::always_inline]] inline bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
     if (n->op != op || n->left != links[0] || n->right != links[1] || n->third != links[2] || n->fourth != links[3])
         return false;
     if (op != OpConst) return true;
@@ -35,14 +35,15 @@ bool KeptLayout::NodeShape::Same(const ExprNode* n) const {
     return now[0] == value[0] && (now[1] & 0xffff) == value[1] && n->aux == aux && imaginary == complex;
 }
 
-// The tree's nodes in the layout's order of visits.
-void KeptLayout::listShape(const ExprNode* n) {
-    if (!n) return;
-    shape_.emplace_back().Take(n);
-    listShape(n->left);
-    listShape(n->right);
-    listShape(n->third);
-    listShape(n->fourth);
+// The tree's nodes in the layout's order of visits, appended to list.
+void KeptLayout::listShape(const ExprNode* n, std::vector<NodeShape>& list) {
+    for (; n; n = n->fourth) {
+        list.push_back(NodeShape{});
+        list.back().Take(n);
+        listShape(n->left, list);
+        listShape(n->right, list);
+        listShape(n->third, list);
+    }
 }
 
 // Whether the tree is still as listed. The list is in the order of visits, so every node it reads
@@ -57,8 +58,12 @@ bool KeptLayout::sameShape(const ExprNode* tree) const {
 
 EvalProgram& KeptLayout::For(ExprNode* tree) {
     if (!built_ || !sameShape(tree)) {
-        shape_.clear();
-        listShape(tree);
+        // (listed into a list kept from one layout to the next, then copied at its size: a new
+        // list would grow step by step)
+        thread_local std::vector<NodeShape> listed;
+        listed.clear();
+        listShape(tree, listed);
+        shape_.assign(listed.begin(), listed.end());
         program_.Build(tree, shape_.size());
         built_ = true;
     }

@@ -31,7 +31,7 @@ private:
         bool Same(const ExprNode* n) const;
     };
 
-    void listShape(const ExprNode* n);
+    static void listShape(const ExprNode* n, std::vector<NodeShape>& list);
     bool sameShape(const ExprNode* tree) const;
 
     EvalProgram program_;

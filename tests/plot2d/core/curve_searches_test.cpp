@@ -197,6 +197,44 @@ TEST_F(CurveSearches, AKeptProgramFollowsItsTreeChangedInPlace) {
     }
 }
 
+// Each constant of a tree changed in place, wherever it hangs (the switch values of IFPOS and JOIN
+// hang on their third links), and the kept program computes what a program laid out from the
+// changed tree computes, bit for bit, at points where the change shows.
+TEST_F(CurveSearches, AKeptProgramFollowsEachConstantOfItsTreeChangedInPlace) {
+    const Real points[] = {-2.5L, -0.25L, 0.25L, 0.75L, 1.25L, 2.5L};
+    for (const char* text : {"(xx-1)(xx-4)/1000", "ifpos(x-2|x-1,3x+4)", "joinx(x+1|0,1-x)"}) {
+        ExprTree f = Compile(text);
+        std::vector<ExprNode*> constants;
+        const std::function<void(ExprNode*)> collect = [&](ExprNode* n) {
+            if (!n) return;
+            if (n->op == OpConst) constants.push_back(n);
+            for (ExprNode* link : {n->left, n->right, n->third, n->fourth}) collect(link);
+        };
+        collect(f.get());
+        ASSERT_GE(constants.size(), 3u) << text;
+        KeptProgram kept;
+        for (ExprNode* constant : constants) {
+            std::vector<Real> before;
+            for (const Real x : points) {
+                Real v = 0;
+                ASSERT_TRUE(kept.For(f.get()).RunAt(e, ParamIndexX, x, v)) << text;
+                before.push_back(v);
+            }
+            constant->value.re += 0.5L;
+            bool shows = false;
+            for (std::size_t k = 0; k < std::size(points); ++k) {
+                Real now = 0, fresh = 0;
+                ASSERT_TRUE(kept.For(f.get()).RunAt(e, ParamIndexX, points[k], now)) << text;
+                EvalProgram program(f.get());
+                ASSERT_TRUE(program.RunAt(e, ParamIndexX, points[k], fresh)) << text;
+                EXPECT_TRUE(SameBits(fresh, now)) << text << " at " << static_cast<double>(points[k]);
+                shows = shows || !SameBits(before[k], now);
+            }
+            EXPECT_TRUE(shows) << text << ": a constant whose change shows nowhere";
+        }
+    }
+}
+
 // A tree built anew for each search: one of the same make is taken into the kept nodes (with the
 // new tree's node values and branch memory), so that the search finds what it finds on the new
 // tree; one of another make takes the kept one's place.

@@ -1863,7 +1863,7 @@ bool NativeEmitter::InlinesOrdinaryBody(const EvalProgram& p) {
 void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Label* ordinary, int letter) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    Xbyak::Label loop, done, stop, stored, checked, whole;
+    Xbyak::Label loop, done, stop, stored, checked, whole, succeeded, exited;
     const bool inlined = ordinary && InlinesOrdinaryBody(p_);
     c.push(rbx);
     c.push(rbp);
@@ -1898,6 +1898,12 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
     }
     // rbx and r12 walk the sampled values and the values, r15 counts the points done.
     c.xor_(r15d, r15d);
+    if (inlined) {
+        // The body's exits (a guard that fails, an undefined value) return to `exited` with their
+        // outcome, as from a call: its address stays on the stack while the row runs.
+        c.lea(rax, c.ptr[rip + exited]);
+        c.push(rax);
+    }
     c.test(r13, r13);
     c.jz(done, Xbyak::CodeGenerator::T_NEAR);
     c.L(loop);
@@ -1920,11 +1926,7 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
         c.mov(c.word[r9 + 8], r11w);
     }
     if (inlined) {
-        // The body's exits (a guard that fails, an undefined value) return to `checked` with
-        // their outcome, as from a call.
         ordinaryBitsOrJump(rbx, whole);
-        c.lea(rax, c.ptr[rip + checked]);
-        c.push(rax);
         const int before = sampled_;
         sampled_ = letter;
         leafState();
@@ -1932,8 +1934,6 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
         commitBranchMemory();
         sampled_ = before;
         sampledRead_ = LastSampledRead(p_, readers_, sampled_);
-        c.add(rsp, 8);
-        c.L(checked);
     } else if (ordinary) {
         ordinaryBitsOrJump(rbx, whole);
         c.call(*ordinary);
@@ -1945,18 +1945,26 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
         c.call(single);
     }
     // Outcomes: 1 and 5 (a jump) succeed, 0 and 2 stop the row.
-    c.test(al, 1);
-    c.jz(stop, Xbyak::CodeGenerator::T_NEAR);
+    if (!inlined) {
+        c.test(al, 1);
+        c.jz(stop, Xbyak::CodeGenerator::T_NEAR);
+    }
+    c.L(succeeded);
     tbyte(7, r12.getIdx(), 0);  // fstp tbyte [r12]
-    c.lea(ecx, c.ptr[rax + 1]);  // 1 -> RowDefined, 5 -> RowDefined | RowJumped
-    c.shr(ecx, 1);
-    c.mov(c.byte[r14 + r15], cl);
+    if (leaf_ && p_.pending_.empty()) {  // no branch memory: no jumps
+        c.mov(c.byte[r14 + r15], EvalProgram::RowDefined);
+    } else {
+        c.lea(ecx, c.ptr[rax + 1]);  // 1 -> RowDefined, 5 -> RowDefined | RowJumped
+        c.shr(ecx, 1);
+        c.mov(c.byte[r14 + r15], cl);
+    }
     c.add(rbx, 16);
     c.add(r12, 16);
     c.inc(r15);
     c.cmp(r15, r13);
     c.jb(loop, Xbyak::CodeGenerator::T_NEAR);
     c.L(done);
+    if (inlined) c.add(rsp, 8);
     c.fldz();
     c.mov(eax, 1);
     if (storeAtExit) {  // the last point's value
@@ -1974,12 +1982,16 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
     }
     c.mov(r8, r15);
     if (calls) c.add(rsp, 56);
-    if (inlined) {
+    if (inlined) {  // (out of the loop's way)
         Xbyak::Label back;
         c.jmp(back);
-        c.L(whole);  // (out of the loop's way)
+        c.L(whole);
         c.call(single);
-        c.jmp(checked, Xbyak::CodeGenerator::T_NEAR);
+        c.test(al, 1);
+        c.jnz(succeeded, Xbyak::CodeGenerator::T_NEAR);
+        c.add(rsp, 8);
+        c.L(exited);
+        c.jmp(stop, Xbyak::CodeGenerator::T_NEAR);
         c.L(back);
     }
     c.pop(r15);

@@ -484,7 +484,17 @@ private:
     // through the first entry, each point's branch memory committed by the code.
     // storeAtExit: the single entry leaves the parameter alone; the row stores the value of its
     // last point there, or of the point that stopped it.
-    void rowEntry(Xbyak::Label& single, bool storeAtExit = false);
+    // ordinary: where the single entry's body for an ordinary sampled value starts (the FPU
+    // stack holding only that value); a point whose value's exponent and leading bit alone show it
+    // ordinary goes there, past the entry's check. Values near the range's ends, and any other,
+    // run the whole single entry.
+    // Short code (InlinesOrdinaryBody) runs that body in the row loop itself, for the sampled
+    // letter `letter`.
+    void rowEntry(Xbyak::Label& single, bool storeAtExit = false, Xbyak::Label* ordinary = nullptr, int letter = -1);
+    static bool InlinesOrdinaryBody(const EvalProgram& p);
+    // To `other` unless the 80-bit value at [base] is normal with a size in [2^-996, 2^40), a
+    // range inside the ordinary one (uses ecx).
+    void ordinaryBitsOrJump(const Xbyak::Reg64& base, Xbyak::Label& other);
     // Rows of code that reads every letter from the parameters and calls nothing: the row entry
     // finds the sampled letter from where its value goes (r9) and, for a letter of the program,
     // runs a row of its own. That row checks the other letters once (they keep their values along
@@ -1829,10 +1839,32 @@ void NativeEmitter::commitBranchMemory() {
 // gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
 // value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
 // hold its distance from the row entry.
-void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
+void NativeEmitter::ordinaryBitsOrJump(const Xbyak::Reg64& base, Xbyak::Label& other) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    Xbyak::Label loop, done, stop, stored;
+    // Biased exponents of 2^-996 (above 1e-300) and of the values just below 2^40.
+    constexpr int kLowest = 16383 - 996, kHighest = 16383 + 39;
+    static_assert(0x1p-996 >= kOrdinaryLow && 0x1p40 <= kOrdinaryHigh);
+    c.movzx(ecx, c.word[base + 8]);
+    c.and_(ecx, 0x7fff);
+    c.sub(ecx, kLowest);
+    c.cmp(ecx, kHighest - kLowest);
+    c.ja(other, Xbyak::CodeGenerator::T_NEAR);
+    c.cmp(c.byte[base + 7], 0);  // the leading bit of the significand: else an unnormal
+    c.jns(other, Xbyak::CodeGenerator::T_NEAR);
+}
+
+bool NativeEmitter::InlinesOrdinaryBody(const EvalProgram& p) {
+    constexpr std::size_t kMostSteps = 24;
+    return p.steps_.size() <= kMostSteps &&
+           std::none_of(p.steps_.begin(), p.steps_.end(), [](const Step& st) { return st.code == Code::Erf; });
+}
+
+void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Label* ordinary, int letter) {
+    using namespace Xbyak::util;
+    NativeSteps& c = c_;
+    Xbyak::Label loop, done, stop, stored, checked, whole, succeeded, exited;
+    const bool inlined = ordinary && InlinesOrdinaryBody(p_);
     c.push(rbx);
     c.push(rbp);
     c.push(r12);
@@ -1866,6 +1898,12 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     }
     // rbx and r12 walk the sampled values and the values, r15 counts the points done.
     c.xor_(r15d, r15d);
+    if (inlined) {
+        // The body's exits (a guard that fails, an undefined value) return to `exited` with their
+        // outcome, as from a call: its address stays on the stack while the row runs.
+        c.lea(rax, c.ptr[rip + exited]);
+        c.push(rax);
+    }
     c.test(r13, r13);
     c.jz(done, Xbyak::CodeGenerator::T_NEAR);
     c.L(loop);
@@ -1887,20 +1925,46 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
         c.movzx(r11d, c.word[rbx + 8]);
         c.mov(c.word[r9 + 8], r11w);
     }
-    c.call(single);
+    if (inlined) {
+        ordinaryBitsOrJump(rbx, whole);
+        const int before = sampled_;
+        sampled_ = letter;
+        leafState();
+        body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
+        commitBranchMemory();
+        sampled_ = before;
+        sampledRead_ = LastSampledRead(p_, readers_, sampled_);
+    } else if (ordinary) {
+        ordinaryBitsOrJump(rbx, whole);
+        c.call(*ordinary);
+        c.jmp(checked);
+        c.L(whole);
+        c.call(single);
+        c.L(checked);
+    } else {
+        c.call(single);
+    }
     // Outcomes: 1 and 5 (a jump) succeed, 0 and 2 stop the row.
-    c.test(al, 1);
-    c.jz(stop, Xbyak::CodeGenerator::T_NEAR);
+    if (!inlined) {
+        c.test(al, 1);
+        c.jz(stop, Xbyak::CodeGenerator::T_NEAR);
+    }
+    c.L(succeeded);
     tbyte(7, r12.getIdx(), 0);  // fstp tbyte [r12]
-    c.lea(ecx, c.ptr[rax + 1]);  // 1 -> RowDefined, 5 -> RowDefined | RowJumped
-    c.shr(ecx, 1);
-    c.mov(c.byte[r14 + r15], cl);
+    if (leaf_ && p_.pending_.empty()) {  // no branch memory: no jumps
+        c.mov(c.byte[r14 + r15], EvalProgram::RowDefined);
+    } else {
+        c.lea(ecx, c.ptr[rax + 1]);  // 1 -> RowDefined, 5 -> RowDefined | RowJumped
+        c.shr(ecx, 1);
+        c.mov(c.byte[r14 + r15], cl);
+    }
     c.add(rbx, 16);
     c.add(r12, 16);
     c.inc(r15);
     c.cmp(r15, r13);
     c.jb(loop, Xbyak::CodeGenerator::T_NEAR);
     c.L(done);
+    if (inlined) c.add(rsp, 8);
     c.fldz();
     c.mov(eax, 1);
     if (storeAtExit) {  // the last point's value
@@ -1918,6 +1982,18 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit) {
     }
     c.mov(r8, r15);
     if (calls) c.add(rsp, 56);
+    if (inlined) {  // (out of the loop's way)
+        Xbyak::Label back;
+        c.jmp(back);
+        c.L(whole);
+        c.call(single);
+        c.test(al, 1);
+        c.jnz(succeeded, Xbyak::CodeGenerator::T_NEAR);
+        c.add(rsp, 8);
+        c.L(exited);
+        c.jmp(stop, Xbyak::CodeGenerator::T_NEAR);
+        c.L(back);
+    }
     c.pop(r15);
     c.pop(r14);
     c.pop(r13);
@@ -1971,7 +2047,7 @@ void NativeEmitter::ordinaryOrJump(Xbyak::Label& other) {
 void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single) {
     using namespace Xbyak::util;
     otherLettersOrdinary(letter, plain);
-    rowEntry(single, true);
+    rowEntry(single, true, &ordinaryBodies_[letterIndex(letter)], letter);
 }
 
 void NativeEmitter::otherLettersOrdinary(int letter, Xbyak::Label& plain) {
@@ -2208,7 +2284,12 @@ int NativeEmitter::Emit() {
     c.L(plain);
     // Code that calls nothing and reads no letter but the sampled one, and that from the FPU
     // stack, needs the parameter set only when the row ends.
-    rowEntry(single, leaf && p_.markedFor_ >= 0 && p_.onlyVariable_);
+    bool sampled = false;
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
+    }
+    const bool fromStack = leaf && p_.markedFor_ >= 0 && p_.onlyVariable_;
+    rowEntry(single, fromStack, fromStack && sampled ? &ordinaryBodies_.back() : nullptr, p_.markedFor_);
     if (!letters.empty()) leafState();
     for (std::size_t k = 0; k < letters.size(); ++k) {
         c.L(rows[k]);
@@ -2219,10 +2300,6 @@ int NativeEmitter::Emit() {
     while ((c.getSize() + 8) % 16 != 0) c.db(0xCC);
     c.dq(static_cast<std::uint64_t>(c.getSize() + 8));
     c.entryOffset = c.getSize();
-    bool sampled = false;
-    for (const EvalProgram::Letter& l : p_.letters_) {
-        sampled = sampled || (p_.markedFor_ >= 0 && l.param == p_.markedFor_);
-    }
     // (slots rdi, pending rsi, io rdx, self rcx, engine r8; x in st0, and in its parameter where
     // the code reads it there) -> value in st0, outcome eax
     c.L(single);
@@ -2464,7 +2541,9 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         // (and for the two copies of every error function's own code)
         const auto erfs = static_cast<std::size_t>(
             std::count_if(p.steps_.begin(), p.steps_.end(), [](const Step& st) { return st.code == Code::Erf; }));
-        const std::size_t size = (4096 + p.steps_.size() * 512 + erfs * 1024) * (1 + LetterRows(p).size());
+        // (and for the copies in the rows' loops)
+        const std::size_t copies = 1 + (InlinesOrdinaryBody(p) ? 1 : 0);
+        const std::size_t size = (4096 + p.steps_.size() * 512 * copies + erfs * 1024) * (1 + LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
             code = std::make_shared<NativeSteps>(size + kSimpsonRoom);

@@ -55,8 +55,15 @@ TEST(EvalProgramLetterRows, ARowAlongOneLetterGivesWhatRunsAtEachPointGive) {
                               Complex(-kTwo40 * (1 + 1e-18L)), Complex(3e300L), Complex(1e4931L),
                               Complex(-1e-4935L), Complex(kNaN),
                               Complex(0.5L, 0.25L),   Complex(2, -0.0L)};
+    // (and the sizes where a row stops taking a value for ordinary by its exponent alone, with
+    // the ones between them and the range's own ends, and an unnormal)
+    Real unnormal = 0;
+    const unsigned char unnormalBytes[10] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xff, 0x3f};
+    std::memcpy(&unnormal, unnormalBytes, 10);
     const std::vector<Real> xs = {0.5L,  -1.25L, 0.0L,   -0.0L, 1e-301L, kTwo40, 3e300L, kNaN,
-                                  7.5L,  -3,     1e-10L, 2,     -kTwo40 * (1 + 1e-18L), 0.3L};
+                                  7.5L,  -3,     1e-10L, 2,     -kTwo40 * (1 + 1e-18L), 0.3L,
+                                  0x1p-996L, -std::nextafter(0x1p-996L, 0.0L), 1.2e-300L,
+                                  std::nextafter(kTwo40, 0.0L), unnormal, -0.75L};
     std::string report;
     for (const RowCase& c : cases) {
         std::vector<int> sampledLetters = c.letters;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,13 +23,27 @@ namespace native_runs {
 
 using namespace marlith::test;
 
+// An 80-bit value from its sign and exponent word and its significand (unnormals too).
+Real FromBits(std::uint16_t top, std::uint64_t significand) {
+    Real v = 0;
+    std::memcpy(&v, &significand, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&v) + 8, &top, 2);
+    return v;
+}
+
 // Points that go back and forth across roots, pieces and signs (so remembered pieces change and
 // jumps are reported), the roots themselves (products of factors that are both 0), and the edges:
-// signed zeros, tiny, huge and beyond-range values, infinities and NaN.
+// signed zeros, tiny, huge and beyond-range values, infinities and NaN; the sizes where rows stop
+// taking a value for ordinary by its exponent alone (2^-996, 2^40), the ones between them and the
+// range's own ends, and values whose significand lacks its leading bit.
 std::vector<Real> Points() {
     std::vector<Real> v = {0,     -0.0L,  1,      -1,     2,      -2,      3,     4,       0.5L,   -0.5L,
                            1e-300L, -1e-300L, 1e-4000L, 1e300L, -1e300L, 1e4000L, kInf, -kInf, kNaN, 1099511627776.0L,
-                           1e-12L, 7.25L, -3.75L};
+                           1e-12L, 7.25L, -3.75L,
+                           0x1p-996L, -std::nextafter(0x1p-996L, 0.0L), 1.2e-300L, -0x1p40L,
+                           std::nextafter(0x1p40L, 0.0L), -std::nextafter(0x1p40L, kInf),
+                           FromBits(0x3fff, 0x4000000000000000u), FromBits(0x8000 | 0x4003, 0x6000000000000000u),
+                           FromBits(0, 0x8000000000000001u), 2.5L, 1e-301L, -2e13L, 2e13L};
     for (int i = 0; i < 30; ++i) v.push_back(-4.6L + 0.317L * i);
     for (int i = 29; i >= 0; --i) v.push_back(-4.6L + 0.317L * i + 0.011L);
     return v;
@@ -49,6 +66,7 @@ const SampledCase kSampled[] = {
     {"x/1000-(x-1)/(-3)+xx/0.5", "quotients by constants"},
     {"(xx-2)/0.0001+(x-1)/(-0.0005)", "quotients by constants whose sign changes are jumps"},
     {"x*x*x/1e-310+1", "a constant divisor beyond the ordinary sizes"},
+    {"1/x-x*1e287", "guards left out for ordinary sampled values only"},
     {"(1/(x-1))/4", "a quotient of a quotient"},
     {"joinx(xx-1|0.5,x/7)+floor(3x)/4", "pieces and rounding"},
     {"ifpos(x-1|xx/3,(x+2)/(-8))", "a sign selection"},
@@ -123,7 +141,7 @@ TEST(NativeRuns, RowsGiveTheTreesValuesAndJumps) {
     NativeAfter way(0);
     const std::vector<Real> xs = Points();
     for (const SampledCase& c : kSampled) {
-        for (const std::size_t chunk : {std::size_t(3), xs.size()}) {
+        for (const std::size_t chunk : {std::size_t(1), std::size_t(2), std::size_t(3), xs.size()}) {
             TreeAndCode p(c.text);
             std::vector<Real> out(xs.size(), -7);
             std::vector<std::uint8_t> flags(xs.size(), 0xff);

@@ -527,15 +527,17 @@ private:
     void otherLettersOrdinary(int letter, Xbyak::Label& plain);
     // The Simpson row entry (EvalProgram::RunSimpsonRow): rdi, rsi, rdx, r9 and r10 as for the
     // row entry, the row's state at rcx, the steps in rax, the step that ends at the row's end
-    // in r8 (else none); the empty FPU stack. It runs the steps' samples through the single
-    // entries, the sum, the left sample, the node and the step on the FPU stack below the sampled value
-    // (kSimpsonRegisters of them), and gives 1 in eax with the state written back, or 0 with the
-    // state untouched when some sample was not decided. Emitted where the bodies leave room.
+    // in r8 (else none), bit 1 of r11 set where f0 is first sampled at x; the empty FPU stack.
+    // It runs the steps' samples, the sum, the left sample, the node and the step on the FPU
+    // stack below the sampled value (kSimpsonRegisters of them), and gives 1 in eax with the
+    // state written back, or 0 with the state untouched when some sample was not decided.
+    // Emitted where the bodies leave room.
     static constexpr int kSimpsonRegisters = 4;
     static constexpr std::size_t kSimpsonRoom = 2048;  // bytes of code for the entry's loops, besides the steps
     void simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles, Xbyak::Label& single);
-    // One letter's loop through `sample`, or, where bit 0 of r11 is set (every sampled value of the row
-    // known to be ordinary), through `ordinary`, the sample's body past its check of the value.
+    // One letter's loop through `sample` (the single entry, which checks the value), or, where
+    // bit 0 of r11 is set (every sampled value of the row known to be ordinary), through a copy
+    // of the steps for an ordinary value inside the loop.
     void simpsonRow(Xbyak::Label& sample, int letter);
     // Inside a Simpson row's copy of the steps, the letters besides the sampled one stay on the
     // FPU stack below the row's registers (loaded once per row): the letter's distance below the

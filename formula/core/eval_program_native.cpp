@@ -395,14 +395,18 @@ private:
     }
     // The guard of the product just computed in st0 of factors in a and b; with defer, the guard
     // is left to finish (the product is the step's value).
-    // A product that may be 0 keeps an exact 0 (see guard): its range then reaches 0.
+    // In the copy of the steps for a sampled value of any size (acceptZeros_), a product that
+    // may be 0 keeps an exact 0 (see guard): its range then reaches 0. The copies for ordinary
+    // values leave such products to the steps, and keep the later products' guards out.
     ValueRange guardedProduct(const ValueRange& a, const ValueRange& b, bool defer = false) {
         const ValueRange r = ProductRange(a, b);
         if (PlainProduct(a, b)) {
             ++elided_;
             return r;
         }
-        const Zero zero = a.mag >= ExpMin || b.mag >= ExpMin ? Zero::Any : Zero::Positive;
+        const Zero zero = !acceptZeros_                         ? Zero::Fails
+                          : a.mag >= ExpMin || b.mag >= ExpMin ? Zero::Any
+                                                               : Zero::Positive;
         if (defer) {
             deferred_ = true;
             deferredRange_ = r;
@@ -410,11 +414,12 @@ private:
         } else {
             guard(kTiny, kHuge, r, zero);
         }
-        return r.Clamp(kHuge, r.mag > 0 ? kTiny : 0);
+        return r.Clamp(kHuge, zero == Zero::Fails || r.mag > 0 ? kTiny : 0);
     }
     bool deferred_ = false;
     ValueRange deferredRange_;
     Zero deferredZero_ = Zero::Fails;
+    bool acceptZeros_ = false;
     // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
     static ValueRange NotBelowZero(ValueRange r) {
         if (r.lo < 0) r.lo = 0;
@@ -1793,6 +1798,7 @@ int NativeEmitter::body(const ValueRange& var) {
                                                : ValueRange::Unknown();
     for (const EvalProgram::Letter& l : p_.letters_) slotRanges_[l.slot] = l.param == sampled_ ? var : others;
     var_ = var;
+    acceptZeros_ = !var.Finite();
     last_ = ValueRange::Exact(0);
     spilled_ = 0;
     if (keeps_) {

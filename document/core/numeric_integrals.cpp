@@ -56,18 +56,26 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
     };
     const Real h = (b - a) / n;
     Real x0 = a, f0 = 0;
-    if (!f.RunAt(e, v, x0, f0)) return failAt(x0, false);
     if (rows) {
         Real xs[2 * kRowSteps], fs[2 * kRowSteps];
         std::uint8_t defined[2 * kRowSteps];
-        const bool jumpSeen = e.JumpSeen;
+        bool jumpSeen = e.JumpSeen, started = false;
         Real sum = 0;
         for (std::int32_t first = 1; first <= n;) {
             const std::int32_t count = std::min(kRowSteps, n - first + 1);
-            // The row's samples and sums inside the machine code, where it can take them all.
+            // The row's samples and sums inside the machine code, where it can take them all (the
+            // first row's code takes the sample at a too where it can).
             EvalProgram::SimpsonRowState row{x0, h, b, sum, f0};
-            if (loop.StepsLeft >= count &&
-                f.RunSimpsonRow(e, v, row, std::size_t(count), first + count - 1 == n ? count - 1 : -1)) {
+            const bool room = loop.StepsLeft >= count;
+            const std::int64_t endStep = first + count - 1 == n ? count - 1 : -1;
+            bool ran = !started && room && f.RunSimpsonRow(e, v, row, std::size_t(count), endStep, true);
+            if (!started && !ran) {
+                if (!f.RunAt(e, v, x0, f0)) return failAt(x0, false);
+                jumpSeen = e.JumpSeen;
+                row.f0 = f0;
+            }
+            started = true;
+            if (ran || (room && f.RunSimpsonRow(e, v, row, std::size_t(count), endStep))) {
                 sum = row.sum;
                 f0 = row.f0;
                 x0 = row.x;
@@ -114,6 +122,7 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
         out = sum * h / 6;
         return 0;
     }
+    if (!f.RunAt(e, v, x0, f0)) return failAt(x0, false);
     Real sum = 0;
     int key = 0;
     for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {

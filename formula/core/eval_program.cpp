@@ -823,7 +823,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
 }
 
 bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state, std::size_t steps,
-                                std::int64_t endStep) {
+                                std::int64_t endStep, bool takeFirst) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
     if (!native_.simpson || !(n == native_.sampledAt || several) || e.ComplexEval || steps == 0) return false;
@@ -845,7 +845,8 @@ bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state,
                                              std::fabs(state.end) <= Real(kNativeOrdinaryHigh));
     const bool ordinaryRow = away && endOrdinary && std::max(size, step * Real(0.5)) >= Real(kNativeOrdinaryLow) &&
                              (size + step * Real(steps + 1)) * (1 + 1e-15L) <= Real(kNativeOrdinaryHigh);
-    register std::uint64_t ordinary asm("r11") = ordinaryRow ? 1 : 0;
+    // (bit 1: the first sample, at x, the one node the bounds above leave out)
+    register std::uint64_t ordinary asm("r11") = (ordinaryRow ? 1 : 0) | (takeFirst ? 2 : 0);
     asm volatile("sub $128, %%rsp\n\tcall *%[code]\n\tadd $128, %%rsp"
                  : "+a"(stepsOrDone), "+c"(at), "+r"(endAt), "+r"(ordinary), "+r"(sampledAt)
                  : [code] "r"(native_.simpson), "D"(slots), "S"(pending), "d"(io), "r"(params)
@@ -860,6 +861,7 @@ bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state,
     (void)state;
     (void)steps;
     (void)endStep;
+    (void)takeFirst;
     return false;
 #endif
 }

@@ -148,10 +148,12 @@ public:
     // holds the new sum, f0 and x, and parameter n holds x (as after RunRow of those samples).
     // False, with nothing changed, where the code cannot run them (no such code for n, a sample
     // the steps must decide or without value): the caller then samples them as before.
+    // With takeFirst, f0 is first sampled at x (f0's value in the state is not read).
     struct SimpsonRowState {
         Real x = 0, h = 0, end = 0, sum = 0, f0 = 0;
     };
-    bool RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state, std::size_t steps, std::int64_t endStep);
+    bool RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state, std::size_t steps, std::int64_t endStep,
+                       bool takeFirst = false);
 
 private:
     enum class Code : std::uint8_t {

@@ -259,6 +259,9 @@ private:
             if (letterOf_[slot] == sampled_) {
                 operateOn(fuse, depth_ + 1 + keptCount());
                 return slotRanges_[slot];
+            } else if (const int below = otherOnStack(letterOf_[slot]); below >= 0) {
+                operateOn(fuse, depth_ + 1 + keptCount() + below);
+                return slotRanges_[slot];
             } else if (leaf_) {
                 loadTbyte(10, letterOf_[slot] * static_cast<int>(sizeof(Complex)));  // r10: the parameters
             } else {
@@ -324,7 +327,10 @@ private:
     // Leaves with 2 unless lo <= |st0| <= hi (lo 0: no lower bound); NaN leaves. Compares v with
     // the bounds and their negatives, so it needs one register above v. Where the range r of v
     // proves a bound, its test is left out (a finite range holds no NaN).
-    void guard(double lo, double hi, const ValueRange& r = ValueRange::Unknown()) {
+    // A product of exactly 0 is EvalRealMul's value too where it is +0, and -0 where one factor
+    // is known not to lie below ExpMin (of two such factors EvalRealMul gives +0).
+    enum class Zero { Fails, Positive, Any };
+    void guard(double lo, double hi, const ValueRange& r = ValueRange::Unknown(), Zero zero = Zero::Fails) {
         if (!(r.Finite() && r.MaxAbs() <= hi)) {
             loadDouble(hi);
             c_.fucomip(c_.st1);  // below (or unordered) when hi < v
@@ -344,7 +350,23 @@ private:
             loadDouble(-lo);
             c_.fucomip(c_.st1);  // below when -lo < v (< lo)
             --depth_;
-            c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            if (zero == Zero::Fails) {
+                c_.jb(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+            } else {
+                c_.jae(inside, Xbyak::CodeGenerator::T_NEAR);
+                note(1);
+                c_.fldz();
+                c_.fucomip(c_.st1);  // equal when v is +-0 (v is no NaN here)
+                c_.jne(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+                if (zero == Zero::Positive) {
+                    c_.push(c_.rax);
+                    c_.fxam();
+                    c_.fnstsw(c_.ax);
+                    c_.test(c_.ah, 2);  // C1: the sign
+                    c_.pop(c_.rax);
+                    c_.jnz(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);
+                }
+            }
             c_.L(inside);
         }
     }
@@ -373,22 +395,31 @@ private:
     }
     // The guard of the product just computed in st0 of factors in a and b; with defer, the guard
     // is left to finish (the product is the step's value).
+    // In the copy of the steps for a sampled value of any size (acceptZeros_), a product that
+    // may be 0 keeps an exact 0 (see guard): its range then reaches 0. The copies for ordinary
+    // values leave such products to the steps, and keep the later products' guards out.
     ValueRange guardedProduct(const ValueRange& a, const ValueRange& b, bool defer = false) {
         const ValueRange r = ProductRange(a, b);
         if (PlainProduct(a, b)) {
             ++elided_;
             return r;
         }
+        const Zero zero = !acceptZeros_                         ? Zero::Fails
+                          : a.mag >= ExpMin || b.mag >= ExpMin ? Zero::Any
+                                                               : Zero::Positive;
         if (defer) {
             deferred_ = true;
             deferredRange_ = r;
+            deferredZero_ = zero;
         } else {
-            guard(kTiny, kHuge, r);
+            guard(kTiny, kHuge, r, zero);
         }
-        return r.Clamp(kHuge, kTiny);
+        return r.Clamp(kHuge, zero == Zero::Fails || r.mag > 0 ? kTiny : 0);
     }
     bool deferred_ = false;
     ValueRange deferredRange_;
+    Zero deferredZero_ = Zero::Fails;
+    bool acceptZeros_ = false;
     // A square is never below 0 (what a later sum or quotient may need to know: x^2 + 1 >= 1).
     static ValueRange NotBelowZero(ValueRange r) {
         if (r.lo < 0) r.lo = 0;
@@ -405,7 +436,7 @@ private:
             --depth_;
         }
         if (deferred_) {
-            guard(kTiny, kHuge, deferredRange_);
+            guard(kTiny, kHuge, deferredRange_, deferredZero_);
             deferred_ = false;
         }
         if (st.flag & EvalProgram::kStore) {
@@ -511,16 +542,28 @@ private:
     void otherLettersOrdinary(int letter, Xbyak::Label& plain);
     // The Simpson row entry (EvalProgram::RunSimpsonRow): rdi, rsi, rdx, r9 and r10 as for the
     // row entry, the row's state at rcx, the steps in rax, the step that ends at the row's end
-    // in r8 (else none); the empty FPU stack. It runs the steps' samples through the single
-    // entries, the sum, the left sample, the node and the step on the FPU stack below the sampled value
-    // (kSimpsonRegisters of them), and gives 1 in eax with the state written back, or 0 with the
-    // state untouched when some sample was not decided. Emitted where the bodies leave room.
+    // in r8 (else none), bit 1 of r11 set where f0 is first sampled at x; the empty FPU stack.
+    // It runs the steps' samples, the sum, the left sample, the node and the step on the FPU
+    // stack below the sampled value (kSimpsonRegisters of them), and gives 1 in eax with the
+    // state written back, or 0 with the state untouched when some sample was not decided.
+    // Emitted where the bodies leave room.
     static constexpr int kSimpsonRegisters = 4;
-    static constexpr std::size_t kSimpsonRoom = 2048;  // bytes of code for the entry's loops
+    static constexpr std::size_t kSimpsonRoom = 2048;  // bytes of code for the entry's loops, besides the steps
     void simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles, Xbyak::Label& single);
-    // One letter's loop through `sample`, or, where r11 is not 0 (every sampled value of the row
-    // known to be ordinary), through `ordinary`, the sample's body past its check of the value.
-    void simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary);
+    // One letter's loop through `sample` (the single entry, which checks the value), or, where
+    // bit 0 of r11 is set (every sampled value of the row known to be ordinary), through a copy
+    // of the steps for an ordinary value inside the loop.
+    void simpsonRow(Xbyak::Label& sample, int letter);
+    // Inside a Simpson row's copy of the steps, the letters besides the sampled one stay on the
+    // FPU stack below the row's registers (loaded once per row): the letter's distance below the
+    // sampled value, -1 where it is read from the parameters.
+    std::vector<int> othersOnStack_;
+    int otherOnStack(int letter) const {
+        for (std::size_t k = 0; k < othersOnStack_.size(); ++k) {
+            if (othersOnStack_[k] == letter) return 1 + kSimpsonRegisters + static_cast<int>(k);
+        }
+        return -1;
+    }
     // Per letter of the program, then for its sampled letter: where its single entry's body for an
     // ordinary sampled value starts.
     std::vector<Xbyak::Label> ordinaryBodies_;
@@ -531,6 +574,8 @@ private:
         return p_.letters_.size();
     }
     void letterEntry(int letter);
+    bool othersOrdinary_ = false;  // body: the letters besides the sampled one are ordinary
+    std::vector<std::pair<int, int>> ordinaryPeaks_;  // per letter entry: the peak of its ordinary copy
     // Leaves the code's state for the steps of code that calls nothing.
     void leafState();
     // |st0| tested against the ordinary range, popped; a value outside it (or NaN) goes to
@@ -553,7 +598,10 @@ private:
     const EvalProgram& p_;
     int depth_ = 0;  // values above the value of the step before
     std::vector<double> pool_;
-    Xbyak::Label pool_label_, undefined_, fail_[8];
+    Xbyak::Label pool_label_, undefined_, entryFails_[8];
+    // Where a step leaves with k values above the value of the step before: the single entries',
+    // or a copy of the steps inside a Simpson row.
+    Xbyak::Label* fail_ = entryFails_;
     std::vector<Real> tpool_;  // 80-bit constants (16 bytes apart) at tpool_label_
     Xbyak::Label tpool_label_;
     ValueRange last_, var_;
@@ -1763,10 +1811,13 @@ int NativeEmitter::body(const ValueRange& var) {
     slotRanges_.assign(p_.slots_.size(), ValueRange::Unknown());
     for (const std::uint16_t s : p_.constants_) slotRanges_[s] = ValueRange::Exact(p_.slots_[s]);
     // (the letters besides the sampled one are checked at the entry only when the code reads them)
-    for (const EvalProgram::Letter& l : p_.letters_) {
-        slotRanges_[l.slot] = l.param == sampled_ || lettersInCode_ ? var : ValueRange::Unknown();
-    }
+    // (a letter row's other letters were checked ordinary by the row, whatever the sampled value)
+    const ValueRange others = othersOrdinary_ ? ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow}
+                              : lettersInCode_ ? var
+                                               : ValueRange::Unknown();
+    for (const EvalProgram::Letter& l : p_.letters_) slotRanges_[l.slot] = l.param == sampled_ ? var : others;
     var_ = var;
+    acceptZeros_ = !var.Finite();
     last_ = ValueRange::Exact(0);
     spilled_ = 0;
     if (keeps_) {
@@ -2085,18 +2136,18 @@ void NativeEmitter::simpsonEntry(const std::vector<int>& letters, std::vector<Xb
         c.lea(r9, c.ptr[r9 + r10]);
         c.je(rows[k], Xbyak::CodeGenerator::T_NEAR);
     }
-    if (letters.empty()) simpsonRow(single, ordinaryBodies_.back());
+    if (letters.empty()) simpsonRow(single, p_.markedFor_);
     c.L(notDone);
     c.xor_(eax, eax);
     c.ret();
     for (std::size_t k = 0; k < letters.size(); ++k) {
         c.L(rows[k]);
         otherLettersOrdinary(letters[k], notDone);
-        simpsonRow(singles[k], ordinaryBodies_[letterIndex(letters[k])]);
+        simpsonRow(singles[k], letters[k]);
     }
 }
 
-void NativeEmitter::simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary) {
+void NativeEmitter::simpsonRow(Xbyak::Label& sample, int letter) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
     using State = EvalProgram::SimpsonRowState;
@@ -2104,7 +2155,18 @@ void NativeEmitter::simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary) {
     const int end = static_cast<int>(offsetof(State, end));
     const int sum = static_cast<int>(offsetof(State, sum)), f0 = static_cast<int>(offsetof(State, f0));
     const auto constant = [&](double v) { return qword[rip + pool_label_ + 8 * doubleIndex(v)]; };
-    Xbyak::Label done, fail, leave, checked;
+    // The ordinary loop keeps the other letters (checked ordinary by the caller) below the row's
+    // registers, where its copy of the steps leaves room for them.
+    int peak = peak_;
+    for (const auto& [l, p] : ordinaryPeaks_) {
+        if (l == letter) peak = p;
+    }
+    std::vector<int> others;
+    for (const EvalProgram::Letter& l : p_.letters_) {
+        if (l.param != letter) others.push_back(l.param);
+    }
+    if (peak + 2 + keptCount() + kSimpsonRegisters + static_cast<int>(others.size()) > 8) others.clear();
+    Xbyak::Label leave, inlineFails[8], failFirst;
     c.push(rbx);
     c.push(r12);
     c.push(r13);
@@ -2113,26 +2175,56 @@ void NativeEmitter::simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary) {
     c.mov(r13, rax);
     c.mov(r14, r8);
     c.xor_(r12d, r12d);
-    tbyte(5, rbx.getIdx(), h);
+    // f0 at [rsp]: the state's, or sampled at x through the checked entry (the state is written
+    // only when the row succeeds).
+    c.sub(rsp, 16);
+    Xbyak::Label started, sampledFirst;
+    c.test(r11, 2);
+    c.jnz(sampledFirst, Xbyak::CodeGenerator::T_NEAR);
+    c.mov(rax, qword[rbx + f0]);
+    c.mov(qword[rsp], rax);
+    c.movzx(eax, word[rbx + f0 + 8]);
+    c.mov(word[rsp + 8], ax);
+    c.jmp(started, Xbyak::CodeGenerator::T_NEAR);
+    c.L(sampledFirst);
     tbyte(5, rbx.getIdx(), x);
-    tbyte(5, rbx.getIdx(), f0);
-    tbyte(5, rbx.getIdx(), sum);  // [sum, f0, x, h]
-    const auto steps = [&](Xbyak::Label& at) {
-        Xbyak::Label loop, atEnd, right;
-        const auto sampled = [&] {
-            c.call(at);
-            c.mov(ecx, eax);
-            c.and_(ecx, 3);
-            c.cmp(ecx, 1);
-            c.jne(fail, Xbyak::CodeGenerator::T_NEAR);
-        };
-        c.L(loop);
+    c.call(sample);
+    c.mov(ecx, eax);
+    c.and_(ecx, 3);
+    c.cmp(ecx, 1);
+    c.jne(failFirst, Xbyak::CodeGenerator::T_NEAR);
+    tbyte(7, rsp.getIdx(), 0);
+    c.L(started);
+    // The steps themselves for an ordinary sampled value (the code past the single entry's check,
+    // without the call): they leave through inlineFails.
+    const auto inlined = [&] {
+        const int sampled = sampled_, sampledRead = sampledRead_;
+        Xbyak::Label* fails = fail_;
+        sampled_ = letter;
+        sampledRead_ = LastSampledRead(p_, readers_, letter);
+        fail_ = inlineFails;
+        othersOnStack_ = others;
+        body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
+        othersOnStack_.clear();
+        fail_ = fails;
+        sampled_ = sampled;
+        sampledRead_ = sampledRead;
+    };
+    // One loop: its registers loaded, the steps, the state written back (or left as it was).
+    const auto loop = [&](const std::function<void(Xbyak::Label& fail)>& sampled, int below, Xbyak::Label* fails) {
+        Xbyak::Label top, atEnd, right, done, fail;
+        for (int k = below; k-- > 0;) tbyte(5, 10, others[static_cast<std::size_t>(k)] * static_cast<int>(sizeof(Complex)));
+        tbyte(5, rbx.getIdx(), h);
+        tbyte(5, rbx.getIdx(), x);
+        tbyte(5, rsp.getIdx(), 0);
+        tbyte(5, rbx.getIdx(), sum);  // [sum, f0, x, h, others]
+        c.L(top);
         c.cmp(r12, r13);
         c.jae(done, Xbyak::CodeGenerator::T_NEAR);
         c.fld(st3);
         c.fmul(constant(0.5));  // half, as h 0.5 (exact)
         c.fadd(st0, st3);       // [x + half, sum, f0, x, h]
-        sampled();
+        sampled(fail);
         c.fmul(constant(4.0));
         c.faddp(st2, st0);  // [sum, f0 + 4 fm, x, h]
         c.cmp(r12, r14);
@@ -2144,29 +2236,54 @@ void NativeEmitter::simpsonRow(Xbyak::Label& sample, Xbyak::Label& ordinary) {
         tbyte(5, rbx.getIdx(), end);
         c.L(right);
         c.fst(st3);  // [x1, sum, t, x1, h]
-        sampled();
+        sampled(fail);
         c.fadd(st2, st0);   // [f1, sum, t + f1, x1, h]
         c.fxch(st2);        // [t + f1, sum, f1, x1, h]
         c.faddp(st1, st0);  // [sum, f1, x1, h]
         c.inc(r12);
-        c.jmp(loop, Xbyak::CodeGenerator::T_NEAR);
+        c.jmp(top, Xbyak::CodeGenerator::T_NEAR);
+        c.L(done);
+        tbyte(7, rbx.getIdx(), sum);
+        tbyte(7, rbx.getIdx(), f0);
+        tbyte(7, rbx.getIdx(), x);
+        for (int k = 0; k <= below; ++k) c.fstp(st0);
+        c.mov(eax, 1);
+        c.jmp(leave, Xbyak::CodeGenerator::T_NEAR);
+        if (fails) {
+            // Leaving the copy of the steps with k values above the value of the step before: pop
+            // them, the held values and the value, down to the sampled value.
+            for (int k = 7; k >= 1; --k) {
+                c.L(fails[k]);
+                c.fstp(st0);
+            }
+            c.L(fails[0]);
+            for (int k = 0; keeps_ && k < held_; ++k) c.fstp(st0);
+            c.fstp(st0);
+        }
+        c.L(fail);  // [v, sum, f0 or t, x, h, others]
+        for (int k = 0; k < 5 + below; ++k) c.fstp(st0);
+        c.xor_(eax, eax);
+        c.jmp(leave, Xbyak::CodeGenerator::T_NEAR);
     };
-    c.test(r11, r11);
+    Xbyak::Label checked;
+    c.test(r11, 1);
     c.jz(checked, Xbyak::CodeGenerator::T_NEAR);
-    steps(ordinary);
+    loop([&](Xbyak::Label&) { inlined(); }, static_cast<int>(others.size()), inlineFails);
     c.L(checked);
-    steps(sample);
-    c.L(done);
-    tbyte(7, rbx.getIdx(), sum);
-    tbyte(7, rbx.getIdx(), f0);
-    tbyte(7, rbx.getIdx(), x);
+    loop(
+        [&](Xbyak::Label& fail) {
+            c.call(sample);
+            c.mov(ecx, eax);
+            c.and_(ecx, 3);
+            c.cmp(ecx, 1);
+            c.jne(fail, Xbyak::CodeGenerator::T_NEAR);
+        },
+        0, nullptr);
+    c.L(failFirst);  // [v]
     c.fstp(st0);
-    c.mov(eax, 1);
-    c.jmp(leave, Xbyak::CodeGenerator::T_NEAR);
-    c.L(fail);  // [v, sum, f0 or t, x, h]
-    for (int k = 0; k < 5; ++k) c.fstp(st0);
     c.xor_(eax, eax);
     c.L(leave);
+    c.add(rsp, 16);
     c.pop(r14);
     c.pop(r13);
     c.pop(r12);
@@ -2184,12 +2301,18 @@ void NativeEmitter::letterEntry(int letter) {
     Xbyak::Label other, succeeded;
     c.fld(st0);
     ordinaryOrJump(other);
+    const int peak = peak_;
+    peak_ = 0;
     c.L(ordinaryBodies_[letterIndex(letter)]);
     body(ValueRange{-kOrdinaryHigh, kOrdinaryHigh, kOrdinaryLow});
+    ordinaryPeaks_.emplace_back(letter, peak_);
+    peak_ = std::max(peak, peak_);
     c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
     c.L(other);
     c.fstp(st0);
+    othersOrdinary_ = true;
     body(ValueRange::Unknown());
+    othersOrdinary_ = false;
     c.L(succeeded);
     commitBranchMemory();
     c.ret();
@@ -2544,9 +2667,12 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         // (and for the copies in the rows' loops)
         const std::size_t copies = 1 + (InlinesOrdinaryBody(p) ? 1 : 0);
         const std::size_t size = (4096 + p.steps_.size() * 512 * copies + erfs * 1024) * (1 + LetterRows(p).size());
+        // (the Simpson rows hold two copies of the steps per row)
+        const std::size_t simpsonRoom =
+            kSimpsonRoom + (p.steps_.size() * 512 + erfs * 1024) * 2 * std::max<std::size_t>(1, LetterRows(p).size());
         std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
-            code = std::make_shared<NativeSteps>(size + kSimpsonRoom);
+            code = std::make_shared<NativeSteps>(size + simpsonRoom);
             NativeEmitter emitter(*code, p, held);
             // Code that would only call out for every step is slower than the steps themselves.
             if (emitter.Emit() == 0) return nullptr;

@@ -301,6 +301,11 @@ TEST(Simpson, PolarIntegralsGiveTheSameBitsWithAndWithoutMachineCode) {
         {"1/(r-0.5) + t", {{4, 0, 2}, {8, 0, 1}}},
         {"sqrt(2-t) r r", {{100, 0, 2}, {12, 0, 2 * kPi}}},
         {"exp(r t) r", {{70, 0, 2}, {6, 0, 800}}},  // beyond the code's range part of the way
+        {"r r cos(t)-1", {{100, 0, 2}, {10, 0, 2 * kPi}}},   // products of +0 and -0 at R = 0
+        {"r r sin(t)+1", {{100, 0, 2}, {10, 0, 2 * kPi}}},   // the fixed part exactly 0 at T = 0
+        {"ln(2-r) cos(t)", {{100, 0, 2}, {6, 0, 1}}},        // no value at the last sample
+        {"ln(r) cos(t)", {{100, 0, 2}, {6, 0, 1}}},          // nor at the first
+        {"ln(r+1) (r-1)", {{100, -0.5L, 2}, {6, -1, 1}}},
     };
     for (const auto& c : cases) {
         Engine native, steps;

@@ -121,6 +121,7 @@ TEST(EvalProgramLetterRows, ARowAlongOneLetterGivesWhatRunsAtEachPointGive) {
 // program's runs one point at a time: the sum, the last sample and node, and the sampled letter
 // bit for bit; where a sample has no value or must be decided by the steps (ln of a negative
 // number, a value beyond the code's range), the row is refused and the state left as it was.
+// With `first` the row takes its first sample (f0 at x) as well.
 TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
     NativeAfter way(0);
     const struct {
@@ -129,6 +130,7 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
         Real x, h, end;
         int steps, endStep;
         bool runs;  // whether the code takes the whole row
+        bool first = false;
     } cases[] = {
         {"r*(r*r*z+1)", kR, 0, 0.02L, 2, 64, -1, true},           // sampled with z set aside
         {"r*(r*r*z+1)", kR, 1.28L, 0.02L, 2, 36, 35, true},       // the row that ends the range
@@ -139,6 +141,19 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
         {"x*x*y+sqrt(x)", kX, 0.5L, 0.25L, 8, 20, -1, false},      // no room left on the FPU stack
         {"y/(x-1)", kX, 0.5L, 0.125L, 1.5L, 8, 7, false},          // a quotient by 0
         {"x*x*z", kX, 1e150L, 1e150L, 0, 4, -1, false},           // beyond the code's range
+        // The first sample at 0: products of exactly 0 (+0, and -0 by y < 0), as the steps give them.
+        {"r*(r*r*z+1)", kR, 0, 0.02L, 2, 64, -1, true, true},
+        {"r*(r*r*y+1)", kR, 0, 0.02L, 2, 64, -1, true, true},
+        {"x*x*y", kX, 0, 0.125L, 1, 8, 7, true, true},
+        {"x*x*x-3*x", kX, 0, 0.125L, 1, 8, 7, true, true},
+        {"r*(r*r*y+1)", kR, 1.28L, 0.02L, 2, 36, 35, true, true},  // an ordinary first sample
+        // Through 0 inside the row (the nodes not all ordinary: every sample checked).
+        {"r*(r*r*y+1)", kR, -1, 0.125L, 1, 16, 15, true},
+        {"r*(r*r*y+1)", kR, -1, 0.125L, 1, 16, 15, true, true},
+        // A failing first sample, and a failing last one (at the end of the range).
+        {"ln(x)*y", kX, 0, 0.125L, 1, 8, 7, false, true},
+        {"ln(2-x)*y", kX, 0, 0.125L, 2, 16, 15, false, true},
+        {"ln(2-x)*y", kX, 0, 0.125L, 2, 16, 15, false},
     };
     for (const auto& c : cases) {
         Engine w, steps;
@@ -151,10 +166,11 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
         Real ignored = 0;
         for (int k = 0; k < 4; ++k) p.RunAt(w.e, c.n, c.x + k, ignored);  // the code made
         Real f0 = 0;
-        ASSERT_TRUE(q.RunAt(steps.e, c.n, c.x, f0)) << c.text;
+        const bool firstDefined = q.RunAt(steps.e, c.n, c.x, f0);
+        ASSERT_TRUE(firstDefined || (c.first && !c.runs)) << c.text;
         // The steps' sum, written as the integrals write it.
         Real x = c.x, sum = 0.5L, left = f0;
-        bool defined = true;
+        bool defined = firstDefined;
         for (int j = 0; j < c.steps && defined; ++j) {
             const Real xm = x + c.h * Real(0.5), x1 = j == c.endStep ? c.end : x + c.h;
             Real fm = 0, f1 = 0;
@@ -163,10 +179,10 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
             left = f1;
             x = x1;
         }
-        EvalProgram::SimpsonRowState row{c.x, c.h, c.end, 0.5L, f0};
+        EvalProgram::SimpsonRowState row{c.x, c.h, c.end, 0.5L, c.first ? Real(123) : f0};
         const EvalProgram::SimpsonRowState before = row;
         const Real letterBefore = w.e.GetParam(c.n);
-        const bool ran = p.RunSimpsonRow(w.e, c.n, row, std::size_t(c.steps), c.endStep);
+        const bool ran = p.RunSimpsonRow(w.e, c.n, row, std::size_t(c.steps), c.endStep, c.first);
         EXPECT_EQ(c.runs && EvalProgram::NativeAvailable(), ran) << c.text;
         if (ran) {
             ASSERT_TRUE(defined) << c.text;

@@ -206,4 +206,37 @@ TEST(NativeRuns, RunsOfSeveralLettersGiveTheTreesValues) {
     }
 }
 
+// Products of exactly 0: the code keeps +0, and -0 where a factor is known not to be tiny; of two
+// factors below e^-5000 the value is +0 whatever their signs.
+TEST(NativeRuns, ProductsOfZeroGiveTheTreesSignedZeros) {
+    NativeAfter way(0);
+    const struct {
+        const char* text;
+        Real x, y, z;
+    } cases[] = {
+        {"x*y+z", 0, -2, 0.5L},           {"x*y+z", -0.0L, 2, 0.5L},
+        {"x*y+z", -0.0L, 1e-4000L, 0.5L}, {"x*y+z", 0, -1e-4000L, 0.5L},
+        {"x*y*z", 0, 3, -1e-4000L},       {"x*y*z", 0, 3, -2},
+        {"x*x*y", 0, -2, 1},              {"x*x*y", -1e-4000L, -2, 1},
+        {"(x*y)*(z*z)", -0.0L, 2, -1e-4000L}, {"x*(x*x*y+1)", 0, -0.75L, 1},
+        {"3*x*y", 0, -1e-4000L, 1},       {"x*y/(z+1)", -0.0L, 5, 0},
+    };
+    for (const auto& c : cases) {
+        TreeAndCode p(c.text);
+        for (test::Engine* w : {&p.treeWindow, &p.codeWindow}) {
+            w->e.SetParam(ParamIndexX, c.x);
+            w->e.SetParam(ParamIndexY, c.y);
+            w->e.SetParam(ParamIndexZ, c.z);
+        }
+        const bool okt = p.treeWindow.e.Evaluate(p.tree.get());
+        Real vc = 0, va = 0;
+        const bool okc = p.code.Run(p.codeWindow.e, vc);
+        EXPECT_EQ("", p.Differences(okt, okc, p.tree->value.re, p.copy->value.re, p.codeWindow.e.JumpSeen)) << c.text;
+        EXPECT_TRUE(okc && SameBytes(vc, p.tree->value.re)) << c.text << " " << Show(vc);
+        // sampled along x, the other letters set
+        EXPECT_TRUE(p.code.RunAt(p.codeWindow.e, ParamIndexX, c.x, va) && SameBytes(va, p.tree->value.re))
+            << c.text << " at x: " << Show(va);
+    }
+}
+
 }  // namespace native_runs

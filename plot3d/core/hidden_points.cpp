@@ -692,6 +692,8 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     bool passed = false;
     for (int i0 = 1; i0 <= steps; i0 += kBoundedStretch) {
         const int i1 = std::min(steps, i0 + kBoundedStretch - 1);
+        const int stretch = (i0 - 1) / kBoundedStretch;
+        const std::uint32_t stretchBit = stretch > 0 && stretch < 32 ? std::uint32_t(1) << stretch : 0;
         bool bounded = false;
         // Past the near end the rest of the line is tried whole first.
         if (i0 == 1 + kBoundedStretch && i1 < steps) {
@@ -704,9 +706,15 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
         }
         if (i0 == 1 && (afterHidden || history.nearEnd > 0)) {
             if (!afterHidden) --history.nearEnd;
+        } else if (i0 > 1 && (history.stretches & stretchBit) != 0) {
+            // Bounds of a stretch further on that failed for the last walk are not tried again
+            // until the walk after.
+            history.stretches &= ~stretchBit;
         } else if (i0 == 1 ? tried(history.nearEnd, keeps(i0, i1, bounded)) : keeps(i0, i1, bounded)) {
             passed = true;
             continue;
+        } else {
+            history.stretches |= stretchBit;
         }
         if (passed && !bounded) {
             const Vec3 p = at(i0 - 1);

@@ -25,6 +25,9 @@ constexpr int kSlotImplicit = 3;
 enum SignKind { kExplicitSign, kImplicitSign, kCylindricalSign };
 // Points of the sign walk bounded together.
 constexpr int kBoundedStretch = 3;
+// After the bounds of the near stretch (or of the rest of the line) failed, the item's next walks
+// that go without them.
+constexpr std::uint8_t kSkipAfterMiss = 3;
 
 Vec3 Lerp(const Vec3& q, const Vec3& o, Real s) {
     return {q.x + s * (o.x - q.x), q.y + s * (o.y - q.y), q.z + s * (o.z - q.z)};
@@ -137,64 +140,74 @@ public:
     // false when there are none.
     bool Over(const Vec3& lo, const Vec3& hi, const ParamTable::Values& values, Interval& out) const {
         Interval stack[kMaxOps];
+        // The sum of the magnitudes met, checked once at the end (an infinite or NaN end on the
+        // way leaves it so).
+        double big = 0;
+        const auto widened = [&big](Interval r) {
+            const double m = std::fabs(r.lo) + std::fabs(r.hi);
+            big += m;
+            const double d = 1e-12 * m + 1e-300;
+            return Interval{r.lo - d, r.hi + d};
+        };
+        const auto input = [&widened](Real lo, Real hi) { return widened({double(lo), double(hi)}); };
         for (std::size_t k = 0; k < ops_.size(); ++k) {
             const Op& o = ops_[k];
             Interval& r = stack[k];
             switch (o.code) {
+                // Constants come widened already.
                 case kConstant:
                     r = {o.lo, o.hi};
                     break;
-                case kLetter:
-                    if (o.letter == ParamIndexX) {
-                        r = Input(lo.x, hi.x);
-                    } else if (o.letter == ParamIndexY) {
-                        r = Input(lo.y, hi.y);
-                    } else if (o.letter == ParamIndexZ) {
-                        r = Input(lo.z, hi.z);
-                    } else {
-                        const Complex& v = values[std::size_t(o.letter)];
-                        if (v.im != 0) return false;
-                        r = Input(v.re, v.re);
-                    }
+                case kLetterX:
+                    r = input(lo.x, hi.x);
                     break;
-                case kAdd:
-                    r = {stack[o.a].lo + stack[o.b].lo, stack[o.a].hi + stack[o.b].hi};
+                case kLetterY:
+                    r = input(lo.y, hi.y);
                     break;
-                case kSub:
-                    r = {stack[o.a].lo - stack[o.b].hi, stack[o.a].hi - stack[o.b].lo};
+                case kLetterZ:
+                    r = input(lo.z, hi.z);
                     break;
-                case kMul: {
-                    const Interval& x = stack[o.a];
-                    const Interval& y = stack[o.b];
-                    const double p[4] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
-                    r = {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
-                         std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+                case kLetter: {
+                    const Complex& v = values[std::size_t(o.letter)];
+                    if (v.im != 0) return false;
+                    r = input(v.re, v.re);
                     break;
                 }
+                case kAdd:
+                    r = widened({stack[o.a].lo + stack[o.b].lo, stack[o.a].hi + stack[o.b].hi});
+                    break;
+                case kSub:
+                    r = widened({stack[o.a].lo - stack[o.b].hi, stack[o.a].hi - stack[o.b].lo});
+                    break;
+                case kMul:
+                    r = widened(Product(stack[o.a], stack[o.b]));
+                    break;
                 case kSquare:
-                    r = Square(stack[o.a]);
+                    r = widened(Square(stack[o.a]));
                     break;
                 case kDiv: {
                     const Interval& y = stack[o.b];
                     constexpr double watch = double(DivisionWatchLimit) * (1 + 1e-9);
                     if (!(y.lo > watch || y.hi < -watch)) return false;
                     const Interval& x = stack[o.a];
-                    const double p[4] = {x.lo / y.lo, x.lo / y.hi, x.hi / y.lo, x.hi / y.hi};
-                    r = {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
-                         std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+                    // The quotient's ends are quotients of ends: by the sign of the divisor, the
+                    // dividend's low end goes over the divisor's high or low end, and so on.
+                    if (y.lo > 0) {
+                        r = {x.lo >= 0 ? x.lo / y.hi : x.lo / y.lo, x.hi >= 0 ? x.hi / y.lo : x.hi / y.hi};
+                    } else {
+                        r = {x.hi >= 0 ? x.hi / y.hi : x.hi / y.lo, x.lo >= 0 ? x.lo / y.lo : x.lo / y.hi};
+                    }
+                    r = widened(r);
                     break;
                 }
                 case kPower: {
                     // x^k (1 <= k <= 5) as the products the run makes.
-                    Interval x = stack[o.a];
+                    const Interval x = stack[o.a];
                     r = x;
-                    for (int i = 1; i < o.letter; ++i) {
-                        const double p[4] = {r.lo * x.lo, r.lo * x.hi, r.hi * x.lo, r.hi * x.hi};
-                        r = Widened({std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
-                                     std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))});
-                    }
+                    for (int i = 1; i < o.letter; ++i) r = widened(Product(r, x));
                     // An even power is not negative.
                     if (o.letter % 2 == 0) r.lo = std::max(r.lo, 0.0);
+                    r = widened(r);
                     break;
                 }
                 case kSin:
@@ -204,19 +217,29 @@ public:
                 default:
                     return false;
             }
-            // Far inside the range where no product, quotient or sum is clamped or fails.
-            const double m = std::max(std::fabs(r.lo), std::fabs(r.hi));
-            if (!(m <= 1e100)) return false;
-            const double d = 1e-12 * m + 1e-300;
-            r.lo -= d;
-            r.hi += d;
         }
+        // Far inside the range where no product, quotient or sum is clamped or fails.
+        if (!(big <= 1e100)) return false;
         out = stack[ops_.size() - 1];
         return true;
     }
 
 private:
-    enum Code : std::uint8_t { kConstant, kLetter, kAdd, kSub, kMul, kSquare, kDiv, kPower, kSin, kCos };
+    enum Code : std::uint8_t {
+        kConstant,
+        kLetterX,
+        kLetterY,
+        kLetterZ,
+        kLetter,
+        kAdd,
+        kSub,
+        kMul,
+        kSquare,
+        kDiv,
+        kPower,
+        kSin,
+        kCos
+    };
     struct Op {
         Code code = kConstant;
         int letter = 0;  // the letter's index; the order of a power
@@ -226,12 +249,18 @@ private:
     static constexpr std::size_t kMaxOps = 64;
     static constexpr double kHalfPi = 1.57079632679489661923;
     static constexpr double kTwoPi = 6.28318530717958647692;
+    static constexpr double kInverseTwoPi = 0.159154943091895335769;
 
     static Interval Widened(Interval r) {
         const double d = 1e-12 * std::max(std::fabs(r.lo), std::fabs(r.hi)) + 1e-300;
         return {r.lo - d, r.hi + d};
     }
     static Interval Input(Real lo, Real hi) { return Widened({double(lo), double(hi)}); }
+    static Interval Product(const Interval& x, const Interval& y) {
+        const double p[4] = {x.lo * y.lo, x.lo * y.hi, x.hi * y.lo, x.hi * y.hi};
+        return {std::min(std::min(p[0], p[1]), std::min(p[2], p[3])),
+                std::max(std::max(p[0], p[1]), std::max(p[2], p[3]))};
+    }
     static Interval Square(const Interval& x) {
         if (x.lo >= 0) return {x.lo * x.lo, x.hi * x.hi};
         if (x.hi <= 0) return {x.hi * x.hi, x.lo * x.lo};
@@ -249,7 +278,8 @@ private:
         r = {std::min(a, b), std::max(a, b)};
         const double slack = 1e-9;
         const auto within = [&](double peak) {
-            const double k = std::ceil((x.lo - slack - peak) / kTwoPi);
+            // The slack covers the rounding of the product by 1/(2 pi) (below 3e-10 here).
+            const double k = std::ceil((x.lo - slack - peak) * kInverseTwoPi);
             return peak + kTwoPi * k <= x.hi + slack;
         };
         if (within(kHalfPi - phase)) r.hi = 1;
@@ -265,8 +295,11 @@ private:
         const int op = n->op;
         Op o;
         if (op >= OpLetterAt && op <= OpLetterZ) {
-            o.code = kLetter;
             o.letter = op - OpLetterAt;
+            o.code = o.letter == ParamIndexX   ? kLetterX
+                     : o.letter == ParamIndexY ? kLetterY
+                     : o.letter == ParamIndexZ ? kLetterZ
+                                               : kLetter;
             return Push(o);
         }
         if (n->third || n->fourth) return -1;
@@ -619,12 +652,10 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     const int first = sign(b.x, b.y, b.z);
     if (first == 0) return false;
     const SurfaceBounds* bounds = BoundsOf(n, explicitZ ? kSlotZ : kSlotImplicit);
-    // After a hidden point the next one, its neighbour on the line, is most likely hidden too: its
-    // walk meets the crossing soon, and bounds would seldom pass over anything on the way.
-    if (!bounds || !f.IsFlat() || engine_.ComplexEval || lastHidden_) {
+    if (!bounds || !f.IsFlat() || engine_.ComplexEval) {
         for (int i = 1; i < steps; ++i)
-            if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return lastHidden_ = true;
-        return lastHidden_ = sign(a.x, a.y, a.z) * first < 0;
+            if (sign(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z) * first < 0) return true;
+        return sign(a.x, a.y, a.z) * first < 0;
     }
     // The points in stretches of kBoundedStretch, in order; a stretch whose bounds keep the
     // first sign is passed over. The run after a passed stretch, and the walk's last run, are
@@ -645,18 +676,45 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
         const double margin = 1e-9 * (std::fabs(d.lo) + std::fabs(d.hi)) + 1e-300;
         return first > 0 ? d.lo > margin : d.hi < -margin;
     };
+    // The item's last walks tell which bounds to try. Where the bounds of the near stretch, or
+    // of the rest of the line, failed for the last walk they most likely fail for this one too
+    // (the neighbouring sample): the next walks go without them for a while. After a hidden
+    // point the next one is most likely hidden too, its walk meeting the crossing soon: its near
+    // stretch goes without bounds.
+    if (std::size_t(n) >= history_.size()) history_.resize(std::size_t(n) + 1);
+    WalkHistory& history = history_[std::size_t(n)];
+    const bool afterHidden = history.hidden;
+    history.hidden = false;
+    const auto tried = [&](std::uint8_t& skip, bool kept) {
+        skip = kept ? 0 : kSkipAfterMiss;
+        return kept;
+    };
     bool passed = false;
     for (int i0 = 1; i0 <= steps; i0 += kBoundedStretch) {
         const int i1 = std::min(steps, i0 + kBoundedStretch - 1);
+        const int stretch = (i0 - 1) / kBoundedStretch;
+        const std::uint32_t stretchBit = stretch > 0 && stretch < 32 ? std::uint32_t(1) << stretch : 0;
         bool bounded = false;
         // Past the near end the rest of the line is tried whole first.
-        if (i0 == 1 + kBoundedStretch && i1 < steps && keeps(i0, steps, bounded)) {
-            passed = true;
-            break;
+        if (i0 == 1 + kBoundedStretch && i1 < steps) {
+            if (history.rest > 0) {
+                --history.rest;
+            } else if (tried(history.rest, keeps(i0, steps, bounded))) {
+                passed = true;
+                break;
+            }
         }
-        if (keeps(i0, i1, bounded)) {
+        if (i0 == 1 && (afterHidden || history.nearEnd > 0)) {
+            if (!afterHidden) --history.nearEnd;
+        } else if (i0 > 1 && (history.stretches & stretchBit) != 0) {
+            // Bounds of a stretch further on that failed for the last walk are not tried again
+            // until the walk after.
+            history.stretches &= ~stretchBit;
+        } else if (i0 == 1 ? tried(history.nearEnd, keeps(i0, i1, bounded)) : keeps(i0, i1, bounded)) {
             passed = true;
             continue;
+        } else {
+            history.stretches |= stretchBit;
         }
         if (passed && !bounded) {
             const Vec3 p = at(i0 - 1);
@@ -665,7 +723,7 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
         passed = false;
         for (int i = i0; i <= i1; ++i) {
             const Vec3 p = at(i);
-            if (sign(p.x, p.y, p.z) * first < 0) return lastHidden_ = true;
+            if (sign(p.x, p.y, p.z) * first < 0) return history.hidden = true;
         }
     }
     if (passed) sign(a.x, a.y, a.z);

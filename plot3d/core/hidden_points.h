@@ -133,7 +133,15 @@ private:
         Vec3 q, o, a, b;
     };
     SightClip lastClip_;
-    bool lastHidden_ = false;  // the last graph walk met a crossing
+    // Per item: whether its last graph walk met a crossing, how many more walks go without the
+    // bounds of the near stretch and of the rest of the line, and which stretches further on
+    // (bit k: the k-th after the near one) the next walk goes through without bounds.
+    struct WalkHistory {
+        bool hidden = false;
+        std::uint8_t nearEnd = 0, rest = 0;
+        std::uint32_t stretches = 0;
+    };
+    std::vector<WalkHistory> history_;
     bool GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3& s, int steps, bool explicitZ);
 
     FormulaEngine& engine_;

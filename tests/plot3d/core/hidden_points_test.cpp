@@ -395,6 +395,9 @@ TEST_F(HiddenPoints, GraphWalksAgreeWithTheSignsSampledStepByStep) {
         {kItemExplicitSurface, "x^4-y^3+cos(xy)/2"},
         {kItemExplicitSurface, "a*sin(5xy)-0.2x"},
         {kItemImplicitSurface, "zz-x^3+cos(3y)/(x+1.5)"},
+        // Quotients of dividends of either sign over divisors of one sign that vary widely.
+        {kItemExplicitSurface, "(0.2-x)/(1.1-y)"},
+        {kItemExplicitSurface, "(x-0.3)/(y-1.1)"},
     };
     // The branch memory of a tree: every node's aux and mark, depth first.
     const auto memory = [](const ExprNode* tree) {

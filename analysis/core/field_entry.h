@@ -65,8 +65,9 @@ public:
     // The same into three separate values (a caller's step keeps them where it likes, with no
     // zeros written first: every value is set, to 0 on failure).
     [[gnu::always_inline]] bool Run(FormulaEngine& e, Real& x, Real& y, Real& z) {
-        if (programCount_ > 0 && !undefined_) {
-            // The programs first, in one call; the letters and constants cannot fail and read
+        if (programCount_ > 1 && !undefined_) {
+            // The programs first, in one call (a single program gains nothing by it: it runs
+            // in the parts below); the letters and constants cannot fail and read
             // nothing the programs write, so the parts then take their values in order, up to
             // the first program that failed (a letter before it has its node written, as when
             // the parts run in order).

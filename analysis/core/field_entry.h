@@ -16,7 +16,6 @@
 #include "base/vectors.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/expr_node.h"
-#include "formula/core/field_code.h"
 #include "formula/core/formula_engine.h"
 
 namespace marlith {
@@ -40,8 +39,6 @@ public:
     void Build(const std::array<ExprNode*, 3>& trees, const std::array<bool, 3>& constant,
                const std::array<Real, 3>& value, const std::array<int, 3>& letter,
                std::array<EvalProgram, 3>& programs) {
-        programCount_ = 0;
-        undefined_ = false;
         for (std::size_t k = 0; k < 3; ++k) {
             Part& part = parts_[k];
             part = Part();
@@ -55,9 +52,7 @@ public:
             } else if (trees[k]) {
                 part.kind = Kind::Program;
                 part.program = &programs[k];
-                programs_[programCount_++] = part.program;
             }
-            undefined_ = undefined_ || part.kind == Kind::Undefined;
         }
     }
 
@@ -65,42 +60,11 @@ public:
     // The same into three separate values (a caller's step keeps them where it likes, with no
     // zeros written first: every value is set, to 0 on failure).
     [[gnu::always_inline]] bool Run(FormulaEngine& e, Real& x, Real& y, Real& z) {
-        if (programCount_ > 1 && !undefined_) {
-            // The programs first, in one call (a single program gains nothing by it: it runs
-            // in the parts below); the letters and constants cannot fail and read
-            // nothing the programs write, so the parts then take their values in order, up to
-            // the first program that failed (a letter before it has its node written, as when
-            // the parts run in order).
-            Real values[3];
-            const std::size_t succeeded = code_.Run(e, programs_, programCount_, values);
-            if (succeeded == 3) {
-                x = values[0];
-                y = values[1];
-                z = values[2];
-                return true;
-            }
-            Real* out[3] = {&x, &y, &z};
-            std::size_t next = 0;
-            for (std::size_t k = 0; k < 3; ++k) {
-                const Part& part = parts_[k];
-                if (part.kind == Kind::Program) {
-                    if (next == succeeded) break;
-                    *out[k] = values[next++];
-                } else {
-                    runPart(e, part, *out[k]);
-                }
-            }
-            if (next == programCount_) return true;
-            x = y = z = 0;
-            return false;
-        }
         // The three components written out, each into its own coordinate.
         if (runPart(e, parts_[0], x) && runPart(e, parts_[1], y) && runPart(e, parts_[2], z)) return true;
         x = y = z = 0;
         return false;
     }
-    // Whether the programs run in one call of machine code (tests compare both ways).
-    bool InOneCall() const { return code_.InUse(); }
 
 private:
     [[gnu::always_inline]] static bool runPart(FormulaEngine& e, const Part& part, Real& value) {
@@ -121,11 +85,6 @@ private:
     }
 
     std::array<Part, 3> parts_{};
-    // The programs among the parts, in order, and whether some part is undefined.
-    EvalProgram* programs_[3] = {nullptr, nullptr, nullptr};
-    std::size_t programCount_ = 0;
-    bool undefined_ = false;
-    FieldCode code_;
 };
 
 }  // namespace marlith

@@ -212,10 +212,11 @@ TEST_F(TrajectoryPoints, TheFieldAtAPointIsWhatItsComponentsGiveInOrder) {
     EXPECT_EQ(0, v.x + v.y + v.z);
 }
 
-// The field in one call of machine code (programs translated at their first run) against the field
-// part by part without machine code: the same success, values and root nodes at every point of a
-// walk through poles, zeros, huge values and NaN, letters and constants mixed with the programs.
-TEST_F(TrajectoryPoints, TheFieldInOneCallIsTheFieldPartByPart) {
+// The field with machine code (programs translated at their first run, reading their letters
+// themselves) against the field without: the same success, values and root nodes at every point
+// of a walk through poles, zeros, huge values and NaN, letters and constants mixed with the
+// programs.
+TEST_F(TrajectoryPoints, TheFieldWithMachineCodeIsTheFieldStepByStep) {
     const std::vector<std::array<const char*, 3>> fields = {
         {"x", "1/(y-1)", "z*y"},
         {"1/(x-1)", "y", "x*z*1e300"},
@@ -249,7 +250,11 @@ TEST_F(TrajectoryPoints, TheFieldInOneCallIsTheFieldPartByPart) {
             }
             prints[after < 0 ? 0 : 1] = f.Value();
             if (after >= 0 && EvalProgram::NativeAvailable()) {
-                EXPECT_TRUE(field.Entry.InOneCall());
+                for (const EvalProgram& p : field.ComponentPrograms) {
+                    if (p.IsFlat()) {
+                        EXPECT_TRUE(p.RunsNative());
+                    }
+                }
             }
         }
         EXPECT_EQ(prints[0], prints[1]);

@@ -98,7 +98,8 @@ public:
             const int outcome = callNative(e, 0, v);
             if (Succeeded(outcome)) {
                 value = v;
-                tree_->value = Complex(v, 0);
+                tree_->value.re = v;
+                std::memset(&tree_->value.im, 0, sizeof tree_->value.im);  // +0: integer stores suffice
                 if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
@@ -357,6 +358,7 @@ private:
     static NativeRegisters RegistersOf(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
+    friend class FieldCode;
 
     // Machine code per sampled parameter; a copy of a program starts without (its code is
     // translated again when it runs often enough).

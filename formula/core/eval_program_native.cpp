@@ -581,6 +581,11 @@ private:
     // |st0| tested against the ordinary range, popped; a value outside it (or NaN) goes to
     // `other` with |st0| still on the stack.
     void ordinaryOrJump(Xbyak::Label& other);
+    // The parameter at [r10 + at] tested by its bits alone (rax used): exponents whose values all
+    // lie inside the ordinary range fall through, anything else (the range's edges too, NaN and
+    // the encodings the FPU refuses) goes to `other`, the copy of the steps that decides for
+    // every value. The FPU stack is left alone: a letter's value is loaded where a step reads it.
+    void ordinaryBitsOrJump(int at, Xbyak::Label& other);
     // The letter read from the FPU stack (below the value of the step before) rather than from
     // the parameters: the program's sampled letter, or a letter row's.
     int sampled_ = -2;
@@ -2093,6 +2098,23 @@ void NativeEmitter::ordinaryOrJump(Xbyak::Label& other) {
     c_.fstp(st0);
 }
 
+void NativeEmitter::ordinaryBitsOrJump(int at, Xbyak::Label& other) {
+    using namespace Xbyak::util;
+    // An 80-bit value with its integer bit set and biased exponent e lies in [2^(e-16383),
+    // 2^(e-16382)): within [1e-300, 2^40] for every e from 16383 - 996 (2^-996 > 1e-300) to
+    // 16383 + 39.
+    static_assert(kOrdinaryLow == 1e-300 && kOrdinaryHigh == 1099511627776.0);
+    constexpr int kBias = 16383, kLowest = kBias - 996, kHighest = kBias + 39;
+    NativeSteps& c = c_;
+    c.movzx(eax, word[r10 + at + 8]);
+    c.and_(eax, 0x7fff);
+    c.sub(eax, kLowest);
+    c.cmp(eax, kHighest - kLowest);
+    c.ja(other, Xbyak::CodeGenerator::T_NEAR);
+    c.test(byte[r10 + at + 7], 0x80);
+    c.jz(other, Xbyak::CodeGenerator::T_NEAR);
+}
+
 // The row of one letter (the registers of the row entry; the FPU stack empty): the other letters
 // checked once, as the single entry checks them at every point, then the row through `single`.
 void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& single) {
@@ -2474,7 +2496,7 @@ int NativeEmitter::Emit() {
     if (sampled || (lettersInCode_ && !p_.letters_.empty())) {
         // Ordinary values (the sampled one, the parameters read here) run the copy that knows
         // their range.
-        Xbyak::Label other;
+        Xbyak::Label other, otherLetter;
         const auto ordinary = [&] { ordinaryOrJump(other); };
         if (sampled) {
             c.fld(st0);
@@ -2483,8 +2505,7 @@ int NativeEmitter::Emit() {
         if (lettersInCode_) {
             for (const EvalProgram::Letter& l : p_.letters_) {
                 if (l.param == p_.markedFor_) continue;
-                tbyte(5, 10, l.param * static_cast<int>(sizeof(Complex)));
-                ordinary();
+                ordinaryBitsOrJump(l.param * static_cast<int>(sizeof(Complex)), otherLetter);
             }
         }
         c.L(ordinaryBodies_.back());
@@ -2492,6 +2513,7 @@ int NativeEmitter::Emit() {
         c.jmp(succeeded, Xbyak::CodeGenerator::T_NEAR);
         c.L(other);
         c.fstp(st0);
+        c.L(otherLetter);
     }
     inlined = std::max(inlined, body(ValueRange::Unknown()));
     c.L(succeeded);

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "formula/core/eval_program.h"
 #include "tests/analysis/core/solution_fixture.h"
@@ -207,6 +210,56 @@ TEST_F(TrajectoryPoints, TheFieldAtAPointIsWhatItsComponentsGiveInOrder) {
     Vec3 v(9, 9, 9);
     EXPECT_FALSE(Engine().EvaluateField3D(Vec3(1, 2, 3), empty, v));
     EXPECT_EQ(0, v.x + v.y + v.z);
+}
+
+// The field with machine code (programs translated at their first run, reading their letters
+// themselves) against the field without: the same success, values and root nodes at every point
+// of a walk through poles, zeros, huge values and NaN, letters and constants mixed with the
+// programs.
+TEST_F(TrajectoryPoints, TheFieldWithMachineCodeIsTheFieldStepByStep) {
+    const std::vector<std::array<const char*, 3>> fields = {
+        {"x", "1/(y-1)", "z*y"},
+        {"1/(x-1)", "y", "x*z*1e300"},
+        {"10(y-x)", "x(28-z)-y", "xy-8z/3"},
+        {"(1-x^2)y-x", "2", "y/(z+1)"},
+    };
+    const Real values[] = {2, 1, 0, -1, 3, 1e300L, -1e-300L, 0.5L, std::numeric_limits<Real>::quiet_NaN(), 1, 7.25L};
+    const int nativeAfter = EvalProgram::NativeAfter();
+    for (const auto& texts : fields) {
+        SCOPED_TRACE(texts[0]);
+        std::uint64_t prints[2] = {0, 0};
+        for (const int after : {0, -1}) {
+            EvalProgram::SetNativeAfter(after);
+            Field3(texts[0], texts[1], texts[2]);
+            InitialPoint& r = Record(Vec3(0, 0, 0), 0, 1, 0, 1, 2);
+            SolutionEngine e = Engine();
+            TrajectoryField field;
+            e.BuildTrajectoryField(Last(), r, false, field);
+            Fingerprint f;
+            const std::size_t n = std::size(values);
+            for (std::size_t i = 0; i < 3 * n; ++i) {
+                const Vec3 at(values[i % n], values[(i * 5 + 1) % n], values[(i * 7 + 2) % n]);
+                Vec3 v(9, 9, 9);
+                const bool ok = e.EvaluateField3D(at, field, v);
+                f.Add(std::int64_t(ok));
+                f.Add(v);
+                // (the roots of components after a failing one keep what they held before)
+                for (const ExprTree& c : field.Components) {
+                    if (ok) f.Add(c->value.re);
+                }
+            }
+            prints[after < 0 ? 0 : 1] = f.Value();
+            if (after >= 0 && EvalProgram::NativeAvailable()) {
+                for (const EvalProgram& p : field.ComponentPrograms) {
+                    if (p.IsFlat()) {
+                        EXPECT_TRUE(p.RunsNative());
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(prints[0], prints[1]);
+    }
+    EvalProgram::SetNativeAfter(nativeAfter);
 }
 
 struct XdotCase {

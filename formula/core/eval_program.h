@@ -358,7 +358,6 @@ private:
     static NativeRegisters RegistersOf(const NativeSteps& code);
     friend class NativeSteps;
     friend class NativeEmitter;
-    friend class FieldCode;
 
     // Machine code per sampled parameter; a copy of a program starts without (its code is
     // translated again when it runs often enough).

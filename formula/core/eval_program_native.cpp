@@ -523,9 +523,10 @@ private:
     // letter `letter`.
     void rowEntry(Xbyak::Label& single, bool storeAtExit = false, Xbyak::Label* ordinary = nullptr, int letter = -1);
     static bool InlinesOrdinaryBody(const EvalProgram& p);
-    // To `other` unless the 80-bit value at [base] is normal with a size in [2^-996, 2^40), a
-    // range inside the ordinary one (uses ecx).
-    void ordinaryBitsOrJump(const Xbyak::Reg64& base, Xbyak::Label& other);
+    // To `other` unless the 80-bit value at [base + at] is normal with a size in [2^-996, 2^40),
+    // a range inside the ordinary one, tested by its bits alone with `scratch`: the range's edges,
+    // NaN and the encodings the FPU refuses go to `other`. The FPU stack is left alone.
+    void ordinaryBitsOrJump(const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch, Xbyak::Label& other);
     // Rows of code that reads every letter from the parameters and calls nothing: the row entry
     // finds the sampled letter from where its value goes (r9) and, for a letter of the program,
     // runs a row of its own. That row checks the other letters once (they keep their values along
@@ -581,11 +582,6 @@ private:
     // |st0| tested against the ordinary range, popped; a value outside it (or NaN) goes to
     // `other` with |st0| still on the stack.
     void ordinaryOrJump(Xbyak::Label& other);
-    // The parameter at [r10 + at] tested by its bits alone (rax used): exponents whose values all
-    // lie inside the ordinary range fall through, anything else (the range's edges too, NaN and
-    // the encodings the FPU refuses) goes to `other`, the copy of the steps that decides for
-    // every value. The FPU stack is left alone: a letter's value is loaded where a step reads it.
-    void ordinaryBitsOrJump(int at, Xbyak::Label& other);
     // The letter read from the FPU stack (below the value of the step before) rather than from
     // the parameters: the program's sampled letter, or a letter row's.
     int sampled_ = -2;
@@ -1887,26 +1883,20 @@ void NativeEmitter::commitBranchMemory() {
     }
 }
 
-// The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
-// r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
-// count in rax; the empty FPU stack. It runs the single entry for each point until one does not
-// succeed (each success commits the point's branch memory there); flags get RowDefined, and
-// RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
-// gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
-// value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
-// hold its distance from the row entry.
-void NativeEmitter::ordinaryBitsOrJump(const Xbyak::Reg64& base, Xbyak::Label& other) {
+void NativeEmitter::ordinaryBitsOrJump(const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch,
+                                      Xbyak::Label& other) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
-    // Biased exponents of 2^-996 (above 1e-300) and of the values just below 2^40.
+    // An 80-bit value with its integer bit set and biased exponent e lies in [2^(e-16383),
+    // 2^(e-16382)): within [1e-300, 2^40] for every e from 16383 - 996 to 16383 + 39.
     constexpr int kLowest = 16383 - 996, kHighest = 16383 + 39;
     static_assert(0x1p-996 >= kOrdinaryLow && 0x1p40 <= kOrdinaryHigh);
-    c.movzx(ecx, c.word[base + 8]);
-    c.and_(ecx, 0x7fff);
-    c.sub(ecx, kLowest);
-    c.cmp(ecx, kHighest - kLowest);
+    c.movzx(scratch, c.word[base + at + 8]);
+    c.and_(scratch, 0x7fff);
+    c.sub(scratch, kLowest);
+    c.cmp(scratch, kHighest - kLowest);
     c.ja(other, Xbyak::CodeGenerator::T_NEAR);
-    c.cmp(c.byte[base + 7], 0);  // the leading bit of the significand: else an unnormal
+    c.cmp(c.byte[base + at + 7], 0);  // the leading bit of the significand: else an unnormal
     c.jns(other, Xbyak::CodeGenerator::T_NEAR);
 }
 
@@ -1916,6 +1906,14 @@ bool NativeEmitter::InlinesOrdinaryBody(const EvalProgram& p) {
            std::none_of(p.steps_.begin(), p.steps_.end(), [](const Step& st) { return st.code == Code::Erf; });
 }
 
+// The row entry: the registers of the single entry (slots rdi, pending rsi, io rdx, where x goes
+// r9, the parameters r10), the sampled values at rcx, the values to r8, the flags to r11, the
+// count in rax; the empty FPU stack. It runs the single entry for each point until one does not
+// succeed (each success commits the point's branch memory there); flags get RowDefined, and
+// RowJumped where a remembered piece changed (whether jumps are watched is the caller's). It
+// gives the outcome of the last point run in eax (1 when all ran), the points done in r8 and the
+// value of the point that stopped (else 0) on the FPU stack. The 8 bytes before the single entry
+// hold its distance from the row entry.
 void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Label* ordinary, int letter) {
     using namespace Xbyak::util;
     NativeSteps& c = c_;
@@ -1982,7 +1980,7 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
         c.mov(c.word[r9 + 8], r11w);
     }
     if (inlined) {
-        ordinaryBitsOrJump(rbx, whole);
+        ordinaryBitsOrJump(rbx, 0, ecx, whole);
         const int before = sampled_;
         sampled_ = letter;
         leafState();
@@ -1991,7 +1989,7 @@ void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Labe
         sampled_ = before;
         sampledRead_ = LastSampledRead(p_, readers_, sampled_);
     } else if (ordinary) {
-        ordinaryBitsOrJump(rbx, whole);
+        ordinaryBitsOrJump(rbx, 0, ecx, whole);
         c.call(*ordinary);
         c.jmp(checked);
         c.L(whole);
@@ -2096,23 +2094,6 @@ void NativeEmitter::ordinaryOrJump(Xbyak::Label& other) {
     c_.fucomip(st1);  // above when the bound > |v|
     c_.ja(other, Xbyak::CodeGenerator::T_NEAR);
     c_.fstp(st0);
-}
-
-void NativeEmitter::ordinaryBitsOrJump(int at, Xbyak::Label& other) {
-    using namespace Xbyak::util;
-    // An 80-bit value with its integer bit set and biased exponent e lies in [2^(e-16383),
-    // 2^(e-16382)): within [1e-300, 2^40] for every e from 16383 - 996 (2^-996 > 1e-300) to
-    // 16383 + 39.
-    static_assert(kOrdinaryLow == 1e-300 && kOrdinaryHigh == 1099511627776.0);
-    constexpr int kBias = 16383, kLowest = kBias - 996, kHighest = kBias + 39;
-    NativeSteps& c = c_;
-    c.movzx(eax, word[r10 + at + 8]);
-    c.and_(eax, 0x7fff);
-    c.sub(eax, kLowest);
-    c.cmp(eax, kHighest - kLowest);
-    c.ja(other, Xbyak::CodeGenerator::T_NEAR);
-    c.test(byte[r10 + at + 7], 0x80);
-    c.jz(other, Xbyak::CodeGenerator::T_NEAR);
 }
 
 // The row of one letter (the registers of the row entry; the FPU stack empty): the other letters
@@ -2505,7 +2486,7 @@ int NativeEmitter::Emit() {
         if (lettersInCode_) {
             for (const EvalProgram::Letter& l : p_.letters_) {
                 if (l.param == p_.markedFor_) continue;
-                ordinaryBitsOrJump(l.param * static_cast<int>(sizeof(Complex)), otherLetter);
+                ordinaryBitsOrJump(r10, l.param * static_cast<int>(sizeof(Complex)), eax, otherLetter);
             }
         }
         c.L(ordinaryBodies_.back());

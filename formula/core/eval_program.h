@@ -127,7 +127,9 @@ public:
                 if (Jumped(outcome) && e.WatchJumps) e.JumpSeen = true;
                 return true;
             }
-            return runAtAfterInto(e, n, x, out, outcome, v);
+            // The code leaves the parameters as they are: x is read back from there, so that it
+            // need not be kept aside across the call.
+            return runAtAfterInto(e, n, param.re, out, outcome, v);
         }
         return runAtAfterInto(e, n, x, out, -1, 0);
     }

@@ -82,16 +82,27 @@ bool ClipToRectangle(Real x1, Real x2, Real y1, Real y2, Vec2& a, Vec2& b) {
     };
     if (aIn) insert(a, 0);
     const Vec2 d{b.x - a.x, b.y - a.y};
+    // A side behind the start (its offset and the direction of opposite signs) gives a negative
+    // t, which is left out: its division is not made. The quotient of a finite direction longer
+    // than kCanvasEpsilon could only round to -0 (which would count) for an offset below 2^-16000
+    // of it, so such offsets still divide.
+    const auto behind = [](Real offset, Real dir) {
+        return (offset < 0) != (dir < 0) && offset != 0 && std::fabs(offset) > std::fabs(dir) * 0x1p-16000L;
+    };
     if (std::fabs(d.x) > kCanvasEpsilon) {
         for (Real X : {x2, x1}) {
-            const Real t = (X - a.x) / d.x;
+            const Real offset = X - a.x;
+            if (behind(offset, d.x)) continue;
+            const Real t = offset / d.x;
             const Real y = t * d.y + a.y;
             if (y1 <= y + kCanvasTolerance && y <= y2 + kCanvasTolerance) insert({X, y}, t);
         }
     }
     if (std::fabs(d.y) > kCanvasEpsilon) {
         for (Real Y : {y2, y1}) {
-            const Real t = (Y - a.y) / d.y;
+            const Real offset = Y - a.y;
+            if (behind(offset, d.y)) continue;
+            const Real t = offset / d.y;
             const Real x = t * d.x + a.x;
             if (x1 <= x + kCanvasTolerance && x <= x2 + kCanvasTolerance) insert({x, Y}, t);
         }
@@ -447,7 +458,12 @@ bool ClipSightLineTo(Real x1, Real x2, Real y1, Real y2, const Vec3& o, const Ve
     if (force ? !ClipSegment(x1, x2, y1, y2, e1, e2, true) : !ClipToRectangle(x1, x2, y1, y2, e1, e2)) return false;
     const bool alongX = std::fabs(o.x - q.x) > kHiddenTolerance;
     auto lift = [&](const Vec2& e) {
-        const Real s = alongX ? (e.x - q.x) / (o.x - q.x) : (e.y - q.y) / (o.y - q.y);
+        const Real num = alongX ? e.x - q.x : e.y - q.y;
+        const Real den = alongX ? o.x - q.x : o.y - q.y;
+        // An end that stayed at the point (the usual case: the point lies over the rectangle)
+        // gives a zero of the quotient's sign without the division.
+        const bool zero = num == 0 && std::fabs(den) > 0;
+        const Real s = zero ? (std::signbit(num) != std::signbit(den) ? -0.0L : 0.0L) : num / den;
         return Lerp(q, o, s);
     };
     b = lift(e1);

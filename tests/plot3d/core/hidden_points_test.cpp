@@ -203,7 +203,8 @@ TEST(PointInPolygonWinding, CountsTheWindingOfEitherOrientation) {
 // The sight-line clip gives, to the last bit, what the canvas's segment clip and the lift onto
 // the 3D line give: ends inside, outside, on a side and at a corner (where two crossings share
 // their parameter and the first one found must win), lines along a side, lines that miss, tiny
-// and huge extents; each end's role swapped too.
+// and huge extents, ends at +0 and -0 (the sign of a zero must come out as the division gives
+// it); each end's role swapped too.
 TEST_F(HiddenPoints, SightLinesClipAsTheCanvasClipsSegments) {
     const auto same = [](Real a, Real b) { return std::memcmp(&a, &b, 10) == 0; };
     const auto reference = [](const PlotItem& it, const Vec3& o, const Vec3& q, Vec3& a, Vec3& b) {
@@ -222,7 +223,7 @@ TEST_F(HiddenPoints, SightLinesClipAsTheCanvasClipsSegments) {
         return true;
     };
     PlotItem& it = Add(kItemExplicitSurface);
-    const Real grid[] = {-3, -1, -0.5L, 0, 1.0L / 3, 1, 1 + 1e-13L, 2, 1e-17L};
+    const Real grid[] = {-3, -1, -0.5L, 0, -0.0L, 1.0L / 3, 1, 1 + 1e-13L, 2, 1e-17L};
     std::uint32_t seed = 12345;
     const auto random = [&] {
         seed = seed * 1664525u + 1013904223u;

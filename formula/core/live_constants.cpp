@@ -133,19 +133,22 @@ int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& 
     if (std::fabs(fb) < Epsilon) return x = b, 0;
     const bool aPositive = fa > 0;
     if ((fb > 0) == aPositive) return 104;
-    // Each halving waits for the value at the midpoint: the two midpoints that can come next are
-    // computed before it, so that the value only picks one of them (the same sums as (a + b) / 2
-    // with the moved end).
+    // Each side of the sign test moves its own end and halves from there ((a + b) / 2 with the
+    // moved end, the same sums): only the end that moved is written back, and the next midpoint
+    // is not computed for both sides first.
     Real mid = (a + b) / 2;
     for (int halvings = 0;;) {
-        const Real ifLeftMoves = (mid + b) / 2, ifRightMoves = (a + mid) / 2;
         if (!program.RunAt(*this, n, mid, fx)) return x = mid, 1;
-        const bool leftMoves = (fx > 0) == aPositive;
-        if (leftMoves) a = mid;
-        else b = mid;
         ++halvings;
-        if (b - a < tolerance || halvings >= 101) break;
-        mid = leftMoves ? ifLeftMoves : ifRightMoves;
+        if ((fx > 0) == aPositive) {
+            a = mid;
+            if (b - a < tolerance || halvings >= 101) break;
+            mid = (mid + b) / 2;
+        } else {
+            b = mid;
+            if (b - a < tolerance || halvings >= 101) break;
+            mid = (a + mid) / 2;
+        }
     }
     x = mid;
     return std::fabs(fx) > BisectZeroLimit ? 2 : 0;

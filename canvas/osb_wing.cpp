@@ -704,6 +704,10 @@ public:
     TMeasuringScope(const TMeasuringScope&) = delete;
     TMeasuringScope& operator=(const TMeasuringScope&) = delete;
 
+    struct TContext {
+        TMemoryBitmap bitmap{1, 1};
+        TDC dc{bitmap};
+    };
     // The context of the running scope (null outside one).
     static TDC* Context() {
         TMeasuringScope* const s = current();
@@ -713,10 +717,6 @@ public:
     }
 
 private:
-    struct TContext {
-        TMemoryBitmap bitmap{1, 1};
-        TDC dc{bitmap};
-    };
     static TMeasuringScope*& current() {
         static thread_local TMeasuringScope* c = nullptr;
         return c;
@@ -727,15 +727,12 @@ private:
 };
 
 TSize ExtentIn(const TFont& font, const std::string& text) {
-    if (TDC* const dc = TMeasuringScope::Context()) {
-        dc->SelectFont(font);
-        const TSize size = dc->GetTextExtent(text);
-        return {size.cx, size.cy};
-    }
-    TMemoryBitmap scratch(1, 1);
-    TDC dc(scratch);
-    dc.SelectFont(font);
-    const TSize size = dc.GetTextExtent(text);
+    // (outside an export's frames, a context of its own)
+    std::optional<TMeasuringScope::TContext> own;
+    TDC* dc = TMeasuringScope::Context();
+    if (!dc) dc = &own.emplace().dc;
+    dc->SelectFont(font);
+    const TSize size = dc->GetTextExtent(text);
     return {size.cx, size.cy};
 }
 

@@ -73,8 +73,9 @@ void SolutionEngine::BeginCurve(const LineStyle& style) {
     if (DrawingSurface* s = canvas_.Surface()) s->BeginCurve(style, kSolutionRun);
 }
 
-void SolutionEngine::CurveTo(const Vec2& point) {
-    DrawingSurface* s = canvas_.Surface();
+void SolutionEngine::CurveTo(const Vec2& point) { CurveOn(canvas_.Surface(), point); }
+
+void SolutionEngine::CurveOn(DrawingSurface* s, const Vec2& point) {
     if (!s) return;
     TPoint pixel;
     const bool inArea = canvas_.PixelOf(point, pixel);
@@ -366,11 +367,6 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
                              Vec2 previousS, bool drawn, bool visible, bool zero, bool cont, bool& closed) {
     const SolutionSettings& st = settings_;
     DrawingSurface* const surface = canvas_.Surface();
-    const auto curveTo = [&](const Vec2& at) {
-        TPoint pixel;
-        const bool inArea = canvas_.PixelOf(at, pixel);
-        surface->CurveTo(at, pixel, inArea);
-    };
     const bool polls = !st.Animating, levelPlotter = st.IsLevelPlotter, boxed = st.SectionAxis <= 0;
     const bool closingDrawn = !st.IsTimeWindow, threeD = run.threeD, arcLength = run.arcLength;
     const Real minimumPath = st.MinimumPath, end = run.end, closedTolerance = run.closedTolerance;
@@ -394,7 +390,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
         if (visible && (cont || landed)) {
             if (drawn) {
                 canvas_.DrawTrajectorySegment(p, t, s, previousS, colour, dotSize);
-                if (surface) curveTo(s);
+                CurveOn(surface, s);
             } else {
                 canvas_.ProjectForDrawing(p, t, s);
             }
@@ -406,7 +402,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
         if (done && visible && closingDrawn) {
             const Vec3 w = LastTrajectoryPoint;
             canvas_.DrawTrajectorySegment(w, t, s, previousS, colour, dotSize);
-            if (surface) curveTo(s);
+            CurveOn(surface, s);
         }
     }
     point = p;

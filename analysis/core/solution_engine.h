@@ -239,6 +239,7 @@ private:
     // written in pieces of 2000 points), its legs drawn by the canvas's own steps.
     void BeginCurve(const LineStyle& style);
     void CurveTo(const Vec2& s);
+    void CurveOn(DrawingSurface* surface, const Vec2& s);  // nothing without a surface
     void BreakCurve();
     void EndCurve();
     // Each run spends from its own copy of the loop control: every run has the whole budget, so

@@ -17,6 +17,7 @@
 #include "formula/core/eval_program.h"
 #include "formula/core/expr_node.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/native_heun_step.h"
 
 namespace marlith {
 
@@ -64,6 +65,31 @@ public:
         if (runPart(e, parts_[0], x) && runPart(e, parts_[1], y) && runPart(e, parts_[2], z)) return true;
         x = y = z = 0;
         return false;
+    }
+
+    // The parts as the machine code of a Heun step takes them; false where one is undefined.
+    bool HeunParts(std::array<NativeHeunStep::Part, 3>& out) const {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const Part& part = parts_[k];
+            NativeHeunStep::Part& to = out[k];
+            switch (part.kind) {
+                case Kind::Constant:
+                    to.kind = NativeHeunStep::PartKind::Constant;
+                    to.constant = part.constant;
+                    break;
+                case Kind::Letter:
+                    to.kind = NativeHeunStep::PartKind::Letter;
+                    to.letter = static_cast<int>(part.letter);
+                    break;
+                case Kind::Program:
+                    to.kind = NativeHeunStep::PartKind::Program;
+                    to.program = part.program;
+                    break;
+                case Kind::Undefined:
+                    return false;
+            }
+        }
+        return true;
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "analysis/core/solution_engine.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "base/text_helpers.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/native_heun_step.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 
@@ -371,18 +373,74 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
     const bool closingDrawn = !st.IsTimeWindow, threeD = run.threeD, arcLength = run.arcLength;
     const Real minimumPath = st.MinimumPath, end = run.end, closedTolerance = run.closedTolerance;
     const int colour = run.colour, dotSize = run.dotSize;
-    Vec3 p = point;
-    Real t = *rules.T;
-    bool done = false;
+    // The point, step and time where the step's machine code takes them.
+    HeunState state;
+    state.p = point;
+    state.h = h;
+    state.T = *rules.T;
+    state.end = end;
+    state.zeroTolerance = rules.zeroTolerance;
+    // (h changes only in the step that ends the run)
+    state.direction = h > 0 ? 1 : h < 0 ? -1 : 0;
+    Vec3& p = state.p;
+    Real& t = state.T;
+    // The step as machine code where it covers the run, made once the run has taken as many
+    // steps as a program runs before its own machine code.
+    std::unique_ptr<NativeHeunStep> code;
+    int stepsBeforeCode = -1;
+    std::array<NativeHeunStep::Part, 3> parts;
+    // (a point parameter with an imaginary part keeps it through the run: its formulas go to the
+    // tree at every step)
+    const auto& values = engine_.Params.values;
+    const bool realPoint = values[ParamIndexX].im == 0 && values[ParamIndexY].im == 0 &&
+                           (st.Dimension != 3 || values[ParamIndexZ].im == 0);
+    if (!rules.edge && !rules.stops && !rules.parameterPlane && !engine_.ComplexEval && realPoint &&
+        rules.T == &values[ParamIndexT].re && EvalProgram::NativeAvailable() && EvalProgram::NativeAfter() >= 0 &&
+        field.Entry.HeunParts(parts))
+        stepsBeforeCode = EvalProgram::NativeAfter();
+    Complex* const params = engine_.Params.values.data();
+    bool done = false, pathDone = false;
     int key = 0;
     while (cont && !zero && !done && key != kStopKey) {
         if (!loop.Spend()) break;
-        const Real before = t;
-        const bool cut = step<true>(rules, field, p, h, t, end, zero, cont);
-        path += std::fabs(h);
+        if (stepsBeforeCode >= 0 && stepsBeforeCode-- == 0) {
+            NativeHeunStep::Rules heun;
+            heun.arcLength = rules.arcLength;
+            heun.zeroTest = rules.zeroTest;
+            heun.reversalTest = rules.reversalTest;
+            heun.dimension = st.Dimension;
+            heun.boxTest = threeD && !levelPlotter && boxed;
+            heun.boxMin = item.BoxMin;
+            heun.boxMax = item.BoxMax;
+            heun.closureTest = arcLength;
+            heun.last = LastTrajectoryPoint;
+            heun.closedTolerance = closedTolerance;
+            code = NativeHeunStep::Make(parts, heun);
+        }
+        const int outcome = code ? code->Run(state, params) : 0;
+        if ((outcome & NativeHeunStep::kJumped) && engine_.WatchJumps) engine_.JumpSeen = true;
         // The step cut to land on the end time ends the run and is drawn.
-        const bool landed = cut && t != before;
-        if (threeD) visible = levelPlotter || (canvas_.IsPointVisible(p) && (!boxed || InBox(item, p)));
+        bool landed;
+        if (outcome & NativeHeunStep::kDone) {
+            ++machineCodeSteps_;
+            zero = (outcome & NativeHeunStep::kZero) != 0;
+            landed = (outcome & NativeHeunStep::kLanded) != 0;
+            cont = (outcome & (NativeHeunStep::kCut | NativeHeunStep::kStalled)) == 0;
+        } else {
+            const Real before = t;
+            const bool cut = step<true>(rules, field, p, state.h, t, end, zero, cont);
+            landed = cut && t != before;
+        }
+        // (the path only grows: once past the least, it stays past)
+        if (!pathDone) {
+            path += std::fabs(state.h);
+            pathDone = path > minimumPath;
+        }
+        // (the machine code tested the moved point already)
+        const bool tested = (outcome & NativeHeunStep::kTested) != 0;
+        if (threeD)
+            visible = levelPlotter || (canvas_.IsPointVisible(p) &&
+                                       (!boxed || (tested ? (outcome & NativeHeunStep::kInBox) != 0 : InBox(item, p))));
         if (drawn && !visible) {
             BreakCurve();
             drawn = false;
@@ -398,7 +456,9 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
             previousS = s;
         }
         if (polls) key = loop.Poll();
-        if (path > minimumPath) done = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
+        if (pathDone)
+            done = arcLength && (tested ? (outcome & NativeHeunStep::kClosed) != 0
+                                        : Manhattan(p, LastTrajectoryPoint) < closedTolerance);
         if (done && visible && closingDrawn) {
             const Vec3 w = LastTrajectoryPoint;
             canvas_.DrawTrajectorySegment(w, t, s, previousS, colour, dotSize);

@@ -230,7 +230,11 @@ public:
     // DataLineCode with the window's separator, the coordinates taken back from logarithmic axes.
     void AppendDataLine(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p);
 
+    // Steps of plain runs that the step's machine code took (the rest ran step by step).
+    std::int64_t MachineCodeSteps() const { return machineCodeSteps_; }
+
 private:
+    std::int64_t machineCodeSteps_ = 0;
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
     // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
     int PollStep(LoopControl& loop);

@@ -86,6 +86,7 @@ public:
         SolutionEngine e = Engine(budget);
         const int key = e.IntegrateTrajectory(Last(), record, closed, time, data, 10, 5);
         last = e.LastTrajectoryPoint;
+        machineCodeSteps = e.MachineCodeSteps();
         return key;
     }
     Real T() const { return engine.Params.values[ParamIndexT].re; }
@@ -99,6 +100,7 @@ public:
     bool closed = false;
     Real time = 0;
     Vec3 last;
+    std::int64_t machineCodeSteps = 0;  // of the last Integrate
 };
 
 }  // namespace marlith::test

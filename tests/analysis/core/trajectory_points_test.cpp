@@ -169,6 +169,93 @@ TEST_F(TrajectoryPoints, RunsNearPolesAndZerosEndAsStepByStep) {
     EvalProgram::SetNativeAfter(nativeAfter);
 }
 
+// Plain runs step in machine code of the whole Heun step (the field's programs, the step's own
+// arithmetic, the cut at the end time, the zero and reversal rules, the item's box and the closing
+// test) once the programs would run as machine code; steps it cannot decide (a letter out of the
+// ordinary range, a guard near a pole, a complex parameter) run step by step. Each run is made
+// both ways and must draw, end and leave the parameters the same to the last bit; where the code
+// does not cover the run (a field reading t, a plane field reading z), no step is taken by it.
+TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
+    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code here";
+    struct Case {
+        const char* name;
+        int dimension;
+        const char* f[3];
+        bool arcLength, reversal;
+        Vec3 start;
+        Real end;
+        bool coded;   // the step's machine code takes steps
+        bool closes;  // the run ends closed
+        Real imaginaryX = 0;  // of the parameter x during the run
+    } kCases[] = {
+        {"Lorenz, leaving its box", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, false, {1, 1, 1}, 0.5L, true, false},
+        {"helix, cut at the end", 3, {"-y", "x", "0.5"}, false, false, {1, 0, 0}, 2.9L, true, false},
+        {"letter, constant and quotient", 3, {"y", "0.5", "x/4-z"}, false, false, {1, 2, 0.5L}, 3, true, false},
+        {"Van der Pol, backward, cut", 2, {"y", "(1-x^2)y-x", ""}, false, false, {2, 0, 0}, -2.1L, true, false},
+        {"circle, closing", 2, {"-y", "x", ""}, true, false, {1, 0, 0}, 100, true, true},
+        {"sink, a vanishing field", 2, {"-x", "-y/2", ""}, true, false, {1, 1, 0}, 50, true, false},
+        {"overshoot, reversal", 2, {"1-x", "0.001", ""}, true, true, {0, 0.5L, 0}, 50, true, false},
+        {"a pole ahead", 2, {"1/(1-x)", "x-y", ""}, false, false, {0, 0, 0}, 4, true, false},
+        {"across a pole, jumps watched", 2, {"1", "1/(x-1)+y/9", ""}, false, false, {0, 0.5L, 0}, 3, true, false},
+        {"square root running out", 2, {"1", "sqrt(1-x)", ""}, false, false, {0, 0, 0}, 3, true, false},
+        {"forced: reads t", 2, {"y", "cos(t)-x/4", ""}, false, false, {1, 0, 0}, 3, false, false},
+        {"the time alone", 2, {"-y", "t", ""}, false, false, {1, 0, 0}, 3, false, false},
+        {"z in the plane", 2, {"y", "z-x", ""}, false, false, {1, 0, 0}, 3, false, false},
+        {"complex x", 2, {"y", "-x", ""}, false, false, {1, 0, 0}, 3, false, false, 0.5L},
+    };
+    const int nativeAfter = EvalProgram::NativeAfter();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t prints[2] = {0, 0};
+        std::int64_t coded[2] = {0, 0};
+        std::size_t calls[2] = {0, 0}, steps = 0;
+        for (const int after : {-1, 0}) {
+            EvalProgram::SetNativeAfter(after);
+            settings.dimension = win.Dimension = 2;
+            win.ProjectionMode = 3;
+            PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1]);
+            item.Flag53 = c.arcLength;
+            win.StopOnReversal = c.reversal;
+            InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
+            auto& v = engine.Params.values;
+            v[ParamIndexX] = Complex(0, c.imaginaryX);
+            v[ParamIndexY] = v[ParamIndexZ] = Complex(0, 0);
+            canvas.calls.clear();
+            engine.JumpSeen = false;
+            const int key = Integrate(r);
+            Fingerprint f;
+            AddCalls(f);
+            f.Add(std::int64_t(key));
+            f.Add(std::int64_t(engine.JumpSeen));
+            f.Add(last);
+            f.Add(time);
+            f.Add(r.End);
+            f.Add(std::int64_t(closed));
+            for (const int n : {ParamIndexX, ParamIndexY, ParamIndexZ, ParamIndexT}) {
+                f.Add(v[std::size_t(n)].re);
+                f.Add(v[std::size_t(n)].im);
+            }
+            const std::size_t k = after < 0 ? 0 : 1;
+            prints[k] = f.Value();
+            coded[k] = machineCodeSteps;
+            calls[k] = canvas.calls.size();
+            steps = canvas.Of("T").size();
+            EXPECT_EQ(c.closes, closed);
+            win.StopOnReversal = false;
+        }
+        EXPECT_EQ(prints[0], prints[1]);
+        EXPECT_EQ(calls[0], calls[1]);
+        EXPECT_GT(calls[0], 10u);
+        EXPECT_EQ(0, coded[0]);
+        if (c.coded) {
+            EXPECT_GT(coded[1], std::int64_t(steps / 2));
+        } else {
+            EXPECT_EQ(0, coded[1]);
+        }
+    }
+    EvalProgram::SetNativeAfter(nativeAfter);
+}
+
 // The field at one point: each component by its kind (constant, letter alone, program, no tree),
 // in order; the first that fails gives the zero vector after those before it ran. Selectors: 0..2
 // the item's trees, 8..10 their negatives, 7 no tree, -1 the constant 0.

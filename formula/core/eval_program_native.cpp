@@ -2887,9 +2887,10 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
 
         // The field at the letters on the stack: [x, y, z, sum] from the top, sum 0 (the sum of
         // the squares of the values, as the C++ step's norm adds them). Each value goes to r9 + out
-        // and its square into the sum, which is all that is left of the stack at the end; in the
-        // second evaluation each component moves the point as well (p + (dt v1 + dt v2) / 2, dt
-        // at r9 + dt). A guard that fails goes to `back` with [x, y, z, sum] on the stack. 1, or 0
+        // (the second field's only where the reversal rule reads it again) and its square into
+        // the sum (the second field's only for the zero rule), which is all that is left of the
+        // stack at the end; in the second evaluation each component moves the point as well
+        // (p + (dt v1 + dt v2) / 2, dt at r9 + dt). A guard that fails goes to `back` with [x, y, z, sum] on the stack. 1, or 0
         // where a part is beyond the code, -1 where it does not fit.
         const auto Coordinate = [](const Vec3& v, std::size_t k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
         std::array<std::unique_ptr<NativeEmitter>, 3> emitters;
@@ -2962,8 +2963,12 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                     }
                     storePop(r9, p0 + at);
                 }
-                c.fmul(st0, st0);
-                c.faddp(Xbyak::Fpu(n + 1), st0);
+                if (!second || rules.zeroTest) {  // (the second field's norm serves the zero rule only)
+                    c.fmul(st0, st0);
+                    c.faddp(Xbyak::Fpu(n + 1), st0);
+                } else {
+                    c.fstp(st0);
+                }
             }
             c.jmp(done, kNear);
             // A guard failed with j values above the value of the step before: those, the value,

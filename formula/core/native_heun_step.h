@@ -4,8 +4,8 @@
 // point on the FPU stack, and the step's own arithmetic runs beside them, with the very x87
 // instructions the engine's C++ step compiles to, in its order: the point, step, time and flags
 // come out bit for bit as the C++ step gives them. A step whose values leave the range where the
-// programs' plain paths are theirs (a letter outside [1e-300, 2^40], a guard that fails) decides
-// nothing: the state is left as it was and the C++ step runs it.
+// programs' plain paths are theirs (a letter of a size outside [2^-996, 2^40), a guard that fails)
+// decides nothing: the state is left as it was and the C++ step runs it.
 //
 // The code covers the plain step only: no stop formula, no view edge, no parameter plane, real
 // arithmetic, the point's parameters real (the steps hand a complex letter to the tree). The
@@ -24,8 +24,8 @@ class EvalProgram;
 class NativeEmitter;
 class NativeSteps;
 
-// The step's state, in and out (h changes where the step is cut at the end time); the rest is the
-// code's scratch.
+// The step's state: the point, h and T in and out (h changes where the step is cut at the end
+// time), the end time, the zero tolerance and the sign of h in; the rest is the code's scratch.
 struct HeunState {
     Vec3 p;
     Real h = 0;

@@ -125,10 +125,11 @@ public:
     bool Fits() const { return peak_ + 1 + keptCount() + 1 <= 8; }
     // The steps of a field component inside a Heun step's code (NativeHeunStep), for code that
     // calls nothing and keeps no branch memory but its quotients': its letters, all among
-    // `onStack`, lie on the FPU stack right below a place the caller pushed and the value
-    // replaces, with `below` more values under them. Guards that fail go to fails[k] with k values
-    // above the value of the step before; a remembered piece that changed sets the step's jump
-    // bit in r8. 1; 0 where the program is beyond that, -1 where its values do not fit the stack.
+    // `onStack`, lie on top of the FPU stack, with `below` more values under them, and the value
+    // is pushed above them. Guards that fail go to fails[k] with k values above the value of the
+    // step before (and the held values below it); a remembered piece that changed sets the step's
+    // jump bit in r8. 1; 0 where the program is beyond that, -1 where its values do not fit the
+    // stack.
     int FieldBody(Xbyak::Label* fails, const std::vector<int>& onStack, int below);
     // The constants the code of this emitter reads, at the end of the code.
     void Pools();
@@ -582,7 +583,7 @@ private:
     // Inside a Simpson row's copy of the steps, the letters besides the sampled one stay on the
     // FPU stack below the row's registers (loaded once per row): the letter's distance below the
     // sampled value, -1 where it is read from the parameters.
-    // (A Heun step's field keeps them right below the sampled value's place: othersAt_ 1.)
+    // (A Heun step's field keeps them right below the held values: othersAt_ 0.)
     std::vector<int> othersOnStack_;
     int othersAt_ = 1 + kSimpsonRegisters;
     int otherOnStack(int letter) const {
@@ -602,6 +603,7 @@ private:
     }
     void letterEntry(int letter);
     bool othersOrdinary_ = false;  // body: the letters besides the sampled one are ordinary
+    bool valueAbove_ = false;      // body: no sampled value; the value stays above what lies below
     std::vector<std::pair<int, int>> ordinaryPeaks_;  // per letter entry: the peak of its ordinary copy
     // Leaves the code's state for the steps of code that calls nothing.
     void leafState();
@@ -1867,9 +1869,9 @@ int NativeEmitter::body(const ValueRange& var) {
             callStep(static_cast<std::uint32_t>(i));
         }
     }
-    // The value is returned in st0.
+    // The value is returned in st0 (in place of the sampled value, unless it stays above it).
     for (int k = 0; keeps_ && k < held_; ++k) c_.fstp(c_.st1);
-    c_.fstp(c_.st1);
+    if (!valueAbove_) c_.fstp(c_.st1);
     return inlined;
 }
 
@@ -2603,9 +2605,13 @@ int NativeEmitter::FieldBody(Xbyak::Label* fails, const std::vector<int>& onStac
     c_.leaf = true;
     sampled_ = -2;  // every letter is an other one, at its place on the stack
     leafState();
+    // (no register of a sampled value: the letters lie right below the held values, and the
+    // value stays above them)
+    sampledRead_ = std::numeric_limits<int>::max();
     othersOnStack_ = onStack;
-    othersAt_ = 1;
+    othersAt_ = 0;
     othersOrdinary_ = true;
+    valueAbove_ = true;
     fail_ = fails;
     c_.mov(rdi, reinterpret_cast<std::uint64_t>(p_.slots_.data()));
     if (!p_.pending_.empty()) c_.mov(rsi, reinterpret_cast<std::uint64_t>(p_.pending_.data()));
@@ -2622,9 +2628,10 @@ int NativeEmitter::FieldBody(Xbyak::Label* fails, const std::vector<int>& onStac
     othersOnStack_.clear();
     othersAt_ = 1 + kSimpsonRegisters;
     othersOrdinary_ = false;
+    valueAbove_ = false;
     fail_ = entryFails_;
     if (inlined != static_cast<int>(p_.steps_.size())) return 0;
-    return peak_ + 2 + keptCount() + static_cast<int>(onStack.size()) + below <= 8 ? 1 : -1;
+    return peak_ + 1 + keptCount() + static_cast<int>(onStack.size()) + below <= 8 ? 1 : -1;
 }
 
 namespace {
@@ -2927,7 +2934,6 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                         break;
                     }
                     case PartKind::Program: {
-                        c.fldz();  // the place of the value
                         const int r = emitters[k]->FieldBody(fails[k], onStack, 1);
                         if (r <= 0) return r;
                         break;
@@ -2971,8 +2977,8 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                 }
             }
             c.jmp(done, kNear);
-            // A guard failed with j values above the value of the step before: those, the value,
-            // the held values and the place go.
+            // A guard failed with j values above the value of the step before: those, the value
+            // and the held values go.
             for (std::size_t k = 0; k < 3; ++k) {
                 if (!emitters[k]) continue;
                 for (int j = 7; j >= 1; --j) {
@@ -2980,7 +2986,7 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                     c.fstp(st0);
                 }
                 c.L(fails[k][0]);
-                for (int j = 0; j < 2 + emitters[k]->keptCount(); ++j) c.fstp(st0);
+                for (int j = 0; j < 1 + emitters[k]->keptCount(); ++j) c.fstp(st0);
                 c.jmp(back, kNear);
             }
             c.L(done);

@@ -190,7 +190,7 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
     } kCases[] = {
         {"Lorenz, leaving its box", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, false, {1, 1, 1}, 0.5L, true, false},
         {"helix, cut at the end", 3, {"-y", "x", "0.5"}, false, false, {1, 0, 0}, 2.9L, true, false},
-        {"letter, constant and quotient", 3, {"y", "0.5", "x/4-z"}, false, false, {1, 2, 0.5L}, 3, true, false},
+        {"letter, constant and quotients", 3, {"y", "0.5", "x/(z+2)-z/4"}, false, false, {1, 2, 0.5L}, 3, true, false},
         {"Van der Pol, backward, cut", 2, {"y", "(1-x^2)y-x", ""}, false, false, {2, 0, 0}, -2.1L, true, false},
         {"circle, closing", 2, {"-y", "x", ""}, true, false, {1, 0, 0}, 100, true, true},
         {"sink, a vanishing field", 2, {"-x", "-y/2", ""}, true, false, {1, 1, 0}, 50, true, false},

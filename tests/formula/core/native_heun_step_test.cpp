@@ -163,8 +163,8 @@ TEST(NativeHeunStep, EveryWayOutLeavesTheStackAsItFoundItAndTellsWhichWayItWent)
     }
 }
 
-// Parts beyond the code: a field reading the time, a plane field reading z, a formula that does
-// not fit the stack beside the point: no code is made (the steps run them).
+// Parts beyond the code: a field reading the time, a plane field reading z: no code is made (the
+// steps run them). Quotients, whose guards take three registers, fit beside the point in space.
 TEST(NativeHeunStep, FieldsBeyondTheCodeGetNone) {
     if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code here";
     struct Case {
@@ -175,7 +175,7 @@ TEST(NativeHeunStep, FieldsBeyondTheCodeGetNone) {
         {{"y", "cos(t)-x", "0"}, 2, false},
         {{"y", "z-x", "0"}, 2, false},
         {{"y", "z-x", "0"}, 3, true},
-        {{"x/(z+2)", "y", "z"}, 3, false},
+        {{"x/(z+2)", "y", "z"}, 3, true},
         {{"x/(y+2)", "y", "0"}, 2, true},
         {{"y", "a", "z"}, 2, true},  // (a parameter alone is read where it is)
         {{"y", "t", "0"}, 2, false},  // (but not the time, which the second field reads advanced)

@@ -395,8 +395,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
     const bool realPoint = values[ParamIndexX].im == 0 && values[ParamIndexY].im == 0 &&
                            (st.Dimension != 3 || values[ParamIndexZ].im == 0);
     if (!rules.edge && !rules.stops && !rules.parameterPlane && !engine_.ComplexEval && realPoint &&
-        rules.T == &values[ParamIndexT].re && EvalProgram::NativeAvailable() && EvalProgram::NativeAfter() >= 0 &&
-        field.Entry.HeunParts(parts))
+        EvalProgram::NativeAvailable() && EvalProgram::NativeAfter() >= 0 && field.Entry.HeunParts(parts))
         stepsBeforeCode = EvalProgram::NativeAfter();
     Complex* const params = engine_.Params.values.data();
     bool done = false, pathDone = false;

@@ -2860,9 +2860,11 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                 if (i == doubles.size()) doubles.push_back(d);
                 c.fld(qword[rip + constants + 8 * static_cast<int>(i)]);
             } else {
+                std::size_t i = 0;
+                while (i < longs.size() && std::memcmp(&longs[i], &v, 10) != 0) ++i;
+                if (i == longs.size()) longs.push_back(v);
                 c.lea(rax, ptr[rip + longConstants]);
-                load(rax, 16 * static_cast<int>(longs.size()));
-                longs.push_back(v);
+                load(rax, 16 * static_cast<int>(i));
             }
         };
         // 10 bytes copied with integer moves.
@@ -2875,12 +2877,6 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         // The point into its parameters, as the C++ step leaves them where it does not move on.
         const auto pointToParameters = [&] {
             for (int k = 0; k < n; ++k) copy(r10, param(letters[k]), r9, p0 + k * kReal);
-        };
-        // st0 > st1, both popped (unordered: not greater); to `yes`.
-        const auto greaterPop = [&](Xbyak::Label& yes) {
-            c.fucomip(st1);
-            c.fstp(st0);
-            c.ja(yes, kNear);
         };
         // zero = st0 < the tolerance (st0 stays).
         const auto zeroTest = [&] {
@@ -2897,18 +2893,15 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         // (the second field's only where the reversal rule reads it again) and its square into
         // the sum (the second field's only for the zero rule), which is all that is left of the
         // stack at the end; in the second evaluation each component moves the point as well
-        // (p + (dt v1 + dt v2) / 2, dt at r9 + dt). A guard that fails goes to `back` with [x, y, z, sum] on the stack. 1, or 0
-        // where a part is beyond the code, -1 where it does not fit.
+        // (p + (dt v1 + dt v2) / 2, dt at r9 + dt). A guard that fails goes to `back` with
+        // [x, y, z, sum] on the stack. 1, or 0 where a part is beyond the code, -1 where it does
+        // not fit.
         const auto Coordinate = [](const Vec3& v, std::size_t k) { return k == 0 ? v.x : k == 1 ? v.y : v.z; };
         std::array<std::unique_ptr<NativeEmitter>, 3> emitters;
-        std::array<int, 3> longAt{};
         for (std::size_t k = 0; k < 3; ++k) {
             if (parts[k].kind == PartKind::Program) {
                 const EvalProgram& p = *parts[k].program;
                 emitters[k] = std::make_unique<NativeEmitter>(c, p, hold ? std::min(HeldWanted(p), kMaxHeld) : 0);
-            } else if (parts[k].kind == PartKind::Constant) {
-                longAt[k] = static_cast<int>(longs.size());
-                longs.push_back(parts[k].constant);
             }
         }
         const auto field = [&](int out, bool second, Xbyak::Label& back) {
@@ -2918,8 +2911,7 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
                 const int at = static_cast<int>(k) * kReal;
                 switch (part.kind) {
                     case PartKind::Constant:
-                        c.lea(rax, ptr[rip + longConstants]);
-                        load(rax, 16 * longAt[k]);
+                        constant(part.constant);
                         break;
                     case PartKind::Letter: {
                         const auto i = std::find(onStack.begin(), onStack.end(), part.letter);
@@ -3032,7 +3024,9 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         c.js(backward, kNear);
         load(r9, end);
         c.fld(st1);
-        greaterPop(cut);  // next > end
+        c.fucomip(st1);
+        c.fstp(st0);
+        c.ja(cut, kNear);  // next > end (unordered: not greater)
         c.jmp(notCut, kNear);
         c.L(backward);
         load(r9, end);

@@ -74,7 +74,9 @@ struct TrajectoryCase {
     Vec3 start;
     Real end;
     std::size_t calls;   // canvas calls of the run
-    std::uint64_t print;  // the fingerprint
+    std::uint64_t print;  // the fingerprint; 0 where the run goes through ln, whose last bit is the
+                          // processor's own fyl2x and differs between makers: there the machine
+                          // code must give what the steps gave on this processor
 };
 
 // Each run twice: the programs laid out and run step by step, then as machine code where the
@@ -91,12 +93,15 @@ TEST_F(TrajectoryPoints, EveryPointOfEveryRunIsTheRecordedOneToTheLastBit) {
         {"table", 2, {"y", "-sin(x)", ""}, "", false, false, false, true, {1, 0, 0}, 2, 1, 0x6bc5547cb2d858c6ull},
         {"Lorenz, arc length", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, "", true, false, false, false, {1, 1, 1}, 0.5L, 426, 0xbbac527910a0b0c0ull},
         {"helix, time", 3, {"-y", "x", "0.5"}, "", false, false, false, false, {1, 0, 0}, 6, 1273, 0x879ddf2934faee2cull},
-        {"space, undefined part-way", 3, {"1", "y/2", "ln(1.5-x)"}, "", false, false, false, false, {0, 0.1L, 0}, 3, 507, 0xa91191c133d13a54ull},
+        {"space, undefined part-way", 3, {"1", "y/2", "sqrt(1.5-x)"}, "", false, false, false, false, {0, 0.1L, 0}, 3, 501, 0x1f6fc1783b77f3e7ull},
+        {"space, ln undefined part-way", 3, {"1", "y/2", "ln(1.5-x)"}, "", false, false, false, false, {0, 0.1L, 0}, 3, 507, 0},
     };
+    std::uint64_t stepPrints[std::size(kCases)] = {};
     const int nativeAfter = EvalProgram::NativeAfter();
     for (const int after : {-1, 0}) {
         EvalProgram::SetNativeAfter(after);
-        for (const TrajectoryCase& c : kCases) {
+        for (std::size_t i = 0; i < std::size(kCases); ++i) {
+            const TrajectoryCase& c = kCases[i];
             SCOPED_TRACE(std::string(c.name) + (after < 0 ? ", steps" : ", machine code"));
             settings.dimension = win.Dimension = 2;
             win.ProjectionMode = 3;
@@ -118,7 +123,12 @@ TEST_F(TrajectoryPoints, EveryPointOfEveryRunIsTheRecordedOneToTheLastBit) {
             f.Add(T());
             f.Add(std::int64_t(closed));
             EXPECT_EQ(c.calls, canvas.calls.size());
-            EXPECT_EQ(c.print, f.Value()) << std::hex << "0x" << f.Value();
+            if (c.print != 0)
+                EXPECT_EQ(c.print, f.Value()) << std::hex << "0x" << f.Value();
+            else if (after < 0)
+                stepPrints[i] = f.Value();
+            else
+                EXPECT_EQ(stepPrints[i], f.Value()) << std::hex << "0x" << f.Value();
             win.Stroboscope = false;
         }
     }

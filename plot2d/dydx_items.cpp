@@ -41,6 +41,9 @@ constexpr int kSolutionPathPoints = 2000;
 constexpr int kWatchPauseDivisor = 20;
 // The layer of the display copy.
 constexpr int kDisplayLayer = 0;
+// The most grid nodes of one field (four elements each): far beyond the 100 rows the item's
+// dialog allows.
+constexpr std::int64_t kMostFieldNodes = std::int64_t(1) << 16;
 
 // The programs of an item's field. In a logarithmic-axes window they run on copies of the
 // item's trees that take the window's coordinates (the decimal logarithms on a log axis) and
@@ -126,12 +129,19 @@ FieldGrid GridOf(TPlotWin& w, const PlotItem& item) {
 }
 
 // Calls visit(p) at the four mirrored points of every node, column by column from the centre
-// out; after each column `column()` says whether to go on.
+// out; after each column `column()` says whether to go on. At most kMostFieldNodes nodes: grid
+// rows read from a file, or a centre far from the grid's rectangle, end there.
 template <class Visit, class Column>
 void WalkGrid(const FieldGrid& g, Visit&& visit, Column&& column) {
     const Vec2 c = g.centre;
-    for (Real x = c.x; x > g.box.xLow; x -= g.dx) {
-        for (Real y = c.y; y > g.box.yLow; y -= g.dy) {
+    std::int64_t nodes = 0;
+    for (std::int64_t i = 0;; ++i) {
+        const Real x = c.x - Real(i) * g.dx;
+        if (!(x > g.box.xLow)) return;
+        for (std::int64_t j = 0;; ++j) {
+            const Real y = c.y - Real(j) * g.dy;
+            if (!(y > g.box.yLow)) break;
+            if (++nodes > kMostFieldNodes) return;
             const Real mx = 2 * c.x - x, my = 2 * c.y - y;
             visit(Vec2(x, y));
             visit(Vec2(mx, y));

@@ -5,6 +5,7 @@
 
 #include "analysis/solution_window.h"
 #include "canvas/canvas_dc.h"
+#include "canvas/core/grid_view_values.h"
 #include "document/core/item_kinds.h"
 #include "document/core/plot_item.h"
 #include "platform/gdi/bitmap.h"
@@ -227,6 +228,9 @@ TTimeWin::TTimeWin(TPlot11Win& parent, const std::string& title, int kind, bool 
         ViewBoxCentre = parent.ViewBoxCentre;
         ComputeViewBoxScale();
     }
+    // Numbered ticks on both axes and the axis names, as the canvas's default view has them; a
+    // settings file read at set-up brings the user's own.
+    ApplyDefaultAxisSettings(axis);
     view.viewMode = kViewCorners;
     view.corners = TimeWindowView(kind, viewState.Dimension, parent.view.corners, parent.ViewBoxMin, parent.ViewBoxMax);
 }

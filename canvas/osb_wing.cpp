@@ -633,6 +633,8 @@ void TOsbWing::CmAxisLabels() {
         }
     }
     if (changed) {
+        // The names are drawn with the axes, into the scene unless they are opaque.
+        gridChanged = true;
         InvalidateLayer(currentLayer);
         Invalidate(false);
     }

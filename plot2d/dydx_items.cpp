@@ -15,12 +15,14 @@
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
 #include "formula/core/params.h"
+#include "analysis/core/solution_engine.h"
 #include "analysis/solution_window.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot2d/core/dydx_step.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/plane_pass.h"
+#include "plot2d/plot_layers_2d.h"
 
 namespace marlith {
 
@@ -39,15 +41,32 @@ constexpr int kSolutionPathPoints = 2000;
 constexpr int kWatchPauseDivisor = 20;
 // The layer of the display copy.
 constexpr int kDisplayLayer = 0;
+// The most grid nodes of one field (four elements each): far beyond the 100 rows the item's
+// dialog allows.
+constexpr std::int64_t kMostFieldNodes = std::int64_t(1) << 16;
 
-// The programs of an item's field.
+// The programs of an item's field. In a logarithmic-axes window they run on copies of the
+// item's trees that take the window's coordinates (the decimal logarithms on a log axis) and
+// give the field in them.
 struct FieldPrograms {
-    explicit FieldPrograms(PlotItem& item)
-        : dydx(item.Type == kItemOdeDyDx), slope(item.Trees[kSlopeTree].get()), fx(item.Trees[kXPrimeTree].get()),
-          fy(item.Trees[kYPrimeTree].get()),
-          restriction(item.HasCondition && !dydx ? item.Trees[kRestrictionTree].get() : nullptr) {}
-    bool dydx;
+    FieldPrograms(TPlotWin& w, PlotItem& item)
+        : dydx(item.Type == kItemOdeDyDx), logX(w.view.LogX()), logY(w.view.LogY()),
+          fxCopy(LogCopy(w, item, kXPrimeTree, 'X')), fyCopy(LogCopy(w, item, kYPrimeTree, 'Y')),
+          restrictionCopy(item.HasCondition && !dydx ? LogCopy(w, item, kRestrictionTree, 0) : nullptr),
+          slope(item.Trees[kSlopeTree].get()), fx(Chosen(fxCopy, item, kXPrimeTree)),
+          fy(Chosen(fyCopy, item, kYPrimeTree)),
+          restriction(item.HasCondition && !dydx ? Chosen(restrictionCopy, item, kRestrictionTree) : nullptr) {}
+    bool dydx, logX, logY;
+    ExprTree fxCopy, fyCopy, restrictionCopy;
     EvalProgram slope, fx, fy, restriction;
+
+    ExprTree LogCopy(TPlotWin& w, PlotItem& item, std::size_t tree, char channel) const {
+        if (dydx || !(logX || logY)) return nullptr;
+        return CloneTreeForLogAxes(w.engine, logX, logY, item.Trees[tree].get(), channel);
+    }
+    ExprNode* Chosen(const ExprTree& copy, PlotItem& item, std::size_t tree) const {
+        return logX || logY ? copy.get() : item.Trees[tree].get();
+    }
 
     // The field's direction at p (X and Y set to it): (1, slope) normalised for a dy/dx item, the
     // vector (x', y') otherwise.
@@ -80,28 +99,49 @@ struct FieldGrid {
     bool valid = false;
 };
 
+// Whether the window is the range window of a mapping pair, whose points are the images of the
+// domain's.
+bool MappedWindow(const TPlotWin& w) { return w.windowKind.IsRangeWindow && w.view.logAxes == 0; }
+
 FieldGrid GridOf(TPlotWin& w, const PlotItem& item) {
     FieldGrid g;
     const ViewBox2D& v = w.view.corners;
-    g.box = ViewBox2D(v.xLow + kEpsilon, v.xHigh - kEpsilon, v.yLow + kEpsilon, v.yHigh - kEpsilon);
     g.centre = Vec2(w.view.centreX, w.view.centreY);
+    if (w.view.logAxes > 0) {
+        // The data rectangle, without the margins of the tick labels.
+        g.box = w.view.gridRange;
+        g.centre = Vec2((g.box.xLow + g.box.xHigh) / 2, (g.box.yLow + g.box.yHigh) / 2);
+    } else if (MappedWindow(w)) {
+        // The grid of the domain, as last drawn there; its elements are mapped.
+        g.box = ViewBox2D(item.BoxMin.x, item.BoxMax.x, item.BoxMin.y, item.BoxMax.y);
+    } else {
+        g.box = ViewBox2D(v.xLow + kEpsilon, v.xHigh - kEpsilon, v.yLow + kEpsilon, v.yHigh - kEpsilon);
+    }
     const DrawingArea area = w.Area();
     // A grid without rows (a damaged file can hold one) has no steps.
     if (item.FieldDensity < 1 || area.width < 1 || !(w.view.halfHeight > 0)) return g;
     g.dy = (g.box.yHigh - g.box.yLow) / item.FieldDensity;
     // Cells square in pixels.
     g.dx = g.dy * (area.height * w.view.halfWidth) / (area.width * w.view.halfHeight);
-    g.valid = g.dx > 0 && g.dy > 0 && std::isfinite(g.dx) && std::isfinite(g.dy);
+    g.valid = g.dx > 0 && g.dy > 0 && std::isfinite(g.dx) && std::isfinite(g.dy) && std::isfinite(g.centre.x) &&
+              std::isfinite(g.centre.y);
     return g;
 }
 
 // Calls visit(p) at the four mirrored points of every node, column by column from the centre
-// out; after each column `column()` says whether to go on.
+// out; after each column `column()` says whether to go on. At most kMostFieldNodes nodes: grid
+// rows read from a file, or a centre far from the grid's rectangle, end there.
 template <class Visit, class Column>
 void WalkGrid(const FieldGrid& g, Visit&& visit, Column&& column) {
     const Vec2 c = g.centre;
-    for (Real x = c.x; x > g.box.xLow; x -= g.dx) {
-        for (Real y = c.y; y > g.box.yLow; y -= g.dy) {
+    std::int64_t nodes = 0;
+    for (std::int64_t i = 0;; ++i) {
+        const Real x = c.x - Real(i) * g.dx;
+        if (!(x > g.box.xLow)) return;
+        for (std::int64_t j = 0;; ++j) {
+            const Real y = c.y - Real(j) * g.dy;
+            if (!(y > g.box.yLow)) break;
+            if (++nodes > kMostFieldNodes) return;
             const Real mx = 2 * c.x - x, my = 2 * c.y - y;
             visit(Vec2(x, y));
             visit(Vec2(mx, y));
@@ -121,6 +161,16 @@ void FieldElement(TPlotWin& w, DrawingSurface& s, PlotItem& item, FieldPrograms&
     if (largest && !f.dydx) length = length * std::sqrt(v.x * v.x + v.y * v.y) / *largest;
     if (std::fabs(v.x) + std::fabs(v.y) < kTolerance) return;
     if (!f.Allowed(e)) return;
+    if (MappedWindow(w)) {
+        // The direction carried through the mapping: the images of p and of a point a tenth of a
+        // pixel from it along the field.
+        const Real k = 0.1L * w.view.unitsPerPixelX / std::sqrt(v.x * v.x + v.y * v.y);
+        Vec2 from = p, to(p.x + k * v.x, p.y + k * v.y);
+        if (!w.TransformPoint(from) || !w.TransformPoint(to)) return;
+        v = Vec2(to.x - from.x, to.y - from.y);
+        p = from;
+        if (!(std::fabs(v.x) + std::fabs(v.y) > 0) || !std::isfinite(v.x) || !std::isfinite(v.y)) return;
+    }
     const Real aspect = w.view.aspect;
     Real u = 0, h = 0;
     if (std::fabs(v.x) < kTolerance || std::fabs(v.y) > std::fabs(v.x) * kHuge * aspect) {
@@ -145,7 +195,7 @@ void FieldElement(TPlotWin& w, DrawingSurface& s, PlotItem& item, FieldPrograms&
 }
 
 Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g) {
-    FieldPrograms f(item);
+    FieldPrograms f(w, item);
     Real largest = 0;
     WalkGrid(
         g,
@@ -280,7 +330,7 @@ Real FieldScale(TPlotWin& w, int n, Vec2 centre, Real dx, Real dy, const ViewBox
 
 void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineStyle& pen, const Real* largest) {
     PlotItem& item = w.Item(n);
-    FieldPrograms f(item);
+    FieldPrograms f(w, item);
     FieldElement(w, s, item, f, p, pen, largest);
 }
 
@@ -309,7 +359,7 @@ int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
     const LineStyle pen = ColourLineStyle(w, item.SubKind, item.Pen.Width, item.Pen.LineType);
     s.Save();
     SelectStylePen(w, s, pen);
-    FieldPrograms f(item);
+    FieldPrograms f(w, item);
     int key = 0;
     WalkGrid(
         g, [&](Vec2 p) { FieldElement(w, s, item, f, p, pen, byLargest); },
@@ -337,6 +387,11 @@ int DrawDyDx(TPlotWin& w, TPlanePass& pass, int n, bool stopBeforeAsymptote) {
     DyDxOptions dydx;
     dydx.stopBeforeAsymptote = stopBeforeAsymptote;
     return DrawDyDxOn(w, pass.Surface(), n, pass.Options(), dydx);
+}
+
+int TPlotCWin::DrawDirectionField(TSurfacePass& pass, int n) {
+    if (n < 0 || n > LastIndex()) return 0;
+    return DrawSlopeFieldOn(*this, pass.Surface(), n);
 }
 
 int StartDyDxTrajectory(TPlotWin& w, int n, Real x, Real y, Real, Real h, int method, int width) {

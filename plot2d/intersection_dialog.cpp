@@ -148,7 +148,9 @@ bool TInterCCDlg::SearchPair(int first, int second) {
         Real la = 0, ha = 0, lb = 0, hb = 0;
         eRange(A, la, ha);
         eRange(B, lb, hb);
-        lo = std::max(la, lb), hi = std::min(ha, hb);
+        lo = std::max(std::min(la, ha), std::min(lb, hb)), hi = std::min(std::max(la, ha), std::max(lb, hb));
+        // Graphs over x ranges that do not overlap have no common point.
+        if (!(lo <= hi)) return false;
         if (!eTree(A) || !eTree(B)) return false;
         g.reset(ExprBinary(OpSub, ExprClone(eTree(A)), ExprClone(eTree(B))));
     } else if (ca == kClassE && cb == kClassP) {

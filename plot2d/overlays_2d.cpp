@@ -51,8 +51,8 @@ void TPlotCWin::DrawFoundPoints(TSurfacePass& pass) {
     const std::int16_t colour = drawInBlack ? std::int16_t(0) : elementColours.index[kMarkElement];
     const LineStyle style{colour, 1, LineSolid};
     s.Save();
-    s.SelectPen(SurfacePen{PaletteColour(colour), 1, LineSolid});
-    s.SelectBrush(SurfaceBrush{PaletteColour(colour), false});
+    s.SelectPen(SurfacePen{DrawColour(colour, true), 1, LineSolid});
+    s.SelectBrush(SurfaceBrush{DrawColour(colour, true), false});
     for (const FoundPointRow& row : FoundPointRows()) {
         Vec2 p;
         if (!row.point(*this, p)) continue;
@@ -115,8 +115,9 @@ void TPlotCWin::DrawTraceOverlay(TSurfacePass& pass, bool instantaneous) {
     {
         DrawingSurface& s = pass.Surface();
         s.Save();
-        s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});
-        s.SelectBrush(SurfaceBrush{PaletteColour(colour), false});
+        // An element in the background's own colour is drawn in contrast to it.
+        s.SelectPen(SurfacePen{DrawColour(colour, true), width, LineSolid});
+        s.SelectBrush(SurfaceBrush{DrawColour(colour, true), false});
         if (!instantaneous) s.Dot(B, TPoint(WorldToPixelX(B.x), WorldToPixelY(B.y)), dot, style);
         if (!st.explicitItem && IsInView(S)) {
             DrawArrow(s, S, Vec2(S.x + V.x, S.y + V.y), 4 * tickGeometry.halfTickX, style, true, 3);
@@ -175,8 +176,8 @@ void TPlotCWin::DrawTrajectoryTraceOverlay(TSurfacePass& pass) {
     const Vec2 Q(P.x + d->TracedVelocity.x, P.y + d->TracedVelocity.y);
     DrawingSurface& s = pass.Surface();
     s.Save();
-    s.SelectPen(SurfacePen{PaletteColour(colour), width, LineSolid});
-    s.SelectBrush(SurfaceBrush{PaletteColour(colour), false});
+    s.SelectPen(SurfacePen{DrawColour(colour, true), width, LineSolid});
+    s.SelectBrush(SurfaceBrush{DrawColour(colour, true), false});
     TPoint pixel;
     if (WorldToPixel(P, pixel)) s.Dot(P, pixel, dot, style);
     Vec2 a = P, b = Q;

@@ -204,6 +204,9 @@ public:
     int DrawOverlays(TDC& dc) override;
     // One item through the item dispatch (plot2d/item_drawers.h).
     int DrawItem(TDC& dc, int n) override;
+    // The slope segments or arrows of a differential-equation item (plot2d/dydx_items.h), which a
+    // dx/dt system draws before its trajectories.
+    int DrawDirectionField(TSurfacePass& pass, int n) override;
     // The reference points (PlotItem::ReferencePoints) of the reflected, rotated and translated
     // items, which their axes markers draw.
     void UpdateTransformMarkers();

@@ -12,6 +12,8 @@
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
+#include "formula/core/token_codes.h"
+#include "plot2d/core/map_pair.h"
 
 namespace marlith {
 
@@ -71,6 +73,37 @@ void WidenByPoint(TPlotWin& w, PlotItem& item, Box& box) {
     box.found = true;
 }
 
+// The partial sums of a series item of a complex window (index letter in tree 0, term in tree
+// 1, indices MeshT..MeshU), each through the window's point transform, as the series drawer
+// takes them; they end at the first term or image that fails. A series with a partial sum in
+// the box counts as found, so that a window of series alone is filled too.
+void WidenBySeries(TPlotWin& w, PlotItem& item, Box& box) {
+    const ExprNode* index = item.Trees[0].get();
+    ExprNode* term = item.Trees[1].get();
+    if (!index || !term || !IsLetterCode(index->op)) return;
+    FormulaEngine& e = w.engine;
+    const std::size_t letter = std::size_t(index->op - OpLetterAt);
+    const bool complexBefore = e.ComplexEval;
+    ForEachPartialSum(
+        item.MeshT, item.MeshU,
+        [&](std::int32_t k, Complex& t) {
+            e.Params.values[letter] = Complex(Real(k), 0);
+            e.ComplexEval = true;
+            const bool ok = e.Evaluate(term);
+            e.ComplexEval = complexBefore;
+            if (ok) t = term->value;
+            return ok;
+        },
+        [&](const Complex& sum) {
+            Vec2 p(sum.re, sum.im);
+            if (!w.TransformPoint(p)) return false;
+            box.Widen(p);
+            if (std::isfinite(p.x) && std::isfinite(p.y)) box.found = true;
+            return true;
+        });
+    e.ComplexEval = complexBefore;
+}
+
 }  // namespace
 
 void MarkImplicitStale(TPlotWin& w) { w.ResetImplicitCurves(-1); }
@@ -124,7 +157,9 @@ bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
                 break;
             }
             case ItemForm::Point: WidenByPoint(w, item, box); break;
-            default: break;
+            default:
+                if (item.Type == kItemSeries && w.engine.ComplexWindow) WidenBySeries(w, item, box);
+                break;
         }
     }
     w.RestoreParams();

@@ -15,6 +15,10 @@ namespace marlith {
 
 namespace {
 
+// The bisection tolerance of a crossing of two boundaries, per unit of the view's half-width:
+// what the window's zero and intersection searches work to.
+constexpr Real kCrossingTolerance = 1e-13L;
+
 ExprNode* Min(ExprNode* a, ExprNode* b) { return ExprBinary(KwMin, a, b); }
 ExprNode* Max(ExprNode* a, ExprNode* b) { return ExprBinary(KwMax, a, b); }
 
@@ -211,6 +215,8 @@ int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, 
     surface.SelectBrush({colour, false});
     PolygonChains chains(surface, area, style, std::size_t(2 * (width / step) + 101));
     Boundaries bounds(upper, lower);
+    // Crossings to a small fraction of a pixel, however far the view is zoomed.
+    const Real tolerance = kCrossingTolerance * v.halfWidth;
     long long previousDiff = 0;
     Real previousX = a;
     int result = 0;
@@ -236,7 +242,7 @@ int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, 
                 Real root = x;
                 long long cc = col;
                 Real cu = u, cl = l;
-                if (c.engine.BisectRoot(difference.get(), ParamIndexX, previousX, root, x) == 0) {
+                if (c.engine.BisectRoot(difference.get(), ParamIndexX, previousX, root, x, tolerance) == 0) {
                     cc = std::clamp(ColumnOf(v, root), 0LL, width);
                     Real ru2 = 0, rl2 = 0;
                     if (bounds.At(c.engine, root, ru2, rl2)) {

@@ -164,27 +164,30 @@ void SolutionEngine::EvaluateStartTrees(InitialPoint& record) {
     record.T0 = value[3];
 }
 
-ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
+ExprTree CloneTreeForLogAxes(FormulaEngine& engine, bool logX, bool logY, const ExprNode* tree, char channel) {
     if (!tree) return nullptr;
     ExprTree copy(ExprClone(tree));
-    const bool logX = settings_.XIsLog(), logY = settings_.YIsLog();
     if (logX) {
-        ExprTree fallback(engine_.TenPowXTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterX)));
-        ExprSubstitute(copy.get(), OpLetterX, engine_.TenPowXTree ? engine_.TenPowXTree : fallback.get());
+        ExprTree fallback(engine.TenPowXTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterX)));
+        ExprSubstitute(copy.get(), OpLetterX, engine.TenPowXTree ? engine.TenPowXTree : fallback.get());
     }
     if (logY) {
-        ExprTree fallback(engine_.TenPowYTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterY)));
-        ExprSubstitute(copy.get(), OpLetterY, engine_.TenPowYTree ? engine_.TenPowYTree : fallback.get());
+        ExprTree fallback(engine.TenPowYTree ? nullptr : ExprBinary(OpPow, ExprNumber(10), ExprLeaf(OpLetterY)));
+        ExprSubstitute(copy.get(), OpLetterY, engine.TenPowYTree ? engine.TenPowYTree : fallback.get());
     }
     const int axis = channel == 'X' && logX ? 0 : channel == 'Y' && logY ? 1 : -1;
     if (axis < 0) return copy;
     // f (1/ln 10) 0.1^X: the window's wrapper with f in its empty left slot.
-    const ExprNode* wrapper = engine_.LogAxisTemplates[std::size_t(axis)];
+    const ExprNode* wrapper = engine.LogAxisTemplates[std::size_t(axis)];
     ExprNode* scale = wrapper && wrapper->right
                           ? ExprClone(wrapper->right)
                           : ExprBinary(OpMul, ExprNumber(InvLn10),
                                        ExprBinary(OpPow, ExprNumber(0.1L), ExprLeaf(axis == 0 ? OpLetterX : OpLetterY)));
     return ExprTree(ExprBinary(OpMul, copy.release(), scale));
+}
+
+ExprTree SolutionEngine::CloneForLogAxes(const ExprNode* tree, char channel) {
+    return CloneTreeForLogAxes(engine_, settings_.XIsLog(), settings_.YIsLog(), tree, channel);
 }
 
 bool SolutionEngine::transformPoint(Vec3& p) {

@@ -99,6 +99,11 @@ inline void SetPointVariables(FormulaEngine& engine, const Vec3& p, int dimensio
     SetPointVariables(engine, p.x, p.y, p.z, dimension);
 }
 
+// A copy of tree in which X stands for 10^X when the x axis is logarithmic and Y for 10^Y when
+// the y axis is; for channel 'X' ('Y') on such an axis the copy is also multiplied by
+// (1/ln 10) 0.1^X (0.1^Y): dx/dt = f becomes d(log x)/dt = f / (x ln 10). Null for null.
+ExprTree CloneTreeForLogAxes(FormulaEngine& engine, bool logX, bool logY, const ExprNode* tree, char channel);
+
 class SolutionEngine {
 public:
     SolutionEngine(FormulaEngine& engine, Inventory& inventory, SolutionCanvas& canvas,

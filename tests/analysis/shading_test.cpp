@@ -285,6 +285,34 @@ TEST(SolidShading, CrossingCurvesMakeTwoPolygonsMeetingAtTheCrossing) {
     EXPECT_FALSE(drawn.count({f.w.WorldToPixelX(-2), f.w.WorldToPixelY(3)}));
 }
 
+TEST(SolidShading, TheCrossingIsFoundToThePixelInAZoomedView) {
+    // A view 0.02 wide: the crossing at x = 0.00123 lies between two sampled columns.
+    for (Real halfWidth : {5.0L, 0.01L}) {
+        SCOPED_TRACE(double(halfWidth));
+        Window f;
+        f.w.SetView(0, 0, halfWidth, halfWidth, false);
+        const Real at = 0.123L * halfWidth;
+        const std::string rising = "x-" + std::to_string(double(at)), falling = "-x+" + std::to_string(double(at));
+        // The upper boundary falls below the lower one at the crossing, as the boundaries of
+        // intersected shadings do.
+        const int lower = f.Explicit(rising.c_str()), upper = f.Explicit(falling.c_str());
+        const DrawingArea area = f.w.Area();
+        test::RecordingDevice device(f.w.view, area);
+        ShadeCanvas c{f.w.engine, device, f.w.view, area, 0};
+        LoopControl loop;
+        EXPECT_EQ(0, ShadePolygonSweep(c, f.w.Item(upper).Trees[1].get(), f.w.Item(lower).Trees[1].get(), -halfWidth,
+                                       halfWidth, {4, 1, LineSolid}, TColor(0), false, loop));
+        ASSERT_EQ(2u, device.polygons.size());
+        // Both polygons meet at the crossing's pixel.
+        const TPoint crossing(f.w.WorldToPixelX(at), f.w.WorldToPixelY(0));
+        for (const auto& polygon : device.polygons) {
+            bool holds = false;
+            for (const TPoint& q : polygon) holds = holds || (q.x == crossing.x && q.y == crossing.y);
+            EXPECT_TRUE(holds) << crossing.x << ", " << crossing.y;
+        }
+    }
+}
+
 TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     Window f;
     const int a = f.Explicit("x"), b = f.Explicit("-x");

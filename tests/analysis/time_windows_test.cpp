@@ -207,6 +207,71 @@ TEST(FollowerWindows, AnEmptyInventoryDrawsTheAxesAndGridOnly) {
     }
 }
 
+// Pixels of the window's screen picture inside the box (pixels, ends included) that differ from
+// the picture's top left corner.
+int InkIn(TPlotWin& w, int x0, int y0, int x1, int y1) {
+    const TMemoryBitmap& b = *w.Layer(kDisplay);
+    const TColor paper = b.Pixel(0, 0);
+    int ink = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ink += b.Pixel(x, y) != paper;
+    return ink;
+}
+
+TEST(FollowerWindows, ATimeWindowNumbersItsTicksAndItsLabelsCommandRenamesItsAxes) {
+    Parent p(2);
+    TFollowerPlotWin& f = p.Open(630);
+    ASSERT_NE(nullptr, f.Layer(kDisplay));
+    const int axisRow = f.WorldToPixelY(0), axisColumn = f.WorldToPixelX(0);
+    // The numbers under the ticks t = 5 and t = -5, beside the ticks x = 2 and x = -1; nothing
+    // between the ticks.
+    for (Real t : {5.0L, -5.0L}) {
+        const int x = f.WorldToPixelX(t);
+        EXPECT_GT(InkIn(f, x - 8, axisRow + 7, x + 8, axisRow + 25), 5) << double(t);
+    }
+    for (Real v : {2.0L, -1.0L}) {
+        const int y = f.WorldToPixelY(v);
+        EXPECT_GT(InkIn(f, axisColumn - 25, y - 6, axisColumn - 7, y + 6), 5) << double(v);
+    }
+    const int between = f.WorldToPixelX(5.5L);
+    EXPECT_EQ(0, InkIn(f, between - 2, axisRow + 7, between + 2, axisRow + 25));
+    // "&Etiquetas ...": the names typed replace "t" and "x" on the screen, drawn with the axes
+    // or, opaque, over the scene.
+    const int right = f.WorldToPixelX(f.view.corners.xHigh), top = f.WorldToPixelY(f.view.corners.yHigh);
+    auto nameInk = [&] { return std::pair(InkIn(f, right - 70, axisRow - 25, right - 2, axisRow - 3),
+                                          InkIn(f, axisColumn + 3, top, axisColumn + 90, top + 20)); };
+    const struct {
+        int opaque;
+        const char* horizontal;
+        const char* vertical;
+    } cases[] = {{0, "tiempo", "posicion"}, {1, "t", "x"}, {1, "tiempo", "posicion"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.horizontal);
+        if (f.render.opaque != c.opaque) {
+            ASSERT_TRUE(f.ProcessCommand(kCmOpaque));
+        }
+        PaintNow(f);
+        const auto before = nameInk();
+        const bool longer = std::string(c.horizontal).size() > f.render.axisNames[0].size();
+        EXPECT_GT(before.first, 3) << "the name " << f.render.axisNames[0];
+        EXPECT_GT(before.second, 3) << "the name " << f.render.axisNames[1];
+        TDialogDriver driver;
+        driver.Expect("AXVBLS").SetText(211, c.horizontal).SetText(212, c.vertical).Press(IDOK);
+        ASSERT_TRUE(f.ProcessCommand(kCmAxisLabels));
+        ASSERT_TRUE(driver.AllUsed());
+        EXPECT_EQ(c.horizontal, f.render.axisNames[0]);
+        PaintNow(f);
+        const auto after = nameInk();
+        if (longer) {
+            EXPECT_GT(after.first, before.first + 10);
+            EXPECT_GT(after.second, before.second + 10);
+        } else {
+            EXPECT_LT(after.first + 10, before.first);
+            EXPECT_LT(after.second + 10, before.second);
+        }
+    }
+}
+
 TEST(FollowerWindows, ANewRecordOfTheParentIsDrawnAgainstTimeAndAgainByTheNextRedraw) {
     Parent p(2);
     TFollowedPlotWin& w = p.w;

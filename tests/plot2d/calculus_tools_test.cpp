@@ -321,6 +321,37 @@ TEST_F(CalculusTools, IntersectionsOfTwoGraphsWithTheirAngles) {
     EXPECT_NEAR(0, d.X(), 1e-9L);
 }
 
+TEST_F(CalculusTools, GraphsOverRangesThatDoNotOverlapHaveNoIntersection) {
+    const struct {
+        Real lowA, highA, lowB, highB;
+        bool found;
+    } cases[] = {
+        {-5, 0, 1, 5, false},   // y = x left of y = 0.5: the lines would meet at 0.5
+        {1, 5, -5, 0, false},
+        {-5, 0.25L, 1, 5, false},
+        {-5, 1, 0, 5, true},    // they meet at (0.5, 0.5) inside the overlap 0..1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(double(c.highA));
+        w.ClearDocument();
+        const int line = Explicit("x", c.lowA, c.highA);
+        const int level = Explicit("0.5", c.lowB, c.highB);
+        TInterCCDlg& d = Inter();
+        Choose(d, line, level);
+        EXPECT_EQ(c.found ? 1 : 0, d.State());
+        if (c.found) {
+            EXPECT_NEAR(0.5, d.X(), 1e-9L);
+            EXPECT_NEAR(0.5, d.Y(), 1e-9L);
+        } else {
+            EXPECT_EQ("no se encontró", d.GetItemText(kToolReadout));
+        }
+        // A point is recorded only where there is one.
+        EXPECT_EQ(c.found ? 1 : 0, Records(line, kIntersectionRecord));
+        EXPECT_EQ(c.found ? 1 : 0, Records(level, kIntersectionRecord));
+        d.CmCancel();
+    }
+}
+
 TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {
     w.windowKind.IsLogAxesWindow = true;
     Explicit("x");
@@ -508,7 +539,8 @@ TEST_F(CalculusTools, FoundPointsAreMarkedWhileTheirDialogsAreOpen) {
     TExtrDlg& e = Extremes();
     TInterCCDlg& d = Inter();
     ASSERT_TRUE(z.Found() && e.Found() && d.State() == 1);
-    const TColor mark = w.PaletteColour(w.elementColours.index[1]);
+    // The marks' element, in contrast when it has the background's colour.
+    const TColor mark = w.DrawColour(w.elementColours.index[1], true);
     auto marked = [&](Vec2 p) {
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);

@@ -267,6 +267,26 @@ TEST(SlopeField, LengthsAndWhatDrawsNothing) {
     EXPECT_TRUE(r.segments.empty());
 }
 
+TEST(SlopeField, AGridOfRowsBeyondAnyDialogEndsAtItsBudget) {
+    // 32767 rows from a file: about a billion elements. The key script stops a walk that goes
+    // on past 40 columns, so that a walk without its budget fails instead of running for hours.
+    for (int type : {1, 2}) {
+        Field t;
+        const int n = t.f.Add(kItemOdeDxDt, {"1", "x"});
+        PlotItem& item = t.Item(n);
+        item.FieldType = std::int16_t(type);
+        item.FieldDensity = 32767;
+        item.FieldLength = 20;
+        item.Opt55 = 1;
+        t.f.keys.keys.assign(40, 0);
+        t.f.keys.afterLast = 'Q';
+        Recorder r(false);
+        EXPECT_EQ(0, DrawSlopeFieldOn(t.w, r, n)) << type;
+        EXPECT_LT(t.f.keys.polls, 40) << type;
+        EXPECT_FALSE(r.segments.empty() && r.heads.empty()) << type;
+    }
+}
+
 TEST(SlopeField, ArrowsScaledByTheLargestVectorInView) {
     Field t;
     const int n = t.f.Add(kItemOdeDxDt, {"x", "0"});

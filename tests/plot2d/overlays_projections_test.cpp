@@ -7,6 +7,7 @@
 #include <numbers>
 #include <string>
 
+#include "platform/application.h"
 #include "platform/caption_frame.h"
 #include "analysis/ivp_dialogs.h"
 #include "analysis/trace_dialog.h"
@@ -229,6 +230,41 @@ TEST_F(Overlays2D, TheTraceVectorsAreWiderWhenAskedAndTakeThePrintScaleInAMetafi
         EXPECT_EQ(c.width, r.styles[0].Width);
     }
     w.metafileDrawing = false;
+}
+
+TEST_F(Overlays2D, TheTraceTangentShowsOnTheDefaultBackgroundThinAndThick) {
+    // The tangent's element has the background's own colour in a new window.
+    ASSERT_EQ(w.elementColours.index[0], w.elementColours.index[4]);
+    driver.Expect("EQUA201").SetText(212, "xx/4").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+    w.ProcessCommand(kCmCurveTrace);
+    auto* d = dynamic_cast<TTraceDlg*>(&w.toolWindows.CurveTraceDialog->TraceDialog());
+    ASSERT_NE(nullptr, d);
+    d->SetCheck(kTraceInstantCheck, 1);
+    d->ProcessCommand(kTraceInstantCheck);
+    ASSERT_TRUE(d->EvaluateAt(1));
+    for (int thick : {0, 1}) {
+        SCOPED_TRACE(thick);
+        d->SetCheck(kTraceThickCheck, thick);
+        d->ProcessCommand(kTraceThickCheck);
+        ASSERT_EQ(thick == 1, w.toolDialogs.ThickVectors);
+        // What the screen shows: the scene with the overlays over it.
+        w.InvalidateLayer(1);
+        w.Invalidate(false);
+        ProcessPendingEvents();
+        ASSERT_NE(nullptr, w.Layer(0));
+        const TMemoryBitmap& bmp = *w.Layer(0);
+        // Along the tangent y = x/2 - 1/4, far from the curve, and across it.
+        for (Real x : {-4.0L, -3.0L, 3.5L}) {
+            const int px = w.WorldToPixelX(x), py = w.WorldToPixelY(x / 2 - 0.25L);
+            // The window's paper a few pixels off the line.
+            const TColor paper = bmp.Pixel(px, py + 8);
+            int ink = 0;
+            for (int dy = -2; dy <= 2; ++dy) ink += bmp.Pixel(px, py + dy) != paper;
+            EXPECT_GE(ink, thick ? 2 : 1) << double(x);
+            EXPECT_LE(ink, thick ? 3 : 2) << double(x);
+        }
+    }
 }
 
 TEST_F(Overlays2D, TheTangentOfAParametricCurveInTheViewIsAnArrow) {

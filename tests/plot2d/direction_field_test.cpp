@@ -1,0 +1,206 @@
+// The field of a dx/dt system made through "&Ecua" > "&2. dx/dt ...": its slope segments or
+// arrows in the plain window's scene and in every vector export, in a logarithmic-axes window and
+// in the range window of a mapping pair.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot2d/log_win.h"
+#include "plot2d/mapping/map2_win.h"
+#include "plot2d/special_windows.h"
+#include "shell/frame.h"
+#include "shell/slots.h"
+#include "tests/plot2d/export_readers.h"
+#include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+// Radio buttons of the dx/dt entry dialog: the kind of field.
+constexpr int kRadioNone = 251, kRadioSlopes = 252, kRadioArrows = 253;
+
+// A new dx/dt system through the menu command, the field chosen in its dialog; its index.
+int NewDxDt(TPlotWin& w, TDialogDriver& driver, int radio) {
+    driver.Expect("EQUA210").SetCheck(kRadioNone, 0).SetCheck(kRadioSlopes, 0).SetCheck(kRadioArrows, 0)
+        .SetCheck(radio, 1).Press(IDOK);
+    w.ProcessCommand(kCmNewDxDt);
+    EXPECT_TRUE(driver.AllUsed());
+    return w.LastIndex();
+}
+
+// The scene of a window drawn into a bitmap of its drawing area.
+TMemoryBitmap SceneOf(TPlotWin& w) {
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    w.DrawScene(dc);
+    return bmp;
+}
+
+int Differing(const TMemoryBitmap& a, const TMemoryBitmap& b) {
+    int n = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+}
+
+// Whether the two pictures differ within one pixel of (px, py).
+bool ChangedNear(const TMemoryBitmap& a, const TMemoryBitmap& b, int px, int py) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (a.Pixel(px + dx, py + dy) != b.Pixel(px + dx, py + dy)) return true;
+    return false;
+}
+
+// ---- the plain window ----
+
+using DirectionField = Window2D;
+
+TEST_F(DirectionField, ANewDxDtSystemShowsItsSlopesOrArrows) {
+    const TMemoryBitmap empty = Scene();
+    const struct {
+        int radio;
+        int fieldType;
+        bool left, right;  // ink on each side of a grid node on the y axis
+    } cases[] = {{kRadioSlopes, 1, true, true}, {kRadioArrows, 2, true, false}, {kRadioNone, 0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radio);
+        for (int k = 0; k <= w.LastIndex(); ++k) w.Item(k).Shown = 0;
+        const int n = NewDxDt(w, driver, c.radio);
+        ASSERT_EQ(kItemOdeDxDt, w.Item(n).Type);
+        ASSERT_EQ(c.fieldType, w.Item(n).FieldType);
+        const TMemoryBitmap bmp = Scene();
+        if (c.fieldType == 0) {
+            EXPECT_EQ(0, Differing(empty, bmp));
+            continue;
+        }
+        // Elements over the whole view, not on its border.
+        EXPECT_GT(Differing(empty, bmp), 2000);
+        for (int x = 0; x < w.areaWidth; ++x) EXPECT_FALSE(ChangedNear(empty, bmp, x, 1)) << x;
+        // On the y axis x' = -y^2 and y' = 0: a horizontal element, an arrow pointing left.
+        const Real dy = w.Item(n).BoxMax.y - w.Item(n).BoxMin.y;
+        const Real node = std::round(2 * w.Item(n).FieldDensity / dy) * dy / w.Item(n).FieldDensity;
+        const int px = w.WorldToPixelX(0), py = w.WorldToPixelY(node);
+        EXPECT_EQ(c.left, ChangedNear(empty, bmp, px - 5, py));
+        EXPECT_EQ(c.right, ChangedNear(empty, bmp, px + 5, py));
+        EXPECT_FALSE(ChangedNear(empty, bmp, px + 3, py - 6)) << "nothing across the element";
+    }
+}
+
+TEST_F(DirectionField, EveryVectorExportWritesTheField) {
+    const int n = NewDxDt(w, driver, kRadioSlopes);
+    for (const test::VectorFormat& format : test::kVectorFormats) {
+        SCOPED_TRACE(format.extension);
+        test::TempDir dir;
+        w.Item(n).Shown = 0;
+        const std::string without = test::ExportTo(w, format, dir, "sin");
+        w.Item(n).Shown = 1;
+        const std::string with = test::ExportTo(w, format, dir, "con");
+        // One line of the format per element at least: hundreds of them.
+        auto lines = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+        EXPECT_GT(lines(with), lines(without) + 300) << with.substr(0, 3000);
+        test::ExpectReadersTake(format, dir, "con");
+    }
+}
+
+// ---- a logarithmic-axes window ----
+
+TEST(DirectionFieldLog, TheFieldFillsTheDataRectangleInTheWindowsCoordinates) {
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    ProgramWindowSlots().Clear();
+    frame.windowSlots.fill(nullptr);
+    RegisterSpecialPlaneWindows();
+    RunFrameWindowCommand(frame, CM_LOGXY, "");
+    auto* w = dynamic_cast<TLogWin*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, w);
+    w->SetAutoDelete(false);
+    w->saveSettings = false;
+    ProcessPendingEvents();
+    const TMemoryBitmap empty = SceneOf(*w);
+    const int n = NewDxDt(*w, driver, kRadioArrows);
+    ASSERT_EQ(kItemOdeDxDt, w->Item(n).Type);
+    // x' = x and y' = 2y: on log axes d(log x)/dt = 1/ln 10 and d(log y)/dt = 2/ln 10, the same
+    // arrow everywhere, of slope 2 in the data rectangle's units.
+    w->Item(n).Texts[0] = "x";
+    w->Item(n).Texts[1] = "2y";
+    w->CompileItem(n);
+    const TMemoryBitmap bmp = SceneOf(*w);
+    EXPECT_GT(Differing(empty, bmp), 500);
+    // The grid of the data rectangle, about its middle.
+    const ViewBox2D& data = w->view.gridRange;
+    EXPECT_EQ(data.xLow, w->Item(n).BoxMin.x);
+    EXPECT_EQ(data.yHigh, w->Item(n).BoxMax.y);
+    // An arrow along (1, 2), none against it, at the node nearest x = 10^-0.5 on the middle row,
+    // where x' and y' themselves point up and to the left.
+    const Real dy = (data.yHigh - data.yLow) / w->Item(n).FieldDensity;
+    const Real dx = dy * (w->areaHeight * w->view.halfWidth) / (w->areaWidth * w->view.halfHeight);
+    const Vec2 c((data.xLow + data.xHigh) / 2, (data.yLow + data.yHigh) / 2);
+    const Vec2 p(c.x - std::round(1 / dx) * dx, c.y);
+    const Real rise = 2 * w->view.unitsPerPixelX / w->view.unitsPerPixelY;
+    const Real along = 8 / std::hypot(Real(1), rise);
+    const int px = w->WorldToPixelX(p.x), py = w->WorldToPixelY(p.y);
+    const int ax = int(std::lround(double(along))), ay = int(std::lround(double(along * rise)));
+    EXPECT_TRUE(ChangedNear(empty, bmp, px + ax, py - ay));
+    EXPECT_FALSE(ChangedNear(empty, bmp, px - ax, py + ay));
+    // Nothing in the label margins left of and below the data rectangle.
+    const int left = w->WorldToPixelX(data.xLow), bottom = w->WorldToPixelY(data.yLow);
+    for (int y = 0; y < w->areaHeight; y += 3) EXPECT_FALSE(ChangedNear(empty, bmp, left - 4, y)) << y;
+    for (int x = 0; x < w->areaWidth; x += 3) EXPECT_FALSE(ChangedNear(empty, bmp, x, bottom + 4)) << x;
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+}
+
+// ---- the range window of a mapping pair ----
+
+TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping) {
+    TDialogDriver driver;
+    RegisterMappingWindows();
+    TPlotFrame frame(nullptr, "Marlith");
+    ProgramWindowSlots().Clear();
+    frame.windowSlots.fill(nullptr);
+    RunFrameWindowCommand(frame, CM_MAPXY, "");
+    auto* d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, d);
+    d->SetAutoDelete(false);
+    d->saveSettings = false;
+    TRan2Win* r = d->partners.RangeWindow;
+    ASSERT_NE(nullptr, r);
+    r->SetAutoDelete(false);
+    ProcessPendingEvents();
+    // The map (x, y) -> (y, x): a horizontal field in the domain is vertical in the range.
+    driver.Expect("EQUA402").SetText(211, "y").SetText(212, "x").Press(IDOK);
+    ASSERT_TRUE(d->ProcessCommand(kCmMapNew));
+    const TMemoryBitmap empty = SceneOf(*r);
+    const int n = NewDxDt(*d, driver, kRadioSlopes);
+    d->Item(n).Texts[0] = "1";
+    d->Item(n).Texts[1] = "0";
+    d->CompileItem(n);
+    SceneOf(*d);
+    const TMemoryBitmap bmp = SceneOf(*r);
+    EXPECT_GT(Differing(empty, bmp), 500);
+    // At the image of a node (0, 1) of the domain's grid: a vertical element at (1, 0).
+    const Real dy = (d->Item(n).BoxMax.y - d->Item(n).BoxMin.y) / d->Item(n).FieldDensity;
+    const Real node = std::round(1 / dy) * dy;
+    const int px = r->WorldToPixelX(node), py = r->WorldToPixelY(0);
+    EXPECT_TRUE(ChangedNear(empty, bmp, px, py - 5));
+    EXPECT_TRUE(ChangedNear(empty, bmp, px, py + 5));
+    EXPECT_TRUE(driver.Unexpected().empty());
+    d->Destroy();
+    delete d;
+    delete r;
+    frame.windowSlots.fill(nullptr);
+    ProgramWindowSlots().Clear();
+}
+
+}  // namespace
+}  // namespace marlith

@@ -186,6 +186,8 @@ void TPlotCWin::CmNewItem(int id) {
             NewItem(kItemRecursion, 0, 1, {engine.ComplexWindow ? "(0.9+0.1i)z" : "1+abs(x)-y", "x"}, [&](PlotItem& it) {
                 it.Opt60 = s.recursionFlag1 ? 1 : 0;
                 it.Opt59 = s.recursionFlag2 ? 1 : 0;
+                // In the complex plane the recursion iterates z: one formula, complex evaluation.
+                it.Opt55 = engine.ComplexWindow ? 1 : 0;
             });
             break;
         case kCmNewXdot:

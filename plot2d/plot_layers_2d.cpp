@@ -105,7 +105,7 @@ void TPlotCWin::ClearDocument() {
     Items().LastIndex = -1;
     doc.newestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
-    view.viewMode = kViewCentre;
+    // The view -5..5 on both axes, in the form the user chose (centre or corners).
     FitNewView();
     SetModified(false);
     SetNamed(false);
@@ -122,7 +122,8 @@ void TPlotCWin::ClearDocument() {
 void TPlotCWin::FitNewView() {
     view.aspect = 1;
     const bool corners = view.viewMode == kViewCorners;
-    SetView(0, 0, kNewViewHalfExtent, corners ? kNewViewHalfExtent : 0, corners);
+    // In centre form the half-width grows as the area's shape needs for the half-height.
+    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, corners);
 }
 
 void TPlotCWin::Destroy() {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,8 +13,10 @@
 
 #include "document/core/initial_point.h"
 #include "platform/application.h"
+#include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
 #include "plot2d/mapping/map2_win.h"
+#include "plot2d/dependent_window.h"
 #include "plot2d/plot2_win.h"
 #include "resources/core/resources.h"
 #include "shell/frame.h"
@@ -103,6 +107,61 @@ TEST_F(Plane2D, ARecursionOfARealWindowIteratesThePair) {
     // (x, y) -> (1 + |x| - y, x) from (1, 0): (2, 1), then (2, 2).
     const std::string table = SequenceTable(w, n, 1, 0, 2);
     EXPECT_NE(std::string::npos, table.find("2.000")) << table;
+}
+
+// ---- "Nuevo" and the view the user chose ----
+
+// The view form comes from the settings record; "Nuevo" shows -5..5 on both axes in that form
+// and the record written afterwards still holds it.
+TEST_F(Plane2D, NewShowsMinusFiveToFiveInTheViewFormChosen) {
+    for (const bool corners : {true, false}) {
+        w.settingsArrays.ints[2][16] = corners ? 1 : 0;  // "view given by corners"
+        w.settingsRead = true;
+        w.UnpackSettings();
+        w.SetView(2, 3, 1, 2, corners);  // the user looked elsewhere
+        w.SetModified(false);
+        ASSERT_TRUE(w.ProcessCommand(kCmNewDocument));
+        EXPECT_EQ(corners ? kViewCorners : kViewCentre, w.view.viewMode) << corners;
+        EXPECT_EQ(0, w.view.centreX) << corners;
+        EXPECT_EQ(0, w.view.centreY) << corners;
+        // The drawing area is wider than tall: y shows -5..5, x as much as corners or equal
+        // scales give.
+        ASSERT_GT(w.areaWidth, w.areaHeight);
+        EXPECT_NEAR(-5.0, double(w.view.corners.yLow), 1e-12) << corners;
+        EXPECT_NEAR(5.0, double(w.view.corners.yHigh), 1e-12) << corners;
+        if (corners) {
+            EXPECT_EQ(-5, w.view.corners.xLow);
+            EXPECT_EQ(5, w.view.corners.xHigh);
+        } else {
+            EXPECT_GT(w.view.corners.xHigh, 5);
+            EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
+        }
+        w.PackSettings();
+        EXPECT_EQ(corners ? 1 : 0, w.settingsArrays.ints[2][16]) << corners;
+    }
+}
+
+// The dependent window starts with the view form of "kx2.ini" and -5..5 on both axes.
+TEST_F(Plane2D, TheDependentWindowStartsOnTheViewFormOfTheSettingsFile) {
+    const std::string file = ConfigFile("kx2.ini");
+    struct Remove {
+        std::string path;
+        ~Remove() { std::filesystem::remove(path); }
+    } removeAfter{file};
+    w.SetView(0, 0, 5, 5, true);
+    w.saveSettings = true;
+    ASSERT_TRUE(w.WriteKindSettings());
+    w.saveSettings = false;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+    auto* d = dynamic_cast<TPlotDWin*>(w.DependentWindow);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(d->settingsRead);
+    EXPECT_EQ(kViewCorners, d->view.viewMode);
+    EXPECT_EQ(-5, d->view.corners.xLow);
+    EXPECT_EQ(5, d->view.corners.xHigh);
+    EXPECT_EQ(-5, d->view.corners.yLow);
+    EXPECT_EQ(5, d->view.corners.yHigh);
 }
 
 }  // namespace

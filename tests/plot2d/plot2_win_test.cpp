@@ -64,9 +64,9 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(res::LoadString(267), w->FileData().filter);
     EXPECT_EQ(0, w->view.centreX);
     EXPECT_EQ(0, w->view.centreY);
-    // x from -5 to 5, centred with equal scales on both axes whatever the window's shape, and
+    // At least -5..5 on both axes, centred with equal scales whatever the window's shape, and
     // tick labels without decimals.
-    EXPECT_EQ(5, w->view.halfWidth);
+    EXPECT_NEAR(5.0, double(std::min(w->view.halfWidth, w->view.halfHeight)), 1e-12);
     EXPECT_EQ(kViewCentre, w->view.viewMode);
     EXPECT_EQ(1, w->view.aspect);
     EXPECT_NEAR(double(w->areaHeight) / w->areaWidth, double(w->view.halfHeight / w->view.halfWidth), 1e-12);
@@ -549,11 +549,12 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);
-    EXPECT_EQ(kViewCentre, w.view.viewMode);
+    // The view form chosen (corners) stays: -5..5 on both axes.
+    EXPECT_EQ(kViewCorners, w.view.viewMode);
     EXPECT_EQ(-5, w.view.corners.xLow);
     EXPECT_EQ(5, w.view.corners.xHigh);
-    EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
-    EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
+    EXPECT_EQ(-5, w.view.corners.yLow);
+    EXPECT_EQ(5, w.view.corners.yHigh);
     EXPECT_EQ(0, w.newItems.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
     EXPECT_TRUE(w.doc.shades.empty());

@@ -164,5 +164,107 @@ TEST_F(Plane2D, TheDependentWindowStartsOnTheViewFormOfTheSettingsFile) {
     EXPECT_EQ(5, d->view.corners.yHigh);
 }
 
+// ---- the last choices of the entry dialogs and the settings record ----
+
+// What the entry dialogs of new items show, one command after another: each dialog is answered
+// as `answer` says and its shown texts and checks are kept.
+struct Offer {
+    int command;
+    const char* dialog;
+    std::vector<std::pair<int, std::string>> typed;  // edits typed
+    std::vector<std::pair<int, int>> checked;         // check boxes and radios set
+};
+
+const Offer kOffers[] = {
+    {kCmNewDxDt, "EQUA210", {{225, "2.5"}, {226, "33"}}, {}},
+    {kCmNewParametric, "EQUA203", {{235, "17"}}, {}},
+    {kCmNewSegment, "EQUA205", {{235, "14"}}, {}},
+    {kCmNewRecursion, "EQUA212", {}, {{276, 1}, {271, 1}}},
+    {kCmNewXdot, "EQUA220", {}, {{255, 0}, {257, 1}}},
+};
+
+// Runs every command once with its answers typed and OK.
+void TypeChoices(TPlotCWin& w, TDialogDriver& driver) {
+    for (const Offer& o : kOffers) {
+        TDialogScript& script = driver.Expect(o.dialog);
+        for (const auto& [id, text] : o.typed) script.SetText(id, text);
+        for (const auto& [id, on] : o.checked) script.SetCheck(id, on);
+        script.Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(o.command)) << o.dialog;
+    }
+}
+
+// Runs every command once more, cancelled, and checks that its dialog offered the choices typed.
+void ExpectChoicesOffered(TPlotCWin& w, TDialogDriver& driver, const char* where) {
+    for (const Offer& o : kOffers) {
+        driver.Expect(o.dialog).Press(IDCANCEL);
+        ASSERT_TRUE(w.ProcessCommand(o.command)) << o.dialog;
+        const TShownDialog* shown = driver.LastShown(o.dialog);
+        ASSERT_NE(nullptr, shown);
+        for (const auto& [id, text] : o.typed) EXPECT_EQ(text, shown->texts.at(id)) << where << " " << o.dialog << " " << id;
+        for (const auto& [id, on] : o.checked) EXPECT_EQ(on, shown->checks.at(id)) << where << " " << o.dialog << " " << id;
+    }
+}
+
+TEST_F(Plane2D, NewItemsAreOfferedTheLastChoicesAndTheSettingsRecordKeepsThem) {
+    TypeChoices(w, driver);
+    ExpectChoicesOffered(w, driver, "same window");
+    // A dy/dx shares the slope marks of dx/dt.
+    driver.Expect("EQUA211").Press(IDCANCEL);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewDyDx));
+    EXPECT_EQ("2.5", driver.LastShown("EQUA211")->texts.at(225));
+    EXPECT_EQ("33", driver.LastShown("EQUA211")->texts.at(226));
+    // Written into the record and read by another window.
+    w.PackSettings();
+    EXPECT_EQ(25, w.settingsArrays.ints[3][1]);
+    EXPECT_EQ(33, w.settingsArrays.ints[3][7]);
+    EXPECT_EQ(7, w.settingsArrays.ints[3][11]);
+    EXPECT_EQ(4, w.settingsArrays.ints[3][12]);
+    EXPECT_EQ(1, w.settingsArrays.ints[3][3]);
+    EXPECT_EQ(1, w.settingsArrays.ints[3][4]);
+    EXPECT_EQ(7, w.settingsArrays.ints[3][9]);
+    test::ShownWindow<TTest2DWin> other;
+    other.w.settingsArrays = w.settingsArrays;
+    other.w.settingsRead = true;
+    other.w.UnpackSettings();
+    ExpectChoicesOffered(other.w, driver, "window that read the record");
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// The fields of the record that the settings dialog, the Riemann dialog and the mouse set travel
+// through the record into the window that reads it.
+TEST_F(Plane2D, TheSettingsRecordAppliesEveryFieldItStores) {
+    w.SetDisplayFlags(0b0100101);
+    w.windowOptions.shadingOptions.SolidShading = 1;
+    w.tools.RightClickFactor = 0.25L;
+    w.viewSpin.SightSteps = 40;
+    driver.Expect("EQUA309").SetCheck(251, 0).SetCheck(252, 1).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewPoint));
+    const std::int16_t pointStyle = w.newItems.NewItemSettings[kNewPointLineType];
+    w.PackSettings();
+    EXPECT_EQ(0b0100101, w.settingsArrays.ints[1][9]);
+    EXPECT_EQ(1, w.settingsArrays.ints[2][20]);
+    EXPECT_EQ(0.25L, w.settingsArrays.reals[1][2]);
+    EXPECT_EQ(40, w.settingsArrays.ints[2][3]);
+    EXPECT_EQ(pointStyle, w.settingsArrays.ints[3][2]);
+
+    test::ShownWindow<TTest2DWin> other;
+    TTest2DWin& o = other.w;
+    o.settingsArrays = w.settingsArrays;
+    o.settingsRead = true;
+    o.UnpackSettings();
+    EXPECT_EQ(0b0100101, o.GetDisplayFlagMask());
+    EXPECT_EQ(1, o.windowOptions.shadingOptions.SolidShading);
+    EXPECT_EQ(40, o.viewSpin.SightSteps);
+    EXPECT_EQ(1.0L / 40, o.viewSpin.SightStep);
+    EXPECT_EQ(pointStyle, o.newItems.NewItemSettings[kNewPointLineType]);
+    // The right button of the box mode zooms by the factor read: a fourfold zoom about the click.
+    o.SetView(0, 0, 4, 4, false);
+    o.mouseMode = 121;
+    const Real before = o.view.halfWidth;
+    o.EvRButtonDown(0, TPoint(o.WorldToPixelX(1), o.WorldToPixelY(1)));
+    EXPECT_NEAR(double(before / 4), double(o.view.halfWidth), 1e-9);
+}
+
 }  // namespace
 }  // namespace marlith

@@ -324,12 +324,14 @@ TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
 }
 
 TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
-    w.settings2D.explicitArrow = 3;
-    w.settings2D.parametricArrow = 4;
-    w.settings2D.segmentArrow = 5;
-    w.settings2D.slopeMarkTenths = 25;
-    w.settings2D.xdotOrder = 7;
-    w.settings2D.recursionFlag1 = true;
+    // The last choices the window remembers for new items.
+    NewItemDefaults& last = w.newItems.NewItemSettings;
+    last[kNewExplicitArrow] = 3;
+    last[kNewParametricArrow] = 4;
+    last[kNewSegmentArrow] = 5;
+    last[kNewFieldLength] = 25;
+    w.toolDialogs.DefaultOrder = 7;
+    last[kNewRecursionConnected] = 1;
     const Real twoPi = 2 * std::numbers::pi_v<Real>;
     struct Case {
         int command;

@@ -85,6 +85,23 @@ TEST_F(GuessWindow, ItsPrintoutsCarryNoInventoryDialog) {
     EXPECT_EQ(TRect(), w.GetInventoryDialogRect());
 }
 
+// The title shows "adivinar mi ecuación" as written, in the window and in its inventory and
+// settings dialogs; a file name in UTF-8 shows its letters too.
+TEST_F(GuessWindow, TitlesShowTheSpanishTextAsWritten) {
+    ASSERT_TRUE(w.ProcessCommand(kCmGuessNewGraph));
+    EXPECT_EQ(res::LoadString(205), w.GetCaption());
+    EXPECT_NE(std::string::npos, w.GetCaption().find("ecuaci\xF3n"));
+    w.ShowInventory();
+    ASSERT_NE(nullptr, w.toolWindows.InventoryDialog);
+    w.toolWindows.InventoryDialog->RefreshTitle();
+    EXPECT_NE(std::string::npos, w.toolWindows.InventoryDialog->GetCaption().find("[adivinar mi ecuaci\xF3n]"));
+    w.SetDocumentName("a\xC3\xB1o.kx2");
+    w.SetTitle(false);
+    EXPECT_EQ("a\xF1o", w.GetCaption());
+    w.toolWindows.InventoryDialog->RefreshTitle();
+    EXPECT_NE(std::string::npos, w.toolWindows.InventoryDialog->GetCaption().find("[a\xF1o]"));
+}
+
 TEST_F(GuessWindow, AReorderedProductIsPerfect) {
     Hide("(x-1)(x+2)(x-3)");
     Guess("(x+2)(x-3)(x-1)");

@@ -23,6 +23,13 @@
 #include "shell/slots.h"
 #include "tests/plot2d/window_2d.h"
 
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+
 namespace marlith {
 namespace {
 
@@ -264,6 +271,52 @@ TEST_F(Plane2D, TheSettingsRecordAppliesEveryFieldItStores) {
     const Real before = o.view.halfWidth;
     o.EvRButtonDown(0, TPoint(o.WorldToPixelX(1), o.WorldToPixelY(1)));
     EXPECT_NEAR(double(before / 4), double(o.view.halfWidth), 1e-9);
+}
+
+// ---- keys while a menu is open ----
+
+void PressKey(QWidget* target, int qtKey) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The arrows pan the graph; while a menu of the window is open they move in the menu, and an
+// edit keeps them too, while the function keys still reach the window from the edit.
+TEST_F(Plane2D, AnOpenMenuKeepsTheArrowKeys) {
+    const Real x = w.view.centreX;
+    PressKey(w.Widget(), Qt::Key_Right);
+    ASSERT_NE(double(x), double(w.view.centreX)) << "the arrows pan the graph";
+    const Real panned = w.view.centreX;
+
+    auto* bar = w.Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(nullptr, bar);
+    // "&Ecua" opened from the menu bar.
+    QAction* ecua = bar->actions().value(1);
+    ASSERT_NE(nullptr, ecua);
+    bar->setActiveAction(ecua);
+    ProcessPendingEvents();
+    ASSERT_NE(nullptr, QApplication::activePopupWidget());
+    for (int key : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up}) {
+        QWidget* open = QApplication::activePopupWidget();
+        ASSERT_NE(nullptr, open);
+        PressKey(open, key);
+        EXPECT_EQ(panned, w.view.centreX) << "the graph stays while the menu is open (key " << key << ")";
+    }
+    while (QWidget* open = QApplication::activePopupWidget()) open->close();
+
+    // An edit of the window keeps its arrows; PgDn still zooms the graph.
+    auto* edit = new QLineEdit(w.Widget());
+    edit->setText("abc");
+    edit->setCursorPosition(0);
+    PressKey(edit, Qt::Key_Right);
+    EXPECT_EQ(1, edit->cursorPosition());
+    EXPECT_EQ(panned, w.view.centreX);
+    const Real width = w.view.halfWidth;
+    PressKey(edit, Qt::Key_PageDown);
+    EXPECT_NE(double(width), double(w.view.halfWidth));
+    delete edit;
 }
 
 }  // namespace

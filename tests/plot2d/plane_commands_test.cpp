@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/core/initial_point.h"
@@ -20,8 +24,10 @@
 #include "plot2d/plot2_win.h"
 #include "resources/core/resources.h"
 #include "shell/frame.h"
+#include "shell/program_entry.h"
 #include "shell/slots.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QApplication>
@@ -271,6 +277,55 @@ TEST_F(Plane2D, TheSettingsRecordAppliesEveryFieldItStores) {
     const Real before = o.view.halfWidth;
     o.EvRButtonDown(0, TPoint(o.WorldToPixelX(1), o.WorldToPixelY(1)));
     EXPECT_NEAR(double(before / 4), double(o.view.halfWidth), 1e-9);
+}
+
+// ---- a damaged file handed over by a second start ----
+
+// The second start returns at once, while the running instance still shows the reader's message;
+// the window that could not read the file is an untitled empty document.
+TEST(PlaneHandOver, ADamagedFileHandedOverAnswersTheSecondStartAtOnce) {
+    ProgramWindowSlots().Clear();
+    RegisterPlot2DWindows();
+    InstallFrameWindowCommands();
+    test::TempDir dir;
+    const std::string damaged = dir.file("roto.kx2");
+    std::ofstream(damaged, std::ios::binary) << std::string(40, '\x7f');
+    TDialogDriver driver;
+    TPlotFrame frame(nullptr, "Marlith");
+    frame.SetAutoDelete(false);
+    ASSERT_TRUE(frame.Create());
+    ASSERT_TRUE(frame.HandOverMarkSet());
+    std::atomic<int> result{-1};
+    int resultWhileTheBoxWasOpen = -1;
+    driver.Expect("OKMBOX").Do([&](TDialog&) {
+        // The box waits here (at most five seconds) for the second start to be answered.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (result < 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        resultWhileTheBoxWasOpen = result;
+    }).Press(IDOK);
+    std::thread second([&] { result = HandOverToFirstInstance(damaged) ? 1 : 0; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (result < 0 && std::chrono::steady_clock::now() < until) {
+        ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    second.join();
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(1, resultWhileTheBoxWasOpen) << "the second start waited for the message box";
+    EXPECT_TRUE(driver.AllUsed());
+    auto* w = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(-1, w->LastIndex());
+    EXPECT_NE(damaged, w->DocumentName());
+    EXPECT_EQ(std::string::npos, w->GetCaption().find("roto"));
+    EXPECT_FALSE(w->IsNamed());
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    frame.windowSlots.fill(nullptr);
+    ProgramWindowSlots().Clear();
+    frame.Destroy();
 }
 
 // ---- keys while a menu is open ----

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "document/core/initial_point.h"
+#include "document/inventory_dialog.h"
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
+#include "platform/menu.h"
 #include "plot2d/mapping/map2_win.h"
 #include "plot2d/dependent_window.h"
 #include "plot2d/plot2_win.h"
@@ -277,6 +279,74 @@ TEST_F(Plane2D, TheSettingsRecordAppliesEveryFieldItStores) {
     const Real before = o.view.halfWidth;
     o.EvRButtonDown(0, TPoint(o.WorldToPixelX(1), o.WorldToPixelY(1)));
     EXPECT_NEAR(double(before / 4), double(o.view.halfWidth), 1e-9);
+}
+
+// ---- the left-button data dialog ("&Ratón ...") ----
+
+TEST_F(Plane2D, TheLeftButtonDataDialogChoosesTheItemOfTheClickedPoints) {
+    // With no item the command is greyed.
+    EXPECT_FALSE(Enabled(w, kCmMouseData));
+    AddItemOf(w, kItemExplicit, "", "xsin(x)");
+    AddItemOf(w, kItemImplicit, "", "", -5, 5);
+    w.Item(1).Texts[4] = "xx+yy=4";
+    ASSERT_TRUE(Enabled(w, kCmMouseData));
+    w.mouseMode = 121;
+
+    // The list holds every item; "no datos" is on while the window has no entry. The second line
+    // with its radio button: the entry becomes 1, the buttons show coordinates, the menu is checked.
+    driver.Expect("LBDATA").Select(295, 1).SetCheck(252, 1).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmMouseData));
+    const TShownDialog* shown = driver.LastShown("LBDATA");
+    ASSERT_NE(nullptr, shown);
+    EXPECT_EQ((std::vector<std::string>{w.DescribeItem(0, 255), w.DescribeItem(1, 255)}), shown->lists.at(295));
+    EXPECT_EQ(0, shown->selections.at(295));
+    EXPECT_EQ(1, shown->checks.at(251));
+    EXPECT_EQ(0, shown->checks.at(252));
+    EXPECT_EQ(1, w.MouseDataItem);
+    EXPECT_EQ(125, w.mouseMode);
+    EXPECT_TRUE(w.GetMenu().IsChecked(kCmMouseData));
+
+    // Opened again it shows that line; "no datos" gives -1 and leaves the mouse mode as it is.
+    w.mouseMode = 124;
+    driver.Expect("LBDATA").SetCheck(251, 1).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmMouseData));
+    shown = driver.LastShown("LBDATA");
+    EXPECT_EQ(1, shown->selections.at(295));
+    EXPECT_EQ(0, shown->checks.at(251));
+    EXPECT_EQ(1, shown->checks.at(252));
+    EXPECT_EQ(-1, w.MouseDataItem);
+    EXPECT_EQ(124, w.mouseMode);
+    EXPECT_FALSE(w.GetMenu().IsChecked(kCmMouseData));
+
+    // A line chosen while "no datos" is on changes nothing until its radio button is pressed.
+    driver.Expect("LBDATA").Select(295, 0).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmMouseData));
+    EXPECT_EQ(-1, w.MouseDataItem);
+    EXPECT_EQ(124, w.mouseMode);
+    driver.Expect("LBDATA").Select(295, 0).SetCheck(252, 1).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmMouseData));
+    EXPECT_EQ(0, w.MouseDataItem);
+    EXPECT_EQ(125, w.mouseMode);
+
+    // An entry whose item is gone is shown and kept as none.
+    w.MouseDataItem = 1;
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, inventory);
+    inventory->SetSelIndex(kInventoryList, -1);
+    inventory->SetSel(kInventoryList, 1, true);
+    inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    inventory->PressButton(kInventoryDelete);
+    ASSERT_EQ(0, w.LastIndex());
+    driver.Expect("LBDATA").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmMouseData));
+    shown = driver.LastShown("LBDATA");
+    EXPECT_EQ(1, shown->checks.at(251));
+    EXPECT_EQ((std::vector<std::string>{w.DescribeItem(0, 255)}), shown->lists.at(295));
+    EXPECT_EQ(-1, w.MouseDataItem);
+    EXPECT_FALSE(w.GetMenu().IsChecked(kCmMouseData));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // ---- a damaged file handed over by a second start ----

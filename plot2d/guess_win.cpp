@@ -182,7 +182,7 @@ int TPlotGWin::CheckGuess(const std::string& text) {
     Real largest = 0;
     if (hidden && guessTree) {
         EvalProgram h(hidden), g(guessTree.get());
-        // Random points of [left, left + width]: the Part's 25, then more until the hidden
+        // Random points of [left, left + width]: 25, then more until the hidden
         // function was defined at 25 of them. The number where it was defined.
         const auto sample = [&](Real left, Real width) {
             int defined = 0;

@@ -389,6 +389,9 @@ TEST(PlaneHandOver, ADamagedFileHandedOverAnswersTheSecondStartAtOnce) {
     EXPECT_EQ(-1, w->LastIndex());
     EXPECT_NE(damaged, w->DocumentName());
     EXPECT_EQ(std::string::npos, w->GetCaption().find("roto"));
+    ASSERT_NE(nullptr, w->toolWindows.InventoryDialog);
+    EXPECT_EQ(std::string::npos, w->toolWindows.InventoryDialog->GetCaption().find("roto"))
+        << w->toolWindows.InventoryDialog->GetCaption();
     EXPECT_FALSE(w->IsNamed());
     w->SetAutoDelete(false);
     w->Destroy();

@@ -1,6 +1,7 @@
 // Commands of the plane windows as a user gives them: a recursion made in the complex plane,
 // "Nuevo" and the view the user chose, the last choices of the entry dialogs offered to new
-// items, and the left-button data dialog.
+// items and the settings record, the left-button data dialog, a damaged file handed over by a
+// second start, and the arrow keys while a menu is open.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,10 +104,10 @@ TEST(PlaneRecursion, ARecursionMadeInTheZPlaneIteratesZ) {
     EXPECT_EQ(1, p.d->Item(n).Opt55);
     EXPECT_EQ("z==>(0.9+0.1i)z", p.d->DescribeItem(n, 1999));
     // z -> (0.9+0.1i)z from 1: 0.9+0.1i, then 0.8+0.18i.
-    const std::string table = SequenceTable(*p.d, n, 1, 0, 2);
-    EXPECT_NE(std::string::npos, table.find("0.900")) << table;
-    EXPECT_NE(std::string::npos, table.find("0.100")) << table;
-    EXPECT_NE(std::string::npos, table.find("0.180")) << table;
+    EXPECT_EQ("       0   1.000   0.000\r\n"
+              "       1   0.900   0.100\r\n"
+              "       2   0.800   0.180\r\n",
+              SequenceTable(*p.d, n, 1, 0, 2));
 }
 
 TEST_F(Plane2D, ARecursionOfARealWindowIteratesThePair) {
@@ -120,8 +120,10 @@ TEST_F(Plane2D, ARecursionOfARealWindowIteratesThePair) {
     const int n = w.LastIndex();
     EXPECT_EQ(0, w.Item(n).Opt55);
     // (x, y) -> (1 + |x| - y, x) from (1, 0): (2, 1), then (2, 2).
-    const std::string table = SequenceTable(w, n, 1, 0, 2);
-    EXPECT_NE(std::string::npos, table.find("2.000")) << table;
+    EXPECT_EQ("       0   1.000   0.000\r\n"
+              "       1   2.000   1.000\r\n"
+              "       2   2.000   2.000\r\n",
+              SequenceTable(w, n, 1, 0, 2));
 }
 
 // ---- "Nuevo" and the view the user chose ----

@@ -163,4 +163,22 @@ std::string Utf8ToWin1252(std::string_view text) {
     return out;
 }
 
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + std::size_t(len) > n) return false;
+        for (int k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + std::size_t(k)]) & 0xC0) != 0x80) return false;
+        i += std::size_t(len);
+    }
+    return true;
+}
+
+std::string NameAsWin1252(std::string_view name) {
+    return IsUtf8(name) ? Utf8ToWin1252(name) : std::string(name);
+}
+
 }  // namespace marlith

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/core/item_kinds.h"
 #include "document/core/usage_map.h"
@@ -107,7 +108,7 @@ void TFnListDlg::CmClose() {
 void TFnListDlg::RefreshTitle() {
     std::string title = res::LoadString(kTitleString);
     title.resize(std::min(title.size(), title.find(' ')));
-    SetCaption(title + " [" + FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension) + "]");
+    SetCaption(title + " [" + NameAsWin1252(FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension)) + "]");
 }
 
 void TFnListDlg::FillList(int select) {

@@ -475,6 +475,12 @@ void TPlot11Win::NewDocument() {
     toolWindows.InventoryUnplaced = true;
 }
 
+void TPlot11Win::SetTitle(bool saving, const char* suffix) {
+    TPlot1Win::SetTitle(saving, suffix);
+    if (!saving && toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        toolWindows.InventoryDialog->RefreshTitle();
+}
+
 void TPlot11Win::ClearModified() {
     for (TDlg* tool : {toolWindows.TrajectoryTool, toolWindows.SequenceTool, toolWindows.XdotTool})
         if (auto* titled = dynamic_cast<TDocumentTitled*>(tool)) titled->RefreshDocumentTitle();

@@ -205,6 +205,8 @@ public:
     void Destroy() override;
     void ClearModified() override;
     void NewDocument() override;
+    // The inventory's caption names the document as the window's title does.
+    void SetTitle(bool saving, const char* suffix = nullptr) override;
     void RecomputeView() override;
     void UserFunctionsChanged() override;
     void DataRecordsChanged() override;

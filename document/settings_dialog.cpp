@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/plot0_win.h"
 #include "resources/core/resources.h"
@@ -165,7 +166,7 @@ void TSettDlg::LoadValues() {
         SetItemText(kSettCodeEdit, std::to_string(r.minusChar));
         SetItemText(kSettSecondCodeEdit, std::to_string(r.piSymbol));
     }
-    std::string name = FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension);
+    std::string name = NameAsWin1252(FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension));
     if (flags_.rangeLike && !flags_.logAxes) name = res::LoadString(kRangeString) + "(" + name + ")";
     SetCaption(res::LoadString(kTitleString) + " [" + name + "]");
 }

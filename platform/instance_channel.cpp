@@ -100,11 +100,11 @@ TInstanceServer::TInstanceServer(std::function<void(const std::string&)> onHandO
                 RunFromMainLoop([d, sock, name] {
                     if (sock) sock->waitForReadyRead(0);  // notices a second start that gave up waiting
                     if (!sock || sock->state() != QLocalSocket::ConnectedState) return;
+                    // The second start is answered before the name is handled: a file that opens
+                    // with a message box (a damaged one) must not hold it until the box is closed.
+                    sock->write("1\n");
+                    sock->flush();
                     d->onHandOver(name);
-                    if (sock) {
-                        sock->write("1\n");
-                        sock->flush();
-                    }
                 });
             });
         }

@@ -1,7 +1,15 @@
 #include "platform/key_poll.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <time.h>
 
@@ -82,6 +90,12 @@ bool leftToOwner(const TKeyPress& key) {
     return false;
 }
 
+// Widgets that use the arrows, Home, End, Enter and typed characters themselves.
+bool KeepsOwnKeys(QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w);
+}
+
 void postDeferred() {
     auto& s = state();
     if (s.posted || s.deferred.empty()) return;
@@ -114,7 +128,11 @@ public:
                 else QueuePolledKey(top, key);
                 return true;
             }
-            if (int cmd = win->FindAccelerator(key)) {
+            // An open menu, and the menu bar in keyboard use, keep every key; an edit or a list
+            // keeps its own keys and leaves the window only those a dialog leaves to its owner.
+            if (QApplication::activePopupWidget() || qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w))
+                return false;
+            if (int cmd = KeepsOwnKeys(w) && !leftToOwner(key) ? 0 : win->FindAccelerator(key)) {
                 win->ProcessCommand(cmd);
                 return true;
             }

@@ -36,6 +36,8 @@ void TPlotDWin::SetupWindow() {
     UnpackSettings();
     mouseMode = StartMouseMode2D(mouseMode);
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, false);
+    // The settings may have asked for a view given by its corners.
+    FitNewView();
     RecomputeView();
     UpdateMenuChecks(false);
 }

@@ -178,26 +178,32 @@ int TPlotGWin::CheckGuess(const std::string& text) {
     }
     ExprTree guessTree(TakeCompileResult());
     ExprNode* hidden = Item(0).Trees[1].get();
-    int bothDefined = 0;
-    bool sameDomain = true;
+    int compared = 0;
     Real largest = 0;
     if (hidden && guessTree) {
         EvalProgram h(hidden), g(guessTree.get());
-        const Real left = view.centreX - view.halfWidth;
-        for (int k = 0; k < kGuessSamples; ++k) {
-            const int u = guessRound.random() % 1000000;
-            const Real x = left + 2 * view.halfWidth * (Real(2 * u + 1) * Real(5e-7));
-            Real a = 0, b = 0;
-            const bool okA = h.RunAt(engine, ParamIndexX, x, a) && std::isfinite(a);
-            const bool okB = g.RunAt(engine, ParamIndexX, x, b) && std::isfinite(b);
-            if (okA != okB) sameDomain = false;
-            if (okA && okB) {
-                ++bothDefined;
+        // Random points of [left, left + width]: 25, then more until the hidden
+        // function was defined at 25 of them. The number where it was defined.
+        const auto sample = [&](Real left, Real width) {
+            int defined = 0;
+            for (int k = 0; k < kGuessDrawLimit && (k < kGuessSamples || defined < kGuessSamples); ++k) {
+                const int u = guessRound.random() % 1000000;
+                const Real x = left + width * (Real(2 * u + 1) * Real(5e-7));
+                Real a = 0, b = 0;
+                if (!h.RunAt(engine, ParamIndexX, x, a) || !std::isfinite(a)) continue;
+                ++defined;
+                if (!g.RunAt(engine, ParamIndexX, x, b) || !std::isfinite(b)) continue;
+                ++compared;
                 largest = std::max(largest, std::fabs(a - b));
             }
+            return defined;
+        };
+        if (sample(view.centreX - view.halfWidth, 2 * view.halfWidth) == 0) {
+            const Real from = Item(0).RangeFrom.re, to = Item(0).RangeTo.re;
+            if (to > from) sample(from, to - from);
         }
     }
-    const bool right = sameDomain && bothDefined >= kGuessDefinedSamples && largest < kAgreement;
+    const bool right = compared > 0 && largest < kAgreement;
     if (right) {
         Verdict(kRightString);
     } else {

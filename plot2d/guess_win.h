@@ -18,10 +18,13 @@
 namespace marlith {
 
 
-// A guess agrees with the hidden function when both are defined at the same samples, at least
-// this many of the 25 are defined, and they differ by less than 0.001 there.
+// A guess agrees with the hidden function when they differ by less than 0.001 wherever both are
+// defined among the test points, and both are defined at one of them at least. The test points
+// are 25 random points of the view, then more of them until the hidden function was defined at
+// 25 (at most kGuessDrawLimit in all); when the view shows none of its graph, the same over the
+// x range the hidden graph was made for.
 constexpr int kGuessSamples = 25;
-constexpr int kGuessDefinedSamples = 20;
+constexpr int kGuessDrawLimit = 1000;
 
 class TPlotGWin : public TPlotCWin {
 public:

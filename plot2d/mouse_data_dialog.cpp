@@ -15,6 +15,8 @@ void TLBDatDlg::SetupWindow() {
     ClearList(kMouseDataList);
     for (int n = 0; n <= window_.LastIndex(); ++n) AddString(kMouseDataList, window_.DescribeItem(n, kLineLimit));
     SetSelIndex(kMouseDataList, 0);
+    // An entry left from an item that is gone stands for none.
+    if (entry_ > window_.LastIndex()) entry_ = -1;
     if (entry_ < 0) {
         SetCheck(kMouseDataNone, 1);
         SetCheck(kMouseDataItem, 0);

@@ -69,6 +69,8 @@ void TPlotXWin::SetupWindow() {
     programHelpName = "KXXHELP";
     RecomputeView();
     UpdateMenuChecks(false);
+    // The inventory lists the system: its line opens the body dialog.
+    InventoryChanged(false);
     BringToTop();
 }
 
@@ -80,6 +82,9 @@ void TPlotXWin::NewDocument() {
         Item(LastIndex()).Shown = 1;
         NewRandomSystem(LastIndex());
     }
+    // The hidden inventory lists the new system when it is shown again.
+    if (toolWindows.InventoryDialog && toolWindows.InventoryDialog->IsCreated())
+        toolWindows.InventoryDialog->FillList(LastIndex());
     SetModified(false);
     InvalidateLayer(kSceneLayer);
     if (IsCreated()) Invalidate(false);

@@ -120,6 +120,11 @@ void TPlotCWin::KeepNewItem(int n) {
     }
     CompileItem(n);
     engine.ComplexEval = complexBefore;
+    // A recursion's display flags are offered to the next one.
+    if (type == kItemRecursion) {
+        newItems.NewItemSettings[kNewRecursionConnected] = item.Opt60;
+        newItems.NewItemSettings[kNewRecursionArrows] = item.Opt59;
+    }
     // A slope-mark length typed with a parameter letter sets that letter.
     if ((type == kItemOdeDxDt || type == kItemOdeDyDx) && item.Mode32 > 0 && item.Mode32 < ParamCount)
         engine.Params.values[std::size_t(item.Mode32)].re = Real(item.FieldLength) / 10;
@@ -142,24 +147,28 @@ void TPlotCWin::KeepNewItem(int n) {
 
 void TPlotCWin::CmNewItem(int id) {
     if (!HasRoomForItem() || !CheckNotEditing()) return;
-    const Plot2Settings& s = settings2D;
+    // The last choices made in the entry dialogs (kept in the settings record as well).
+    const NewItemDefaults& last = newItems.NewItemSettings;
     const ViewBox2D& v = view.corners;
     auto arrow = [](std::int16_t size) { return [size](PlotItem& it) { it.Count30 = size; }; };
     auto fullTurn = [](PlotItem& it) { it.Texts[6] = kFullTurnText; };
-    auto slope = [&s](PlotItem& it) { it.FieldLength = s.slopeMarkTenths; };
+    auto slope = [&last](PlotItem& it) {
+        it.FieldLength = last[kNewFieldLength];
+        it.FieldDensity = last[kNewFieldDensity2D];
+    };
     switch (id) {
         case kCmNewExplicit: {
             Real lower = v.xLow, upper = v.xHigh;
             // Logarithmic x axis: the view's limits in plot units.
             if (view.LogX()) lower = std::pow(Real(10), lower), upper = std::pow(Real(10), upper);
-            NewItem(kItemExplicit, lower, upper, {"", "xsin(x)"}, arrow(s.explicitArrow));
+            NewItem(kItemExplicit, lower, upper, {"", "xsin(x)"}, arrow(last[kNewExplicitArrow]));
             break;
         }
         case kCmNewPolar: NewItem(kItemPolar, 0, kTwoPi, {"", "", "3cos(2t)"}, fullTurn); break;
         case kCmNewParametric:
             NewItem(kItemParametric, 0, kTwoPi, {"3cos(3t)", "3sin(4t)"}, [&](PlotItem& it) {
                 fullTurn(it);
-                it.Count30 = s.parametricArrow;
+                it.Count30 = last[kNewParametricArrow];
             });
             break;
         case kCmNewImplicit:
@@ -170,7 +179,7 @@ void TPlotCWin::CmNewItem(int id) {
             const bool polar = id == kCmNewPolarSegment;
             NewItem(kItemSegment, 0, 1, {"-1.5", "3.0", "3.5", "1.0"}, [&](PlotItem& it) {
                 it.Opt58 = polar ? 1 : 0;
-                it.Count30 = s.segmentArrow;
+                it.Count30 = last[kNewSegmentArrow];
             });
             break;
         }
@@ -184,14 +193,16 @@ void TPlotCWin::CmNewItem(int id) {
         case kCmNewDyDx: NewItem(kItemOdeDyDx, 0, 1, {"", "", "x-y"}, slope); break;
         case kCmNewRecursion:
             NewItem(kItemRecursion, 0, 1, {engine.ComplexWindow ? "(0.9+0.1i)z" : "1+abs(x)-y", "x"}, [&](PlotItem& it) {
-                it.Opt60 = s.recursionFlag1 ? 1 : 0;
-                it.Opt59 = s.recursionFlag2 ? 1 : 0;
+                it.Opt60 = last[kNewRecursionConnected] != 0 ? 1 : 0;
+                it.Opt59 = last[kNewRecursionArrows] != 0 ? 1 : 0;
+                // In the complex plane the recursion iterates z: one formula, complex evaluation.
+                it.Opt55 = engine.ComplexWindow ? 1 : 0;
             });
             break;
         case kCmNewXdot:
             NewItem(kItemOdeOrderN, 0, 1, {"", "", "2cos(t)-xdot(0)"}, [&](PlotItem& it) {
                 it.Flag52 = 1;
-                it.Order = s.xdotOrder;
+                it.Order = toolDialogs.DefaultOrder;
             });
             break;
         case kCmNewIntrinsic:

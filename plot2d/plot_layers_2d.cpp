@@ -105,7 +105,7 @@ void TPlotCWin::ClearDocument() {
     Items().LastIndex = -1;
     doc.newestOdeItems = {-1, -1, -1, -1};
     CloseStaleDialogs(true);
-    view.viewMode = kViewCentre;
+    // The view -5..5 on both axes, in the form the user chose (centre or corners).
     FitNewView();
     SetModified(false);
     SetNamed(false);
@@ -122,7 +122,8 @@ void TPlotCWin::ClearDocument() {
 void TPlotCWin::FitNewView() {
     view.aspect = 1;
     const bool corners = view.viewMode == kViewCorners;
-    SetView(0, 0, kNewViewHalfExtent, corners ? kNewViewHalfExtent : 0, corners);
+    // In centre form the half-width grows as the area's shape needs for the half-height.
+    SetView(0, 0, kNewViewHalfExtent, kNewViewHalfExtent, corners);
 }
 
 void TPlotCWin::Destroy() {
@@ -214,6 +215,23 @@ void TPlotCWin::StoreSettings2D() {
     s.hideExtensions = titleWithoutExtension;
     s.stopAtReversal = trajectories.StopOnReversal;
     s.stopBeforeAsymptote = windowOptions.Display.infiniteSlopes != 0;
+    for (int k = 0; k < kPlot2DisplayFlagCount; ++k) s.displayFlags[std::size_t(k)] = (GetDisplayFlagMask() >> k) & 1;
+    s.fillExplicitInequalities = windowOptions.shadingOptions.SolidShading != 0;
+    s.rightButtonZoom = tools.RightClickFactor;
+    s.sightSubdivisions = viewSpin.SightSteps;
+    s.sightStep = viewSpin.SightStep;
+    // The last choices of the entry dialogs, offered to the next new item of the kind.
+    const NewItemDefaults& last = newItems.NewItemSettings;
+    s.slopeMarkTenths = last[kNewFieldLength];
+    s.dxdtFieldRows = last[kNewFieldDensity2D];
+    s.newPointTwoValued = last[kNewPointLineType];
+    s.familyMembers = last[kNewFamilySteps];
+    s.explicitArrow = last[kNewExplicitArrow];
+    s.parametricArrow = last[kNewParametricArrow];
+    s.segmentArrow = last[kNewSegmentArrow];
+    s.recursionFlag1 = last[kNewRecursionConnected] != 0;
+    s.recursionFlag2 = last[kNewRecursionArrows] != 0;
+    s.xdotOrder = toolDialogs.DefaultOrder;
 }
 
 void TPlotCWin::TakeSettings2D() {
@@ -257,6 +275,25 @@ void TPlotCWin::TakeSettings2D() {
     titleWithoutExtension = s.hideExtensions;
     trajectories.StopOnReversal = s.stopAtReversal;
     windowOptions.Display.infiniteSlopes = s.stopBeforeAsymptote ? 1 : 0;
+    int displayMask = 0;
+    for (int k = 0; k < kPlot2DisplayFlagCount; ++k)
+        if (s.displayFlags[std::size_t(k)]) displayMask |= 1 << k;
+    SetDisplayFlags(displayMask);
+    windowOptions.shadingOptions.SolidShading = s.fillExplicitInequalities ? 1 : 0;
+    tools.RightClickFactor = s.rightButtonZoom;
+    viewSpin.SightSteps = s.sightSubdivisions;
+    viewSpin.SightStep = s.sightStep;
+    NewItemDefaults& last = newItems.NewItemSettings;
+    last[kNewFieldLength] = s.slopeMarkTenths;
+    last[kNewFieldDensity2D] = s.dxdtFieldRows;
+    last[kNewPointLineType] = s.newPointTwoValued;
+    last[kNewFamilySteps] = s.familyMembers;
+    last[kNewExplicitArrow] = s.explicitArrow;
+    last[kNewParametricArrow] = s.parametricArrow;
+    last[kNewSegmentArrow] = s.segmentArrow;
+    last[kNewRecursionConnected] = s.recursionFlag1 ? 1 : 0;
+    last[kNewRecursionArrows] = s.recursionFlag2 ? 1 : 0;
+    toolDialogs.DefaultOrder = s.xdotOrder;
 }
 
 void TPlotCWin::PackSettings() {

@@ -249,9 +249,9 @@ public:
 
     // ---- overrides ----
     void ClearDocument() override;
-    // The view of a new document: centred at the origin with x from -5 to 5 and equal scales
-    // on both axes (the half-height follows the drawing area's shape) in centre mode, as the
-    // default view; -5..5 on both axes in corners mode.
+    // The view of a new document, in the window's view form: -5..5 on both axes in corners
+    // mode; in centre mode centred at the origin with equal scales, showing at least -5..5 on
+    // both axes (the longer side of the drawing area shows more).
     void FitNewView();
     void Destroy() override;
     void UpdateMenuChecks(bool redrawMenuBar) override;

@@ -22,8 +22,8 @@ constexpr int kMenuAndCaptionHeight = 42;
 // Documents above this size are not ours; reading stops there (message 11).
 constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
 
-// A file name (file-system bytes, UTF-8) as window texts hold it (Windows-1252).
-std::string ShownName(const std::string& fileName) { return Utf8ToWin1252(fileName); }
+// A document name (a file name, or a title made from the program's texts) as window texts hold it.
+std::string ShownName(const std::string& fileName) { return NameAsWin1252(fileName); }
 
 }  // namespace
 

@@ -24,3 +24,27 @@ TEST(CodePage, ForeignAndMalformedTextBecomesQuestionMarks) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// Document names are file names (UTF-8) or titles made from the program's own Windows-1252
+// texts; both show as written.
+TEST(CodePage, DocumentNamesOfEitherKindShowAsWritten) {
+    struct Case {
+        std::string name, shown;
+    } cases[] = {
+        {"adivinar mi ecuaci\xF3n", "adivinar mi ecuaci\xF3n"},
+        {"editar polin\xF3mica", "editar polin\xF3mica"},
+        {"a\xC3\xB1o.kx2", "a\xF1o.kx2"},
+        {"curvas.kx2", "curvas.kx2"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.shown, NameAsWin1252(c.name)) << c.name;
+    EXPECT_TRUE(IsUtf8("a\xC3\xB1o"));
+    EXPECT_FALSE(IsUtf8("a\xF1o"));
+    EXPECT_FALSE(IsUtf8("\xC3"));
+}
+
+}  // namespace
+}  // namespace marlith

@@ -85,11 +85,74 @@ TEST_F(GuessWindow, ItsPrintoutsCarryNoInventoryDialog) {
     EXPECT_EQ(TRect(), w.GetInventoryDialogRect());
 }
 
+// The title shows "adivinar mi ecuación" as written, in the window and in its inventory and
+// settings dialogs; a file name in UTF-8 shows its letters too.
+TEST_F(GuessWindow, TitlesShowTheSpanishTextAsWritten) {
+    ASSERT_TRUE(w.ProcessCommand(kCmGuessNewGraph));
+    EXPECT_EQ(res::LoadString(205), w.GetCaption());
+    EXPECT_NE(std::string::npos, w.GetCaption().find("ecuaci\xF3n"));
+    w.ShowInventory();
+    ASSERT_NE(nullptr, w.toolWindows.InventoryDialog);
+    w.toolWindows.InventoryDialog->RefreshTitle();
+    EXPECT_NE(std::string::npos, w.toolWindows.InventoryDialog->GetCaption().find("[adivinar mi ecuaci\xF3n]"));
+    w.SetDocumentName("a\xC3\xB1o.kx2");
+    w.SetTitle(false);
+    EXPECT_EQ("a\xF1o", w.GetCaption());
+    w.toolWindows.InventoryDialog->RefreshTitle();
+    EXPECT_NE(std::string::npos, w.toolWindows.InventoryDialog->GetCaption().find("[a\xF1o]"));
+}
+
 TEST_F(GuessWindow, AReorderedProductIsPerfect) {
     Hide("(x-1)(x+2)(x-3)");
     Guess("(x+2)(x-3)(x-1)");
     EXPECT_EQ(res::LoadString(542), Title());
     EXPECT_EQ(0, w.LastIndex());
+}
+
+// The hidden function typed as it stands is always right, whatever part of the view it is
+// defined on: every family, with and without absolute values, new graphs made by the window.
+TEST_F(GuessWindow, TheHiddenFunctionOfEveryFamilyIsPerfect) {
+    w.choices.degreeMin = 1;
+    w.choices.degreeMax = 8;
+    for (int family = kPolynomial; family <= kPower; ++family) {
+        for (int n = 0; n < 40; ++n) {
+            w.choices.flags.fill(false);
+            w.choices.flags[std::size_t(family)] = true;
+            w.choices.flags[kAbsoluteValues] = n % 2 == 1;
+            ASSERT_TRUE(w.ProcessCommand(kCmGuessNewGraph));
+            const std::string hidden = w.Item(0).Texts[1];
+            Guess(hidden);
+            ASSERT_EQ(res::LoadString(542), Title()) << "family " << family << ": " << hidden;
+            ASSERT_EQ(0, w.LastIndex()) << hidden;
+        }
+    }
+    EXPECT_TRUE(driver.AllUsed());
+}
+
+// Where the hidden function is defined on a small part of the view, or on none of it, its own
+// text is still right and a shifted copy still wrong.
+TEST_F(GuessWindow, AHiddenFunctionDefinedOnLittleOfTheViewIsJudgedWhereItIsDefined) {
+    struct Case {
+        Real centreX, halfWidth;
+        const char* guess;
+        int verdict;
+    } cases[] = {
+        {0, 4.5L, "2+log(x-4.2)/log(2)", 542},
+        {0, 4.5L, "2.01+log(x-4.2)/log(2)", 543},
+        {0, 4.5L, "log(4.2-x)", 543},
+        // The view shows nothing of the graph: judged on the range it was made for.
+        {-20, 4.5L, "2+log(x-4.2)/log(2)", 542},
+        {-20, 4.5L, "2.01+log(x-4.2)/log(2)", 543},
+    };
+    for (const Case& c : cases) {
+        w.SetView(c.centreX, 0, c.halfWidth, 0, false);
+        w.RecomputeView();
+        Hide("2+log(x-4.2)/log(2)");
+        w.Item(0).RangeFrom = Complex(-4.5L);
+        w.Item(0).RangeTo = Complex(4.5L);
+        Guess(c.guess);
+        EXPECT_EQ(res::LoadString(c.verdict), Title()) << c.guess << " at " << double(c.centreX);
+    }
 }
 
 TEST_F(GuessWindow, WrongGuessesAreDrawnBesideTheHiddenGraph) {
@@ -100,8 +163,8 @@ TEST_F(GuessWindow, WrongGuessesAreDrawnBesideTheHiddenGraph) {
         {"(x-1)(x+2)", "(x-1)(x+2)+0.002"},
         // Defined nowhere: no sample to compare is no agreement.
         {"(x-1)(x+2)", "sqrt(-1-x^2)"},
-        // Defined on another domain.
-        {"abs(x)", "sqrt(x)^2"},
+        // Defined only where the hidden function is not.
+        {"sqrt(x)", "sqrt(-x-0.5)"},
     };
     for (const Case& c : cases) {
         Hide(c.hidden);
@@ -114,7 +177,7 @@ TEST_F(GuessWindow, WrongGuessesAreDrawnBesideTheHiddenGraph) {
     // The box offers the last guess again.
     driver.Expect("ONEINPUT").Press(IDCANCEL);
     ASSERT_TRUE(w.ProcessCommand(kCmGuess));
-    EXPECT_EQ("sqrt(x)^2", driver.LastShown("ONEINPUT")->texts.at(211));
+    EXPECT_EQ("sqrt(-x-0.5)", driver.LastShown("ONEINPUT")->texts.at(211));
     EXPECT_EQ(1, w.LastIndex());
 }
 

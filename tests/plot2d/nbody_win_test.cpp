@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "canvas/core/drawing_surface.h"
+#include "document/inventory_dialog.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -260,6 +261,44 @@ TEST_F(NBodyWindow, NewGivesAnotherRandomSystemFromTheWindowsGenerator) {
 }
 
 // ---- the body dialog ----
+
+// Ctrl+I lists the system; its line opens the body dialog ("editar" and a double click), whose
+// OK changes the system and marks the document modified; "Nuevo" lists the new system.
+TEST_F(NBodyWindow, TheInventoryListsTheSystemAndItsLineOpensTheBodyDialog) {
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, d);
+    EXPECT_TRUE(d->IsVisible());
+    ASSERT_EQ(1, d->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(0, 1999), d->GetString(kInventoryList, 0));
+    EXPECT_EQ(res::LoadString(216), d->GetString(kInventoryList, 0));
+    d->SetSelIndex(kInventoryList, -1);
+    d->SetSel(kInventoryList, 0, true);
+    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    ASSERT_TRUE(d->IsItemEnabled(kInventoryEdit));
+    driver.Expect("EQUA219").SetText(222, "sol").SetText(217, "7").Press(IDOK);
+    d->PressButton(kInventoryEdit);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ("sol", *BodyRecord(It(), 0)->Texts[kNameText]);
+    EXPECT_EQ(7, Slot(It(), kMass, 0).x);
+    EXPECT_TRUE(w.IsModified());
+    EXPECT_FALSE(d->Busy());
+    // A double click on the line opens it too; Cancel keeps the system.
+    driver.Expect("EQUA219").SetText(222, "luna").Press(IDCANCEL);
+    d->EvControlNotify(kInventoryList, TNotify::DoubleClicked);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ("sol", *BodyRecord(It(), 0)->Texts[kNameText]);
+    // "Nuevo": a fresh system, listed alone.
+    ASSERT_TRUE(w.AddItem(kItemExplicit, -5, 5, "", "x"));
+    w.InventoryChanged(true);
+    ASSERT_EQ(2, d->GetCount(kInventoryList));
+    w.NewDocument();
+    EXPECT_FALSE(d->IsVisible());
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    ASSERT_EQ(1, d->GetCount(kInventoryList));
+    EXPECT_EQ(w.DescribeItem(0, 1999), d->GetString(kInventoryList, 0));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
 
 TEST_F(NBodyWindow, CancelRestoresTheItemBodiesAndNamesIncluded) {
     const Vec3 p = Slot(It(), kPos0, 1);

@@ -64,9 +64,9 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(res::LoadString(267), w->FileData().filter);
     EXPECT_EQ(0, w->view.centreX);
     EXPECT_EQ(0, w->view.centreY);
-    // x from -5 to 5, centred with equal scales on both axes whatever the window's shape, and
+    // At least -5..5 on both axes, centred with equal scales whatever the window's shape, and
     // tick labels without decimals.
-    EXPECT_EQ(5, w->view.halfWidth);
+    EXPECT_NEAR(5.0, double(std::min(w->view.halfWidth, w->view.halfHeight)), 1e-12);
     EXPECT_EQ(kViewCentre, w->view.viewMode);
     EXPECT_EQ(1, w->view.aspect);
     EXPECT_NEAR(double(w->areaHeight) / w->areaWidth, double(w->view.halfHeight / w->view.halfWidth), 1e-12);
@@ -324,12 +324,14 @@ TEST_F(Window2D, CancelLeavesTheInventoryCountersAndSelectionsAsTheyWere) {
 }
 
 TEST_F(Window2D, EachEcuaCommandMakesItsTypeWithItsPresets) {
-    w.settings2D.explicitArrow = 3;
-    w.settings2D.parametricArrow = 4;
-    w.settings2D.segmentArrow = 5;
-    w.settings2D.slopeMarkTenths = 25;
-    w.settings2D.xdotOrder = 7;
-    w.settings2D.recursionFlag1 = true;
+    // The last choices the window remembers for new items.
+    NewItemDefaults& last = w.newItems.NewItemSettings;
+    last[kNewExplicitArrow] = 3;
+    last[kNewParametricArrow] = 4;
+    last[kNewSegmentArrow] = 5;
+    last[kNewFieldLength] = 25;
+    w.toolDialogs.DefaultOrder = 7;
+    last[kNewRecursionConnected] = 1;
     const Real twoPi = 2 * std::numbers::pi_v<Real>;
     struct Case {
         int command;
@@ -549,11 +551,12 @@ TEST_F(Window2D, ANewDocumentEmptiesTheWindowAndPutsEBack) {
     EXPECT_EQ(std::numbers::e_v<Real>, w.engine.GetParam(5));
     EXPECT_EQ(0, w.view.centreX);
     EXPECT_EQ(0, w.view.centreY);
-    EXPECT_EQ(kViewCentre, w.view.viewMode);
+    // The view form chosen (corners) stays: -5..5 on both axes.
+    EXPECT_EQ(kViewCorners, w.view.viewMode);
     EXPECT_EQ(-5, w.view.corners.xLow);
     EXPECT_EQ(5, w.view.corners.xHigh);
-    EXPECT_NEAR(1.0, double(w.view.unitsPerPixelY / w.view.unitsPerPixelX), 1e-2) << "equal scales";
-    EXPECT_NEAR(5.0 * w.areaHeight / w.areaWidth, double(w.view.halfHeight), 1e-12) << "y follows the shape";
+    EXPECT_EQ(-5, w.view.corners.yLow);
+    EXPECT_EQ(5, w.view.corners.yHigh);
     EXPECT_EQ(0, w.newItems.ColourCounter);
     EXPECT_FALSE(w.drawInBlack);
     EXPECT_TRUE(w.doc.shades.empty());

@@ -56,6 +56,9 @@ TEST_F(Polynomial2D, ANewPolynomialIsTheParabolaThroughThreePointsAndEntersTheEd
     EXPECT_TRUE(w.GetMenu().HasItem(kCmEndPolynomial));
     EXPECT_FALSE(w.GetMenu().HasItem(kCmNewPolynomial));
     EXPECT_EQ(res::LoadString(203), w.DocumentName());
+    // The title shows "editar polinómica" as written.
+    EXPECT_EQ(res::LoadString(203), w.GetCaption());
+    EXPECT_NE(std::string::npos, w.GetCaption().find("polin\xF3mica"));
     EXPECT_EQ(1, w.Item(n).Count36);
     EXPECT_EQ(Utf8ToWin1252("polinómica1(x)"), w.Item(n).Texts[2]);
     EXPECT_TRUE(Enabled(w, kCmShowPolynomial));

@@ -110,6 +110,25 @@ TEST(DrawingSurface, PastedBackgroundIsOfferedNextToTheDocument) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(TColor(1, 2, 3), saved.Pixel(x, y)) << x << "," << y;
 }
 
+// A document whose file name has letters beyond ASCII (UTF-8) offers its picture under that name
+// as written.
+TEST(DrawingSurface, ThePictureOfferShowsAFileNameAsWritten) {
+    test::TempDir dir;
+    TTestPlotWin w(dir.file("a\xC3\xB1o.kx2"));
+    TMemoryBitmap pic(5, 5);
+    pic.Fill(TColor(1, 2, 3));
+    PutClipboardBitmap(pic);
+    w.CmPasteBackground();
+    ASSERT_TRUE(w.HasBackground());
+    w.SetNamed(true);
+    TDialogDriver d;
+    d.Expect("YNMBOX").Press(89);  // "no"
+    ASSERT_TRUE(w.SaveDocument());
+    const auto* q = d.LastShown("YNMBOX");
+    ASSERT_NE(nullptr, q);
+    EXPECT_EQ("guardar bitmap como a\xF1o1?", q->caption);
+}
+
 TEST(DrawingSurface, ClientAreaKeepsAMinimumHeight) {
     TTestPlotWin w;
     ASSERT_TRUE(w.Create());

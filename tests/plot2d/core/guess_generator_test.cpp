@@ -112,10 +112,39 @@ TEST(GuessGenerator, FitsAndFactorTexts) {
     EXPECT_EQ("1/((x+1)(x-2))", FactorText(onlyPoles, nullptr));
     Multiplicities cubic{};
     cubic[-1 + 4] = cubic[1 + 4] = cubic[2 + 4] = 1;
-    const PolynomialFit fit = FitPolynomial(cubic, 500, 400);
-    ASSERT_TRUE(fit.ok);
-    EXPECT_GE(fit.k, 1);
-    EXPECT_LE(fit.ymin, 0);
+    // The coefficient scales the graph to the drawing area's shape: P(0) = 2, the values between
+    // the zeros lie in -2 .. 2.109375, and s = 2 (H/W) 7 / 4.109375 is truncated.
+    struct Shape {
+        int width, height;
+        std::int64_t k, d;
+        Real ymin, ymax;
+    } shapes[] = {
+        {500, 400, 1, 1, -2, 2.109375L},
+        {400, 500, 2, 1, -4, 4.21875L},
+        {800, 300, 1, 2, -1, 1.0546875L},
+    };
+    for (const Shape& sh : shapes) {
+        const PolynomialFit fit = FitPolynomial(cubic, sh.width, sh.height);
+        ASSERT_TRUE(fit.ok) << sh.width << "x" << sh.height;
+        EXPECT_EQ(sh.k, fit.k) << sh.width << "x" << sh.height;
+        EXPECT_EQ(sh.d, fit.d) << sh.width << "x" << sh.height;
+        EXPECT_EQ(sh.ymin, fit.ymin) << sh.width << "x" << sh.height;
+        EXPECT_EQ(sh.ymax, fit.ymax) << sh.width << "x" << sh.height;
+    }
+}
+
+// With absolute values an exponential whose a is negative is written reflected (a and d change
+// sign), and its asymptote is |d|.
+TEST(GuessGenerator, AnAbsoluteExponentialIsWrittenReflected) {
+    // d = 1, b = 3, a = -2, c = 0, abs.
+    const GuessFunction f = MakeGuessFunction(Request(kExponential, true), Script({1, 1, 1, 2, 0, 0, 1, 0}));
+    EXPECT_EQ("abs(2*3^x-1)", f.text);
+    EXPECT_EQ(std::vector<Real>{1}, f.horizontal);
+    EXPECT_TRUE(f.success);
+    // d = -2, b = 2, a = 3, c = 1: a positive a is kept.
+    const GuessFunction g = MakeGuessFunction(Request(kExponential, true), Script({2, 0, 0, 3, 1, 1, 1, 0}));
+    EXPECT_EQ("abs(3*2^(x-1)-2)", g.text);
+    EXPECT_EQ(std::vector<Real>{2}, g.horizontal);
 }
 
 TEST(GuessGenerator, ViewsHoldTheGraphsAndTheAsymptotesLieInView) {

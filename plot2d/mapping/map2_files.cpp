@@ -4,6 +4,8 @@
 
 #include "plot2d/mapping/map2_win.h"
 
+#include <algorithm>
+
 namespace marlith {
 
 namespace {
@@ -13,8 +15,9 @@ constexpr int kKeptElements[5] = {0, 1, 3, 10, 13};
 
 RangeCanvasState CaptureRangeState(TRan2Win& r) {
     RangeCanvasState s;
-    s.width = std::int16_t(r.IsCreated() ? r.areaWidth : r.placement.width);
-    s.height = std::int16_t(r.IsCreated() ? r.areaHeight : r.placement.height);
+    const TSize size = r.WindowSize();
+    s.width = std::int16_t(std::clamp<std::int32_t>(size.cx, 0, 32767));
+    s.height = std::int16_t(std::clamp<std::int32_t>(size.cy, 0, 32767));
     s.scaleFlags = r.axis.scaleFlags;
     s.gridFlags = r.axis.gridFlags;
     s.polarSectors = r.axis.polarSectors;
@@ -52,7 +55,7 @@ RangeCanvasState CaptureRangeState(TRan2Win& r) {
     return s;
 }
 
-void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
+void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
     r.axis.scaleFlags = s.scaleFlags;
     r.axis.gridFlags = s.gridFlags;
     r.axis.polarSectors = s.polarSectors;
@@ -83,9 +86,13 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
     r.axis.labelFreqX = s.labelFreqX;
     r.axis.labelFreqY = s.labelFreqY;
     r.SetView(s.centreX, s.centreY, s.halfWidth, 0, false);
-    if (colours)
-        for (int k = 0; k < 5; ++k)
-            r.palette.SetEntry(r.elementColours.index[std::size_t(kKeptElements[k])], s.colours[std::size_t(k)]);
+    // The palette entries the elements use take the stored colours; entries 0 and 1 (black and
+    // white) stay as they are, as the colour window keeps them.
+    for (int k = 0; k < 5; ++k) {
+        const int entry = r.elementColours.index[std::size_t(kKeptElements[k])];
+        if (entry >= 2 && IsPaletteIndex(entry)) r.palette.SetEntry(entry, s.colours[std::size_t(k)] & 0xFFFFFFu);
+    }
+    r.palette.RebuildGreyTables();
 }
 
 }  // namespace
@@ -132,7 +139,7 @@ int TDom2Win::LoadFile() {
         r->fonts.fonts[5] = fonts.fonts[3];
         r->fonts.points[5] = fonts.points[3];
         if (LastIndex() >= 1) {
-            ApplyRangeState(*r, UnpackRangeState(Item(0), Item(1)), RangeColoursKept(Item(0)));
+            ApplyRangeState(*r, UnpackRangeState(Item(0), Item(1)));
             // The layers drawn in the range window's colours are drawn again.
             r->InvalidateLayer(1);
         }

@@ -1179,7 +1179,9 @@ TEST(MappingFiles, TheRangeWindowsColoursAreSavedAndComeBack) {
     Pair p(true);
     ASSERT_NE(nullptr, p.r);
     p.NewMap(driver, "zz");
-    const int picked[5] = {25, 4, 6, 14, 10};
+    // Grey 192 for element 3 and pure blue for element 13, as reals, make both 80-bit slots
+    // patterns that are no number.
+    const int picked[5] = {25, 4, 19, 14, 6};
     for (int k = 0; k < 5; ++k) {
         ClickColour(*p.r, kElements[k], picked[k]);
         colours[std::size_t(k)] = p.r->palette.PaletteColour(picked[k]);

@@ -86,11 +86,21 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
     r.axis.labelFreqX = s.labelFreqX;
     r.axis.labelFreqY = s.labelFreqY;
     r.SetView(s.centreX, s.centreY, s.halfWidth, 0, false);
-    // The palette entries the elements use take the stored colours; entries 0 and 1 (black and
-    // white) stay as they are, as the colour window keeps them.
+    // Each element shows its stored colour: an element whose palette entry holds another colour
+    // takes an entry that holds it, so that elements sharing an entry (as a new pair's do) each
+    // get their own colour back; a colour the palette lacks goes into the element's entry.
+    // Entries 0 and 1 (black and white) stay as they are, as the colour window keeps them.
     for (int k = 0; k < 5; ++k) {
-        const int entry = r.elementColours.index[std::size_t(kKeptElements[k])];
-        if (entry >= 2 && IsPaletteIndex(entry)) r.palette.SetEntry(entry, s.colours[std::size_t(k)] & 0xFFFFFFu);
+        const std::uint32_t colour = s.colours[std::size_t(k)] & 0xFFFFFFu;
+        std::int16_t& index = r.elementColours.index[std::size_t(kKeptElements[k])];
+        if (IsPaletteIndex(index) && r.palette.Entry(index) == colour) continue;
+        int found = -1;
+        for (int j = 0; j < kPaletteSize && found < 0; ++j)
+            if (r.palette.Entry(j) == colour) found = j;
+        if (found >= 0)
+            index = std::int16_t(found);
+        else if (index >= 2 && IsPaletteIndex(index))
+            r.palette.SetEntry(index, colour);
     }
     r.palette.RebuildGreyTables();
 }

@@ -1209,13 +1209,23 @@ TEST(MappingFiles, TheRangeWindowsColoursAreSavedAndComeBack) {
     ASSERT_NE(nullptr, p.r->DisplayBitmap());
     EXPECT_EQ(Rgb(colours[0]), p.r->DisplayBitmap()->Pixel(1, 1));
 
-    // A new pair: its elements 1, 3 and 10 share one palette entry, which takes the last of their
-    // colours; element 13 uses black, which stays black.
+    // A new pair, whose elements 1, 3 and 10 share one palette entry: each its own colour again.
     Pair q(true, path);
     ASSERT_NE(nullptr, q.r);
-    EXPECT_EQ(colours[0], q.r->palette.PaletteColour(q.r->elementColours.index[0]));
-    EXPECT_EQ(colours[3], q.r->palette.PaletteColour(q.r->elementColours.index[10]));
-    EXPECT_EQ(0u, q.r->palette.PaletteColour(0));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(colours[std::size_t(k)], q.r->palette.PaletteColour(q.r->elementColours.index[std::size_t(kElements[k])]))
+            << "element " << kElements[k];
+    EXPECT_EQ(0u, q.r->palette.Entry(0));  // black and white stay
+    EXPECT_EQ(0xFFFFFFu, q.r->palette.Entry(1));
+    // A colour the palette lacks (an entry edited by its RGB values) goes into the element's entry.
+    p.r->palette.SetEntry(25, RgbColour(1, 2, 3));
+    p.r->elementColours.index[0] = 25;
+    const std::string edited = dir.file("editado.maz");
+    Saved(p, driver, edited);
+    Pair e(true, edited);
+    ASSERT_NE(nullptr, e.r);
+    EXPECT_EQ(RgbColour(1, 2, 3), e.r->palette.PaletteColour(e.r->elementColours.index[0]));
+    EXPECT_EQ(18, e.r->elementColours.index[0]);
     TMap2Win::RefreshView(q.r, true);
     ASSERT_NE(nullptr, q.r->DisplayBitmap());
     EXPECT_EQ(Rgb(colours[0]), q.r->DisplayBitmap()->Pixel(1, 1));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1322,6 +1323,36 @@ TEST(MappingPair, AnAxesMarkerLeftOutOfTheMappingIsNotDrawnInTheRangeWindow) {
     p.d->Item(marker).MapExcluded = 1;
     EXPECT_EQ(without, InkOf(*p.r));
     EXPECT_EQ(domainWith, InkOf(*p.d));  // the domain window still draws it
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// With the axes switched on (Ctrl+E), both windows of a pair number their ticks: the numbers are
+// drawn in the contrast colour of element 3, on the range window's view of the image.
+TEST(MappingPair, BothWindowsNumberTheirAxes) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    test::TempDir dir;
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        SCOPED_TRACE(w == p.d ? "domain" : "range");
+        ASSERT_TRUE(w->ProcessCommand(kCmToggleAxes));
+        ASSERT_EQ(1, w->axis.axes);
+        const Real tick = w->axis.tickIntervalX;
+        const std::string svg =
+            test::ExportThroughMenu(*w, kCmExportSvg, "SVG", dir.file(w == p.d ? "dominio.svg" : "rango.svg"));
+        for (int k : {1, 2, -1, -2}) {
+            const std::string number = FormatLongDouble(k * tick, 0, 0);
+            const std::regex text(">\\s*" + number + "\\s*</text>");
+            EXPECT_TRUE(std::regex_search(svg, text)) << "no tick number " << number;
+        }
+    }
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

@@ -175,14 +175,16 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     // A density of 0 (a damaged file can hold one) draws nothing.
     const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, false, a, b, w.view.halfWidth);
     if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    // The variable that carries t: T, or for the grid curves of a mapping pair their own. A grid
+    // curve is drawn as wide as the canvas draws its grid lines (on paper, as wide as printed).
+    const bool gridCurve = kind == CurveKind::Parametric && w.compileOptions.GridCurves && n < 2;
+    const int letter = gridCurve ? kGridCurveVariable : ParamIndexT;
+    if (gridCurve) item.Pen.Width = w.Area().printing ? w.render.gridWidthPrint : w.render.gridWidthScreen;
     const LineStyle style = ItemLineStyle(w, item);
     FormulaEngine& e = w.engine;
     s.Save();
     SelectStylePen(w, s, style);
     e.WatchJumps = item.Hollow == 0;
-    // The variable that carries t: T, or for the grid curves of a mapping pair their own.
-    const int letter =
-        kind == CurveKind::Parametric && w.compileOptions.GridCurves && n < 2 ? kGridCurveVariable : ParamIndexT;
     CurveEnds ends;
     int key = 0;
     key = ForEachFamilyMember(w, n, options, [&] {

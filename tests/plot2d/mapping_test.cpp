@@ -19,6 +19,7 @@
 #include "document/core/plot_file.h"
 #include "document/core/record_codec.h"
 #include "document/core/sketch.h"
+#include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
@@ -1352,6 +1353,46 @@ TEST(MappingPair, BothWindowsNumberTheirAxes) {
             EXPECT_TRUE(std::regex_search(svg, text)) << "no tick number " << number;
         }
     }
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The grid lines are as wide as the width the settings dialog ("arreglos", page "grosor") gives
+// the window's grid; the range window draws the image of the grid with its own grid width.
+// Pixels of the scene down the column of world x = 0.5 that differ from the top left corner:
+// the horizontal grid lines crossed there.
+int InkDownTheMiddle(TMap2Win& w) {
+    const TMemoryBitmap b = SceneOf(w);
+    TPoint at;
+    w.WorldToPixel(Vec2(0.5L, 0), at);
+    int ink = 0;
+    for (int y = 0; y < b.Height(); ++y) ink += b.Pixel(at.x, y) != b.Pixel(0, 0);
+    return ink;
+}
+
+TEST(MappingPair, TheGridIsDrawnWithTheGridLineWidthOfTheSettings) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "x", "y");
+    const int thinDomain = InkDownTheMiddle(*p.d), thinRange = InkDownTheMiddle(*p.r);
+    EXPECT_EQ(11, thinDomain);  // eleven lines y = k, one pixel each
+    ASSERT_TRUE(p.d->ProcessCommand(kCmSettings));
+    TSettDlg* settings = p.d->SettingsDialog();
+    ASSERT_NE(nullptr, settings);
+    settings->SetSelIndex(kSettGridScreen, 2);  // 3 pixels
+    settings->EvControlNotify(kSettGridScreen, TNotify::SelectionChanged);
+    ASSERT_EQ(3, p.d->render.gridWidthScreen);
+    EXPECT_EQ(3 * thinDomain, InkDownTheMiddle(*p.d));
+    EXPECT_EQ(3, p.d->Item(0).Pen.Width);
+    EXPECT_EQ(thinRange, InkDownTheMiddle(*p.r));
+    p.r->render.gridWidthScreen = 2;  // as a document gives it
+    EXPECT_EQ(2 * thinRange, InkDownTheMiddle(*p.r));
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

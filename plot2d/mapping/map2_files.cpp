@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "shell/core/settings_block.h"
+
 namespace marlith {
 
 namespace {
@@ -175,6 +177,9 @@ void TDom2Win::DocumentLoaded() {
         const PlotItem& g0 = Item(0);
         if (g0.Option8 > 0) RangePlacement.width = g0.Option8;
         if (g0.Order > 0) RangePlacement.height = g0.Order;
+        // A damaged document does not make the window larger than the screen.
+        ClampPlacementToScreen(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
+                               screenWidth, screenHeight);
         if (r->IsCreated())
             r->PlaceWindow(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
                            RangePlacement.maximised);

@@ -1128,6 +1128,28 @@ TEST(MappingPair, TheRangeWindowKeepsItsSizeAndTheLabelsWhenThePairIsClosedSaved
         Saved(q, driver, dir.file("tam" + std::to_string(round + 1) + ".ma2"));
         EXPECT_TRUE(driver.Unexpected().empty());
     }
+    // A size beyond the screen in a damaged document: the window fits on the screen.
+    {
+        std::string bytes = test::ReadText(dir.file("tam2.ma2"));
+        TDialogDriver driver;
+        Pair q(false, dir.file("tam2.ma2"));
+        ASSERT_NE(nullptr, q.r);
+        ByteWriter w;
+        WritePlotItemRecord(w, q.d->Item(0), false);
+        const std::size_t at = bytes.find(std::string(w.data().begin(), w.data().end()));
+        ASSERT_NE(std::string::npos, at);
+        bytes[at + 8] = char(0x30);  // 30000 pixels wide
+        bytes[at + 9] = char(0x75);
+        std::ofstream(dir.file("ancho.ma2"), std::ios::binary) << bytes;
+    }
+    {
+        TDialogDriver driver;
+        Pair q(false, dir.file("ancho.ma2"));
+        ASSERT_NE(nullptr, q.r);
+        EXPECT_GE(q.r->screenWidth, SizeOf(*q.r).cx);
+        EXPECT_LT(0, q.r->screenWidth);
+        EXPECT_EQ(wanted.cy, SizeOf(*q.r).cy);
+    }
     // Labels too long for the record: "x,y,x,y,".
     {
         TDialogDriver driver;

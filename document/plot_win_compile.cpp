@@ -99,6 +99,7 @@ ItemCompileSettings TPlotWin::CompileSettings() {
     s.dimension = viewState.Dimension;
     s.skipDerivatives = compileOptions.SkipDerivatives;
     s.keepsFirstTwoRanges = compileOptions.KeepsFirstTwoRanges;
+    s.gridCurves = compileOptions.GridCurves;
     s.viewXLow = view.centreX - view.halfWidth;
     s.viewXHigh = view.centreX + view.halfWidth;
     s.formatValue = [this](Real v) { return FormatValue(v); };

@@ -9,12 +9,18 @@
 #include "canvas/osb_wing.h"
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
+#include "formula/core/params.h"
 
 namespace marlith {
 
 namespace {
-// The letters a family may step (the parameter table's letters).
-constexpr int kLastFamilyLetter = 26;
+// The letters a family may step: the parameter table's letters; the grid curves of a mapping
+// pair step their own k, one of the engine's extra values.
+constexpr int kLastFamilyLetter = ParamCount - 1;
+bool FamilyLetterOk(const TPlotWin& w, int n, int letter) {
+    if (letter >= 0 && letter <= kLastFamilyLetter) return true;
+    return letter == kGridFamilyVariable && n < 2 && w.compileOptions.GridCurves;
+}
 }  // namespace
 
 LineStyle ColourLineStyle(TPlotWin& w, std::int16_t colour, std::int16_t width, std::int16_t lineType) {
@@ -90,7 +96,7 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
     // The range window of a mapping pair leaves out the items excluded from it.
     if (options.rangeWindow && item.MapExcluded) return 0;
     const int letter = item.FamilyLetter;
-    const bool family = item.IsFamily && letter >= 0 && letter <= kLastFamilyLetter;
+    const bool family = item.IsFamily && FamilyLetterOk(w, n, letter);
     int members = 0;
     Real step = 0;
     if (family) {

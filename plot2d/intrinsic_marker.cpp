@@ -19,6 +19,8 @@ int DrawIntrinsicOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpt
 
 int DrawMarkerOn(TPlotWin& w, DrawingSurface& s, int n) {
     const PlotItem& item = w.Item(n);
+    // The range window of a mapping pair leaves out the items excluded from it.
+    if (w.windowKind.IsRangeWindow && item.MapExcluded) return 0;
     if (item.Parent < 0 || item.Parent > w.LastIndex()) return 0;
     const auto& ref = w.Item(item.Parent).ReferencePoints;
     const LineStyle style = ItemLineStyle(w, item);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canvas/core/drawing_surface.h"
+#include "document/core/item_compile.h"
 #include "document/core/item_options.h"
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
@@ -42,33 +43,47 @@ struct CurveEnds {
     bool hasFirst = false, hasLast = false;
 };
 
-// A coordinate at parameter t. A formula of one letter (no program is laid out for a leaf) is
-// read off the parameter table as the tree evaluator reads it, without the evaluator's entry:
-// the grid lines of a mapping pair are "k" and "t".
-bool CoordinateAt(FormulaEngine& e, EvalProgram& program, Real t, Real& out) {
+// The variable a tree of one node reads (a parameter, or one of the engine's extra values,
+// numbered on from the parameters as the engine numbers them); false for any other tree.
+bool LeafVariable(const ExprNode* tree, int& variable) {
+    if (!tree || tree->left || tree->right) return false;
+    if (IsLetterCode(tree->op)) {
+        variable = tree->op - OpLetterAt;
+        return true;
+    }
+    if (tree->op >= OpExtraComplexFirst && tree->op <= OpExtraComplexLast) {
+        variable = ParamCount + (tree->op - OpExtraComplexFirst);
+        return true;
+    }
+    return false;
+}
+
+// A coordinate at parameter t, carried by variable `letter`. A formula of one letter (no program
+// is laid out for a leaf) is read off the variables as the tree evaluator reads it, without the
+// evaluator's entry: the grid lines of a mapping pair are "k" and "t".
+bool CoordinateAt(FormulaEngine& e, EvalProgram& program, int letter, Real t, Real& out) {
     ExprNode* tree = program.Tree();
-    if (tree && !tree->left && !tree->right && IsLetterCode(tree->op)) {
-        Complex& sampled = e.Params.values[ParamIndexT];
-        sampled.re = t;
-        sampled.im = 0;
-        const auto letter = static_cast<std::size_t>(tree->op - OpLetterAt);
-        if (letter == ParamIndexT) {
+    int variable = -1;
+    if (LeafVariable(tree, variable)) {
+        e.SetParam(letter, t);
+        if (variable == letter) {
             // t itself, not read back from where it was just stored
             tree->value.re = t;
             tree->value.im = 0;
             out = t;
         } else {
-            tree->value = e.Params.values[letter];
+            tree->value = variable < ParamCount ? e.Params.values[std::size_t(variable)]
+                                                : e.ExtraComplex[std::size_t(variable - ParamCount)];
             out = tree->value.re;
         }
         return true;
     }
-    return program.RunAt(e, ParamIndexT, t, out);
+    return program.RunAt(e, letter, t, out);
 }
 
 // One member of a grid line whose samples go through the window's map in rows: the samples
 // taken first, then mapped, then drawn, with the points, breaks and key of SampleMember.
-int SampleMemberInRows(TPlotWin& w, DrawingSurface& s, PlotItem& item, const GridRowMapping& rows,
+int SampleMemberInRows(TPlotWin& w, DrawingSurface& s, PlotItem& item, const GridRowMapping& rows, int letter,
                        const LineStyle& style, Real a, Real b, std::int32_t steps, CurveEnds& ends) {
     FormulaEngine& e = w.engine;
     ExprResetIntegrals(item.Trees[kXTree].get(), OpLetterT);
@@ -83,7 +98,7 @@ int SampleMemberInRows(TPlotWin& w, DrawingSurface& s, PlotItem& item, const Gri
     ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real t) {
         e.JumpSeen = false;
         Vec2 p;
-        bool g = CoordinateAt(e, y, t, p.y) && CoordinateAt(e, x, t, p.x);
+        bool g = CoordinateAt(e, y, letter, t, p.y) && CoordinateAt(e, x, letter, t, p.x);
         if (e.JumpSeen && i != 0) g = false;
         if (g && i == 0) ends.first = p, ends.hasFirst = true;
         if (g && i == steps) ends.last = p, ends.hasLast = true;
@@ -102,11 +117,11 @@ int SampleMemberInRows(TPlotWin& w, DrawingSurface& s, PlotItem& item, const Gri
 }
 
 // One member sampled over [a, b] in `steps` steps; the key taken (kStopKey when stopped).
-int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind, const LineStyle& style, Real a,
-                 Real b, std::int32_t steps, CurveEnds& ends) {
+int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind, int letter, const LineStyle& style,
+                 Real a, Real b, std::int32_t steps, CurveEnds& ends) {
     if (kind == CurveKind::Parametric)
-        if (const std::optional<GridRowMapping> rows = GridRowMappingFor(w, item))
-            return SampleMemberInRows(w, s, item, *rows, style, a, b, steps, ends);
+        if (const std::optional<GridRowMapping> rows = GridRowMappingFor(w, item, letter))
+            return SampleMemberInRows(w, s, item, *rows, letter, style, a, b, steps, ends);
     FormulaEngine& e = w.engine;
     ExprResetIntegrals(item.Trees[kXTree].get(), OpLetterT);
     ExprResetIntegrals(item.Trees[kYTree].get(), OpLetterT);
@@ -120,7 +135,7 @@ int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind,
     ForEachExplicitSample(a, b, steps, [&](std::int32_t i, Real t) {
         e.JumpSeen = false;
         Vec2 p;
-        bool good = y.Tree() && x.Tree() && CoordinateAt(e, y, t, p.y) && CoordinateAt(e, x, t, p.x);
+        bool good = y.Tree() && x.Tree() && CoordinateAt(e, y, letter, t, p.y) && CoordinateAt(e, x, letter, t, p.x);
         // A jump is a change of piece since the previous sample; the first sample has none.
         if (e.JumpSeen && i != 0) good = false;
         if (good && r.Tree()) {
@@ -160,6 +175,11 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     // A density of 0 (a damaged file can hold one) draws nothing.
     const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, false, a, b, w.view.halfWidth);
     if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    // The variable that carries t: T, or for the grid curves of a mapping pair their own. A grid
+    // curve is drawn as wide as the canvas draws its grid lines (on paper, as wide as printed).
+    const bool gridCurve = kind == CurveKind::Parametric && w.compileOptions.GridCurves && n < 2;
+    const int letter = gridCurve ? kGridCurveVariable : ParamIndexT;
+    if (gridCurve) item.Pen.Width = w.Area().printing ? w.render.gridWidthPrint : w.render.gridWidthScreen;
     const LineStyle style = ItemLineStyle(w, item);
     FormulaEngine& e = w.engine;
     s.Save();
@@ -169,7 +189,7 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     int key = 0;
     key = ForEachFamilyMember(w, n, options, [&] {
         ends = CurveEnds{};
-        const int k = SampleMember(w, s, item, kind, style, a, b, steps, ends);
+        const int k = SampleMember(w, s, item, kind, letter, style, a, b, steps, ends);
         if (k != kStopKey && kind == CurveKind::Parametric && HasArrowParameter(item)) DrawCurveArrow(w, s, item, style, a, b);
         return k;
     });

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/geometry.h"
+#include "document/core/item_compile.h"
 #include "document/core/item_kinds.h"
 #include "document/core/item_options.h"
 #include "document/plot_win.h"
@@ -38,11 +39,10 @@ struct Box {
     bool Empty() const { return !(min.x <= max.x && min.y <= max.y); }
 };
 
-void WidenByCurve(TPlotWin& w, PlotItem& item, Box& box) {
+void WidenByCurve(TPlotWin& w, PlotItem& item, Box& box, int letter) {
     box.found = true;
     if (item.StepDivisor == 0) return;
     const bool graph = item.Type == kItemExplicit;
-    const int letter = graph ? ParamIndexX : ParamIndexT;
     EvalProgram x(graph ? nullptr : item.Trees[0].get()), y(item.Trees[1].get());
     if (!y.Tree() || (!graph && !x.Tree())) return;
     const Real lower = item.RangeFrom.re, upper = item.RangeTo.re;
@@ -146,7 +146,18 @@ bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
         switch (FormOf(item.Type)) {
             case ItemForm::Graph:
             case ItemForm::Polar:
-            case ItemForm::Curve: WidenByCurve(w, item, box); break;
+            case ItemForm::Curve:
+                if (n < 2 && w.compileOptions.GridCurves && item.Type == kItemParametric) {
+                    // A grid family of a mapping pair runs along its own t; it covers the
+                    // ground between its first and its last line.
+                    for (const Real k : {item.FamilyFrom, item.FamilyTo}) {
+                        w.engine.SetParam(kGridFamilyVariable, k);
+                        WidenByCurve(w, item, box, kGridCurveVariable);
+                    }
+                } else {
+                    WidenByCurve(w, item, box, item.Type == kItemExplicit ? ParamIndexX : ParamIndexT);
+                }
+                break;
             case ItemForm::Segment: {
                 Vec2 a, b;
                 if (w.EvaluateSegmentEnds(n, a, b) == 0) {

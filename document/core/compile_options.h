@@ -16,6 +16,9 @@ struct ItemCompileOptions {
     bool SkipDerivatives = false;
     // Items 0 and 1 keep their ranges (mapping and logarithmic-axes windows).
     bool KeepsFirstTwoRanges = false;
+    // Items 0 and 1 are the grid curves of a mapping pair: their t and k read variables of their
+    // own (kGridCurveVariable, kGridFamilyVariable).
+    bool GridCurves = false;
     ExprTree StopTemplate;
     // The trees the entry dialog compiled from what the user typed, held while the item it
     // edited is compiled after OK (RunEntryDialog), so that no typed formula compiles twice.

@@ -280,6 +280,14 @@ void ItemCompiler::CompileItem(int n) {
         BuildPlane(n);
     }
 
+    // The grid curves' t and k are their own variables: the family and the samples step those,
+    // and a map or parameter T or K of the user's never moves the grid.
+    if (settings_.gridCurves && n < 2)
+        for (ExprTree& t : T) {
+            ExprReplaceOp(t.get(), OpLetterT, kGridCurveVariable);
+            ExprReplaceOp(t.get(), OpLetterA + ('K' - 'A'), kGridFamilyVariable);
+        }
+
     EvaluateRangeExpressions(n);
     EvaluateArrowParameter(n);
     MarkItemUsage(engine_, inventory_, n, usage_);

@@ -80,10 +80,16 @@ private:
 };
 
 // What the compilation needs of its window.
+// The variables the grid curves of a mapping pair (items 0 and 1) read for their letters t and
+// k: the first two extra values of the formula engine, never the user's parameters T and K.
+inline constexpr int kGridCurveVariable = 27;   // t, along a grid line
+inline constexpr int kGridFamilyVariable = 28;  // k, from line to line
+
 struct ItemCompileSettings {
     int dimension = 2;                  // the window's: selects the range text (6 in 2D, 4 in 3D)
     bool skipDerivatives = false;       // no derivative and curvature trees
     bool keepsFirstTwoRanges = false;   // items 0 and 1 keep their ranges (mapping, log windows)
+    bool gridCurves = false;            // items 0 and 1 are a mapping pair's grid curves
     Real viewXLow = -5, viewXHigh = 5;  // the view's x range (transformed graphs)
     // A value formatted as the window writes numbers.
     std::function<std::string(Real)> formatValue;

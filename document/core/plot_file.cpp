@@ -282,8 +282,12 @@ void HoldToEntryLimits(PlotItem& item) {
 // Reads one item section into `item`; false when it is damaged.
 bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext& c, const PlotDocument& doc,
                      PlotItem& item, std::string& name, bool& group) {
+    const ByteReader record = r;
     if (!ReadPlotItemRecord(r, item, group)) return false;
     if (!KnownItemType(item.Type) || !ParentsOk(item, n)) return false;
+    // Grid item 0 of a mapping document carries the range window's colours as plain bytes.
+    const bool mapping = c.keepsFirstTwoRanges && doc.settings.words[kWordLogMode] == 0;
+    if (n == 0 && mapping) TakeRawColourSlots(record, item);
     if (c.keepsFirstTwoRanges) group = false;
     AllocPlotItemBuffers(item);
     if (item.Type == kItemIntegral) item.Trees[4].reset(ExprNumber(1));
@@ -300,7 +304,7 @@ bool ReadItemSection(ByteReader& r, int n, int nameLength, const PlotReadContext
     }
     if (item.Type == kItemImplicit || item.Type == kItemImplicitSurface) item.Opt58 = 1;
     if (item.Type == kItemPointList) item.Count36 = std::int16_t(ParseNumberList(item.Texts[3].c_str(), item.Numbers.data()));
-    if (n == 0 && c.keepsFirstTwoRanges && doc.settings.words[kWordLogMode] == 0) item.Texts[1].assign(1, 't');
+    if (n == 0 && mapping) item.Texts[1].assign(1, 't');
     const ItemTextFormat format{doc.settings.words[kWordDecimals], doc.settings.words[kWordFieldWidth], c.dimension};
     RebuildOldTexts(item, version, format);
     return r.ok();

@@ -1,6 +1,7 @@
 #include "document/core/record_codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,16 @@ void WritePlotItemRecord(ByteWriter& w, const PlotItem& item, bool groupMember) 
     WritePen(w, item.Pen, std::int16_t(groupMember ? item.Pen.Colour + kGroupColourMark : item.Pen.Colour));
     // 467: texts, buffers, sub-curves, trees and data records: slots without meaning in a file.
     w.zeros(kPointerSlotBytes * (kItemTextCount + 5 + kItemTreeCount + 1));
+}
+
+void TakeRawColourSlots(ByteReader record, PlotItem& item) {
+    std::uint8_t bytes[20];
+    if (!record.skip(kRawColourSlotsAt) || !record.bytes(bytes, sizeof bytes)) return;
+    for (std::size_t k = 0; k < 2; ++k) {
+        unsigned char raw[sizeof(Real)] = {};
+        std::memcpy(raw, bytes + 10 * k, 10);
+        std::memcpy(&item.Values[kRawColourSlot + k], raw, sizeof(Real));
+    }
 }
 
 bool ReadPlotItemRecord(ByteReader& r, PlotItem& item, bool& groupMember) {

@@ -57,6 +57,13 @@ void WritePlotItemRecord(ByteWriter& w, const PlotItem& item, bool groupMember);
 // member of the item group and is taken mod 1000. False (the item unchanged) when fewer than
 // 547 bytes are left.
 bool ReadPlotItemRecord(ByteReader& r, PlotItem& item, bool& groupMember);
+// The 20 bytes of value slots r9 and r10 (record offsets 371..390) of the record that `record`
+// stands at the start of, put into those slots as they lie in the file: grid item 0 of a mapping
+// document keeps five 32-bit colours there, which as reals are mostly no valid number and would
+// not survive the reader of reals. Nothing changes when the bytes are not all there.
+void TakeRawColourSlots(ByteReader record, PlotItem& item);
+inline constexpr std::size_t kRawColourSlotsAt = 371;
+inline constexpr std::size_t kRawColourSlot = 9;  // r9 and r10
 
 // ---- start records ----
 // 95 bytes: the 91 stored bytes and four zero bytes.

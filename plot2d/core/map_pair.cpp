@@ -229,6 +229,26 @@ void SplitAxisLabels(const std::string& joined, std::string& domain, std::string
     range = joined.substr(c + 1, d == std::string::npos ? std::string::npos : d - c - 1);
 }
 
+std::string JoinSettingsLabels(const std::array<std::string, 4>& labels) {
+    std::string joined;
+    for (const std::string& l : labels) joined += l + ",";
+    return joined.size() > 20 ? "x,y,x,y," : joined;
+}
+
+bool SplitSettingsLabels(const std::string& text, std::array<std::string, 4>& labels) {
+    if (text.size() <= 7) return false;
+    std::array<std::string, 4> parts;
+    std::size_t at = 0;
+    for (std::string& part : parts) {
+        const std::size_t comma = text.find(',', at);
+        if (comma == std::string::npos) return false;
+        part = text.substr(at, comma - at);
+        at = comma + 1;
+    }
+    labels = parts;
+    return true;
+}
+
 // ---- range canvas state ----
 
 void PackRangeState(const RangeCanvasState& s, PlotItem& a, PlotItem& b) {
@@ -308,17 +328,6 @@ RangeCanvasState UnpackRangeState(const PlotItem& a, const PlotItem& b) {
     s.labelFreqX = b.Density1;
     s.labelFreqY = b.Density2;
     return s;
-}
-
-bool RangeColoursKept(const PlotItem& a) {
-    // The reader turns a stored pattern that is no valid number into its default NaN.
-    static constexpr unsigned char kDefaultNaN[10] = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF};
-    for (int slot : {9, 10}) {
-        unsigned char r[10];
-        RawOf(a, slot, r);
-        if (std::memcmp(r, kDefaultNaN, 10) == 0) return false;
-    }
-    return true;
 }
 
 // ---- series ----

@@ -12,6 +12,7 @@
 
 #include "base/types.h"
 #include "base/vectors.h"
+#include "document/core/item_compile.h"
 #include "document/core/plot_item.h"
 #include "document/core/window_state.h"
 
@@ -24,10 +25,9 @@ inline constexpr Real kMapFitMargin = 0.53L;
 // Division counts the grid accepts.
 inline constexpr int kMapGridMinCount = 1;
 inline constexpr int kMapGridMaxCount = 200;
-// The grid items' parameter (t) and family (k) letters: the parametric drawer's T and the
-// letter K. The drawers save and restore the parameters around every item, so the grid never
-// changes a parameter of the user's.
-inline constexpr std::int16_t kGridFamilyLetter = 11;
+// The grid items' family letter: the variable their k reads (item_compile.h), stepped from
+// line to line; their t is kGridCurveVariable. Neither is a parameter of the user's.
+inline constexpr std::int16_t kGridFamilyLetter = kGridFamilyVariable;
 // Listing field of the grid items: never listed in the inventory.
 inline constexpr std::int16_t kGridListing = -1;
 
@@ -107,6 +107,12 @@ std::string JoinAxisLabels(const std::string& domain, const std::string& range, 
 // label both.
 void SplitAxisLabels(const std::string& joined, std::string& domain, std::string& range);
 
+// The four axis labels of the pair as "dom2.ini" keeps them: domain x, domain y, range x, range
+// y, each followed by ","; "x,y,x,y," when that is longer than 20 characters.
+std::string JoinSettingsLabels(const std::array<std::string, 4>& labels);
+// The labels back from that text when it holds more than 7 characters (false: left as they are).
+bool SplitSettingsLabels(const std::string& text, std::array<std::string, 4>& labels);
+
 // ---- the range window's canvas settings in the grid items ----
 
 struct RangeCanvasState {
@@ -124,10 +130,9 @@ struct RangeCanvasState {
 };
 // Into the fields of grid items 0 and 1 at the record offsets the documents keep them at.
 void PackRangeState(const RangeCanvasState& s, PlotItem& item0, PlotItem& item1);
+// The five colours are read from the bytes of their slots, as TakeRawColourSlots (record_codec.h)
+// keeps them when a mapping document is read.
 RangeCanvasState UnpackRangeState(const PlotItem& item0, const PlotItem& item1);
-// Whether the five colours read back intact (the file form of their slots is not always a
-// number the reader keeps).
-bool RangeColoursKept(const PlotItem& item0);
 
 // ---- series ----
 

@@ -26,6 +26,8 @@ constexpr std::int16_t kNewMapTableSteps = 50;
 // in I5 (the second set of arrays).
 constexpr std::size_t kGridRealsArray = 3;
 constexpr std::size_t kGridIntsArray = 4;
+// The text of the record: the four axis labels.
+constexpr std::size_t kLabelTextArray = 5;
 constexpr std::int32_t kRangeSizeLow = 50, kRangeSizeHigh = 800, kRangeSizeDefault = 300;
 
 bool Shown(const TDlg* d) { return d && d->IsCreated() && d->IsVisible(); }
@@ -68,6 +70,7 @@ void TDom2Win::SetupWindow() {
         if (StartupFileCode() > 0) ShowError(this, StartupFileCode());
         ClearDocument();
         UnpackSettings();
+        if (settingsRead) TakeSettingsLabels();
         mouseMode = StartMouseMode2D(mouseMode);
         PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
         BuildGrid();
@@ -81,6 +84,8 @@ void TDom2Win::SetupWindow() {
 
 void TDom2Win::Destroy() {
     if (TRan2Win* r = partners.RangeWindow) {
+        // The settings record written on the way out keeps the range window's labels.
+        closedRangeLabels_ = {r->render.axisNames[0], r->render.axisNames[1]};
         partners.RangeWindow = nullptr;
         r->UnlinkDomain();
         r->HideAsClosed();
@@ -146,6 +151,26 @@ void TDom2Win::PackSettings() {
     ints[5] = doc.mapGrid.LineCounts[1];
     // Integers 6 and 7, the range window's size, and 18, its background, are written by the
     // range window when they change.
+    const TRan2Win* r = partners.RangeWindow;
+    const std::string text = JoinSettingsLabels({render.axisNames[0], render.axisNames[1],
+                                                 r ? r->render.axisNames[0] : closedRangeLabels_[0],
+                                                 r ? r->render.axisNames[1] : closedRangeLabels_[1]});
+    auto& bytes = settingsArrays.bytes[kLabelTextArray];
+    bytes.fill(0);
+    std::copy_n(text.begin(), std::min(text.size(), bytes.size() - 1), bytes.begin());
+}
+
+void TDom2Win::TakeSettingsLabels() {
+    const auto& bytes = settingsArrays.bytes[kLabelTextArray];
+    std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), std::uint8_t(0)));
+    std::array<std::string, 4> labels;
+    if (!SplitSettingsLabels(text, labels)) return;
+    render.axisNames[0] = labels[0];
+    render.axisNames[1] = labels[1];
+    if (TRan2Win* r = partners.RangeWindow) {
+        r->render.axisNames[0] = labels[2];
+        r->render.axisNames[1] = labels[3];
+    }
 }
 
 void TDom2Win::UnpackSettings() {

@@ -4,6 +4,10 @@
 
 #include "plot2d/mapping/map2_win.h"
 
+#include <algorithm>
+
+#include "shell/core/settings_block.h"
+
 namespace marlith {
 
 namespace {
@@ -13,8 +17,9 @@ constexpr int kKeptElements[5] = {0, 1, 3, 10, 13};
 
 RangeCanvasState CaptureRangeState(TRan2Win& r) {
     RangeCanvasState s;
-    s.width = std::int16_t(r.IsCreated() ? r.areaWidth : r.placement.width);
-    s.height = std::int16_t(r.IsCreated() ? r.areaHeight : r.placement.height);
+    const TSize size = r.WindowSize();
+    s.width = std::int16_t(std::clamp<std::int32_t>(size.cx, 0, 32767));
+    s.height = std::int16_t(std::clamp<std::int32_t>(size.cy, 0, 32767));
     s.scaleFlags = r.axis.scaleFlags;
     s.gridFlags = r.axis.gridFlags;
     s.polarSectors = r.axis.polarSectors;
@@ -52,7 +57,7 @@ RangeCanvasState CaptureRangeState(TRan2Win& r) {
     return s;
 }
 
-void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
+void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
     r.axis.scaleFlags = s.scaleFlags;
     r.axis.gridFlags = s.gridFlags;
     r.axis.polarSectors = s.polarSectors;
@@ -83,9 +88,23 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s, bool colours) {
     r.axis.labelFreqX = s.labelFreqX;
     r.axis.labelFreqY = s.labelFreqY;
     r.SetView(s.centreX, s.centreY, s.halfWidth, 0, false);
-    if (colours)
-        for (int k = 0; k < 5; ++k)
-            r.palette.SetEntry(r.elementColours.index[std::size_t(kKeptElements[k])], s.colours[std::size_t(k)]);
+    // Each element shows its stored colour: an element whose palette entry holds another colour
+    // takes an entry that holds it, so that elements sharing an entry (as a new pair's do) each
+    // get their own colour back; a colour the palette lacks goes into the element's entry.
+    // Entries 0 and 1 (black and white) stay as they are, as the colour window keeps them.
+    for (int k = 0; k < 5; ++k) {
+        const std::uint32_t colour = s.colours[std::size_t(k)] & 0xFFFFFFu;
+        std::int16_t& index = r.elementColours.index[std::size_t(kKeptElements[k])];
+        if (IsPaletteIndex(index) && r.palette.Entry(index) == colour) continue;
+        int found = -1;
+        for (int j = 0; j < kPaletteSize && found < 0; ++j)
+            if (r.palette.Entry(j) == colour) found = j;
+        if (found >= 0)
+            index = std::int16_t(found);
+        else if (index >= 2 && IsPaletteIndex(index))
+            r.palette.SetEntry(index, colour);
+    }
+    r.palette.RebuildGreyTables();
 }
 
 }  // namespace
@@ -132,7 +151,7 @@ int TDom2Win::LoadFile() {
         r->fonts.fonts[5] = fonts.fonts[3];
         r->fonts.points[5] = fonts.points[3];
         if (LastIndex() >= 1) {
-            ApplyRangeState(*r, UnpackRangeState(Item(0), Item(1)), RangeColoursKept(Item(0)));
+            ApplyRangeState(*r, UnpackRangeState(Item(0), Item(1)));
             // The layers drawn in the range window's colours are drawn again.
             r->InvalidateLayer(1);
         }
@@ -158,6 +177,9 @@ void TDom2Win::DocumentLoaded() {
         const PlotItem& g0 = Item(0);
         if (g0.Option8 > 0) RangePlacement.width = g0.Option8;
         if (g0.Order > 0) RangePlacement.height = g0.Order;
+        // A damaged document does not make the window larger than the screen.
+        ClampPlacementToScreen(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
+                               screenWidth, screenHeight);
         if (r->IsCreated())
             r->PlaceWindow(RangePlacement.x, RangePlacement.y, RangePlacement.width, RangePlacement.height,
                            RangePlacement.maximised);

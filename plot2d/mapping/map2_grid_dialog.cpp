@@ -62,6 +62,12 @@ void TMapGridDlg::TransferGrid() {
     SetItemText(214, text(g0.RangeFrom.re));
     SetItemText(215, text(g0.RangeTo.re));
     SetItemText(216, std::to_string(g1.FamilySteps));
+    // An open colour window turns to the colour of the first family of this grid.
+    if (owner_.ColourWindowOpen()) {
+        const std::size_t e = std::size_t(kGridElementRect0 + base_);
+        owner_.ShowColourWindow(owner_.elementColours.titleId[e], &owner_.elementColours.index[e],
+                                owner_.elementColours.changeCode[e], std::string());
+    }
 }
 
 int TMapGridDlg::ReadGrid() {
@@ -98,6 +104,7 @@ bool TMapGridDlg::CanClose() {
     }
     owner_.Item(0).Shown = GetCheck(kShown0) ? 1 : 0;
     owner_.Item(1).Shown = GetCheck(kShown1) ? 1 : 0;
+    // (RefreshColourWindow hides the colour window and its RGB dialog.)
     if (colourPicked_) owner_.RefreshColourWindow();
     return true;
 }

@@ -34,10 +34,14 @@ bool ReadsOnlyXY(const ExprNode* node) {
            ReadsOnlyXY(node->fourth);
 }
 
-// The parameter a coordinate tree consisting of one letter reads, else -1.
+// The variable a coordinate tree consisting of one node reads (a parameter, or an extra value
+// numbered on from the parameters), else -1.
 int SoleLetter(const ExprNode* tree) {
-    if (!tree || tree->left || tree->right || tree->third || tree->fourth || !IsLetterCode(tree->op)) return -1;
-    return tree->op - OpLetterAt;
+    if (!tree || tree->left || tree->right || tree->third || tree->fourth) return -1;
+    if (IsLetterCode(tree->op)) return tree->op - OpLetterAt;
+    if (tree->op >= OpExtraComplexFirst && tree->op <= OpExtraComplexLast)
+        return ParamCount + (tree->op - OpExtraComplexFirst);
+    return -1;
 }
 
 // Buffers of the rows, kept from line to line.
@@ -49,7 +53,7 @@ struct RowBuffers {
 
 }  // namespace
 
-std::optional<GridRowMapping> GridRowMappingFor(TPlotWin& w, const PlotItem& line) {
+std::optional<GridRowMapping> GridRowMappingFor(TPlotWin& w, const PlotItem& line, int letter) {
     FormulaEngine& e = w.engine;
     if (!rowsEnabled || e.ComplexWindow || e.ComplexEval || w.view.logAxes > 0 || !w.pointTransform.UsesPointTransform)
         return std::nullopt;
@@ -61,11 +65,11 @@ std::optional<GridRowMapping> GridRowMappingFor(TPlotWin& w, const PlotItem& lin
         return std::nullopt;
     if (!ReadsOnlyXY(programs->u.Tree()) || !ReadsOnlyXY(programs->v.Tree())) return std::nullopt;
     const int x = SoleLetter(line.Trees[kXTree].get()), y = SoleLetter(line.Trees[kYTree].get());
-    const auto fixedLetter = [](int letter) {
-        return letter >= 0 && letter != ParamIndexX && letter != ParamIndexY && letter != ParamIndexT;
+    const auto fixedLetter = [letter](int other) {
+        return other >= 0 && other != ParamIndexX && other != ParamIndexY && other != letter;
     };
-    if (x == ParamIndexT && fixedLetter(y)) return GridRowMapping{programs, ParamIndexX};
-    if (y == ParamIndexT && fixedLetter(x)) {
+    if (x == letter && fixedLetter(y)) return GridRowMapping{programs, ParamIndexX};
+    if (y == letter && fixedLetter(x)) {
         // A y holding an imaginary part is read through the tree evaluator point by point; a row
         // over y would clear it.
         if (e.Params.values[ParamIndexY].im != 0) return std::nullopt;

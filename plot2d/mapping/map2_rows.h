@@ -25,11 +25,12 @@ struct GridRowMapping {
     int running = 0;  // the parameter that runs along the line (x or y); the other one is fixed
 };
 
-// The rows for the lines of parametric item `line` drawn in `w`: only when the window maps its
-// points through a real map whose flat programs are in force and read no letter but x and y,
-// and the line's coordinates are the letter t and a letter other than x, y and t (which neither
-// the map nor the sampling of the line changes). Otherwise none.
-std::optional<GridRowMapping> GridRowMappingFor(TPlotWin& w, const PlotItem& line);
+// The rows for the lines of parametric item `line` drawn in `w` with its parameter carried by
+// variable `letter` (T, or the grid curves' own): only when the window maps its points through
+// a real map whose flat programs are in force and read no letter but x and y, and the line's
+// coordinates are that variable and another one than x, y and it (which neither the map nor
+// the sampling of the line changes). Otherwise none.
+std::optional<GridRowMapping> GridRowMappingFor(TPlotWin& w, const PlotItem& line, int letter);
 
 // Maps the samples points[0..count) of one line in place, those with good[i] set; good[i] is
 // cleared where the map fails. The fixed coordinate is the same at every good sample.

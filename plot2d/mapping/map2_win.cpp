@@ -71,6 +71,7 @@ TMap2Win::TMap2Win(TWindow* parent, const std::string& fileName, bool zPlane)
         elementColours.titleId[std::size_t(e)] = kGridString;
     // The first two items are the grid: they keep the ranges the grid gives them.
     compileOptions.KeepsFirstTwoRanges = true;
+    compileOptions.GridCurves = true;
 }
 
 void TMap2Win::SetupWindow() { TPlotEWin::SetupWindow(); }
@@ -307,12 +308,23 @@ void TRan2Win::SetupWindow() {
         FitRangeToGrid();
 }
 
+TSize TRan2Win::WindowSize() {
+    // The size the window is placed with: its frame with the menu bar, not the drawing area,
+    // and the size it has when restored from maximised.
+    if (IsCreated()) {
+        const TRect r = GetRestoredRect();
+        if (r.Width() > 0 && r.Height() > 0) return TSize(r.Width(), r.Height());
+    }
+    return TSize(placement.width, placement.height);
+}
+
 void TRan2Win::EvSize(TSize clientSize) {
     TMap2Win::EvSize(clientSize);
-    if (!partners.DomainWindow) return;
+    if (!partners.DomainWindow || !IsCreated()) return;
+    const TSize size = WindowSize();
     auto& ints = partners.DomainWindow->settingsArrays.ints[4];
-    ints[6] = areaWidth;
-    ints[7] = areaHeight;
+    ints[6] = size.cx;
+    ints[7] = size.cy;
 }
 
 void TRan2Win::ColourChosen(int element) {

@@ -118,6 +118,8 @@ public:
     void ClearDocument() override;
     void PackSettings() override;
     void UnpackSettings() override;
+    // The four axis labels from the settings record, into both windows.
+    void TakeSettingsLabels();
     void UpdateMenuChecks(bool redrawMenuBar) override;
     bool IsListedItem(int n) override;
     bool ResizeInventory(int maxIndex, bool carryOver) override;
@@ -187,6 +189,8 @@ private:
     void EndTracking();
     void UpdateCursor(TPoint p);
     bool tracking_ = false;
+    // The range window's axis labels when it was let go (for the settings written at closing).
+    std::array<std::string, 2> closedRangeLabels_{"x", "y"};
 };
 
 class TRan2Win : public TMap2Win {
@@ -198,6 +202,8 @@ public:
     void Destroy() override;
     void SetupWindow() override;
     void EvSize(TSize clientSize) override;
+    // The window's width and height as it is placed (frame and menu bar included).
+    TSize WindowSize();
     void ColourChosen(int element) override;
     void FontChanged(int slot) override;
     int DrawScene(TDC& dc) override;

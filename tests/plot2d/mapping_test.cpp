@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "document/core/plot_file.h"
 #include "document/core/record_codec.h"
 #include "document/core/sketch.h"
+#include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
@@ -26,6 +28,8 @@
 #include "platform/menu.h"
 #include "plot2d/mapping/map2_win.h"
 #include "resources/core/resources.h"
+#include "shell/colour_win.h"
+#include "shell/companions.h"
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "shell/text_win.h"
@@ -725,11 +729,12 @@ TEST(MappingPair, TheGridAndTheRangeWindowsSizeAreKeptInDom2Ini) {
         p.d->doc.mapGrid.RectXLow = -2;
         p.d->doc.mapGrid.RectXHigh = 4;
         p.d->doc.mapGrid.LineCounts[0] = 6;
-        p.r->SetClientSize(TSize(333, 222));
+        // The user drags the window's border.
+        const TRect at = p.r->GetRestoredRect();
+        p.r->MoveWindow(TRect(at.left, at.top, at.left + 333, at.top + 222));
         ProcessPendingEvents();
-        p.r->EvSize(TSize(333, 222));  // the size message
-        width = p.r->areaWidth;
-        height = p.r->areaHeight;
+        width = p.r->GetRestoredRect().Width();
+        height = p.r->GetRestoredRect().Height();
     }
     {
         TDialogDriver driver;
@@ -1016,6 +1021,401 @@ TEST(MappingPair, GridLinesMappedInRowsGiveEveryPointAndBreakOfThePointByPointMa
             EXPECT_TRUE(SameBits(a.im, b.im));
         }
     }
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The window's scene as drawn now.
+TMemoryBitmap SceneOf(TMap2Win& w) {
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    w.DrawScene(dc);
+    return bmp;
+}
+
+int PixelsApart(const TMemoryBitmap& a, const TMemoryBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int apart = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) apart += a.Pixel(x, y) != b.Pixel(x, y);
+    return apart;
+}
+
+TSize SizeOf(TWindow& w) {
+    const TRect r = w.GetRestoredRect();
+    return TSize(r.Width(), r.Height());
+}
+
+// The grid's t and k are its own: a map that reads the user's K and T (both 0) draws the grid
+// where the identity draws it, rectangular or polar, and the user's K and T stay 0.
+TEST(MappingPair, TheGridStepsVariablesOfItsOwnNotTheUsersKAndT) {
+    for (const bool polar : {false, true}) {
+        SCOPED_TRACE(polar ? "polar grid" : "rectangular grid");
+        TDialogDriver driver;
+        Pair p(false);
+        ASSERT_NE(nullptr, p.r);
+        if (polar) {
+            ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+        }
+        p.NewMap(driver, "x", "y");
+        const TMemoryBitmap identity = SceneOf(*p.r);
+        p.NewMap(driver, "x+k", "y-t");
+        const TMemoryBitmap shifted = SceneOf(*p.r);
+        EXPECT_GT(InkOf(*p.r), 1000);
+        EXPECT_EQ(0, PixelsApart(identity, shifted));
+        for (char letter : {'K', 'T'})
+            for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+                EXPECT_EQ(0, w->engine.Params.values[std::size_t(letter - '@')].re) << letter;
+                EXPECT_EQ(0, w->engine.Params.values[std::size_t(letter - '@')].im) << letter;
+            }
+        // The user's K moves the image; the grid of the domain window stays where it is.
+        const TMemoryBitmap domain = SceneOf(*p.d);
+        p.d->engine.SetParam('K' - '@', 2);
+        EXPECT_GT(PixelsApart(identity, SceneOf(*p.r)), 100);
+        EXPECT_EQ(0, PixelsApart(domain, SceneOf(*p.d)));
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+}
+
+// The range window's size as the user drags it and the four axis labels come back in the next
+// pair through "dom2.ini"; the size travels in the documents too, the same at every save and
+// reopening.
+TEST(MappingPair, TheRangeWindowKeepsItsSizeAndTheLabelsWhenThePairIsClosedSavedAndReopened) {
+    test::TempDir dir;
+    const TSize wanted(337, 263);
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        ASSERT_NE(wanted.cx, SizeOf(*p.r).cx);
+        const TRect at = p.r->GetRestoredRect();
+        p.r->MoveWindow(TRect(at.left, at.top, at.left + wanted.cx, at.top + wanted.cy));
+        ProcessPendingEvents();
+        ASSERT_EQ(wanted.cx, SizeOf(*p.r).cx);
+        driver.Expect("AXVBLS").SetText(211, "s").SetText(212, "w").Press(IDOK);
+        p.d->ProcessCommand(kCmAxisLabels);
+        driver.Expect("AXVBLS").SetText(211, "u").SetText(212, "v").Press(IDOK);
+        p.r->ProcessCommand(kCmAxisLabels);
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        EXPECT_EQ(wanted.cx, SizeOf(*p.r).cx);
+        EXPECT_EQ(wanted.cy, SizeOf(*p.r).cy);
+        EXPECT_EQ("s", p.d->render.axisNames[0]);
+        EXPECT_EQ("w", p.d->render.axisNames[1]);
+        EXPECT_EQ("u", p.r->render.axisNames[0]);
+        EXPECT_EQ("v", p.r->render.axisNames[1]);
+        Saved(p, driver, dir.file("tam0.ma2"));
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    // Without "dom2.ini": the size from the document alone, saved and opened again twice.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("reopening " + std::to_string(round + 1));
+        TDialogDriver driver;
+        Pair q(false, dir.file("tam" + std::to_string(round) + ".ma2"));
+        ASSERT_NE(nullptr, q.r);
+        EXPECT_EQ(wanted.cx, SizeOf(*q.r).cx);
+        EXPECT_EQ(wanted.cy, SizeOf(*q.r).cy);
+        EXPECT_EQ("u", q.r->render.axisNames[0]);
+        Saved(q, driver, dir.file("tam" + std::to_string(round + 1) + ".ma2"));
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    // A size beyond the screen in a damaged document: the window fits on the screen.
+    {
+        std::string bytes = test::ReadText(dir.file("tam2.ma2"));
+        TDialogDriver driver;
+        Pair q(false, dir.file("tam2.ma2"));
+        ASSERT_NE(nullptr, q.r);
+        ByteWriter w;
+        WritePlotItemRecord(w, q.d->Item(0), false);
+        const std::size_t at = bytes.find(std::string(w.data().begin(), w.data().end()));
+        ASSERT_NE(std::string::npos, at);
+        bytes[at + 8] = char(0x30);  // 30000 pixels wide
+        bytes[at + 9] = char(0x75);
+        std::ofstream(dir.file("ancho.ma2"), std::ios::binary) << bytes;
+    }
+    {
+        TDialogDriver driver;
+        Pair q(false, dir.file("ancho.ma2"));
+        ASSERT_NE(nullptr, q.r);
+        EXPECT_GE(q.r->screenWidth, SizeOf(*q.r).cx);
+        EXPECT_LT(0, q.r->screenWidth);
+        EXPECT_EQ(wanted.cy, SizeOf(*q.r).cy);
+    }
+    // Labels too long for the record: "x,y,x,y,".
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        p.r->render.axisNames[0] = "abcdefghijklmnop";
+    }
+    Pair p(false, "", true);
+    ASSERT_NE(nullptr, p.r);
+    EXPECT_EQ("x", p.d->render.axisNames[0]);
+    EXPECT_EQ("y", p.d->render.axisNames[1]);
+    EXPECT_EQ("x", p.r->render.axisNames[0]);
+    EXPECT_EQ("y", p.r->render.axisNames[1]);
+}
+
+// Companions (the colour window among them) for the pairs of a test.
+struct WithCompanions {
+    WithCompanions() : saved(CompanionServices()) { InstallCompanionServices(); }
+    ~WithCompanions() { CompanionServices() = saved; }
+    TCompanionServices saved;
+};
+
+// Element `element` of `w` set to palette entry `index` as the user does it: the colour window
+// shown for the element, and a click on the entry's cell.
+void ClickColour(TOsbWin& w, int element, int index) {
+    w.PickElementColour(element);
+    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
+    ASSERT_NE(nullptr, colour);
+    colour->SetClientSize(TSize(8 * 20, 14 * 20));
+    ProcessPendingEvents();
+    const TRect area = colour->GetClientRect();
+    const int cw = area.Width() / 8, ch = area.Height() / 14;
+    const int column = (index - 1) % 6 + 1, row = (index - 1) / 6 + 3;
+    colour->EvLButtonDown(MK_LBUTTON, TPoint(column * cw + cw / 2, row * ch + ch / 2));
+    ASSERT_EQ(index, w.elementColours.index[std::size_t(element)]);
+}
+
+TColor Rgb(std::uint32_t c) { return TColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// The five colours of the range window (background, 1, 3, 10 and 13) are written into grid
+// item 0 as the colours themselves and come back into the palette entries the range window's
+// elements use, in the open pair and in a new one.
+TEST(MappingFiles, TheRangeWindowsColoursAreSavedAndComeBack) {
+    WithCompanions companions;
+    test::TempDir dir;
+    const std::string path = dir.file("colores.maz");
+    constexpr int kElements[5] = {0, 1, 3, 10, 13};
+    std::array<std::uint32_t, 5> colours{};
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    // Grey 192 for element 3 and pure blue for element 13, as reals, make both 80-bit slots
+    // patterns that are no number.
+    const int picked[5] = {25, 4, 19, 14, 6};
+    for (int k = 0; k < 5; ++k) {
+        ClickColour(*p.r, kElements[k], picked[k]);
+        colours[std::size_t(k)] = p.r->palette.PaletteColour(picked[k]);
+    }
+    const std::string bytes = Saved(p, driver, path);
+    ByteWriter w;
+    WritePlotItemRecord(w, p.d->Item(0), false);
+    const std::size_t at = bytes.find(std::string(w.data().begin(), w.data().end()));
+    ASSERT_NE(std::string::npos, at);
+    for (int k = 0; k < 5; ++k) {
+        std::uint32_t c = 0;
+        for (int b = 0; b < 4; ++b) c |= std::uint32_t(std::uint8_t(bytes[at + 371 + 4 * k + b])) << (8 * b);
+        EXPECT_EQ(colours[std::size_t(k)], c) << "colour " << k;
+    }
+
+    // Other colours picked, then the file opened into the open pair: the colours as saved.
+    for (int k = 0; k < 5; ++k) ClickColour(*p.r, kElements[k], 30 + k);
+    p.d->SetModified(false);
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileOpen));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(colours[std::size_t(k)], p.r->palette.PaletteColour(p.r->elementColours.index[std::size_t(kElements[k])]))
+            << "element " << kElements[k];
+    TMap2Win::RefreshView(p.r, true);
+    ASSERT_NE(nullptr, p.r->DisplayBitmap());
+    EXPECT_EQ(Rgb(colours[0]), p.r->DisplayBitmap()->Pixel(1, 1));
+
+    // A new pair, whose elements 1, 3 and 10 share one palette entry: each its own colour again.
+    Pair q(true, path);
+    ASSERT_NE(nullptr, q.r);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(colours[std::size_t(k)], q.r->palette.PaletteColour(q.r->elementColours.index[std::size_t(kElements[k])]))
+            << "element " << kElements[k];
+    EXPECT_EQ(0u, q.r->palette.Entry(0));  // black and white stay
+    EXPECT_EQ(0xFFFFFFu, q.r->palette.Entry(1));
+    // A colour the palette lacks (an entry edited by its RGB values) goes into the element's entry.
+    p.r->palette.SetEntry(25, RgbColour(1, 2, 3));
+    p.r->elementColours.index[0] = 25;
+    const std::string edited = dir.file("editado.maz");
+    Saved(p, driver, edited);
+    Pair e(true, edited);
+    ASSERT_NE(nullptr, e.r);
+    EXPECT_EQ(RgbColour(1, 2, 3), e.r->palette.PaletteColour(e.r->elementColours.index[0]));
+    EXPECT_EQ(18, e.r->elementColours.index[0]);
+    TMap2Win::RefreshView(q.r, true);
+    ASSERT_NE(nullptr, q.r->DisplayBitmap());
+    EXPECT_EQ(Rgb(colours[0]), q.r->DisplayBitmap()->Pixel(1, 1));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// The range window's two fonts travel in the domain's font slots 0 and 3: a file opened into an
+// open pair gives each its own size back.
+TEST(MappingFiles, TheRangeWindowsTwoFontsComeBackEachFromItsOwnSlot) {
+    test::TempDir dir;
+    const std::string path = dir.file("fuentes.ma2");
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    const auto choose = [&](int slot, const char* face, const char* height) {
+        driver.Expect("FONT").SetText(kFontFaceField, face).SetText(kFontHeightField, height).Press(IDOK);
+        EXPECT_TRUE(p.r->ChooseFont(slot));
+    };
+    choose(1, "Times", "32");
+    choose(5, "Courier", "20");
+    const FontTable saved = p.r->fonts;
+    ASSERT_NE(saved.points[1], saved.points[5]);
+    Saved(p, driver, path);
+    choose(1, "Arial", "14");
+    choose(5, "Arial", "14");
+    p.d->SetModified(false);
+    driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileOpen));
+    for (int slot : {1, 5}) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        EXPECT_EQ(saved.points[std::size_t(slot)], p.r->fonts.points[std::size_t(slot)]);
+        EXPECT_EQ(saved.fonts[std::size_t(slot)].Face(), p.r->fonts.fonts[std::size_t(slot)].Face());
+        EXPECT_EQ(saved.fonts[std::size_t(slot)].height, p.r->fonts.fonts[std::size_t(slot)].height);
+    }
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// An open colour window turns to the grid's colour when the grid dialog opens, and a colour
+// picked from the dialog hides it when the dialog closes.
+TEST(MappingPair, TheGridDialogTurnsAnOpenColourWindowToTheGridColour) {
+    WithCompanions companions;
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.d);
+    p.d->PickElementColour(0);
+    ASSERT_TRUE(p.d->ColourWindowOpen());
+    auto* colour = dynamic_cast<TColWin*>(p.d->ColourWindow());
+    ASSERT_NE(nullptr, colour);
+    driver.Expect("MAPGRID")
+        .Do([&](TDialog&) { EXPECT_EQ(p.d->elementColours.index[kGridElementRect0], colour->TargetIndex()); })
+        .Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    EXPECT_TRUE(p.d->ColourWindowOpen());  // no colour picked: it stays
+    // Polar: the first polar family's colour; the second's picked, then OK hides the window.
+    ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+    p.d->elementColours.index[kGridElementPolar0] = 8;
+    driver.Expect("MAPGRID")
+        .Do([&](TDialog& d) {
+            EXPECT_EQ(8, colour->TargetIndex());
+            d.PressButton(207);
+            EXPECT_EQ(p.d->elementColours.index[kGridElementPolar1], colour->TargetIndex());
+            colour->Pick(9);
+        })
+        .Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    EXPECT_FALSE(p.d->ColourWindowOpen());
+    EXPECT_EQ(9, p.d->Item(1).Pen.Colour);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// An axes marker left out of the mapping is not drawn in the range window.
+TEST(MappingPair, AnAxesMarkerLeftOutOfTheMappingIsNotDrawnInTheRangeWindow) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    for (int g : {0, 1}) p.d->Item(g).Shown = 0;
+    p.NewMap(driver, "x", "y");
+    ASSERT_TRUE(p.d->AddItem(kItemExplicit, -1, 1, "", "x/2"));
+    const int curve = p.d->LastIndex();
+    p.d->Item(curve).Shown = 1;
+    p.d->CompileItem(curve);
+    p.d->Item(curve).ReferencePoints = {Vec2(2, 1), Vec2(3, 1), Vec2(2, 2)};
+    ASSERT_TRUE(p.d->AddItem(kItemTransformMarker, 0, 0, "", ""));
+    const int marker = p.d->LastIndex();
+    p.d->Item(marker).Parent = std::int16_t(curve);
+    p.d->Item(marker).Shown = 1;
+    p.d->Item(marker).Pen.Colour = 4;
+    const int withMarker = InkOf(*p.r);
+    p.d->Item(marker).Shown = 0;
+    const int without = InkOf(*p.r);
+    EXPECT_GT(withMarker, without);
+    p.d->Item(marker).Shown = 1;
+    const int domainWith = InkOf(*p.d);
+    p.d->Item(marker).MapExcluded = 1;
+    EXPECT_EQ(without, InkOf(*p.r));
+    EXPECT_EQ(domainWith, InkOf(*p.d));  // the domain window still draws it
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// With the axes switched on (Ctrl+E), both windows of a pair number their ticks: the numbers are
+// drawn in the contrast colour of element 3, on the range window's view of the image.
+TEST(MappingPair, BothWindowsNumberTheirAxes) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    test::TempDir dir;
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        SCOPED_TRACE(w == p.d ? "domain" : "range");
+        ASSERT_TRUE(w->ProcessCommand(kCmToggleAxes));
+        ASSERT_EQ(1, w->axis.axes);
+        const Real tick = w->axis.tickIntervalX;
+        const std::string svg =
+            test::ExportThroughMenu(*w, kCmExportSvg, "SVG", dir.file(w == p.d ? "dominio.svg" : "rango.svg"));
+        for (int k : {1, 2, -1, -2}) {
+            const std::string number = FormatLongDouble(k * tick, 0, 0);
+            const std::regex text(">\\s*" + number + "\\s*</text>");
+            EXPECT_TRUE(std::regex_search(svg, text)) << "no tick number " << number;
+        }
+    }
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The grid lines are as wide as the width the settings dialog ("arreglos", page "grosor") gives
+// the window's grid; the range window draws the image of the grid with its own grid width.
+// Pixels of the scene down the column of world x = 0.5 that differ from the top left corner:
+// the horizontal grid lines crossed there.
+int InkDownTheMiddle(TMap2Win& w) {
+    const TMemoryBitmap b = SceneOf(w);
+    TPoint at;
+    w.WorldToPixel(Vec2(0.5L, 0), at);
+    int ink = 0;
+    for (int y = 0; y < b.Height(); ++y) ink += b.Pixel(at.x, y) != b.Pixel(0, 0);
+    return ink;
+}
+
+TEST(MappingPair, TheGridIsDrawnWithTheGridLineWidthOfTheSettings) {
+    TDialogDriver driver;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "x", "y");
+    const int thinDomain = InkDownTheMiddle(*p.d), thinRange = InkDownTheMiddle(*p.r);
+    EXPECT_EQ(11, thinDomain);  // eleven lines y = k, one pixel each
+    ASSERT_TRUE(p.d->ProcessCommand(kCmSettings));
+    TSettDlg* settings = p.d->SettingsDialog();
+    ASSERT_NE(nullptr, settings);
+    settings->SetSelIndex(kSettGridScreen, 2);  // 3 pixels
+    settings->EvControlNotify(kSettGridScreen, TNotify::SelectionChanged);
+    ASSERT_EQ(3, p.d->render.gridWidthScreen);
+    EXPECT_EQ(3 * thinDomain, InkDownTheMiddle(*p.d));
+    EXPECT_EQ(3, p.d->Item(0).Pen.Width);
+    EXPECT_EQ(thinRange, InkDownTheMiddle(*p.r));
+    p.r->render.gridWidthScreen = 2;  // as a document gives it
+    EXPECT_EQ(2 * thinRange, InkDownTheMiddle(*p.r));
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

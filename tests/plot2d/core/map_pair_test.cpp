@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -210,7 +211,6 @@ TEST(MapRangeRecord, TheRangeSettingsLieAtTheirOffsetsOfTheGridItemRecordsAndRea
     s.tickY = 2;
     s.zoom = 1.5L;
     s.pan = 0.05L;
-    // Colours whose bytes the reader keeps as they are (see RangeColoursKept).
     s.colours = {0x00112233, 0x00445566, 0x00770000, 0x00AABBCC, 0x00018203};
     s.tickLength = 12;
     s.gridMarkSize = 6;
@@ -259,15 +259,22 @@ TEST(MapRangeRecord, TheRangeSettingsLieAtTheirOffsetsOfTheGridItemRecordsAndRea
     EXPECT_EQ(151, t.minusChar);
     EXPECT_EQ(-2.5L, t.centreY);
     EXPECT_EQ(4, t.labelFreqY);
-    EXPECT_TRUE(RangeColoursKept(a2));
-    EXPECT_EQ(s.colours, t.colours);
-    // Colours whose bytes are no number the reader keeps are reported as lost, not misread.
-    s.colours[2] = 0x00FFFFFF;
-    PackRangeState(s, a, b);
-    const auto lost = RecordOf(a);
-    ByteReader il(lost.data(), lost.size());
-    ASSERT_TRUE(ReadPlotItemRecord(il, a2, member));
-    EXPECT_FALSE(RangeColoursKept(a2));
+    // Colours read from the record's bytes, whatever they would be as reals: the default greys
+    // (192 and 224) and white give patterns that are no number.
+    const std::array<std::array<std::uint32_t, 5>, 3> colourSets = {{
+        {0x00112233, 0x00445566, 0x00770000, 0x00AABBCC, 0x00018203},
+        {0x00E0E0E0, 0x00C0C0C0, 0x00C0C0C0, 0x00C0C0C0, 0x00000000},
+        {0x00FFFFFF, 0x00800000, 0x00FFFFFF, 0x0000FF00, 0x00FF00FF},
+    }};
+    for (const auto& colours : colourSets) {
+        s.colours = colours;
+        PackRangeState(s, a, b);
+        const auto record = RecordOf(a);
+        ByteReader ic(record.data(), record.size());
+        ASSERT_TRUE(ReadPlotItemRecord(ic, a2, member));
+        TakeRawColourSlots(ByteReader(record.data(), record.size()), a2);
+        EXPECT_EQ(colours, UnpackRangeState(a2, b2).colours);
+    }
 }
 
 TEST(SeriesSums, TheSumsRunInThirtyTwoBitsAndEndAtAFailingTerm) {

@@ -258,18 +258,24 @@ TEST_F(View3D, ObserverDialogShowsAndAppliesTheObserver) {
     EXPECT_EQ(w.Observer.x, 10);
     EXPECT_EQ(w.Observer.z, 30);
 
-    // Straight above the centre is taken (and nudged off the vertical); inside the box's near
-    // surroundings is refused.
+    // Straight above the centre, however high, is refused as too close, through "aplicar"; so is
+    // a point beside the box; two box widths off the centre's vertical is taken.
     d.SetItemText(211, "1");
     d.SetItemText(212, "1");
     d.SetItemText(213, "100");
-    EXPECT_EQ(0, d.Apply());
-    EXPECT_LT(std::hypot(w.Observer.x - 1, w.Observer.y - 1), 1e-3);
-    EXPECT_GT(std::hypot(w.ViewVector.x, w.ViewVector.y), 0);
+    driver.Expect("OKMBOX").Press(IDOK);
+    d.PressButton(kCmObserverApply);
+    EXPECT_EQ("demasiado cercano", LastMessage());
+    EXPECT_EQ(w.Observer.x, 10);
+    EXPECT_EQ(w.Observer.z, 30);
     d.SetItemText(213, "2");
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_EQ(115, d.Apply());
     EXPECT_EQ("demasiado cercano", LastMessage());
+    d.SetItemText(211, "5.5");
+    d.SetItemText(213, "100");
+    EXPECT_EQ(0, d.Apply());
+    EXPECT_EQ(w.Observer.x, 5.5);
     EXPECT_EQ(w.Observer.z, 100);
     d.SetItemText(211, "1000000");
     driver.Expect("OKMBOX").Press(IDOK);

@@ -6,6 +6,7 @@
 #include "analysis/solution_window.h"
 #include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
+#include "canvas/core/grid_view_values.h"
 #include "document/coordinate_dialog.h"
 #include "document/core/derived_items.h"
 #include "formula/core/params.h"
@@ -109,6 +110,13 @@ void TLevelWin::SetupWindow() {
     TPlotQWin::SetupWindow();
     ClearDocument();
     UnpackSettings();
+    // The plane shows its axes with their names and numbers: those of a fresh view, or the axes
+    // as the settings file left them (no item edit here takes them up later).
+    if (!settingsRead)
+        ApplyDefaultAxisSettings(axis);
+    else if (AxesPending)
+        axis.axes = 1;
+    AxesPending = 0;
     if (mouseMode < kModeText || mouseMode > kModeCoordinates) mouseMode = kModeText;
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, false);
     RecomputeView();

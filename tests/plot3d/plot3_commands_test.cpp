@@ -15,11 +15,14 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "platform/menu.h"
+#include "plot3d/level_dialog.h"
+#include "plot3d/level_window.h"
 #include "plot3d/obs_dlg.h"
 #include "plot3d/plot3_win.h"
 #include "plot3d/riem3_dialog.h"
 #include "plot3d/stereogram_dialog.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros clash with names of the headers above.
 #include <QApplication>
@@ -47,6 +50,20 @@ public:
     }
     int scenes = 0;
 };
+
+// The window's whole picture, the scene drawn again now.
+std::vector<std::uint32_t> Picture(TPlot3Win& w) {
+    w.RedrawSceneNow();
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    {
+        TDC dc(bmp);
+        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
+    }
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < w.areaHeight; ++y)
+        for (int x = 0; x < w.areaWidth; ++x) px.push_back(bmp.Pixel(x, y).value);
+    return px;
+}
 
 // Pixels of the picture that are neither the background nor black or grey.
 int ColouredPixels(TPlot3Win& w) {
@@ -317,6 +334,112 @@ TEST(Observer3D, TheOpenObserverDialogFollowsTheClampOfANewImplicitSurface) {
     EXPECT_NE(1.5L, w.Observer.x);
     EXPECT_NEAR(double(w.Observer.x), std::stod(obs.GetItemText(211)), 1e-9 * std::fabs(double(w.Observer.x)));
     EXPECT_NEAR(double(w.Observer.z), std::stod(obs.GetItemText(213)), 1e-9 * std::fabs(double(w.Observer.z)));
+}
+
+// ---- level curves kept with the surface ----
+
+int CountRecords(const PlotItem& it) {
+    int n = 0;
+    for (const InitialPoint* r = it.SubCurves.get(); r; r = r->Next) ++n;
+    return n;
+}
+
+// Pixels that the level records at height `z` add to the picture: the picture as it is against
+// the picture with those records moved far away from everything.
+int PixelsOfLevel(TPlot3Win& w, const std::vector<std::uint32_t>& now, Real z) {
+    std::vector<std::pair<InitialPoint*, Vec3>> moved;
+    for (InitialPoint* r = w.Item(0).SubCurves.get(); r; r = r->Next)
+        if (std::fabs(double(r->Start.z - z)) < 1e-9) {
+            moved.push_back({r, r->Start});
+            r->Start = Vec3(1e6L, 1e6L, 1e6L);
+        }
+    EXPECT_FALSE(moved.empty());
+    const int n = Differing(now, Picture(w));
+    for (auto& [r, start] : moved) r->Start = start;
+    return n;
+}
+
+// The plane z = 0.3x over [-1, 1] x [-1, 1]: its level 0.33 is the line x = 1.1, outside the
+// surface but inside the margin of its box; its level 0.165 is the line x = 0.55 on it.
+TEST(LevelCurves3D, KeptLevelCurvesStayOnTheSurfaceAndAreSavedWithIt) {
+    test::TempDir dir;
+    const std::string file = dir.file("niveles.kx3");
+    int records = 0;
+    {
+        test::ShownWindow<TCmd3Win> shown;
+        TCmd3Win& w = shown.w;
+        TDialogDriver d;
+        d.Expect("EQUA301")
+            .SetText(213, "0.3x")
+            .SetText(221, "-1")
+            .SetText(223, "1")
+            .SetText(222, "-1")
+            .SetText(224, "1")
+            .Press(IDOK);
+        w.ProcessCommand(kCmExplicitSurface);
+        ASSERT_EQ(0, w.LastIndex());
+        ASSERT_GT(double(w.Item(0).BoxMax.x), 1.1);  // the box keeps a margin
+        const std::vector<std::uint32_t> bare = Picture(w);
+        w.OpenLevelDialog(0);
+        TLevelDlg* levels = w.levelTools.LevelDialog;
+        ASSERT_NE(nullptr, levels);
+        levels->SetItemText(kLevelLower, "0.165");
+        levels->SetItemText(kLevelCurrent, "0.165");
+        levels->SetItemText(kLevelUpper, "0.33");
+        levels->SetItemText(kLevelCount, "2");
+        levels->PressButton(kCmLevelAuto);
+        records = CountRecords(w.Item(0));
+        ASSERT_GE(records, 2);
+        levels->PressButton(IDOK);  // "conservar cambios"
+        const std::vector<std::uint32_t> kept = Picture(w);
+        EXPECT_GT(Differing(bare, kept), 20);  // the line on the surface is drawn
+        EXPECT_EQ(0, PixelsOfLevel(w, kept, 0.33L));
+        d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
+    // Read again: the same records, drawn on the surface only.
+    test::ShownWindow<TCmd3Win> shown;
+    TCmd3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    w.ProcessCommand(kCmFileOpen);
+    ProcessPendingEvents();
+    EXPECT_TRUE(d.Unexpected().empty());
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ(records, CountRecords(w.Item(0)));
+    const std::vector<std::uint32_t> read = Picture(w);
+    EXPECT_GT(PixelsOfLevel(w, read, 0.165L), 20);
+    EXPECT_EQ(0, PixelsOfLevel(w, read, 0.33L));
+}
+
+// The level plotter opened from the level values dialog shows its axes with their numbers.
+TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
+    test::ShownWindow<TCmd3Win> shown;
+    TCmd3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA301").SetText(213, "4-xx-yy").Press(IDOK);
+    w.ProcessCommand(kCmExplicitSurface);
+    w.OpenLevelDialog(0);
+    TLevelDlg* levels = w.levelTools.LevelDialog;
+    ASSERT_NE(nullptr, levels);
+    levels->PressButton(kCmLevelViewAll);  // "ver todos"
+    TLevelWin* plotter = w.levelTools.LevelPlotter;
+    ASSERT_NE(nullptr, plotter);
+    ProcessPendingEvents();
+    EXPECT_EQ(1, plotter->axis.axes);
+    EXPECT_NE(0, plotter->axis.scaleFlags);
+    // Black pixels: the two axes across the picture and the numbers beside them.
+    TMemoryBitmap bmp(plotter->areaWidth, plotter->areaHeight);
+    {
+        TDC dc(bmp);
+        ASSERT_TRUE(plotter->DrawPlotToBitmap(&dc));
+    }
+    int black = 0;
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x) black += (bmp.Pixel(x, y).value & 0xffffff) == 0 ? 1 : 0;
+    EXPECT_GT(black, bmp.Width() + bmp.Height() / 2);
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 }  // namespace cmd3

@@ -212,13 +212,20 @@ void TLevelWin::FitView() {
     if (!(half.y > 0)) half.y = 1;
     SetView(centre.x, centre.y, half.x, half.y, false);
     RecomputeView();
+    fitPending_ = !(IsCreated() && IsVisible());
     cursorTools.Cursor = Vec3(centre.x, centre.y, 0);
     SetCursorParams();
 }
 
 // ---- drawing ----
 
+void TLevelWin::EvSize(TSize clientSize) {
+    TPlotQWin::EvSize(clientSize);
+    if (fitPending_ && IsVisible() && shown.ShownItem >= 0 && shown.ShownItem <= LastIndex()) FitView();
+}
+
 int TLevelWin::DrawScene(TDC& dc) {
+    fitPending_ = false;
     {
         TSurfacePass axes(*this, dc);
         DrawAxesAndGrid(axes);

@@ -413,7 +413,8 @@ TEST(LevelCurves3D, KeptLevelCurvesStayOnTheSurfaceAndAreSavedWithIt) {
     EXPECT_EQ(0, PixelsOfLevel(w, read, 0.33L));
 }
 
-// The level plotter opened from the level values dialog shows its axes with their numbers.
+// The level plotter opened from the level values dialog shows its axes with their numbers, and its
+// view fits the surface once the window has its size.
 TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
@@ -427,6 +428,14 @@ TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
     TLevelWin* plotter = w.levelTools.LevelPlotter;
     ASSERT_NE(nullptr, plotter);
     ProcessPendingEvents();
+    // The view fits the surface's box in x and y at the window's own size: the whole box with
+    // a margin of 6% at top and bottom, nothing cut off.
+    const PlotItem& it = w.Item(0);
+    const ViewBox2D& c = plotter->view.corners;
+    EXPECT_NEAR(double(c.yHigh - c.yLow), 1.06 * double(it.BoxMax.y - it.BoxMin.y), 1e-6);
+    EXPECT_NEAR(double(c.yHigh + c.yLow), double(it.BoxMax.y + it.BoxMin.y), 1e-6);
+    EXPECT_LE(double(c.xLow), double(it.BoxMin.x));
+    EXPECT_GE(double(c.xHigh), double(it.BoxMax.x));
     EXPECT_EQ(1, plotter->axis.axes);
     EXPECT_NE(0, plotter->axis.scaleFlags);
     // Black pixels: the two axes across the picture and the numbers beside them.

@@ -6,6 +6,7 @@
 #include "analysis/solution_window.h"
 #include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
+#include "canvas/core/grid_view_values.h"
 #include "document/coordinate_dialog.h"
 #include "document/core/derived_items.h"
 #include "formula/core/params.h"
@@ -109,6 +110,13 @@ void TLevelWin::SetupWindow() {
     TPlotQWin::SetupWindow();
     ClearDocument();
     UnpackSettings();
+    // The plane shows its axes with their names and numbers: those of a fresh view, or the axes
+    // as the settings file left them (no item edit here takes them up later).
+    if (!settingsRead)
+        ApplyDefaultAxisSettings(axis);
+    else if (AxesPending)
+        axis.axes = 1;
+    AxesPending = 0;
     if (mouseMode < kModeText || mouseMode > kModeCoordinates) mouseMode = kModeText;
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, false);
     RecomputeView();
@@ -204,13 +212,20 @@ void TLevelWin::FitView() {
     if (!(half.y > 0)) half.y = 1;
     SetView(centre.x, centre.y, half.x, half.y, false);
     RecomputeView();
+    fitPending_ = !(IsCreated() && IsVisible());
     cursorTools.Cursor = Vec3(centre.x, centre.y, 0);
     SetCursorParams();
 }
 
 // ---- drawing ----
 
+void TLevelWin::EvSize(TSize clientSize) {
+    TPlotQWin::EvSize(clientSize);
+    if (fitPending_ && IsVisible() && shown.ShownItem >= 0 && shown.ShownItem <= LastIndex()) FitView();
+}
+
 int TLevelWin::DrawScene(TDC& dc) {
+    fitPending_ = false;
     {
         TSurfacePass axes(*this, dc);
         DrawAxesAndGrid(axes);

@@ -61,6 +61,8 @@ public:
     void UpdateMenuChecks(bool redrawMenuBar) override;
     void AdjustNumberFormat() override;
     void SetTitle(bool saving, const char* suffix = nullptr) override;
+    // A view fitted before the window had its size is fitted again to the size it gets.
+    void EvSize(TSize clientSize) override;
     void EvLButtonDown(unsigned keys, TPoint p) override;
     void EvRButtonDown(unsigned keys, TPoint p) override;
     void EvMouseMove(unsigned keys, TPoint p) override;
@@ -112,6 +114,9 @@ public:
 private:
     void EndDrag();
     int lastSceneResult_ = 0;
+    // Set when the view was fitted while the window was not shown; the next resize fits it again
+    // and the first scene clears it.
+    bool fitPending_ = false;
     // The plane's projection, axis names and view from the item and the coordinate.
     void FitView();
     void Repaint();

@@ -83,12 +83,14 @@ bool TPlotRWin::SpinZ() {
         if (!b) break;
         frames.push_back(std::move(b));
     }
-    // A turn needs two frames at least; the count asked for stays as the user set it.
+    // A turn needs two frames at least; without them nothing turns and the count stays.
     if (frames.size() < 2) {
         ShowError(this, kMsgNoMemory);
         return false;
     }
     const int count = int(frames.size());
+    // Fewer frames than asked: the turn has as many, and so has every later one.
+    if (count < wanted) viewSpin.SpinFrames = std::int16_t(count);
     bool played = false;
     {
         TViewKeeper keeper(*this);

@@ -308,7 +308,11 @@ bool TPlotRWin::ComputeSceneBox() {
     return changed;
 }
 
-void TPlotRWin::ClampObserverDistance() { marlith::ClampObserverDistance(*this); }
+void TPlotRWin::ClampObserverDistance() {
+    // The open observer dialog shows where the clamp put the observer.
+    if (marlith::ClampObserverDistance(*this) && ObserverDialog && !ObserverDialog->IsClosedFlag())
+        ObserverDialog->ShowObserver();
+}
 
 void TPlotRWin::FitWindowToBox() {
     // The axes drawn with the box as it is now: their tips are framed, not the last drawing's.
@@ -609,7 +613,8 @@ bool ExampleParametricSurface(TPlotRWin& w, int type) {
 }
 
 bool ExampleSpherical(TPlotRWin& w, int type) {
-    const bool ok = w.AddItem(type, 0, TwoPi, "1.0+0.25sin(3u)");
+    // The radius is the fourth text, the one the "r =" field shows and reads.
+    const bool ok = w.AddItem(type, 0, TwoPi, "", "", "", "1.0+0.25sin(3u)");
     if (ok) w.Item(w.LastIndex()).RangeTo.im = Pi;
     return ok;
 }
@@ -648,9 +653,11 @@ bool ExampleTube(TPlotRWin& w, int type) {
 }
 
 bool ExampleSpaceSegment(TPlotRWin& w, int type) {
-    const bool ok = w.AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618", "3.142");
+    // The far end (d, e, f) lives in texts 3, 5 and 6.
+    const bool ok = w.AddItem(type, 0, 1, "2.54", "1.732", "2.718", "1.618");
     if (ok) {
-        w.Item(w.LastIndex()).Texts[5] = "0.577";
+        w.Item(w.LastIndex()).Texts[5] = "3.142";
+        w.Item(w.LastIndex()).Texts[6] = "0.577";
         w.Item(w.LastIndex()).Count30 = w.newItems.NewItemSettings[kNewSpaceSegmentArrow];
     }
     return ok;
@@ -737,7 +744,8 @@ int TPlotRWin::NewItemWithDialog(int type) {
     });
     if (!kept) return -1;
     PlotItem& it = Item(n);
-    if (KindHas(type, kTraitAsksForBox)) {
+    if (type == kItemImplicitSurface) {
+        // Listed first; its box is the one the box dialog leaves, not sampled again.
         InventoryChanged(true);
         AddItemLabel();
         EditItemBox(n, true);
@@ -745,7 +753,14 @@ int TPlotRWin::NewItemWithDialog(int type) {
         ItemEdited(n, false);
         return n;
     }
+    // An arrow length typed with a parameter letter ("2@A") sets that letter to a tenth of it.
+    if (type == kItemOdeSystem3D && it.Mode32 > 0 && it.Mode32 < ParamCount)
+        engine.Params.values[std::size_t(it.Mode32)].re = Real(it.FieldLength) / 10;
     AddItemLabel();
+    if (KindHas(type, kTraitAsksForBox)) {
+        EditItemBox(n, true);
+        ClampObserverDistance();
+    }
     ItemEdited(n, true);
     if (type == kItemExplicitSurface) {
         it.SavedBoxMin = it.BoxMin;
@@ -773,17 +788,21 @@ void TPlotRWin::CmNewItem(int id) {
         case kCmPointCylindrical:
         case kCmPointSpherical: {
             if (!CheckNotEditing()) return;
+            // The first item of an empty window brings the axes with it: they are on before the
+            // point's box and its one drawing, and off again when the dialog is cancelled.
             const bool first = LastIndex() < 0;
+            const std::uint8_t axesBefore = axis.axes;
             const int mode = id == kCmPointCartesian ? kPointCartesian
                              : id == kCmPointCylindrical ? kPointPolar
                                                          : kPointSpherical;
-            const int n = marlith::AddPointItem(*this, mode, Settings3.pointSize);
-            if (n < 0) return;
             if (first) {
                 axis.axes = 1;
                 UpdateMenuChecks(false);
             }
-            ItemEdited(n, true);
+            if (marlith::AddPointItem(*this, mode, Settings3.pointSize) < 0 && first) {
+                axis.axes = axesBefore;
+                UpdateMenuChecks(false);
+            }
             break;
         }
         default: break;
@@ -871,6 +890,17 @@ int TPlotRWin::DrawScene(TDC& dc) {
     }
     tests.EndScene();
     return r;
+}
+
+void TPlotRWin::DrawAxesAndBox(TSurfacePass& pass) {
+    ComputeViewConstants();
+    HiddenPointTests& tests = HiddenTests();
+    tests.BeginScene();
+    {
+        TScene3D scene(*this, pass, SceneOptions);
+        scene.DrawAxesAndBox();
+    }
+    tests.EndScene();
 }
 
 int TPlotRWin::DrawItem(TDC& dc, int n) {

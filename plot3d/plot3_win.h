@@ -159,6 +159,9 @@ public:
     int DrawScene(TDC& dc) override;
     // Item n drawn by its type; 0 or the key that stopped it.
     int DrawItem(TDC& dc, int n) override;
+    // The axes with their names and the view box over the scene as it stands (an axes or
+    // axis-names switch draws them at once).
+    void DrawAxesAndBox(TSurfacePass& pass) override;
     // The painted layer: 0, or kPatchBuffersRefused.
     int PaintSurfacePatches(TSurfacePass& pass);
     // Whether surface n hides the point (plot3d/core/hidden_points.h).

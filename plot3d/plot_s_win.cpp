@@ -22,7 +22,7 @@ constexpr std::int16_t kLastStartMouseMode = 125;
 
 }  // namespace
 
-std::string DependentWindowName3D() { return FileNamePart(res::LoadString(kDependentNameString), true) + ".kx3"; }
+std::string DependentWindowName3D() { return res::LoadString(kDependentNameString) + ".kx3"; }
 
 TPlotSWin::TPlotSWin(TWindow* parent, const std::string& title) : TPlotRWin(parent, title), title_(title) {}
 

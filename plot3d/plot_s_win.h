@@ -1,6 +1,6 @@
 #pragma once
 // TPlotSWin: a second 3D window over a document of its own. The main 3D window opens one as its
-// dependent window ("&Ventana dependiente ...", titled "animlink.kx3"), which follows the main
+// dependent window ("&Ventana dependiente ...", titled "animlink.kx2.kx3"), which follows the main
 // window's parameters and has no "A&nim" menu; the 2D window opens its own for a surface of
 // revolution and for a solid of known cross-section and fills them through the 3D window's item
 // operations. "&Cerrar" (and the close box) empties and hides the window; it never asks to save.

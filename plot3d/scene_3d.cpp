@@ -1,5 +1,6 @@
 #include "plot3d/scene_3d.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -245,7 +246,21 @@ int TScene3D::DrawSurfaceItem(int n) {
         r = DrawSurfaceMeshLines(n, 1);
         if (r == 0) r = DrawSurfaceMeshLines(n, 2);
     }
-    if (r == 0 && type == kItemExplicitSurface) r = DrawLevelCurves(w_, pass_, n);
+    if (r == 0 && type == kItemExplicitSurface) {
+        // Its level curves lie on the surface: they are drawn over its x-y rectangle only, not in
+        // the margin its box keeps around it (a box read from a file has none).
+        PlotItem& it = w_.Item(n);
+        const Vec3 lo = it.BoxMin, hi = it.BoxMax;
+        const Real x0 = std::min(it.RangeFrom.re, it.RangeTo.re), x1 = std::max(it.RangeFrom.re, it.RangeTo.re);
+        const Real y0 = std::min(it.RangeFrom.im, it.RangeTo.im), y1 = std::max(it.RangeFrom.im, it.RangeTo.im);
+        it.BoxMin.x = std::max(lo.x, x0);
+        it.BoxMax.x = std::min(hi.x, x1);
+        it.BoxMin.y = std::max(lo.y, y0);
+        it.BoxMax.y = std::min(hi.y, y1);
+        r = DrawLevelCurves(w_, pass_, n);
+        it.BoxMin = lo;
+        it.BoxMax = hi;
+    }
     return r;
 }
 

@@ -311,6 +311,8 @@ void OpenStereogramOf(TPlotRWin& owner, TRDSDlg*& dialog, TRDSWin*& window) {
         dialog->BringToTop();
     }
     dialog->Show(TShowCmd::Show);
+    // The dialog stays in front of the window it draws, also when both were just made.
+    dialog->BringToTop();
     window->compileOptions.UsageMap = owner.compileOptions.UsageMap;
 }
 

@@ -106,7 +106,7 @@ void ProjectForDrawing(const ViewState3D& v, int mode, int dimension, const Vec3
 
 bool IsTooCloseToBox(const ViewState3D& v, Vec3 p) {
     NormalizeToViewBox(v, p);
-    return std::fabs(p.x) < 2 && std::fabs(p.y) < 2 && std::fabs(p.z) < 2;
+    return std::fabs(p.x) < 2 && std::fabs(p.y) < 2;
 }
 
 bool IsTooFarFromBox(const ViewState3D& v, const Vec3& p) {

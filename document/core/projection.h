@@ -84,8 +84,10 @@ Vec2 Project3D(const ViewState3D& v, Vec3 p);
 // it was.
 void ProjectForDrawing(const ViewState3D& v, int mode, int dimension, const Vec3& p, Real t, Vec2& out);
 
-// After normalisation, |x|, |y| and |z| all below 2: the observer is inside the box's near
-// surroundings. All three coordinates count, so doubling an observer's distance always ends it.
+// After normalisation, |x| and |y| both below 2: the observer stands inside the vertical prism
+// around the box, however high above or below it (z does not count). Doubling does not end this
+// for an observer on the vertical through a box centred near that axis: callers that double
+// bound their loop.
 bool IsTooCloseToBox(const ViewState3D& v, Vec3 p);
 // The Manhattan distance from p to the box centre exceeds 10000 times the box's own Manhattan
 // size.

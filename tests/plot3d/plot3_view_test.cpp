@@ -258,18 +258,24 @@ TEST_F(View3D, ObserverDialogShowsAndAppliesTheObserver) {
     EXPECT_EQ(w.Observer.x, 10);
     EXPECT_EQ(w.Observer.z, 30);
 
-    // Straight above the centre is taken (and nudged off the vertical); inside the box's near
-    // surroundings is refused.
+    // Straight above the centre, however high, is refused as too close, through "aplicar"; so is
+    // a point beside the box; two box widths off the centre's vertical is taken.
     d.SetItemText(211, "1");
     d.SetItemText(212, "1");
     d.SetItemText(213, "100");
-    EXPECT_EQ(0, d.Apply());
-    EXPECT_LT(std::hypot(w.Observer.x - 1, w.Observer.y - 1), 1e-3);
-    EXPECT_GT(std::hypot(w.ViewVector.x, w.ViewVector.y), 0);
+    driver.Expect("OKMBOX").Press(IDOK);
+    d.PressButton(kCmObserverApply);
+    EXPECT_EQ("demasiado cercano", LastMessage());
+    EXPECT_EQ(w.Observer.x, 10);
+    EXPECT_EQ(w.Observer.z, 30);
     d.SetItemText(213, "2");
     driver.Expect("OKMBOX").Press(IDOK);
     EXPECT_EQ(115, d.Apply());
     EXPECT_EQ("demasiado cercano", LastMessage());
+    d.SetItemText(211, "5.5");
+    d.SetItemText(213, "100");
+    EXPECT_EQ(0, d.Apply());
+    EXPECT_EQ(w.Observer.x, 5.5);
     EXPECT_EQ(w.Observer.z, 100);
     d.SetItemText(211, "1000000");
     driver.Expect("OKMBOX").Press(IDOK);
@@ -328,7 +334,9 @@ TEST_F(Spin3D, SDuringRenderingPlaysNothing) {
     EXPECT_EQ(w.Observer.x, start.x);
 }
 
-TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
+// Fewer than two bitmaps: nothing turns and the count stays; ten of thirty: the turn has ten
+// frames, and the count is ten from then on.
+TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinAndTheCount) {
     for (int made : {0, 1}) {
         loop.bitmapsLeft = made;
         driver.Expect("OKMBOX").Press(IDOK);
@@ -344,7 +352,7 @@ TEST_F(Spin3D, FewFrameBitmapsShortenTheSpinWithoutChangingTheCount) {
     EXPECT_TRUE(w.SpinZ());
     EXPECT_EQ(10, w.spinFrames.SpinFramesRendered);
     EXPECT_NEAR(double(Azimuth(w, w.observers[1]) - Azimuth(w, w.observers[0])), double(-TwoPi / 10), 1e-12);
-    EXPECT_EQ(30, w.viewSpin.SpinFrames);
+    EXPECT_EQ(10, w.viewSpin.SpinFrames);
 }
 
 // An accelerator key during the spin: the poll defers its command, which then finds the window
@@ -609,9 +617,11 @@ TEST_F(View3D, DependentWindowFollowsAndIsReopenedEmpty) {
     // A document window like those the frame opens: it has its notebook.
     EXPECT_NE(nullptr, d->Notebook());
     EXPECT_TRUE(d->IsVisible());
-    EXPECT_EQ("animlink.kx3", DependentWindowName3D());
-    EXPECT_NE(std::string::npos, d->GetCaption().find("animlink")) << d->GetCaption();
-    EXPECT_EQ(std::string::npos, d->GetCaption().find(".kx2"));
+    // Its name is the string "animlink.kx2" with ".kx3" after it; the caption leaves the last
+    // extension out.
+    EXPECT_EQ("animlink.kx2.kx3", DependentWindowName3D());
+    EXPECT_EQ("animlink.kx2.kx3", d->DocumentName());
+    EXPECT_EQ("animlink.kx2", d->GetCaption());
     EXPECT_FALSE(d->GetMenu().HasItem(kCmParamAllLetters));  // no "A&nim"
     EXPECT_TRUE(d->GetMenu().HasItem(kCmHideAsClosed));
 

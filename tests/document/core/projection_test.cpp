@@ -156,21 +156,24 @@ TEST(ProjectForDrawing, EveryModeOfTheTable) {
     EXPECT_EQ(direct.y, out.y);
 }
 
-TEST(ObserverDistance, TooCloseCountsAllThreeCoordinates) {
+TEST(ObserverDistance, TooCloseCountsXAndYOnly) {
     const ViewState3D v = View({-1, -1, -1}, {1, 1, 1}, {30, 40, 20});
-    // Normalised (0, 0, 50) lies far above the box: not too close.
-    EXPECT_FALSE(IsTooCloseToBox(v, {0, 0, 100}));
+    // Straight above or below the box, however far: too close (z does not count).
+    EXPECT_TRUE(IsTooCloseToBox(v, {0, 0, 100}));
+    EXPECT_TRUE(IsTooCloseToBox(v, {1.9L, -1.9L, -1e6L}));
     EXPECT_TRUE(IsTooCloseToBox(v, {0, 0, 3.9L}));
+    // Normalised x or y of 2 or more: outside the prism around the box.
     EXPECT_FALSE(IsTooCloseToBox(v, {4, 0, 0}));
-    // Doubling an observer's coordinates ends the "too close" state in a few steps, also on the
-    // vertical through a centre at the origin.
-    Vec3 o(0, 0, 0.01L);
+    EXPECT_FALSE(IsTooCloseToBox(v, {0, -4, 0.5L}));
+    // Doubling an observer's coordinates ends the "too close" state off the vertical, never on it.
+    Vec3 o(0.01L, 0, 5);
     int doublings = 0;
     while (IsTooCloseToBox(v, o) && doublings < 100) {
         o = {2 * o.x, 2 * o.y, 2 * o.z};
         ++doublings;
     }
     EXPECT_EQ(9, doublings);
+    EXPECT_TRUE(IsTooCloseToBox(v, {0, 0, 5 * std::pow(2.0L, 100)}));
 }
 
 TEST(ObserverDistance, TooFarBeyondTenThousandBoxSizes) {

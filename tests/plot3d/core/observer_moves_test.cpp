@@ -108,7 +108,8 @@ TEST(ObserverMoves, ObserverPlacementRefusesOnlyTooCloseOrTooFar) {
     v.ViewBoxMax = {1, 1, 1};
     v.ViewBoxCentre = {0, 0, 0};
     ComputeViewBoxScale(v);
-    EXPECT_EQ(0, ObserverPlacementCode(v, {0, 0, 100}));  // straight above: nudged, not refused
+    EXPECT_EQ(115, ObserverPlacementCode(v, {0, 0, 100}));  // straight above: refused
+    EXPECT_EQ(0, ObserverPlacementCode(v, {4, 0, 100}));
     EXPECT_EQ(115, ObserverPlacementCode(v, {0, 0, 1.5L}));
     EXPECT_EQ(118, ObserverPlacementCode(v, {60001, 0, 0}));
 }

@@ -1,8 +1,6 @@
 #include "canvas/export_session.h"
 
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "canvas/core/export_eps.h"
 #include "canvas/core/export_pictex.h"
@@ -212,8 +210,7 @@ TSize ExportSession::HostMeasure::FontExtent(std::string_view text, const LogFon
 }
 
 bool ExportSession::ConfirmOverwrite(const std::string& path) {
-    std::error_code ec;
-    if (overwriteConfirmed || !std::filesystem::exists(path, ec)) return true;
+    if (overwriteConfirmed || !FileStandsAt(path)) return true;
     return host_.AskOverwrite(path);
 }
 

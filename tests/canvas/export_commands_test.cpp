@@ -24,6 +24,7 @@
 #include "platform/gdi/dc.h"
 #include "tests/canvas/core/export_test_support.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/support/core/unreadable_file.h"
 
 namespace marlith {
 namespace {
@@ -453,6 +454,30 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+
+// An existing file is asked about whether or not it can be read; "no" keeps it.
+TEST(ExportCommands, AFileThatCannotBeReadIsAskedAboutBeforeItIsReplaced) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.extension);
+        TempDir dir;
+        Window t;
+        const std::string target = dir.file(std::string("old") + f.extension);
+        std::ofstream(target, std::ios::binary) << "previous contents";
+        {
+            test::TUnreadableFile unreadable(target);
+            ASSERT_FALSE(FileOpensForReading(target));
+            TDialogDriver driver;
+            ScriptSetup(driver, f, target, 1, false);
+            driver.Expect("YNCMBOX").Press(89);  // no
+            driver.Expect("OKMBOX").Press(IDOK);
+            t.w.ProcessCommand(f.command);
+            EXPECT_TRUE(driver.AllUsed());
+            ASSERT_NE(nullptr, driver.LastShown("YNCMBOX"));
+            EXPECT_EQ("sobreescribir este archivo?", driver.LastShown("YNCMBOX")->texts.at(231));
+        }
+        EXPECT_EQ("previous contents", ReadText(target));
+    }
+}
 
 TEST(ExportCommands, FailedWritesReportAndKeepThePreviousFile) {
     for (const Format& f : kFormats) {

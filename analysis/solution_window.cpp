@@ -87,9 +87,11 @@ public:
         TMemoryBitmap* display = c.w_.Layer(kDisplayLayer);
         if (!display || display->IsEmpty()) return;
         dc_.emplace(*display);
-        state_ = c.w_.State();
-        tools_ = c.w_.Tools();
-        surface_.emplace(*dc_, tools_, state_.view, state_.area);
+        if (!c.liveState_) {
+            c.liveState_ = c.w_.State();
+            c.liveTools_ = c.w_.Tools();
+        }
+        surface_.emplace(*dc_, *c.liveTools_, c.liveState_->view, c.liveState_->area);
         if (c.penSelected_) {
             surface_->SelectPen(c.pen_);
             surface_->SelectBrush(SurfaceBrush{c.pen_.colour, false});
@@ -108,8 +110,6 @@ public:
 private:
     TWindowSolutionCanvas& c_;
     std::optional<TDC> dc_;
-    CanvasState state_;
-    CanvasTools tools_;
     std::optional<TDeviceSurface> surface_;
 };
 

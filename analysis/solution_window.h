@@ -22,6 +22,7 @@
 // integral as data lines into the table's text; the parameters are left as they were.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "analysis/core/solution_engine.h"
@@ -101,6 +102,10 @@ private:
     bool live_;
     bool penSelected_ = false;
     SurfacePen pen_;
+    // The window's state and tools the watched steps draw with, taken at the first of them: the
+    // window does not change them while it draws.
+    std::optional<CanvasState> liveState_;
+    std::optional<CanvasTools> liveTools_;
 };
 
 // ---- what the scenes draw ----

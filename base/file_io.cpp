@@ -166,6 +166,11 @@ bool FileOpensForReading(const std::string& path) {
     return true;
 }
 
+bool FileStandsAt(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 TReadResult ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
     const int fd = openRegular(path);
     if (fd < 0) return TReadResult::CannotOpen;

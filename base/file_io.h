@@ -33,6 +33,10 @@ enum class TReadResult {
 // Whether `path` names a regular file that opens for reading (it is closed again).
 bool FileOpensForReading(const std::string& path);
 
+// Whether a file of any kind but a folder stands at `path` (a link followed to what it names),
+// whether or not it can be read: what a save there would put something in place of.
+bool FileStandsAt(const std::string& path);
+
 // The whole file into `out` when it is a regular file of at most maxBytes bytes; `out` is left
 // as it was otherwise.
 TReadResult ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes);

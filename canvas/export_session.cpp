@@ -1,8 +1,6 @@
 #include "canvas/export_session.h"
 
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "canvas/core/export_eps.h"
 #include "canvas/core/export_pictex.h"
@@ -13,6 +11,7 @@
 #include "platform/gdi/clipboard.h"
 #include "base/codepage.h"
 #include "platform/gdi/metafile.h"
+#include "resources/core/message_ids.h"
 #include "resources/core/resources.h"
 #include "base/binary_codec.h"
 #include "base/file_io.h"
@@ -211,8 +210,7 @@ TSize ExportSession::HostMeasure::FontExtent(std::string_view text, const LogFon
 }
 
 bool ExportSession::ConfirmOverwrite(const std::string& path) {
-    std::error_code ec;
-    if (overwriteConfirmed || !std::filesystem::exists(path, ec)) return true;
+    if (overwriteConfirmed || !FileStandsAt(path)) return true;
     return host_.AskOverwrite(path);
 }
 
@@ -265,29 +263,33 @@ void ExportSession::RunCommand(ExportKind kind) {
     writer_.reset();
     overwriteConfirmed = false;
     if (frames > 1) {
-        if (ok) {
-            if (kind == ExportKind::Pictex)
-                WriteAnimateInline(st.baseName, frames);
-            else
-                WriteAnimationIndex(st.baseName, frames);
-        }
+        // A series without its index (or its LaTeX wrapper) is no saved animation.
+        if (ok)
+            ok = kind == ExportKind::Pictex ? WriteAnimateInline(st.baseName, frames)
+                                            : WriteAnimationIndex(st.baseName, frames);
         host_.RestoreExportTitle();
     }
-    series.Finish();
-    if (ok)
+    // Finish puts the last waiting files in place and syncs the folder: a file it could not put
+    // in place fails the export; a folder it could not sync leaves the files saved, which is said
+    // as a document's save says it.
+    const bool synced = series.Finish();
+    if (series.LostFileError() != 0) ok = false;
+    if (ok) {
         ShowSavedMessage(kind);
-    else
+        if (!synced) host_.ReportExportError(kMsgSavedFolderNotSynced);
+    } else {
         host_.ReportExportError(kExportSaveError);
+    }
 }
 
-void ExportSession::WriteAnimationIndex(const std::string& base, int frames) {
+bool ExportSession::WriteAnimationIndex(const std::string& base, int frames) {
     const std::string text = AnimationIndexText(base, frames, frameDigits);
-    writeFileAtomically(AnimationIndexFileName(base), text.data(), text.size());
+    return writeFileAtomically(AnimationIndexFileName(base), text.data(), text.size());
 }
 
-void ExportSession::WriteAnimateInline(const std::string& base, int frames) {
+bool ExportSession::WriteAnimateInline(const std::string& base, int frames) {
     const std::string text = PictexWriter::AnimateInline(BaseFileName(base), frames, frameDigits);
-    writeFileAtomically(AnimateWrapperFileName(base), text.data(), text.size());
+    return writeFileAtomically(AnimateWrapperFileName(base), text.data(), text.size());
 }
 
 bool ExportSession::RenderMetafile(const std::string& fileName, TMetafile* out) {

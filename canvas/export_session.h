@@ -130,10 +130,10 @@ public:
     // options, frames; false ends the export with no message.
     bool Setup(ExportKind kind);
     // The index file base + "ANIM.txt" of a series (EPS, SVG, BMP, EMF) and the LaTeX wrapper
-    // base + "ANIM.tex" of a PiCTeX series. A file that cannot be written is left out silently:
-    // the frames themselves are saved.
-    void WriteAnimationIndex(const std::string& base, int frames);
-    void WriteAnimateInline(const std::string& base, int frames);
+    // base + "ANIM.tex" of a PiCTeX series. False when the file could not be saved (its old
+    // version stays): the frames are saved, but the export is not, and says so.
+    bool WriteAnimationIndex(const std::string& base, int frames);
+    bool WriteAnimateInline(const std::string& base, int frames);
     // Writes frame `frame` of the running export. False when the overwrite was refused or the
     // file could not be written.
     bool WriteFrame(ExportKind kind, int frame);

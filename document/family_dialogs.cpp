@@ -163,9 +163,12 @@ void TWebDlg::CmDefine() {
     Real seed = 0;
     int startError = 0;
     if (!parameter) startError = owner_.TextToNumber(Edit(*this, kWebStart), seed);
+    // "pasos" and the arrow size, whatever is wrong with them (out of bounds or no number at
+    // all), are "fuera de límites", as in the family dialog.
     std::int16_t steps = 0, arrow = 0;
-    int rangeError = owner_.EvalShortInRange(Edit(*this, kWebSteps), 0, kMostWebSteps, steps);
-    if (const int e = owner_.EvalShortInRange(Edit(*this, kWebArrowSize), 1, kMostArrowSize, arrow)) rangeError = e;
+    const bool stepsOk = owner_.EvalShortInRange(Edit(*this, kWebSteps), 0, kMostWebSteps, steps) == 0;
+    const bool arrowOk = owner_.EvalShortInRange(Edit(*this, kWebArrowSize), 1, kMostArrowSize, arrow) == 0;
+    const int rangeError = stepsOk && arrowOk ? 0 : kOutOfLimits;
     if (rangeError || startError) {
         ShowError(this, rangeError ? rangeError : startError);
         return;

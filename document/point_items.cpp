@@ -217,7 +217,9 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
 
     const std::int16_t colour = w.drawInBlack ? std::int16_t(0) : w.EffectiveColourIndex(it.Pen.Colour);
     const TColor pen = w.PaletteColour(colour);
-    const int size = std::max<int>(1, it.Pen.Width);
+    // The pen width in the device's units, as a line of that width is drawn (the printed page
+    // keeps it as it is).
+    const int size = pass.DeviceLineWidth(std::max<int>(1, it.Pen.Width));
     const LineStyle style{colour, 1, LineSolid};
     // A hollow point is a ring: its inside is a smaller disc in the background's colour, so that
     // every output shows it alike.

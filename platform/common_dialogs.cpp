@@ -73,7 +73,8 @@ int scriptInt(const TDialogScript& s, int id, int fallback) {
 
 bool runFileDialog(TWindow* parent, TOpenSaveData& data, bool save) {
     bool handled = false;
-    if (TDialogScript* s = scripted(save ? "FILESAVE" : "FILEOPEN", {{kFileNameField, data.fileName}}, handled)) {
+    if (TDialogScript* s = scripted(save ? "FILESAVE" : "FILEOPEN", {{kFileNameField, data.fileName}, {kFileFilterField, data.filter}},
+                                    handled)) {
         std::string name = withDefaultExt(scriptText(*s, kFileNameField, data.fileName), data.defaultExt);
         if (name.empty()) return false;
         data.fileName = name;

@@ -17,7 +17,8 @@
 // (its checks refused the values) is cancelled and marked `stayedOpen`, unless a further
 // expectation for the same name follows, which then acts on the same dialog.
 //
-// Common dialogs use these names and fields: "FILEOPEN" and "FILESAVE" (kFileNameField),
+// Common dialogs use these names and fields: "FILEOPEN" and "FILESAVE" (kFileNameField; the
+// filter offered is shown in kFileFilterField),
 // "FONT" (kFontFaceField, kFontHeightField, kFontWeightField, kFontItalicField), "COLOR"
 // (kColorField, the colour value 0x00BBGGRR in decimal), "PRINT" (kCopiesField).
 
@@ -32,6 +33,7 @@ namespace marlith {
 class TDialog;
 
 constexpr int kFileNameField = 1152;
+constexpr int kFileFilterField = 1137;
 constexpr int kFontFaceField = 1136;
 constexpr int kFontHeightField = 1138;
 constexpr int kFontWeightField = 1139;

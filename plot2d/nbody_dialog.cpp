@@ -78,7 +78,10 @@ void TBodyDlg::SetupWindow() {
     for (int id : {kZ, kVz, kLabelZ, kLabelVz}) ShowItem(id, space);
     SetItemText(kGravityEdit, owner_->FormatNumber(Gravity(it)));
     SetItemText(kIntervalEdit, owner_->FormatNumber(Interval(it)));
-    SetItemText(kPositionsEdit, std::to_string(RoundToInt(Positions(it))));
+    // The positions the window shows: those of the last run while it counts (S or the window
+    // limit may have ended it early), else the number asked for.
+    const Real drawn = DrawnCount(it);
+    SetItemText(kPositionsEdit, std::to_string(RoundToInt(drawn >= 1 ? drawn : Positions(it))));
     SetItemText(kCalculationsEdit, std::to_string(RoundToInt(Calculations(it))));
     SetItemText(kPointSizeEdit, std::to_string(PointSize(it)));
     SetCheck(kWatchBox, Watch(it) ? 1 : 0);
@@ -162,7 +165,9 @@ bool TBodyDlg::CanClose() {
     if (!PlainNumber(GetItemText(kGravityEdit), g) || g < kEpsilon) return false;
     if (!PlainNumber(GetItemText(kIntervalEdit), interval) || interval < kEpsilon) return false;
     if (!PlainNumber(GetItemText(kPositionsEdit), positions) || RoundToInt(positions) < 1) return false;
-    if (!PlainNumber(GetItemText(kCalculationsEdit), calculations) || RoundToInt(calculations) < 1) return false;
+    if (!PlainNumber(GetItemText(kCalculationsEdit), calculations) || RoundToInt(calculations) < 1 ||
+        RoundToInt(calculations) > kMaxCalculations)
+        return false;
     Gravity(it) = g;
     Interval(it) = interval;
     Positions(it) = positions;

@@ -225,7 +225,8 @@ bool TFileMsgWin::CheckPassword(int mask) { return !protection.NeedsPassword(mas
 
 bool ConfirmOverwrite(TFileMsgWin& window, const std::string& path) {
     if (window.overwriteConfirmed) return true;
-    if (!FileOpensForReading(path)) return true;
+    // A file that cannot be read is still there to be lost: it is asked about as well.
+    if (!FileStandsAt(path)) return true;
     return ShowMsgBox(&window, res::LoadString(kStringCareful), res::LoadString(kStringOverwriteFile), kMsgYesNoCancel) == kResultYes;
 }
 

@@ -116,11 +116,15 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     // Laid out once for the whole search: every attempt samples F at up to 15 pairs of points.
     EvalProgram program(F.get());
     const bool longSearch = it.Opt55 != 0;
-    std::int64_t attemptsLeft = longSearch ? window.LongSearchBudget : kLevelSearchAttempts;
+    // The request is taken now: a drawing of the scene from inside the search (a paint let
+    // through by the key poll) draws the pieces found so far and starts no search of its own.
+    it.Opt56 = 0;
+    // Every attempt of the search, over all the members of a family, counts against one budget.
+    std::int64_t budgetLeft = window.LongSearchBudget;
     int key = 0;
-    for (int member = 0; member <= members && key != kStopKey; ++member) {
-        if (!longSearch) attemptsLeft = kLevelSearchAttempts;
-        for (; attemptsLeft > 0 && F; --attemptsLeft) {
+    for (int member = 0; member <= members && key != kStopKey && budgetLeft > 0; ++member) {
+        std::int64_t attemptsLeft = longSearch ? budgetLeft : kLevelSearchAttempts;
+        for (; attemptsLeft > 0 && budgetLeft > 0 && F; --attemptsLeft, --budgetLeft) {
             Vec3 p;
             if (solver.FindSignChange(program, box.corner, box.span, p) &&
                 !solver.IsPointAlreadyDrawn(p, ownColour ? &*ownColour : nullptr)) {

@@ -5,8 +5,10 @@
 // when the item asks for a search (Opt56) it then looks for sign changes at random in its box
 // and traces a new piece from every one that no drawn curve covers yet.
 //
-// The search makes 25 attempts per family member; the long search (Opt55) goes on until S, and
-// also ends at an attempt budget, so that no document holds the window for ever.
+// The search makes 25 attempts per family member; the long search (Opt55) goes on until S. Every
+// search also ends at an attempt budget, so that no document holds its window for long: an
+// attempt that finds no sign change samples its function at 15 pairs of points, and a document
+// opened with a long search asked for draws its first picture within a second or so.
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +20,9 @@ namespace marlith {
 
 // Attempts of one search per family member.
 constexpr int kLevelSearchAttempts = 25;
-// Attempts of the long search at most.
-constexpr std::int64_t kLongSearchAttemptBudget = 1'000'000;
+// Attempts of one search at most: of the long search, and of all the members of a family
+// together.
+constexpr std::int64_t kLongSearchAttemptBudget = 100'000;
 // A start point of a 3D search whose function is further from 0 is rejected.
 constexpr Real kLevelStartTolerance = 0.001L;
 
@@ -27,7 +30,7 @@ constexpr Real kLevelStartTolerance = 0.001L;
 struct LevelSearchWindow {
     // The key poll, once per attempt (not while animating).
     std::function<int()> PollKey;
-    // The attempts a long search may make.
+    // The attempts a search may make (the long search's, or a family's over all its members).
     std::int64_t LongSearchBudget = kLongSearchAttemptBudget;
     // The RGB colour of a palette index: a plane implicit curve is "already drawn" only where
     // its own colour is.

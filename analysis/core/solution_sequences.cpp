@@ -232,8 +232,9 @@ int SolutionEngine::XdotStep(EvalProgram& rightSide, int method, int order, Real
 
 int SolutionEngine::LoadXdotStartValues(const InitialPoint& record) {
     if (record.Kind != kItemOdeOrderN) return kXdotWrongRecord;
+    // Only the entries the text gives a value are set: an entry with no part, or with a part
+    // that cannot be evaluated, keeps what it held.
     auto& E = engine_.XdotValues;
-    E.fill(0);
     const std::string text = record.Texts[0].value_or(std::string());
     std::size_t from = 0;
     for (std::size_t k = 0; k < E.size(); ++k) {

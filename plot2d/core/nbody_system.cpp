@@ -47,7 +47,7 @@ std::int64_t IntervalsToRun(PlotItem& it) {
 
 std::int64_t CalculationsPerInterval(PlotItem& it) {
     const std::int32_t k = RoundToInt(Calculations(it));
-    return k < 1 ? 1 : k;
+    return std::clamp<std::int64_t>(k, 1, kMaxCalculations);
 }
 
 InitialPoint* BodyRecord(PlotItem& it, int k) {
@@ -230,6 +230,7 @@ int RebuildBodyTable(PlotItem& it) {
         Slot(it, kMass, i).x = p->Step;
         Slot(it, kVel0, i) = Vec3(PlainNumber(p->Texts[0]), PlainNumber(p->Texts[1]), PlainNumber(p->Texts[2]));
     }
+    if (Calculations(it) > Real(kMaxCalculations)) Calculations(it) = Real(kMaxCalculations);
     StepSize(it) = Interval(it) / Real(CalculationsPerInterval(it));
     DrawnCount(it) = -1;
     ComputeMassFractions(it);
@@ -257,8 +258,15 @@ RunResult RunIntervals(PlotItem& it, std::int64_t intervals, std::int64_t calcul
     ResetToInitialState(it);
     while (result.drawn < intervals) {
         ++result.drawn;
-        for (std::int64_t j = 1; j <= calculations; ++j)
+        for (std::int64_t j = 1; j <= calculations; ++j) {
             if (Calculate(it, j == calculations) != 0) result.collided = true;
+            if (j % kCalculationsPerPoll == 0 && j < calculations && hooks.pollKey && hooks.pollKey() == kStopKey) {
+                // Stopped within the interval: what is drawn ends with the interval before.
+                result.key = kStopKey;
+                --result.drawn;
+                return result;
+            }
+        }
         const bool inView = hooks.interval ? hooks.interval(int(result.drawn)) : true;
         if (WindowLimit(it) && !inView) {
             result.leftView = true;

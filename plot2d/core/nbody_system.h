@@ -67,10 +67,15 @@ inline std::uint8_t& EndMarkers(PlotItem& it) { return it.Flag52; }
 inline std::uint8_t& Watch(PlotItem& it) { return it.Flag53; }
 inline std::uint8_t& WindowLimit(PlotItem& it) { return it.Flag54; }
 
+// Calculations per interval at most ("número de cálculos" takes 1..kMaxCalculations).
+constexpr std::int64_t kMaxCalculations = 100'000;
+// Within an interval, the key poll comes after every so many calculations as well.
+constexpr std::int64_t kCalculationsPerPoll = 1'000;
+
 // The number of intervals the next drawing runs: those of the last run while it counts, else
 // the number asked for; never below 0.
 std::int64_t IntervalsToRun(PlotItem& it);
-// Calculations per interval, rounded, at least 1.
+// Calculations per interval, rounded, 1..kMaxCalculations.
 std::int64_t CalculationsPerInterval(PlotItem& it);
 
 // The body record of line k (0..n), null when missing.
@@ -110,9 +115,10 @@ void ResetToInitialState(PlotItem& it);
 Vec3 InitialDisplayPosition(PlotItem& it, int k);
 
 // After reading a file: P0, masses and V0 from the body records, the mass fractions and the
-// initial centre of gravity. 0, or kDamagedItem (nothing of the table touched) when the body
-// count is outside 2..11, records are missing, the calculations are below 1, the interval or G
-// is not a positive number, or the origin body is outside 0..n.
+// initial centre of gravity; calculations above kMaxCalculations are read as that many. 0, or
+// kDamagedItem (nothing of the table touched) when the body count is outside 2..11, records are
+// missing, the calculations are below 1, the interval or G is not a positive number, or the
+// origin body is outside 0..n.
 int RebuildBodyTable(PlotItem& it);
 // Whether the item's counts can be simulated (as RebuildBodyTable checks).
 bool ValidSystem(PlotItem& it);
@@ -135,10 +141,12 @@ struct RunResult {
     bool collided = false;   // some pair came closer than 0.001
     bool leftView = false;   // stopped by the window limit
 };
-// Runs `intervals` intervals of `calculations` steps from the initial state. The run stops
-// after the interval in which S (or an accelerator) was taken, or, with the window limit on, in
-// which a body left the view; other keys change nothing. A collision never stops the run.
-// `budget` bounds the intervals (a count; below 0 none).
+// Runs `intervals` intervals of `calculations` steps from the initial state. The key poll comes
+// after each interval and, within a longer interval, after every kCalculationsPerPoll
+// calculations. The run stops after the interval in which S (or an accelerator) was taken, or
+// at once when it was taken within an interval (which then is not drawn and does not count), or,
+// with the window limit on, after the interval in which a body left the view; other keys change
+// nothing. A collision never stops the run. The poll's own count of steps bounds the run.
 RunResult RunIntervals(PlotItem& it, std::int64_t intervals, std::int64_t calculations, const RunHooks& hooks);
 
 // ---- editing ----

@@ -12,9 +12,9 @@ constexpr int kStringOk = 42;               // "ok"
 constexpr int kStringCancel = 43;           // "cancelar"
 constexpr int kStringQuestionMark = 62;     // "?": the caption of a message box given none
 constexpr int kStringCurrentValue = 86;     // "valor actual de x"
-// Text windows: the search help's caption and the file filter (the table has no text for it).
+// Text windows: the search help's caption and the file filter.
 constexpr int kStringSearching = 12;        // "buscando"
-constexpr int kStringTextFilter = 64;
+constexpr int kStringTextFilter = 64;       // "Archivos de Texto (*.TXT)|*.txt"
 // Graph windows: background bitmaps, picture size, help and notebook.
 constexpr int kStringBitmapFilter = 19;     // "Archivos de Bitmap (*.BMP)|*.bmp"
 constexpr int kStringSaveBitmapAs = 20;     // "guardar bitmap como"

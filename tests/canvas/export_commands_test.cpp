@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_io.h"
 #include "canvas/osb_wing.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -22,6 +24,7 @@
 #include "platform/gdi/dc.h"
 #include "tests/canvas/core/export_test_support.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/support/core/unreadable_file.h"
 
 namespace marlith {
 namespace {
@@ -452,6 +455,30 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// An existing file is asked about whether or not it can be read; "no" keeps it.
+TEST(ExportCommands, AFileThatCannotBeReadIsAskedAboutBeforeItIsReplaced) {
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.extension);
+        TempDir dir;
+        Window t;
+        const std::string target = dir.file(std::string("old") + f.extension);
+        std::ofstream(target, std::ios::binary) << "previous contents";
+        {
+            test::TUnreadableFile unreadable(target);
+            ASSERT_FALSE(FileOpensForReading(target));
+            TDialogDriver driver;
+            ScriptSetup(driver, f, target, 1, false);
+            driver.Expect("YNCMBOX").Press(89);  // no
+            driver.Expect("OKMBOX").Press(IDOK);
+            t.w.ProcessCommand(f.command);
+            EXPECT_TRUE(driver.AllUsed());
+            ASSERT_NE(nullptr, driver.LastShown("YNCMBOX"));
+            EXPECT_EQ("sobreescribir este archivo?", driver.LastShown("YNCMBOX")->texts.at(231));
+        }
+        EXPECT_EQ("previous contents", ReadText(target));
+    }
+}
+
 TEST(ExportCommands, FailedWritesReportAndKeepThePreviousFile) {
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.extension);
@@ -517,7 +544,9 @@ TEST(ExportCommands, SeriesThatFailsHalfWayWritesNoIndex) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
-TEST(ExportCommands, IndexThatCannotBeWrittenIsSkippedQuietly) {
+// The frames are saved, but a series without its index is not: message 12, never the success
+// message.
+TEST(ExportCommands, IndexThatCannotBeWrittenFailsTheExportWithMessage12) {
     TempDir dir;
     Window t;
     t.w.exportSession.animationCapability = 1;
@@ -526,10 +555,35 @@ TEST(ExportCommands, IndexThatCannotBeWrittenIsSkippedQuietly) {
     ScriptSetup(driver, kFormats[3], dir.file("fig.bmp"), 2, true);
     driver.Expect("OKMBOX").Press(IDOK);
     t.w.ProcessCommand(kCmExportBmp);
-    EXPECT_EQ("\xe9xito|BMP archivo guardado", LastMessage(driver));
+    EXPECT_EQ("?|no se puede guardar el archivo", LastMessage(driver));
     ExpectFrameFile(kFormats[3], dir.file("fig0.bmp"), t.w);
     ExpectFrameFile(kFormats[3], dir.file("fig1.bmp"), t.w);
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("figANIM.txt")));
+}
+
+// Saved files whose folder could not be flushed to the disk: the export is saved, and says then
+// what a document's save says.
+TEST(ExportCommands, AFolderThatCannotBeFlushedIsSaidAfterTheSuccessMessage) {
+    TempDir dir;
+    Window t;
+    t.w.exportSession.animationCapability = 1;
+    TDialogDriver driver;
+    ScriptSetup(driver, kFormats[2], dir.file("fig.svg"), 2, true);
+    driver.Expect("OKMBOX").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
+    SetSaveFaultForTesting([](TSaveStep s) { return s == TSaveStep::SyncFolder ? EIO : 0; });
+    t.w.ProcessCommand(kCmExportSvg);
+    SetSaveFaultForTesting({});
+    EXPECT_TRUE(driver.AllUsed());
+    std::vector<std::string> boxes;
+    for (const TShownDialog& d : driver.Shown())
+        if (d.name == "OKMBOX") boxes.push_back(d.caption + "|" + d.texts.at(231));
+    EXPECT_EQ((std::vector<std::string>{"\xe9xito|SVG archivo guardado",
+                                        "?|archivo guardado, pero la carpeta no se pudo asegurar en el disco"}),
+              boxes);
+    ExpectFrameFile(kFormats[2], dir.file("fig0.svg"), t.w);
+    ExpectFrameFile(kFormats[2], dir.file("fig1.svg"), t.w);
+    EXPECT_EQ("fig0\r\nfig1\r\n", ReadText(dir.file("figANIM.txt")));
 }
 
 TEST(ExportCommands, EnablersGreyWhatTheWindowCannotExport) {

@@ -213,6 +213,36 @@ TEST(ExportCommand, BmpFramesReadBackWithTheWindowsPixels) {
     EXPECT_EQ((std::vector<std::string>{"\xe9xito: BMP archivo guardado"}), w.messages);
 }
 
+// A series is saved with its index (or its LaTeX wrapper): frames without it are no saved
+// animation, and the export ends with message 12, not with the success message.
+TEST(ExportCommand, ASeriesWhoseIndexCannotBeSavedEndsWithMessage12) {
+    struct Case {
+        ExportKind kind;
+        const char* file;
+        const char* dialog;  // the format's own set-up dialog, or none
+        const char* index;
+    };
+    const Case cases[] = {{ExportKind::Eps, "fig.eps", nullptr, "figANIM.txt"},
+                          {ExportKind::Pictex, "fig.tex", "PICTEX", "figANIM.tex"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        // Something that is no file stands where the index goes: no save replaces it.
+        std::filesystem::create_directory(dir.file(c.index));
+        FakeWindow w;
+        w.session.animationCapability = 2;  // frame count only
+        w.ints = {2};
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, dir.file(c.file)).Press(IDOK);
+        if (c.dialog) driver.Expect(c.dialog).SetCheck(271, 1).SetText(214, "2").Press(IDOK);
+        w.session.RunCommand(c.kind);
+        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        EXPECT_TRUE(w.messages.empty());
+        EXPECT_EQ((std::vector<int>{12}), w.errors);
+        EXPECT_TRUE(std::filesystem::is_directory(dir.file(c.index)));
+    }
+}
+
 TEST(ExportCommand, SetUpsThatEndWithoutAnExport) {
     TempDir dir;
     {

@@ -163,6 +163,9 @@ TEST_F(FamilyWindow, WebArrowsAndStepsAreRangeChecked) {
         {"10", "0", "1", "fuera de l\xEDmites"},
         {"1001", "10", "1", "fuera de l\xEDmites"},
         {"1001", "10", "1+", "fuera de l\xEDmites"},  // the range comes first
+        {"1+", "10", "1", "fuera de l\xEDmites"},      // no number is out of bounds too
+        {"10", "(", "1", "fuera de l\xEDmites"},
+        {"10", "ln(-1)", "1+", "fuera de l\xEDmites"},
         {"10", "10", "1+", nullptr},  // the compiler's message
     };
     for (const auto& c : cases) {

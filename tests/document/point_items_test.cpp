@@ -264,6 +264,27 @@ TEST(PointItems, AHollowPointIsARingInEveryExportAsOnTheScreen) {
     }
 }
 
+// A point's size is its pen width in the device's units, as wide lines are drawn: on a screen
+// of another width than the pen's reference a mark of width 10 is no disc of radius 10 pixels.
+TEST(PointItems, AMarkIsAsWideAsItsPenInTheDevicesUnits) {
+    PointWindow p;
+    const int n = p.Point("0", "0", 5, 10);
+    int radius = 0;
+    {
+        TDC dc(p.bitmap);
+        TOsbWing::TSurfacePass pass(p.w, dc);
+        radius = pass.DeviceLineWidth(10);
+    }
+    ASSERT_NE(10, radius) << "a screen on which the device width is the pen's shows nothing here";
+    EXPECT_EQ(0, p.Draw(n));
+    TPoint centre;
+    ASSERT_TRUE(p.w.WorldToPixel(Vec2(0, 0), centre));
+    int across = 0;
+    for (int x = 0; x < p.bitmap.Width(); ++x) across += p.bitmap.Pixel(x, centre.y) == p.w.PaletteColour(5);
+    EXPECT_GE(across, 2 * radius - 1);
+    EXPECT_LE(across, 2 * radius + 1);
+}
+
 TEST(PointItems, ASampledCurveNeedsThreeSamplesInView) {
     PointWindow p;
     ExprTree x(ExprLeaf(OpLetterT)), y(ExprBinary(OpMul, ExprLeaf(OpLetterT), ExprLeaf(OpLetterT)));

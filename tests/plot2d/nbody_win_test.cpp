@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "canvas/core/drawing_surface.h"
@@ -207,6 +214,101 @@ TEST_F(NBodyWindow, TheRunEndsAtItsStepBudget) {
     WindowLimit(It()) = 0;
     Scene();
     EXPECT_EQ(25, DrawnCount(It()));
+}
+
+// Ends the test program with a message when the code it guards runs longer than `seconds`: a
+// run that never polls would otherwise hold the suite until its timeout.
+class THangGuard {
+public:
+    THangGuard(int seconds, std::string what)
+        : thread_([this, seconds, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_changed_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s: still running after %d s\n", what.c_str(), seconds);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~THangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+TEST_F(NBodyWindow, SStopsARunWithinALongInterval) {
+    THangGuard guard(60, "a run of long intervals");
+    Calculations(It()) = Real(kMaxCalculations);
+    WindowLimit(It()) = 0;
+    Positions(It()) = 3;
+    // The second poll of the first interval finds S: nothing is drawn, and the repaint draws
+    // nothing either.
+    loop.keys = {0, 'S'};
+    Scene();
+    EXPECT_EQ(2, loop.polls);
+    EXPECT_EQ(0, DrawnCount(It()));
+    const Vec3 start = InitialDisplayPosition(It(), 0);
+    EXPECT_EQ(0, std::memcmp(&start.x, &Slot(It(), kDisplay, 0).x, 10));
+    // Without a key the run draws what was asked, polling within each interval.
+    loop.keys.clear();
+    loop.polls = 0;
+    DrawnCount(It()) = -1;
+    Scene();
+    EXPECT_EQ(3, DrawnCount(It()));
+    EXPECT_GE(loop.polls, 3 * (kMaxCalculations / kCalculationsPerPoll));
+}
+
+// A polling loop that takes the keys typed into the window as the program's own poll does.
+class TTypedKeys : public test::TScriptedLoop {
+public:
+    int PollKey(TPlotWin& w) override {
+        ++polls;
+        return marlith::PollKey(w);
+    }
+};
+
+// The dialog once let any count of calculations through, and the file kept it: such a file
+// opens with the most the dialog takes, and S typed into the window stops its first run.
+TEST_F(NBodyWindow, AFileWithAThousandMillionCalculationsOpensAndSStopsItsRun) {
+    THangGuard guard(60, "opening the n-body file of a thousand million calculations");
+    test::TempDir dir;
+    const std::string path = dir.file("lento.kx2");
+    Calculations(It()) = 1e9L;
+    WindowLimit(It()) = 0;
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    const double start = ThreadSeconds();
+    TTestXWin other;
+    TTypedKeys keys;
+    other.SetLoopEnvironment(&keys);
+    other.SetStartupFileName(path);
+    other.Create();
+    ASSERT_EQ(path, other.DocumentName());
+    PlotItem& it = other.Item(0);
+    EXPECT_EQ(Real(kMaxCalculations), Calculations(it));
+    EXPECT_EQ(Interval(it) / Real(kMaxCalculations), StepSize(it));
+    ScriptKeyChar(other, 'S');
+    TMemoryBitmap bmp(std::max(1, other.areaWidth), std::max(1, other.areaHeight));
+    TDC dc(bmp);
+    other.DrawScene(dc);
+    EXPECT_EQ(0, DrawnCount(it));
+    EXPECT_EQ(1, keys.polls);
+    EXPECT_LT(ThreadSeconds() - start, 2.0);
+    other.Destroy();
 }
 
 TEST_F(NBodyWindow, ACollisionIsReportedOnceNotAtEveryRepaint) {
@@ -423,6 +525,40 @@ TEST_F(NBodyWindow, TheOriginIsMarkedAndBadCountsKeepTheDialogOpen) {
     const TShownDialog* d = driver.LastShown("EQUA219");
     ASSERT_NE(nullptr, d);
     EXPECT_EQ("cuerpo 2 *", d->lists.at(295).at(2));
+}
+
+TEST_F(NBodyWindow, CalculationsBeyondTheMostKeepTheDialogOpen) {
+    driver.Expect("EQUA219").SetText(224, "1000000000").Press(IDOK);
+    driver.Expect("EQUA219").SetText(224, "100001").Press(IDOK);
+    driver.Expect("EQUA219").SetText(224, "100000").Press(IDOK);
+    w.EditEntry(0);
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ(100000, Calculations(It()));
+    EXPECT_EQ(Real(0.002L) / 100000, StepSize(It()));
+}
+
+// The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.
+TEST_F(NBodyWindow, TheDialogShowsThePositionsOfTheLastRun) {
+    loop.keys = {0, 0, 0, 'S'};
+    Scene();
+    ASSERT_EQ(4, DrawnCount(It()));
+    driver.Expect("EQUA219").Press(IDCANCEL);
+    w.EditEntry(0);
+    ASSERT_NE(nullptr, driver.LastShown("EQUA219"));
+    EXPECT_EQ("4", driver.LastShown("EQUA219")->texts.at(220));
+    EXPECT_EQ(2147483647, Positions(It()));
+    driver.Expect("EQUA219").Press(IDOK);
+    w.EditEntry(0);
+    EXPECT_EQ(4, Positions(It()));
+    loop.keys.clear();
+    Scene();
+    EXPECT_EQ(4, DrawnCount(It()));
+    // Before any run it shows the count asked for.
+    Positions(It()) = 30;
+    DrawnCount(It()) = -1;
+    driver.Expect("EQUA219").Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_EQ("30", driver.LastShown("EQUA219")->texts.at(220));
 }
 
 TEST_F(NBodyWindow, ClearShowsNoPathUntilDibujarRestoresTheCountTyped) {

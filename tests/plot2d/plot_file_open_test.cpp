@@ -16,5 +16,14 @@ TEST(PlotFileCorpusIn2DWindow, EveryInputOpensOrIsRefusedAndDraws) {
     EXPECT_GT(opened, 10);
 }
 
+// An implicit curve whose long search is asked for and finds no sign change in the view: the
+// first drawing searches to the end of its budget, which the window's opening waits for.
+TEST(PlotFileCorpusIn2DWindow, AFileAskingForALongLevelSearchOpensAndDrawsWithinASecond) {
+    RegisterPlot2DWindows();
+    int opened = 0;
+    test::OpenAndDrawCorpus(402, ".kx2", opened, 1, "regress-slow-open-3");
+    EXPECT_EQ(1, opened);
+}
+
 }  // namespace
 }  // namespace marlith

@@ -16,5 +16,15 @@ TEST(PlotFileCorpusIn3DWindow, EveryInputOpensOrIsRefusedAndDraws) {
     EXPECT_GT(opened, 0);
 }
 
+// A surface whose long level search is asked for and finds no sign change in its box: the first
+// drawing searches to the end of its budget, once, though the key poll lets a paint of the
+// window through meanwhile.
+TEST(PlotFileCorpusIn3DWindow, AFileAskingForALongLevelSearchOpensAndDrawsWithinASecond) {
+    RegisterPlot3Window();
+    int opened = 0;
+    test::OpenAndDrawCorpus(403, ".kx3", opened, 1, "regress-slow-open-8");
+    EXPECT_EQ(1, opened);
+}
+
 }  // namespace
 }  // namespace marlith

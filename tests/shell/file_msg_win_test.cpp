@@ -17,6 +17,7 @@
 #include "tests/base/no_wait.h"
 #include "tests/shell/test_doc_win.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/support/core/unreadable_file.h"
 
 using namespace marlith;
 using marlith::test::TempDir;
@@ -283,6 +284,27 @@ TEST_F(DocWinTest, FailedSaveReportsAndKeepsTheOldFile) {
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_EQ("no se puede guardar el archivo", driver.LastShown("OKMBOX")->texts.at(231));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(win.IsModified());
+}
+
+// A file that cannot be read is still a file a save would replace: Save As asks about it.
+TEST_F(DocWinTest, SavingOverAFileThatCannotBeReadAsksFirst) {
+    win.Edit("nuevo", "texto");
+    const auto before = Bytes(good);
+    {
+        test::TUnreadableFile unreadable(good);
+        ASSERT_FALSE(FileOpensForReading(good));
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, good).Press(IDOK);
+        driver.Expect("YNCMBOX").Press(89);  // no
+        win.ProcessCommand(kCmFileSaveAs);
+        EXPECT_TRUE(driver.AllUsed());
+        const TShownDialog* q = driver.LastShown("YNCMBOX");
+        ASSERT_TRUE(q);
+        EXPECT_EQ("sobreescribir este archivo?", q->texts.at(231));
+    }
+    EXPECT_EQ(before, Bytes(good));
+    EXPECT_FALSE(win.IsNamed());
     EXPECT_TRUE(win.IsModified());
 }
 

@@ -218,6 +218,32 @@ TEST_F(TextWinFixture, EditSaveAndReadWithAccents) {
     delete other;
 }
 
+// The text window's and the notebook's file dialogs offer text files.
+TEST_F(TextWinFixture, TheFileDialogsOfferTextFiles) {
+    const std::string filter = "Archivos de Texto (*.TXT)|*.txt";
+    TDialogDriver driver;
+    driver.Expect("FILEOPEN").Press(IDCANCEL);
+    win->ProcessCommand(kCmFileOpen);
+    ASSERT_NE(nullptr, driver.LastShown("FILEOPEN"));
+    EXPECT_EQ(filter, driver.LastShown("FILEOPEN")->texts.at(kFileFilterField));
+    driver.Expect("FILESAVE").Press(IDCANCEL);
+    win->ProcessCommand(kCmFileSaveAs);
+    ASSERT_NE(nullptr, driver.LastShown("FILESAVE"));
+    EXPECT_EQ(filter, driver.LastShown("FILESAVE")->texts.at(kFileFilterField));
+
+    auto* owner = new TFileMsgWin(nullptr, "doc");
+    owner->SetAutoDelete(false);
+    owner->SetDocumentName(dir.file("sinnombre1.kx2"));
+    owner->Create();
+    auto* note = new TNoteWin(owner, "cuaderno", "cuaderno.txt", "", 0);
+    note->Create();
+    driver.Expect("FILEOPEN").Press(IDCANCEL);
+    note->ProcessCommand(kCmFileOpen);
+    EXPECT_EQ(filter, driver.LastShown("FILEOPEN")->texts.at(kFileFilterField));
+    EXPECT_TRUE(driver.AllUsed());
+    delete owner;
+}
+
 TEST_F(TextWinFixture, LongFilesAndZeroBytesAreRefusedNotCut) {
     win->SetBufferText("mantener");
     struct Case {

@@ -313,22 +313,22 @@ TEST_F(Xdot, DataLinesListTimeValueAndDerivative) {
         data);
 }
 
-TEST_F(Xdot, StartValuesStartFromZeroEveryRun) {
+TEST_F(Xdot, StartValuesWithoutAValueKeepTheTablesEntry) {
     Equation("0", 2);
     SolutionEngine e = Engine();
-    InitialPoint& full = Start("3;4;5;", 0, 0.1L, 2, 0);
-    EXPECT_EQ(0, e.LoadXdotStartValues(full));
-    EXPECT_EQ(3, engine.XdotValues[0]);
-    EXPECT_EQ(5, engine.XdotValues[2]);
-    // No final ';': the second value is left out and is 0, not the last run's 4; a value that
-    // cannot be evaluated is 0 too.
+    // No final ';': the second value is left out and its entry keeps what it held; so does the
+    // entry of a value that cannot be evaluated, and every entry after the last part.
     for (const char* text : {"1;2", "1;ln(-1-x*x);"}) {
         SCOPED_TRACE(text);
+        InitialPoint& full = Start("3;4;5;", 0, 0.1L, 2, 0);
+        EXPECT_EQ(0, e.LoadXdotStartValues(full));
+        EXPECT_EQ(3, engine.XdotValues[0]);
+        EXPECT_EQ(5, engine.XdotValues[2]);
         InitialPoint& r = Start(text, 0, 0.1L, 2, 0);
         EXPECT_EQ(0, e.LoadXdotStartValues(r));
         EXPECT_EQ(1, engine.XdotValues[0]);
-        EXPECT_EQ(0, engine.XdotValues[1]);
-        EXPECT_EQ(0, engine.XdotValues[2]);
+        EXPECT_EQ(4, engine.XdotValues[1]);
+        EXPECT_EQ(5, engine.XdotValues[2]);
     }
     InitialPoint wrong;
     wrong.Kind = kItemOdeDxDt;

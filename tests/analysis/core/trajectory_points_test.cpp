@@ -382,6 +382,9 @@ TEST_F(TrajectoryPoints, EveryValueOfEveryNthOrderRunIsTheRecordedOneToTheLastBi
         EvalProgram::SetNativeAfter(after);
         for (const XdotCase& c : kCases) {
             SCOPED_TRACE(std::string(c.name) + (after < 0 ? ", steps" : ", machine code"));
+            // Entries the start values do not set keep what they held: each case starts from an
+            // empty table, as after the program's start.
+            engine.XdotValues.fill(0);
             PlotItem& it = Add(kItemOdeOrderN, {"", "", c.rightSide});
             it.Order = std::int16_t(c.order);
             it.Flag52 = 0;

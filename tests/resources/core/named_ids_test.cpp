@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,8 +103,7 @@ TEST(NamedIds, NamedStringsAndMessagesHaveTheirTexts) {
         {kStringProgramIcon, "PLOTICON"},
         {kStringCompiledVersion, "versi\xF3n compilado"},
         {kStringSeptember, "septiembre"},
-        // The text window's file filter has no text in the table.
-        {kStringTextFilter, ""},
+        {kStringTextFilter, "Archivos de Texto (*.TXT)|*.txt"},
     };
     for (const Case& c : strings) EXPECT_EQ(c.text, res::LoadString(c.id)) << "string " << c.id;
     const Case messages[] = {
@@ -119,6 +122,29 @@ TEST(NamedIds, NamedStringsAndMessagesHaveTheirTexts) {
         {kMsgMismatch, "no concuerda"},
     };
     for (const Case& c : messages) EXPECT_EQ(c.text, res::LoadString(400 + c.id)) << "message " << c.id;
+}
+
+// Every string the program names anywhere (by a named constant or by its number beside the code
+// that shows it), with its text: named_strings.str beside this test lists them.
+TEST(NamedIds, EveryNamedStringIsInTheTableWithItsText) {
+    const std::filesystem::path list = std::filesystem::path(__FILE__).parent_path() / "named_strings.str";
+    std::ifstream in(list, std::ios::binary);
+    ASSERT_TRUE(in) << list;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::map<int, std::string> named;
+    std::vector<std::string> errors;
+    res::ParseStrings(text.str(), list.string(), named, errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_GT(named.size(), 250u);
+    for (const auto& [id, expected] : named) {
+        const std::string* found = res::FindString(id);
+        if (!found) {
+            ADD_FAILURE() << "string " << id << " is missing";
+            continue;
+        }
+        EXPECT_EQ(expected, *found) << "string " << id;
+    }
 }
 
 }  // namespace

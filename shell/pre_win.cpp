@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/common_dialogs.h"
+#include "base/codepage.h"
 #include "base/file_io.h"
 #include "platform/gdi/clipboard.h"
 #include "resources/core/resources.h"
@@ -219,7 +220,8 @@ bool TPreWin::SaveDocument() {
     if (!background_ || backgroundFromFile) return true;
     std::string bmpName;
     if (!BitmapNameFor(bmpName, DocumentName())) return true;
-    const std::string caption = res::LoadString(kStringSaveBitmapAs) + " " + FileNamePart(bmpName, titleWithoutExtension) + "?";
+    const std::string caption = res::LoadString(kStringSaveBitmapAs) + " " +
+                                Utf8ToWin1252(FileNamePart(bmpName, titleWithoutExtension)) + "?";
     if (ShowMsgBox(DialogOwner(*this), caption, "", kMsgYesNo) != kResultYes) return true;
     // The picture goes next to the document; an existing file there is replaced only when agreed.
     if (!ConfirmOverwrite(*this, bmpName)) return true;

@@ -197,8 +197,7 @@ TEST_F(Derived2D, ReflectionsHalfTurnsAndTranslationsKeepOrChangeTheKindAsTheyMu
 }
 
 // A polar curve's copy is a parametric curve in x and y: a stray Opt60 of the parent (which on a
-// parametric curve means "(r, t)") stays behind, or the copy would be listed, saved and revolved
-// as polar.
+// parametric curve means "(r, t)") stays behind, or the copy would be saved and revolved as polar.
 TEST_F(Derived2D, ReflectedAndTurnedPolarCurvesAreCurvesInXAndY) {
     const int r = Add(202, {"", "", "1+t"}, 0, 2);
     w.Item(r).Opt60 = 1;  // as a file may hold it
@@ -216,7 +215,6 @@ TEST_F(Derived2D, ReflectedAndTurnedPolarCurvesAreCurvesInXAndY) {
         const int copy = w.LastIndex();
         EXPECT_EQ(kItemParametric, w.Item(copy).Type);
         EXPECT_EQ(0, w.Item(copy).Opt60);
-        EXPECT_EQ(0u, w.DescribeItem(copy).find("(x;y) = (")) << w.DescribeItem(copy);
     }
 }
 

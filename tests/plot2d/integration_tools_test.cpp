@@ -581,14 +581,16 @@ TEST_F(RiemannOverlay, WidePiecesAreOutlinesAndNarrowOnesAFilledRegionOnTheScree
     struct Case {
         const char* f;
         Real viewHalf, a, b;
+        std::int32_t pieces;
         bool filled;
     };
-    for (const Case& c : {Case{"4", 5, 0, 4, false}, Case{"400", 500, 0, 40, true}}) {
+    // Four pieces of about 40 pixels; a hundred in about 16 pixels.
+    for (const Case& c : {Case{"4", 5, 0, 4, 4, false}, Case{"400", 500, 0, 40, 100, true}}) {
         SCOPED_TRACE(c.f);
         const int f = AddItemOf(w, kItemExplicit, "", c.f, -c.viewHalf, c.viewHalf);
         w.Item(f).Shown = 0;  // only the overlay on the bitmap
         w.SetView(0, 0, c.viewHalf, c.viewHalf, true);
-        Limits(c.a, c.b, 4, kRiemannLeft);
+        Limits(c.a, c.b, c.pieces, kRiemannLeft);
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
         const TColor paper = bmp.Pixel(0, 0);

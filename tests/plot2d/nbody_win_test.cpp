@@ -345,11 +345,12 @@ TEST_F(NBodyWindow, ANewBodyAfterADeletedOneStartsAtTheCentreOfGravity) {
     ASSERT_TRUE(driver.AllUsed());
     ASSERT_EQ(3, BodyCount(It()));
     EXPECT_EQ(last.x, BodyRecord(It(), 1)->Start.x);
+    // (as the dialog shows them and reads them back on "ok")
     for (const Vec3& p : {Slot(It(), kPos0, 2), BodyRecord(It(), 2)->Start}) {
-        EXPECT_EQ(centre.x, p.x);
-        EXPECT_EQ(centre.y, p.y);
+        EXPECT_NEAR(double(centre.x), double(p.x), 1e-12);
+        EXPECT_NEAR(double(centre.y), double(p.y), 1e-12);
     }
-    EXPECT_EQ(total, Slot(It(), kMass, 2).x);
+    EXPECT_NEAR(double(total), double(Slot(It(), kMass, 2).x), 1e-12);
 }
 
 TEST_F(NBodyWindow, ANewBodyWithItsMassAndPositionAndTheCurrentStateNotTaken) {

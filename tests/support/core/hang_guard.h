@@ -14,10 +14,23 @@
 
 namespace marlith::test {
 
-// Far above what any one test takes in the sanitizer build, below ctest's timeouts.
-constexpr std::chrono::seconds kTestLimit{150};
-// A loop's own bound: far above what the loops of the tests take in the sanitizer build.
-constexpr std::chrono::seconds kLoopLimit{60};
+// The sanitizer build runs the tests several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSlowdown = 3;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+// Far above what any one test takes (the slowest about 10 s), below ctest's timeouts (300 s, and
+// 600 s in the sanitizer build).
+constexpr std::chrono::seconds kTestLimit{150 * kSlowdown};
+// A loop's own bound: far above what the loops of the tests take.
+constexpr std::chrono::seconds kLoopLimit{60 * kSlowdown};
 
 class HangGuard {
 public:

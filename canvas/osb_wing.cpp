@@ -697,6 +697,14 @@ ExportFont TOsbWing::ExportFontOfSlot(int slot) {
 
 namespace {
 
+// A memory context for text measures. (A class of its own, not nested in the scope below: a
+// nested class's member initialisers are not yet known where the enclosing class asks whether it
+// can be default-constructed, and clang refuses the std::optional of it.)
+struct TMeasureContext {
+    TMemoryBitmap bitmap{1, 1};
+    TDC dc{bitmap};
+};
+
 // While an export's frames run, its text measures share one memory context, made at the first of
 // them: a context of its own for each measure costs more than the measure.
 class TMeasuringScope {
@@ -706,10 +714,6 @@ public:
     TMeasuringScope(const TMeasuringScope&) = delete;
     TMeasuringScope& operator=(const TMeasuringScope&) = delete;
 
-    struct TContext {
-        TMemoryBitmap bitmap{1, 1};
-        TDC dc{bitmap};
-    };
     // The context of the running scope (null outside one).
     static TDC* Context() {
         TMeasuringScope* const s = current();
@@ -725,12 +729,12 @@ private:
     }
 
     TMeasuringScope* outer_;
-    std::optional<TContext> context_;
+    std::optional<TMeasureContext> context_;
 };
 
 TSize ExtentIn(const TFont& font, const std::string& text) {
     // (outside an export's frames, a context of its own)
-    std::optional<TMeasuringScope::TContext> own;
+    std::optional<TMeasureContext> own;
     TDC* dc = TMeasuringScope::Context();
     if (!dc) dc = &own.emplace().dc;
     dc->SelectFont(font);

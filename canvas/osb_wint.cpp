@@ -303,6 +303,7 @@ void TOsbWint::TypesetLabels(DrawingSurface& s, LabelList& list, bool math) {
         t.anchor = Vec2((abs.x + abs.boxRight) / 2, (abs.y + abs.boxBottom) / 2);
         t.side = TextSide::Centre;
         t.math = math;
+        t.userTex = true;
         s.Text(t);
     }
 }

@@ -90,7 +90,10 @@ function(marlith_test_flags target)
   target_compile_options(${target} PRIVATE -O0)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   # a fixture in a file's anonymous namespace is that file's own, also inside a unity source
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  # (a warning of GCC's only)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   marlith_unity_skips(${target})
 endfunction()
 

@@ -816,6 +816,16 @@ bool TDialog::IsItemVisible(int id) const {
     return c && !c->widget->isHidden();
 }
 
+bool TDialog::ItemTextFits(int id) const {
+    const Control* c = p_->find(id);
+    if (!c || c->kind != Kind::Label) return true;
+    const auto* l = static_cast<const QLabel*>(c->widget);
+    const QSize have = l->size();
+    const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect need = l->fontMetrics().boundingRect(QRect(0, 0, have.width(), 1 << 20), flags, l->text());
+    return need.width() <= have.width() && need.height() <= have.height();
+}
+
 void TDialog::SetItemFont(int id, const TFont& font) {
     if (Control* c = p_->find(id)) c->widget->setFont(ToQFont(font));
 }

@@ -100,6 +100,9 @@ public:
     bool IsItemEnabled(int id) const;
     void ShowItem(int id, bool on);
     bool IsItemVisible(int id) const;
+    // Whether a static text shows its whole text in the control's rectangle (lines wrapped as the
+    // control wraps them); true for other controls.
+    bool ItemTextFits(int id) const;
     void SetItemFocus(int id);
     // The font of one control's text; the family it shows in.
     void SetItemFont(int id, const TFont& font);

@@ -22,7 +22,6 @@ namespace marlith {
 namespace {
 
 constexpr int kNotUnderstood = 1;
-constexpr int kInconsistent = 6;
 constexpr Real kAxisTolerance = 1e-13L;
 constexpr int kNoWindow = 4;
 constexpr int kSectionTitleString = 179;  // "secciones.kx3"

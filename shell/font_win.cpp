@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "base/text_helpers.h"
 #include "platform/common_dialogs.h"
 #include "platform/gdi/clipboard.h"
 #include "platform/screen.h"
@@ -123,6 +124,9 @@ bool TFontWin::ChooseFont(int slot) {
 
     LogFont chosen = lf;
     chosen.SetFace(choice.face);
+    // The character set is the chosen face's: another face in the Symbol slot draws its own
+    // letters, the Symbol face in any slot its symbols.
+    chosen.charSet = UpperAscii(choice.face) == "SYMBOL" ? kLfSymbolCharset : kLfAnsiCharset;
     const int height = std::clamp(choice.height, 1, 32767);
     chosen.height = -height;
     chosen.weight = std::clamp(choice.weight, 0, 1000);

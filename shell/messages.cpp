@@ -29,6 +29,14 @@ int ShowMsgBox(TWindow* window, const std::string& caption, const std::string& t
     return dlg.Execute();
 }
 
+int ShowTextBox(TWindow* window, const std::string& caption, const std::string& text) {
+    const res::DialogTemplate* box = res::FindDialog(MsgBoxTemplate(kMsgOk));
+    if (!box) return ShowMsgBox(window, caption, text, kMsgOk);
+    TMsgDlg dlg(window, FitMessageTemplate(*box, text), caption, text);
+    dlg.Execute();
+    return kResultOk;
+}
+
 int InputText(TWindow* window, int captionId, int promptId, std::string& buffer, int size,
               const TFont* font) {
     const std::string caption = Cut(res::LoadString(captionId), 80);

@@ -23,6 +23,9 @@ int ShowError(TWindow* window, int code, const char* caption = nullptr);
 // A modal question or message box on OKMBOX (kind 0), YNMBOX (1) or YNCMBOX (2). Returns 6 yes,
 // 7 no, 2 cancel (also Esc and the close box), 1 ok.
 int ShowMsgBox(TWindow* window, const std::string& caption, const std::string& text, int kind);
+// A standard message box with an "ok" button, sized to its text (texts of several lines, such as
+// the author box). Returns 1.
+int ShowTextBox(TWindow* window, const std::string& caption, const std::string& text);
 
 // One text on ONEINPUT with caption and prompt from the string table (at most 80 characters
 // each). Returns 1 on "ok", with the text (at most size - 2 characters) in `buffer`, else 2.

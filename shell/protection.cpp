@@ -94,7 +94,7 @@ void RunProtectionCommand(TFileMsgWin& window) {
 }
 
 void ShowAuthorBox(TFileMsgWin& window) {
-    ShowMsgBox(DialogOwner(window), res::LoadString(kStringAuthor), window.protection.AuthorBoxText(), kMsgOk);
+    ShowTextBox(DialogOwner(window), res::LoadString(kStringAuthor), window.protection.AuthorBoxText());
 }
 
 }  // namespace marlith

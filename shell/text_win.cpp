@@ -294,7 +294,7 @@ void TPreTextWin::CmSearchHelp() {
         if (id > 8) text += "\r\n";
         text += res::LoadString(id);
     }
-    ShowMsgBox(this, res::LoadString(kStringSearching), text, 0);
+    ShowTextBox(this, res::LoadString(kStringSearching), text);
 }
 
 void TPreTextWin::CeSelection(TCommandEnabler& ce) { ce.Enable(control_->HasSelection()); }

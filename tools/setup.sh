@@ -18,7 +18,7 @@ run_packages=(xvfb xauth qt6-translations-l10n)
 # (not runs) so that they keep building.
 test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
                librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales
-               libbenchmark-dev libmuparser-dev)
+               libbenchmark-dev libmuparser-dev clang)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.
 comma_locale=es_ES.UTF-8
@@ -90,6 +90,11 @@ test)
     configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0" \
         -DMARLITH_BENCH=ON
     (cd "$here/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
+    # Every source, the libFuzzer targets' included, checked under clang for errors and warnings
+    # (syntax only: no code generated, nothing linked).
+    CXX=clang++ cmake -S "$here" -B "$here/build-clang-check" -DMARLITH_SYNTAX_ONLY=ON -DMARLITH_FUZZ=ON \
+        -DMARLITH_BENCH=ON >/dev/null
+    cmake --build "$here/build-clang-check" -j "$jobs"
     # The sanitizer build compiles without optimisation: the instrumented optimiser costs twice
     # the compile time, and the tests run in seconds either way.
     configure_build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMARLITH_SANITIZE=ON \

@@ -166,6 +166,7 @@ struct SurfaceText {
     TPoint pixel;   // the text's top-left corner on the device
     TextSide side = TextSide::LeftTop;
     bool math = true;   // a formula: typeset in math mode
+    bool userTex = false;  // the user's own TeX (labels): formats that typeset take it as typed
 };
 
 // An arrowhead: its tip and the direction and length of its arrow (for formats that draw the

@@ -437,12 +437,28 @@ std::string PictexWriter::PictexEscape(std::string_view text, bool math) {
     return out;
 }
 
-void PictexWriter::PictexText(std::string_view text, std::string_view options, Vec2 p, bool math) {
+std::string PictexWriter::PictexUserTex(std::string_view text, bool math) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    bool escaped = false;  // the character before was an unescaped backslash
+    for (unsigned char c : text) {
+        if (c >= 128) {
+            AppendForm(out, kTexHigh[c - 128], math);
+        } else if (c >= 32 && c < 127) {
+            if (c == '%' && !escaped) out += '\\';
+            out += char(c);
+        }
+        escaped = c == '\\' && !escaped;
+    }
+    return out;
+}
+
+void PictexWriter::PictexText(std::string_view text, std::string_view options, Vec2 p, bool math, bool userTex) {
     const Vec2 q = ExportTransform(p);
     if (!Inside(q)) return;
     std::string line = "\\put {";
     if (math) line += '$';
-    line += PictexEscape(text, math);
+    line += userTex ? PictexUserTex(text, math) : PictexEscape(text, math);
     if (math) line += '$';
     line += "} ";
     line.append(options);

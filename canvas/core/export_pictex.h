@@ -57,7 +57,12 @@ public:
     // (the program's own formulas such as 3\pi/4): only # $ % & escaped and characters above
     // 127 written in boxes. Control characters are left out.
     static std::string PictexEscape(std::string_view text, bool math);
-    void PictexText(std::string_view text, std::string_view options, Vec2 p, bool math);
+    // A label's text, which is the user's own TeX: written as typed (an "$\alpha$" typesets the
+    // letter), but for a "%" without its backslash, which would comment out the rest of the
+    // line, characters above 127 as in PictexEscape and control characters left out.
+    static std::string PictexUserTex(std::string_view text, bool math);
+    // `userTex`: the text is the user's own TeX (PictexUserTex), else the program's (PictexEscape).
+    void PictexText(std::string_view text, std::string_view options, Vec2 p, bool math, bool userTex = false);
     // An arrowhead at `tip` pointing along `direction`; `corners` are the two base corners as
     // offsets from the tip (null when the direction was degenerate).
     void PictexArrowhead(Vec2 direction, Vec2 tip, Real length, bool filled, const Vec2* corners);

@@ -181,7 +181,7 @@ void PictexSurface::Arrowhead(const SurfaceArrowhead& head, const LineStyle&) {
     pictex_.PictexArrowhead(head.direction, head.tip, head.length, head.filled, ok ? corners : nullptr);
 }
 
-void PictexSurface::Text(const SurfaceText& t) { pictex_.PictexText(t.text, PictexSide(t.side), t.anchor, t.math); }
+void PictexSurface::Text(const SurfaceText& t) { pictex_.PictexText(t.text, PictexSide(t.side), t.anchor, t.math, t.userTex); }
 
 void PictexSurface::ShadeStrips(int code, const std::vector<std::vector<Vec3>>& strips) {
     pictex_.PictexShadeStrips(code, strips);

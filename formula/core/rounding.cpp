@@ -92,18 +92,8 @@ bool FormulaArithmetic::EvalStepDerivative(Real x, int stepCode, Real& out) cons
     }
 }
 
-// e^(-(k/100)^2) for the table's points k = 0..640, computed once.
-const Real* ErfSampleStarts() {
-    static const std::array<Real, ErfTableSize> starts = [] {
-        std::array<Real, ErfTableSize> t{};
-        for (int i = 0; i < ErfTableSize; ++i) {
-            const Real t0 = i / 100.0L;
-            t[static_cast<std::size_t>(i)] = std::exp(-t0 * t0);
-        }
-        return t;
-    }();
-    return starts.data();
-}
+// e^(-(k/100)^2) for the table's points k = 0..640.
+const Real* ErfSampleStarts() { return ErfSampleTable; }
 
 // k / 100 (the start of the table's cell k), computed once.
 const Real* ErfCellStarts() {

@@ -10,6 +10,8 @@ namespace marlith {
 inline constexpr int ErfTableSize = 641;
 // erf(k/100) for k = 0..640.
 extern const Real ErfTable[ErfTableSize];
+// e^(-(k/100)^2) for k = 0..640.
+extern const Real ErfSampleTable[ErfTableSize];
 
 // erf(x): the table's value at the cell's start plus Simpson's rule over the rest of the cell
 // (FormulaArithmetic::EvalErf); false for NaN.

@@ -51,4 +51,42 @@ int TextFromResource(std::string_view resource, std::size_t bufferSize, std::str
     return 0;
 }
 
+namespace {
+// Dialog units per character, with room for the wide letters of the dialog font (its average
+// is 4), and per line, with the font's leading.
+constexpr int kCharWidthUnits = 5;
+constexpr int kLineHeightUnits = 10;
+}  // namespace
+
+res::DialogTemplate FitMessageTemplate(const res::DialogTemplate& box, std::string_view text) {
+    res::DialogTemplate t = box;
+    int lines = 0;
+    std::size_t longest = 0;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        std::string_view line = text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        longest = std::max(longest, line.size());
+        ++lines;
+        if (end == std::string_view::npos) break;
+        from = end + 1;
+    }
+    auto text231 = std::find_if(t.controls.begin(), t.controls.end(), [](const res::DialogControl& c) { return c.id == 231; });
+    if (text231 == t.controls.end()) return t;
+    int width = std::max(text231->cx, int(longest) * kCharWidthUnits);
+    width += (width - text231->cx) % 2;  // grown evenly on both sides
+    const int height = std::max(text231->cy, lines * kLineHeightUnits);
+    const int grownX = width - text231->cx, grownY = height - text231->cy;
+    for (res::DialogControl& c : t.controls) {
+        if (&c == &*text231) continue;
+        c.x += grownX / 2;  // the buttons stay centred below the text
+        c.y += grownY;
+    }
+    text231->cx = width;
+    text231->cy = height;
+    t.cx += grownX;
+    t.cy += grownY;
+    return t;
+}
+
 }  // namespace marlith

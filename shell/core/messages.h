@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "resources/core/message_ids.h"
+#include "resources/core/resources.h"
 
 namespace marlith {
 
@@ -27,6 +28,12 @@ constexpr int kPollStop = 83;
 // Message box kinds of ShowMsgBox: OKMBOX, YNMBOX, YNCMBOX.
 enum MsgBoxKind { kMsgOk = 0, kMsgYesNo = 1, kMsgYesNoCancel = 2 };
 const char* MsgBoxTemplate(int kind);
+
+// A standard message box sizes itself to its text: the message box template `box` (OKMBOX) with
+// its static 231 as wide as the longest line of `text` (Windows-1252, lines ended by CR LF) and
+// as tall as its lines, the buttons below it and the box around them; never smaller than the
+// template. (Texts of several lines, such as the author box, do not fit the template's two.)
+res::DialogTemplate FitMessageTemplate(const res::DialogTemplate& box, std::string_view text);
 
 // Title status kinds of ShowStatusInTitle.
 enum TitleStatusKind {

@@ -74,6 +74,10 @@ TMsgDlg::TMsgDlg(TWindow* parent, const std::string& templateName, const std::st
                  const std::string& text)
     : TDlg(parent, templateName), caption_(caption), text_(text) {}
 
+TMsgDlg::TMsgDlg(TWindow* parent, const res::DialogTemplate& dialogTemplate, const std::string& caption,
+                 const std::string& text)
+    : TDlg(parent, dialogTemplate), caption_(caption), text_(text) {}
+
 void TMsgDlg::SetupWindow() {
     TDlg::SetupWindow();
     SetItemText(231, text_);

@@ -52,6 +52,8 @@ class TMsgDlg : public TDlg {
 public:
     TMsgDlg(TWindow* parent, const std::string& templateName, const std::string& caption,
             const std::string& text);
+    TMsgDlg(TWindow* parent, const res::DialogTemplate& dialogTemplate, const std::string& caption,
+            const std::string& text);
     void SetupWindow() override;
     void CmYes();
     void CmNo();

@@ -19,6 +19,7 @@
 #include "tests/analysis/solution_window_support.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/core/curve_recorder.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/long_double_expect.h"
 
 // Qt last: its keyword macros would clash with the engine's names.
@@ -214,6 +215,7 @@ TEST(SolutionWindow, AnImplicitCurveIsSearchedWhenAskedAndThenDrawnFromItsPieces
     EXPECT_EQ(0, f.Records(n));
     EXPECT_FALSE(w.LayerShows(kScene, Vec2(2, 0), colour));
     // The long search goes on until S.
+    const test::HangGuard guard("the long level search until S");
     w.Item(n).Opt56 = 1;
     w.Item(n).Opt55 = 1;
     w.loop.polls = 0;

@@ -750,8 +750,9 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
             w.DrawLabels(exporting, w.evaluatedLabels, false, true, 0, -1);
         }
         const std::string out = writer.Output();
-        // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); plain texts are escaped for TeX.
-        EXPECT_NE(out.find("\\put {a\\_b \\& c}"), std::string::npos) << out;
+        // Centred on the box: ((-1 + 1) / 2, (2 + 1) / 2); a label is the user's TeX, written as
+        // typed.
+        EXPECT_NE(out.find("\\put {a_b & c}"), std::string::npos) << out;
         EXPECT_NE(out.find("$\\displaystyle{= x^2}$"), std::string::npos) << out;
         EXPECT_NE(out.find("1.50000"), std::string::npos) << out;
     }
@@ -768,6 +769,56 @@ TEST(LabelExport, PictexAndSvgGetTheLabelsWithTheirOwnFonts) {
         EXPECT_NE(out.find("Courier"), std::string::npos) << out;
         EXPECT_NE(out.find("a_b &amp; c"), std::string::npos) << out;
     }
+}
+
+// A label's text is the user's TeX: "$\alpha$" typesets the letter (latex reads the file), a "%"
+// without its backslash does not comment out the rest of the line, letters above 127 and a "\%"
+// already escaped come through.
+TEST(LabelExport, PictexLabelsAreTheUsersTexAndTypesetAsSuch) {
+    Window t;
+    TLabelWin& w = t.w;
+    TextLabel label;
+    label.inUse = 1;
+    label.x = -1;
+    label.y = 2;
+    label.boxRight = 1;
+    label.boxBottom = 1;
+    label.font.SetFace("Times New Roman");
+    label.sizeField = 12;
+    TextLabel second = label;
+    label.text = "$\\alpha^2$ ma\xF1" "ana 50%";
+    second.text = "10\\% {\\bf b}";
+    second.y = 0;
+    second.boxBottom = -1;
+    w.textLabels = {label, second};
+    const ExportView view = ExportViewOf(w.view, w.Area());
+    test::FixedMeasure measure;
+    PictexSetup setup;
+    setup.view = view;
+    PictexWriter writer(setup);
+    writer.BeginFrame(view);
+    PictexSurface surface(writer, w.palette, measure);
+    {
+        TOsbWing::TSurfacePass exporting(w, surface);
+        w.DrawLabels(exporting, w.textLabels, false, false, 0, -1);
+    }
+    const std::string out(writer.EndFrame());
+    EXPECT_NE(out.find("\\put {$\\alpha^2$ ma\\~nana 50\\%} "), std::string::npos) << out;
+    EXPECT_NE(out.find("\\put {10\\% {\\bf b}} "), std::string::npos) << out;
+    if (!test::HaveTool("pdflatex") || !test::HaveTool("pdftotext")) GTEST_SKIP() << "no pdflatex or pdftotext";
+    test::TempDir dir;
+    test::WriteText(dir.file("labels.tex"), out);
+    test::WriteText(dir.file("drv.tex"),
+                    "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n\\input{labels}\n\\box" +
+                        std::to_string(setup.boxNumber) + "\n\\end{document}\n");
+    ASSERT_EQ(0, test::RunIn(dir, "pdflatex -interaction=nonstopmode -halt-on-error drv.tex"))
+        << test::ReadText(dir.file("run.log"));
+    ASSERT_EQ(0, test::RunIn(dir, "pdftotext drv.pdf drv.txt"));
+    const std::string typeset = test::ReadText(dir.file("drv.txt"));
+    EXPECT_NE(typeset.find("\xCE\xB1"), std::string::npos) << typeset;  // the letter alpha (UTF-8)
+    EXPECT_EQ(typeset.find("alpha"), std::string::npos) << typeset;
+    EXPECT_NE(typeset.find("ana 50%"), std::string::npos) << typeset;  // the n with its tilde before
+    EXPECT_NE(typeset.find("10%"), std::string::npos) << typeset;
 }
 
 }  // namespace

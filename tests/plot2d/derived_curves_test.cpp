@@ -196,6 +196,28 @@ TEST_F(Derived2D, ReflectionsHalfTurnsAndTranslationsKeepOrChangeTheKindAsTheyMu
     EXPECT_NEAR(-(-1.5 + 1), double(Eval(h, 1, 1.5L)), 1e-12);  // y = -f(-x)
 }
 
+// A polar curve's copy is a parametric curve in x and y: a stray Opt60 of the parent (which on a
+// parametric curve means "(r, t)") stays behind, or the copy would be saved and revolved as polar.
+TEST_F(Derived2D, ReflectedAndTurnedPolarCurvesAreCurvesInXAndY) {
+    const int r = Add(202, {"", "", "1+t"}, 0, 2);
+    w.Item(r).Opt60 = 1;  // as a file may hold it
+    struct Case {
+        bool rotation;
+        int kind;
+        std::array<std::string, 3> texts;
+    };
+    const Case cases[] = {{false, 101, {"", "", ""}}, {false, 102, {"", "", ""}}, {false, 103, {"", "", ""}},
+                          {false, 104, {"1", "-1", "0"}}, {true, 105, {"pi", "0", "0"}},
+                          {true, 106, {"pi/2", "0", "0"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(0, w.AddTransformed(c.rotation, r, c.kind, c.texts, false, false));
+        const int copy = w.LastIndex();
+        EXPECT_EQ(kItemParametric, w.Item(copy).Type);
+        EXPECT_EQ(0, w.Item(copy).Opt60);
+    }
+}
+
 TEST_F(Derived2D, LinesMirrorsCirclesAndFaultsOfTheTransformations) {
     // A line reflected in itself: the same line, its coefficients times -5.
     const int line = Add(208, {"1", "2", "3"});

@@ -575,6 +575,43 @@ TEST_F(RiemannOverlay, AtMostOnePiecePerFourPixelsAndARegionWhenTooNarrow) {
     EXPECT_TRUE(tiny.segments.empty());
 }
 
+// What the overlay puts on the screen: wide pieces as outlines over a region left open, pieces too
+// narrow to tell apart as the region filled.
+TEST_F(RiemannOverlay, WidePiecesAreOutlinesAndNarrowOnesAFilledRegionOnTheScreen) {
+    struct Case {
+        const char* f;
+        Real viewHalf, a, b;
+        std::int32_t pieces;
+        bool filled;
+    };
+    // Four pieces of about 40 pixels; a hundred in about 16 pixels.
+    for (const Case& c : {Case{"4", 5, 0, 4, 4, false}, Case{"400", 500, 0, 40, 100, true}}) {
+        SCOPED_TRACE(c.f);
+        const int f = AddItemOf(w, kItemExplicit, "", c.f, -c.viewHalf, c.viewHalf);
+        w.Item(f).Shown = 0;  // only the overlay on the bitmap
+        w.SetView(0, 0, c.viewHalf, c.viewHalf, true);
+        Limits(c.a, c.b, c.pieces, kRiemannLeft);
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        const TColor paper = bmp.Pixel(0, 0);
+        {
+            TOsbWing::TSurfacePass pass(w, dc);
+            w.DrawRiemannOverlay(pass, f, -1);
+        }
+        EXPECT_EQ(c.filled, w.RiemannRegionFilled());
+        // The region [a, b] x [0, f] in pixels, one pixel in from its edges.
+        const int x0 = w.WorldToPixelX(c.a) + 1, x1 = w.WorldToPixelX(c.b) - 1;
+        const int y0 = w.WorldToPixelY(std::stold(c.f)) + 1, y1 = w.WorldToPixelY(0) - 1;
+        ASSERT_LT(x0, x1);
+        ASSERT_LT(y0, y1);
+        int ink = 0, all = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x, ++all) ink += bmp.Pixel(x, y) != paper;
+        if (c.filled) EXPECT_GT(ink, all * 9 / 10) << ink << " of " << all;
+        else EXPECT_LT(ink, all / 10) << ink << " of " << all;
+    }
+}
+
 TEST_F(RiemannOverlay, ParabolicArcsLieOnTheCurveAndRectanglesOnTheirSamples) {
     const int f = AddItemOf(w, kItemExplicit, "", "x^2");
     test::Recorder r(false);

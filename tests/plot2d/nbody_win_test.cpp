@@ -467,6 +467,33 @@ TEST_F(NBodyWindow, DeletingTheMiddleBodySimulatesTheOtherTwoWithTheirOwnState) 
     EXPECT_EQ(10, DrawnCount(It()));
 }
 
+// "Borrar cuerpo" moves the centre of gravity up with the bodies, so that "Nuevo cuerpo" right
+// after it starts the new body at the centre, not on the body before it.
+TEST_F(NBodyWindow, ANewBodyAfterADeletedOneStartsAtTheCentreOfGravity) {
+    const Vec3 centre = Slot(It(), kPos0, 3);
+    const Real total = Slot(It(), kMass, 3).x;
+    const Vec3 last = Slot(It(), kPos0, 2);
+    ASSERT_NE(last.x, centre.x);
+    driver.Expect("EQUA219")
+        .Do([](TDialog& d) {
+            d.SetSelIndex(295, 1);
+            static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+            d.PressButton(52);
+            d.PressButton(791);
+        })
+        .Press(IDOK);
+    w.EditEntry(0);
+    ASSERT_TRUE(driver.AllUsed());
+    ASSERT_EQ(3, BodyCount(It()));
+    EXPECT_EQ(last.x, BodyRecord(It(), 1)->Start.x);
+    // (as the dialog shows them and reads them back on "ok")
+    for (const Vec3& p : {Slot(It(), kPos0, 2), BodyRecord(It(), 2)->Start}) {
+        EXPECT_NEAR(double(centre.x), double(p.x), 1e-12);
+        EXPECT_NEAR(double(centre.y), double(p.y), 1e-12);
+    }
+    EXPECT_NEAR(double(total), double(Slot(It(), kMass, 2).x), 1e-12);
+}
+
 TEST_F(NBodyWindow, ANewBodyWithItsMassAndPositionAndTheCurrentStateNotTaken) {
     Positions(It()) = 5;
     Scene();  // a current state

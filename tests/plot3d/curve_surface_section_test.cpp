@@ -26,6 +26,7 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/document/frame_export_support.h"
+#include "tests/support/core/hang_guard.h"
 
 namespace marlith {
 namespace {
@@ -426,6 +427,7 @@ TEST_F(Tools3D, ALinkedValueMakesATangentPlaneThatFollowsItsLetter) {
 // The animations move one value by the section slider units until S, the dialog hidden meanwhile;
 // new slider units reach the open dialog's sliders.
 TEST_F(Tools3D, AnimationsAndNewSliderUnits) {
+    const test::HangGuard guard("the section animations until S");
     w.Explicit("xx+yy", -2, 2, -2, 2);
     TSliceDlg& d = Section();
     test::TScriptedLoop loop;

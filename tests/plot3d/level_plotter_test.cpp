@@ -24,6 +24,7 @@
 #include "plot3d/level_window.h"
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/support/core/hang_guard.h"
 
 namespace marlith {
 namespace {
@@ -76,6 +77,8 @@ protected:
     std::string Act() { return dialog().GetItemText(kLevelCurrent); }
     int Records() { return CountChain(w().Item(n).SubCurves.get()); }
 
+    // The searches loop until a zero, S or their budget: a search that misses all three fails here.
+    const test::HangGuard guard{"the level plotter's search"};
     test::ShownWindow<TLevel3Win> shown;
     int n = -1;
 };
@@ -402,6 +405,7 @@ TEST_F(LevelPlotter, AnAcceleratorStopsTheSearchAndRunsAfterwards) {
 // The search (and the placement) draw from the 3D window's generator, never from the program's:
 // a run with the same generator finds the same curves, and the program's sequence is untouched.
 TEST(LevelSearch, UsesTheWindowsGenerator) {
+    const test::HangGuard guard("the level search");
     std::vector<std::vector<Real>> starts;
     for (int run = 0; run < 2; ++run) {
         test::ShownWindow<TLevel3Win> shown;

@@ -34,6 +34,7 @@
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -302,6 +303,7 @@ public:
 };
 
 TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
+    const test::HangGuard guard("the spin's playback until S");
     const Vec3 start = w.Observer;
     const Real step = w.viewSpin.RotationStep;
     // 30 polls while rendering, then the playback keys.

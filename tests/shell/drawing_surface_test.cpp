@@ -110,11 +110,11 @@ TEST(DrawingSurface, PastedBackgroundIsOfferedNextToTheDocument) {
         for (int x = 0; x < 5; ++x) EXPECT_EQ(TColor(1, 2, 3), saved.Pixel(x, y)) << x << "," << y;
 }
 
-// A document whose file name has letters beyond ASCII (UTF-8) offers its picture under that name
-// as written.
-TEST(DrawingSurface, ThePictureOfferShowsAFileNameAsWritten) {
+// The question names the picture as window texts hold names: a file name of the file system
+// (UTF-8) shows its letters, not the bytes of each one.
+TEST(DrawingSurface, TheBitmapQuestionShowsAnAccentedDocumentNameWhole) {
     test::TempDir dir;
-    TTestPlotWin w(dir.file("a\xC3\xB1o.kx2"));
+    TTestPlotWin w(dir.file("a\xC3\xB1o.kx2"));  // "año.kx2"
     TMemoryBitmap pic(5, 5);
     pic.Fill(TColor(1, 2, 3));
     PutClipboardBitmap(pic);
@@ -122,11 +122,13 @@ TEST(DrawingSurface, ThePictureOfferShowsAFileNameAsWritten) {
     ASSERT_TRUE(w.HasBackground());
     w.SetNamed(true);
     TDialogDriver d;
-    d.Expect("YNMBOX").Press(89);  // "no"
-    ASSERT_TRUE(w.SaveDocument());
+    d.Expect("YNMBOX").Press(88);  // "si"
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSave));
     const auto* q = d.LastShown("YNMBOX");
     ASSERT_NE(nullptr, q);
-    EXPECT_EQ("guardar bitmap como a\xF1o1?", q->caption);
+    EXPECT_EQ("guardar bitmap como a\xF1o1?", q->caption);  // Windows-1252, as every caption
+    EXPECT_EQ(dir.file("a\xC3\xB1o1.bmp"), w.backgroundFileName);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a\xC3\xB1o1.bmp")));
 }
 
 TEST(DrawingSurface, ClientAreaKeepsAMinimumHeight) {

@@ -50,6 +50,30 @@ TEST(FontWindow, ChosenFontIsStoredAndReported) {
     EXPECT_NE(nullptr, d.LastShown("FONT"));
 }
 
+// The character set follows the face chosen: another face in the Symbol slot draws its letters,
+// not the symbols, and the Symbol face in another slot draws symbols.
+TEST(FontWindow, TheChosenFacesCharacterSetIsTaken) {
+    TTestPlotWin w;
+    ASSERT_TRUE(w.SlotFont(1).IsSymbol());
+    {
+        TDialogDriver d;
+        d.Expect("FONT").SetText(kFontFaceField, "Arial").Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmDefaultFont));
+        ASSERT_TRUE(d.AllUsed());
+    }
+    EXPECT_EQ("Arial", w.fonts.fonts[1].Face());
+    EXPECT_EQ(kLfAnsiCharset, w.fonts.fonts[1].charSet);
+    EXPECT_FALSE(w.SlotFont(1).IsSymbol());
+    {
+        TDialogDriver d;
+        d.Expect("FONT").SetText(kFontFaceField, "Symbol").Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFontSlot2));
+        ASSERT_TRUE(d.AllUsed());
+    }
+    EXPECT_EQ(kLfSymbolCharset, w.fonts.fonts[2].charSet);
+    EXPECT_TRUE(w.SlotFont(2).IsSymbol());
+}
+
 TEST(FontWindow, LogFontConversionKeepsEveryField) {
     LogFont lf = DefaultLogFont(1, 96);
     lf.escapement = 450;

@@ -174,11 +174,13 @@ TEST(HelpCommands, TextWindowsAyudaShowsTheSearchHelp) {
     std::string expected;
     for (int id = 8; id <= 11; ++id) expected += (id > 8 ? "\r\n" : "") + res::LoadString(id);
     TDialogDriver driver;
-    driver.Expect("OKMBOX").Press(IDOK);
+    bool fits = false;  // the four lines whole, not the template's two
+    driver.Expect("OKMBOX").Do([&](TDialog& box) { fits = box.ItemTextFits(231); }).Press(IDOK);
     ASSERT_TRUE(ChooseMenuItem(*w, "", "A&yuda"));
     ASSERT_TRUE(driver.LastShown("OKMBOX"));
     EXPECT_EQ(expected, driver.LastShown("OKMBOX")->texts.at(231));
     EXPECT_EQ(res::LoadString(12), driver.LastShown("OKMBOX")->caption);
+    EXPECT_TRUE(fits);
     w->Destroy();
     delete w;
 }

@@ -123,3 +123,24 @@ TEST(ProtectionWindow, AuthorCommandOnlyWithTheShowAuthorFlag) {
     w.CeAuthorBox(on);
     EXPECT_TRUE(on.Enabled());
 }
+
+// The author box shows its four lines whole, a long e-mail and web page included (a message box of
+// the fixed two-line template cut them).
+TEST(ProtectionWindow, TheAuthorBoxShowsItsFourLinesWhole) {
+    TTestPlotWin w;
+    ASSERT_EQ(ProtectionEntry::Accepted,
+              w.protection.Apply("k", "k", true, false, false, true, "Ana Mar\xED" "a P\xE9rez Rodr\xED" "guez",
+                                 "12 de marzo de 2024", "ana.maria.perez.rodriguez@matematicas.example.edu",
+                                 "https://www.matematicas.example.edu/~aperez/graficas/"));
+    TDialogDriver d;
+    bool fits = false;
+    d.Expect("OKMBOX").Do([&](TDialog& box) { fits = box.ItemTextFits(231); }).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmAuthor));
+    ASSERT_TRUE(d.AllUsed());
+    EXPECT_EQ("Ana Mar\xED" "a P\xE9rez Rodr\xED" "guez\r\n12 de marzo de 2024\r\n"
+              "ana.maria.perez.rodriguez@matematicas.example.edu\r\n"
+              "https://www.matematicas.example.edu/~aperez/graficas/",
+              LastMessage(d));
+    EXPECT_EQ("author", d.LastShown("OKMBOX")->caption);
+    EXPECT_TRUE(fits);
+}

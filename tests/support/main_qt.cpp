@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    marlith::test::InstallTestLimit();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     marlith::test::TempDir config;
     marlith::test::TempDir runtime;

@@ -10,6 +10,7 @@
 #include "analysis/core/level_curves.h"
 #include "base/random.h"
 #include "tests/analysis/core/solution_fixture.h"
+#include "tests/support/core/hang_guard.h"
 
 namespace marlith::test {
 namespace {
@@ -69,6 +70,8 @@ protected:
         return count;
     }
 
+    // The searches loop until a zero, S or their budget: a search that misses all three fails here.
+    const test::HangGuard guard{"the level search"};
     RasterCanvas raster;
     LevelSearchWindow window;
     int stopAtPoll = -1;

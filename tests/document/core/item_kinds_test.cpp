@@ -167,6 +167,19 @@ TEST(ItemKinds, TablesDependOnTheWindow) {
     EXPECT_EQ(Names{}, TableColumnNames(999));
 }
 
+// The table command and the file's table records follow the trait: a kind whose row names a table
+// without it loses its table (in one window and not in the other, as the 2D and 3D intrinsic
+// curves would).
+TEST(ItemKinds, EveryKindWhoseRowNamesATableIsTabulated) {
+    int named = 0;
+    for (const ItemKind& k : ItemKinds()) {
+        if (k.table == TableKind::None) continue;
+        ++named;
+        EXPECT_NE(0u, k.traits & kTraitTabulated) << k.type;
+    }
+    EXPECT_EQ(18, named);
+}
+
 TEST(ItemKinds, EntryDialogsHoldTheChecksAndNumbersOfTheirRows) {
     int kindsWithChecks = 0;
     for (const ItemKind& k : ItemKinds()) {

@@ -18,6 +18,13 @@
 namespace marlith::letter_rows_test {
 namespace {
 
+// Builds by clang run Simpson rows step by step (RunSimpsonRow has no machine code under it).
+#if defined(__clang__)
+constexpr bool kSimpsonRowsNative = false;
+#else
+constexpr bool kSimpsonRowsNative = true;
+#endif
+
 using marlith::test::Engine;
 using marlith::test::NativeAfter;
 
@@ -183,7 +190,7 @@ TEST(EvalProgramLetterRows, SimpsonRowsSumWhatTheStepsSum) {
         const EvalProgram::SimpsonRowState before = row;
         const Real letterBefore = w.e.GetParam(c.n);
         const bool ran = p.RunSimpsonRow(w.e, c.n, row, std::size_t(c.steps), c.endStep, c.first);
-        EXPECT_EQ(c.runs && EvalProgram::NativeAvailable(), ran) << c.text;
+        EXPECT_EQ(c.runs && EvalProgram::NativeAvailable() && kSimpsonRowsNative, ran) << c.text;
         if (ran) {
             ASSERT_TRUE(defined) << c.text;
             EXPECT_TRUE(SameBytes(sum, row.sum)) << c.text << ": " << Show(sum) << " vs " << Show(row.sum);

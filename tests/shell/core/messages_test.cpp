@@ -52,3 +52,26 @@ TEST(MessageHelpers, TextFromResource) {
     EXPECT_EQ(0, TextFromResource(std::string(70000, 'x'), 100000, out));
     EXPECT_EQ(64000u, out.size());
 }
+
+// A text of many lines grows the message box: the text's static, the buttons below it and the box
+// around them; a short text keeps the template.
+TEST(MessageHelpers, FitMessageTemplateGrowsTheBoxAroundItsText) {
+    const res::DialogTemplate* box = res::FindDialog("OKMBOX");
+    ASSERT_NE(nullptr, box);
+    const res::DialogTemplate same = FitMessageTemplate(*box, "nada que hacer");
+    EXPECT_EQ(box->cx, same.cx);
+    EXPECT_EQ(box->cy, same.cy);
+    const std::string line(80, 'x');
+    const res::DialogTemplate grown = FitMessageTemplate(*box, line + "\r\n" + line + "\r\nb\r\nc\r\nd");
+    const res::DialogControl* text = grown.Control(231);
+    const res::DialogControl* ok = grown.Control(1);
+    ASSERT_NE(nullptr, text);
+    ASSERT_NE(nullptr, ok);
+    EXPECT_GE(text->cx, 80 * 4);  // four dialog units is the font's average character
+    EXPECT_GE(text->cy, 5 * 8);   // eight its line
+    EXPECT_GE(ok->y, text->y + text->cy);
+    EXPECT_LE(ok->y + ok->cy, grown.cy);
+    EXPECT_LE(text->x + text->cx, grown.cx);
+    EXPECT_EQ(grown.cx - (ok->x + ok->cx), ok->x);  // centred
+    EXPECT_EQ("OKMBOX", grown.name);
+}

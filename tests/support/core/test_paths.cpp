@@ -29,7 +29,18 @@ TempDir::~TempDir() {
 
 std::filesystem::path testDataDir() {
     const char* dir = std::getenv("MARLITH_TEST_DATA");
-    return dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    if (dir && *dir) return std::filesystem::path(dir);
+    // Run by hand: the test program test_X or test_X_core holds the tests of tests/X in the
+    // source tree it was built from.
+    std::error_code ec;
+    std::string name = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+    if (!ec && name.rfind("test_", 0) == 0) {
+        name.erase(0, 5);
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, "_core") == 0) name.resize(name.size() - 5);
+        const std::filesystem::path folder = std::filesystem::path(MARLITH_SOURCE_ROOT) / "tests" / name;
+        if (std::filesystem::is_directory(folder, ec)) return folder;
+    }
+    return std::filesystem::current_path();
 }
 
 std::string ReadText(const std::string& path) {

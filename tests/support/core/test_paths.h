@@ -21,7 +21,9 @@ private:
 // The whole content of a file, or "" when it can't be read.
 std::string ReadText(const std::string& path);
 
-// Folder of the test sources of the running test program (fixtures live there).
+// Folder of the test sources of the running test program (fixtures live there): the one ctest
+// names in MARLITH_TEST_DATA, else the one of the program's name in the source tree it was built
+// from, else the working folder.
 std::filesystem::path testDataDir();
 
 }  // namespace marlith::test

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace marlith::bench {
@@ -27,6 +28,15 @@ inline void Refuse(benchmark::State& state, const std::string& what, const std::
     Refuse(what, why);
     state.SkipWithError(("not compared: " + why).c_str());
 }
+
+// The short run of the test suite (MARLITH_BENCH_SHORT=1, as ctest runs every bench): a few
+// repetitions at the smallest sizes, every check as in a full run.
+inline bool ShortMode() {
+    const char* s = std::getenv("MARLITH_BENCH_SHORT");
+    return s && *s && *s != '0';
+}
+// Repetitions or rounds: full in a full run, short in the short one.
+inline int Rounds(int full, int shortRun = 1) { return ShortMode() ? shortRun : full; }
 
 // The program's status: 0, or 3 when some comparison was refused.
 inline int ExitStatus() { return AnyRefused() ? 3 : 0; }

@@ -25,9 +25,14 @@ namespace marlith::bench {
 // device line leaves it out, pixels outside the image skipped.
 class HandRaster {
 public:
-    HandRaster(int width, int height, QRgb background) : image(width, height, QImage::Format_RGB32) {
+    HandRaster(int width, int height, QRgb background)
+        : own_(width, height, QImage::Format_RGB32), image(own_) {
         image.fill(background);
     }
+    // Draws into an image of 32 bits a pixel that another owns.
+    explicit HandRaster(QImage& target) : image(target) {}
+    HandRaster(const HandRaster&) = delete;
+    HandRaster& operator=(const HandRaster&) = delete;
     void Fill(QRgb colour) { image.fill(colour); }
     void MoveTo(int x, int y) {
         atX_ = x;
@@ -37,28 +42,27 @@ public:
         Line(atX_, atY_, x, y, colour);
         MoveTo(x, y);
     }
-    // Bresenham's rule from (x0, y0) up to (x1, y1), (x1, y1) itself left out.
+    // From (x0, y0) up to (x1, y1), (x1, y1) itself left out: a pixel at every step along the
+    // longer axis, the other coordinate the nearest to the line (ties rounded up).
     void Line(int x0, int y0, int x1, int y1, QRgb colour) {
-        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
         const int w = image.width(), h = image.height();
         auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
         const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-        int err = dx + dy;
-        while (x0 != x1 || y0 != y1) {
-            if (unsigned(x0) < unsigned(w) && unsigned(y0) < unsigned(h)) bits[y0 * stride + x0] = colour;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
+        const long long dx = x1 - x0, dy = y1 - y0;
+        const long long n = std::max(std::llabs(dx), std::llabs(dy));
+        for (long long k = 0; k < n; ++k) {
+            // The nearest integer to x0 + dx k / n (and to y0 + dy k / n), ties up.
+            const int x = x0 + int(FloorDiv(2 * dx * k + n, 2 * n));
+            const int y = y0 + int(FloorDiv(2 * dy * k + n, 2 * n));
+            if (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) bits[y * stride + x] = colour;
         }
     }
-    QImage image;
+private:
+    static long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+    QImage own_;
+
+public:
+    QImage& image;
 
 private:
     int atX_ = 0, atY_ = 0;

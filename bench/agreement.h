@@ -51,10 +51,13 @@ inline bool Near(long double a, long double b, long double rel, long double abs 
 }  // namespace marlith::bench
 
 // BENCHMARK_MAIN with the refusal status.
-#define MARLITH_BENCH_MAIN()                                                  \
+#define MARLITH_BENCH_MAIN() MARLITH_BENCH_MAIN_WITH((void)0)
+// The same with checks run before the timing (statements that may refuse).
+#define MARLITH_BENCH_MAIN_WITH(...)                                          \
     int main(int argc, char** argv) {                                         \
         benchmark::Initialize(&argc, argv);                                   \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;     \
+        __VA_ARGS__;                                                          \
         benchmark::RunSpecifiedBenchmarks();                                  \
         benchmark::Shutdown();                                                \
         return ::marlith::bench::ExitStatus();                                \

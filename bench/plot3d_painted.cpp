@@ -13,9 +13,10 @@
 //                   clock (time(0.0)); a replot samples, sorts, paints and writes the file
 //
 // The table takes the lowest wall-clock time of each; `ratio` is ours from text to file over
-// gnuplot's drawing alone, `ratio_process` over its whole process (start, parse, first plot). Both
-// files must hold the whole grid (a polygon per patch); a picture short of it is not compared and
-// the program ends with status 3.
+// gnuplot's drawing alone (its whole process, start and parse included, is shown for reference and
+// is no speed ratio). Both files must hold the whole grid (a polygon per patch); a picture short of
+// it is not compared and the program ends with status 3. Without gnuplot its columns say "not
+// measured". The short run of the test suite (MARLITH_BENCH_SHORT) takes the 50 x 50 grid only.
 #include <benchmark/benchmark.h>
 
 #include "bench/agreement.h"
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_dc.h"
 #include "canvas/core/export_surfaces.h"
@@ -215,12 +217,18 @@ void BM_GnuplotDraw(benchmark::State& st) {
     MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
 }
 
-BENCHMARK(BM_Sample)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paint)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Svg)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TextToFile)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gnuplot)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GnuplotDraw)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The grids: 50, 100 and 200 patches a side (50 in the short run of the test suite).
+const std::vector<int> kGrids = bench::ShortMode() ? std::vector<int>{50} : std::vector<int>{50, 100, 200};
+void Grids(benchmark::internal::Benchmark* b) {
+    for (int n : kGrids) b->Arg(n);
+}
+
+BENCHMARK(BM_Sample)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Svg)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextToFile)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gnuplot)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuplotDraw)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::Rounds(2));
 
 }  // namespace
 
@@ -230,11 +238,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot's drawing alone,\n"
-                "ratio_process = the same / gnuplot's whole process)\n",
+    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot's drawing alone;\n"
+                "gnuplot process: its whole process, for reference)\n",
                 kFormula);
-    std::printf("%8s %10s %10s %10s %12s %10s %12s %8s %14s\n", "patches", "sample", "paint", "svg", "text->file",
-                "gnuplot", "gnuplot draw", "ratio", "ratio_process");
+    std::printf("%8s %10s %10s %10s %12s %16s %12s %8s\n", "patches", "sample", "paint", "svg", "text->file",
+                "gnuplot process", "gnuplot draw", "ratio");
     // The reporter's key of a benchmark: its name and arguments as the library prints them.
     const auto ms = [&rep](const std::string& name, int n) {
         const std::string prefix = name + "/" + std::to_string(n);
@@ -242,16 +250,20 @@ int main(int argc, char** argv) {
             if (key.rfind(prefix, 0) == 0 || key.find(prefix) != std::string::npos) return t;
         return 0.0;
     };
-    for (int n : {50, 100, 200}) {
+    for (int n : kGrids) {
         const double g = ms("BM_Gnuplot", n), t = ms("BM_TextToFile", n);
         const double d = theGnuplotDrawMs.count(n) ? theGnuplotDrawMs[n] : 0;
-        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %12.2f", n, n, ms("BM_Sample", n), ms("BM_Paint", n),
-                    ms("BM_Svg", n), t, g, d);
+        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f", n, n, ms("BM_Sample", n), ms("BM_Paint", n), ms("BM_Svg", n),
+                    t);
+        if (g > 0) std::printf(" %16.2f", g);
+        else std::printf(" %16s", "not measured");
         const std::string key = "/" + std::to_string(n);
         if (theShort["ours" + key] || theShort["gnuplot" + key])
             std::printf("  not compared: a picture holds less than the whole grid\n");
+        else if (d > 0)
+            std::printf(" %12.2f %8.2f\n", d, t / d);
         else
-            std::printf(" %8.2f %14.2f\n", d > 0 ? t / d : 0, g > 0 ? t / g : 0);
+            std::printf(" %12s %8s\n", "not measured", "-");
     }
     benchmark::Shutdown();
     return bench::ExitStatus();

@@ -59,8 +59,9 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kMembers = 20;
-constexpr int kFrames = 60;
-constexpr int kSlides = 30;
+// 10 frames and 5 slides in the short run of the test suite.
+const int kFrames = bench::ShortMode() ? 10 : 60;
+const int kSlides = bench::ShortMode() ? 5 : 30;
 constexpr int kAnimated = 1;   // A
 constexpr int kMember = 11;    // K
 const char* const kFamilies[] = {"(1+a/20)*x^2/8-x/2+k", "sin(x*(1+a/20))*2+k"};

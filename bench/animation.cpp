@@ -12,8 +12,9 @@
 //   hand       60 frames of: step A, fill the background, draw the 20 members (the family written as
 //              long double C++, the same columns, pixels and colours, joined by plain QPainter
 //              polylines, nothing of the program's drawing) into an image, and show the image in
-//              the window (its paint copies it); a frame of each is compared pixel for pixel
-//              first, and a hand-written frame that looks different is not compared (status 3)
+//              the window (its paint copies it with a plain QPainter); a frame of each is
+//              compared pixel for pixel first, and a hand-written frame that looks different is
+//              not compared (status 3)
 //   slides     the slide show's preparation of 30 slides, per slide
 //
 // and, in a plane window of the program, the trigonometric family typed as one explicit item
@@ -115,9 +116,12 @@ public:
     }
     EvalProgram& program() { return programs[std::size_t(family)]; }
     void Paint(TDC& dc, bool, const TRect&) override {
+        // The hand-written frame goes to the window by a plain QPainter copy.
         if (handFrame) {
-            dc.DrawBitmap(TRect(0, 0, handFrame->Width(), handFrame->Height()), *handFrame,
-                          TRect(0, 0, handFrame->Width(), handFrame->Height()));
+            if (QPainter* painter = dc.Painter()) {
+                painter->setCompositionMode(QPainter::CompositionMode_Source);
+                painter->drawImage(0, 0, handFrame->Image());
+            }
             return;
         }
         if (DrawingAreaChanged()) RecomputeView();

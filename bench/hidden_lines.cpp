@@ -26,8 +26,9 @@
 // the items are made anew each time). Its whole process (start, parse, first plot) is shown for
 // reference (gnuplot_process_ms) and is no speed ratio. Without gnuplot the row says "gnuplot not
 // measured" and only our picture is checked (it must hold lines).
-// Each row runs five rounds (one in the short run of the test suite: MARLITH_BENCH_SHORT) (ours, then a gnuplot process); of all the drawings of all rounds
-// ours_ms and gnuplot_draw_ms are the fastest single drawing of each (ratio compares them), and
+// Each row runs five rounds (one in the short run of the test suite, MARLITH_BENCH_SHORT): ours,
+// then a gnuplot process. Of all the drawings of all rounds ours_ms and gnuplot_draw_ms are the
+// fastest single drawing of each (ratio compares them), and
 // ours_median_ms and gnuplot_draw_median_ms the middle one (ratio_median): one slow spell of the
 // shared machine then moves neither.
 // On a loaded machine the wall clocks swing with the load, so both are also timed in processor

@@ -26,8 +26,9 @@
 // sample (within 1e-15 relative, or 1e-15 near zero: the engine's 80-bit sine and the runtime's may
 // differ in the last bits), and the hand-written pictures with the window's (bench/pictures.h:
 // every line pixel of each within a pixel of the other's lines); a curve whose values or picture
-// differ is not compared (its ratio is left out and the program ends with status 3). Each benchmark is repeated with the repetitions interleaved; the
-// tables take the lowest CPU time of each.
+// differ is not compared (its ratio is left out and the program ends with status 3). Each
+// benchmark is repeated with the repetitions interleaved; the tables take the lowest CPU time of
+// each.
 #include <benchmark/benchmark.h>
 
 #include "bench/agreement.h"
@@ -520,9 +521,10 @@ int main(int argc, char** argv) {
     for (int d : {1, 10, 100}) check("/" + std::to_string(d), CurveDisagreements(d));
     check("PolarRose", RoseDisagreements(thePolar, PolarRoseAt));
     check("ParametricRose", RoseDisagreements(theParametric, ParametricRoseAt));
-    for (int d : {1, 10, 100})
-        same["/" + std::to_string(d)] =
-            SamePictures("xsin(x) at density " + std::to_string(d), theView->item, d, nullptr) && same["/" + std::to_string(d)];
+    for (int d : {1, 10, 100}) {
+        bool& ok = same["/" + std::to_string(d)];
+        ok = SamePictures("xsin(x) at density " + std::to_string(d), theView->item, d, nullptr) && ok;
+    }
     same["PolarRose"] = SamePictures("PolarRose", thePolar, 1, PolarRoseAt) && same["PolarRose"];
     same["ParametricRose"] = SamePictures("ParametricRose", theParametric, 1, ParametricRoseAt) && same["ParametricRose"];
 
@@ -541,7 +543,7 @@ int main(int argc, char** argv) {
             std::printf("%8d %8d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %14.1f\n", d, samples, ours,
                         polling, eval, hand, map, draw, ours / draw, eval / hand, (polling - ours) * 1e6 / samples);
         else
-            std::printf("%8d %8d not compared: the hand-written curve computes other values\n", d, samples);
+            std::printf("%8d %8d not compared: the hand-written curve's values or picture differ\n", d, samples);
     }
     const double wide = rep.ms["BM_WideSceneWithAxes"];
     std::printf("1920-pixel scene with axes, animating: %.3f ms, ratio to 16.7 ms %.2f\n", wide, wide / 16.7);
@@ -553,7 +555,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %10.3f %10.3f %8.2f", kind, drawn, eval, drawn / eval);
         if (!rep.ms.count("BM_" + k + "Hand")) std::printf("\n");
         else if (same[k]) std::printf(" %10.3f %10.2f\n", rep.ms["BM_" + k + "Hand"], drawn / rep.ms["BM_" + k + "Hand"]);
-        else std::printf(" not compared: the hand-written curve computes other values\n");
+        else std::printf(" not compared: the hand-written curve's values or picture differ\n");
     }
     Real sum = 0;
     const std::int64_t steps = FieldEvaluation(sum);

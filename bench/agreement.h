@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace marlith::bench {
@@ -28,6 +29,15 @@ inline void Refuse(benchmark::State& state, const std::string& what, const std::
     state.SkipWithError(("not compared: " + why).c_str());
 }
 
+// The short run of the test suite (MARLITH_BENCH_SHORT=1, as ctest runs every bench): a few
+// repetitions at the smallest sizes, every check as in a full run.
+inline bool ShortMode() {
+    const char* s = std::getenv("MARLITH_BENCH_SHORT");
+    return s && *s && *s != '0';
+}
+// Repetitions or rounds: full in a full run, short in the short one.
+inline int Rounds(int full, int shortRun = 1) { return ShortMode() ? shortRun : full; }
+
 // The program's status: 0, or 3 when some comparison was refused.
 inline int ExitStatus() { return AnyRefused() ? 3 : 0; }
 
@@ -41,10 +51,13 @@ inline bool Near(long double a, long double b, long double rel, long double abs 
 }  // namespace marlith::bench
 
 // BENCHMARK_MAIN with the refusal status.
-#define MARLITH_BENCH_MAIN()                                                  \
+#define MARLITH_BENCH_MAIN() MARLITH_BENCH_MAIN_WITH((void)0)
+// The same with checks run before the timing (statements that may refuse).
+#define MARLITH_BENCH_MAIN_WITH(...)                                          \
     int main(int argc, char** argv) {                                         \
         benchmark::Initialize(&argc, argv);                                   \
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;     \
+        __VA_ARGS__;                                                          \
         benchmark::RunSpecifiedBenchmarks();                                  \
         benchmark::Shutdown();                                                \
         return ::marlith::bench::ExitStatus();                                \

@@ -10,9 +10,11 @@
 //              frame sequence and block transfer to the window), and the window's repaint at the
 //              end
 //   hand       60 frames of: step A, fill the background, draw the 20 members (the family written as
-//              long double C++, the same columns, pixels and pens) into an image, copy the image to
-//              the window; a frame of each is compared pixel for pixel first, and a hand-written
-//              frame that looks different is not compared (status 3)
+//              long double C++, the same columns, pixels and colours, joined by plain QPainter
+//              polylines, nothing of the program's drawing) into an image, and show the image in
+//              the window (its paint copies it with a plain QPainter); a frame of each is
+//              compared pixel for pixel first, and a hand-written frame that looks different is
+//              not compared (status 3)
 //   slides     the slide show's preparation of 30 slides, per slide
 //
 // and, in a plane window of the program, the trigonometric family typed as one explicit item
@@ -58,8 +60,9 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kMembers = 20;
-constexpr int kFrames = 60;
-constexpr int kSlides = 30;
+// 10 frames and 5 slides in the short run of the test suite.
+const int kFrames = bench::ShortMode() ? 10 : 60;
+const int kSlides = bench::ShortMode() ? 5 : 30;
 constexpr int kAnimated = 1;   // A
 constexpr int kMember = 11;    // K
 const char* const kFamilies[] = {"(1+a/20)*x^2/8-x/2+k", "sin(x*(1+a/20))*2+k"};
@@ -84,18 +87,19 @@ void DrawFamily(TDC& dc, FormulaEngine& e, EvalProgram& program, const WorldView
     }
 }
 
-// The families written as long double C++, and the members' pens, for the hand-written frames.
+// The families written as long double C++, and the members' colours, for the hand-written frames.
 long double Polynomial(long double x, long double k, long double a) { return (1 + a / 20) * (x * x) / 8 - x / 2 + k; }
 long double Trigonometric(long double x, long double k, long double a) { return std::sin(x * (1 + a / 20)) * 2 + k; }
-TPen MemberPen(int k) { return TPen(TColor(std::uint8_t(40 * (k % 6)), std::uint8_t(20 * (k % 11)), 160), 1); }
+QRgb MemberColour(int k) { return qRgb(40 * (k % 6), 20 * (k % 11), 160); }
+QRgb Rgb(TColor c) { return qRgb(c.Red(), c.Green(), c.Blue()); }
 
-void DrawFamilyInCpp(TDC& dc, int family, long double a, const WorldView& v, int width) {
+void DrawFamilyInCpp(QPainter& painter, int family, long double a, const WorldView& v, int width) {
     if (family == 0)
-        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
-                                [a](long double x, long double k) { return Polynomial(x, k, a); }, MemberPen);
+        bench::DrawFamilyByHand(painter, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Polynomial(x, k, a); }, MemberColour);
     else
-        bench::DrawFamilyByHand(dc, v, width, kMembers, -2.5L, 0.25L,
-                                [a](long double x, long double k) { return Trigonometric(x, k, a); }, MemberPen);
+        bench::DrawFamilyByHand(painter, v, width, kMembers, -2.5L, 0.25L,
+                                [a](long double x, long double k) { return Trigonometric(x, k, a); }, MemberColour);
 }
 
 class TFamilyPlotWin : public TPlotWin {
@@ -112,9 +116,12 @@ public:
     }
     EvalProgram& program() { return programs[std::size_t(family)]; }
     void Paint(TDC& dc, bool, const TRect&) override {
+        // The hand-written frame goes to the window by a plain QPainter copy.
         if (handFrame) {
-            dc.DrawBitmap(TRect(0, 0, handFrame->Width(), handFrame->Height()), *handFrame,
-                          TRect(0, 0, handFrame->Width(), handFrame->Height()));
+            if (QPainter* painter = dc.Painter()) {
+                painter->setCompositionMode(QPainter::CompositionMode_Source);
+                painter->drawImage(0, 0, handFrame->Image());
+            }
             return;
         }
         if (DrawingAreaChanged()) RecomputeView();
@@ -200,7 +207,8 @@ void BM_AnimateParameters(benchmark::State& state) {
     const long before = b.w.scenes;
     for (auto _ : state) b.w.AnimateParameters(kAnimated, false);
     // Each run: its frames and the repaint from a fresh scene.
-    if (b.w.scenes - before != long(state.iterations()) * (kFrames + 1)) state.SkipWithError("frames missing");
+    if (b.w.scenes - before != long(state.iterations()) * (kFrames + 1))
+        bench::Refuse(state, "AnimateParameters", "frames missing");
     state.counters["frames"] = kFrames;
 }
 
@@ -214,9 +222,11 @@ void BM_HandWrittenFrames(benchmark::State& state) {
             a.re += 0.2L;
             if (a.re > 10) a.re = -10;
             {
-                TDC dc(b.hand);
-                dc.FillRect(TRect(0, 0, kWidth, kHeight), TBrush(w.ElementColour(0)));
-                DrawFamilyInCpp(dc, w.family, a.re, w.view, kWidth);
+                QImage& image = b.hand.Image();
+                image.fill(Rgb(w.ElementColour(0)));
+                QPainter painter(&image);
+                bench::PreparePainter(painter);
+                DrawFamilyInCpp(painter, w.family, a.re, w.view, kWidth);
             }
             w.handFrame = &b.hand;
             w.UpdateWindow();
@@ -261,18 +271,23 @@ int main(int argc, char** argv) {
         TFamilyPlotWin& w = theBench->w;
         w.family = f;
         w.engine.SetParam(kAnimated, 3.4L);
-        TMemoryBitmap ours(kWidth, kHeight), hand(kWidth, kHeight);
+        TMemoryBitmap ours(kWidth, kHeight);
         {
             TDC dc(ours);
             DrawFamily(dc, w.engine, w.program(), w.view, kWidth);
         }
+        QImage hand(kWidth, kHeight, QImage::Format_RGB32);
+        hand.fill(0xFFFFFF);
         {
-            TDC dc(hand);
-            DrawFamilyInCpp(dc, f, 3.4L, w.view, kWidth);
+            QPainter painter(&hand);
+            bench::PreparePainter(painter);
+            DrawFamilyInCpp(painter, f, 3.4L, w.view, kWidth);
         }
-        std::string why;
-        same[f] = bench::SamePicture(ours, hand, 0, why);
-        if (!same[f]) bench::Refuse(kFamilyNames[f], why);
+        const std::int64_t differing = bench::DifferingPixels(ours.Image(), hand);
+        same[f] = differing == 0;
+        if (!same[f])
+            bench::Refuse(kFamilyNames[f], "the hand-written frame differs from the window's in " +
+                                               std::to_string(differing) + " pixels");
     }
 
     bench::LowestTimes rep(true);

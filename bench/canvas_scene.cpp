@@ -1,8 +1,12 @@
 // Drawing speed of the graph canvas: the background layer (rectangular and polar grid, grid
 // marks, axes, ticks, arrowheads, tick labels and axis names) of a 1920 x 1080 scene into a
 // memory bitmap, its computation alone on a counting device, and a 100000-segment polyline
-// clipped to the view.
+// clipped to the view. Nothing here is timed against a peer; the checks: the background layer
+// leaves pixels drawn, and the polyline's clipping draws the same segments onto the bitmap as it
+// counts without drawing (otherwise status 3).
 #include <benchmark/benchmark.h>
+
+#include "bench/agreement.h"
 
 #include <QApplication>
 #include <cmath>
@@ -83,6 +87,10 @@ void BM_BackgroundLayer1920x1080(benchmark::State& state) {
         DrawBackgroundLayer(surface, st, first);
         DrawTickLabelOverlay(surface, st, first);
     }
+    int drawn = 0;
+    for (int y = 0; y < bmp.Height() && !drawn; y += 7)
+        for (int x = 0; x < bmp.Width() && !drawn; ++x) drawn = bmp.Pixel(x, y) != TColor(255, 255, 255);
+    if (!drawn) bench::Refuse(state, "background layer", "nothing was drawn");
     state.SetLabel(flags & kGridPolar ? "rectangular + polar grid" : "rectangular grid");
 }
 BENCHMARK(BM_BackgroundLayer1920x1080)->Args({15 + 16, 0})->Args({15 + 16 + 32, 1})->Unit(benchmark::kMillisecond);
@@ -112,6 +120,7 @@ void BM_ClippedPolyline100k(benchmark::State& state) {
     }
     const bool draw = state.range(0) != 0;
     TMemoryBitmap bmp(st.area.width, st.area.height);
+    static int drawnBy[2] = {-1, -1};  // segments drawn: clip only, clip and draw
     for (auto _ : state) {
         TDC dc(bmp);
         dc.SelectPen(TPen(TColor(255, 0, 0), 1));
@@ -124,7 +133,11 @@ void BM_ClippedPolyline100k(benchmark::State& state) {
         int drawn = 0;
         for (int i = 0; i < n; ++i) drawn += r.DrawWorldSegment(pts[i], pts[i + 1], true);
         benchmark::DoNotOptimize(drawn);
+        drawnBy[draw ? 1 : 0] = drawn;
     }
+    state.counters["segments"] = drawnBy[draw ? 1 : 0];
+    if (drawnBy[0] >= 0 && drawnBy[1] >= 0 && drawnBy[0] != drawnBy[1])
+        bench::Refuse(state, "clipped polyline", "drawing and counting keep different numbers of segments");
     state.SetLabel(draw ? "clip and draw" : "clip only");
 }
 BENCHMARK(BM_ClippedPolyline100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -137,5 +150,5 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

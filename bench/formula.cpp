@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
 #include "formula/core/token_codes.h"
@@ -295,7 +296,7 @@ std::unique_ptr<MuParser> MakeMu(const char* text) {
 void MuLoop(benchmark::State& state, const Formula* f) {
     auto m = MakeMu(f->mu);
     if (!m) {
-        state.SkipWithError("muparser refuses the formula");
+        marlith::bench::Refuse(state, f->id, "muparser refuses the formula written for it");
         return;
     }
     const auto& xs = Samples();
@@ -316,7 +317,23 @@ struct Check {
     Real muDiff = -1;         // same to muparser (-1: not compared)
     int programMismatches = 0;  // samples where the flat program and the tree walk differ
     bool flat = false;          // whether the formula has a flat program
+    bool refused = false;       // the ways disagree: the formula's times are not compared
 };
+
+// How far the ways may differ (RelDiff): the hand-written long double code from ours, muparser
+// (double) from the hand-written code.
+constexpr Real kHandTolerance = 1e-12L, kMuTolerance = 1e-13L;
+
+// Refuses the formula's comparison when its ways do not compute the same values.
+void Judge(const Formula& f, Check& c) {
+    std::string why;
+    if (c.programMismatches) why = std::to_string(c.programMismatches) + " samples differ between the flat program and the tree walk";
+    else if (c.handDiff > kHandTolerance) why = "the hand-written code differs from ours by more than 1e-12";
+    else if (c.muDiff > kMuTolerance) why = "muparser differs from the hand-written code by more than 1e-13";
+    if (why.empty()) return;
+    c.refused = true;
+    marlith::bench::Refuse(std::string(f.id) + " " + f.text, why);
+}
 
 Real RelDiff(Real a, Real b) {
     if (!std::isfinite(a) || !std::isfinite(b)) return a == b ? 0 : HUGE_VALL;
@@ -377,9 +394,13 @@ void OursCompileLoop(benchmark::State& state, bool muSetOnly) {
         if (!muSetOnly || f.mu) texts.push_back(f.text);
     std::size_t i = 0;
     for (auto _ : state) {
-        const int code = e.Compile(texts[i++ % texts.size()]);
+        const char* text = texts[i++ % texts.size()];
+        const int code = e.Compile(text);
         ExprTree t(e.TakeCompileResult());
-        benchmark::DoNotOptimize(code);
+        if (code != 0 || !t) {
+            marlith::bench::Refuse(state, text, "the formula does not compile");
+            return;
+        }
         benchmark::DoNotOptimize(t.get());
     }
     state.SetItemsProcessed(state.iterations());
@@ -523,7 +544,9 @@ void PrintEvalTable(const TableReporter& rep, const std::vector<Check>& checks) 
         const double hand = rep.Get(Name("eval", f.id, "hand"));
         std::string ratio = "-", verdict = "", overHand = "-";
         double bound = -1;
-        if (hand >= 0) {
+        if (checks[k].refused) {
+            ratio = "not compared";
+        } else if (hand >= 0) {
             bound = std::max(mu, 1.2 * hand);
             if (re >= 0) {
                 char buf[16];
@@ -647,7 +670,10 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
 
     std::vector<Check> checks;
-    for (const Formula& f : Formulas()) checks.push_back(CheckFormula(f));
+    for (const Formula& f : Formulas()) {
+        checks.push_back(CheckFormula(f));
+        Judge(f, checks.back());
+    }
 
     RegisterAll();
     TableReporter rep;
@@ -657,5 +683,5 @@ int main(int argc, char** argv) {
     PrintCompileTable(rep);
     PrintDerivativeTable(rep);
     benchmark::Shutdown();
-    return 0;
+    return marlith::bench::ExitStatus();
 }

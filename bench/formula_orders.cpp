@@ -1,14 +1,20 @@
 // Cost of compiling high derivatives DERX(n, f) against compiling f itself, in the same run, and
 // the size of the trees they give (each order is built from the simplified order before it).
+// Before the timing the derivatives with a closed form (x^9, sin x, e^(2x)) are checked at five
+// points against it (1e-12 relative); a wrong derivative, or a formula that does not compile,
+// ends the program with status 3.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/agreement.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/params.h"
 
 namespace {
 
@@ -29,7 +35,7 @@ void CompileLoop(benchmark::State& state, const char* f, int n) {
     const std::string text = Text(f, n);
     for (auto _ : state) {
         if (e.Compile(text) != 0) {
-            state.SkipWithError("does not compile");
+            marlith::bench::Refuse(state, text, "does not compile");
             break;
         }
         ExprTree t(e.TakeCompileResult());
@@ -60,6 +66,50 @@ private:
     std::map<std::string, double> best_;
 };
 
+// The n-th derivative of the formulas with a closed form, at x; false for the others.
+bool ClosedForm(const std::string& f, int n, long double x, long double& out) {
+    if (f == "x^9") {
+        long double c = 1;
+        for (int k = 0; k < n; ++k) c *= 9 - k;
+        out = n > 9 ? 0 : c * std::pow(x, 9 - n);
+        return true;
+    }
+    if (f == "sin(x)") {
+        const long double v[4] = {std::sin(x), std::cos(x), -std::sin(x), -std::cos(x)};
+        out = v[n % 4];
+        return true;
+    }
+    if (f == "exp(2x)") {
+        out = std::ldexp(std::exp(2 * x), n);
+        return true;
+    }
+    return false;
+}
+
+void CheckDerivatives() {
+    FormulaEngine e;
+    e.SetupEngine();
+    for (const char* f : kFormulas)
+        for (int n : kOrders) {
+            const std::string text = Text(f, n);
+            if (e.Compile(text) != 0) {
+                marlith::bench::Refuse(text, "does not compile");
+                continue;
+            }
+            ExprTree t(e.TakeCompileResult());
+            for (long double x : {-1.3L, -0.4L, 0.2L, 0.7L, 1.1L}) {
+                long double want = 0;
+                marlith::Real got = 0;
+                if (!ClosedForm(f, n, x, want)) break;
+                if (!e.EvaluateAt(t.get(), marlith::ParamIndexX, x, got) ||
+                    !marlith::bench::Near(got, want, 1e-12L, 1e-12L)) {
+                    marlith::bench::Refuse(text, "differs from its closed form at x = " + std::to_string(double(x)));
+                    break;
+                }
+            }
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,12 +118,14 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("compile/" + Text(f, n)).c_str(), CompileLoop, f, n)->Unit(benchmark::kMicrosecond);
         }
     }
-    std::vector<char*> args(argv, argv + argc);
+    // The defaults first, so that the same flags on the command line win.
     std::string reps = "--benchmark_repetitions=3", inter = "--benchmark_enable_random_interleaving=true";
-    args.push_back(reps.data());
-    args.push_back(inter.data());
+    std::vector<char*> args = {argv[0], reps.data(), inter.data()};
+    args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    CheckDerivatives();
     Table table;
     benchmark::RunSpecifiedBenchmarks(&table);
 
@@ -94,5 +146,5 @@ int main(int argc, char** argv) {
             std::printf("%-34s %12.2f %10.1f %8zu\n", text.c_str(), t, base > 0 ? t / base : 0, nodes);
         }
     }
-    return 0;
+    return marlith::bench::ExitStatus();
 }

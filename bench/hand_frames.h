@@ -1,9 +1,14 @@
 #pragma once
 // Frames drawn by hand for the animation benchmarks: a family of explicit curves y = f(x, k),
-// written as long double C++, sampled at every pixel column of a view and joined by device
-// polylines, the same samples, pixels and pens a plot window's members get; and the comparison of
-// two pictures, so that a benchmark times the window only against a frame that looks the same.
+// written as long double C++, sampled at every pixel column of a view and joined by plain
+// QPainter polylines (one-pixel pen, no antialiasing) in an image of the bench's own, the same
+// samples and pixels a plot window's members get, nothing of the program's drawing; and the
+// comparison of two pictures, so that a benchmark times the window only against a frame that
+// looks the same.
+//
+// Include after the program's headers (Qt's keyword macros, emit, would break them).
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,33 +17,60 @@
 #include "base/text_helpers.h"
 #include "canvas/core/world_view.h"
 #include "platform/gdi/bitmap.h"
-#include "platform/gdi/dc.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
 
 namespace marlith::bench {
 
-// The members k = k0, k0 + dk, ... (members of them) of y = f(x, k) drawn into dc: member m with
-// the pen penOf(m), each sampled at the columns i = 0 .. width - 1 at
+// A plain painter on the image, as the hand-written frames draw: no antialiasing; the pen is one
+// pixel wide and leaves out a line's end pixel.
+inline void PreparePainter(QPainter& painter) { painter.setRenderHint(QPainter::Antialiasing, false); }
+inline QPen HandPen(QRgb colour) {
+    QPen pen{QColor(colour)};
+    pen.setWidth(0);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// The members k = k0, k0 + dk, ... (members of them) of y = f(x, k) drawn by the painter: member
+// m in the colour colourOf(m), each sampled at the columns i = 0 .. width - 1 at
 // x = xLow + (xHigh - xLow) i / (width - 1), its pixel row the nearest to (yHigh - y) times the
 // pixels per unit; samples where f is not finite are left out.
-template <class F, class PenOf>
-void DrawFamilyByHand(TDC& dc, const WorldView& v, int width, int members, long double k0, long double dk, F f,
-                      PenOf penOf) {
-    std::vector<TPoint> run;
-    run.reserve(std::size_t(width));
+template <class F, class ColourOf>
+void DrawFamilyByHand(QPainter& painter, const WorldView& v, int width, int members, long double k0, long double dk,
+                      F f, ColourOf colourOf) {
+    QPolygon run;
+    run.reserve(width);
     const long double xLow = v.corners.xLow, xSpan = v.corners.xHigh - v.corners.xLow;
     const long double yHigh = v.corners.yHigh, ppy = v.pixelsPerUnitY;
     for (int m = 0; m < members; ++m) {
         const long double k = k0 + dk * m;
-        dc.SelectPen(penOf(m));
+        painter.setPen(HandPen(colourOf(m)));
         run.clear();
         for (int i = 0; i < width; ++i) {
             const long double x = xLow + xSpan * i / (width - 1);
             const long double y = f(x, k);
             if (!std::isfinite(y)) continue;
-            run.emplace_back(i, RoundToInt((yHigh - y) * ppy));
+            run << QPoint(i, RoundToInt((yHigh - y) * ppy));
         }
-        if (run.size() >= 2) dc.Polyline(run);
+        if (run.size() >= 2) painter.drawPolyline(run);
     }
+}
+
+// How many pixels differ between two images (all of them when the sizes differ).
+inline std::int64_t DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return std::int64_t(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    std::int64_t n = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) n += (p[c] & 0xFFFFFFu) != (q[c] & 0xFFFFFFu) ? 1 : 0;
+    }
+    return n;
 }
 
 // How many pixels differ between two pictures (all of them when the sizes differ).

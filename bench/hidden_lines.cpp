@@ -1,22 +1,34 @@
 // Surfaces drawn as mesh lines with hidden parts removed, from the formula's text to an SVG file,
-// against gnuplot's hidden3d (Debian gnuplot-nox) doing the same in the same run:
-//   - sinc: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 101 samples (ours; gnuplot's
-//     hidden3d draws its isosample grid whatever its samples, so its picture has 31 x 31 points);
-//   - sinc31: the same on the 31 x 31 grid for both;
+// against gnuplot's hidden3d (Debian gnuplot-nox) doing the same in the same run, on the same
+// grid, in the same box, from the same direction:
+//   - sinc31: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 31 samples (gnuplot: the
+//     same function as a parametric surface over the same square, 31 isosamples each way);
 //   - surfaces/k: k = 1..3 surfaces that cross one another (the sinc surface, its mirror image and
 //     a tilted plane), at 12 sight-line steps;
-//   - steps/N: one surface at N = 6, 12, 24 sight-line steps (ours only: gnuplot has no such knob,
-//     its column is the one-surface run);
+//   - steps/N: one surface at N = 6, 12, 24 sight-line steps (gnuplot has no such knob: its column
+//     is the one-surface run each time);
 //   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
-//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples.
-// gnuplot is timed twice: its drawing alone, warm (the scene plotted once, then replotted into
-// the SVG file several times, each replot between two readings of its own clock, time(0.0)),
-// which is what ratio compares with ours, timed the same way: the scene drawn once
-// (ours_first_ms, right after gnuplot's process ran), then as many drawings back to back, each
-// timed (the window stays, the items are made anew each time); and its whole process (start,
-// parse, first plot), for reference. Without gnuplot the peer columns are 0.
-// Each row runs kRounds rounds (ours, then a gnuplot process); of all the drawings of all rounds
-// ours_ms and gnuplot_draw_ms are the fastest single drawing of each (ratio compares them), and
+//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples;
+//   - sinc: the sinc surface in 31 x 31 lines of 101 samples, ours alone (gnuplot's hidden3d
+//     draws its isosample grid only: no gnuplot run has this grid).
+// Both scenes leave out axes, box and labels; gnuplot gets our scene box as its ranges
+// ("set view equal xyz", the base plane at the bottom of the box) and the view angles of our
+// observer, which stands 10^4 units away so that our perspective matches gnuplot's parallel
+// projection to a fraction of a pixel. After each row the two SVG files are rasterised and
+// compared (bench/svg_pictures.h: gnuplot's picture stretched onto the bounding box of ours,
+// every line pixel of either within 2 pixels of the other's lines, all but kStrayShare of them);
+// pictures that differ are not compared: the row is marked and the program ends with status 3.
+//
+// gnuplot is timed on its drawing alone, warm (the scene plotted once, then replotted into the
+// SVG file several times, each replot between two readings of its own clock, time(0.0)), which is
+// what ratio compares with ours, timed the same way: the scene drawn once (ours_first_ms, right
+// after gnuplot's process ran), then as many drawings back to back, each timed (the window stays,
+// the items are made anew each time). Its whole process (start, parse, first plot) is shown for
+// reference (gnuplot_process_ms) and is no speed ratio. Without gnuplot the row says "gnuplot not
+// measured" and only our picture is checked (it must hold lines).
+// Each row runs five rounds (one in the short run of the test suite, MARLITH_BENCH_SHORT): ours,
+// then a gnuplot process. Of all the drawings of all rounds ours_ms and gnuplot_draw_ms are the
+// fastest single drawing of each (ratio compares them), and
 // ours_median_ms and gnuplot_draw_median_ms the middle one (ratio_median): one slow spell of the
 // shared machine then moves neither.
 // On a loaded machine the wall clocks swing with the load, so both are also timed in processor
@@ -29,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +54,7 @@
 #include <unistd.h>
 
 #include "base/palette.h"
+#include "bench/agreement.h"
 #include "bench/paired_runs.h"
 #include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_svg.h"
@@ -53,12 +67,25 @@
 // Last: Qt's keyword macros (emit) would break the project's headers.
 #include <QApplication>
 
+#include "bench/svg_pictures.h"
+
 namespace marlith {
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const kSinc = "sin(xx+yy)/(xx+yy+0.0001)";
+// The share of line pixels of either picture that may lie over 2 pixels from the other's lines:
+// where a line goes behind a surface the two programs cut it a little apart (up to 6% where two
+// surfaces cross); gnuplot turned by 3 degrees leaves 9% to 14% astray (but 5.9% on the dense
+// 40 x 40 sphere).
+constexpr double kStrayShare = 0.075;
+// Our observer's direction from the box centre, and gnuplot's view angles for it: the angle from
+// the vertical, and the turn about the vertical (gnuplot's viewer stands at -y when it is 0).
+const Vec3 kSight(30, 40, 20);
+const double kViewFromVertical = std::acos(20 / std::sqrt(2900.0)) * 180 / M_PI;
+const double kViewTurn = std::atan2(30.0, -40.0) * 180 / M_PI;
+constexpr Real kObserverDistance = 10000;
 
 class FixedMeasure : public TextMeasure {
 public:
@@ -122,10 +149,20 @@ struct Bench {
             it.Opt58 = 1;
             w.UpdateItemGeometry(n);
         }
-        w.Observer = Vec3(30, 40, 20);
+        // No axes, box or labels: the lines of the surfaces alone, as gnuplot draws them.
+        w.axis.axes = 0;
+        w.SceneOptions.BoxShown = 0;
+        // Far off in the sight's direction: the perspective is gnuplot's parallel projection to a
+        // fraction of a pixel.
+        const Vec3 c = w.ViewBoxCentre;
+        const Real n = std::sqrt(kSight.x * kSight.x + kSight.y * kSight.y + kSight.z * kSight.z);
+        w.Observer = Vec3(c.x + kSight.x / n * kObserverDistance, c.y + kSight.y / n * kObserverDistance,
+                          c.z + kSight.z / n * kObserverDistance);
         w.ClampObserverDistance();
         w.FitWindowToBox();
         w.ComputeViewConstants();
+        boxMin = w.ViewBoxMin;
+        boxMax = w.ViewBoxMax;
         SvgSetup setup;
         setup.width = w.areaWidth;
         setup.height = w.areaHeight;
@@ -142,8 +179,9 @@ struct Bench {
 
     // gnuplot's run of the same scene: the whole process, and its drawing alone (warm) as it
     // measures it with its own clock.
-    static constexpr int kReplots = 20;
-    static constexpr int kRounds = 5;
+    const int kReplots = bench::ShortMode() ? 2 : 20;
+    static int Rounds() { return bench::Rounds(5); }
+    Vec3 boxMin, boxMax;  // our scene box, gnuplot's ranges
     void Gnuplot(int surfaces, int sphere) {
         if (!gnuplot) return;
         const double withReplots = GnuplotProcessCpu(surfaces, sphere, kReplots);
@@ -156,17 +194,24 @@ struct Bench {
     double GnuplotProcessCpu(int surfaces, int sphere, int replots) {
         std::ofstream script(dir / "scene.gp");
         const std::string out = (dir / "gnuplot.svg").string();
-        script << "set terminal svg size 640,480\nset output '" << out << "'\n"
-               << "set hidden3d\nset view 60,30\n";
+        char setup[512];
+        std::snprintf(setup, sizeof setup,
+                      "set terminal svg size 640,480\nset output '%s'\n"
+                      "unset border\nunset tics\nunset key\nset xyplane relative 0\nset view equal xyz\n"
+                      "set view %.6f, %.6f\nset hidden3d\nset parametric\n"
+                      "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n",
+                      out.c_str(), kViewFromVertical, kViewTurn < 0 ? kViewTurn + 360 : kViewTurn, boxMin.x,
+                      boxMax.x, boxMin.y, boxMax.y, boxMin.z, boxMax.z);
+        script << setup;
         if (sphere) {
-            script << "set parametric\nset isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples "
-                   << sphere + 1 << "," << sphere + 1 << "\nset urange [0:2*pi]\nset vrange [0:pi]\n"
+            script << "set isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples " << sphere + 1 << ","
+                   << sphere + 1 << "\nset urange [0:2*pi]\nset vrange [0:pi]\n"
                    << "splot sin(v)*cos(u), sin(v)*sin(u), cos(v) with lines\n";
         } else {
-            script << "set isosamples 31,31\nset samples 101,101\nset xrange [-3:3]\nset yrange [-3:3]\n"
-                   << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot f(x,y) with lines";
-            if (surfaces > 1) script << ", -f(x,y) with lines";
-            if (surfaces > 2) script << ", 0.1*x-0.1*y with lines";
+            script << "set isosamples 31,31\nset samples 31,31\nset urange [-3:3]\nset vrange [-3:3]\n"
+                   << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot u, v, f(u,v) with lines";
+            if (surfaces > 1) script << ", u, v, -f(u,v) with lines";
+            if (surfaces > 2) script << ", u, v, 0.1*u-0.1*v with lines";
             script << "\n";
         }
         // Warm: the first plot above made everything; now the drawing alone, several times.
@@ -231,12 +276,13 @@ Bench& Shared() {
 }
 
 // Each iteration: ours, then gnuplot's process (which times its own warm drawing). ratio is ours
-// over gnuplot's drawing alone; ratio_process ours over its whole process.
-void Run(benchmark::State& state, int surfaces, int steps, int sphere, int samples = 100) {
+// over gnuplot's drawing alone; the two pictures are compared after the row.
+void Run(benchmark::State& state, int surfaces, int steps, int sphere, int samples = 30, bool peer = true) {
     Bench& b = Shared();
     b.Ours(surfaces, steps, sphere, samples);  // warm-up: the window's first drawing
-    // MARLITH_BENCH_OURS_ONLY: ours alone, no peer started (for a profiler: perf, callgrind).
-    if (std::getenv("MARLITH_BENCH_OURS_ONLY")) {
+    // MARLITH_BENCH_OURS_ONLY: ours alone, no peer started (for a profiler: perf, callgrind); and
+    // the rows that no gnuplot run can match.
+    if (std::getenv("MARLITH_BENCH_OURS_ONLY") || !peer) {
         double best = 1e300;
         for (auto _ : state) {
             const double t0 = Bench::ProcessCpuMs();
@@ -244,6 +290,7 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
             best = std::min(best, Bench::ProcessCpuMs() - t0);
         }
         state.counters["cpu_ms"] = best;
+        state.SetLabel("ours alone");
         return;
     }
     double drawCpu = 1e300, oursCpu = 1e300, oursFirst = 1e300;
@@ -259,21 +306,36 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
             b.Ours(surfaces, steps, sphere, samples);
             oursFirst = std::min(oursFirst, std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
             const double c0 = Bench::ProcessCpuMs();
-            for (int k = 0; k < Bench::kReplots; ++k) {
+            for (int k = 0; k < b.kReplots; ++k) {
                 const auto t0 = Clock::now();
                 b.Ours(surfaces, steps, sphere, samples);
                 oursDraws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             }
-            oursCpu = std::min(oursCpu, (Bench::ProcessCpuMs() - c0) / Bench::kReplots);
+            oursCpu = std::min(oursCpu, (Bench::ProcessCpuMs() - c0) / b.kReplots);
         },
         [&] {
             b.Gnuplot(surfaces, sphere);
             peerDraws.insert(peerDraws.end(), b.lastDrawMs.begin(), b.lastDrawMs.end());
             drawCpu = std::min(drawCpu, b.lastDrawCpuMs);
         },
-        [&] { return fs::file_size(b.dir / "ours.svg") > 1000; });
+        [&] { return fs::exists(b.dir / "ours.svg"); });
+    const std::string ours = (b.dir / "ours.svg").string();
+    std::string why;
     if (!b.gnuplot) {
-        state.counters["hand_ms"] = state.counters["ratio"] = 0;
+        // Not measured; our picture must still hold lines.
+        const QImage picture = bench::RenderSvg(ours, 640, 480);
+        if (picture.isNull() || bench::DarkInk(picture).count == 0)
+            bench::Refuse(state, "hidden lines", "our SVG file holds no lines");
+        state.SetLabel("gnuplot not measured (not installed)");
+        for (const char* c : {"hand_ms", "ratio", "same"}) state.counters.erase(c);
+        return;
+    }
+    double stray = 0;
+    const bool same = bench::SameSvgLines(ours, (b.dir / "gnuplot.svg").string(), 640, 480, 2, kStrayShare,
+                                          "hidden_lines", why, &stray);
+    state.counters["stray_pct"] = stray * 100;
+    if (!same) {
+        bench::Refuse(state, "hidden lines against gnuplot", why);
         return;
     }
     const double oursDraw = Lowest(oursDraws), draw = Lowest(peerDraws);
@@ -282,28 +344,44 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
     state.counters["ours_median_ms"] = oursMedian;
     state.counters["ours_first_ms"] = oursFirst;
     state.counters["gnuplot_process_ms"] = state.counters["hand_ms"];
-    state.counters["ratio_process"] = state.counters["hand_ms"] > 0 ? oursDraw / state.counters["hand_ms"] : 0;
     state.counters["gnuplot_draw_ms"] = draw;
     state.counters["gnuplot_draw_median_ms"] = drawMedian;
-    state.counters["ratio"] = draw > 0 ? oursDraw / draw : 0;
-    state.counters["ratio_median"] = drawMedian > 0 ? oursMedian / drawMedian : 0;
+    state.counters["ratio"] = oursDraw / draw;
+    state.counters["ratio_median"] = oursMedian / drawMedian;
     state.counters["cpu_ms"] = oursCpu;
-    state.counters["gnuplot_draw_cpu_ms"] = drawCpu;
-    state.counters["ratio_cpu"] = drawCpu > 0 ? oursCpu / drawCpu : 0;
+    if (drawCpu > 0 && drawCpu < 1e300) {
+        state.counters["gnuplot_draw_cpu_ms"] = drawCpu;
+        state.counters["ratio_cpu"] = oursCpu / drawCpu;
+    } else {
+        state.SetLabel("gnuplot's processor time not measured");
+    }
     state.counters.erase("hand_ms");
 }
 
-void BM_Sinc(benchmark::State& state) { Run(state, 1, 12, 0); }
-void BM_Sinc31(benchmark::State& state) { Run(state, 1, 12, 0, 30); }
+void BM_Sinc(benchmark::State& state) { Run(state, 1, 12, 0, 100, false); }
+void BM_Sinc31(benchmark::State& state) { Run(state, 1, 12, 0); }
 void BM_Surfaces(benchmark::State& state) { Run(state, int(state.range(0)), 12, 0); }
 void BM_Steps(benchmark::State& state) { Run(state, 1, int(state.range(0)), 0); }
 void BM_Sphere(benchmark::State& state) { Run(state, 1, 12, int(state.range(0))); }
 
-BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
-BENCHMARK(BM_Sinc31)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
-BENCHMARK(BM_Surfaces)->DenseRange(1, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
-BENCHMARK(BM_Steps)->Arg(6)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
-BENCHMARK(BM_Sphere)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::kRounds);
+// The short run of the test suite: one round of each kind at its smallest size.
+const bool kShort = bench::ShortMode();
+BENCHMARK(BM_Sinc31)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::Rounds());
+void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<int> sizes, int shortSize) {
+    if (kShort) b->Arg(shortSize);
+    else
+        for (int n : sizes) b->Arg(n);
+}
+BENCHMARK(BM_Surfaces)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, {1, 2, 3}, 3); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::Rounds());
+BENCHMARK(BM_Steps)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, {6, 12, 24}, 6); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::Rounds());
+BENCHMARK(BM_Sphere)
+    ->Apply([](benchmark::internal::Benchmark* b) { Sizes(b, {10, 20, 40}, 10); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::Rounds());
+BENCHMARK(BM_Sinc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(Bench::Rounds());
 
 }  // namespace
 }  // namespace marlith
@@ -315,5 +393,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     marlith::Holder().reset();
-    return 0;
+    return marlith::bench::ExitStatus();
 }

@@ -109,7 +109,8 @@ void Sums(benchmark::State& state, const char* text, bool arcLength, long double
     } else {
         f.reset(Compile(e, text));
     }
-    constexpr std::int32_t n = 1'000'000;
+    // 10^4 subintervals in the short run of the test suite.
+    const std::int32_t n = bench::ShortMode() ? 10'000 : 1'000'000;
     IntervalSums ours;
     std::array<long double, 6> hand{};
     Pair(
@@ -143,7 +144,8 @@ void SphereFlux(benchmark::State& state) {
     }
     int code = 0;
     ExprTree f = FluxIntegrand(e, field, sphere, code);
-    const SimpsonGrid grid{{1000, 0, kPi}, {1000, 0, 2 * kPi}};
+    const int side = bench::ShortMode() ? 300 : 1000;
+    const SimpsonGrid grid{{side, 0, kPi}, {side, 0, 2 * kPi}};
     Real ours = 0;
     long double hand = 0;
     Pair(
@@ -158,8 +160,8 @@ void SphereFlux(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Sums, square, "x^2", false, Square)->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK_CAPTURE(Sums, arc_length_xsinx, "xsin(x)", true, ArcLengthXSinX)->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(SphereFlux)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(Sums, square, "x^2", false, Square)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(9));
+BENCHMARK_CAPTURE(Sums, arc_length_xsinx, "xsin(x)", true, ArcLengthXSinX)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(9));
+BENCHMARK(SphereFlux)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(5));
 
 MARLITH_BENCH_MAIN();

@@ -7,6 +7,11 @@
 //   x^2 + y^2 = 2 at height 2), built by the intersection builder and searched in its (x, y) plane
 //   (25 attempts).
 //
+// Both evaluate the functions whole at every point they need; the marching pass's sines and
+// cosines go through the engine's routines (RealSin, RealCos), so that an evaluation costs both
+// sides the same (the runtime's sinl reduces every argument the slow way). What still differs is
+// the method: the pass evaluates every grid point (march_evals), the search only along the curves.
+//
 // Counters: the fastest time of each, their ratio (ours over marching squares; target at most 1),
 // the curves (pieces) each finds, and the Hausdorff distance in pixels between the traced pixels
 // and the marching-squares segments' pixels (target within a pixel). Pictures more than
@@ -25,6 +30,7 @@
 #include "bench/agreement.h"
 #include "base/random.h"
 #include "document/core/item_compile.h"
+#include "formula/core/circular.h"
 #include "formula/core/formula_engine.h"
 #include "plot3d/core/intersection_function.h"
 
@@ -229,7 +235,7 @@ void BM_AutoLevelsAgainstMarchingSquares(benchmark::State& state) {
         const auto m0 = Clock::now();
         theirs = 0;
         for (const Real level : kLevels)
-            theirs += March([](long double x, long double y) { return std::sin(x) * std::cos(y); }, level, marching);
+            theirs += March([](long double x, long double y) { return RealSin(x) * RealCos(y); }, level, marching);
         bestMarch = std::min(bestMarch, std::chrono::duration<double, std::milli>(Clock::now() - m0).count());
 
         b.canvas.raster.Clear();
@@ -247,6 +253,8 @@ void BM_AutoLevelsAgainstMarchingSquares(benchmark::State& state) {
     state.counters["ours_pieces"] = ours;
     state.counters["marching_pieces"] = theirs;
     state.counters["hausdorff_px"] = distance;
+    state.counters["march_evals"] = double(kSide + 1) * (kSide + 1) * std::size(kLevels);
+    state.SetLabel("same function cost; marching evaluates every grid point, the search along the curves");
     if (distance > kSamePicturePixels)
         bench::Refuse(state, "level plotter", "the traced curves and marching squares' lie apart");
 }
@@ -298,6 +306,8 @@ void BM_IntersectionAgainstMarchingSquares(benchmark::State& state) {
     state.counters["ours_pieces"] = ours;
     state.counters["marching_pieces"] = theirs;
     state.counters["hausdorff_px"] = distance;
+    state.counters["march_evals"] = double(kSide + 1) * (kSide + 1);
+    state.SetLabel("same function cost; marching evaluates every grid point, the search along the curves");
     if (distance > kSamePicturePixels)
         bench::Refuse(state, "level plotter", "the traced curves and marching squares' lie apart");
 }

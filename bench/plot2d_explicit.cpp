@@ -7,7 +7,9 @@
 //   ours, evaluation alone  the same samples through the item's flat program
 //   hand: eval              x sin x in long double at the same samples
 //   hand: eval + map        and each point mapped to its pixel and tested against the view
-//   hand: eval + map + draw and joined by device lines on the same bitmap
+//   hand: eval + map + draw and joined by plain QPainter polylines (one-pixel pen, no
+//                           antialiasing) in an image of the bench's own, nothing of the program's
+//                           drawing
 //
 // and the redraw of a 1920-pixel scene with its axes and the curve, the window animating, against
 // a frame at 60 per second (16.7 ms). Then, each beside its evaluation alone (the same samples or
@@ -18,13 +20,15 @@
 //   slope field            y' = y sin x - x/4 on a 20-row grid with ten Runge-Kutta solutions
 //
 // and the two roses against hand-written long double loops taking the same samples of the same
-// curves written as C++, mapping them to pixels and joining them by device lines.
+// curves written as C++, mapping them to pixels and joining them by plain QPainter polylines.
 //
 // Before the timing, the hand-written curves' values are compared with the flat programs' at every
 // sample (within 1e-15 relative, or 1e-15 near zero: the engine's 80-bit sine and the runtime's may
-// differ in the last bits); a curve whose values differ is not compared (its ratio is left out and
-// the program ends with status 3). Each benchmark is repeated with the repetitions interleaved; the
-// tables take the lowest CPU time of each.
+// differ in the last bits), and the hand-written pictures with the window's (bench/pictures.h:
+// every line pixel of each within a pixel of the other's lines); a curve whose values or picture
+// differ is not compared (its ratio is left out and the program ends with status 3). Each
+// benchmark is repeated with the repetitions interleaved; the tables take the lowest CPU time of
+// each.
 #include <benchmark/benchmark.h>
 
 #include "bench/agreement.h"
@@ -53,6 +57,13 @@
 #include "plot2d/dydx_items.h"
 #include "plot2d/explicit_curve.h"
 #include "plot2d/polar_parametric.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+
+#include "bench/hand_frames.h"
+#include "bench/pictures.h"
 
 using namespace marlith;
 
@@ -92,6 +103,11 @@ std::unique_ptr<Scene> theView, theWide;
 
 // The roses and the slope field on the 1000-pixel view.
 constexpr int kRoseMembers = 20;
+// How far the hand-written pictures' lines may lie from the window's (bench/pictures.h): the share
+// of line pixels over a pixel away, and on no line pixel of the other (at 10 and 100 samples a
+// pixel the window steps between a column's samples its own way, 16% of the pixels; a curve
+// moved by a pixel has nearly all of them off).
+constexpr double kStrayShare = 0.005, kOffShare = 0.3;
 constexpr int kSolutions = 10;
 int thePolar = -1, theParametric = -1, theField = -1;
 
@@ -207,29 +223,37 @@ std::int32_t RoseSteps(const PlotItem& item) {
     return ExplicitStepCount(1, theView->w.Area().width, false, item.RangeFrom.re, item.RangeTo.re, 5);
 }
 
-void HandRose(benchmark::State& st, int n, RoseFunction rose) {
+// The hand-written roses drawn by the painter: each run of points inside the view one polyline.
+void DrawHandRose(QPainter& painter, int n, RoseFunction rose) {
     Scene& s = *theView;
     const PlotItem& item = s.w.Item(n);
     const std::int32_t steps = RoseSteps(item);
     const long double xLow = s.w.view.corners.xLow, xHigh = s.w.view.corners.xHigh;
     const long double yLow = s.w.view.corners.yLow, yHigh = s.w.view.corners.yHigh;
     const long double ppx = s.w.view.pixelsPerUnitX, ppy = s.w.view.pixelsPerUnitY;
-    TDC dc(s.bitmap);
-    for (auto _ : st) {
-        bool down = false;
-        ForEachHandRosePoint(item, steps, rose, [&](int, std::int32_t i, RosePoint p) {
-            if (i == 0) down = false;
-            if (!(p.x > xLow && p.x < xHigh && p.y > yLow && p.y < yHigh)) {
-                down = false;
-                return;
-            }
-            const int px = int(std::lround(double((p.x - xLow) * ppx)));
-            const int py = int(std::lround(double((yHigh - p.y) * ppy)));
-            if (down) dc.LineTo(px, py);
-            else dc.MoveTo(px, py);
-            down = true;
-        });
-    }
+    painter.setPen(bench::HandPen(0x000000));
+    QPolygon run;
+    const auto flush = [&] {
+        if (run.size() >= 2) painter.drawPolyline(run);
+        run.clear();
+    };
+    ForEachHandRosePoint(item, steps, rose, [&](int, std::int32_t i, RosePoint p) {
+        if (i == 0) flush();
+        if (!(p.x > xLow && p.x < xHigh && p.y > yLow && p.y < yHigh)) {
+            flush();
+            return;
+        }
+        run << QPoint(int(std::lround(double((p.x - xLow) * ppx))), int(std::lround(double((yHigh - p.y) * ppy))));
+    });
+    flush();
+}
+
+void HandRose(benchmark::State& st, int n, RoseFunction rose) {
+    QImage image(theView->width, theView->bitmap.Height(), QImage::Format_RGB32);
+    image.fill(0xFFFFFF);
+    QPainter painter(&image);
+    bench::PreparePainter(painter);
+    for (auto _ : st) DrawHandRose(painter, n, rose);
 }
 void BM_PolarRoseHand(benchmark::State& st) { HandRose(st, thePolar, PolarRoseAt); }
 void BM_ParametricRoseHand(benchmark::State& st) { HandRose(st, theParametric, ParametricRoseAt); }
@@ -345,45 +369,104 @@ void BM_OursEvaluationAlone(benchmark::State& st) {
 // The hand-written loop: x_0 = a, x_i = x_(i-1) + h, x_N = b; then, as asked, the pixel of the
 // point (nearest pixel, as the view maps it) and whether it lies in the view, and a device line.
 template <int kWork>
-void BM_Hand(benchmark::State& st) {
+void HandCurve(QPainter* painter, int density, Real& sum, long& pixels) {
     Scene& s = *theView;
     const Real a = s.w.view.corners.xLow, b = s.w.view.corners.xHigh;
     const Real yLow = s.w.view.corners.yLow, yHigh = s.w.view.corners.yHigh;
     const Real ppx = s.w.view.pixelsPerUnitX, ppy = s.w.view.pixelsPerUnitY;
-    const std::int32_t n = s.Steps(int(st.range(0)));
-    TDC dc(s.bitmap);
+    const std::int32_t n = s.Steps(density);
+    QPolygon run;
+    const auto flush = [&] {
+        if (run.size() >= 2) painter->drawPolyline(run);
+        run.clear();
+    };
+    const Real h = (b - a) / n;
+    Real x = a;
+    for (std::int32_t i = 0; i <= n; ++i, x += h) {
+        if (i == n) x = b;
+        const Real y = x * std::sin(x);
+        if constexpr (kWork == 0) {
+            sum += y;
+        } else {
+            const bool in = x > a - 1 && x < b + 1 && y > yLow && y < yHigh;
+            const int px = int(std::lround(double((x - a) * ppx)));
+            const int py = int(std::lround(double((yHigh - y) * ppy)));
+            if (!in) {
+                if constexpr (kWork == 2) flush();
+                continue;
+            }
+            pixels += px + py;
+            // A sample on the pixel of the one before adds no line.
+            if constexpr (kWork == 2)
+                if (run.isEmpty() || run.constLast() != QPoint(px, py)) run << QPoint(px, py);
+        }
+    }
+    if constexpr (kWork == 2) flush();
+}
+
+template <int kWork>
+void BM_Hand(benchmark::State& st) {
+    Scene& s = *theView;
+    QImage image(s.width, s.bitmap.Height(), QImage::Format_RGB32);
+    image.fill(0xFFFFFF);
+    QPainter painter(&image);
+    bench::PreparePainter(painter);
+    painter.setPen(bench::HandPen(0x000000));
     for (auto _ : st) {
         Real sum = 0;
         long pixels = 0;
-        bool down = false;
-        const Real h = (b - a) / n;
-        Real x = a;
-        for (std::int32_t i = 0; i <= n; ++i, x += h) {
-            if (i == n) x = b;
-            const Real y = x * std::sin(x);
-            if constexpr (kWork == 0) {
-                sum += y;
-            } else {
-                const bool in = x > a - 1 && x < b + 1 && y > yLow && y < yHigh;
-                const int px = int(std::lround(double((x - a) * ppx)));
-                const int py = int(std::lround(double((yHigh - y) * ppy)));
-                if (!in) {
-                    down = false;
-                    continue;
-                }
-                pixels += px + py;
-                if constexpr (kWork == 2) {
-                    if (down) dc.LineTo(px, py);
-                    else dc.MoveTo(px, py);
-                }
-                down = true;
-            }
-        }
+        HandCurve<kWork>(&painter, int(st.range(0)), sum, pixels);
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(pixels);
     }
-    st.counters["samples/s"] = benchmark::Counter(double(n + 1), benchmark::Counter::kIsIterationInvariantRate);
+    st.counters["samples/s"] =
+        benchmark::Counter(double(s.Steps(int(st.range(0))) + 1), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+// The window's picture of item n (the curve at the density, or a rose) against the hand-written
+// one; false, the comparison refused, when they differ.
+bool SamePictures(const std::string& what, int n, int density, RoseFunction rose) {
+    Scene& s = *theView;
+    TMemoryBitmap ours(s.width, s.bitmap.Height());
+    const std::int16_t divisor = s.w.Item(s.item).StepDivisor;
+    s.w.Item(s.item).StepDivisor = std::int16_t(density);
+    s.w.Item(n).Shown = 1;
+    {
+        TDC dc(ours);
+        s.w.SaveParams();
+        TPlanePass pass(s.w, dc);
+        switch (s.w.Item(n).Type) {
+            case kItemPolar: DrawPolar(s.w, pass, n); break;
+            case kItemParametric: DrawParametric(s.w, pass, n); break;
+            default: DrawExplicit(s.w, pass, n); break;
+        }
+        s.w.RestoreParams();
+    }
+    s.w.Item(n).Shown = n == s.item ? 1 : 0;
+    s.w.Item(s.item).StepDivisor = divisor;
+    QImage hand(s.width, s.bitmap.Height(), QImage::Format_RGB32);
+    hand.fill(0xFFFFFF);
+    {
+        QPainter painter(&hand);
+        bench::PreparePainter(painter);
+        painter.setPen(bench::HandPen(0x000000));
+        Real sum = 0;
+        long pixels = 0;
+        if (rose) DrawHandRose(painter, n, rose);
+        else HandCurve<2>(&painter, density, sum, pixels);
+    }
+    bench::KeepPicture(ours.Image(), "plot2d_ours_" + what);
+    bench::KeepPicture(hand, "plot2d_hand_" + what);
+    std::string why;
+    double stray = 0, off = 0;
+    const bool same = bench::SameLines(bench::InkOf(ours.Image(), 0xFFFFFF), bench::InkOf(hand, 0xFFFFFF), 1,
+                                       kStrayShare, why, &stray, kOffShare, &off);
+    std::printf("%s: of the line pixels of a picture %.3f%% lie over 1 px from the other's lines, %.1f%% off them\n",
+                what.c_str(), stray * 100, off * 100);
+    if (!same) bench::Refuse(what + ": the pictures", why);
+    return same;
+}
+
 void BM_HandEval(benchmark::State& st) { BM_Hand<0>(st); }
 void BM_HandEvalMap(benchmark::State& st) { BM_Hand<1>(st); }
 void BM_HandEvalMapDraw(benchmark::State& st) { BM_Hand<2>(st); }
@@ -438,6 +521,12 @@ int main(int argc, char** argv) {
     for (int d : {1, 10, 100}) check("/" + std::to_string(d), CurveDisagreements(d));
     check("PolarRose", RoseDisagreements(thePolar, PolarRoseAt));
     check("ParametricRose", RoseDisagreements(theParametric, ParametricRoseAt));
+    for (int d : {1, 10, 100}) {
+        bool& ok = same["/" + std::to_string(d)];
+        ok = SamePictures("xsin(x) at density " + std::to_string(d), theView->item, d, nullptr) && ok;
+    }
+    same["PolarRose"] = SamePictures("PolarRose", thePolar, 1, PolarRoseAt) && same["PolarRose"];
+    same["ParametricRose"] = SamePictures("ParametricRose", theParametric, 1, ParametricRoseAt) && same["ParametricRose"];
 
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
@@ -454,7 +543,7 @@ int main(int argc, char** argv) {
             std::printf("%8d %8d %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %12.2f %12.2f %14.1f\n", d, samples, ours,
                         polling, eval, hand, map, draw, ours / draw, eval / hand, (polling - ours) * 1e6 / samples);
         else
-            std::printf("%8d %8d not compared: the hand-written curve computes other values\n", d, samples);
+            std::printf("%8d %8d not compared: the hand-written curve's values or picture differ\n", d, samples);
     }
     const double wide = rep.ms["BM_WideSceneWithAxes"];
     std::printf("1920-pixel scene with axes, animating: %.3f ms, ratio to 16.7 ms %.2f\n", wide, wide / 16.7);
@@ -466,7 +555,7 @@ int main(int argc, char** argv) {
         std::printf("%-34s %10.3f %10.3f %8.2f", kind, drawn, eval, drawn / eval);
         if (!rep.ms.count("BM_" + k + "Hand")) std::printf("\n");
         else if (same[k]) std::printf(" %10.3f %10.2f\n", rep.ms["BM_" + k + "Hand"], drawn / rep.ms["BM_" + k + "Hand"]);
-        else std::printf(" not compared: the hand-written curve computes other values\n");
+        else std::printf(" not compared: the hand-written curve's values or picture differ\n");
     }
     Real sum = 0;
     const std::int64_t steps = FieldEvaluation(sum);

@@ -13,15 +13,24 @@
 //                   clock (time(0.0)); a replot samples, sorts, paints and writes the file
 //
 // The table takes the lowest wall-clock time of each; `ratio` is ours from text to file over
-// gnuplot's drawing alone, `ratio_process` over its whole process (start, parse, first plot). Both
-// files must hold the whole grid (a polygon per patch); a picture short of it is not compared and
-// the program ends with status 3.
+// gnuplot's drawing alone (its whole process, start and parse included, is shown for reference and
+// is no speed ratio). Both files must hold the whole grid (a polygon per patch), and both pictures
+// the same painted area: gnuplot gets our scene box as its ranges ("set view equal xyz", the base
+// plane at the bottom of the box) and our view (our observer 10^4 units away: its perspective is
+// gnuplot's parallel projection to a fraction of a pixel), neither draws axes, box, key or colour
+// box, and after rasterising both SVG files (bench/svg_pictures.h) gnuplot's painted area,
+// stretched onto the bounding box of ours, must cover ours within 2 pixels, all but kStrayShare of
+// either (0.3% as they are; gnuplot turned by 3 degrees leaves 1.4%). The colours are not compared:
+// the two colour scales differ. A picture short of the grid or of the area is not compared and the
+// program ends with status 3. Without gnuplot its columns say "not measured". The short run of the
+// test suite (MARLITH_BENCH_SHORT) takes the 50 x 50 grid only.
 #include <benchmark/benchmark.h>
 
 #include "bench/agreement.h"
 #include "bench/lowest_times.h"
 
 #include <QApplication>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -30,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_dc.h"
 #include "canvas/core/export_surfaces.h"
@@ -43,6 +53,8 @@
 #include "plot3d/core/painted_surfaces.h"
 #include "plot3d/core/view_geometry.h"
 
+#include "bench/svg_pictures.h"
+
 using namespace marlith;
 
 namespace {
@@ -50,6 +62,17 @@ namespace {
 constexpr int kWidth = 1000, kHeight = 800;
 const char* const kFormula = "sin(xx+yy)/(xx+yy)";
 const std::string kOut = "/tmp/marlith_bench_painted";
+// Our observer's direction from the box centre, and gnuplot's view angles for it: the angle from
+// the vertical, and the turn about the vertical (gnuplot's viewer stands at -y when it is 0). Our
+// observer stands 10^4 units away: its perspective is gnuplot's parallel projection to a fraction
+// of a pixel.
+const Vec3 kSight(30, 40, 20);
+const double kViewFromVertical = std::acos(20 / std::sqrt(2900.0)) * 180 / M_PI;
+const double kViewTurn = std::atan2(30.0, -40.0) * 180 / M_PI;
+constexpr Real kObserverDistance = 10000;
+// The share of the painted pixels of either picture that may lie over 2 pixels from the other's
+// painted area.
+constexpr double kStrayShare = 0.01;
 
 // Texts are not measured here: the scene has none.
 class NoTexts : public TextMeasure {
@@ -58,6 +81,9 @@ public:
     TSize FontExtent(std::string_view text, const LogFont&) override { return {7 * int(text.size()), 13}; }
     ExportFont SlotFont(int) override { return ExportFont{}; }
 };
+
+// The scene box of our last fit: gnuplot's ranges.
+Vec3 theBoxMin, theBoxMax;
 
 struct Scene {
     FormulaEngine engine;
@@ -88,6 +114,11 @@ struct Scene {
     void Fit() {
         Real sight = 0;
         ComputeSceneBox(state, items, SceneAxes(), sight);
+        const Vec3 c = state.ViewBoxCentre;
+        const Real d = kObserverDistance / std::sqrt(kSight.x * kSight.x + kSight.y * kSight.y + kSight.z * kSight.z);
+        state.Observer = Vec3(c.x + kSight.x * d, c.y + kSight.y * d, c.z + kSight.z * d);
+        theBoxMin = state.ViewBoxMin;
+        theBoxMax = state.ViewBoxMax;
         const BoxFit f = ComputeBoxFit(state, state.ViewBoxMin, state.ViewBoxMax);
         SetView(view, area, f.CentreX, f.CentreY, f.HalfWidth, f.HalfHeight, false);
     }
@@ -162,27 +193,105 @@ void BM_TextToFile(benchmark::State& st) {
     MarkWhole(st, "ours", kOut + ".svg", n);
 }
 
-// gnuplot's commands for the scene on n x n patches (n + 1 samples each way) into its SVG file.
+// gnuplot's commands for the scene on n x n patches (n + 1 samples each way) into its SVG file:
+// our box as its ranges, our view, no axes, box, key or colour box.
 std::string GnuplotScene(int n) {
-    return "set terminal svg size " + std::to_string(kWidth) + "," + std::to_string(kHeight) + "\nset output '" +
-           kOut + "-gnuplot.svg'\nset samples " + std::to_string(n + 1) + "\nset isosamples " +
-           std::to_string(n + 1) +
-           "\nset pm3d depthorder\nunset colorbox\nsplot [-pi+1e-5:pi][-pi+1e-5:pi] "
-           "sin(x*x+y*y)/(x*x+y*y) with pm3d\n";
+    char setup[640];
+    std::snprintf(setup, sizeof setup,
+                  "set terminal svg size %d,%d\nset output '%s-gnuplot.svg'\n"
+                  "unset border\nunset tics\nunset key\nunset colorbox\nset xyplane relative 0\n"
+                  "set view equal xyz\nset view %.6f, %.6f\nset parametric\nset samples %d\nset isosamples %d\n"
+                  "set urange [-pi+1e-5:pi]\nset vrange [-pi+1e-5:pi]\n"
+                  "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n"
+                  "set pm3d depthorder\nsplot u, v, sin(u*u+v*v)/(u*u+v*v) with pm3d\n",
+                  kWidth, kHeight, kOut.c_str(), kViewFromVertical, kViewTurn, n + 1, n + 1, theBoxMin.x,
+                  theBoxMax.x, theBoxMin.y, theBoxMax.y, theBoxMin.z, theBoxMax.z);
+    return setup;
+}
+
+// The painted area of an SVG picture: every pixel not white.
+bench::Ink PaintedOf(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    bench::Ink ink;
+    ink.width = image.width();
+    ink.height = image.height();
+    ink.on.assign(std::size_t(ink.width) * std::size_t(ink.height), 0);
+    for (int y = 0; y < ink.height; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < ink.width; ++x)
+            if (std::min({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) < 235) {
+                ink.on[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = 1;
+                ++ink.count;
+            }
+    }
+    return ink;
+}
+
+// Whether gnuplot runs here: without it its columns are not measured; with it, a failed run
+// refuses the comparison.
+bool GnuplotPresent() {
+    static const bool present = std::system("gnuplot -e 'exit' > /dev/null 2>&1") == 0;
+    return present;
+}
+void GnuplotFailed(benchmark::State& st) {
+    if (GnuplotPresent()) bench::Refuse(st, "gnuplot", "its run failed");
+    else st.SkipWithError("gnuplot not measured (not installed)");
+}
+
+// Our picture of the n x n grid for the comparison (its box then gives gnuplot's ranges).
+std::string OurPictureFor(int n) {
+    const std::string path = kOut + "-compared.svg";
+    Scene scene(n);
+    scene.Sample();
+    scene.Fit();
+    std::ofstream(path, std::ios::binary) << scene.Svg();
+    return path;
+}
+
+// Our picture against gnuplot's of the same grid: the painted areas (the colour scales differ),
+// gnuplot's stretched onto the bounding box of ours; false, the row refused, when they differ.
+std::map<int, bool> theSameArea;
+void CompareAreas(benchmark::State& st, int n) {
+    const QImage ours = bench::RenderSvg(kOut + "-compared.svg", kWidth, kHeight);
+    const QImage first = bench::RenderSvg(kOut + "-gnuplot.svg", kWidth, kHeight);
+    std::string why = "a picture does not render";
+    double stray = 0;
+    bool same = false;
+    if (!ours.isNull() && !first.isNull()) {
+        const bench::Ink a = PaintedOf(ours), b0 = PaintedOf(first);
+        const bench::InkBox boxA = bench::BoxOf(a), boxB = bench::BoxOf(b0);
+        if (boxA.Empty() || boxB.Empty()) {
+            why = "a picture is empty";
+        } else {
+            const double sx = double(boxA.right - boxA.left) / (boxB.right - boxB.left);
+            const double sy = double(boxA.bottom - boxA.top) / (boxB.bottom - boxB.top);
+            const QImage b = bench::RenderSvg(kOut + "-gnuplot.svg", kWidth, kHeight,
+                                              QRectF(boxA.left - boxB.left * sx, boxA.top - boxB.top * sy,
+                                                     kWidth * sx, kHeight * sy));
+            bench::KeepPicture(ours, "painted_ours_" + std::to_string(n));
+            bench::KeepPicture(b, "painted_gnuplot_" + std::to_string(n));
+            same = bench::SameLines(a, PaintedOf(b), 2, kStrayShare, why, &stray);
+        }
+    }
+    st.counters["stray_pct"] = stray * 100;
+    theSameArea[n] = same;
+    if (!same) bench::Refuse(st, "painted surface against gnuplot", why);
 }
 
 void BM_Gnuplot(benchmark::State& st) {
     const int n = int(st.range(0));
+    OurPictureFor(n);
     {
         std::ofstream(kOut + "-process.gp") << GnuplotScene(n);
     }
     const std::string cmd = "gnuplot '" + kOut + "-process.gp' > /dev/null 2>&1";
     for (auto _ : st)
         if (std::system(cmd.c_str()) != 0) {
-            st.SkipWithError("gnuplot failed or is missing");
+            GnuplotFailed(st);
             return;
         }
     MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
+    CompareAreas(st, n);
 }
 
 // gnuplot's drawing alone, warm, timed by gnuplot: the wall-clock time of the whole process is not
@@ -190,6 +299,7 @@ void BM_Gnuplot(benchmark::State& st) {
 constexpr int kReplots = 5;
 void BM_GnuplotDraw(benchmark::State& st) {
     const int n = int(st.range(0));
+    OurPictureFor(n);
     {
         std::ofstream script(kOut + "-draw.gp");
         script << GnuplotScene(n) << "t0 = time(0.0)\n"
@@ -203,7 +313,7 @@ void BM_GnuplotDraw(benchmark::State& st) {
     double best = 1e300;
     for (auto _ : st) {
         if (std::system(cmd.c_str()) != 0) {
-            st.SkipWithError("gnuplot failed or is missing");
+            GnuplotFailed(st);
             return;
         }
         std::ifstream in(kOut + "-draw.txt");
@@ -215,12 +325,18 @@ void BM_GnuplotDraw(benchmark::State& st) {
     MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
 }
 
-BENCHMARK(BM_Sample)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Paint)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Svg)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TextToFile)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Gnuplot)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GnuplotDraw)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// The grids: 50, 100 and 200 patches a side (50 in the short run of the test suite).
+const std::vector<int> kGrids = bench::ShortMode() ? std::vector<int>{50} : std::vector<int>{50, 100, 200};
+void Grids(benchmark::internal::Benchmark* b) {
+    for (int n : kGrids) b->Arg(n);
+}
+
+BENCHMARK(BM_Sample)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Paint)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Svg)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextToFile)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gnuplot)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GnuplotDraw)->Apply(Grids)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::Rounds(2));
 
 }  // namespace
 
@@ -230,11 +346,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bench::LowestTimes rep(true);
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot's drawing alone,\n"
-                "ratio_process = the same / gnuplot's whole process)\n",
+    std::printf("\n\"%s\" painted (lowest wall-clock ms; ratio = ours from text to file / gnuplot's drawing alone;\n"
+                "gnuplot process: its whole process, for reference)\n",
                 kFormula);
-    std::printf("%8s %10s %10s %10s %12s %10s %12s %8s %14s\n", "patches", "sample", "paint", "svg", "text->file",
-                "gnuplot", "gnuplot draw", "ratio", "ratio_process");
+    std::printf("%8s %10s %10s %10s %12s %16s %12s %8s\n", "patches", "sample", "paint", "svg", "text->file",
+                "gnuplot process", "gnuplot draw", "ratio");
     // The reporter's key of a benchmark: its name and arguments as the library prints them.
     const auto ms = [&rep](const std::string& name, int n) {
         const std::string prefix = name + "/" + std::to_string(n);
@@ -242,16 +358,22 @@ int main(int argc, char** argv) {
             if (key.rfind(prefix, 0) == 0 || key.find(prefix) != std::string::npos) return t;
         return 0.0;
     };
-    for (int n : {50, 100, 200}) {
+    for (int n : kGrids) {
         const double g = ms("BM_Gnuplot", n), t = ms("BM_TextToFile", n);
         const double d = theGnuplotDrawMs.count(n) ? theGnuplotDrawMs[n] : 0;
-        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f %10.2f %12.2f", n, n, ms("BM_Sample", n), ms("BM_Paint", n),
-                    ms("BM_Svg", n), t, g, d);
+        std::printf("%5dx%-3d %10.2f %10.2f %10.2f %12.2f", n, n, ms("BM_Sample", n), ms("BM_Paint", n), ms("BM_Svg", n),
+                    t);
+        if (g > 0) std::printf(" %16.2f", g);
+        else std::printf(" %16s", "not measured");
         const std::string key = "/" + std::to_string(n);
         if (theShort["ours" + key] || theShort["gnuplot" + key])
             std::printf("  not compared: a picture holds less than the whole grid\n");
+        else if (g > 0 && !theSameArea[n])
+            std::printf("  not compared: the pictures differ\n");
+        else if (d > 0)
+            std::printf(" %12.2f %8.2f\n", d, t / d);
         else
-            std::printf(" %8.2f %14.2f\n", d > 0 ? t / d : 0, g > 0 ? t / g : 0);
+            std::printf(" %12s %8s\n", "not measured", "-");
     }
     benchmark::Shutdown();
     return bench::ExitStatus();

@@ -11,11 +11,20 @@
 //                  thread's processor time (cpu_ratio), steadier on a shared machine;
 //   svg/mesh       the 30-frame SVG series of the turn (the export command with "\vturn", its
 //                  own time), against gnuplot drawing the same frames in one process (a loop over
-//                  "set view" with "set hidden3d", same grid, warm: the scene plotted once before,
-//                  timed with time(0.0) inside gnuplot; Debian gnuplot-nox; without it the peer
-//                  columns are 0); target: no slower. Also by processor time (ours: the thread's;
-//                  gnuplot's: its run less a run without the series) and against gnuplot's whole
-//                  process.
+//                  "set view" with "set hidden3d", warm: the scene plotted once before, timed with
+//                  time(0.0) inside gnuplot; Debian gnuplot-nox); target: no slower. Same grid
+//                  (31 x 31 lines of 31 samples), same box (ours, as gnuplot's ranges, "set view
+//                  equal xyz"), same views (our observer far off, so that its perspective is
+//                  gnuplot's parallel projection; gnuplot's view turned 12 degrees a frame the way
+//                  ours turns), no axes, box or labels in either: every frame of ours is compared
+//                  with gnuplot's (bench/svg_pictures.h), and frames that differ refuse the
+//                  comparison (status 3). Also by processor time: ours of the whole process (the
+//                  export's thread and the one that syncs the frame files), gnuplot's its run
+//                  less a run without the series. gnuplot's whole process is shown for reference
+//                  only. Without gnuplot the row says "gnuplot not measured" and our 30 files are
+//                  still checked (each a picture with lines).
+//   The mesh scene has 31 samples a line here (gnuplot's grid); the short run of the test suite
+//   (MARLITH_BENCH_SHORT) plays 30 frames and runs one round of each.
 //
 //   build-rel/bench/bench_plot3d_spin --benchmark_min_time=0.05
 
@@ -23,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +43,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench/agreement.h"
 #include "bench/paired_runs.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
@@ -47,6 +58,8 @@
 // Last: Qt's keyword macros (emit) would break the project's headers.
 #include <QApplication>
 
+#include "bench/svg_pictures.h"
+
 namespace marlith {
 namespace {
 
@@ -54,7 +67,28 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFrames = 30;
-constexpr int kPlayed = 300;
+const int kPlayed = bench::ShortMode() ? 30 : 300;
+const int kRounds = bench::Rounds(3);
+// Our observer's direction from the box centre for the mesh scene, and gnuplot's view angles for
+// it: the angle from the vertical, and the turn about the vertical (gnuplot's viewer stands at -y
+// when it is 0). A frame of our spin is gnuplot's second view angle grown by 12 degrees.
+const Vec3 kSight(30, 40, 20);
+const double kViewFromVertical = std::acos(20 / std::sqrt(2900.0)) * 180 / M_PI;
+const double kViewTurn = std::atan2(30.0, -40.0) * 180 / M_PI;
+constexpr double kTurnPerFrame = 12;
+// The turns of the first frame of the series (it shows the view as it stands).
+constexpr int kFirstFrameTurns = 0;
+constexpr Real kObserverDistance = 10000;
+// The share of line pixels of either frame that may lie over 2 pixels from the other's lines.
+constexpr double kStrayShare = 0.075;
+
+// The processor time of the whole process in ms: the export's thread and the one that syncs its
+// files.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 // The processor time of this thread in ms: on a shared, loaded machine the wall time of a short
 // loop also holds the time other processes took the core away.
@@ -134,16 +168,27 @@ struct Bench {
         it.RangeFrom = Complex(lo, lo);
         it.RangeTo = Complex(hi, hi);
         it.MeshT = it.MeshU = std::int16_t(mesh ? 30 : 100);
-        it.Density1 = it.Density2 = 100;
+        it.Density1 = it.Density2 = std::int16_t(mesh ? 30 : 100);
         it.Opt58 = mesh ? 1 : 0;
         w.UpdateItemGeometry(n);
         w.Observer = Vec3(30, 40, 20);
+        if (mesh) {
+            // The lines alone, seen from far off: gnuplot's picture of the same scene.
+            w.axis.axes = 0;
+            w.SceneOptions.BoxShown = 0;
+            const Vec3 c = w.ViewBoxCentre;
+            const Real d = kObserverDistance / std::sqrt(kSight.x * kSight.x + kSight.y * kSight.y + kSight.z * kSight.z);
+            w.Observer = Vec3(c.x + kSight.x * d, c.y + kSight.y * d, c.z + kSight.z * d);
+        }
         w.ClampObserverDistance();
         w.FitWindowToBox();
         w.ComputeViewConstants();
         w.viewSpin.SpinFrames = kFrames;
         w.animation.PauseLength = 0;
+        boxMin = w.ViewBoxMin;
+        boxMax = w.ViewBoxMax;
     }
+    Vec3 boxMin, boxMax;  // the scene box, gnuplot's ranges
 
     // One spin: the rendering's and the playback's times in ms.
     void Spin(int played, double& renderMs, double& playMs) {
@@ -187,34 +232,46 @@ struct Bench {
     std::vector<std::unique_ptr<TMemoryBitmap>> bare;
     int paints = 0;
 
-    // The export command's own time (ms), its thread's processor time in lastSeriesCpuMs; the
-    // files are counted and removed afterwards.
+    // The export command's own time (ms), the process's processor time in lastSeriesCpuMs; the
+    // files are counted and moved to the folder "ours" (for the comparison) afterwards.
     double lastSeriesCpuMs = 0;
+    int lastSeriesFiles = 0;
     double SvgSeries() {
         TDialogDriver driver;
         driver.Expect("FILESAVE").SetText(kFileNameField, (dir / "giro.svg").string()).Press(IDOK);
         driver.Expect("SVG").SetCheck(271, 1).SetText(213, std::to_string(kFrames)).SetText(214, "\\vturn").Press(IDOK);
         driver.Expect("YNCMBOX").Press(IDYES);
         driver.Expect("OKMBOX").Press(IDOK);
-        const double c0 = ThreadCpuMs();
+        const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
         w.ProcessCommand(kCmExportSvg);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        lastSeriesCpuMs = ThreadCpuMs() - c0;
+        lastSeriesCpuMs = ProcessCpuMs() - c0;
+        const fs::path kept = dir / "ours";
+        fs::remove_all(kept);
+        fs::create_directories(kept);
         int files = 0;
-        for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename().string().rfind("giro", 0) == 0;
-        // MARLITH_SHOT_DIR keeps the frames for a look by eye (or a comparison).
-        if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
-            for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().rfind("giro", 0) == 0)
-                    fs::copy_file(e.path(), fs::path(keep) / e.path().filename(), fs::copy_options::overwrite_existing);
-        for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().rfind("giro", 0) == 0) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("giro", 0) != 0) continue;
+            files += e.path().extension() == ".svg";
+            // MARLITH_SHOT_DIR keeps the frames for a look by eye.
+            if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
+                fs::copy_file(e.path(), fs::path(keep) / name, fs::copy_options::overwrite_existing);
+            fs::rename(e.path(), kept / name);
+        }
+        lastSeriesFiles = files;
         if (files < kFrames || !driver.Unexpected().empty())
             std::fprintf(stderr, "svg series: %d files, unexpected %s\n", files,
                          driver.Unexpected().empty() ? "-" : driver.Unexpected().front().c_str());
         return ms;
     }
+    std::string OurFrame(int k) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "giro%02d.svg", k);
+        return (dir / "ours" / name).string();
+    }
+    std::string GnuplotFrame(int k) const { return (dir / ("g" + std::to_string(k) + ".svg")).string(); }
 
     // gnuplot's own time for the same 30 frames, measured inside its process with its clock
     // (ms), warm: the scene is plotted once before the clock starts. Its whole process's wall
@@ -237,15 +294,25 @@ struct Bench {
     double GnuplotRun(bool frames) {
         const fs::path timeFile = dir / "gnuplot_time.txt";
         std::ofstream script(dir / "series.gp");
-        script << "set terminal svg size 640,480\nset hidden3d\nset isosamples 31,31\nset samples 101,101\n"
-               << "set xrange [-3:3]\nset yrange [-3:3]\nf(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\n"
-               << "set output '" << (dir / "gwarm.svg").string() << "'\nset view 60, 30\nsplot f(x,y) with lines\n";
+        char setup[640];
+        std::snprintf(setup, sizeof setup,
+                      "set terminal svg size 640,480\nunset border\nunset tics\nunset key\nset xyplane relative 0\n"
+                      "set view equal xyz\nset hidden3d\nset parametric\nset isosamples 31,31\nset samples 31,31\n"
+                      "set urange [-3:3]\nset vrange [-3:3]\n"
+                      "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n"
+                      "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nrx = %.6f\nrz = %.6f\nturn = %.6f\n",
+                      boxMin.x, boxMax.x, boxMin.y, boxMax.y, boxMin.z, boxMax.z, kViewFromVertical,
+                      kViewTurn < 0 ? kViewTurn + 360 : kViewTurn, kTurnPerFrame);
+        script << setup << "set output '" << (dir / "gwarm.svg").string()
+               << "'\nset view rx, rz\nsplot u, v, f(u,v) with lines\n";
+        // Frame i shows the view turned i times (and kFirstFrameTurns), as our series does.
         if (frames)
             script << "t0 = time(0.0)\n"
                    << "do for [i=0:" << kFrames - 1 << "] {\n"
                    << "  set output sprintf('" << (dir / "g").string() << "%d.svg', i)\n"
-                   << "  set view 60, (30 + i*12) % 360\n"
-                   << "  splot f(x,y) with lines\n}\n"
+                   << "  a = rz + (i + " << kFirstFrameTurns << ") * turn\n"
+                   << "  set view rx, a - 360 * floor(a / 360)\n"
+                   << "  splot u, v, f(u,v) with lines\n}\n"
                    << "set print '" << timeFile.string() << "'\nprint (time(0.0) - t0) * 1000\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "series.gp").string() + "' > /dev/null 2>&1";
@@ -311,6 +378,11 @@ void BM_Play(benchmark::State& state) {
         bestPlayCpu = std::min(bestPlayCpu, b.lastPlayCpuMs);
         bestBareCpu = std::min(bestBareCpu, bareCpu);
     }
+    // The bare loop shows the played frames; the spin shows them too, and paints the window once
+    // more at each end.
+    const double spinPaints = state.counters["spin_paints"], barePaints = state.counters["bare_paints"];
+    if (barePaints != kPlayed || spinPaints < kPlayed || spinPaints > kPlayed + 2)
+        bench::Refuse(state, "playback", "the spin and the bare loop put different numbers of frames on the window");
     state.counters["fps"] = kPlayed / (bestPlay / 1000);
     state.counters["bare_fps"] = kPlayed / (bestBare / 1000);
     state.counters["ratio"] = bestPlay / bestBare;
@@ -330,20 +402,54 @@ void BM_SvgSeries(benchmark::State& state) {
         bestProcess = std::min(bestProcess, b.lastGnuplotProcessMs);
     }
     state.counters["ours_ms"] = bestOurs;
-    state.counters["gnuplot_ms"] = b.gnuplot ? bestPeer : 0;
-    state.counters["ratio"] = b.gnuplot && bestPeer > 0 ? bestOurs / bestPeer : 0;
-    // By processor time, which a loaded machine disturbs far less; and against gnuplot's whole
-    // process (start, first plot, the series) for reference.
     state.counters["ours_cpu_ms"] = bestOursCpu;
-    state.counters["gnuplot_cpu_ms"] = b.gnuplot ? bestPeerCpu : 0;
-    state.counters["cpu_ratio"] = b.gnuplot && bestPeerCpu > 0 ? bestOursCpu / bestPeerCpu : 0;
-    state.counters["gnuplot_process_ms"] = b.gnuplot ? bestProcess : 0;
-    state.counters["ratio_process"] = b.gnuplot && bestProcess > 0 ? bestOurs / bestProcess : 0;
+    if (b.lastSeriesFiles != kFrames) {
+        bench::Refuse(state, "svg series", "the series wrote " + std::to_string(b.lastSeriesFiles) + " frames, not " +
+                                               std::to_string(kFrames));
+        return;
+    }
+    if (!b.gnuplot || !(bestPeer > 0)) {
+        // Not measured; every frame of ours must still be a picture with lines.
+        for (int k = 0; k < kFrames; ++k) {
+            const QImage picture = bench::RenderSvg(b.OurFrame(k), 640, 480);
+            if (picture.isNull() || bench::DarkInk(picture).count == 0) {
+                bench::Refuse(state, "svg series", "frame " + std::to_string(k) + " holds no lines");
+                return;
+            }
+        }
+        state.SetLabel("gnuplot not measured (not installed)");
+        return;
+    }
+    // The frames of the last round, each against gnuplot's.
+    double worst = 0;
+    for (int k = 0; k < kFrames; ++k) {
+        std::string why;
+        double stray = 0;
+        const bool same = bench::SameSvgLines(b.OurFrame(k), b.GnuplotFrame(k), 640, 480, 2, kStrayShare,
+                                              "spin_frame" + std::to_string(k), why, &stray);
+        worst = std::max(worst, stray);
+        if (!same) {
+            bench::Refuse(state, "svg series against gnuplot", "frame " + std::to_string(k) + ": " + why);
+            return;
+        }
+    }
+    state.counters["stray_pct"] = worst * 100;
+    state.counters["gnuplot_ms"] = bestPeer;
+    state.counters["ratio"] = bestOurs / bestPeer;
+    // By processor time, which a loaded machine disturbs far less; gnuplot's whole process (start,
+    // first plot, the series) for reference, no ratio.
+    if (bestPeerCpu > 0) {
+        state.counters["gnuplot_cpu_ms"] = bestPeerCpu;
+        state.counters["cpu_ratio"] = bestOursCpu / bestPeerCpu;
+    } else {
+        state.SetLabel("gnuplot's processor time not measured");
+    }
+    state.counters["gnuplot_process_ms"] = bestProcess;
 }
 
-BENCHMARK(BM_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Play)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_SvgSeries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
+BENCHMARK(BM_Play)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
+BENCHMARK(BM_SvgSeries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(kRounds);
 
 }  // namespace
 }  // namespace marlith
@@ -355,5 +461,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     marlith::Holder().reset();
-    return 0;
+    return marlith::bench::ExitStatus();
 }

@@ -7,7 +7,10 @@
 // For each: the bare read (the file's bytes from the disk into memory), the parse alone, the
 // parse with the rebuild, the writer alone and the save (writer, temporary file, sync, rename).
 // The counters give each case's MB/s over the file's size and its time as a multiple of the bare
-// read's in the same run.
+// read's in the same run. Before the timing each document is read back and written again: the
+// bytes must be the file's, or the program ends with status 3 (a reader or writer that loses
+// something is not timed). The short run of the test suite (MARLITH_BENCH_SHORT) takes 100 mixed
+// items and 1000 points.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "base/binary_codec.h"
+#include "bench/agreement.h"
 #include "base/random.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
@@ -98,10 +102,17 @@ Fixture& FixtureOf(bool points) {
     static Fixture fixtures[2];
     Fixture& f = fixtures[points ? 1 : 0];
     if (!f.bytes.empty()) return f;
-    const PlotDocument doc = points ? PointDocument(kLargestMaxIndex) : MixedDocument(1000);
+    const bool small = bench::ShortMode();
+    const PlotDocument doc = points ? PointDocument(small ? 1000 : kLargestMaxIndex) : MixedDocument(small ? 100 : 1000);
     ByteWriter w;
     if (!WritePlotDocument(w, doc)) std::abort();
-    f.bytes = w.data();
+    // The bytes as the program writes the document once it has read it (a start record made here
+    // leaves one flag the reader sets: the first write and the second differ in that byte).
+    f.context.fileKind = kFileKind2D;
+    PlotDocument read;
+    ByteWriter again;
+    if (ReadPlotDocument(w.data(), f.context, read) != 0 || !WritePlotDocument(again, read)) std::abort();
+    f.bytes = again.data();
     f.path = (std::filesystem::temp_directory_path() / (points ? "bench_points.kx2" : "bench_mixed.kx2")).string();
     if (!writeFileAtomically(f.path, f.bytes)) std::abort();
     f.context.fileKind = kFileKind2D;
@@ -197,8 +208,18 @@ void Cases(benchmark::internal::Benchmark* b) {
         for (int step : {kBareRead, kParse, kParseRebuild, kWrite, kSave}) b->Args({points, step});
 }
 
-BENCHMARK(BM_PlotFile)->Apply(Cases)->ArgNames({"points32000", "step"})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PlotFile)->Apply(Cases)->ArgNames({"points32000", "step"})->Unit(benchmark::kMillisecond)->MinTime(bench::ShortMode() ? 0.01 : 0.5);
+
+// The document read back and written again gives the file's bytes.
+void CheckRoundTrip(bool points) {
+    Fixture& f = FixtureOf(points);
+    PlotDocument doc;
+    ByteWriter w;
+    const char* what = points ? "the point document" : "the mixed document";
+    if (ReadPlotDocument(f.bytes, f.context, doc) != 0) bench::Refuse(what, "its file does not read back");
+    else if (!WritePlotDocument(w, doc) || w.data() != f.bytes) bench::Refuse(what, "written again it gives other bytes");
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN_WITH(CheckRoundTrip(false); CheckRoundTrip(true));

@@ -3,7 +3,9 @@
 // of paint, each against what it cannot avoid doing, in one run:
 //
 //   copy-only      nothing changed: the display copy goes to the screen
-//                  limit: a bare copy of that bitmap
+//                  limit: a bare copy of that bitmap (plain QPainter, nothing of the program's
+//                  drawing); the screen after a copy-only paint must be the display copy pixel for
+//                  pixel
 //   overlay-only   a label moved: the display copy becomes the scene again (where the last
 //                  overlays were drawn, the scene's pixels are put back), the overlays are drawn
 //                  on it, and the display copy goes to the screen (and the scene is not drawn)
@@ -19,9 +21,12 @@
 //
 // The screen is a 1920 x 1080 memory bitmap. Every benchmark is repeated (three times unless
 // --benchmark_repetitions says otherwise) with the repetitions interleaved; the table takes the
-// lowest CPU time of each, the figure least disturbed by other work on a shared machine.
+// lowest CPU time of each, the figure least disturbed by other work on a shared machine. A paint
+// that draws what it should not (a copy-only paint that draws, an overlay refresh that draws the
+// scene) or a screen that is not the display copy refuses the comparison (status 3).
 #include <benchmark/benchmark.h>
 
+#include "bench/agreement.h"
 #include "bench/lowest_times.h"
 #include "bench/shown_window.h"
 
@@ -40,6 +45,10 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot2d/plot2_win.h"
+
+#include <QPainter>
+
+#include "bench/hand_frames.h"
 
 using namespace marlith;
 
@@ -118,10 +127,12 @@ Scene& TheScene() { return *theScene; }
 
 void BM_BareCopy(benchmark::State& state) {
     Scene& s = TheScene();
-    const TRect area(0, 0, kWidth, kHeight);
+    const QImage& display = s.w.Layer(0)->Image();
+    QImage& screen = s.scratch.Image();
     for (auto _ : state) {
-        TDC dc(s.screen);
-        dc.DrawBitmap(area, *s.w.Layer(0), area);
+        QPainter painter(&screen);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(0, 0, display);
     }
 }
 
@@ -138,7 +149,9 @@ void BM_CopyOnlyPaint(benchmark::State& state) {
     s.Refresh();
     const int scenes = s.w.scenes, overlays = s.w.overlays;
     for (auto _ : state) s.Refresh();
-    if (s.w.scenes != scenes || s.w.overlays != overlays) state.SkipWithError("a copy-only paint drew");
+    if (s.w.scenes != scenes || s.w.overlays != overlays) bench::Refuse(state, "copy-only paint", "it drew");
+    else if (const std::int64_t d = bench::DifferingPixels(s.screen.Image(), s.w.Layer(0)->Image()); d != 0)
+        bench::Refuse(state, "copy-only paint", "the screen differs from the display copy in " + std::to_string(d) + " pixels");
 }
 
 void BM_OverlayRefresh(benchmark::State& state) {
@@ -149,7 +162,7 @@ void BM_OverlayRefresh(benchmark::State& state) {
         s.w.InvalidateLayer(0);
         s.Refresh();
     }
-    if (s.w.scenes != scenes) state.SkipWithError("an overlay refresh drew the scene");
+    if (s.w.scenes != scenes) bench::Refuse(state, "overlay refresh", "it drew the scene");
 }
 
 void BM_StaleSceneRedraw(benchmark::State& state) {
@@ -214,5 +227,5 @@ int main(int argc, char** argv) {
     theProgram.reset();
     theScene.reset();
     benchmark::Shutdown();
-    return 0;
+    return bench::ExitStatus();
 }

@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     bench::LowestTimes rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     std::printf("\nnine-point fits (lowest CPU ns per fit; miss = largest miss at the points / y range)\n");
-    std::printf("%-10s %10s %10s %10s %10s %12s %12s %12s\n", "x over", "ours", "newton", "gsl", "ours/newt",
+    std::printf("%-10s %10s %10s %12s %10s %12s %12s %12s\n", "x over", "ours", "newton", "gsl", "ours/newt",
                 "miss ours", "miss newton", "miss gsl");
     for (int k = 0; k < 2; ++k) {
         const std::string a = "/" + std::to_string(k);
@@ -172,22 +172,30 @@ int main(int argc, char** argv) {
         SolvePolynomial(Set(k).p.data(), kPoints - 1, c);
         std::array<long double, kPoints> h{};
         HandNewton(Set(k).p, h);
-        double gsl = 0, gslMiss = 0;
+        // Without GSL its columns say "not measured".
+        std::string gslTime = "not measured", gslMissText = "not measured";
+        bool gslSame = true;
 #ifdef MARLITH_BENCH_GSL
-        gsl = rep.ms["BM_Gsl" + a] * 1e6;
         std::array<double, kPoints> g{};
         GslFit(Set(k), g);
-        gslMiss = Miss(Set(k), g);
+        const double gslMiss = Miss(Set(k), g);
+        gslSame = gslMiss <= kSameFit;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", rep.ms["BM_Gsl" + a] * 1e6);
+        gslTime = text;
+        std::snprintf(text, sizeof text, "%.3g", gslMiss);
+        gslMissText = text;
 #endif
-        // Both must be the polynomial through the points: a fit that misses them by more than the
+        // All must be the polynomial through the points: a fit that misses them by more than the
         // target is another curve, and its time is not compared.
         const double oursMiss = Miss(Set(k), c), newtonMiss = Miss(Set(k), h);
-        if (oursMiss <= kSameFit && newtonMiss <= kSameFit)
-            std::printf("%-10s %10.1f %10.1f %10.1f %10.2f %12.3g %12.3g %12.3g\n", k == 0 ? "-5..5" : "0..100", ours,
-                        newton, gsl, ours / newton, oursMiss, newtonMiss, gslMiss);
+        const char* range = k == 0 ? "-5..5" : "0..100";
+        if (oursMiss <= kSameFit && newtonMiss <= kSameFit && gslSame)
+            std::printf("%-10s %10.1f %10.1f %12s %10.2f %12.3g %12.3g %12s\n", range, ours, newton, gslTime.c_str(),
+                        ours / newton, oursMiss, newtonMiss, gslMissText.c_str());
         else {
-            std::printf("%-10s %10.1f %10.1f %10.1f  not compared %12.3g %12.3g %12.3g\n", k == 0 ? "-5..5" : "0..100",
-                        ours, newton, gsl, oursMiss, newtonMiss, gslMiss);
+            std::printf("%-10s %10.1f %10.1f %12s  not compared %12.3g %12.3g %12s\n", range, ours, newton,
+                        gslTime.c_str(), oursMiss, newtonMiss, gslMissText.c_str());
             bench::Refuse(k == 0 ? "fit over -5..5" : "fit over 0..100", "a fit misses its points by more than 1e-8");
         }
     }

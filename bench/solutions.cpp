@@ -33,6 +33,7 @@
 #include <boost/numeric/odeint.hpp>
 
 #include "analysis/core/solution_engine.h"
+#include "bench/agreement.h"
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
@@ -42,12 +43,18 @@ namespace {
 
 using namespace marlith;
 
-// Steps of each run: 10^6, or MARLITH_BENCH_STEPS (fewer for instruction counts under callgrind).
+// Steps of each run: 10^6 (10^4 in the short run of the test suite), or MARLITH_BENCH_STEPS
+// (fewer for instruction counts under callgrind).
 const std::int64_t kSteps = [] {
     const char* steps = std::getenv("MARLITH_BENCH_STEPS");
     const long long n = steps ? std::atoll(steps) : 0;
-    return n > 0 ? std::int64_t(n) : std::int64_t(1'000'000);
+    return n > 0 ? std::int64_t(n) : std::int64_t(bench::ShortMode() ? 10'000 : 1'000'000);
 }();
+
+// How far the end points of the engine and of the same method written in C++ may lie apart (both
+// do the same arithmetic in long double; they have agreed to the bit), and the engine's end point
+// from Odeint's Heun steps on its time grid.
+constexpr double kNativeTolerance = 1e-9, kHeunTolerance = 1e-12;
 
 ExprNode* Compile(FormulaEngine& e, const std::string& text) {
     if (e.Compile(text) != 0) std::abort();
@@ -271,7 +278,7 @@ Real LargestDifference(const std::array<Real, N>& a, const std::array<Real, N>& 
 // overhead); native: the same method on the right-hand sides written in C++ (the interpreter's
 // cost too).
 template <class Engine, class Hand, class Native>
-void Time(benchmark::State& state, Engine engine, Hand hand, Native native) {
+void Time(benchmark::State& state, const std::string& what, Engine engine, Hand hand, Native native) {
     using Clock = std::chrono::steady_clock;
     Best best;
     for (auto _ : state) {
@@ -295,6 +302,9 @@ void Time(benchmark::State& state, Engine engine, Hand hand, Native native) {
     state.counters["ratio_native"] = best.engine / best.native;
     state.counters["same"] = best.same ? 1 : 0;
     state.counters["native_diff"] = best.nativeDiff;
+    if (!best.same) bench::Refuse(state, what, "the engine and the loop on its flat programs end on other numbers");
+    else if (!(best.nativeDiff <= kNativeTolerance))
+        bench::Refuse(state, what, "the engine and the loop written in C++ end over 1e-9 apart");
 }
 
 // The end point of a trajectory, as one comparable value.
@@ -312,7 +322,7 @@ void Trajectory(benchmark::State& state, bool lorenz) {
     EvalProgram programs[3];
     for (std::size_t k = 0; k < 3; ++k) programs[k].Build(item.Trees[k].get());
     Time(
-        state,
+        state, lorenz ? "Lorenz trajectory" : "Van der Pol trajectory",
         [&] {
             auto record = std::make_unique<InitialPoint>();
             InitInitialPoint(*record, item.Type, 0, 1, 2, 0, 0, 1);
@@ -342,7 +352,7 @@ void RungeKutta(benchmark::State& state) {
     EvalProgram rhs(item.Trees[2].get());
     const Real h = 1e-3L;
     Time(
-        state,
+        state, "Runge-Kutta x''' = -x",
         [&] {
             auto record = std::make_unique<InitialPoint>();
             InitInitialPoint(*record, kItemOdeOrderN, -1, -1, -1, 2, 3, 1);
@@ -376,7 +386,7 @@ void Henon(benchmark::State& state) {
     for (std::size_t k = 0; k < 2; ++k) programs[k].Build(item.Trees[k].get());
     const Vec3 start(0.1L, 0.1L, 0);
     Time(
-        state,
+        state, "Henon map",
         [&] {
             SolutionEngine solver = w.Solver(kSteps);
             InitialPoint& r = solver.NewSequenceRecord(0, start, 1, 1, Real(kSteps - 1));
@@ -446,14 +456,16 @@ void Accuracy(benchmark::State& state) {
     state.counters["err_engine"] = double(Distance(engineEnd, reference));
     state.counters["diff_heun"] = double(Distance(engineEnd, heun));
     state.counters["err_midpoint"] = double(Distance(midpoint, reference));
+    if (!(Distance(engineEnd, heun) <= kHeunTolerance))
+        bench::Refuse(state, "Van der Pol accuracy", "the engine's Heun steps and Odeint's end over 1e-12 apart");
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Trajectory, lorenz_arc_length, true)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK_CAPTURE(Trajectory, van_der_pol_time, false)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(RungeKutta)->Unit(benchmark::kMillisecond)->Iterations(7);
-BENCHMARK(Henon)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK_CAPTURE(Trajectory, lorenz_arc_length, true)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(7));
+BENCHMARK_CAPTURE(Trajectory, van_der_pol_time, false)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(7));
+BENCHMARK(RungeKutta)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(7));
+BENCHMARK(Henon)->Unit(benchmark::kMillisecond)->Iterations(bench::Rounds(7));
 BENCHMARK(Accuracy)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+MARLITH_BENCH_MAIN();

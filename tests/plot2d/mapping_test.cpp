@@ -1478,3 +1478,31 @@ TEST(MappingFiles, ClosingAsksToSaveAfterTheRangeWindowsSettingsChanged) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// A pair saved under a file name in UTF-8: the range window's title and the Jacobian data
+// window's title show its letters.
+TEST(MappingReports, TitlesShowAUtf8FileNameAsWritten) {
+    test::TempDir dir;
+    const std::string path = dir.file("a\xC3\xB1o.maz");
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileSaveAs));
+    EXPECT_EQ("rango [a\xF1o]", p.r->GetCaption());
+    driver.Expect("GETPOINT").Press(IDOK);
+    p.d->JacobianReport(Vec2(0, 0));
+    ASSERT_NE(nullptr, p.d->reports.JacobianWindow);
+    EXPECT_EQ("Datos Jacobianos [a\xF1o]", p.d->reports.JacobianWindow->GetCaption());
+    Pair q(true, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ("rango [a\xF1o]", q.r->GetCaption());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith

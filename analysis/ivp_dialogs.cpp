@@ -6,6 +6,7 @@
 
 #include "analysis/core/solution_engine.h"
 #include "analysis/solution_window.h"
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/core/initial_point.h"
 #include "document/core/plot_item.h"
@@ -117,7 +118,7 @@ int TIvp0Dlg::GetPenWidth() const {
 }
 
 void TIvp0Dlg::UpdateTitle() {
-    SetCaption(res::LoadString(kTitleString) + " [" + FileNamePart(plot_->DocumentName(), false) + "]");
+    SetCaption(res::LoadString(kTitleString) + " [" + NameAsWin1252(FileNamePart(plot_->DocumentName(), false)) + "]");
 }
 
 void TIvp0Dlg::SetupControls() {

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/codepage.h"
 #include "base/geometry.h"
 #include "base/text_helpers.h"
 #include "document/core/derived_items.h"
@@ -225,8 +226,8 @@ void TManyPtDlg::SetupWindow() {
     SetItemText(kManyPolarRadio, space ? res::LoadString(kCylindricalString) : "(r" + sep + "t)");
     SetItemText(kManySphericalRadio, res::LoadString(kSphericalString));
     ShowCoordinateLabels();
-    SetCaption(res::LoadString(kPointsString) + " [" + FileNamePart(w.DocumentName(), w.titleWithoutExtension) +
-               "]");
+    SetCaption(res::LoadString(kPointsString) + " [" +
+               NameAsWin1252(FileNamePart(w.DocumentName(), w.titleWithoutExtension)) + "]");
     EnableDraw();
 }
 

@@ -633,8 +633,10 @@ void TOsbWing::CmAxisLabels() {
         }
     }
     if (changed) {
-        // The names are drawn with the axes, into the scene unless they are opaque.
+        // The names are drawn with the axes, into the scene unless they are opaque; the
+        // document keeps them.
         gridChanged = true;
+        SetModified();
         InvalidateLayer(currentLayer);
         Invalidate(false);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/core/animation.h"
 #include "document/plot_win.h"
@@ -94,7 +95,7 @@ void TSlideDlg::SetupWindow() {
 
 std::string TSlideDlg::TitleText() const {
     return CurrentValueText(char('@' + letter_), 256) + "  [" +
-           FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension) + "]";
+           NameAsWin1252(FileNamePart(owner_.DocumentName(), owner_.titleWithoutExtension)) + "]";
 }
 
 void TSlideDlg::Refresh() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/codepage.h"
 #include "document/core/entry_fields.h"
 #include "document/derived_ops.h"
 #include "document/entry_dialog.h"
@@ -308,7 +309,7 @@ std::string TPlot1Win::InventoryText(std::size_t limit) {
 std::string TPlot1Win::InventoryTitle() {
     std::string name = res::LoadString(kInventoryTitleString);
     name = name.substr(0, name.find(' '));
-    return name + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]";
+    return name + " [" + NameAsWin1252(FileNamePart(DocumentName(), titleWithoutExtension)) + "]";
 }
 
 void TPlot1Win::CmInventoryText() {

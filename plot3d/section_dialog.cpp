@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/inventory_ops.h"
 #include "plot3d/plot3_win.h"
@@ -62,7 +63,7 @@ void TSliceDlg::SetupControls() {
         SetScrollPos(id, steps / 2);
     }
     RepaintOwner();
-    SetCaption(res::LoadString(kTraceString) + " [" + FileNamePart(w_.DocumentName(), w_.titleWithoutExtension) +
+    SetCaption(res::LoadString(kTraceString) + " [" + NameAsWin1252(FileNamePart(w_.DocumentName(), w_.titleWithoutExtension)) +
                "]");
 }
 

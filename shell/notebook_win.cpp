@@ -3,6 +3,7 @@
 
 #include "resources/core/resources.h"
 #include "base/binary_codec.h"
+#include "base/codepage.h"
 #include "shell/core/counted_text.h"
 
 namespace marlith {
@@ -31,7 +32,7 @@ void TNoteWin::UpdateTitle() {
     std::string name = owner_ ? owner_->DocumentName() : std::string();
     if (auto slash = name.find_last_of("/\\"); slash != std::string::npos) name = name.substr(slash + 1);
     if (auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
-    title_ = res::LoadString(kStringNotebook) + " [" + name + "]";
+    title_ = res::LoadString(kStringNotebook) + " [" + NameAsWin1252(name) + "]";
     SetCaption(title_);
 }
 

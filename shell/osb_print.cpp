@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/codepage.h"
 #include "platform/common_dialogs.h"
 #include "platform/dialog.h"
 #include "platform/gdi/dc.h"
@@ -166,7 +167,8 @@ void TOsbWin::Print() {
     elementColours.index[0] = background;
     if (IsCreated()) Invalidate(false);
     for (const TOsbPrintout::LoadFailure& f : printout.Failures())
-        ShowError(DialogOwner(*this), f.code > 0 ? f.code : kErrCannotOpen, PrintJobTitle(f.fileName).c_str());
+        ShowError(DialogOwner(*this), f.code > 0 ? f.code : kErrCannotOpen,
+                  PrintJobTitle(NameAsWin1252(f.fileName)).c_str());
     if (fileFailed) ShowError(DialogOwner(*this), kErrCannotSave);
     if (fileNotSynced) ShowError(DialogOwner(*this), kMsgSavedFolderNotSynced);
 }

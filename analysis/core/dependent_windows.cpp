@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "document/core/projection.h"
 
@@ -46,12 +47,13 @@ std::string TimeWindowTitle(int kind, int dimension, const std::string& document
                             const std::string& timeWindowText, const std::string& windowSuffix) {
     const std::string head =
         IsAllCoordinatesWindow(kind, dimension) ? timeWindowText : "t" + TimeAxisNames(kind, dimension)[1] + windowSuffix;
-    return head + " [" + FileNamePart(documentName, false) + "]";
+    return head + " [" + NameAsWin1252(FileNamePart(documentName, false)) + "]";
 }
 
 std::string PhaseWindowTitle(int plane, const std::string& documentName, const std::string& windowSuffix) {
     const std::array<std::string, 2> letters = PhaseAxisNames(plane);
-    return letters[0] + letters[1] + windowSuffix + " [" + FileNamePart(documentName, false) + "]";
+    return letters[0] + letters[1] + windowSuffix + " [" + NameAsWin1252(FileNamePart(documentName, false)) +
+           "]";
 }
 
 ViewBox2D TimeWindowView(int kind, int dimension, const ViewBox2D& parentView, const Vec3& boxMin,

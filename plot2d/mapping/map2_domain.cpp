@@ -97,6 +97,7 @@ void TDom2Win::Destroy() {
 
 void TDom2Win::ClearDocument() {
     TMap2Win::ClearDocument();
+    if (partners.RangeWindow) partners.RangeWindow->SetModified(false);
     doc.activeMapItem = -1;
     storedViews.MapViewOption = 0;
     loaded.LoadedVersion = 0;

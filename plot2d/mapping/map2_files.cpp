@@ -129,6 +129,19 @@ bool TDom2Win::SaveDocument() {
     return saved;
 }
 
+bool TDom2Win::QuerySave() {
+    if (TRan2Win* r = partners.RangeWindow; r && r->IsModified()) {
+        SetModified(true);
+        r->SetModified(false);
+    }
+    return TMap2Win::QuerySave();
+}
+
+void TDom2Win::ClearModified() {
+    TMap2Win::ClearModified();
+    if (partners.RangeWindow) partners.RangeWindow->SetModified(false);
+}
+
 void TDom2Win::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) {
     TMap2Win::TakeDocumentSettings(s, doc);
     loaded.LoadedVersion = doc.Version();
@@ -157,6 +170,8 @@ int TDom2Win::LoadFile() {
         }
     }
     if (r && loaded.LoadedVersion > 23) CopySketchToRange();
+    // What the document gave the range window is no change of it.
+    if (r) r->SetModified(false);
     RefreshView(r, true);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/text_helpers.h"
+#include "base/codepage.h"
 #include "formula/core/params.h"
 #include "plot2d/mapping/map2_win.h"
 #include "resources/core/resources.h"
@@ -88,8 +89,8 @@ void TDom2Win::JacobianReport(Vec2 p) {
         for (int k = 0; k < 4; ++k) d[std::size_t(k)] = ValueOf(engine, map.Trees[std::size_t(3 + k)].get());
         text = JacobianTextXY(map.Texts[0], map.Texts[1], x, y, d, width, decimals, undefined);
     }
-    const std::string title =
-        res::LoadString(kJacobianString) + " [" + FileNamePart(DocumentName(), titleWithoutExtension) + "]";
+    const std::string title = res::LoadString(kJacobianString) + " [" +
+                              NameAsWin1252(FileNamePart(DocumentName(), titleWithoutExtension)) + "]";
     ShowReport(*this, reports.JacobianWindow, title, "jacobdata.txt", "dum", text);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/codepage.h"
 #include "base/random.h"
 #include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
@@ -163,8 +164,8 @@ void TMap2Win::UpdateRangeTitle() {
     TRan2Win* r = Range();
     TDom2Win* d = Domain();
     if (!r || !d) return;
-    r->SetCaption(res::LoadString(kRangeString) + " [" + FileNamePart(d->DocumentName(), d->titleWithoutExtension) +
-                  "]");
+    r->SetCaption(res::LoadString(kRangeString) + " [" +
+                  NameAsWin1252(FileNamePart(d->DocumentName(), d->titleWithoutExtension)) + "]");
 }
 
 bool TMap2Win::MapThrough(Vec2& p) {

@@ -165,6 +165,10 @@ public:
 
     // ---- files ----
     bool SaveDocument() override;
+    // The range window's colours, fonts, labels and view are saved in this window's document:
+    // a change there counts as a change of the document.
+    bool QuerySave() override;
+    void ClearModified() override;
     int LoadFile() override;
     void DocumentLoaded() override;
     void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;

@@ -63,6 +63,10 @@ TEST(IvpDialogs, OpeningTitleMouseModeAndClosing) {
     w.SetDocumentName("/tmp/orbitas/circulo.kx2");
     d.RefreshDocumentTitle();
     EXPECT_EQ("pvis [circulo.kx2]", d.GetCaption());
+    // A file name in UTF-8 shows its letters.
+    w.SetDocumentName("/tmp/orbitas/a\xC3\xB1o.kx2");
+    d.RefreshDocumentTitle();
+    EXPECT_EQ("pvis [a\xF1o.kx2]", d.GetCaption());
 
     d.PressButton(IDCANCEL);
     EXPECT_TRUE(d.IsClosedFlag());

@@ -295,6 +295,13 @@ TEST(ManyPoints, FromTheClipboard) {
     EXPECT_EQ(TPlot0Win::EncodeCoordinateLetters(letters), p.SubKind);
 }
 
+TEST(ManyPoints, TheTitleShowsAUtf8FileNameAsWritten) {
+    Tools f(2);
+    f.w.SetDocumentName("/tmp/a\xC3\xB1o.kx2");
+    auto& d = f.Open<TManyPtDlg>(kCmManyPoints);
+    EXPECT_EQ("puntos [a\xF1o]", d.GetCaption());
+}
+
 TEST(ManyPoints, ControlsOfThePlaneAndOfSpace) {
     for (const int dimension : {2, 3}) {
         Tools f(dimension);

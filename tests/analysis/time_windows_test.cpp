@@ -154,6 +154,19 @@ TEST(FollowerWindows, TheCommandsOpenTitledWindowsWithTheirAxesViewsMenuAndSetti
     }
 }
 
+// A file name in UTF-8 shows its letters in the titles of the windows it opens.
+TEST(FollowerWindows, TheirTitlesShowAUtf8FileNameAsWritten) {
+    const struct {
+        int dimension, command;
+        const char* title;
+    } cases[] = {{2, 630, "tx-ventana [p\xE9ndulo.kx2]"}, {3, 634, "xy-ventana [p\xE9ndulo.kx2]"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Parent p(c.dimension, "/datos/curvas/p\xC3\xA9ndulo.kx2");
+        EXPECT_EQ(c.title, p.Open(c.command).GetCaption());
+    }
+}
+
 TEST(FollowerWindows, APlaneWindowHasNoPhaseWindowsAndNoFourthTimeWindow) {
     Parent p(2);
     for (int id : {633, 634, 635, 636}) EXPECT_TRUE(p.w.ProcessCommand(id));

@@ -129,10 +129,14 @@ TEST(GraphWindow, AxisNamesDialog) {
     EXPECT_EQ(w.render.axisNames[0], "t");
     EXPECT_EQ(w.render.axisNames[1], "v");
     EXPECT_EQ(w.render.axisNames[2], "z");
+    // The document keeps the names: a change is a change of the document, a cancel is none.
+    EXPECT_TRUE(w.IsModified());
+    w.SetModified(false);
     TDialogDriver driver;
     driver.Expect("AXVBLS").Press(IDCANCEL);
     w.ProcessCommand(kCmAxisLabels);
     EXPECT_EQ(w.render.axisNames[0], "t");
+    EXPECT_FALSE(w.IsModified());
 }
 
 TEST(GraphWindow, TextToNumberIsPlainDecimal) {

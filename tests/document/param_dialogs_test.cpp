@@ -65,6 +65,9 @@ TEST_F(ParamDialog, OpensWithTheLettersValueTitleAndSlides) {
 
     TSlideDlg& at = Open("TPARAM", 0);
     EXPECT_EQ("valor actual de @  [anim]", at.GetCaption());
+    // A file name in UTF-8 shows its letters.
+    w.SetDocumentName("/tmp/a\xC3\xB1o.kx2");
+    EXPECT_EQ("valor actual de B  [a\xF1o]", Open("SPARAM", 2).GetCaption());
     EXPECT_EQ("", at.GetItemText(kParamSecondEdit));
     EXPECT_EQ(nullptr, at.Bar());
 }

@@ -713,6 +713,10 @@ TEST(InventoryTextWindow, Command762ShowsTheTextWindowWithItsTitle) {
     ASSERT_NE(nullptr, text);
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ("inventario [capas]", text->GetCaption());
+    // A file name in UTF-8 shows its letters.
+    w.SetDocumentName("/tmp/a\xC3\xB1o.kx2");
+    w.ProcessCommand(762);
+    EXPECT_EQ("inventario [a\xF1o]", text->GetCaption());
     EXPECT_NE(std::string::npos, text->Buffer().find("-------------------------"));
     // The formula-language help goes to the help window.
     w.ProcessCommand(505);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -1223,7 +1224,7 @@ TEST(MappingFiles, TheRangeWindowsColoursAreSavedAndComeBack) {
 
     // Other colours picked, then the file opened into the open pair: the colours as saved.
     for (int k = 0; k < 5; ++k) ClickColour(*p.r, kElements[k], 30 + k);
-    p.d->SetModified(false);
+    driver.Expect("YNCMBOX").Press(89);  // the changes are not saved
     driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
     EXPECT_TRUE(p.d->ProcessCommand(kCmFileOpen));
     for (int k = 0; k < 5; ++k)
@@ -1275,7 +1276,7 @@ TEST(MappingFiles, TheRangeWindowsTwoFontsComeBackEachFromItsOwnSlot) {
     Saved(p, driver, path);
     choose(1, "Arial", "14");
     choose(5, "Arial", "14");
-    p.d->SetModified(false);
+    driver.Expect("YNCMBOX").Press(89);  // the changes are not saved
     driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
     EXPECT_TRUE(p.d->ProcessCommand(kCmFileOpen));
     for (int slot : {1, 5}) {
@@ -1415,6 +1416,91 @@ TEST(MappingPair, TheGridIsDrawnWithTheGridLineWidthOfTheSettings) {
     EXPECT_EQ(thinRange, InkDownTheMiddle(*p.r));
     p.r->render.gridWidthScreen = 2;  // as a document gives it
     EXPECT_EQ(2 * thinRange, InkDownTheMiddle(*p.r));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The range window's colours, fonts and axis labels are saved in the domain's document: changing
+// them in the range window makes closing the pair ask, as a change in the domain window does.
+TEST(MappingFiles, ClosingAsksToSaveAfterTheRangeWindowsSettingsChanged) {
+    WithCompanions companions;
+    test::TempDir dir;
+    struct Change {
+        const char* what;
+        std::function<void(Pair&, TDialogDriver&)> apply;
+    };
+    const Change changes[] = {
+        {"colour", [](Pair& p, TDialogDriver&) { ClickColour(*p.r, 0, 25); }},
+        {"font",
+         [](Pair& p, TDialogDriver& driver) {
+             driver.Expect("FONT").SetText(kFontFaceField, "Times").SetText(kFontHeightField, "30").Press(IDOK);
+             EXPECT_TRUE(p.r->ChooseFont(1));
+         }},
+        {"axis labels",
+         [](Pair& p, TDialogDriver& driver) {
+             driver.Expect("AXVBLS").SetText(211, "u").SetText(212, "v").Press(IDOK);
+             EXPECT_TRUE(p.r->ProcessCommand(kCmAxisLabels));
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        TDialogDriver driver;
+        Pair p(false);
+        ASSERT_NE(nullptr, p.r);
+        EXPECT_TRUE(p.d->CanClose());  // nothing changed: no question
+        c.apply(p, driver);
+        driver.Expect("YNCMBOX").Press(IDCANCEL);
+        EXPECT_FALSE(p.d->CloseWindow());
+        const TShownDialog* asked = driver.LastShown("YNCMBOX");
+        if (!asked) {
+            ADD_FAILURE() << "closing asked nothing";
+            continue;
+        }
+        EXPECT_EQ("guardar cambios en dominio1?", asked->texts.at(231));
+        EXPECT_TRUE(p.d->IsCreated());
+        // Saved: the change is in the file, and closing asks nothing more.
+        Saved(p, driver, dir.file(std::string(c.what) + ".ma2"));
+        EXPECT_TRUE(p.d->CanClose());
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    // A document opened into a new pair is unchanged as read.
+    TDialogDriver driver;
+    Pair q(false, dir.file("colour.ma2"));
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_TRUE(q.d->CanClose());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// A pair saved under a file name in UTF-8: the range window's title and the Jacobian data
+// window's title show its letters.
+TEST(MappingReports, TitlesShowAUtf8FileNameAsWritten) {
+    test::TempDir dir;
+    const std::string path = dir.file("a\xC3\xB1o.maz");
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmFileSaveAs));
+    EXPECT_EQ("rango [a\xF1o]", p.r->GetCaption());
+    driver.Expect("GETPOINT").Press(IDOK);
+    p.d->JacobianReport(Vec2(0, 0));
+    ASSERT_NE(nullptr, p.d->reports.JacobianWindow);
+    EXPECT_EQ("Datos Jacobianos [a\xF1o]", p.d->reports.JacobianWindow->GetCaption());
+    Pair q(true, path);
+    ASSERT_NE(nullptr, q.r);
+    EXPECT_EQ("rango [a\xF1o]", q.r->GetCaption());
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

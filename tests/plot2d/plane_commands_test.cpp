@@ -110,6 +110,23 @@ TEST(PlaneRecursion, ARecursionMadeInTheZPlaneIteratesZ) {
               SequenceTable(*p.d, n, 1, 0, 2));
 }
 
+// A parametric curve runs over the letter T, and the drawing gives T its value back: a curve
+// y = t drawn after it lies at the user's T.
+TEST_F(Plane2D, DrawingAParametricCurveLeavesTheUsersTAsItWas) {
+    w.SetParam(ParamIndexT, 2);
+    driver.Expect("EQUA203").SetText(211, "t").SetText(212, "-4").SetText(221, "-3").SetText(223, "4").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewParametric));
+    driver.Expect("EQUA201").SetText(212, "t").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+    ASSERT_TRUE(driver.Unexpected().empty());
+    const int curve = w.LastIndex();
+    ASSERT_EQ(kItemExplicit, w.Item(curve).Type);
+    const TMemoryBitmap bmp = Scene();
+    EXPECT_EQ(2, w.GetParam(ParamIndexT));
+    EXPECT_TRUE(NearColour(bmp, 1, 2, ColourOf(curve)));
+    EXPECT_FALSE(NearColour(bmp, 1, 4, ColourOf(curve)));
+}
+
 TEST_F(Plane2D, ARecursionOfARealWindowIteratesThePair) {
     driver.Expect("EQUA212").Press(IDOK);
     ASSERT_TRUE(w.ProcessCommand(kCmNewRecursion));

@@ -293,6 +293,10 @@ TEST_F(Tools3D, SliderPositionSeventyFiveGivesXEqualToOneAndItsTwoSections) {
     EXPECT_EQ("SLICER", d.TemplateName());
     EXPECT_EQ("traza [" + FileNamePart(w.DocumentName(), w.titleWithoutExtension) + "]", d.GetCaption());
     EXPECT_EQ(0u, d.GetCaption().find("traza [sinnombre1"));
+    // A file name in UTF-8 shows its letters.
+    w.SetDocumentName("/tmp/a\xC3\xB1o.kx3");
+    d.SetupControls();
+    EXPECT_EQ("traza [a\xF1o]", d.GetCaption());
     EXPECT_EQ(n, d.ItemIndex());
     EXPECT_EQ(50, d.GetScrollPos(kSectionFirstSlider));
     EXPECT_EQ(0, double(d.Value[0]));

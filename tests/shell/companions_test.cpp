@@ -99,6 +99,11 @@ TEST_F(CompanionsFixture, NotebookOpensOnCommand75AndTravelsWithTheDocument) {
     EXPECT_EQ("curvas", other.body);
     EXPECT_EQ("Canci\xf3n del a\xf1o\nse\xf1or \x80", NotebookOf(other)->Control().GetText());
     EXPECT_EQ("cuaderno [sinnombre1]", NotebookOf(other)->GetCaption());
+    // Saved under a name in UTF-8: the notebook's title shows its letters.
+    other.SetDocumentName(dir.file("a\xC3\xB1o.kx2"));
+    other.SetNamed(true);
+    ASSERT_TRUE(other.SaveDocument());
+    EXPECT_EQ("cuaderno [a\xF1o]", NotebookOf(other)->GetCaption());
 
     // A window without a notebook reads the same document and skips its notebook.
     TNotebookPlot plain(path, false);

@@ -422,7 +422,8 @@ TEST(PlotPrinting, UnreadableDocumentsAreReportedAndTheRestPrint) {
     w.palette.SetEntry(5, 0x00123456);
     std::vector<std::string> names;
     for (int i = 0; i < 4; ++i) {
-        names.push_back(dir.file("doc" + std::to_string(i) + ".kx2"));
+        // The missing one has a file name in UTF-8: the message's title shows its letters.
+        names.push_back(dir.file(i == 1 ? std::string("a\xC3\xB1o.kx2") : "doc" + std::to_string(i) + ".kx2"));
         StoreDocument(w, names.back(), "doc" + std::to_string(i), 1, 1 + i, 1);
     }
     w.palette.SetEntry(5, 0x00654321);
@@ -441,7 +442,7 @@ TEST(PlotPrinting, UnreadableDocumentsAreReportedAndTheRestPrint) {
         std::vector<std::string> captions;
         for (const TShownDialog& s : driver.Shown())
             if (s.name == "OKMBOX") captions.push_back(s.caption);
-        EXPECT_EQ(captions, (std::vector<std::string>{"doc1.kx2", "doc2.kx2"}));
+        EXPECT_EQ(captions, (std::vector<std::string>{"a\xF1o.kx2", "doc2.kx2"}));
         EXPECT_EQ(driver.LastShown("OKMBOX")->texts.at(231), "no se puede abrir el archivo");
     }
     ASSERT_EQ(w.drawn.size(), 2u);

@@ -51,6 +51,19 @@ inline bool NearIntegerArgument(const Complex& z, int& n) {
     return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
 }
 
+// Whether the FPU rounds to nearest with the 64-bit significand, as the program's machine code
+// assumes (its routines are the library's under that mode only): under any other mode the code
+// runs nothing and the steps decide.
+inline bool FpuAsCodeAssumes() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x0F00) == 0x0300;
+#else
+    return true;
+#endif
+}
+
 class EvalProgram {
 public:
     EvalProgram() = default;
@@ -314,6 +327,10 @@ private:
     // The caller has set the sampled parameter (the code reads x from the FPU stack only).
     int callNative(FormulaEngine& e, Real x, Real& v) {
 #if defined(__x86_64__) && defined(__GNUC__)
+        if (!FpuAsCodeAssumes()) {
+            v = x;
+            return 2;  // the steps decide
+        }
         Real* slots = slots_.data();
         void* pending = pending_.data();
         Real* io = nativeIo_;
@@ -421,6 +438,10 @@ private:
     std::vector<DoubleConstant> doubleConstants_;
     std::vector<std::uint16_t> constants_;  // the slots of the constants
     std::vector<PowerMemo> powerMemos_;
+    // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
+    // last base and its logarithm. They are the program's own, as its other slots are, so that
+    // programs sharing one code keep apart what their runs remember.
+    std::size_t powerMemoSlot_ = 0;
 };
 
 }  // namespace marlith

@@ -60,7 +60,8 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
     // for every integral look their code up at each first run.
     constexpr std::size_t kStepBytes = sizeof(Code) + sizeof(std::uint8_t) + 5 * sizeof(std::uint16_t) +
                                        sizeof(std::int32_t) + 4 * sizeof(double) + sizeof(std::uint8_t) + sizeof(bool);
-    const std::size_t size = p.steps_.size() * kStepBytes + sizeof p.markedFor_ + p.letters_.size() * 4 +
+    const std::size_t size = p.steps_.size() * kStepBytes + sizeof p.markedFor_ + sizeof p.powerMemoSlot_ +
+                             p.letters_.size() * 4 +
                              p.constants_.size() * (sizeof(std::uint16_t) + 10);
     thread_local std::vector<unsigned char> buffer;
     if (buffer.size() < size) buffer.resize(size);
@@ -90,6 +91,7 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
     }
     // The ranges the code assumes come from the constants and the letters as well.
     put(&p.markedFor_, sizeof p.markedFor_);
+    put(&p.powerMemoSlot_, sizeof p.powerMemoSlot_);
     for (const Letter& l : p.letters_) {
         put(&l.param, sizeof l.param);
         put(&l.slot, sizeof l.slot);

@@ -46,7 +46,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -63,9 +62,6 @@ public:
     EvalProgram::NativeRegisters registers;
     std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
     std::size_t simpsonOffset = 0;  // of the Simpson row entry (0: none)
-    // Per ^ step with a base known only when the code runs: the last base and its logarithm,
-    // written by the code (a memo, as the step's own).
-    std::deque<Real> powerMemos;
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.

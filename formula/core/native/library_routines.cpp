@@ -299,6 +299,9 @@ void NativeEmitter::hyperbolicTangent() {
     c_.jmp(done, Xbyak::CodeGenerator::T_NEAR);
     c_.L(tiny);  // [a, x]
     c_.fstp(c_.st0);
+    // x (1 + tiny), as the library gives it: x itself, in its canonical encoding (a
+    // pseudo-denormal comes out normal)
+    c_.fmul(c_.qword[c_.rip + pool_label_ + 8 * doubleIndex(1.0)]);
     c_.L(done);
     depth_ = at;
 }
@@ -500,33 +503,28 @@ bool NativeEmitter::libraryStep(const Step& st, ValueRange& result) {
     if (ConstantLeft(st, base) && base > 0 && std::isfinite(base)) {
         loadLong(std::log(base));
     } else {
-        // The logarithm of the last base is kept: [base, x] -> [ln base, x]. The memo starts
-        // with a NaN base, which equals no base.
-        c_.powerMemos.push_back(std::numeric_limits<Real>::quiet_NaN());
-        c_.powerMemos.push_back(0);
-        const std::uintptr_t memo = reinterpret_cast<std::uintptr_t>(&c_.powerMemos[c_.powerMemos.size() - 2]);
-        const std::uintptr_t memoLog = reinterpret_cast<std::uintptr_t>(&c_.powerMemos.back());
+        // The logarithm of the last base is kept: [base, x] -> [ln base, x]. The memo lies in
+        // the program's slots (a NaN base at first, which equals no base): each program that
+        // runs this code keeps its own.
+        const int memo = static_cast<int>((p_.powerMemoSlot_ + 2 * static_cast<std::size_t>(st.k)) * sizeof(Real));
+        const int memoLog = memo + static_cast<int>(sizeof(Real));
         Xbyak::Label miss, have;
         loadLeft(st);
-        c_.mov(c_.rax, memo);
-        loadTbyte(c_.rax.getIdx(), 0);
+        loadTbyte(slots_, memo);
         c_.fucomip(c_.st1);  // equal when the base is the last one, a positive finite one
         --depth_;
         c_.jp(miss, Xbyak::CodeGenerator::T_NEAR);
         c_.jne(miss, Xbyak::CodeGenerator::T_NEAR);
         pop();
-        c_.mov(c_.rax, memoLog);
-        loadTbyte(c_.rax.getIdx(), 0);
+        loadTbyte(slots_, memoLog);
         c_.jmp(have, Xbyak::CodeGenerator::T_NEAR);
         c_.L(miss);
         leaveUnlessPositive();
         dup(0);
-        c_.mov(c_.rax, memo);
-        storePopTbyte(c_.rax.getIdx(), 0);
+        storePopTbyte(slots_, memo);
         naturalLog();
         dup(0);
-        c_.mov(c_.rax, memoLog);
-        storePopTbyte(c_.rax.getIdx(), 0);
+        storePopTbyte(slots_, memoLog);
         c_.L(have);
     }
     c_.fmulp();  // x ln base

@@ -77,19 +77,27 @@ std::atomic<int> nativeAfter{32};
 void EvalProgram::SetNativeAfter(int runs) { nativeAfter.store(runs, std::memory_order_relaxed); }
 int EvalProgram::NativeAfter() { return nativeAfter.load(std::memory_order_relaxed); }
 
-// The code for parameter n, translated now unless it was before (cachedOnly: only where code of
+// The code for parameter n, translated now unless it was before (runs < 0: only where code of
 // an equal program is at hand).
-void EvalProgram::pickNative(int n, bool cachedOnly) {
+void EvalProgram::pickNative(int n, int runs) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
             useNative(&entry);
             return;
         }
     }
-    std::shared_ptr<NativeSteps> code = Translate(*this, cachedOnly);
+    int wanted = 0;
+    const int total = runs < 0 ? runs : runs + native_.waited;
+    std::shared_ptr<NativeSteps> code = Translate(*this, total, wanted);
     if (!code) {
-        if (cachedOnly) return;
-        native_.runs = std::numeric_limits<int>::min() / 2;  // not again for these marks
+        if (runs < 0) return;
+        if (wanted > total) {
+            // Not yet: tried again once the program has run the runs wanted.
+            native_.waited = wanted - NativeAfter();
+            native_.runs = NativeAfter() - (wanted - total);
+        } else {
+            native_.runs = std::numeric_limits<int>::min() / 2;  // none: not again for these marks
+        }
         return;
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
@@ -378,6 +386,7 @@ void EvalProgram::markOperands(int n) {
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
     native_.runs = 0;
+    native_.waited = 0;
     const NativeCache::Entry* found = nullptr;
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) found = &entry;
@@ -419,9 +428,9 @@ void EvalProgram::markOperands(int n) {
             // scan or integral) is taken at the first run; new code only after some runs.
             const int runs = native_.runs++;
             if (runs >= after) {
-                pickNative(n, false);
+                pickNative(n, runs);
             } else if (runs == 0) {
-                pickNative(n, true);
+                pickNative(n, -1);
             }
         }
         // Code that reads the parameters itself hands a complex one back to the steps.

@@ -99,6 +99,12 @@ public:
     };
     NativeRegisters RegistersOfNative() const;
     static bool NativeAvailable();
+    // The machine code kept for equal programs (the cache, bounded in bytes): its size in bytes,
+    // and emptied (tests).
+    static std::size_t NativeCacheBytes();
+    static void ClearNativeCache();
+    // How many programs were translated to machine code so far in this process.
+    static std::int64_t Translations();
 
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
@@ -306,7 +312,8 @@ private:
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
-    void pickNative(int n, bool cachedOnly);
+    // runs: the runs so far (-1: only where code of an equal program is at hand).
+    void pickNative(int n, int runs);
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
@@ -365,8 +372,10 @@ private:
         return 2;  // no machine code is made for this compiler
 #endif
     }
-    // cachedOnly: the code of an equal program translated before, else null.
-    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, bool cachedOnly = false);
+    // The code of an equal program translated before; else, for runs >= 0, new code, unless the
+    // program's formula had code before that made room for other code: null then, with wanted
+    // set to the runs after which it is made.
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, int runs, int& wanted);
     static NativeEntry EntryOf(const NativeSteps& code);
     static const void* RowEntryOf(NativeEntry single);
     static NativeEntry SimpsonEntryOf(const NativeSteps& code);  // null: none
@@ -396,6 +405,7 @@ private:
             simpson = nullptr;
             sampledAt = kNoParameter;
             runs = 0;
+            waited = 0;
         }
         struct Entry {
             int n;
@@ -417,6 +427,7 @@ private:
         static constexpr int kNoParameter = -1000;
         int sampledAt = kNoParameter;
         int runs = 0;                    // runs since the marks were made, while without code
+        int waited = 0;                  // runs not counted in runs, for code that waits for more
     };
     NativeCache native_;
     // The code of entry (null: none) for the marks as they are, and the entry checks of the inline

@@ -1,9 +1,12 @@
 // Code shared by equal programs.
 #include "formula/core/native/emitter.h"
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
+#include <list>
 #include <mutex>
-#include <string_view>
+#include <unordered_map>
 
 #ifdef MARLITH_NATIVE_X87
 
@@ -12,18 +15,30 @@ namespace marlith {
 namespace {
 
 // Recently made code, shared by equal programs (a program laid out anew for every integral, a
-// window's items rebuilt after an edit).
+// window's items rebuilt at every paint), the most recent last; and the keys whose code had to
+// make room for other code, with how often.
 struct NativeCacheEntry {
     std::size_t hash;
     std::vector<unsigned char> key;
     std::shared_ptr<NativeSteps> code;  // null: the program has no code
+    std::size_t Bytes() const { return sizeof(NativeCacheEntry) + key.size() + (code ? code->Room() : 0); }
 };
-// Room for the formulas of a full scene, so a repaint finds the code its items' programs had.
-constexpr std::size_t kNativeCacheSize = 256;
-std::mutex nativeCacheMutex;
-std::vector<NativeCacheEntry>& NativeCacheEntries() {
-    static std::vector<NativeCacheEntry> entries;
-    return entries;
+struct SharedCode {
+    std::mutex mutex;
+    std::list<NativeCacheEntry> entries;
+    std::unordered_multimap<std::size_t, std::list<NativeCacheEntry>::iterator> byHash;
+    std::size_t bytes = 0;
+    std::unordered_map<std::size_t, int> evicted;  // by hash
+    std::int64_t translations = 0;
+};
+// The cache's bound: its code, keys and entries in bytes. A scene with more formulas than fit
+// keeps the code of those drawn last; the others run their steps until they have run often enough.
+constexpr std::size_t kNativeCacheBytes = std::size_t(8) << 20;
+constexpr std::size_t kEvictedKept = 1 << 16;  // keys remembered as having made room
+
+SharedCode& TheSharedCode() {
+    static SharedCode* cache = new SharedCode;  // (code may run until the process ends)
+    return *cache;
 }
 
 // A hash of a key, eight bytes at a time in two independent lanes (a lookup hashes the whole key
@@ -52,7 +67,8 @@ std::size_t KeyHash(const unsigned char* key, std::size_t size) {
 
 }  // namespace
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool cachedOnly) {
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, int runs, int& wanted) {
+    wanted = 0;
     if (!p.flat_ || p.steps_.empty()) return nullptr;
     // What the code of a program depends on: its steps as marked (the code reads the slots, the
     // branch memory and the program through registers, so programs with equal steps share it).
@@ -100,27 +116,68 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, bool c
         put(&c, sizeof c);
         put(&p.slots_[c], 10);
     }
-    const std::string_view key(reinterpret_cast<const char*>(buffer.data()), size);
     const std::size_t hash = KeyHash(buffer.data(), size);
-    const std::lock_guard<std::mutex> lock(nativeCacheMutex);
-    std::vector<NativeCacheEntry>& cache = NativeCacheEntries();
-    for (std::size_t i = 0; i < cache.size(); ++i) {
-        if (cache[i].hash == hash && cache[i].key.size() == size &&
-            std::memcmp(cache[i].key.data(), key.data(), size) == 0) {
-            std::shared_ptr<NativeSteps> code = cache[i].code;
-            if (i + 1 < cache.size()) {  // most recent last
-                NativeCacheEntry entry = std::move(cache[i]);
-                cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
-                cache.push_back(std::move(entry));
-            }
-            return code;
+    SharedCode& cache = TheSharedCode();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    const auto [first, last] = cache.byHash.equal_range(hash);
+    for (auto i = first; i != last; ++i) {
+        const NativeCacheEntry& entry = *i->second;
+        if (entry.key.size() == size && std::memcmp(entry.key.data(), buffer.data(), size) == 0) {
+            cache.entries.splice(cache.entries.end(), cache.entries, i->second);  // most recent last
+            return entry.code;
         }
     }
-    if (cachedOnly) return nullptr;
+    if (runs < 0) return nullptr;
+    // Code that had to make room for other code e times waits for 4^e times the runs.
+    if (const auto e = cache.evicted.find(hash); e != cache.evicted.end()) {
+        const int after = NativeAfter();
+        wanted = after << std::min(2 * e->second, 20);
+        if (runs < wanted) return nullptr;
+    }
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
-    if (cache.size() >= kNativeCacheSize) cache.erase(cache.begin());
-    cache.push_back({hash, std::vector<unsigned char>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size)), code});
+    ++cache.translations;
+    cache.entries.push_back({hash, std::vector<unsigned char>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size)), code});
+    cache.byHash.emplace(hash, std::prev(cache.entries.end()));
+    cache.bytes += cache.entries.back().Bytes();
+    // The oldest code makes room (the newest stays, whatever its size).
+    while (cache.bytes > kNativeCacheBytes && cache.entries.size() > 1) {
+        const NativeCacheEntry& oldest = cache.entries.front();
+        const auto [from, to] = cache.byHash.equal_range(oldest.hash);
+        for (auto i = from; i != to; ++i) {
+            if (i->second == cache.entries.begin()) {
+                cache.byHash.erase(i);
+                break;
+            }
+        }
+        if (oldest.code) {
+            if (cache.evicted.size() >= kEvictedKept) cache.evicted.clear();
+            ++cache.evicted[oldest.hash];
+        }
+        cache.bytes -= oldest.Bytes();
+        cache.entries.pop_front();
+    }
     return code;
+}
+
+std::size_t EvalProgram::NativeCacheBytes() {
+    SharedCode& cache = TheSharedCode();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    return cache.bytes;
+}
+
+std::int64_t EvalProgram::Translations() {
+    SharedCode& cache = TheSharedCode();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    return cache.translations;
+}
+
+void EvalProgram::ClearNativeCache() {
+    SharedCode& cache = TheSharedCode();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.entries.clear();
+    cache.byHash.clear();
+    cache.evicted.clear();
+    cache.bytes = 0;
 }
 
 }  // namespace marlith

@@ -21,7 +21,7 @@
 // value runs a second copy that knows nothing of it. Programs without a step that calls out run
 // without a stack frame. A run that succeeds writes its branch memory into the nodes before it
 //
-// This header is the emitter's own: the code it writes (NativeSteps), what it knows of values
+// This header is the emitter's own: the code it writes (CodeWriter), what it knows of values
 // (ValueRange) and the emitter (NativeEmitter). Its parts live beside it: the steps
 // (step_code.cpp), the library routines written in machine code (library_routines.cpp), the
 // single entry and the layout of a program's code (program_code.cpp), the row entries
@@ -30,6 +30,7 @@
 
 #include "formula/core/eval_program.h"
 #include "formula/core/native_heun_step.h"
+#include "formula/core/native/code_memory.h"
 
 #include "formula/core/circular.h"
 #include "formula/core/constants.h"
@@ -53,15 +54,39 @@
 
 namespace marlith {
 
-class NativeSteps : public Xbyak::CodeGenerator {
+// The code of a program (or of a Heun step) as it is written: into a buffer of the thread's own,
+// at most `size` bytes (beyond, Xbyak throws). It runs once copied where code runs (NativeSteps);
+// jumps and constants are addressed relative to the code, so the copy runs as it stands.
+class CodeWriter : public Xbyak::CodeGenerator {
 public:
-    explicit NativeSteps(std::size_t size) : Xbyak::CodeGenerator(size, Xbyak::DontSetProtectRWE) {}
-    EvalProgram::NativeEntry entry = nullptr;
+    explicit CodeWriter(std::size_t size) : Xbyak::CodeGenerator(size, Scratch(size)) {}
     bool loadsLetters = false;
     bool leaf = false;
     EvalProgram::NativeRegisters registers;
     std::size_t entryOffset = 0;  // of the single entry (code that calls nothing has a row entry first)
     std::size_t simpsonOffset = 0;  // of the Simpson row entry (0: none)
+
+private:
+    // The thread's buffer, of at least `size` bytes (one writer at a time on a thread).
+    static void* Scratch(std::size_t size);
+};
+
+// Code made by a CodeWriter, where it runs, and what EvalProgram needs to know of it.
+class NativeSteps {
+public:
+    // The writer's code copied where code runs (null when there is no memory for it).
+    static std::shared_ptr<NativeSteps> From(const CodeWriter& writer);
+    const std::uint8_t* Code() const { return code_.Data(); }
+    std::size_t Room() const { return code_.Room(); }
+
+    EvalProgram::NativeEntry entry = nullptr;  // the single entry
+    bool loadsLetters = false;
+    bool leaf = false;
+    EvalProgram::NativeRegisters registers;
+    std::size_t simpsonOffset = 0;  // of the Simpson row entry (0: none)
+
+private:
+    ExecutableCode code_;
 };
 
 // What the emitter knows of a value: lo <= v <= hi and |v| >= mag.
@@ -101,12 +126,12 @@ struct ValueRange {
     }
 };
 
-// Writes the code of one program into a NativeSteps.
+// Writes the code of one program into a CodeWriter.
 class NativeEmitter {
 public:
     // held: at most that many registers of the FPU stack keep values of slots (code without calls
     // out only).
-    NativeEmitter(NativeSteps& code, const EvalProgram& p, int held) : c_(code), p_(p), held_(held) {}
+    NativeEmitter(CodeWriter& code, const EvalProgram& p, int held) : c_(code), p_(p), held_(held) {}
     // The code of the whole program; the number of steps translated (the others call out).
     int Emit();
     // The registers the values of slots need at once in code without calls out, were there room.
@@ -130,7 +155,7 @@ public:
     // The constants the code of this emitter reads, at the end of the code.
     void Pools();
     // Doubles (8 bytes apart) at `doubles`, then 80-bit values (16 bytes apart) at `longs`.
-    static void EmitPools(NativeSteps& c, Xbyak::Label& doubles, const std::vector<double>& doubleValues,
+    static void EmitPools(CodeWriter& c, Xbyak::Label& doubles, const std::vector<double>& doubleValues,
                           Xbyak::Label& longs, const std::vector<Real>& longValues);
     // The program's operands marked as a run without a sampled parameter marks them.
     static void MarkForRuns(EvalProgram& p) {
@@ -546,7 +571,7 @@ private:
     // a range inside the ordinary one, tested by its bits alone with `scratch`: the range's edges,
     // NaN and the encodings the FPU refuses go to `other`. The FPU stack is left alone.
     void ordinaryBitsOrJump(const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch, Xbyak::Label& other);
-    static void OrdinaryBitsOrJump(NativeSteps& c, const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch,
+    static void OrdinaryBitsOrJump(CodeWriter& c, const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch,
                                    Xbyak::Label& other);
     // Rows of code that reads every letter from the parameters and calls nothing: the row entry
     // finds the sampled letter from where its value goes (r9) and, for a letter of the program,
@@ -619,7 +644,7 @@ private:
     static constexpr double kOrdinaryLow = EvalProgram::kNativeOrdinaryLow;
     static constexpr double kOrdinaryHigh = EvalProgram::kNativeOrdinaryHigh;
 
-    NativeSteps& c_;
+    CodeWriter& c_;
     const EvalProgram& p_;
     int depth_ = 0;  // values above the value of the step before
     std::vector<double> pool_;

@@ -91,8 +91,8 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
             size += part.program->steps_.size() * 1024;
             for (const Step& st : part.program->steps_) size += st.code == Code::Erf ? 4096 : 0;
         }
-        auto code = std::make_shared<NativeSteps>(size);
-        NativeSteps& c = *code;
+        CodeWriter writer(size);
+        CodeWriter& c = writer;
         const int n = rules.dimension == 3 ? 3 : 2;
         const int letters[3] = {ParamIndexX, ParamIndexY, ParamIndexZ};
         const std::vector<int> onStack(letters, letters + n);
@@ -440,8 +440,9 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         for (const auto& emitter : emitters) {
             if (emitter) emitter->Pools();
         }
-        if (!c.setProtectModeRE(false)) return nullptr;
-        const auto entry = reinterpret_cast<Entry>(const_cast<std::uint8_t*>(c.getCode()));
+        std::shared_ptr<NativeSteps> code = NativeSteps::From(writer);
+        if (!code) return nullptr;
+        const auto entry = reinterpret_cast<Entry>(const_cast<std::uint8_t*>(code->Code()));
         return std::unique_ptr<NativeHeunStep>(new NativeHeunStep(std::move(code), entry));
     } catch (const Xbyak::Error&) {
         return nullptr;

@@ -9,7 +9,16 @@ namespace marlith {
 
 class NativeSteps {};
 
-std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, bool) { return nullptr; }
+std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram&, int, int& wanted) {
+    wanted = 0;
+    return nullptr;
+}
+
+std::size_t EvalProgram::NativeCacheBytes() { return 0; }
+
+void EvalProgram::ClearNativeCache() {}
+
+std::int64_t EvalProgram::Translations() { return 0; }
 
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps&) { return nullptr; }
 

@@ -2,13 +2,16 @@
 // EvalProgram reads of the code.
 #include "formula/core/native/emitter.h"
 
+#include <cstdlib>
+#include <new>
+
 #ifdef MARLITH_NATIVE_X87
 
 namespace marlith {
 
 int NativeEmitter::Emit() {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     bool leaf = true, direct = true;
     for (const Step& st : p_.steps_) {
         leaf = leaf && Inlines(st);
@@ -158,7 +161,7 @@ int NativeEmitter::Emit() {
 
 void NativeEmitter::Pools() { EmitPools(c_, pool_label_, pool_, tpool_label_, tpool_); }
 
-void NativeEmitter::EmitPools(NativeSteps& c, Xbyak::Label& doubles, const std::vector<double>& doubleValues,
+void NativeEmitter::EmitPools(CodeWriter& c, Xbyak::Label& doubles, const std::vector<double>& doubleValues,
                               Xbyak::Label& longs, const std::vector<Real>& longValues) {
     c.align(8);
     c.L(doubles);
@@ -188,23 +191,19 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
         // (the Simpson rows hold two copies of the steps per row)
         const std::size_t simpsonRoom =
             kSimpsonRoom + (p.steps_.size() * 512 + erfs * 1024) * 2 * std::max<std::size_t>(1, LetterRows(p).size());
-        std::shared_ptr<NativeSteps> code;
         for (int held = std::min(HeldWanted(p), kMaxHeld);;) {
-            code = std::make_shared<NativeSteps>(size + simpsonRoom);
-            NativeEmitter emitter(*code, p, held);
+            CodeWriter code(size + simpsonRoom);
+            NativeEmitter emitter(code, p, held);
             // Code that would only call out for every step is slower than the steps themselves.
             if (emitter.Emit() == 0) return nullptr;
             if (emitter.Fits()) {
-                code->registers = {emitter.keptCount(), emitter.spilled_};
-                break;
+                code.registers = {emitter.keptCount(), emitter.spilled_};
+                return NativeSteps::From(code);
             }
             // The steps need more of the stack than was left them: fewer held values (the
             // steps' own needs do not depend on how many values are held).
             held = std::max(0, 8 - 2 - emitter.Peak());
         }
-        if (!code->setProtectModeRE(false)) return nullptr;
-        code->entry = code->getCode() + code->entryOffset;
-        return code;
     } catch (const Xbyak::Error&) {
         return nullptr;
     } catch (const std::bad_alloc&) {
@@ -212,10 +211,40 @@ std::shared_ptr<NativeSteps> NativeEmitter::Translate(const EvalProgram& p) {
     }
 }
 
+void* CodeWriter::Scratch(std::size_t size) {
+    // (aligned to a page, as the copies are to 64 bytes: alignments within the code stay)
+    struct Buffer {
+        void* data = nullptr;
+        std::size_t size = 0;
+        ~Buffer() { std::free(data); }
+    };
+    thread_local Buffer buffer;
+    if (buffer.size < size) {
+        std::free(buffer.data);
+        buffer.size = 0;
+        buffer.data = std::aligned_alloc(4096, (size + 4095) / 4096 * 4096);
+        if (!buffer.data) throw std::bad_alloc();
+        buffer.size = size;
+    }
+    return buffer.data;
+}
+
+std::shared_ptr<NativeSteps> NativeSteps::From(const CodeWriter& writer) {
+    auto steps = std::make_shared<NativeSteps>();
+    steps->code_ = ExecutableCode::Copy(writer.getCode(), writer.getSize());
+    if (!steps->code_) return nullptr;
+    steps->entry = steps->Code() + writer.entryOffset;
+    steps->loadsLetters = writer.loadsLetters;
+    steps->leaf = writer.leaf;
+    steps->registers = writer.registers;
+    steps->simpsonOffset = writer.simpsonOffset;
+    return steps;
+}
+
 EvalProgram::NativeEntry EvalProgram::EntryOf(const NativeSteps& code) { return code.entry; }
 
 EvalProgram::NativeEntry EvalProgram::SimpsonEntryOf(const NativeSteps& code) {
-    return code.simpsonOffset ? code.getCode() + code.simpsonOffset : nullptr;
+    return code.simpsonOffset ? code.Code() + code.simpsonOffset : nullptr;
 }
 
 bool EvalProgram::LoadsLetters(const NativeSteps& code) { return code.loadsLetters; }

@@ -11,7 +11,7 @@ void NativeEmitter::ordinaryBitsOrJump(const Xbyak::Reg64& base, int at, const X
     OrdinaryBitsOrJump(c_, base, at, scratch, other);
 }
 
-void NativeEmitter::OrdinaryBitsOrJump(NativeSteps& c, const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch,
+void NativeEmitter::OrdinaryBitsOrJump(CodeWriter& c, const Xbyak::Reg64& base, int at, const Xbyak::Reg32& scratch,
                                        Xbyak::Label& other) {
     using namespace Xbyak::util;
     // An 80-bit value with its integer bit set and biased exponent e lies in [2^(e-16383),
@@ -43,7 +43,7 @@ bool NativeEmitter::InlinesOrdinaryBody(const EvalProgram& p) {
 // hold its distance from the row entry.
 void NativeEmitter::rowEntry(Xbyak::Label& single, bool storeAtExit, Xbyak::Label* ordinary, int letter) {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     Xbyak::Label loop, done, stop, stored, checked, whole, succeeded, exited;
     const bool inlined = ordinary && InlinesOrdinaryBody(p_);
     c.push(rbx);
@@ -233,7 +233,7 @@ void NativeEmitter::letterRow(int letter, Xbyak::Label& plain, Xbyak::Label& sin
 
 void NativeEmitter::otherLettersOrdinary(int letter, Xbyak::Label& plain) {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     Xbyak::Label unordinary, go;
     for (const EvalProgram::Letter& l : p_.letters_) {
         if (l.param == letter) continue;
@@ -257,7 +257,7 @@ void NativeEmitter::otherLettersOrdinary(int letter, Xbyak::Label& plain) {
 // other letters known to be real and ordinary; the row stores the sampled value when it ends.
 void NativeEmitter::letterEntry(int letter) {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     sampled_ = letter;
     sampledRead_ = LastSampledRead(p_, readers_, letter);
     Xbyak::Label other, succeeded;

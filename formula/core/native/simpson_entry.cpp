@@ -10,7 +10,7 @@ namespace marlith {
 void NativeEmitter::simpsonEntry(const std::vector<int>& letters, std::vector<Xbyak::Label>& singles,
                                  Xbyak::Label& single) {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     Xbyak::Label notDone;
     c.simpsonOffset = c.getSize();
     std::vector<Xbyak::Label> rows(letters.size());
@@ -33,7 +33,7 @@ void NativeEmitter::simpsonEntry(const std::vector<int>& letters, std::vector<Xb
 
 void NativeEmitter::simpsonRow(Xbyak::Label& sample, int letter) {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     using State = EvalProgram::SimpsonRowState;
     const int x = static_cast<int>(offsetof(State, x)), h = static_cast<int>(offsetof(State, h));
     const int end = static_cast<int>(offsetof(State, end));

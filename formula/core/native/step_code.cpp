@@ -676,7 +676,7 @@ int NativeEmitter::body(const ValueRange& var) {
 
 void NativeEmitter::commitBranchMemory() {
     using namespace Xbyak::util;
-    NativeSteps& c = c_;
+    CodeWriter& c = c_;
     const int size = static_cast<int>(sizeof(EvalProgram::Pending));
     const int nodeAt = static_cast<int>(offsetof(EvalProgram::Pending, node));
     const int valueAt = static_cast<int>(offsetof(EvalProgram::Pending, value));

@@ -128,14 +128,24 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, int ru
         }
     }
     if (runs < 0) return nullptr;
-    // Code that had to make room for other code e times waits for 4^e times the runs.
-    if (const auto e = cache.evicted.find(hash); e != cache.evicted.end()) {
-        const int after = NativeAfter();
-        wanted = after << std::min(2 * e->second, 20);
+    // Code that had to make room for other code waits for 4 times the runs, then for 16 times:
+    // about the runs whose savings pay for a translation (a program sampled at every pixel column
+    // of a window is translated at each paint; one sampled at a few dozen points runs its steps).
+    const auto e = cache.evicted.find(hash);
+    if (e != cache.evicted.end()) {
+        wanted = NativeAfter() << std::min(2 * e->second, 4);
         if (runs < wanted) return nullptr;
     }
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);
     ++cache.translations;
+    // Code that made room before does not push out other code again when the cache is full (a
+    // scene of more formulas than fit, drawn in the same order at every paint, keeps finding the
+    // code the cache holds): it lives with its programs only.
+    const std::size_t bytes = sizeof(NativeCacheEntry) + size + (code ? code->Room() : 0);
+    if (e != cache.evicted.end() && cache.bytes + bytes > kNativeCacheBytes) {
+        ++e->second;  // (and waits longer next time)
+        return code;
+    }
     cache.entries.push_back({hash, std::vector<unsigned char>(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size)), code});
     cache.byHash.emplace(hash, std::prev(cache.entries.end()));
     cache.bytes += cache.entries.back().Bytes();

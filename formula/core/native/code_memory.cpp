@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,6 +33,9 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 
 struct Mapping {
     int fd = -1;  // the memory file; -1: pages of one piece, written before they were made executable
+    // A mapping a forked process inherited: its file is shared with the parent, so nothing is
+    // written into it (nor its pages given back) here.
+    bool inherited = false;
     std::uint8_t* base = nullptr;
     std::size_t size = 0;
     std::size_t inUse = 0;  // room handed out
@@ -47,9 +51,30 @@ struct Memory {
     bool filesRun = true;  // memory files can be mapped executable here
 };
 
+// A forked process keeps its parent's code running but writes its own into mappings of its own.
+void BeforeFork();
+void AfterForkInParent();
+void AfterForkInChild();
+
 Memory& TheMemory() {
-    static Memory* memory = new Memory;  // (never destroyed: code may run until the process ends)
+    static Memory* memory = [] {
+        auto* made = new Memory;  // (never destroyed: code may run until the process ends)
+        pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+        return made;
+    }();
     return *memory;
+}
+
+void BeforeFork() { TheMemory().mutex.lock(); }
+void AfterForkInParent() { TheMemory().mutex.unlock(); }
+void AfterForkInChild() {
+    Memory& memory = TheMemory();
+    for (const auto& m : memory.mappings) {
+        if (m->fd < 0) continue;
+        m->inherited = true;
+        m->free.clear();
+    }
+    memory.mutex.unlock();
 }
 
 // A mapping of `size` bytes backed by a memory file, readable and executable only; null where
@@ -108,7 +133,7 @@ ExecutableCode ExecutableCode::Copy(const void* bytes, std::size_t size) {
         Mapping* into = nullptr;
         std::size_t at = 0;
         for (const auto& m : memory.mappings) {
-            if (m->fd < 0) continue;
+            if (m->fd < 0 || m->inherited) continue;
             for (auto& [offset, length] : m->free) {
                 if (length >= room) {
                     into = m.get();
@@ -188,10 +213,12 @@ void ExecutableCode::release() {
     m->inUse -= room_;
     // One shared mapping that holds nothing is kept for the next pieces (its pages given back).
     const bool another = std::any_of(memory.mappings.begin(), memory.mappings.end(), [m](const auto& other) {
-        return other.get() != m && other->fd >= 0 && other->inUse == 0;
+        return other.get() != m && other->fd >= 0 && !other->inherited && other->inUse == 0;
     });
-    if (m->inUse == 0 && (m->fd < 0 || another)) {
+    if (m->inUse == 0 && (m->fd < 0 || m->inherited || another)) {
         Unmap(memory, m);
+    } else if (m->inherited) {
+        // (the parent's file: left as it is)
     } else if (m->inUse == 0) {
         m->free.assign(1, {0, m->size});
         fallocate(m->fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(m->size));

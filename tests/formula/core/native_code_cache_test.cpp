@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -133,6 +136,47 @@ TEST(NativeCodeCache, SmallProgramsShareTheirMappingsAndFreeTheirCodeWithTheLast
     EXPECT_TRUE(second.RunsNative());
     EXPECT_EQ(translations, EvalProgram::Translations());
     EXPECT_EQ(held, ExecutableCode::RoomInUse());
+}
+
+// A forked process (a helper started by the program) that frees the code it inherited and makes
+// code of its own leaves its parent's code as it was: the parent's programs still give the
+// tree's values.
+TEST(NativeCodeCache, AForkedProcessLeavesItsParentsCodeAlone) {
+    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code on this build";
+    NativeAfter way(0);
+    EvalProgram::ClearNativeCache();
+    Engine w;
+    std::vector<ExprTree> trees;
+    std::vector<std::unique_ptr<EvalProgram>> programs;
+    for (int k = 0; k < 50; ++k) {
+        trees.push_back(CompileTree(w.e, ("x^2/" + std::to_string(k + 2) + "-x").c_str()));
+        programs.push_back(std::make_unique<EvalProgram>(trees.back().get()));
+        Real v = 0;
+        programs.back()->RunAt(w.e, ParamIndexX, 0.5L, v);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        programs.clear();
+        EvalProgram::ClearNativeCache();
+        ExprTree own = CompileTree(w.e, "x^3/7+x");
+        EvalProgram code(own.get());
+        Real v = 0;
+        code.RunAt(w.e, ParamIndexX, 2, v);
+        _exit(SameBytes(v, 8.0L / 7 + 2) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+        ASSERT_TRUE(programs[k]->RunsNative()) << k;
+        for (const Real x : {0.5L, -3.25L, 7.0L}) {
+            Real want = 0, got = 0;
+            ASSERT_TRUE(w.e.EvaluateAt(trees[k].get(), ParamIndexX, x, want));
+            ASSERT_TRUE(programs[k]->RunAt(w.e, ParamIndexX, x, got));
+            EXPECT_TRUE(SameBytes(want, got)) << k << " at " << Show(x);
+        }
+    }
 }
 
 // A scene with more formulas than the cache holds: the first paints translate what runs often

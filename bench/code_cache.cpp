@@ -1,6 +1,6 @@
 // Opening a plane document of 32,001 explicit curves, every one a formula of its own: the file
 // read into the program's plane window and its first paint (every curve sampled through its flat
-// program), then two repaints of the whole scene. The open should take at most 2 s. The machine
+// program), then four repaints of the whole scene. The open should take at most 2 s. The machine
 // code of the curves' programs is kept in a cache bounded in bytes: the first paints translate
 // the programs that run often enough, later ones take what the cache kept and run the steps for
 // the rest, without translating every program again.
@@ -114,12 +114,14 @@ int main(int argc, char** argv) {
     std::vector<std::int64_t> translated;
     std::vector<Times> times;
     std::vector<std::vector<std::uint8_t>> pictures;
+    Times read;  // the open's read of the file and compile of its items, before the paint
     const auto paint = [&](bool open) {
         const std::int64_t before = EvalProgram::Translations();
         times.push_back(Timed([&] {
-            if (open && w.LoadNamed(path) != 0) {
-                bench::Refuse("open", "the file was refused");
-                return;
+            if (open) {
+                read = Timed([&] {
+                    if (w.LoadNamed(path) != 0) bench::Refuse("open", "the file was refused");
+                });
             }
             w.viewState.ViewValid = false;
             TDC dc(screen);
@@ -133,8 +135,7 @@ int main(int argc, char** argv) {
         bench::Refuse("open", "the window holds " + std::to_string(w.LastIndex() + 1) + " items, not " +
                                   std::to_string(count));
     }
-    paint(false);
-    paint(false);
+    for (int k = 0; k < 4; ++k) paint(false);
     // The same paint with every program run by its steps (no machine code at all).
     const int after = EvalProgram::NativeAfter();
     EvalProgram::SetNativeAfter(-1);
@@ -146,11 +147,13 @@ int main(int argc, char** argv) {
 
     std::printf("A plane document of %d explicit curves, each a formula of its own (%.1f MB), %d x %d\n", count,
                 double(bytes.data().size()) / 1e6, kWidth, kHeight);
-    const char* what[] = {"open and first paint", "second paint", "third paint", "a paint by the steps"};
+    const char* what[] = {"open and first paint", "second paint", "third paint", "fourth paint", "fifth paint",
+                          "a paint by the steps"};
     for (std::size_t k = 0; k < times.size(); ++k) {
         std::printf("  %-22s %8.3f s wall %8.3f s CPU  programs translated %lld\n", what[k], times[k].wall, times[k].cpu,
                     static_cast<long long>(translated[k]));
     }
+    std::printf("  (of the open: the file read and its items compiled %.3f s wall %.3f s CPU)\n", read.wall, read.cpu);
     std::printf("  open: ratio to the 2 s bound %.2f (target at most 1)\n", times[0].wall / 2);
     std::printf("  code kept by the cache %.2f MB; code alive %.2f MB in %zu mappings of %.2f MB\n",
                 double(EvalProgram::NativeCacheBytes()) / 1048576, double(ExecutableCode::RoomInUse()) / 1048576,

@@ -128,12 +128,12 @@ std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, int ru
         }
     }
     if (runs < 0) return nullptr;
-    // Code that had to make room for other code waits for 4 times the runs, then for 16 times:
-    // about the runs whose savings pay for a translation (a program sampled at every pixel column
-    // of a window is translated at each paint; one sampled at a few dozen points runs its steps).
+    // Code that had to make room for other code waits for 4 times the runs, then 16 times, and so
+    // on: a scene of more formulas than fit is not translated again at every paint (its programs
+    // that run more than a paint's share keep getting code; the others run their steps).
     const auto e = cache.evicted.find(hash);
     if (e != cache.evicted.end()) {
-        wanted = NativeAfter() << std::min(2 * e->second, 4);
+        wanted = NativeAfter() << std::min(2 * e->second, 20);
         if (runs < wanted) return nullptr;
     }
     std::shared_ptr<NativeSteps> code = NativeEmitter::Translate(p);

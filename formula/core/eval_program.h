@@ -85,7 +85,9 @@ public:
     // translated to machine code where the processor allows (x86-64 with the JIT assembler at
     // build time); the code computes what the steps compute, and a run whose values leave the
     // ordinary range is handed back to the steps. Runs before the translation: 0 translates at
-    // the first run, a negative count never (tests compare both ways).
+    // the first run, a negative count never (tests compare both ways). Equal programs share one
+    // code through a cache bounded in bytes (formula/core/native/code_cache.cpp); what a run
+    // remembers stays in its program, so programs on several threads may share code.
     static void SetNativeAfter(int runs);
     static int NativeAfter();
     // Whether machine code of the program is in use for the parameter it was last run with.

@@ -1,6 +1,7 @@
 #include "formula/core/eval_program.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -68,26 +69,35 @@ void EvalProgram::clearTables() {
 }
 
 namespace {
-std::int64_t layouts = 0;
-int nativeAfter = 32;
+// (programs are laid out and run on more than one thread)
+std::atomic<std::int64_t> layouts{0};
+std::atomic<int> nativeAfter{32};
 }  // namespace
 
-void EvalProgram::SetNativeAfter(int runs) { nativeAfter = runs; }
-int EvalProgram::NativeAfter() { return nativeAfter; }
+void EvalProgram::SetNativeAfter(int runs) { nativeAfter.store(runs, std::memory_order_relaxed); }
+int EvalProgram::NativeAfter() { return nativeAfter.load(std::memory_order_relaxed); }
 
-// The code for parameter n, translated now unless it was before (cachedOnly: only where code of
+// The code for parameter n, translated now unless it was before (runs < 0: only where code of
 // an equal program is at hand).
-void EvalProgram::pickNative(int n, bool cachedOnly) {
+void EvalProgram::pickNative(int n, int runs) {
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) {
             useNative(&entry);
             return;
         }
     }
-    std::shared_ptr<NativeSteps> code = Translate(*this, cachedOnly);
+    int wanted = 0;
+    const int total = runs < 0 ? runs : runs + native_.waited;
+    std::shared_ptr<NativeSteps> code = Translate(*this, total, wanted);
     if (!code) {
-        if (cachedOnly) return;
-        native_.runs = std::numeric_limits<int>::min() / 2;  // not again for these marks
+        if (runs < 0) return;
+        if (wanted > total) {
+            // Not yet: tried again once the program has run the runs wanted.
+            native_.waited = wanted - NativeAfter();
+            native_.runs = NativeAfter() - (wanted - total);
+        } else {
+            native_.runs = std::numeric_limits<int>::min() / 2;  // none: not again for these marks
+        }
         return;
     }
     // A few parameters at most are sampled in turn (x and y of a surface).
@@ -113,12 +123,12 @@ EvalProgram::NativeRegisters EvalProgram::RegistersOfNative() const {
     return {};
 }
 
-std::int64_t EvalProgram::Layouts() { return layouts; }
+std::int64_t EvalProgram::Layouts() { return layouts.load(std::memory_order_relaxed); }
 
 bool EvalProgram::Build(ExprNode* tree) { return Build(tree, 0); }
 
 bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
-    ++layouts;
+    layouts.fetch_add(1, std::memory_order_relaxed);
     // Every node gives at most one step and one slot (JOIN's missing switch value one more):
     // room for all of them at once.
     steps_.reserve(nodes);
@@ -137,6 +147,12 @@ bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
         flat_ = root >= 0 && !steps_.empty() && steps_.back().dst == root;
     }
     if (!flat_) clearTables();
+    // The machine code's memos of its ^ steps: a NaN base, which equals no base.
+    powerMemoSlot_ = slots_.size();
+    for (std::size_t k = 0; k < powerMemos_.size(); ++k) {
+        slots_.push_back(std::numeric_limits<Real>::quiet_NaN());
+        slots_.push_back(0);
+    }
     soleLetter_ = letters_.size() == 1 ? letters_.front().param : -1;
     return flat_;
 }
@@ -370,6 +386,7 @@ void EvalProgram::markOperands(int n) {
     onlyVariable_ = letters_.size() == (varSlot >= 0 ? 1u : 0u) && !variableInSlot_;
     markedFor_ = n;
     native_.runs = 0;
+    native_.waited = 0;
     const NativeCache::Entry* found = nullptr;
     for (const NativeCache::Entry& entry : native_.entries) {
         if (entry.n == n) found = &entry;
@@ -405,14 +422,15 @@ void EvalProgram::markOperands(int n) {
     if (markedFor_ != n) markOperands(n);
     bool loaded = onlyVariable_;
     if (tried < 0) {
-        if (!native_.current && nativeAfter >= 0) {
+        const int after = NativeAfter();
+        if (!native_.current && after >= 0) {
             // Code made for an equal program before (the same formula laid out again for every
             // scan or integral) is taken at the first run; new code only after some runs.
             const int runs = native_.runs++;
-            if (runs >= nativeAfter) {
-                pickNative(n, false);
+            if (runs >= after) {
+                pickNative(n, runs);
             } else if (runs == 0) {
-                pickNative(n, true);
+                pickNative(n, -1);
             }
         }
         // Code that reads the parameters itself hands a complex one back to the steps.
@@ -754,10 +772,12 @@ bool EvalProgram::afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::si
 void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out,
                          std::uint8_t* flags) {
     std::size_t i = 0;
+    // (under another mode of the FPU the code runs nothing: each point goes to the steps)
+    const bool fpu = FpuAsCodeAssumes();
     while (i < count) {
 #if defined(__x86_64__) && defined(__GNUC__)
-        const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
-        if ((n == native_.sampledAt || several) && native_.leaf && !e.ComplexEval) {
+        const bool several = fpu && native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
+        if (fpu && (n == native_.sampledAt || several) && native_.leaf && !e.ComplexEval) {
             // Code that calls nothing runs the row itself, through its row entry (see the
             // emitter), up to the first point it does not decide. Code that reads every letter
             // from the parameters (x and y of a surface row) stores each sampled value into its
@@ -782,7 +802,7 @@ void EvalProgram::RunRow(FormulaEngine& e, int n, const Real* xs, std::size_t co
             if (afterRowEntry(e, n, xs, count, out, flags, i, outOrDone, static_cast<int>(countOrOutcome), v)) return;
             continue;
         }
-        if ((n == native_.sampledAt || several) && !e.ComplexEval) {
+        if (fpu && (n == native_.sampledAt || several) && !e.ComplexEval) {
             // Code that calls out (for the sampled letter, or reading every letter as above: e^x):
             // the same row entry, its other arguments in a block of six words, every register a
             // call may change given up.
@@ -826,7 +846,10 @@ bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state,
                                 std::int64_t endStep, bool takeFirst) {
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     const bool several = native_.run && n != soleLetter_ && n >= 0 && n < ParamCount;
-    if (!native_.simpson || !(n == native_.sampledAt || several) || e.ComplexEval || steps == 0) return false;
+    if (!native_.simpson || !(n == native_.sampledAt || several) || e.ComplexEval || steps == 0 ||
+        !FpuAsCodeAssumes()) {
+        return false;
+    }
     SimpsonRowState* at = &state;
     Real* slots = slots_.data();
     void* pending = pending_.data();

@@ -51,6 +51,19 @@ inline bool NearIntegerArgument(const Complex& z, int& n) {
     return std::fabs(static_cast<Real>(r) - x) < 1e-9L;
 }
 
+// Whether the FPU rounds to nearest with the 64-bit significand, as the program's machine code
+// assumes (its routines are the library's under that mode only): under any other mode the code
+// runs nothing and the steps decide.
+inline bool FpuAsCodeAssumes() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    std::uint16_t control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return (control & 0x0F00) == 0x0300;
+#else
+    return true;
+#endif
+}
+
 class EvalProgram {
 public:
     EvalProgram() = default;
@@ -72,7 +85,9 @@ public:
     // translated to machine code where the processor allows (x86-64 with the JIT assembler at
     // build time); the code computes what the steps compute, and a run whose values leave the
     // ordinary range is handed back to the steps. Runs before the translation: 0 translates at
-    // the first run, a negative count never (tests compare both ways).
+    // the first run, a negative count never (tests compare both ways). Equal programs share one
+    // code through a cache bounded in bytes (formula/core/native/code_cache.cpp); what a run
+    // remembers stays in its program, so programs on several threads may share code.
     static void SetNativeAfter(int runs);
     static int NativeAfter();
     // Whether machine code of the program is in use for the parameter it was last run with.
@@ -86,6 +101,12 @@ public:
     };
     NativeRegisters RegistersOfNative() const;
     static bool NativeAvailable();
+    // The machine code kept for equal programs (the cache, bounded in bytes): its size in bytes,
+    // and emptied (tests).
+    static std::size_t NativeCacheBytes();
+    static void ClearNativeCache();
+    // How many programs were translated to machine code so far in this process.
+    static std::int64_t Translations();
 
     // The program's FormulaEngine::Evaluate.
     bool Run(FormulaEngine& e);
@@ -293,7 +314,8 @@ private:
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
-    void pickNative(int n, bool cachedOnly);
+    // runs: the runs so far (-1: only where code of an equal program is at hand).
+    void pickNative(int n, int runs);
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
@@ -314,6 +336,10 @@ private:
     // The caller has set the sampled parameter (the code reads x from the FPU stack only).
     int callNative(FormulaEngine& e, Real x, Real& v) {
 #if defined(__x86_64__) && defined(__GNUC__)
+        if (!FpuAsCodeAssumes()) {
+            v = x;
+            return 2;  // the steps decide
+        }
         Real* slots = slots_.data();
         void* pending = pending_.data();
         Real* io = nativeIo_;
@@ -348,8 +374,10 @@ private:
         return 2;  // no machine code is made for this compiler
 #endif
     }
-    // cachedOnly: the code of an equal program translated before, else null.
-    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, bool cachedOnly = false);
+    // The code of an equal program translated before; else, for runs >= 0, new code, unless the
+    // program's formula had code before that made room for other code: null then, with wanted
+    // set to the runs after which it is made.
+    static std::shared_ptr<NativeSteps> Translate(const EvalProgram& p, int runs, int& wanted);
     static NativeEntry EntryOf(const NativeSteps& code);
     static const void* RowEntryOf(NativeEntry single);
     static NativeEntry SimpsonEntryOf(const NativeSteps& code);  // null: none
@@ -379,6 +407,7 @@ private:
             simpson = nullptr;
             sampledAt = kNoParameter;
             runs = 0;
+            waited = 0;
         }
         struct Entry {
             int n;
@@ -400,6 +429,7 @@ private:
         static constexpr int kNoParameter = -1000;
         int sampledAt = kNoParameter;
         int runs = 0;                    // runs since the marks were made, while without code
+        int waited = 0;                  // runs not counted in runs, for code that waits for more
     };
     NativeCache native_;
     // The code of entry (null: none) for the marks as they are, and the entry checks of the inline
@@ -421,6 +451,10 @@ private:
     std::vector<DoubleConstant> doubleConstants_;
     std::vector<std::uint16_t> constants_;  // the slots of the constants
     std::vector<PowerMemo> powerMemos_;
+    // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
+    // last base and its logarithm. They are the program's own, as its other slots are, so that
+    // programs sharing one code keep apart what their runs remember.
+    std::size_t powerMemoSlot_ = 0;
 };
 
 }  // namespace marlith

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "base/vectors.h"
+#include "formula/core/eval_program.h"
 
 namespace marlith {
 
@@ -81,7 +82,7 @@ public:
     ~NativeHeunStep();
 
     // One step from s: the parameters X, Y (and Z in space) and T as the C++ step leaves them.
-    int Run(HeunState& s, Complex* params) const { return entry_(&s, params); }
+    int Run(HeunState& s, Complex* params) const { return FpuAsCodeAssumes() ? entry_(&s, params) : 0; }
 
 private:
     friend class NativeEmitter;

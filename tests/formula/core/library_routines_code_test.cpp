@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fpu_control.h>
+
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,6 +67,16 @@ std::vector<Real> Edges() {
                               kInf};
     std::vector<Real> v = test::WithNeighbours(base);
     v.push_back(kNaN);
+    // Pseudo-denormals (exponent 0, the leading bit set), which the FPU takes as the normal
+    // numbers of their value: the routines give them in the canonical encoding.
+    for (const std::uint64_t significand : {0x8000000000000000u, 0x8000000000000001u, 0xc000000000000000u}) {
+        for (const std::uint16_t sign : {std::uint16_t(0), std::uint16_t(0x8000)}) {
+            Real x = 0;
+            std::memcpy(&x, &significand, 8);
+            std::memcpy(reinterpret_cast<unsigned char*>(&x) + 8, &sign, 2);
+            v.push_back(x);
+        }
+    }
     for (int k = -40; k <= 40; ++k) v.push_back(k * 0.125L);
     return v;
 }
@@ -139,6 +153,38 @@ TEST(LibraryRoutinesInCode, NewValuesOfTheLettersAreTakenAtTheNextRow) {
                 }
                 EXPECT_EQ("", test::RowAgainstTree(e, tree.get(), xs, out, flags))
                     << text << " a=" << Show(a) << " n=" << Show(n);
+            }
+        }
+    }
+}
+
+// The code's routines are the library's only when the FPU rounds to nearest with the 64-bit
+// significand. Under another rounding or a shorter significand (set by some other code in the
+// process) the steps decide every run: single runs and rows still give the tree's values.
+TEST(LibraryRoutinesInCode, UnderAnotherRoundingTheStepsDecide) {
+    struct Mode {
+        const char* what;
+        fpu_control_t clear, set;  // bits of the control word
+    };
+    const Mode kModes[] = {
+        {"rounding up", _FPU_RC_ZERO, _FPU_RC_UP},
+        {"rounding toward zero", _FPU_RC_ZERO, _FPU_RC_ZERO},
+        {"a 53-bit significand", _FPU_EXTENDED, _FPU_DOUBLE},
+    };
+    Window win;
+    std::vector<Real> xs = Edges();
+    const std::vector<Real> sweep = Sweep(20000, -8, 8, 7);
+    xs.insert(xs.end(), sweep.begin(), sweep.end());
+    for (const Mode& m : kModes) {
+        for (const char* text : {"abs(x)*3+x/7", "ln(x)+exp(x/3)-x^a", "tanh(x)*erf(x)", "floor(3x)+1/(x-0.25)"}) {
+            for (const std::size_t chunk : {std::size_t(1), std::size_t(64)}) {
+                fpu_control_t saved;
+                _FPU_GETCW(saved);
+                const fpu_control_t changed = (saved & ~m.clear) | m.set;
+                _FPU_SETCW(changed);
+                const std::string differences = test::CompareWithTree(win.w.e, text, xs, chunk);
+                _FPU_SETCW(saved);
+                EXPECT_EQ("", differences) << text << " under " << m.what << ", rows of " << chunk;
             }
         }
     }

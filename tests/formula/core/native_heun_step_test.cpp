@@ -189,3 +189,32 @@ TEST(NativeHeunStep, FieldsBeyondTheCodeGetNone) {
         EXPECT_EQ(c.made, NativeHeunStep::Make(field.parts, rules) != nullptr);
     }
 }
+
+// The code's arithmetic is the C++ step's under the FPU's own rounding only: under another
+// rounding or precision the code decides nothing (the C++ step then runs), and leaves the state
+// and the FPU as they came.
+TEST(NativeHeunStep, UnderAnotherRoundingTheCodeDecidesNothing) {
+    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code here";
+    NativeAfter way(0);
+    Engine w;
+    const char* const texts[3] = {"10(y-x)", "x(28-z)-y", "xy-8z/3"};
+    const Field field(w.e, texts);
+    NativeHeunStep::Rules rules;
+    const auto code = NativeHeunStep::Make(field.parts, rules);
+    ASSERT_TRUE(code);
+    for (const std::uint16_t bits : {std::uint16_t(0x0800), std::uint16_t(0x0C00), std::uint16_t(0x0200)}) {
+        HeunState s{.p = Vec3(1, 1, 1), .h = 0.01L, .T = 0, .end = 1, .zeroTolerance = 0, .direction = 1};
+        const HeunState before = s;
+        std::uint16_t saved = 0;
+        asm volatile("fnstcw %0" : "=m"(saved));
+        const std::uint16_t changed = static_cast<std::uint16_t>((saved & ~0x0F00) | bits);
+        asm volatile("fldcw %0" : : "m"(changed));
+        const int outcome = code->Run(s, w.e.Params.values.data());
+        asm volatile("fldcw %0" : : "m"(saved));
+        EXPECT_EQ(0, outcome) << std::hex << bits;
+        EXPECT_TRUE(SameState(before, s)) << std::hex << bits;
+    }
+    // and under its own rounding it takes the step
+    HeunState s{.p = Vec3(1, 1, 1), .h = 0.01L, .T = 0, .end = 1, .zeroTolerance = 0, .direction = 1};
+    EXPECT_NE(0, code->Run(s, w.e.Params.values.data()) & NativeHeunStep::kDone);
+}

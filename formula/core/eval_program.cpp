@@ -56,6 +56,38 @@ int EvalProgram::constantSlot(Real v) {
     return s;
 }
 
+namespace {
+// The engine whose arithmetic works out constant steps: the steps folded read nothing of an
+// engine but its fixed tables.
+FormulaEngine& foldingEngine() {
+    static FormulaEngine engine;
+    return engine;
+}
+}  // namespace
+
+// The constant slot of a step whose operands are constants and which has no branch memory, its
+// value taken by the step itself; -1 for any other step, or one that fails on its constants.
+int EvalProgram::foldedConstant(const Step& s) {
+    switch (s.code) {
+        case Code::Add: case Code::Sub: case Code::Mul: case Code::Square: case Code::PowConst: case Code::Sqrt:
+        case Code::Exp: case Code::Ln: case Code::Tanh: case Code::Abs: case Code::Sine: case Code::Cosine:
+        case Code::Function:
+            break;
+        default:
+            return -1;
+    }
+    const auto constant = [&](std::uint16_t slot) {
+        return std::find(constants_.begin(), constants_.end(), slot) != constants_.end();
+    };
+    const bool leftRead = isBinary(s.code) && s.code != Code::PowConst;
+    if (!constant(s.b) || (leftRead && !constant(s.a))) return -1;
+    Step t = s;
+    t.flag = 0;  // both operands from their slots, the value kept nowhere
+    Real value = 0;
+    if (!step(foldingEngine(), t, value, 0)) return -1;
+    return constantSlot(value);
+}
+
 void EvalProgram::clearTables() {
     native_.clear();
     slots_.clear();
@@ -271,6 +303,13 @@ int EvalProgram::layOut(ExprNode* n) {
         return -1;
     }
     s.node = n;
+    // A step of constants alone (cos(pi/3) in the formula of a turned copy, 1*1 - 1*1 in that of
+    // a mirrored one) has a single value: worked out now by the very step a run would take, it is
+    // a constant of the program. The root stays a step, the value a run hands back.
+    if (n != tree_) {
+        const int folded = foldedConstant(s);
+        if (folded >= 0) return folded;
+    }
     switch (s.code) {
         case Code::Div:
         case Code::Quotient:

@@ -273,6 +273,7 @@ private:
     int layOut(ExprNode* n);
     int letterSlot(int param);
     int constantSlot(Real v);
+    int foldedConstant(const Step& s);
     int newSlot();
     void markOperands(int n);
     // tried: the outcome of the machine code run already for these values (-1: none).

@@ -27,6 +27,7 @@ constexpr int kMaxSlots = std::numeric_limits<std::uint16_t>::max();
 int EvalProgram::newSlot() {
     if (slots_.size() >= static_cast<std::size_t>(kMaxSlots)) return -1;
     slots_.push_back(0);
+    constantSlots_.push_back(false);
     return static_cast<int>(slots_.size() - 1);
 }
 
@@ -47,6 +48,7 @@ int EvalProgram::constantSlot(Real v) {
     const int s = newSlot();
     if (s >= 0) {
         constants_.push_back(static_cast<std::uint16_t>(s));
+        constantSlots_[static_cast<std::size_t>(s)] = true;
         slots_[static_cast<std::size_t>(s)] = v;
         // Whole numbers and most typed constants are doubles: those load faster than 80 bits.
         if (!std::isnan(v) && static_cast<Real>(static_cast<double>(v)) == v) {
@@ -76,9 +78,7 @@ int EvalProgram::foldedConstant(const Step& s) {
         default:
             return -1;
     }
-    const auto constant = [&](std::uint16_t slot) {
-        return std::find(constants_.begin(), constants_.end(), slot) != constants_.end();
-    };
+    const auto constant = [&](std::uint16_t slot) { return constantSlots_[slot]; };
     const bool leftRead = isBinary(s.code) && s.code != Code::PowConst;
     if (!constant(s.b) || (leftRead && !constant(s.a))) return -1;
     Step t = s;
@@ -96,6 +96,7 @@ void EvalProgram::clearTables() {
     pending_.clear();
     doubleConstants_.clear();
     constants_.clear();
+    constantSlots_.clear();
     powerMemos_.clear();
 }
 
@@ -155,6 +156,7 @@ bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
     // room for all of them at once.
     steps_.reserve(nodes);
     slots_.reserve(nodes + 1);
+    constantSlots_.reserve(nodes + 1);
     // Constants are leaves, and a formula's leaves are about half its nodes.
     constants_.reserve(nodes / 2 + 1);
     doubleConstants_.reserve(nodes / 2 + 1);

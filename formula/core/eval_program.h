@@ -421,6 +421,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<DoubleConstant> doubleConstants_;
     std::vector<std::uint16_t> constants_;  // the slots of the constants
+    std::vector<bool> constantSlots_;       // by slot: whether it holds a constant
     std::vector<PowerMemo> powerMemos_;
 };
 

@@ -410,16 +410,8 @@ int IntegrateOverInterval(FormulaEngine& e, LoopControl& loop, ExprNode* f, int 
     const Real h = (b - a) / n;
     Real x0 = a, f0 = 0;
     bool d0 = program.RunAt(e, v, x0, f0);
-    int key = 0;
-    for (std::int32_t i = 1; i <= n && key != kStopKey; ++i) {
-        if (!loop.Spend()) return kTooManySteps;
-        const Real x1 = i == n ? b : x0 + h;
-        const Real xm = (x0 + x1) / 2;
-        const Real xr = x0 + h * RandomBetween(0, 1);
-        Real f1 = 0, fr = 0, fm = 0;
-        const bool d1 = program.RunAt(e, v, x1, f1);
-        const bool dr = program.RunAt(e, v, xr, fr);
-        const bool dm = program.RunAt(e, v, xm, fm);
+    // One step's sums from its samples at the right end, the random point and the midpoint.
+    const auto add = [&](Real f1, bool d1, Real fr, bool dr, Real fm, bool dm) {
         if (d0) left += f0;
         if (dm) mid += fm;
         if (d1) right += f1;
@@ -430,9 +422,61 @@ int IntegrateOverInterval(FormulaEngine& e, LoopControl& loop, ExprNode* f, int 
         okMid &= dm;
         okRight &= d1;
         okRand &= dr;
-        x0 = x1;
         f0 = f1;
         d0 = d1;
+    };
+    int key = 0;
+    std::int32_t i = 1;
+    if (samplesInRows(e, program)) {
+        // A row of steps sampled at once, in the step by step order (right end, random point,
+        // midpoint), the random points drawn in that order too; the sums, the budget and the key
+        // poll then go step by step. A stop inside a row sets the variable back to the stopping
+        // step's midpoint, where the step by step loop leaves it (the generator has drawn the
+        // rest of the row's points).
+        Real xs[3 * kRowSteps], fs[3 * kRowSteps];
+        std::uint8_t defined[3 * kRowSteps];
+        while (i <= n && key != kStopKey) {
+            const std::int32_t count = std::min(kRowSteps, n - i + 1);
+            if (loop.StepsLeft < count) break;  // the steps below meet the end of the budget
+            Real x = x0;
+            for (std::int32_t j = 0; j < count; ++j) {
+                const Real x1 = i + j == n ? b : x + h;
+                xs[3 * j] = x1;
+                xs[3 * j + 1] = x + h * RandomBetween(0, 1);
+                xs[3 * j + 2] = (x + x1) / 2;
+                x = x1;
+            }
+            const bool jumpSeen = e.JumpSeen;
+            program.RunRow(e, v, xs, std::size_t(3 * count), fs, defined);
+            std::uint8_t all = 0;
+            for (std::int32_t j = 0; j < 3 * count; ++j) all |= defined[j];
+            e.JumpSeen = jumpSeen || (all & EvalProgram::RowJumped) != 0;
+            for (std::int32_t j = 0; j < count; ++j) {
+                --loop.StepsLeft;
+                add(fs[3 * j], defined[3 * j] & EvalProgram::RowDefined, fs[3 * j + 1],
+                    defined[3 * j + 1] & EvalProgram::RowDefined, fs[3 * j + 2],
+                    defined[3 * j + 2] & EvalProgram::RowDefined);
+                x0 = xs[3 * j];
+                ++i;
+                key = loop.Poll();
+                if (key == kStopKey) {
+                    if (j + 1 < count) e.SetParam(v, xs[3 * j + 2]);
+                    break;
+                }
+            }
+        }
+    }
+    for (; i <= n && key != kStopKey; ++i) {
+        if (!loop.Spend()) return kTooManySteps;
+        const Real x1 = i == n ? b : x0 + h;
+        const Real xm = (x0 + x1) / 2;
+        const Real xr = x0 + h * RandomBetween(0, 1);
+        Real f1 = 0, fr = 0, fm = 0;
+        const bool d1 = program.RunAt(e, v, x1, f1);
+        const bool dr = program.RunAt(e, v, xr, fr);
+        const bool dm = program.RunAt(e, v, xm, fm);
+        add(f1, d1, fr, dr, fm, dm);
+        x0 = x1;
         key = loop.Poll();
     }
     out.Values = {left * h, mid * h, right * h, trap * h * Real(0.5), simp * h / 6, rand * h};

@@ -28,6 +28,7 @@ constexpr int kMaxSlots = std::numeric_limits<std::uint16_t>::max();
 int EvalProgram::newSlot() {
     if (slots_.size() >= static_cast<std::size_t>(kMaxSlots)) return -1;
     slots_.push_back(0);
+    constantSlots_.push_back(false);
     return static_cast<int>(slots_.size() - 1);
 }
 
@@ -48,6 +49,7 @@ int EvalProgram::constantSlot(Real v) {
     const int s = newSlot();
     if (s >= 0) {
         constants_.push_back(static_cast<std::uint16_t>(s));
+        constantSlots_[static_cast<std::size_t>(s)] = true;
         slots_[static_cast<std::size_t>(s)] = v;
         // Whole numbers and most typed constants are doubles: those load faster than 80 bits.
         if (!std::isnan(v) && static_cast<Real>(static_cast<double>(v)) == v) {
@@ -55,6 +57,36 @@ int EvalProgram::constantSlot(Real v) {
         }
     }
     return s;
+}
+
+namespace {
+// The engine whose arithmetic works out constant steps: the steps folded read nothing of an
+// engine but its fixed tables.
+FormulaEngine& foldingEngine() {
+    static FormulaEngine engine;
+    return engine;
+}
+}  // namespace
+
+// The constant slot of a step whose operands are constants and which has no branch memory, its
+// value taken by the step itself; -1 for any other step, or one that fails on its constants.
+int EvalProgram::foldedConstant(const Step& s) {
+    switch (s.code) {
+        case Code::Add: case Code::Sub: case Code::Mul: case Code::Square: case Code::PowConst: case Code::Sqrt:
+        case Code::Exp: case Code::Ln: case Code::Tanh: case Code::Abs: case Code::Sine: case Code::Cosine:
+        case Code::Function:
+            break;
+        default:
+            return -1;
+    }
+    const auto constant = [&](std::uint16_t slot) { return constantSlots_[slot]; };
+    const bool leftRead = isBinary(s.code) && s.code != Code::PowConst;
+    if (!constant(s.b) || (leftRead && !constant(s.a))) return -1;
+    Step t = s;
+    t.flag = 0;  // both operands from their slots, the value kept nowhere
+    Real value = 0;
+    if (!step(foldingEngine(), t, value, 0)) return -1;
+    return constantSlot(value);
 }
 
 void EvalProgram::clearTables() {
@@ -65,6 +97,7 @@ void EvalProgram::clearTables() {
     pending_.clear();
     doubleConstants_.clear();
     constants_.clear();
+    constantSlots_.clear();
     powerMemos_.clear();
 }
 
@@ -133,6 +166,7 @@ bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
     // room for all of them at once.
     steps_.reserve(nodes);
     slots_.reserve(nodes + 1);
+    constantSlots_.reserve(nodes + 1);
     // Constants are leaves, and a formula's leaves are about half its nodes.
     constants_.reserve(nodes / 2 + 1);
     doubleConstants_.reserve(nodes / 2 + 1);
@@ -287,6 +321,13 @@ int EvalProgram::layOut(ExprNode* n) {
         return -1;
     }
     s.node = n;
+    // A step of constants alone (cos(pi/3) in the formula of a turned copy, 1*1 - 1*1 in that of
+    // a mirrored one) has a single value: worked out now by the very step a run would take, it is
+    // a constant of the program. The root stays a step, the value a run hands back.
+    if (n != tree_) {
+        const int folded = foldedConstant(s);
+        if (folded >= 0) return folded;
+    }
     switch (s.code) {
         case Code::Div:
         case Code::Quotient:

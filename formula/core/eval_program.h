@@ -294,6 +294,7 @@ private:
     int layOut(ExprNode* n);
     int letterSlot(int param);
     int constantSlot(Real v);
+    int foldedConstant(const Step& s);
     int newSlot();
     void markOperands(int n);
     // tried: the outcome of the machine code run already for these values (-1: none).
@@ -450,6 +451,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<DoubleConstant> doubleConstants_;
     std::vector<std::uint16_t> constants_;  // the slots of the constants
+    std::vector<bool> constantSlots_;       // by slot: whether it holds a constant
     std::vector<PowerMemo> powerMemos_;
     // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
     // last base and its logarithm. They are the program's own, as its other slots are, so that

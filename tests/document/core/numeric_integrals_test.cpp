@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -130,6 +131,80 @@ TEST(IntervalSums, SStopsWithThePartialSums) {
     EXPECT_LD_NEAR(1, s.Values[kSumLeft], 1e-17L);   // f(0) + f(1)
     EXPECT_LD_NEAR(5, s.Values[kSumRight], 1e-17L);  // f(1) + f(2)
     EXPECT_LD_NEAR(8.0L / 3, s.Values[kSumSimpson], 1e-17L);
+}
+
+// The six sums written out step by step, each sample one run of the program: right end, random
+// point, midpoint. steps: the sums of that many steps only (what a stop after them keeps); the
+// variable ends at the last sample taken.
+IntervalSums PlainIntervalSums(FormulaEngine& e, ExprNode* f, Real a, Real b, std::int32_t n, std::int32_t steps) {
+    EvalProgram p(f);
+    std::array<Real, 6> sum{};
+    std::array<bool, 6> ok;
+    ok.fill(true);
+    const Real h = (b - a) / n;
+    Real x0 = a, f0 = 0;
+    bool d0 = p.RunAt(e, kVariableX, x0, f0);
+    for (std::int32_t i = 1; i <= steps; ++i) {
+        const Real x1 = i == n ? b : x0 + h, xm = (x0 + x1) / 2, xr = x0 + h * RandomBetween(0, 1);
+        Real f1 = 0, fr = 0, fm = 0;
+        const bool d1 = p.RunAt(e, kVariableX, x1, f1), dr = p.RunAt(e, kVariableX, xr, fr),
+                   dm = p.RunAt(e, kVariableX, xm, fm);
+        const Real terms[6] = {f0, fm, f1, f0 + f1, f0 + 4 * fm + f1, fr};
+        const bool defined[6] = {d0, dm, d1, d0 && d1, d0 && dm && d1, dr};
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (defined[k]) sum[k] += terms[k];
+            ok[k] = ok[k] && defined[k];
+        }
+        x0 = x1;
+        f0 = f1;
+        d0 = d1;
+    }
+    IntervalSums s;
+    s.Values = {sum[0] * h, sum[1] * h, sum[2] * h, sum[3] * h * Real(0.5), sum[4] * h / 6, sum[5] * h};
+    s.Defined = ok;
+    for (std::size_t k = 0; k < 6; ++k)
+        if (!ok[k]) s.Values[k] = 0;
+    return s;
+}
+
+// Many steps (rows of them are sampled at once) give the step by step sums bit for bit, random
+// points included, with undefined samples inside; a stop inside a row keeps the sums of the
+// steps done and leaves the variable at the stopping step's midpoint, its last sample.
+TEST(IntervalSums, ManyStepsGiveTheStepByStepSumsBitForBit) {
+    static const struct {
+        const char* f;
+        Real a, b;
+        std::int32_t n, stopAt;  // stopAt 0: no stop
+    } kCases[] = {
+        {"x^2", 0, 3, 1000, 0},
+        {"ln(x)", -1, 2, 301, 0},            // undefined for a third of the steps, at 0 too
+        {"sqrt(x-1)", 0, 3, 150, 0},         // undefined up to 1
+        {"x^3-x", -1, 2, 1000, 100},         // S at the 100th step, inside the second row
+        {"exp(x)", 0, 1, 1000, 128},         // S at a row's last step
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.f);
+        Engine w;
+        ExprTree f = CompileTree(w.e, c.f);
+        SeedRandom(11);
+        const std::int32_t steps = c.stopAt ? c.stopAt : c.n;
+        const IntervalSums expected = PlainIntervalSums(w.e, f.get(), c.a, c.b, c.n, steps);
+        const Real lastSample = w.e.GetParam(kVariableX);
+        w.e.SetParam(kVariableX, 42);
+        SeedRandom(11);
+        ScriptedStop stop{c.stopAt};
+        LoopControl loop = stop.Loop();
+        IntervalSums s;
+        ASSERT_EQ(c.stopAt ? kStopKey : 0, IntegrateOverInterval(w.e, loop, f.get(), kVariableX, c.a, c.b, c.n, s));
+        EXPECT_EQ(steps, stop.calls);
+        EXPECT_EQ(kIntegralStepBudget - steps, loop.StepsLeft);
+        for (std::size_t k = 0; k < 6; ++k) {
+            EXPECT_EQ(expected.Defined[k], s.Defined[k]) << k;
+            EXPECT_EQ(0, std::memcmp(&expected.Values[k], &s.Values[k], 10)) << k << ": " << double(expected.Values[k])
+                                                                            << " " << double(s.Values[k]);
+        }
+        EXPECT_EQ(0, std::memcmp(&lastSample, &w.e.Params.values[kVariableX].re, 10));
+    }
 }
 
 TEST(IntegralLimits, CountsBelowOneAndStepsBeyondTheBudgetAreRefusedBeforeAnySample) {

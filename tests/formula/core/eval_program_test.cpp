@@ -753,3 +753,68 @@ TEST(EvalProgram, MachineCodeMatchesAtTheEdgesOfItsRanges) {
 
 }  // namespace
 }  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// Steps of constants alone, as the turned and mirrored copies of a curve write them (the compiler
+// folds those it reads), are worked out when the program is laid out: fewer steps, the very values
+// of the tree evaluator everywhere, by the steps and by machine code. A constant step that fails
+// stays a step and fails where the tree fails; the root stays a step.
+TEST(EvalProgram, StepsOfConstantsAloneAreConstants) {
+    const Real third = kPiL / 3;
+    const auto c = [](Real v) { return ExprNumber(v); };
+    const auto x = [] { return ExprLeaf(OpLetterX); };
+    struct Case {
+        const char* name;
+        ExprNode* tree;
+        std::size_t steps;
+    };
+    const Case cases[] = {
+        // 0 + ((x cos t + 0 sin t) - (0 cos t + a sin t)): a copy turned by t about the origin
+        {"turned", ExprBinary(OpAdd, c(0), ExprBinary(OpSub,
+             ExprBinary(OpAdd, ExprBinary(OpMul, x(), ExprUnary(KwCos, c(third))),
+                        ExprBinary(OpMul, c(0), ExprUnary(KwSin, c(third)))),
+             ExprBinary(OpAdd, ExprBinary(OpMul, c(0), ExprUnary(KwCos, c(third))),
+                        ExprBinary(OpMul, ExprLeaf(OpLetterA), ExprUnary(KwSin, c(third)))))), 6},
+        // ((1 1 - 1 1) x - 2 1 1 a + 2 1 1) / (1 1 + 1 1): mirrored in x + y = 1
+        {"mirrored", ExprBinary(OpDiv, ExprBinary(OpAdd, ExprBinary(OpSub,
+             ExprBinary(OpMul, ExprBinary(OpSub, ExprBinary(OpMul, c(1), c(1)), ExprBinary(OpMul, c(1), c(1))), x()),
+             ExprBinary(OpMul, ExprBinary(OpMul, ExprBinary(OpMul, c(2), c(1)), c(1)), ExprLeaf(OpLetterA))),
+             ExprBinary(OpMul, ExprBinary(OpMul, c(2), c(1)), c(1))),
+             ExprBinary(OpAdd, ExprBinary(OpMul, c(1), c(1)), ExprBinary(OpMul, c(1), c(1)))), 5},
+        {"exp ln sqrt tanh", ExprBinary(OpMul, x(), ExprBinary(OpAdd, ExprUnary(KwExp, c(0.5L)),
+             ExprBinary(OpAdd, ExprUnary(KwLn, c(3)), ExprUnary(KwTanh, ExprUnary(KwSqrt, c(2)))))), 1},
+        // failing constant steps: ln(-1), a sine beyond its argument limit
+        {"ln(-1) x", ExprBinary(OpMul, ExprUnary(KwLn, c(-1)), x()), 2},
+        {"sin(1e30) + x", ExprBinary(OpAdd, ExprUnary(KwSin, c(1e30L)), x()), 2},
+        // all constants: the root is still the one step
+        {"cos(t) 2", ExprBinary(OpMul, ExprUnary(KwCos, c(third)), c(2)), 1},
+    };
+    for (int after : kBothWays) {
+        NativeAfter way(after);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(WayName(after) + k.name);
+            Engine tree, flat;
+            SetLetters(tree.e);
+            SetLetters(flat.e);
+            ExprTree a(ExprClone(k.tree)), b(ExprClone(k.tree));
+            EvalProgram p(b.get());
+            ASSERT_TRUE(p.IsFlat());
+            EXPECT_EQ(k.steps, p.StepCount());
+            for (Real v : Grid()) {
+                Real va = 0, vb = 0;
+                const bool oka = tree.e.EvaluateAt(a.get(), ParamIndexX, v, va);
+                const bool okb = p.RunAt(flat.e, ParamIndexX, v, vb);
+                ASSERT_EQ(oka, okb) << Show(v);
+                if (oka) {
+                    ASSERT_TRUE(SameBytes(va, vb)) << Show(v) << ": " << Show(va) << " vs " << Show(vb);
+                }
+            }
+        }
+    }
+    for (const Case& k : cases) ExprFree(k.tree);
+}
+
+}  // namespace
+}  // namespace marlith

@@ -205,6 +205,7 @@ int EvalProgram::layOut(ExprNode* n) {
         case KwFrac: s.piece = &FormulaArithmetic::EvalFrac; break;
         case KwFloor: s.code = Code::Floor; unary = true; break;
         case KwCeil: s.code = Code::Ceil; unary = true; break;
+        case KwXdot: s.code = Code::Xdot; unary = true; break;
         case KwJoin:
         case KwIfpos:
         case OpSelectNonNeg:
@@ -523,6 +524,14 @@ void EvalProgram::markOperands(int n) {
                 if (!(std::fabs(r) <= TrigArgLimit)) return false;
                 v = st.code == Code::Sine ? RealSin(r) : RealCos(r);
                 break;
+            case Code::Xdot: {
+                // The evaluator's XDOT: a whole order within the table's entries in use.
+                int k = 0;
+                if (!NearIntegerArgument(Complex(r, 0), k) || k < 0 || k > e.XdotCount || k >= XdotValueCount)
+                    return false;
+                v = e.XdotValues[static_cast<std::size_t>(k)];
+                break;
+            }
             case Code::Max:
                 v = e.MaxValue(left(), r);
                 break;

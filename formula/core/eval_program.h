@@ -10,7 +10,8 @@
 //
 // A program covers the common part of the language: arithmetic, powers and roots, the elementary
 // and hyperbolic functions, ABS, MAX, MIN, the rounding and step functions, ERF, GAUSS, GAMMA,
-// JOIN, IFPOS and the sign selections of derived trees. A tree with anything else (loops,
+// JOIN, IFPOS, the sign selections of derived trees and XDOT (read from the engine's derivative
+// table when the step runs). A tree with anything else (loops,
 // integrals, live constants, complex constants, user variables) gets an empty program, and Run
 // evaluates the tree instead. So does a run in a complex evaluation, a run in which a parameter
 // the formula reads holds a complex value, and a run in which some step is undefined: the tree
@@ -194,6 +195,7 @@ private:
         Join,
         Ifpos,
         Select,  // the sign selections: flag 1 takes the left value for a non-negative switch
+        Xdot,    // XDOT: the entry of the engine's derivative table that the operand names
     };
     using ComplexFn = bool (FormulaArithmetic::*)(Complex, Complex&) const;
     using QuotientFn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;

@@ -299,6 +299,16 @@ private:
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    [[gnu::noinline]] static int OtherNativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    // The evaluator's XDOT: the entry of the derivative table of a whole order (the step's
+    // constant k, or else the operand r) among those in use; false where there is none.
+    static bool XdotEntry(const FormulaEngine& e, const Step& st, Real r, Real& v) {
+        int k = st.k;
+        if (k < 0 && !NearIntegerArgument(Complex(r, 0), k)) return false;
+        if (k < 0 || k > e.XdotCount || k >= XdotValueCount) return false;
+        v = e.XdotValues[static_cast<std::size_t>(k)];
+        return true;
+    }
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
     // value is the program's, and the run's branch memory is committed), 5 (so, and a remembered
     // piece changed: a jump where jumps are watched), 0 (a step is undefined) or 2 (the steps must

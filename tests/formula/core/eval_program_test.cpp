@@ -297,6 +297,9 @@ const FlatCase kCases[] = {
     {"xdot(x)", true},
     {"xdot(2x-1)+xdot(0)*x", true},
     {"xdot(3)+x", true},
+    {"xdot(-1)*x", true},
+    {"xdot(1.0000000001)-x+xdot(0.5)", true},
+    {"xdot(2.0000000001)-x", true},
     // mixtures
     {"sin(x)/x", true},
     {"x*ln(x)", true},

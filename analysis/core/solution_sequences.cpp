@@ -88,10 +88,20 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     };
     // The next term from p; false (p unchanged) when a formula cannot be evaluated or, with
     // logarithmic axes, the new point has no image.
+    const bool logAxes = st.LogMode > 0;
     auto nextTerm = [&]() {
-        Real x = 0, y = 0, z = 0;
         auto& v = engine_.Params.values;
-        if (st.LogMode > 0) {
+        if (!logAxes && !space && !engine_.ComplexEval) {
+            // The common case first: a real recursion in the plane (no stores besides the terms').
+            v[ParamIndexX].re = p.x;
+            v[ParamIndexY].re = p.y;
+            Real x, y;
+            if (!run(0, x) || !run(1, y)) return false;
+            p = Vec3(x, y, 0);
+            return true;
+        }
+        Real x = 0, y = 0, z = 0;
+        if (logAxes) {
             Vec2 xy(p.x, p.y);
             canvas_.FromLogCoordinates(xy);
             v[ParamIndexX].re = xy.x;
@@ -119,6 +129,10 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     Vec2 previousS[3];
     bool previousDrawn[3] = {false, false, false};
     const bool complexRun = st.IsComplexWindow && item.Opt55;
+    // Settings the loop reads at every term, read once (the canvas's calls cannot change them).
+    const bool animating = st.Animating;
+    const Real closedTolerance = st.ClosedCurveTolerance;
+    const bool edgeStop = item.Flag52 != 0;
     LoopControl loop = RunControl();
     int key = 0, term = -1;
     bool stop = false, returned = false;
@@ -156,10 +170,13 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
         if (N <= term || returned) stop = true;
         const bool advanced = !stop && nextTerm();
         if (!stop && !advanced) stop = true;
-        if (!st.Animating) key = loop.Poll();
+        if (!animating) key = loop.Poll();
         if (advanced) {
-            const Real fromStart = std::fabs(p.x - start.x) + std::fabs(p.y - start.y) + std::fabs(p.z - start.z);
-            if (fromStart < st.ClosedCurveTolerance) {
+            // (a distance is never below a tolerance of 0 or less)
+            const Real fromStart = closedTolerance > 0 ? std::fabs(p.x - start.x) + std::fabs(p.y - start.y) +
+                                                             std::fabs(p.z - start.z)
+                                                       : 0;
+            if (fromStart < closedTolerance) {
                 returned = true;
                 if (!data && mode != 0 && previousDrawn[0]) {
                     Vec2 back;
@@ -167,7 +184,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
                     canvas_.DrawWorldSegment(previousS[0], back, joining);
                 }
             }
-            if (space ? !ItemBoxContains(item, p) : item.Flag52 && !IsProjectedPointInView(p)) stop = true;
+            if (space ? !ItemBoxContains(item, p) : edgeStop && !IsProjectedPointInView(p)) stop = true;
         }
     } while (!stop && key != kStopKey);
 

@@ -255,6 +255,7 @@ int EvalProgram::layOut(ExprNode* n) {
         case KwFrac: s.piece = &FormulaArithmetic::EvalFrac; break;
         case KwFloor: s.code = Code::Floor; unary = true; break;
         case KwCeil: s.code = Code::Ceil; unary = true; break;
+        case KwXdot: s.code = Code::Xdot; unary = true; break;
         case KwJoin:
         case KwIfpos:
         case OpSelectNonNeg:
@@ -319,6 +320,15 @@ int EvalProgram::layOut(ExprNode* n) {
         s.b = static_cast<std::uint16_t>(r);
     } else {
         return -1;
+    }
+    if (s.code == Code::Xdot) {
+        // A constant order is read now (one beyond the table where it names no entry); a run
+        // then only checks it against the entries in use. -1: the order is the operand's value.
+        int k = 0;
+        s.k = -1;
+        if (ExprIsPlainConstant(n->right) && n->right->value.im == 0) {
+            s.k = NearIntegerArgument(n->right->value, k) && k >= 0 && k < XdotValueCount ? k : XdotValueCount;
+        }
     }
     s.node = n;
     // A step of constants alone (cos(pi/3) in the formula of a turned copy, 1*1 - 1*1 in that of
@@ -582,6 +592,9 @@ void EvalProgram::markOperands(int n) {
                 if (!(std::fabs(r) <= TrigArgLimit)) return false;
                 v = st.code == Code::Sine ? RealSin(r) : RealCos(r);
                 break;
+            case Code::Xdot:
+                if (!XdotEntry(e, st, r, v)) return false;
+                break;
             case Code::Max:
                 v = e.MaxValue(left(), r);
                 break;
@@ -624,6 +637,18 @@ void EvalProgram::markOperands(int n) {
 }
 
 int EvalProgram::NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
+    const Step& st = self->steps_[i];
+    // XDOT of a constant order, the right side of an n-th order equation, without the frame of
+    // the other steps (its operand is not read).
+    if (st.code == Code::Xdot && st.k >= 0) {
+        if (!XdotEntry(*e, st, 0, io[0])) return 0;
+        if (st.flag & kStore) self->slots_[st.dst] = io[0];
+        return 1;
+    }
+    return OtherNativeStep(self, e, i, io);
+}
+
+int EvalProgram::OtherNativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io) {
     Real last = io[0];
     if (!self->step(*e, self->steps_[i], last, io[2])) return 0;
     io[0] = last;

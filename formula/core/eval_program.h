@@ -10,7 +10,8 @@
 //
 // A program covers the common part of the language: arithmetic, powers and roots, the elementary
 // and hyperbolic functions, ABS, MAX, MIN, the rounding and step functions, ERF, GAUSS, GAMMA,
-// JOIN, IFPOS and the sign selections of derived trees. A tree with anything else (loops,
+// JOIN, IFPOS, the sign selections of derived trees and XDOT (read from the engine's derivative
+// table when the step runs). A tree with anything else (loops,
 // integrals, live constants, complex constants, user variables) gets an empty program, and Run
 // evaluates the tree instead. So does a run in a complex evaluation, a run in which a parameter
 // the formula reads holds a complex value, and a run in which some step is undefined: the tree
@@ -215,6 +216,7 @@ private:
         Join,
         Ifpos,
         Select,  // the sign selections: flag 1 takes the left value for a non-negative switch
+        Xdot,    // XDOT: the entry of the engine's derivative table that the operand names
     };
     using ComplexFn = bool (FormulaArithmetic::*)(Complex, Complex&) const;
     using QuotientFn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
@@ -320,6 +322,16 @@ private:
     // Native code: the one step i for the machine code, which calls out for the steps it does not
     // translate (io: the value of the step before, then the sampled value).
     static int NativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    [[gnu::noinline]] static int OtherNativeStep(EvalProgram* self, FormulaEngine* e, std::uint32_t i, Real* io);
+    // The evaluator's XDOT: the entry of the derivative table of a whole order (the step's
+    // constant k, or else the operand r) among those in use; false where there is none.
+    static bool XdotEntry(const FormulaEngine& e, const Step& st, Real r, Real& v) {
+        int k = st.k;
+        if (k < 0 && !NearIntegerArgument(Complex(r, 0), k)) return false;
+        if (k < 0 || k > e.XdotCount || k >= XdotValueCount) return false;
+        v = e.XdotValues[static_cast<std::size_t>(k)];
+        return true;
+    }
     // Machine code of the steps as marked now (null where there is none). Its outcome is 1 (the
     // value is the program's, and the run's branch memory is committed), 5 (so, and a remembered
     // piece changed: a jump where jumps are watched), 0 (a step is undefined) or 2 (the steps must

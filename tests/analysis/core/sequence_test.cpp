@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "formula/core/eval_program.h"
 #include "tests/analysis/core/solution_fixture.h"
 #include "tests/support/core/long_double_expect.h"
 
@@ -289,6 +292,62 @@ TEST_F(Xdot, TheThreeMethodsFollowTheSineToTheirOrders) {
         EXPECT_GT(previousError[1], previousError[2]);  // Runge-Kutta stays closest
     }
     EXPECT_LT(previousError[2], 1e-10L);
+}
+
+// The right side runs as a flat program (steps, or machine code from its first run) and the
+// solution is, bit for bit, the one the tree evaluator gives in the same Runge-Kutta steps.
+TEST_F(Xdot, TheRightSideRunsAsAFlatProgramWithTheTreeEvaluatorsValues) {
+    const char* rightSide = "-xdot(0)+0.1sin(t)xdot(2)-xdot(1)/(2+xdot(0)^2)";
+    PlotItem& item = Equation(rightSide, 3);
+    ExprNode* tree = item.Trees[2].get();
+    ASSERT_TRUE(EvalProgram(tree).IsFlat()) << rightSide;
+    // The steps of the solver written out, the right side through the tree evaluator.
+    constexpr int kSteps = 300;
+    const Real h = 0.01L;
+    std::array<Real, 11> E{}, A{}, P{}, Q{}, R{};
+    E[0] = 1;
+    E[1] = 0.5L;
+    E[2] = -1;
+    Real& T = engine.Params.values[ParamIndexT].re;
+    const std::int16_t count = engine.XdotCount;
+    engine.XdotCount = kXdotHighestOrder;
+    auto f = [&] {
+        engine.XdotValues = E;
+        EXPECT_TRUE(engine.Evaluate(tree));
+        E[3] = tree->value.re;
+    };
+    T = 0;
+    f();
+    const Real g = h / 2, sixth = Real(1) / 6;
+    for (int i = 0; i < kSteps; ++i) {
+        A = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * A[k + 1];
+        T = T + g;
+        f();
+        P = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * P[k + 1];
+        f();
+        Q = E;
+        T = T + g;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * Q[k + 1];
+        f();
+        R = E;
+        for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
+        f();
+    }
+    engine.XdotCount = count;
+    const Real endTime = T;
+    const int before = EvalProgram::NativeAfter();
+    for (int after : {-1, 0}) {
+        EvalProgram::SetNativeAfter(after);
+        InitialPoint& r = Start("1;0.5;-1;", 0, h, 3, 2);
+        XAfter(r, kSteps);
+        EXPECT_EQ(endTime, T) << after;
+        for (std::size_t k = 0; k <= 3; ++k)
+            EXPECT_EQ(0, std::memcmp(&E[k], &engine.XdotValues[k], 10)) << after << " entry " << k << ": " << E[k]
+                                                                         << " vs " << engine.XdotValues[k];
+    }
+    EvalProgram::SetNativeAfter(before);
 }
 
 TEST_F(Xdot, HigherDerivativesCanBeRead) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -92,10 +93,14 @@ void CompareNodes(const ExprNode* a, const ExprNode* b, const std::string& path,
     CompareNodes(a->fourth, b->fourth, path + "F", diff);
 }
 
+// The derivative table XDOT reads: entries 0 .. XdotCount (2 by default) are in use.
+constexpr Real kXdotTable[] = {1.5L, -2.25L, 1e-3L, 7, -0.0L};
+
 void SetLetters(FormulaEngine& e) {
     e.SetParam(kA, 2.5L);
     e.SetParam(kB, -1.5L);
     e.SetParam(kC, 3);
+    for (std::size_t k = 0; k < std::size(kXdotTable); ++k) e.XdotValues[k] = kXdotTable[k];
 }
 
 // Two windows with the same formula: one evaluates its tree, the other runs a program over its
@@ -285,6 +290,16 @@ const FlatCase kCases[] = {
     {"derx(3,x^x)", true},
     {"derx(6,1/(1+x^2))", true},
     {"derx(9,exp(2x))", true},
+    // the derivative table of n-th order equations: a constant order, an order from x (whole
+    // within 1e-9, in use, or not), an entry beyond those in use
+    {"-xdot(0)", true},
+    {"x*xdot(1)-xdot(2)/x", true},
+    {"xdot(x)", true},
+    {"xdot(2x-1)+xdot(0)*x", true},
+    {"xdot(3)+x", true},
+    {"xdot(-1)*x", true},
+    {"xdot(1.0000000001)-x+xdot(0.5)", true},
+    {"xdot(2.0000000001)-x", true},
     // mixtures
     {"sin(x)/x", true},
     {"x*ln(x)", true},
@@ -387,7 +402,7 @@ TEST(EvalProgram, TableReachesEveryStepKind) {
                           KwArccos, KwArcsin, KwLog, KwSech, KwArgsinh, KwArgcosh, KwArgtanh, KwArgcoth,
                           KwArccot, KwTan, KwSec, KwCsc, KwCot, KwCoth, KwCsch, KwInt, KwFrac, KwFloor,
                           KwCeil, KwMod, KwSgn, KwHvs, KwErf, KwGauss, KwGamma, KwJoin, KwIfpos,
-                          OpSelectNonNeg, OpSelectNeg};
+                          OpSelectNonNeg, OpSelectNeg, KwXdot};
     for (int op : wanted) EXPECT_TRUE(ops.count(op)) << "no flat tree of the table has op " << op;
     EXPECT_TRUE(fractionalPower);
     EXPECT_TRUE(variablePowOrder);
@@ -478,6 +493,40 @@ TEST(EvalProgram, FollowsParametersBetweenRuns) {
                 if (!d.empty()) report += WayName(after) + text + " at a=" + Show(a) + " x=" + Show(x) + ":" + d + "\n";
             }
         }
+    }
+    EXPECT_EQ("", report);
+}
+
+// XDOT reads the table as it is at each run: its entries and how many are in use change between
+// runs (an n-th order solution writes the table before every evaluation of its right side).
+TEST(EvalProgram, FollowsTheDerivativeTableBetweenRuns) {
+    std::string report;
+    for (int after : kBothWays)
+    for (const char* text : {"-xdot(0)", "xdot(3)-x*xdot(1)", "xdot(x)"}) {
+        NativeAfter way(after);
+        Pair p(text);
+        ASSERT_TRUE(p.program.IsFlat()) << text;
+        for (int count : {2, 3, 10, 0, 3}) {
+            for (Real x : {-1.0L, 0.0L, 1.0L, 2.0L, 3.0L, 10.0L}) {
+                for (FormulaEngine* e : {&p.tree.e, &p.flat.e}) {
+                    e->XdotCount = static_cast<std::int16_t>(count);
+                    for (std::size_t k = 0; k < e->XdotValues.size(); ++k) e->XdotValues[k] = x * Real(k) + Real(count);
+                }
+                const std::string d = p.Step(x);
+                if (!d.empty()) {
+                    report += WayName(after) + text + " with " + std::to_string(count) + " entries at x=" + Show(x) +
+                              ":" + d + "\n";
+                }
+            }
+        }
+        // The last runs above read the table: a program that kept an earlier value would differ.
+        Real v = 0;
+        p.flat.e.XdotValues[3] = 0.125L;
+        p.flat.e.XdotValues[1] = 4;
+        EXPECT_TRUE(p.program.RunAt(p.flat.e, ParamIndexX, 3, v)) << text;
+        const std::string t = text;
+        const Real want = t == "xdot(x)" ? 0.125L : t == "-xdot(0)" ? -3.0L : 0.125L - 12;
+        EXPECT_EQ(want, v) << WayName(after) << text;
     }
     EXPECT_EQ("", report);
 }

@@ -169,12 +169,13 @@ TEST(NativeRuns, RowsGiveTheTreesValuesAndJumps) {
 }
 
 // Programs that read several letters from the parameters and sample none (the components of a
-// trajectory's field): Run against Evaluate with the letters walked through ordinary values and
-// the edges, a complex letter among them.
+// trajectory's field, the right side of an n-th order equation with its derivative table): Run
+// against Evaluate with the letters and the table walked through ordinary values and the edges, a
+// complex letter among them.
 TEST(NativeRuns, RunsOfSeveralLettersGiveTheTreesValues) {
     NativeAfter way(0);
     const char* const texts[] = {"10(y-x)", "x(28-z)-y", "xy-8z/3", "x-xxx/3-y", "(x-y)(y-z)/(-0.0002)+floor(z)",
-                                 "joinx(x|y,z/3)"};
+                                 "joinx(x|y,z/3)", "-xdot(0)", "xdot(0)*x-xdot(2)/y+z*xdot(1)-xdot(3)"};
     const std::vector<Real> values = Points();
     for (const char* text : texts) {
         TreeAndCode p(text);
@@ -186,6 +187,8 @@ TEST(NativeRuns, RunsOfSeveralLettersGiveTheTreesValues) {
                 w->e.SetParam(ParamIndexX, x);
                 w->e.SetParam(ParamIndexY, y);
                 w->e.SetParam(ParamIndexZ, z);
+                for (std::size_t k = 0; k < 3; ++k) w->e.XdotValues[k] = values[(i * 5 + k * 13) % values.size()];
+                w->e.XdotCount = static_cast<std::int16_t>(2 + i % 2);  // xdot(3) in use every other run
                 // now and then a letter with an imaginary part: the run goes back to the tree
                 if (i % 17 == 16) w->e.Params.values[ParamIndexY] = Complex(y, 0.5L);
                 w->e.JumpSeen = false;

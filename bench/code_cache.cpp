@@ -11,7 +11,7 @@
 // paint's picture pixel for pixel (the same work, with or without machine code); otherwise the
 // bench refuses (status 3).
 //
-// Usage: bench_code_cache [--short]   (--short: a document of 2,001 items)
+// Usage: bench_code_cache [--short]   (--short, or MARLITH_BENCH_SHORT=1: a document of 2,001 items)
 
 #include "bench/agreement.h"
 #include "bench/shown_window.h"
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> Picture(const TMemoryBitmap& b) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const bool small = argc > 1 && std::strcmp(argv[1], "--short") == 0;
+    const bool small = bench::ShortMode() || (argc > 1 && std::strcmp(argv[1], "--short") == 0);
     const int count = small ? 2001 : 32001;
     QApplication app(argc, argv);
 

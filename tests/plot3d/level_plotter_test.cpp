@@ -17,7 +17,6 @@
 #include "document/derived_ops.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
-#include "platform/application.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -182,14 +181,12 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
 }
 
 // "buscar nivel" searches until S: here thirty keys pass, the S stops it at once. Without the S
-// the search would go on to its budget of attempts, some seconds, taking the keys queued after it.
+// the search would go on to its budget of attempts, taking the keys queued after it; so would a
+// second drawing of the scene by the window's first paint.
 TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);  // the plotter exists: keys can be queued for it
     TLevelWin& plotter = *w().levelTools.LevelPlotter;
-    // Its first paint draws the scene anew at the window's size; after the search it would draw
-    // the pieces again and take the keys queued after the S.
-    ProcessPendingEvents();
     plotter.SetLoopEnvironment(&counted);
     // The points the attempts try come from the window's generator, three numbers a point.
     long draws = 0;
@@ -412,7 +409,6 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
                 std::fabs(double(plane.view.halfHeight - 0.53L * du)) < 1e-9);
     // The search in the plane finds the circle u = pi/3, and S stops it at once.
     SeedRandom(5);
-    ProcessPendingEvents();  // the plane's first paint, as above
     plane.SetLoopEnvironment(&counted);
     for (int k = 0; k < 20; ++k) ScriptKeyChar(plane, ' ');
     ScriptKeyChar(plane, 'S');

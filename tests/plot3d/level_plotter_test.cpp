@@ -410,6 +410,12 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
     // The search in the plane finds the circle u = pi/3, and S stops it at once.
     SeedRandom(5);
     plane.SetLoopEnvironment(&counted);
+    long draws = 0;
+    const std::function<int()> generator = plane.RandomNumber;
+    plane.RandomNumber = [&] {
+        ++draws;
+        return generator();
+    };
     for (int k = 0; k < 20; ++k) ScriptKeyChar(plane, ' ');
     ScriptKeyChar(plane, 'S');
     ScriptKeyChar(plane, 'X');  // never reached
@@ -418,8 +424,11 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
         w.levelTools.IntersectionList->PressButton(kLevelSearch);
     }
     plane.SetLoopEnvironment(nullptr);
+    plane.RandomNumber = generator;
     EXPECT_EQ(21, counted.polls);
     EXPECT_EQ('X', PollKey(plane));
+    EXPECT_GT(draws, 0);
+    EXPECT_LE(draws, 21 * kSignChangeTries * 6);
     ClearPolledInput();
     ASSERT_GE(CountChain(w.Item(2).SubCurves.get()), 1);
     for (const InitialPoint* r = w.Item(2).SubCurves.get(); r; r = r->Next)

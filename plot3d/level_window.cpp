@@ -248,9 +248,11 @@ int TLevelWin::DrawLevels() {
     InvalidateLayer(kSceneLayer);
     TMemoryBitmap scratch(1, 1);
     TDC dc(scratch);
-    // The scene, drawn now: the drawer's result is what the search reports.
+    // The scene, drawn now: the drawer's result is what the search reports. A window not yet
+    // painted takes its drawing area first, so that its first paint does not draw the scene
+    // again (tracing every piece anew and taking the keys typed after the search).
     lastSceneResult_ = 0;
-    RefreshFromBitmap(dc);
+    RefreshAfterResize(dc);
     const int result = lastSceneResult_;
     if (IsCreated()) {
         Invalidate(false);

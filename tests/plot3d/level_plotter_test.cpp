@@ -3,15 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "analysis/core/solution_engine.h"
 #include "base/binary_codec.h"
 #include "base/random.h"
 #include "document/derived_ops.h"
+#include "document/loop_environment.h"
 #include "formula/core/constants.h"
 #include "platform/core/config_folder.h"
 #include "platform/dialog_driver.h"
@@ -54,6 +58,16 @@ public:
     int searches = 0;
 };
 
+// The window's own loop environment, counting the keys its loops ask for.
+class CountedPolls : public TLoopEnvironment {
+public:
+    int PollKey(TPlotWin& window) override {
+        ++polls;
+        return TLoopEnvironment::PollKey(window);
+    }
+    int polls = 0;
+};
+
 // The paraboloid z = x^2 + y^2 with its level dialog open.
 class LevelPlotter : public ::testing::Test {
 protected:
@@ -79,6 +93,7 @@ protected:
 
     // The searches loop until a zero, S or their budget: a search that misses all three fails here.
     const test::HangGuard guard{"the level plotter's search"};
+    CountedPolls counted;  // outlives the windows that may use it
     test::ShownWindow<TLevel3Win> shown;
     int n = -1;
 };
@@ -165,15 +180,37 @@ TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) 
     EXPECT_FALSE(dialog().IsVisible());
 }
 
-// "buscar nivel" searches until S: here three attempts pass, the S stops it.
+// "buscar nivel" searches until S: here thirty keys pass, the S stops it at once. Without the S
+// the search would go on to its budget of attempts, taking the keys queued after it; so would a
+// second drawing of the scene by the window's first paint.
 TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);  // the plotter exists: keys can be queued for it
     TLevelWin& plotter = *w().levelTools.LevelPlotter;
+    plotter.SetLoopEnvironment(&counted);
+    // The points the attempts try come from the window's generator, three numbers a point.
+    long draws = 0;
+    const std::function<int()> generator = plotter.RandomNumber;
+    plotter.RandomNumber = [&] {
+        ++draws;
+        return generator();
+    };
     for (int k = 0; k < 30; ++k) ScriptKeyChar(plotter, ' ');
     ScriptKeyChar(plotter, 'S');
-    dialog().PressButton(kCmLevelSearch);
+    ScriptKeyChar(plotter, 'X');  // never reached
+    {
+        const test::HangGuard bound("the level search that S stops", std::chrono::seconds(4 * test::kSlowdown));
+        dialog().PressButton(kCmLevelSearch);
+    }
+    plotter.SetLoopEnvironment(nullptr);
+    plotter.RandomNumber = generator;
+    EXPECT_EQ(31, counted.polls);  // the thirty keys and the S, no poll after it
+    EXPECT_EQ('X', PollKey(plotter));
+    // At most 31 attempts were made (a poll follows each), every one of at most 15 pairs of points.
+    EXPECT_GT(draws, 0);
+    EXPECT_LE(draws, 31 * kSignChangeTries * 6);
     EXPECT_GE(Records(), 1);
+    EXPECT_LE(Records(), 31);
     EXPECT_EQ(0, w().Item(n).Opt56);
     for (const InitialPoint* r = w().Item(n).SubCurves.get(); r; r = r->Next)
         EXPECT_NEAR(std::sqrt(2.0), std::hypot(double(r->Start.x), double(r->Start.y)), 1e-3);
@@ -339,6 +376,7 @@ TEST_F(LevelPlotter, TheCursorIsDrawnOverThe3DView) {
 // The intersection of a plane and a parametric surface in its own plane: axes t and u over the
 // surface's parameter rectangle, 6% larger.
 TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
+    CountedPolls counted;
     test::ShownWindow<TLevel3Win> shown;
     TLevel3Win& w = shown.w;
     w.Surface(kCmParametricSurface, "EQUA303");
@@ -369,11 +407,28 @@ TEST(IntersectionPlane, AParametricSurfaceShowsItsParameterRectangle) {
     EXPECT_GE(plane.view.halfHeight, 0.53L * du - 1e-12L);
     EXPECT_TRUE(std::fabs(double(plane.view.halfWidth - 0.53L * dt)) < 1e-9 ||
                 std::fabs(double(plane.view.halfHeight - 0.53L * du)) < 1e-9);
-    // The search in the plane finds the circle u = pi/3.
+    // The search in the plane finds the circle u = pi/3, and S stops it at once.
     SeedRandom(5);
+    plane.SetLoopEnvironment(&counted);
+    long draws = 0;
+    const std::function<int()> generator = plane.RandomNumber;
+    plane.RandomNumber = [&] {
+        ++draws;
+        return generator();
+    };
     for (int k = 0; k < 20; ++k) ScriptKeyChar(plane, ' ');
     ScriptKeyChar(plane, 'S');
-    w.levelTools.IntersectionList->PressButton(kLevelSearch);
+    ScriptKeyChar(plane, 'X');  // never reached
+    {
+        const test::HangGuard bound("the intersection search that S stops", std::chrono::seconds(4 * test::kSlowdown));
+        w.levelTools.IntersectionList->PressButton(kLevelSearch);
+    }
+    plane.SetLoopEnvironment(nullptr);
+    plane.RandomNumber = generator;
+    EXPECT_EQ(21, counted.polls);
+    EXPECT_EQ('X', PollKey(plane));
+    EXPECT_GT(draws, 0);
+    EXPECT_LE(draws, 21 * kSignChangeTries * 6);
     ClearPolledInput();
     ASSERT_GE(CountChain(w.Item(2).SubCurves.get()), 1);
     for (const InitialPoint* r = w.Item(2).SubCurves.get(); r; r = r->Next)

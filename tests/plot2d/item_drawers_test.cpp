@@ -761,5 +761,23 @@ TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
     }
 }
 
+// A roulette asked for density 10000 over 4 units at 50 pixels a unit (2 000 000 steps) takes
+// half the budget of samples in its forward pass (the backward one shares it and has no steps),
+// a leg each, and still ends where the cycloid ends.
+TEST(RouletteDrawing, ADenseRouletteTakesItsShareOfTheBudget) {
+    Roulette t;
+    const int n = t.Add("t", "0", 0, 4, 0, true);
+    t.Item(n).StepDivisor = 10000;
+    t.f.keys.keys.assign(std::size_t(kMaxRouletteSteps) + 10, 0);
+    t.f.keys.afterLast = kStopKey;
+    LegCounter s;
+    ASSERT_EQ(0, DrawRouletteOn(t.w, s, n, {}));
+    EXPECT_EQ(kCurveSampleBudget / 2 + 1, t.f.keys.polls);
+    EXPECT_EQ(kCurveSampleBudget / 2, s.legs);
+    EXPECT_NEAR(0, double(s.first.x), 1e-12);
+    EXPECT_NEAR(double(4 - std::sin(4.0L)), double(s.last.x), 1e-9);
+    EXPECT_NEAR(double(1 - std::cos(4.0L)), double(s.last.y), 1e-9);
+}
+
 }  // namespace
 }  // namespace marlith

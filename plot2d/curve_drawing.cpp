@@ -91,6 +91,11 @@ int PollDrawingKey(TPlotWin& w, const ExplicitDrawOptions& options) {
     return options.pollKey ? options.pollKey() : PollDrawingKey(w);
 }
 
+int FamilyMemberCount(const TPlotWin& w, int n) {
+    const PlotItem& item = w.Item(n);
+    return item.IsFamily && FamilyLetterOk(w, n, item.FamilyLetter) ? std::abs(int(item.FamilySteps)) + 1 : 1;
+}
+
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member) {
     const PlotItem& item = w.Item(n);
     // The range window of a mapping pair leaves out the items excluded from it.

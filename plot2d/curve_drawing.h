@@ -73,6 +73,9 @@ private:
 // from it draws nothing (0).
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member);
 
+// The number of members ForEachFamilyMember draws of item n: |count| + 1 for a family, else 1.
+int FamilyMemberCount(const TPlotWin& w, int n);
+
 // One key from the window's queue after a drawer's step, none while the window animates.
 int PollDrawingKey(TPlotWin& w);
 // The same through the options' key poll (the pass's) when they have one.

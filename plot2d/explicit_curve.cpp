@@ -218,9 +218,12 @@ int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
         upperMarks = !(b > corners.xHigh);
         if (!upperMarks) b = corners.xHigh;
     }
-    // A density of 0 (a damaged file can hold one) draws nothing.
-    const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, item.RangeLocked != 0, a, b,
-                                                 w.view.halfWidth);
+    // A density of 0 (a damaged file can hold one) draws nothing; a dense drawing is held to the
+    // budget of samples.
+    const int width = w.Area().width;
+    const std::int32_t steps = BudgetedSteps(
+        ExplicitStepCount(item.StepDivisor, width, item.RangeLocked != 0, a, b, w.view.halfWidth), width,
+        FamilyMemberCount(w, n));
     if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
 
     const LineStyle style = ItemLineStyle(w, item);

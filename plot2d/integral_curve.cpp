@@ -40,7 +40,9 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
     // An interval shorter than half a step has no step to take.
     const Real count = std::round((hi - lo) / h0);
     if (!(count >= 1)) return 0;
-    const std::int32_t steps = std::int32_t(std::min<Real>(count, kMaxExplicitSteps));
+    // A dense drawing is held to the budget of samples.
+    const std::int32_t steps =
+        BudgetedSteps(std::int32_t(std::min<Real>(count, kMaxExplicitSteps)), w.Area().width, FamilyMemberCount(w, n));
     const Real h = (hi - lo) / steps;
     const std::int64_t pathPoints = std::int64_t(std::min<Real>(std::round(2 * w.view.halfWidth / h), kMaxExplicitSteps)) + kPathReserve;
 

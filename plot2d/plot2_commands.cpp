@@ -186,8 +186,8 @@ void TPlotCWin::CmNewItem(int id) {
         case kCmNewLine: NewItem(kItemLine, 0, 1, {"2.54", "1.732", "3.141"}, nullptr); break;
         case kCmNewPoint:
         case kCmNewPolarPoint:
-            if (const int n = AddPointItem(*this, id == kCmNewPoint ? kPointCartesian : kPointPolar, windowOptions.PointSize); n >= 0)
-                DrawNewItem(n);
+            // The point is drawn by AddPointItem once its dialog is answered with OK.
+            AddPointItem(*this, id == kCmNewPoint ? kPointCartesian : kPointPolar, windowOptions.PointSize);
             break;
         case kCmNewDxDt: NewItem(kItemOdeDxDt, 0, 1, {"xx-yy", "2xy"}, slope); break;
         case kCmNewDyDx: NewItem(kItemOdeDyDx, 0, 1, {"", "", "x-y"}, slope); break;

@@ -172,8 +172,11 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     PlotItem& item = w.Item(n);
     if (!item.Trees[kXTree] || !item.Trees[kYTree]) return 0;
     const Real a = item.RangeFrom.re, b = item.RangeTo.re;
-    // A density of 0 (a damaged file can hold one) draws nothing.
-    const std::int32_t steps = ExplicitStepCount(item.StepDivisor, w.Area().width, false, a, b, w.view.halfWidth);
+    // A density of 0 (a damaged file can hold one) draws nothing; a dense drawing is held to the
+    // budget of samples.
+    const int width = w.Area().width;
+    const std::int32_t steps = BudgetedSteps(ExplicitStepCount(item.StepDivisor, width, false, a, b, w.view.halfWidth),
+                                             width, FamilyMemberCount(w, n));
     if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
     // The variable that carries t: T, or for the grid curves of a mapping pair their own. A grid
     // curve is drawn as wide as the canvas draws its grid lines (on paper, as wide as printed).

@@ -7,6 +7,7 @@
 #include "document/plot_win.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
+#include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/plane_pass.h"
 
@@ -61,6 +62,8 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
     SelectStylePen(w, s, style);
     BasePrograms base(item);
     LoopControl loop = w.DrawingLoop();
+    // The two passes of every member share the budget of samples.
+    const int passes = 2 * FamilyMemberCount(w, n);
     const int key = ForEachFamilyMember(w, n, options, [&] {
         const RouletteWheel wheel = WheelOf(item);
         const Real start = item.Values[kStartValue];
@@ -68,7 +71,8 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
         for (int pass = 0; pass < 2 && taken == 0; ++pass) {
             const bool backward = pass == 1;
             const Real end = backward ? item.RangeFrom.re : item.RangeTo.re;
-            const std::int32_t steps = RouletteStepCount(end - start, w.view.pixelsPerUnitX, item.StepDivisor);
+            const std::int32_t steps = BudgetedSteps(
+                RouletteStepCount(end - start, w.view.pixelsPerUnitX, item.StepDivisor), w.Area().width, passes);
             if (steps < 1) continue;
             const Real h = (end - start) / steps;
             CurveTrace trace(w, s, style, DrawnAsDots(item));

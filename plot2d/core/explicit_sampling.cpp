@@ -1,5 +1,6 @@
 #include "plot2d/core/explicit_sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,6 +20,12 @@ std::int32_t ExplicitStepCount(int density, int width, bool toInterval, Real a, 
     if (n < 1) n = 1;
     if (n > kMaxExplicitSteps) n = kMaxExplicitSteps;
     return std::int32_t(n);
+}
+
+std::int32_t BudgetedSteps(std::int32_t steps, int width, int members) {
+    const std::int64_t share = kCurveSampleBudget / std::max(1, members);
+    const std::int64_t least = std::min<std::int64_t>(steps, std::int64_t(std::max(width, 0)) + 1);
+    return std::int32_t(std::min<std::int64_t>(steps, std::max(share, least)));
 }
 
 }  // namespace marlith

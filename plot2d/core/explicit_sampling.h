@@ -19,6 +19,17 @@ inline constexpr std::int32_t kMaxExplicitSteps = std::int32_t(1) << 25;
 // A density of 0, a width below 0 or a view that has no width gives 0: nothing is drawn.
 std::int32_t ExplicitStepCount(int density, int width, bool toInterval, Real a, Real b, Real halfWidth);
 
+// The samples one drawing of a curve may take over all the members of its family, a count: a
+// drawing asked for denser is thinned to it. Each member keeps at least one step per pixel
+// column (or the fewer steps it asked for), so a density of 1 or below is never thinned; no
+// density, family count or interval read from a file or typed in holds a window for long.
+inline constexpr std::int64_t kCurveSampleBudget = std::int64_t(1) << 21;
+
+// The steps each of `members` members takes when each asked for `steps` in an area `width`
+// pixels wide: `steps`, or its share of kCurveSampleBudget when that is less, but not below
+// min(`steps`, `width` + 1).
+std::int32_t BudgetedSteps(std::int32_t steps, int width, int members);
+
 // Sample i of N over [a, b]: x_0 = a, each next one the previous plus h = (b - a) / N, and
 // x_N = b exactly. Calls `sample(i, x)` for i = 0..N in order, and stops when it returns false.
 template <class F>

@@ -227,7 +227,8 @@ void TMap2Win::CmFillRange() {
 
 void TMap2Win::CmComplexPoint() {
     if (!IsZPlane()) return;
-    if (const int n = AddPointItem(*this, kPointComplex, windowOptions.PointSize); n >= 0) DrawNewItem(n);
+    // Drawn (and the range window refreshed) by AddPointItem once its dialog is answered with OK.
+    AddPointItem(*this, kPointComplex, windowOptions.PointSize);
 }
 
 void TMap2Win::CeComplexPoint(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }

@@ -20,6 +20,7 @@
 #include "platform/dialog_driver.h"
 #include "resources/core/resources.h"
 #include "tests/document/entry_support.h"
+#include "tests/document/installed_companions.h"
 
 namespace marlith {
 namespace {
@@ -66,21 +67,12 @@ TEST(EntryTemplates, HoldExactlyTheFieldsOfTheirKinds) {
     EXPECT_EQ(names.size(), 32u);  // the 32 templates of the dialog
 }
 
-// The one dialog widget on the screen.
-QWidget* OpenDialog() {
-    QWidget* found = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QDialog*>(w)) {
-            EXPECT_EQ(found, nullptr);
-            found = w;
-        }
-    return found;
-}
-
-// Texts fit their controls and controls do not overlap one another or leave the dialog.
-void ExpectLaidOut(const std::string& what) {
+// Texts fit their controls and controls do not overlap one another or leave the dialog. The
+// dialog's own widget is read, whatever other dialogs exist (the hidden "RGB valores" dialog of a
+// plot window's colour window, for one).
+void ExpectLaidOut(const TDialog& dialog, const std::string& what) {
     SCOPED_TRACE(what);
-    QWidget* dlg = OpenDialog();
+    QWidget* dlg = dialog.Widget();
     ASSERT_NE(dlg, nullptr);
     std::vector<QWidget*> shown;
     for (QObject* o : dlg->children()) {
@@ -132,21 +124,23 @@ TEST(EntryTemplates, NoTextIsClippedAndNoControlsOverlap) {
                             it.SubKind = 204;
                             AllocPlotItemBuffers(it);
                         }});
+    const test::InstalledCompanions companions;
     for (const Variant& v : variants) {
         EntryWindow e(v.dimension);
         const int n = e.Add(v.type, {}, v.setup);
         TDialogDriver d;
-        d.Expect(EntryWindow::Template(e.Item(n))).Do([&](TDialog&) { ExpectLaidOut(v.name); }).Press(IDCANCEL);
+        d.Expect(EntryWindow::Template(e.Item(n))).Do([&](TDialog& dlg) { ExpectLaidOut(dlg, v.name); }).Press(IDCANCEL);
         std::int32_t flags = 0;
         e.Edit(n, flags);
     }
 }
 
 TEST(EntryTemplates, ThePointCoordinateDialogIsLaidOutToo) {
+    const test::InstalledCompanions companions;
     EntryWindow e;
     Vec2 p{1, 2};
     TDialogDriver d;
-    d.Expect("LAGPT").Do([](TDialog&) { ExpectLaidOut("LAGPT"); }).Press(IDCANCEL);
+    d.Expect("LAGPT").Do([](TDialog& dlg) { ExpectLaidOut(dlg, "LAGPT"); }).Press(IDCANCEL);
     TEditCoorDlg dlg(&e.w, "LAGPT", &p, true, false);
     EXPECT_EQ(dlg.Execute(), IDCANCEL);
 }

@@ -25,6 +25,7 @@
 #include "platform/dialog_driver.h"
 #include "resources/core/command_ids.h"
 #include "shell/companions.h"
+#include "tests/document/installed_companions.h"
 #include "tests/document/shot_support.h"
 #include "tests/document/tool_template.h"
 #include "tests/support/core/test_paths.h"
@@ -94,7 +95,7 @@ void Place(TFileGraphWin& w, int x) {
 }
 
 TEST(PlotFileShot, ADocumentSavedAndOpenedByTheFileCommandsComesBackWithItsToolWindow) {
-    InstallCompanionServices();
+    const test::InstalledCompanions companions;
     test::TempDir dir;
     const std::string path = dir.file("ondas.kx2");
 

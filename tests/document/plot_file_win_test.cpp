@@ -23,6 +23,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/metafile.h"
 #include "shell/companions.h"
+#include "tests/document/installed_companions.h"
 #include "tests/document/core/plot_file_fixtures.h"
 #include "tests/document/core/record_fixtures.h"
 #include "tests/document/file_plot_window.h"
@@ -106,7 +107,7 @@ bool SameTree(const ExprNode* a, const ExprNode* b) {
 
 struct Windows {
     test::TempDir dir;
-    Windows() { InstallCompanionServices(); }
+    test::InstalledCompanions companions;
 };
 
 void Open(TFilePlotWin& w) {

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "resources/core/command_ids.h"
 #include "shell/companions.h"
+#include "tests/document/installed_companions.h"
 #include "shell/text_win.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
@@ -703,7 +704,7 @@ TEST_F(Layers, ALongInventoryTextGrowsAndIsCutAfterAWholeLine) {
 }
 
 TEST(InventoryTextWindow, Command762ShowsTheTextWindowWithItsTitle) {
-    InstallCompanionServices();
+    const test::InstalledCompanions companions;
     TDialogDriver driver;
     ShownWindow<TLayerWin> shown;
     TLayerWin& w = shown.w;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "formula/core/params.h"
+#include "plot2d/core/explicit_sampling.h"
+#include "plot2d/explicit_curve.h"
 #include "plot2d/core/roulette_geometry.h"
 #include "plot2d/integral_curve.h"
 #include "plot2d/intrinsic_marker.h"
@@ -690,6 +692,91 @@ TEST(ItemDrawers, AnExportPathLongerThanItsRoomIsWrittenInPieces) {
         EXPECT_EQ(r.polylines[k - 1].back().y, r.polylines[k].front().y);
     }
     EXPECT_EQ(std::size_t(280 * 502 + 1 + r.polylines.size() - 1), r.Points());
+}
+
+// ---------------------------------------------------------------- the budget of samples
+
+// Counts the legs a device is given and keeps the first and the last point.
+class LegCounter : public test::RecordingSurface {
+public:
+    void Segment(const Vec2& a, const Vec2& b, TPoint, TPoint, const LineStyle&, SegmentRole) override {
+        if (legs++ == 0) first = a;
+        last = b;
+    }
+    std::int64_t legs = 0;
+    Vec2 first, last;
+};
+
+// The densest drawings a user can ask for (density 10000, a family of 4000 members) take the
+// budget of samples, one key poll each, and still span the whole interval; a family keeps its
+// members. Should the budget fail, S after a few million polls ends the drawing, so the test
+// fails instead of running for hours.
+TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
+    using Drawer = int (*)(TPlotWin&, DrawingSurface&, int, const ExplicitDrawOptions&);
+    struct Case {
+        const char* what;
+        int type;
+        const char *text0, *text1;
+        Real a, b;
+        int familySteps;
+        Drawer draw;
+        std::int64_t polls, legs;
+        Vec2 first, last;
+    } cases[] = {
+        // 10000 x 502 steps asked for; the budget's 2^21 taken, a leg each.
+        {"explicit, density 10000", kItemExplicit, "", "x/10", -4, 4, 0, DrawExplicitOn, kCurveSampleBudget + 1,
+         kCurveSampleBudget, {-4, -0.4L}, {4, 0.4L}},
+        // 4000 members of 2^21 / 4000 = 524 steps each.
+        {"explicit family, density 10000", kItemExplicit, "", "x/10+a", -4, 4, 3999, DrawExplicitOn, 4000 * 525,
+         4000 * 524, {-4, -0.4L}, {4, 1.4L}},
+        {"parametric, density 10000", kItemParametric, "cos(t)", "sin(t)", 0, 3, 0, DrawParametricOn,
+         kCurveSampleBudget + 1, kCurveSampleBudget, {1, 0}, {std::cos(3.0L), std::sin(3.0L)}},
+        // Half-pixel steps of a 10000th: 8 000 000 asked for. Walked from the end nearer its base
+        // point; one poll when it is drawn.
+        {"integral curve, density 10000", kItemIntegral, "0", "1/10", -4, 4, 0, DrawIntegralCurveOn, 1,
+         kCurveSampleBudget, {4, 0.4L}, {-4, -0.4L}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture t;
+        const int n = t.Add(c.type, {c.text0, c.text1}, c.a, c.b, 10000);
+        PlotItem& item = t.Item(n);
+        if (c.familySteps) {
+            item.IsFamily = 1;
+            item.FamilyLetter = 1;  // A
+            item.FamilyFrom = 0;
+            item.FamilyTo = 1;
+            item.FamilySteps = std::int16_t(c.familySteps);
+        }
+        t.f.keys.keys.assign(std::size_t(3) * kCurveSampleBudget, 0);
+        t.f.keys.afterLast = kStopKey;
+        LegCounter s;
+        EXPECT_EQ(0, c.draw(t.w, s, n, {}));
+        EXPECT_EQ(c.polls, t.f.keys.polls);
+        EXPECT_EQ(c.legs, s.legs);
+        EXPECT_NEAR(double(c.first.x), double(s.first.x), 1e-9);
+        EXPECT_NEAR(double(c.first.y), double(s.first.y), 1e-9);
+        EXPECT_NEAR(double(c.last.x), double(s.last.x), 1e-9);
+        EXPECT_NEAR(double(c.last.y), double(s.last.y), 1e-9);
+    }
+}
+
+// A roulette asked for density 10000 over 4 units at 50 pixels a unit (2 000 000 steps) takes
+// half the budget of samples in its forward pass (the backward one shares it and has no steps),
+// a leg each, and still ends where the cycloid ends.
+TEST(RouletteDrawing, ADenseRouletteTakesItsShareOfTheBudget) {
+    Roulette t;
+    const int n = t.Add("t", "0", 0, 4, 0, true);
+    t.Item(n).StepDivisor = 10000;
+    t.f.keys.keys.assign(std::size_t(kMaxRouletteSteps) + 10, 0);
+    t.f.keys.afterLast = kStopKey;
+    LegCounter s;
+    ASSERT_EQ(0, DrawRouletteOn(t.w, s, n, {}));
+    EXPECT_EQ(kCurveSampleBudget / 2 + 1, t.f.keys.polls);
+    EXPECT_EQ(kCurveSampleBudget / 2, s.legs);
+    EXPECT_NEAR(0, double(s.first.x), 1e-12);
+    EXPECT_NEAR(double(4 - std::sin(4.0L)), double(s.last.x), 1e-9);
+    EXPECT_NEAR(double(1 - std::cos(4.0L)), double(s.last.y), 1e-9);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,8 +48,10 @@ struct MappingPair {
     TPlotFrame frame{nullptr, "Marlith"};
     TDom2Win* d = nullptr;
     TRan2Win* r = nullptr;
-    explicit MappingPair(bool z) {
+    // `domain`: the maker of the domain window in place of the program's own.
+    explicit MappingPair(bool z, std::function<TOsbWin*(const std::string&, int)> domain = nullptr) {
         RegisterMappingWindows();
+        if (domain) WindowMakers().mapDomain = std::move(domain);
         ProgramWindowSlots().Clear();
         frame.windowSlots.fill(nullptr);
         RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, "");
@@ -67,6 +71,7 @@ struct MappingPair {
         delete r;
         frame.windowSlots.fill(nullptr);
         ProgramWindowSlots().Clear();
+        RegisterMappingWindows();
     }
 };
 
@@ -464,6 +469,54 @@ TEST_F(Plane2D, AnOpenMenuKeepsTheArrowKeys) {
     PressKey(edit, Qt::Key_PageDown);
     EXPECT_NE(double(width), double(w.view.halfWidth));
     delete edit;
+}
+
+// ---- a new point drawn once ----
+
+// A window that counts the drawings of each item it draws alone (as a new item is drawn).
+template <class W>
+class TDrawCounting : public W {
+public:
+    using W::W;
+    int DrawItem(TDC& dc, int n) override {
+        ++drawings[n];
+        return W::DrawItem(dc, n);
+    }
+    std::map<int, int> drawings;
+};
+
+// The point commands of the plane window and the complex point of a mapping pair's z plane, each
+// answered with OK: the new point is drawn into the scene once.
+TEST(NewPointCommands, ThePointMadeIsDrawnOnce) {
+    TDialogDriver driver;
+    for (const int command : {kCmNewPoint, kCmNewPolarPoint}) {
+        SCOPED_TRACE(command);
+        test::ShownWindow<TDrawCounting<TTest2DWin>> shown;
+        auto& w = shown.w;
+        driver.Expect("EQUA309").Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(command));
+        ASSERT_EQ(0, w.LastIndex());
+        EXPECT_EQ(kItemPoint2D, w.Item(0).Type);
+        EXPECT_EQ((std::map<int, int>{{0, 1}}), w.drawings);
+    }
+    {
+        SCOPED_TRACE("complex point of the z plane");
+        TDrawCounting<TDom2Win>* counted = nullptr;
+        MappingPair p(true, [&](const std::string& name, int mode) -> TOsbWin* {
+            return counted = new TDrawCounting<TDom2Win>(nullptr, name, mode == 1);
+        });
+        ASSERT_NE(nullptr, p.d);
+        ASSERT_EQ(counted, p.d);
+        const int before = p.d->LastIndex();
+        counted->drawings.clear();
+        driver.Expect("EQUA309").Press(IDOK);
+        ASSERT_TRUE(p.d->ProcessCommand(kCmMapComplexPoint));
+        ASSERT_EQ(before + 1, p.d->LastIndex());
+        EXPECT_EQ("2.0+1.6i", p.d->Item(before + 1).Texts[0]);
+        EXPECT_EQ((std::map<int, int>{{before + 1, 1}}), counted->drawings);
+    }
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

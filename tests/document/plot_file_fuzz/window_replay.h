@@ -46,7 +46,7 @@ constexpr double kReplaySlowdown = 10;
 #else
 constexpr double kReplaySlowdown = 1;
 #endif
-constexpr double kOpenAndDrawSeconds = 4;
+constexpr double kOpenAndDrawSeconds = 2;
 
 inline double ThreadSeconds() {
     timespec t{};

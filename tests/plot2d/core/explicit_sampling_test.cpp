@@ -40,6 +40,27 @@ TEST(ExplicitSampling, StepCounts) {
         EXPECT_EQ(c.steps, ExplicitStepCount(c.density, c.width, c.toInterval, c.a, c.b, c.halfWidth)) << c.what;
 }
 
+TEST(ExplicitSampling, ADrawingIsHeldToTheBudgetOfSamples) {
+    constexpr auto kBudget = std::int32_t(kCurveSampleBudget);
+    struct Case {
+        const char* what;
+        std::int32_t steps;
+        int width, members;
+        std::int32_t taken;
+    } cases[] = {
+        {"within the budget", 1202, 600, 1, 1202},
+        {"density 10000 on 600 pixels", 6010000, 600, 1, kBudget},
+        {"the budget itself", kBudget, 600, 1, kBudget},
+        {"a family shares it", 6010000, 600, 4, kBudget / 4},
+        {"a family of 4001 at density 10000: a step a pixel column", 6010000, 600, 4001, 601},
+        {"a family of 4001 at density 1 is not thinned", 601, 600, 4001, 601},
+        {"a locked interval's fewer steps are not thinned", 60, 600, 4001, 60},
+        {"a family of 3000 on 600 pixels at density 2", 1202, 600, 3000, kBudget / 3000},
+        {"no members counted as one", 6010000, 600, 0, kBudget},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.taken, BudgetedSteps(c.steps, c.width, c.members)) << c.what;
+}
+
 TEST(ExplicitSampling, SamplesStepFromTheLowEndAndEndExactlyAtTheHighEnd) {
     std::vector<Real> xs;
     ForEachExplicitSample(0, 1, 3, [&](std::int32_t, Real x) {

@@ -250,7 +250,6 @@ struct Store {
     std::map<std::string, DialogTemplate> dialogs;
     std::map<std::string, std::string> help;
     std::vector<std::string> errors;
-    std::vector<std::string> files;
 };
 
 std::string stem(const std::string& file) {
@@ -258,43 +257,57 @@ std::string stem(const std::string& file) {
     return upper(dot == std::string::npos ? file : file.substr(0, dot));
 }
 
-const Store& store() {
+// Parses the embedded files of one kind of resource (their folder) into `st`.
+void parseFolder(Store& st, std::string_view wanted) {
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const EmbeddedFile& f = files[i];
+        std::string folder = f.folder;
+        if (folder != wanted) continue;
+        std::string name = f.name;
+        std::string path = folder + "/" + name;
+        std::string_view text(reinterpret_cast<const char*>(f.data), f.size);
+        if (folder == "strings") {
+            ParseStrings(text, path, st.strings, st.errors);
+        } else if (folder == "menus") {
+            if (auto m = ParseMenu(text, path, st.errors)) {
+                if (!st.menus.emplace(stem(name), std::move(*m)).second) st.errors.push_back(path + ": menu defined twice");
+            }
+        } else if (folder == "accelerators") {
+            if (auto a = ParseAccelerators(text, path, st.errors)) {
+                if (!st.accels.emplace(stem(name), std::move(*a)).second) st.errors.push_back(path + ": accelerators defined twice");
+            }
+        } else if (folder == "dialogs") {
+            if (auto d = ParseDialog(text, path, st.errors)) {
+                std::string key = upper(d->name);
+                if (key != stem(name)) st.errors.push_back(path + ": template " + d->name + " in a file of another name");
+                if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
+            }
+        } else if (folder == "help") {
+            std::string body = Utf8ToWin1252(text);
+            if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
+        }
+    }
+}
+
+// Each kind of resource is parsed the first time one of its kind is asked for: the first window
+// needs strings, menus and accelerators, and no dialog template or help page.
+template <int Kind>
+const Store& kindStore() {
     static const Store s = [] {
         Store st;
-        std::size_t count = 0;
-        const EmbeddedFile* files = EmbeddedFiles(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const EmbeddedFile& f = files[i];
-            std::string folder = f.folder;
-            std::string name = f.name;
-            std::string path = folder + "/" + name;
-            std::string_view text(reinterpret_cast<const char*>(f.data), f.size);
-            st.files.push_back(path);
-            if (folder == "strings") {
-                ParseStrings(text, path, st.strings, st.errors);
-            } else if (folder == "menus") {
-                if (auto m = ParseMenu(text, path, st.errors)) {
-                    if (!st.menus.emplace(stem(name), std::move(*m)).second) st.errors.push_back(path + ": menu defined twice");
-                }
-            } else if (folder == "accelerators") {
-                if (auto a = ParseAccelerators(text, path, st.errors)) {
-                    if (!st.accels.emplace(stem(name), std::move(*a)).second) st.errors.push_back(path + ": accelerators defined twice");
-                }
-            } else if (folder == "dialogs") {
-                if (auto d = ParseDialog(text, path, st.errors)) {
-                    std::string key = upper(d->name);
-                    if (key != stem(name)) st.errors.push_back(path + ": template " + d->name + " in a file of another name");
-                    if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
-                }
-            } else if (folder == "help") {
-                std::string body = Utf8ToWin1252(text);
-                if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
-            }
-        }
+        static constexpr std::string_view kFolders[] = {"strings", "menus", "accelerators", "dialogs", "help"};
+        parseFolder(st, kFolders[Kind]);
         return st;
     }();
     return s;
 }
+const Store& strings() { return kindStore<0>(); }
+const Store& menus() { return kindStore<1>(); }
+const Store& accelerators() { return kindStore<2>(); }
+const Store& dialogs() { return kindStore<3>(); }
+const Store& helpPages() { return kindStore<4>(); }
 
 template <class M>
 auto findByName(const M& map, std::string_view name) -> const typename M::mapped_type* {
@@ -501,16 +514,32 @@ std::string LoadString(int id) {
 }
 
 const std::string* FindString(int id) {
-    const auto& t = store().strings;
+    const auto& t = strings().strings;
     auto it = t.find(id);
     return it == t.end() ? nullptr : &it->second;
 }
 
-const MenuResource* FindMenu(std::string_view name) { return findByName(store().menus, name); }
-const std::vector<AccelEntry>* FindAccelerators(std::string_view name) { return findByName(store().accels, name); }
-const DialogTemplate* FindDialog(std::string_view name) { return findByName(store().dialogs, name); }
-const std::string* FindHelpPage(std::string_view name) { return findByName(store().help, name); }
-const std::vector<std::string>& LoadErrors() { return store().errors; }
-std::vector<std::string> ResourceFileNames() { return store().files; }
+const MenuResource* FindMenu(std::string_view name) { return findByName(menus().menus, name); }
+const std::vector<AccelEntry>* FindAccelerators(std::string_view name) {
+    return findByName(accelerators().accels, name);
+}
+const DialogTemplate* FindDialog(std::string_view name) { return findByName(dialogs().dialogs, name); }
+const std::string* FindHelpPage(std::string_view name) { return findByName(helpPages().help, name); }
+const std::vector<std::string>& LoadErrors() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> e;
+        for (const Store* st : {&strings(), &menus(), &accelerators(), &dialogs(), &helpPages()})
+            e.insert(e.end(), st->errors.begin(), st->errors.end());
+        return e;
+    }();
+    return all;
+}
+std::vector<std::string> ResourceFileNames() {
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(std::string(files[i].folder) + "/" + files[i].name);
+    return names;
+}
 
 }  // namespace marlith::res

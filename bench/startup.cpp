@@ -8,6 +8,7 @@
 // resident memory (VmHWM, summed over the subject and its child processes) before ending them:
 // - `marlith`: the program with no file, with a document of 20 explicit curves (the plane window
 //   drawn) and with a hidden-line surface (a 3D window drawn);
+//   (`bench_startup --write-curves FOLDER` writes that document alone, for a profiler);
 // - `bare_qt`: this program as a bare Qt window (`--bare-window`: a QApplication and one shown
 //   QWidget), the toolkit's own floor;
 // - `gnuplot -e exit` (Debian gnuplot-nox): its whole run, start to end, no window;
@@ -276,6 +277,8 @@ int BareWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
+    // The 20-curve document alone, in a folder, for a profiler: prints its path.
+    if (argc > 2 && std::strcmp(argv[1], "--write-curves") == 0) return std::puts(WriteCurves(argv[2]).c_str()) < 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c)) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "base/codepage.h"
@@ -315,6 +316,46 @@ auto findByName(const M& map, std::string_view name) -> const typename M::mapped
     return it == map.end() ? nullptr : &it->second;
 }
 
+// One menu, dialog template or help page, parsed alone from the file of its name the first time it
+// is asked for (a window needs its own menu and dialogs, not every one of them). Anything that does
+// not parse cleanly there, or is named otherwise than its file, is looked up in the whole kind's
+// parse, which decides as it always does.
+template <class T>
+const T* findOne(std::string_view folder, std::string_view name, const std::map<std::string, T>& (*whole)(),
+                 std::optional<T> (*parse)(std::string_view text, const std::string& path, std::string& key)) {
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<T>> parsed;
+    static std::map<std::string, const T*> found;
+    const std::string key = upper(name);
+    std::lock_guard<std::mutex> lock(guard);
+    if (auto it = found.find(key); it != found.end()) return it->second;
+    const T* result = nullptr;
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    int matches = 0;
+    const EmbeddedFile* file = nullptr;
+    for (std::size_t i = 0; i < count; ++i)
+        if (folder == files[i].folder && stem(files[i].name) == key) {
+            file = &files[i];
+            ++matches;
+        }
+    if (matches == 1) {
+        std::string parsedKey;
+        const std::string path = std::string(file->folder) + "/" + file->name;
+        std::optional<T> one =
+            parse(std::string_view(reinterpret_cast<const char*>(file->data), file->size), path, parsedKey);
+        if (one && parsedKey == key) {
+            auto& slot = parsed[key];
+            slot = std::make_unique<T>(std::move(*one));
+            result = slot.get();
+        }
+    }
+    if (!result) result = findByName(whole(), name);
+    found[key] = result;
+    return result;
+}
+
+
 }  // namespace
 
 bool DialogControl::HasStyle(std::string_view name) const { return hasStyle(styles, name); }
@@ -519,12 +560,39 @@ const std::string* FindString(int id) {
     return it == t.end() ? nullptr : &it->second;
 }
 
-const MenuResource* FindMenu(std::string_view name) { return findByName(menus().menus, name); }
+const MenuResource* FindMenu(std::string_view name) {
+    return findOne<MenuResource>(
+        "menus", name, []() -> const std::map<std::string, MenuResource>& { return menus().menus; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            std::vector<std::string> errors;
+            auto m = ParseMenu(text, path, errors);
+            if (!errors.empty()) return std::optional<MenuResource>();
+            key = stem(path.substr(path.find('/') + 1));
+            return m;
+        });
+}
 const std::vector<AccelEntry>* FindAccelerators(std::string_view name) {
     return findByName(accelerators().accels, name);
 }
-const DialogTemplate* FindDialog(std::string_view name) { return findByName(dialogs().dialogs, name); }
-const std::string* FindHelpPage(std::string_view name) { return findByName(helpPages().help, name); }
+const DialogTemplate* FindDialog(std::string_view name) {
+    return findOne<DialogTemplate>(
+        "dialogs", name, []() -> const std::map<std::string, DialogTemplate>& { return dialogs().dialogs; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            std::vector<std::string> errors;
+            auto d = ParseDialog(text, path, errors);
+            if (!errors.empty() || !d) return std::optional<DialogTemplate>();
+            key = upper(d->name);
+            return d;
+        });
+}
+const std::string* FindHelpPage(std::string_view name) {
+    return findOne<std::string>(
+        "help", name, []() -> const std::map<std::string, std::string>& { return helpPages().help; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            key = stem(path.substr(path.find('/') + 1));
+            return std::optional<std::string>(Utf8ToWin1252(text));
+        });
+}
 const std::vector<std::string>& LoadErrors() {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> e;

@@ -7,7 +7,9 @@
 // way from outside), then waits until the subject's processes are idle and reads their peak
 // resident memory (VmHWM, summed over the subject and its child processes) before ending them:
 // - `marlith`: the program with no file, with a document of 20 explicit curves (the plane window
-//   drawn) and with a hidden-line surface (a 3D window drawn);
+//   drawn) and with a hidden-line surface (a 3D window drawn: sin(xx+yy)/(xx+yy+0.0001) over
+//   [-3, 3]^2 in 31 x 31 mesh lines of 101 samples, written by `--write-surface FOLDER` through
+//   the 3D window's own "save as");
 //   (`bench_startup --write-curves FOLDER` writes that document alone, for a profiler);
 // - `bare_qt`: this program as a bare Qt window (`--bare-window`: a QApplication and one shown
 //   QWidget), the toolkit's own floor;
@@ -15,7 +17,7 @@
 // - gnuplot's X11 terminal (a window of its own) when `MARLITH_GNUPLOT_X11` names a gnuplot built
 //   with it (Debian gnuplot-x11's /usr/bin/gnuplot-x11; set GNUPLOT_DRIVER_DIR where its
 //   gnuplot_x11 lies if it is not installed), plotting sin(x), the same 20 curves and the same
-//   hidden-line surface.
+//   hidden-line surface (31 x 31 lines of 101 samples, gnuplot's hidden3d).
 // Times are wall time to the first map and the processor time of the subject's processes at that
 // moment (from the scheduler's nanosecond counters); the table gives medians over the rounds and
 // each median over `gnuplot -e exit`'s, with the load average before and after.
@@ -23,9 +25,6 @@
 // (no settings, no running instance). A subject that shows no window within 20 s, or whose window
 // is not the one expected (its title), is not compared: the reason goes to the error stream and
 // the program ends with status 3.
-
-#include <QApplication>
-#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +47,14 @@
 #include <xcb/xcb.h>
 
 #include "base/binary_codec.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "plot3d/plot3_win.h"
+#include "resources/core/command_ids.h"
+
+// After the program's headers, which use Qt's keyword "slots" as a name.
+#include <QApplication>
+#include <QWidget>
 #include "document/core/plot_file.h"
 #include "document/core/plot_file_items.h"
 
@@ -259,6 +266,41 @@ std::string WriteCurves(const std::string& folder) {
     return path;
 }
 
+// The 3D document: the sinc surface over [-3, 3]^2 in 31 x 31 mesh lines of 101 samples, hidden
+// parts removed (as bench_hidden_lines draws it), saved through the window's own "save as".
+class TSurfaceWin : public TPlot3Win {
+public:
+    TSurfaceWin() : TPlot3Win(nullptr, "sinnombre1.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    bool CanClose() override { return true; }
+};
+
+std::string WriteSurface(const std::string& folder) {
+    const std::string path = folder + "/bench_startup_surface.kx3";
+    TApplication app;
+    TSurfaceWin w;
+    if (!w.Create()) std::abort();
+    w.AddItem(kItemExplicitSurface, -3, 3, "", "", "sin(xx+yy)/(xx+yy+0.0001)");
+    const int n = w.LastIndex();
+    w.CompileItem(n);
+    PlotItem& it = w.Item(n);
+    it.RangeFrom = Complex(-3, -3);
+    it.RangeTo = Complex(3, 3);
+    it.MeshT = it.MeshU = 30;
+    it.Density1 = it.Density2 = 100;
+    it.Opt58 = 1;
+    w.UpdateItemGeometry(n);
+    w.FitWindowToBox();
+    TDialogDriver driver;
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    if (!w.ProcessCommand(kCmFileSaveAs) || !std::filesystem::exists(path)) std::abort();
+    w.Destroy();
+    return path;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -279,6 +321,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
     // The 20-curve document alone, in a folder, for a profiler: prints its path.
     if (argc > 2 && std::strcmp(argv[1], "--write-curves") == 0) return std::puts(WriteCurves(argv[2]).c_str()) < 0;
+    if (argc > 2 && std::strcmp(argv[1], "--write-surface") == 0) return std::puts(WriteSurface(argv[2]).c_str()) < 0;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c)) {
@@ -295,17 +338,29 @@ int main(int argc, char** argv) {
     const std::string app = appEnv ? appEnv : (std::filesystem::path(self).parent_path().parent_path() / "app/marlith").string();
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string curves = WriteCurves(folder);
+    // Written by a child process of its own: this one keeps no toolkit state of its own.
+    const std::string surface = folder + "/bench_startup_surface.kx3";
+    if (std::system(("'" + self + "' --write-surface '" + folder + "' > /dev/null").c_str()) != 0) {
+        std::fprintf(stderr, "cannot write the 3D document\n");
+        return 1;
+    }
 
     std::vector<Subject> subjects = {
         {"gnuplot -e exit", {"gnuplot", "-e", "exit"}, false, "", false},
         {"marlith", {app}, true, "Marlith", false},
         {"bare_qt", {self, "--bare-window"}, true, "bare", false},
         {"marlith 20 curves", {app, curves}, true, "Marlith", true},
+        {"marlith hidden-line 3D", {app, surface}, true, "Marlith", true},
     };
     if (const char* gp = std::getenv("MARLITH_GNUPLOT_X11")) {
         subjects.push_back({"gnuplot x11 sin(x)", {gp, "-e", "set term x11; plot sin(x); pause 600"}, true, "Gnuplot", false});
         subjects.push_back({"gnuplot x11 20 curves",
                             {gp, "-e", "set term x11; plot for [k=0:19] sin(x+k*0.3); pause 600"}, true, "Gnuplot", false});
+        subjects.push_back({"gnuplot x11 hidden3d",
+                            {gp, "-e",
+                             "set term x11; set hidden3d; set isosamples 31; set samples 101; "
+                             "splot [-3:3][-3:3] sin(x*x+y*y)/(x*x+y*y+0.0001); pause 600"},
+                            true, "Gnuplot", false});
     }
     std::map<std::string, std::vector<Sample>> got;
     const std::string loadBefore = Load();
@@ -338,6 +393,7 @@ int main(int argc, char** argv) {
                     cp / med(base, &Sample::cpuMs), p / med(base, &Sample::peakKb));
     }
     std::filesystem::remove(curves);
+    std::filesystem::remove(surface);
     xcb_disconnect(c);
     return status;
 }

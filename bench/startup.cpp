@@ -11,15 +11,17 @@
 //   [-3, 3]^2 in 31 x 31 mesh lines of 101 samples, written by `--write-surface FOLDER` through
 //   the 3D window's own "save as");
 //   (`bench_startup --write-curves FOLDER` writes that document alone, for a profiler);
-// - `bare_qt`: this program as a bare Qt window (`--bare-window`: a QApplication and one shown
-//   QWidget), the toolkit's own floor;
+// - `bare_qt`: bench_startup_bare (bench/startup_bare/), a bare Qt window: a QApplication and one
+//   shown QWidget, the toolkit's own floor; `bare_qt with menu bar` the same with a menu bar of two
+//   menus (`--menu`), the floor of a window that shows text;
 // - `gnuplot -e exit` (Debian gnuplot-nox): its whole run, start to end, no window;
 // - gnuplot's X11 terminal (a window of its own) when `MARLITH_GNUPLOT_X11` names a gnuplot built
 //   with it (Debian gnuplot-x11's /usr/bin/gnuplot-x11; set GNUPLOT_DRIVER_DIR where its
 //   gnuplot_x11 lies if it is not installed), plotting sin(x), the same 20 curves and the same
 //   hidden-line surface (31 x 31 lines of 101 samples, gnuplot's hidden3d).
 // Times are wall time to the first map and the processor time of the subject's processes at that
-// moment (from the scheduler's nanosecond counters); the table gives medians over the rounds and
+// moment (from the scheduler's nanosecond counters; `gnuplot -e exit`: to its end, its rusage, and
+// its VmHWM read at its exit in a second run); the table gives medians over the rounds and
 // each median over `gnuplot -e exit`'s, with the load average before and after.
 // Every subject runs with HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a fresh folder of its own
 // (no settings, no running instance). A subject that shows no window within 20 s, or whose window
@@ -39,6 +41,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -52,9 +55,6 @@
 #include "plot3d/plot3_win.h"
 #include "resources/core/command_ids.h"
 
-// After the program's headers, which use Qt's keyword "slots" as a name.
-#include <QApplication>
-#include <QWidget>
 #include "document/core/plot_file.h"
 #include "document/core/plot_file_items.h"
 
@@ -147,31 +147,81 @@ std::string WindowTitle(xcb_connection_t* c, xcb_window_t w) {
     return s;
 }
 
-int Spawn(const Subject& s, const std::string& home) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v = *e;
-        if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0)
-            continue;
-        env.push_back(v);
+// The subject's arguments and environment, as exec takes them.
+struct Command {
+    std::vector<std::string> args, env;
+    std::vector<char*> argv, envp;
+    Command(const Subject& s, const std::string& home) : args(s.argv) {
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("HOME=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                continue;
+            env.push_back(v);
+        }
+        env.push_back("HOME=" + home);
+        env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
+        env.push_back("XDG_RUNTIME_DIR=" + home);
+        for (auto& v : env) envp.push_back(v.data());
+        envp.push_back(nullptr);
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
     }
-    env.push_back("HOME=" + home);
-    env.push_back("XDG_CONFIG_HOME=" + home + "/.config");
-    env.push_back("XDG_RUNTIME_DIR=" + home);
-    std::vector<char*> ev, av;
-    for (auto& v : env) ev.push_back(v.data());
-    ev.push_back(nullptr);
-    std::vector<std::string> args = s.argv;
-    for (auto& a : args) av.push_back(a.data());
-    av.push_back(nullptr);
+};
+
+int Spawn(const Subject& s, const std::string& home) {
+    Command cmd(s, home);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     int pid = -1;
-    if (posix_spawnp(&pid, av[0], &fa, nullptr, av.data(), ev.data()) != 0) pid = -1;
+    if (posix_spawnp(&pid, cmd.argv[0], &fa, nullptr, cmd.argv.data(), cmd.envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
+}
+
+// Runs a subject that ends by itself to its end, twice: timed, then for its peak resident memory,
+// read at its exit (stopped there by ptrace; the rusage maximum would count the memory of this
+// process, which the child shares until its exec).
+bool RunToEnd(const Subject& s, const std::string& home, Sample& out, std::string& why) {
+    // Timed untraced, as every other subject.
+    int status = 0;
+    rusage ru{};
+    const auto t0 = Clock::now();
+    const int timed = Spawn(s, home);
+    if (timed < 0) return why = "cannot start " + s.argv[0], false;
+    wait4(timed, &status, 0, &ru);
+    out.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    out.cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return why = s.name + " failed", false;
+    // Its memory in a second run, stopped at its exit.
+    Command cmd(s, home);
+    const int pid = fork();
+    if (pid < 0) return why = "cannot start " + s.argv[0], false;
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY), outFd = open("/dev/null", O_WRONLY);
+        dup2(in, 0);
+        dup2(outFd, 1);
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        execvpe(cmd.argv[0], cmd.argv.data(), cmd.envp.data());
+        _exit(127);
+    }
+    bool first = true;
+    while (wait4(pid, &status, 0, &ru) == pid && WIFSTOPPED(status)) {
+        int signal = 0;
+        if (first) {
+            ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(long(PTRACE_O_TRACEEXIT)));
+            first = false;
+        } else if ((status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+            out.peakKb = TreePeakKb(pid);
+        } else {
+            signal = WSTOPSIG(status);
+        }
+        ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(long(signal)));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return why = s.name + " failed", false;
+    if (out.peakKb <= 0) return why = s.name + ": no peak memory read at its exit", false;
+    return true;
 }
 
 // Waits until the subject's processes have used no processor time for 300 ms (at most 20 s).
@@ -199,16 +249,9 @@ bool Run(xcb_connection_t* c, const Subject& s, Sample& out, std::string& why) {
     while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);  // nothing left over
     const auto t0 = Clock::now();
     if (!s.window) {
-        const int pid = Spawn(s, home);
-        if (pid < 0) return why = "cannot start " + s.argv[0], false;
-        int status = 0;
-        rusage ru{};
-        wait4(pid, &status, 0, &ru);
-        out.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        out.cpuMs = (ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
-        out.peakKb = double(ru.ru_maxrss);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return why = s.name + " failed", false;
-        return true;
+        const bool ok = RunToEnd(s, home, out, why);
+        std::filesystem::remove_all(home);
+        return ok;
     }
     const int pid = Spawn(s, home);
     if (pid < 0) return why = "cannot start " + s.argv[0], false;
@@ -306,19 +349,9 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int BareWindow(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QWidget w;
-    w.setWindowTitle(QStringLiteral("bare"));
-    w.resize(200, 120);
-    w.show();
-    return app.exec();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow(argc, argv);
     // The 20-curve document alone, in a folder, for a profiler: prints its path.
     if (argc > 2 && std::strcmp(argv[1], "--write-curves") == 0) return std::puts(WriteCurves(argv[2]).c_str()) < 0;
     if (argc > 2 && std::strcmp(argv[1], "--write-surface") == 0) return std::puts(WriteSurface(argv[2]).c_str()) < 0;
@@ -336,6 +369,7 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const char* appEnv = std::getenv("MARLITH_APP");
     const std::string app = appEnv ? appEnv : (std::filesystem::path(self).parent_path().parent_path() / "app/marlith").string();
+    const std::string bare = (std::filesystem::path(self).parent_path() / "bench_startup_bare").string();
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string curves = WriteCurves(folder);
     // Written by a child process of its own: this one keeps no toolkit state of its own.
@@ -348,7 +382,8 @@ int main(int argc, char** argv) {
     std::vector<Subject> subjects = {
         {"gnuplot -e exit", {"gnuplot", "-e", "exit"}, false, "", false},
         {"marlith", {app}, true, "Marlith", false},
-        {"bare_qt", {self, "--bare-window"}, true, "bare", false},
+        {"bare_qt", {bare}, true, "bare", false},
+        {"bare_qt with menu bar", {bare, "--menu"}, true, "bare", false},
         {"marlith 20 curves", {app, curves}, true, "Marlith", true},
         {"marlith hidden-line 3D", {app, surface}, true, "Marlith", true},
     };

@@ -126,11 +126,16 @@ void TOsbWin::UnpackSettings() { UnpackBaseSettings(settingsArrays, animationDel
 void TOsbWin::SetupWindow() {
     TPreWin::SetupWindow();
     settingsRead = ReadKindSettings();
+    const TCompanionServices& s = CompanionServices();
+    makeHelp_ = s.makeHelpWindow;
+    makeText_ = s.makeTextWindow;
+    makeNotebook_ = hasNotebook ? s.makeNotebook : nullptr;
+    makeColour_ = s.makeColourWindow;
     companionsAllowed_ = true;
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
 }
 
-TWindow* TOsbWin::Companion(TWindow*& slot, TWindow* (*make)(TOsbWin&)) const {
+TWindow* TOsbWin::Companion(TWindow*& slot, CompanionMaker make) const {
     if (!slot && companionsAllowed_ && make) {
         slot = make(const_cast<TOsbWin&>(*this));
         // The plot window deletes its companions itself.
@@ -139,15 +144,13 @@ TWindow* TOsbWin::Companion(TWindow*& slot, TWindow* (*make)(TOsbWin&)) const {
     return slot;
 }
 
-TWindow* TOsbWin::HelpWindow() const { return Companion(helpWindow_, CompanionServices().makeHelpWindow); }
+TWindow* TOsbWin::HelpWindow() const { return Companion(helpWindow_, makeHelp_); }
 
-TWindow* TOsbWin::TextWindow() const { return Companion(textWindow_, CompanionServices().makeTextWindow); }
+TWindow* TOsbWin::TextWindow() const { return Companion(textWindow_, makeText_); }
 
-TWindow* TOsbWin::Notebook() const {
-    return hasNotebook ? Companion(notebook_, CompanionServices().makeNotebook) : notebook_;
-}
+TWindow* TOsbWin::Notebook() const { return Companion(notebook_, makeNotebook_); }
 
-TWindow* TOsbWin::ColourWindow() const { return Companion(colourWindow_, CompanionServices().makeColourWindow); }
+TWindow* TOsbWin::ColourWindow() const { return Companion(colourWindow_, makeColour_); }
 
 void TOsbWin::DestroyCompanions() {
     companionsAllowed_ = false;
@@ -429,7 +432,7 @@ void TOsbWin::CmNotebook() {
     SetModified(true);
 }
 
-void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ || (hasNotebook && companionsAllowed_ && CompanionServices().makeNotebook)); }
+void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ || (companionsAllowed_ && makeNotebook_)); }
 
 void TOsbWin::CmElementColour(int id) { PickElementColour(id - kCmElementColourFirst); }
 

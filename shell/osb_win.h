@@ -161,6 +161,8 @@ public:
     TWindow* TextWindow() const;
     TWindow* Notebook() const;
     TWindow* ColourWindow() const;
+    // Whether the notebook was made: one that was not is empty and unchanged.
+    bool NotebookMade() const { return notebook_ != nullptr; }
     // Shows the colour window on `target` (title string id, or the title text when the id is
     // negative; the change code goes back to ColourChosen).
     void ShowColourWindow(int titleId, const TColourTarget& target, int changeCode, const std::string& titleText);
@@ -224,14 +226,17 @@ public:
 
 private:
     void DestroyCompanions();
-    TWindow* Companion(TWindow*& slot, TWindow* (*make)(TOsbWin&)) const;
+    using CompanionMaker = TWindow* (*)(TOsbWin&);
+    TWindow* Companion(TWindow*& slot, CompanionMaker make) const;
     // Made on demand, hence mutable: asking for a companion does not change the plot window.
     mutable TWindow* helpWindow_ = nullptr;
     mutable TWindow* textWindow_ = nullptr;
     mutable TWindow* notebook_ = nullptr;
     mutable TWindow* colourWindow_ = nullptr;
-    // Companions are made only between the set-up and the end of the window.
+    // Companions are made only between the set-up and the end of the window, by the makers
+    // registered at the set-up (the notebook's only when the window had one then).
     bool companionsAllowed_ = false;
+    CompanionMaker makeHelp_ = nullptr, makeText_ = nullptr, makeNotebook_ = nullptr, makeColour_ = nullptr;
     SettingsReadStatus lastReadStatus_ = SettingsReadStatus::Ok;
     // Expires with the window; colour targets on its fields check it.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

@@ -30,6 +30,7 @@ ViewBox2D ShownViewLimits(const TPlotWin& w) { return w.view.logAxes != 0 ? w.lo
 
 // The notebook's text through the companion's own section writer.
 std::string NotebookText(TPlotWin& w) {
+    if (!w.NotebookMade()) return std::string();  // not made yet: empty
     TWindow* notebook = w.Notebook();
     if (!notebook || !CompanionServices().writeNotebook) return std::string();
     ByteWriter bytes;
@@ -41,6 +42,7 @@ std::string NotebookText(TPlotWin& w) {
 }
 
 void SetNotebookText(TPlotWin& w, const std::string& text) {
+    if (text.empty() && !w.NotebookMade()) return;  // made when asked for, empty
     TWindow* notebook = w.Notebook();
     if (!notebook || !CompanionServices().readNotebook) return;
     ByteWriter bytes;

@@ -120,7 +120,8 @@ void TPlotWin::ParameterChanged(int letter) {
 
 bool TPlotWin::CanSave() {
     if (IsModified()) return true;
-    TWindow* notebook = Notebook();
+    // A notebook not made yet is unchanged.
+    TWindow* notebook = NotebookMade() ? Notebook() : nullptr;
     return hasNotebook && notebook && CompanionServices().notebookChanged &&
            CompanionServices().notebookChanged(*notebook);
 }

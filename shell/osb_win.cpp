@@ -126,18 +126,34 @@ void TOsbWin::UnpackSettings() { UnpackBaseSettings(settingsArrays, animationDel
 void TOsbWin::SetupWindow() {
     TPreWin::SetupWindow();
     settingsRead = ReadKindSettings();
-    TCompanionServices& s = CompanionServices();
-    if (s.makeHelpWindow) helpWindow_ = s.makeHelpWindow(*this);
-    if (s.makeTextWindow) textWindow_ = s.makeTextWindow(*this);
-    if (hasNotebook && s.makeNotebook) notebook_ = s.makeNotebook(*this);
-    if (s.makeColourWindow) colourWindow_ = s.makeColourWindow(*this);
-    // The plot window deletes its companions itself.
-    for (TWindow* w : {helpWindow_, textWindow_, notebook_, colourWindow_})
-        if (w) w->SetAutoDelete(false);
+    const TCompanionServices& s = CompanionServices();
+    makeHelp_ = s.makeHelpWindow;
+    makeText_ = s.makeTextWindow;
+    makeNotebook_ = hasNotebook ? s.makeNotebook : nullptr;
+    makeColour_ = s.makeColourWindow;
+    companionsAllowed_ = true;
     PlaceWindow(placement.x, placement.y, placement.width, placement.height, placement.maximised);
 }
 
+TWindow* TOsbWin::Companion(TWindow*& slot, CompanionMaker make) const {
+    if (!slot && companionsAllowed_ && make) {
+        slot = make(const_cast<TOsbWin&>(*this));
+        // The plot window deletes its companions itself.
+        if (slot) slot->SetAutoDelete(false);
+    }
+    return slot;
+}
+
+TWindow* TOsbWin::HelpWindow() const { return Companion(helpWindow_, makeHelp_); }
+
+TWindow* TOsbWin::TextWindow() const { return Companion(textWindow_, makeText_); }
+
+TWindow* TOsbWin::Notebook() const { return Companion(notebook_, makeNotebook_); }
+
+TWindow* TOsbWin::ColourWindow() const { return Companion(colourWindow_, makeColour_); }
+
 void TOsbWin::DestroyCompanions() {
+    companionsAllowed_ = false;
     for (TWindow** w : {&helpWindow_, &textWindow_, &colourWindow_, &notebook_}) {
         if (!*w) continue;
         TWindow* companion = *w;
@@ -164,8 +180,8 @@ void TOsbWin::HideAsClosed() {
 }
 
 void TOsbWin::ShowHelp(const std::string& page, const std::string& topic) {
-    if (helpWindow_ && CompanionServices().showHelpPage)
-        CompanionServices().showHelpPage(*helpWindow_, DialogOwner(*this), page, topic);
+    if (CompanionServices().showHelpPage)
+        if (TWindow* help = HelpWindow()) CompanionServices().showHelpPage(*help, DialogOwner(*this), page, topic);
 }
 
 void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised) {
@@ -244,8 +260,9 @@ std::string TOsbWin::FormatValue(long double value, bool compact) const {
 // ---- companions ----
 
 void TOsbWin::ShowColourWindow(int titleId, const TColourTarget& target, int changeCode, const std::string& titleText) {
-    if (colourWindow_ && CompanionServices().showColourWindow)
-        CompanionServices().showColourWindow(*colourWindow_, titleId, target, changeCode, titleText);
+    if (CompanionServices().showColourWindow)
+        if (TWindow* colour = ColourWindow())
+            CompanionServices().showColourWindow(*colour, titleId, target, changeCode, titleText);
 }
 
 void TOsbWin::ShowColourWindow(int titleId, std::int16_t* field, int changeCode, const std::string& titleText) {
@@ -264,16 +281,16 @@ void TOsbWin::RefreshColourWindow() {
 
 bool TOsbWin::WriteNotebook() {
     if (!DocumentWriter()) return false;
-    if (notebook_ && CompanionServices().writeNotebook)
-        return CompanionServices().writeNotebook(*notebook_, *DocumentWriter());
+    if (CompanionServices().writeNotebook)
+        if (TWindow* notebook = Notebook()) return CompanionServices().writeNotebook(*notebook, *DocumentWriter());
     // A window without a notebook writes an empty one, so its documents read alike.
     return WriteCountedString("");
 }
 
 bool TOsbWin::ReadNotebook() {
     if (!DocumentReader()) return false;
-    if (notebook_ && CompanionServices().readNotebook)
-        return CompanionServices().readNotebook(*notebook_, *DocumentReader());
+    if (CompanionServices().readNotebook)
+        if (TWindow* notebook = Notebook()) return CompanionServices().readNotebook(*notebook, *DocumentReader());
     std::string skipped;
     return ReadCountedString(skipped, 64001);
 }
@@ -407,14 +424,15 @@ void TOsbWin::CmNewDocument() {
 }
 
 void TOsbWin::CmNotebook() {
-    if (!notebook_ || !CheckPassword(kProtectNotebook)) return;
-    if (CompanionServices().showCompanion) CompanionServices().showCompanion(*notebook_);
-    else notebook_->Show(TShowCmd::Show);
-    notebook_->BringToTop();
+    TWindow* notebook = Notebook();
+    if (!notebook || !CheckPassword(kProtectNotebook)) return;
+    if (CompanionServices().showCompanion) CompanionServices().showCompanion(*notebook);
+    else notebook->Show(TShowCmd::Show);
+    notebook->BringToTop();
     SetModified(true);
 }
 
-void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ != nullptr); }
+void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ || (companionsAllowed_ && makeNotebook_)); }
 
 void TOsbWin::CmElementColour(int id) { PickElementColour(id - kCmElementColourFirst); }
 

@@ -155,10 +155,14 @@ public:
     SettingsReadStatus LastReadStatus() const { return lastReadStatus_; }
 
     // ---- companions ----
-    TWindow* HelpWindow() const { return helpWindow_; }
-    TWindow* TextWindow() const { return textWindow_; }
-    TWindow* Notebook() const { return notebook_; }
-    TWindow* ColourWindow() const { return colourWindow_; }
+    // Each companion is made the first time it is asked for (from the window's set-up until its
+    // end): a window whose help, text or colour window is never opened never pays for it.
+    TWindow* HelpWindow() const;
+    TWindow* TextWindow() const;
+    TWindow* Notebook() const;
+    TWindow* ColourWindow() const;
+    // Whether the notebook was made: one that was not is empty and unchanged.
+    bool NotebookMade() const { return notebook_ != nullptr; }
     // Shows the colour window on `target` (title string id, or the title text when the id is
     // negative; the change code goes back to ColourChosen).
     void ShowColourWindow(int titleId, const TColourTarget& target, int changeCode, const std::string& titleText);
@@ -222,10 +226,17 @@ public:
 
 private:
     void DestroyCompanions();
-    TWindow* helpWindow_ = nullptr;
-    TWindow* textWindow_ = nullptr;
-    TWindow* notebook_ = nullptr;
-    TWindow* colourWindow_ = nullptr;
+    using CompanionMaker = TWindow* (*)(TOsbWin&);
+    TWindow* Companion(TWindow*& slot, CompanionMaker make) const;
+    // Made on demand, hence mutable: asking for a companion does not change the plot window.
+    mutable TWindow* helpWindow_ = nullptr;
+    mutable TWindow* textWindow_ = nullptr;
+    mutable TWindow* notebook_ = nullptr;
+    mutable TWindow* colourWindow_ = nullptr;
+    // Companions are made only between the set-up and the end of the window, by the makers
+    // registered at the set-up (the notebook's only when the window had one then).
+    bool companionsAllowed_ = false;
+    CompanionMaker makeHelp_ = nullptr, makeText_ = nullptr, makeNotebook_ = nullptr, makeColour_ = nullptr;
     SettingsReadStatus lastReadStatus_ = SettingsReadStatus::Ok;
     // Expires with the window; colour targets on its fields check it.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

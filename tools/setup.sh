@@ -14,11 +14,11 @@ build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-b
                 fonts-dejavu-core fontconfig fonts-liberation2 libxbyak-dev)
 # qt6-translations-l10n: the toolkit's own dialogs (open, save, print) speak Spanish.
 run_packages=(xvfb xauth qt6-translations-l10n)
-# libbenchmark-dev, libmuparser-dev, gnuplot-nox: the benchmarks, which the test build compiles
+# libbenchmark-dev, libmuparser-dev, gnuplot-nox, libxcb1-dev: the benchmarks, which the test build compiles
 # and runs once in their short run (ctest label "bench"), gnuplot being their peer.
 test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
                librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales
-               libbenchmark-dev libmuparser-dev gnuplot-nox clang)
+               libbenchmark-dev libmuparser-dev gnuplot-nox clang libxcb1-dev)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.
 comma_locale=es_ES.UTF-8

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "base/codepage.h"
@@ -250,7 +251,6 @@ struct Store {
     std::map<std::string, DialogTemplate> dialogs;
     std::map<std::string, std::string> help;
     std::vector<std::string> errors;
-    std::vector<std::string> files;
 };
 
 std::string stem(const std::string& file) {
@@ -258,49 +258,103 @@ std::string stem(const std::string& file) {
     return upper(dot == std::string::npos ? file : file.substr(0, dot));
 }
 
-const Store& store() {
+// Parses the embedded files of one kind of resource (their folder) into `st`.
+void parseFolder(Store& st, std::string_view wanted) {
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const EmbeddedFile& f = files[i];
+        std::string folder = f.folder;
+        if (folder != wanted) continue;
+        std::string name = f.name;
+        std::string path = folder + "/" + name;
+        std::string_view text(reinterpret_cast<const char*>(f.data), f.size);
+        if (folder == "strings") {
+            ParseStrings(text, path, st.strings, st.errors);
+        } else if (folder == "menus") {
+            if (auto m = ParseMenu(text, path, st.errors)) {
+                if (!st.menus.emplace(stem(name), std::move(*m)).second) st.errors.push_back(path + ": menu defined twice");
+            }
+        } else if (folder == "accelerators") {
+            if (auto a = ParseAccelerators(text, path, st.errors)) {
+                if (!st.accels.emplace(stem(name), std::move(*a)).second) st.errors.push_back(path + ": accelerators defined twice");
+            }
+        } else if (folder == "dialogs") {
+            if (auto d = ParseDialog(text, path, st.errors)) {
+                std::string key = upper(d->name);
+                if (key != stem(name)) st.errors.push_back(path + ": template " + d->name + " in a file of another name");
+                if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
+            }
+        } else if (folder == "help") {
+            std::string body = Utf8ToWin1252(text);
+            if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
+        }
+    }
+}
+
+// Each kind of resource is parsed the first time one of its kind is asked for: the first window
+// needs strings, menus and accelerators, and no dialog template or help page.
+template <int Kind>
+const Store& kindStore() {
     static const Store s = [] {
         Store st;
-        std::size_t count = 0;
-        const EmbeddedFile* files = EmbeddedFiles(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const EmbeddedFile& f = files[i];
-            std::string folder = f.folder;
-            std::string name = f.name;
-            std::string path = folder + "/" + name;
-            std::string_view text(reinterpret_cast<const char*>(f.data), f.size);
-            st.files.push_back(path);
-            if (folder == "strings") {
-                ParseStrings(text, path, st.strings, st.errors);
-            } else if (folder == "menus") {
-                if (auto m = ParseMenu(text, path, st.errors)) {
-                    if (!st.menus.emplace(stem(name), std::move(*m)).second) st.errors.push_back(path + ": menu defined twice");
-                }
-            } else if (folder == "accelerators") {
-                if (auto a = ParseAccelerators(text, path, st.errors)) {
-                    if (!st.accels.emplace(stem(name), std::move(*a)).second) st.errors.push_back(path + ": accelerators defined twice");
-                }
-            } else if (folder == "dialogs") {
-                if (auto d = ParseDialog(text, path, st.errors)) {
-                    std::string key = upper(d->name);
-                    if (key != stem(name)) st.errors.push_back(path + ": template " + d->name + " in a file of another name");
-                    if (!st.dialogs.emplace(key, std::move(*d)).second) st.errors.push_back(path + ": dialog defined twice");
-                }
-            } else if (folder == "help") {
-                std::string body = Utf8ToWin1252(text);
-                if (!st.help.emplace(stem(name), std::move(body)).second) st.errors.push_back(path + ": help page defined twice");
-            }
-        }
+        static constexpr std::string_view kFolders[] = {"strings", "menus", "accelerators", "dialogs", "help"};
+        parseFolder(st, kFolders[Kind]);
         return st;
     }();
     return s;
 }
+const Store& strings() { return kindStore<0>(); }
+const Store& menus() { return kindStore<1>(); }
+const Store& accelerators() { return kindStore<2>(); }
+const Store& dialogs() { return kindStore<3>(); }
+const Store& helpPages() { return kindStore<4>(); }
 
 template <class M>
 auto findByName(const M& map, std::string_view name) -> const typename M::mapped_type* {
     auto it = map.find(upper(name));
     return it == map.end() ? nullptr : &it->second;
 }
+
+// One menu, dialog template or help page, parsed alone from the file of its name the first time it
+// is asked for (a window needs its own menu and dialogs, not every one of them). Anything that does
+// not parse cleanly there, or is named otherwise than its file, is looked up in the whole kind's
+// parse, which decides as it always does.
+template <class T>
+const T* findOne(std::string_view folder, std::string_view name, const std::map<std::string, T>& (*whole)(),
+                 std::optional<T> (*parse)(std::string_view text, const std::string& path, std::string& key)) {
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<T>> parsed;
+    static std::map<std::string, const T*> found;
+    const std::string key = upper(name);
+    std::lock_guard<std::mutex> lock(guard);
+    if (auto it = found.find(key); it != found.end()) return it->second;
+    const T* result = nullptr;
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    int matches = 0;
+    const EmbeddedFile* file = nullptr;
+    for (std::size_t i = 0; i < count; ++i)
+        if (folder == files[i].folder && stem(files[i].name) == key) {
+            file = &files[i];
+            ++matches;
+        }
+    if (matches == 1) {
+        std::string parsedKey;
+        const std::string path = std::string(file->folder) + "/" + file->name;
+        std::optional<T> one =
+            parse(std::string_view(reinterpret_cast<const char*>(file->data), file->size), path, parsedKey);
+        if (one && parsedKey == key) {
+            auto& slot = parsed[key];
+            slot = std::make_unique<T>(std::move(*one));
+            result = slot.get();
+        }
+    }
+    if (!result) result = findByName(whole(), name);
+    found[key] = result;
+    return result;
+}
+
 
 }  // namespace
 
@@ -501,16 +555,59 @@ std::string LoadString(int id) {
 }
 
 const std::string* FindString(int id) {
-    const auto& t = store().strings;
+    const auto& t = strings().strings;
     auto it = t.find(id);
     return it == t.end() ? nullptr : &it->second;
 }
 
-const MenuResource* FindMenu(std::string_view name) { return findByName(store().menus, name); }
-const std::vector<AccelEntry>* FindAccelerators(std::string_view name) { return findByName(store().accels, name); }
-const DialogTemplate* FindDialog(std::string_view name) { return findByName(store().dialogs, name); }
-const std::string* FindHelpPage(std::string_view name) { return findByName(store().help, name); }
-const std::vector<std::string>& LoadErrors() { return store().errors; }
-std::vector<std::string> ResourceFileNames() { return store().files; }
+const MenuResource* FindMenu(std::string_view name) {
+    return findOne<MenuResource>(
+        "menus", name, []() -> const std::map<std::string, MenuResource>& { return menus().menus; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            std::vector<std::string> errors;
+            auto m = ParseMenu(text, path, errors);
+            if (!errors.empty()) return std::optional<MenuResource>();
+            key = stem(path.substr(path.find('/') + 1));
+            return m;
+        });
+}
+const std::vector<AccelEntry>* FindAccelerators(std::string_view name) {
+    return findByName(accelerators().accels, name);
+}
+const DialogTemplate* FindDialog(std::string_view name) {
+    return findOne<DialogTemplate>(
+        "dialogs", name, []() -> const std::map<std::string, DialogTemplate>& { return dialogs().dialogs; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            std::vector<std::string> errors;
+            auto d = ParseDialog(text, path, errors);
+            if (!errors.empty() || !d) return std::optional<DialogTemplate>();
+            key = upper(d->name);
+            return d;
+        });
+}
+const std::string* FindHelpPage(std::string_view name) {
+    return findOne<std::string>(
+        "help", name, []() -> const std::map<std::string, std::string>& { return helpPages().help; },
+        [](std::string_view text, const std::string& path, std::string& key) {
+            key = stem(path.substr(path.find('/') + 1));
+            return std::optional<std::string>(Utf8ToWin1252(text));
+        });
+}
+const std::vector<std::string>& LoadErrors() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> e;
+        for (const Store* st : {&strings(), &menus(), &accelerators(), &dialogs(), &helpPages()})
+            e.insert(e.end(), st->errors.begin(), st->errors.end());
+        return e;
+    }();
+    return all;
+}
+std::vector<std::string> ResourceFileNames() {
+    std::size_t count = 0;
+    const EmbeddedFile* files = EmbeddedFiles(count);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(std::string(files[i].folder) + "/" + files[i].name);
+    return names;
+}
 
 }  // namespace marlith::res

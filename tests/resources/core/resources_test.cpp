@@ -17,6 +17,46 @@ TEST(ResourceFiles, AllCompiledInFilesParseWithoutDuplicates) {
     EXPECT_FALSE(ResourceFileNames().empty());
 }
 
+// Menus, dialog templates and help pages are each parsed from their own file when first asked for:
+// every file's resource is found under the file's name (in either case), a dialog is the template
+// of that name, and the same object comes back every time.
+TEST(ResourceFiles, EveryMenuDialogAndHelpPageIsFoundUnderItsFileName) {
+    int menus = 0, dialogs = 0, pages = 0;
+    for (const std::string& file : ResourceFileNames()) {
+        const std::string folder = file.substr(0, file.find('/'));
+        const std::string name = file.substr(folder.size() + 1, file.find('.') - folder.size() - 1);
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (folder == "menus") {
+            const MenuResource* m = FindMenu(name);
+            ASSERT_NE(m, nullptr) << file;
+            EXPECT_FALSE(m->items.empty()) << file;
+            EXPECT_EQ(m, FindMenu(lower)) << file;
+            ++menus;
+        } else if (folder == "dialogs") {
+            const DialogTemplate* d = FindDialog(lower);
+            ASSERT_NE(d, nullptr) << file;
+            std::string upperName = d->name, upperFile = name;
+            for (std::string* t : {&upperName, &upperFile})
+                std::transform(t->begin(), t->end(), t->begin(), [](unsigned char c) { return char(std::toupper(c)); });
+            EXPECT_EQ(upperName, upperFile) << file;
+            EXPECT_EQ(d, FindDialog(name)) << file;
+            ++dialogs;
+        } else if (folder == "help") {
+            const std::string* page = FindHelpPage(name);
+            ASSERT_NE(page, nullptr) << file;
+            EXPECT_FALSE(page->empty()) << file;
+            EXPECT_EQ(page, FindHelpPage(lower)) << file;
+            ++pages;
+        }
+    }
+    EXPECT_GT(menus, 0);
+    EXPECT_GT(dialogs, 0);
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(FindDialog("NO_SUCH_DIALOG"), nullptr);
+    EXPECT_EQ(FindMenu("NO_SUCH_MENU"), nullptr);
+}
+
 TEST(ResourceFiles, TextsAreWindows1252InMemory) {
     EXPECT_EQ(LoadString(1440), "versi\xF3" "n compilado");
     EXPECT_EQ(LoadString(298), "acerca de Marlith");

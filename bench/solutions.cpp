@@ -7,6 +7,10 @@
 //   that projects every point and draws nothing;
 // - PlotXdotSolution with Runge-Kutta on x''' = -x, 10^6 steps;
 // - PlotSequence of the Henon map, 10^6 terms.
+// These two draw: the engine's canvas takes every point it is given to its pixel and draws the
+// segments (the terms' dots) with the bench's own line drawer, and the loops in C++ do the same
+// with their own code (the view test, the pixel, the segment or dot, a cheap poll per step); the
+// pictures and the counts of what was drawn must agree, or the row is not compared.
 // Each iteration runs the engine and then the hand-written loop, so both meet the same spells of
 // a shared machine; the counters keep the fastest run of each (steps per microsecond), their
 // ratio (engine time over loop time; target at most 1.5) and whether both ended on the same
@@ -39,6 +43,8 @@
 #include "formula/core/formula_engine.h"
 #include "formula/core/params.h"
 
+#include "bench/pictures.h"
+
 namespace {
 
 using namespace marlith;
@@ -61,11 +67,64 @@ ExprNode* Compile(FormulaEngine& e, const std::string& text) {
     return e.TakeCompileResult();
 }
 
-// Projects every point and counts what would be drawn.
+// A picture of a view: world points to pixels (floor of the distance from the top left corner in
+// pixels), segments and dots drawn with the bench's own line drawer.
+class Picture {
+public:
+    static constexpr QRgb kBackground = 0xFFFFFFFF, kInk = 0xFF000000;
+    Picture(const ViewBox2D& view, int width, int height)
+        : view_(view), raster_(width, height, kBackground), unitsX_((view.xHigh - view.xLow) / width),
+          unitsY_((view.yHigh - view.yLow) / height) {}
+    void Clear() { raster_.Fill(kBackground); }
+    // The pixel of s; false for a point outside the view.
+    bool Pixel(const Vec2& s, int& x, int& y) const {
+        if (!(view_.xLow <= s.x && s.x <= view_.xHigh && view_.yLow <= s.y && s.y <= view_.yHigh)) return false;
+        x = int(std::floor((s.x - view_.xLow) / unitsX_));
+        y = int(std::floor((view_.yHigh - s.y) / unitsY_));
+        return true;
+    }
+    void Segment(const Vec2& a, const Vec2& b) {
+        int x0, y0, x1, y1;
+        if (Pixel(a, x0, y0) && Pixel(b, x1, y1)) raster_.Line(x0, y0, x1, y1, kInk);
+    }
+    bool Dot(const Vec2& s) {
+        int x, y;
+        if (!Pixel(s, x, y)) return false;
+        raster_.Line(x, y, x + 1, y, kInk);
+        return true;
+    }
+    const ViewBox2D& View() const { return view_; }
+    const QImage& Image() const { return raster_.image; }
+
+private:
+    ViewBox2D view_;
+    bench::HandRaster raster_;
+    Real unitsX_, unitsY_;
+};
+
+// The two pictures show the same lines and as much was drawn into each; else the refusal.
+void ComparePictures(benchmark::State& state, const std::string& what, const Picture& engine, std::int64_t engineDrawn,
+                     const Picture& native, std::int64_t nativeDrawn, const std::string& name) {
+    bench::KeepPicture(engine.Image(), name + "-engine");
+    bench::KeepPicture(native.Image(), name + "-native");
+    std::string why;
+    if (engineDrawn != nativeDrawn) {
+        bench::Refuse(state, what,
+                      "the engine drew " + std::to_string(engineDrawn) + " times, the loop written in C++ " +
+                          std::to_string(nativeDrawn));
+    } else if (!bench::SameLines(bench::InkOf(engine.Image(), Picture::kBackground),
+                                 bench::InkOf(native.Image(), Picture::kBackground), 1, 0.001, why)) {
+        bench::Refuse(state, what, "the pictures of the engine and of the loop written in C++ differ: " + why);
+    }
+    state.counters["drawn"] = double(engineDrawn);
+}
+
+// Projects every point and counts what is drawn; with a picture, draws it there.
 class CountingCanvas : public SolutionCanvas {
 public:
     int mode = 3;
     std::int64_t drawn = 0;
+    Picture* picture = nullptr;
     std::vector<Real> times;  // when recording: the time of each drawn step
     bool record = false;
     void ProjectForDrawing(const Vec3& p, Real t, Vec2& out) override {
@@ -79,8 +138,14 @@ public:
         ++drawn;
         if (record) times.push_back(t);
     }
-    void DrawWorldSegment(const Vec2&, const Vec2&, const LineStyle&) override { ++drawn; }
-    bool DrawDot(const Vec2&, int, int) override { return ++drawn, true; }
+    void DrawWorldSegment(const Vec2& a, const Vec2& b, const LineStyle&) override {
+        ++drawn;
+        if (picture) picture->Segment(a, b);
+    }
+    bool DrawDot(const Vec2& s, int, int) override {
+        ++drawn;
+        return picture ? picture->Dot(s) : true;
+    }
 };
 
 // A window: engine, inventory, settings over a wide view.
@@ -178,11 +243,23 @@ void LorenzField(const Vec3& q, Vec3& out) {
 }
 void VanDerPolField(const Vec3& q, Vec3& out) { out = Vec3(q.y, (1 - q.x * q.x) * q.y - q.x, 0); }
 
-// Classical Runge-Kutta on the third-order equation x(3) = -x written in C++ (long double).
-Real NativeRungeKutta(Real h, std::int64_t n) {
+// Classical Runge-Kutta on the third-order equation x(3) = -x written in C++ (long double), the
+// graph (t, x) drawn into the picture as the engine draws it: a segment from each point in the view
+// to the next, none into or out of it, the run ended where t leaves the view; a poll per step.
+Real NativeRungeKutta(Real h, std::int64_t n, Picture& picture, std::int64_t& drawn) {
     std::array<Real, 4> E{1, 0, 0, -1}, A{}, P{}, Q{}, R{};
     const Real g = h / 2, sixth = Real(1) / 6;
     Real T = 0;
+    const ViewBox2D& view = picture.View();
+    // 0 in the view, 1 beside it vertically, 2 off it in t
+    auto region = [&](const Vec2& s) {
+        return !(view.xLow <= s.x && s.x <= view.xHigh) ? 2 : !(view.yLow <= s.y && s.y <= view.yHigh) ? 1 : 0;
+    };
+    picture.Clear();
+    drawn = 0;
+    std::int64_t polls = 0;
+    Vec2 previous(T, E[0]);
+    bool inside = region(previous) == 0;
     for (std::int64_t i = 0; i < n; ++i) {
         A = E;
         for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * A[k + 1];
@@ -198,20 +275,44 @@ Real NativeRungeKutta(Real h, std::int64_t n) {
         R = E;
         for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
         E[3] = -E[0];
+        const Vec2 point(T, E[0]);
+        const int r = region(point);
+        if (inside && r != 0) {
+            inside = false;
+        } else if (inside) {
+            picture.Segment(previous, point);
+            ++drawn;
+        } else {
+            inside = r == 0;
+        }
+        previous = point;
+        ++polls;
+        if (r == 2) break;
     }
     benchmark::DoNotOptimize(T);
+    benchmark::DoNotOptimize(polls);
     return E[0];
 }
 
 // n terms of the Henon map written in C++ (long double), as the formulas compute them (1.4 times
-// the square); like the engine's parameters afterwards, the point the last term was computed from.
-Vec3 NativeHenon(Vec3 p, std::int64_t n) {
+// the square), each term's dot drawn into the picture (the start's and the last's too), a poll per
+// term; like the engine's parameters afterwards, the point the last term was computed from.
+Vec3 NativeHenon(Vec3 p, std::int64_t n, Picture& picture, std::int64_t& drawn) {
+    picture.Clear();
+    drawn = 0;
+    std::int64_t polls = 0;
     Vec3 from = p;
     for (std::int64_t i = 0; i < n; ++i) {
+        picture.Dot(Vec2(p.x, p.y));
+        ++drawn;
         from = p;
         p = Vec3(1 - 1.4L * (p.x * p.x) + p.y, 0.3L * p.x, 0);
+        ++polls;
     }
+    picture.Dot(Vec2(p.x, p.y));
+    ++drawn;
     benchmark::DoNotOptimize(p);
+    benchmark::DoNotOptimize(polls);
     return from;
 }
 
@@ -351,6 +452,12 @@ void RungeKutta(benchmark::State& state) {
     PlotItem& item = w.Item(kItemOdeOrderN, {"", "", "-xdot(0)"});
     EvalProgram rhs(item.Trees[2].get());
     const Real h = 1e-3L;
+    // The view: t over the whole run, x as far as it grows (about e^(t/2)): every step is drawn.
+    const ViewBox2D view(-1, h * Real(kSteps) * 1.001L + 1, -1e220L, 1e220L);
+    w.settings.View.corners = view;
+    Picture enginePicture(view, 500, 200), nativePicture(view, 500, 200);
+    w.canvas.picture = &enginePicture;
+    std::int64_t nativeDrawn = 0;
     Time(
         state, "Runge-Kutta x''' = -x",
         [&] {
@@ -358,6 +465,8 @@ void RungeKutta(benchmark::State& state) {
             InitInitialPoint(*record, kItemOdeOrderN, -1, -1, -1, 2, 3, 1);
             record->Texts[0] = "1;0;0;";
             record->Step = h;
+            enginePicture.Clear();
+            w.canvas.drawn = 0;
             SolutionEngine solver = w.Solver(kSteps);
             solver.PlotXdotSolution(0, *record, nullptr, 10, 5);
             return w.engine.XdotValues[0];
@@ -375,7 +484,9 @@ void RungeKutta(benchmark::State& state) {
             w.engine.XdotCount = count;
             return x;
         },
-        [&] { return NativeRungeKutta(h, kSteps); });
+        [&] { return NativeRungeKutta(h, kSteps, nativePicture, nativeDrawn); });
+    ComparePictures(state, "Runge-Kutta x''' = -x", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn,
+                    "solutions-runge-kutta");
 }
 
 void Henon(benchmark::State& state) {
@@ -385,9 +496,16 @@ void Henon(benchmark::State& state) {
     EvalProgram programs[2];
     for (std::size_t k = 0; k < 2; ++k) programs[k].Build(item.Trees[k].get());
     const Vec3 start(0.1L, 0.1L, 0);
+    const ViewBox2D view(-1.5L, 1.5L, -0.45L, 0.45L);
+    w.settings.View.corners = view;
+    Picture enginePicture(view, 600, 180), nativePicture(view, 600, 180);
+    w.canvas.picture = &enginePicture;
+    std::int64_t nativeDrawn = 0;
     Time(
         state, "Henon map",
         [&] {
+            enginePicture.Clear();
+            w.canvas.drawn = 0;
             SolutionEngine solver = w.Solver(kSteps);
             InitialPoint& r = solver.NewSequenceRecord(0, start, 1, 1, Real(kSteps - 1));
             solver.PlotSequence(0, r, nullptr, 8, 4);
@@ -400,7 +518,8 @@ void Henon(benchmark::State& state) {
             HandRecursion(w, programs, start, kSteps - 1);
             return Point(Vec3(w.engine.Params.values[ParamIndexX].re, w.engine.Params.values[ParamIndexY].re, 0));
         },
-        [&] { return Point(NativeHenon(start, kSteps - 1)); });
+        [&] { return Point(NativeHenon(start, kSteps - 1, nativePicture, nativeDrawn)); });
+    ComparePictures(state, "Henon map", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn, "solutions-henon");
 }
 
 // ---- accuracy against Boost.Odeint ----

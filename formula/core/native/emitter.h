@@ -553,6 +553,9 @@ private:
     // Whether inlineStep translates the step (else it calls out).
     static bool Inlines(const Step& st);
     bool inlineStep(const Step& st);
+    // XDOT of a constant order: the entry of the engine's derivative table loaded above the value
+    // of the step before, read at its place from the parameters (r10, or the frame's copy).
+    void derivativeEntry(const Step& st);
     // The steps, with what is known of the sampled value; the number of steps translated.
     int body(const ValueRange& var);
     // Code gets a second entry before its first: a row of sampled values run

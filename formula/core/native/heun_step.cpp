@@ -13,7 +13,7 @@ int NativeEmitter::FieldBody(Xbyak::Label* fails, const std::vector<int>& onStac
         std::count_if(p_.steps_.begin(), p_.steps_.end(), [](const Step& st) { return st.code == Code::Div; }));
     if (!p_.flat_ || p_.pending_.size() != divisions) return 0;
     for (const Step& st : p_.steps_) {
-        if (!Inlines(st)) return 0;
+        if (!Inlines(st) || st.code == Code::Xdot) return 0;  // (no derivative table in a field)
     }
     for (const EvalProgram::Letter& l : p_.letters_) {
         if (std::find(onStack.begin(), onStack.end(), static_cast<int>(l.param)) == onStack.end()) return 0;

@@ -299,6 +299,8 @@ bool NativeEmitter::Inlines(const Step& st) {
             return true;
         case Code::PowConst:
             return st.k >= 0 && st.k <= 64;
+        case Code::Xdot:  // of a constant order (an order beyond the table: the steps' undefined)
+            return st.k >= 0 && st.k < XdotValueCount;
         case Code::Pow: {
             if (!(st.flag & EvalProgram::kRightIsConstant)) return false;
             int k = 0;
@@ -627,11 +629,45 @@ bool NativeEmitter::inlineStep(const Step& st) {
             result = ValueRange::Hull(a, b);
             break;
         }
+        case Code::Xdot:
+            derivativeEntry(st);
+            result = ValueRange::Unknown();
+            break;
         default:
             return false;
     }
     finish(st, result);
     return true;
+}
+
+namespace {
+
+// Where the engine's derivative table and its count lie from the parameters' values (the
+// pointer the code holds): one layout for every engine.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr std::ptrdiff_t kParamsInEngine =
+    static_cast<std::ptrdiff_t>(offsetof(FormulaEngine, Params) + offsetof(ParamTable, values));
+constexpr int kXdotValuesFromParams =
+    static_cast<int>(static_cast<std::ptrdiff_t>(offsetof(FormulaEngine, XdotValues)) - kParamsInEngine);
+constexpr int kXdotCountFromParams =
+    static_cast<int>(static_cast<std::ptrdiff_t>(offsetof(FormulaEngine, XdotCount)) - kParamsInEngine);
+#pragma GCC diagnostic pop
+static_assert(sizeof(FormulaEngine::XdotCount) == 2);
+
+}  // namespace
+
+void NativeEmitter::derivativeEntry(const Step& st) {
+    // XdotEntry of the step's order k: an order beyond those in use goes back to the steps.
+    int base = 10;  // r10: the parameters
+    if (!leaf_) {
+        c_.mov(c_.r11, c_.qword[c_.rbp - kParamsInFrame]);  // r10 does not survive the calls
+        base = 11;
+    }
+    const Xbyak::Reg64 params = leaf_ ? c_.r10 : c_.r11;
+    c_.cmp(c_.word[params + kXdotCountFromParams], st.k);
+    c_.jl(fail_[depth_], Xbyak::CodeGenerator::T_NEAR);  // XdotCount < k
+    loadTbyte(base, kXdotValuesFromParams + st.k * static_cast<int>(sizeof(Real)));
 }
 
 int NativeEmitter::body(const ValueRange& var) {

@@ -209,6 +209,26 @@ TEST(NativeRuns, RunsOfSeveralLettersGiveTheTreesValues) {
     }
 }
 
+// The right side of an n-th order equation reads the derivative table in the machine code itself:
+// code that calls nothing, which keeps the values read again in registers (code that calls out for
+// a step keeps none there).
+TEST(NativeRuns, RightSidesReadingTheDerivativeTableCallNothing) {
+    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code on this build";
+    NativeAfter way(0);
+    for (const char* text : {"(x+1)*xdot(0)-xdot(2)/(x+1)", "xdot(0)*x-xdot(2)/y+z*xdot(1)-xdot(3)"}) {
+        TreeAndCode p(text);
+        p.codeWindow.e.XdotValues = {1.5L, -2.25L, 1e-3L, 7};
+        p.codeWindow.e.SetParam(ParamIndexX, 0.5L);
+        p.codeWindow.e.SetParam(ParamIndexY, 2);
+        p.codeWindow.e.SetParam(ParamIndexZ, -3);
+        p.codeWindow.e.XdotCount = 3;
+        Real v = 0;
+        ASSERT_TRUE(p.code.Run(p.codeWindow.e, v)) << text;
+        ASSERT_TRUE(p.code.RunsNative()) << text;
+        EXPECT_GT(p.code.RegistersOfNative().held, 0) << text;
+    }
+}
+
 // Products of exactly 0: the code keeps +0, and -0 where a factor is known not to be tiny; of two
 // factors below e^-5000 the value is +0 whatever their signs.
 TEST(NativeRuns, ProductsOfZeroGiveTheTreesSignedZeros) {

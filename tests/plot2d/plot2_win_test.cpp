@@ -56,6 +56,11 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     RunFrameWindowCommand(frame, 402, "");
     auto* w = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
     ASSERT_NE(nullptr, w);
+    // The view the user sees: the window shown at the size it was placed with, and painted.
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    EXPECT_LT(w->placement.width - 20, w->areaWidth);
+    EXPECT_LT(w->placement.height - 60, w->areaHeight);
     EXPECT_EQ(2, w->viewState.Dimension);
     EXPECT_EQ(kFileKind2DWindow, w->fileKind);
     EXPECT_EQ("sinnombre1.kx2", w->DocumentName());

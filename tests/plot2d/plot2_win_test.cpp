@@ -25,6 +25,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/key_poll.h"
+#include "plot2d/dependent_window.h"
 #include "plot2d/plot2_win.h"
 #include "tests/plot2d/window_2d.h"
 #include "resources/core/resources.h"
@@ -78,6 +79,16 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(0, w->axis.decimalsX);
     EXPECT_EQ(0, w->axis.decimalsY);
     EXPECT_TRUE(w->IsVisible());
+    // Its dependent window, as the user sees it: the same view.
+    ASSERT_TRUE(w->ProcessCommand(kCmDependent2D));
+    auto* d = dynamic_cast<TPlotDWin*>(w->DependentWindow);
+    ASSERT_NE(nullptr, d);
+    ProcessPendingEvents();
+    d->UpdateWindow();
+    EXPECT_TRUE(d->IsVisible());
+    EXPECT_LT(d->placement.width - 20, d->areaWidth);
+    EXPECT_NEAR(5.0, double(std::min(d->view.halfWidth, d->view.halfHeight)), 1e-12);
+    EXPECT_NEAR(double(d->areaHeight) / d->areaWidth, double(d->view.halfHeight / d->view.halfWidth), 1e-12);
     EXPECT_TRUE(driver.Unexpected().empty());
     w->SetAutoDelete(false);
     w->Destroy();

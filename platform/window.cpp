@@ -344,6 +344,19 @@ TWindow* TWindow::FromWidget(QWidget* w) {
     return nullptr;
 }
 
+// A window not shown yet gets no resize events: its layout places the drawing area only when the
+// window is shown. Place it now, so that a view fitted while the window is set up is fitted to the
+// area the window is shown with and not to the area's default size.
+namespace {
+void PlaceHiddenContent(QWidget* w) {
+    if (!w || w->isVisible()) return;
+    if (QLayout* layout = w->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+}  // namespace
+
 bool TWindow::Create() {
     if (d_->created) return true;
     InstallInputFilter();
@@ -368,6 +381,7 @@ void TWindow::FinishCreate() {
         ContentWidget()->setAttribute(Qt::WA_OpaquePaintEvent, true);
     }
     if (d_->hasPendingGeometry) MoveWindow(d_->pendingGeometry);
+    else PlaceHiddenContent(w);
     d_->restored = fromQRect(w->geometry());
     // Child windows that live inside this one are created with it; dialogs and frames are not.
     for (TWindow* c : std::vector<TWindow*>(children_)) {
@@ -492,6 +506,7 @@ void TWindow::MoveWindow(const TRect& r) {
         return;
     }
     w->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    PlaceHiddenContent(w);
     if (w->isWindow() && !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) d_->restored = r;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/key_poll.h"
+#include "plot2d/dependent_window.h"
 #include "plot2d/plot2_win.h"
 #include "tests/plot2d/window_2d.h"
 #include "resources/core/resources.h"
@@ -56,6 +57,11 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     RunFrameWindowCommand(frame, 402, "");
     auto* w = dynamic_cast<TPlot2Win*>(frame.windowSlots[0]);
     ASSERT_NE(nullptr, w);
+    // The view the user sees: the window shown at the size it was placed with, and painted.
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    EXPECT_LT(w->placement.width - 20, w->areaWidth);
+    EXPECT_LT(w->placement.height - 60, w->areaHeight);
     EXPECT_EQ(2, w->viewState.Dimension);
     EXPECT_EQ(kFileKind2DWindow, w->fileKind);
     EXPECT_EQ("sinnombre1.kx2", w->DocumentName());
@@ -73,6 +79,16 @@ TEST(Window2DFrame, TheFrameCommandOpensA2DWindowThatStartsEmptyOnTheView5) {
     EXPECT_EQ(0, w->axis.decimalsX);
     EXPECT_EQ(0, w->axis.decimalsY);
     EXPECT_TRUE(w->IsVisible());
+    // Its dependent window, as the user sees it: the same view.
+    ASSERT_TRUE(w->ProcessCommand(kCmDependent2D));
+    auto* d = dynamic_cast<TPlotDWin*>(w->DependentWindow);
+    ASSERT_NE(nullptr, d);
+    ProcessPendingEvents();
+    d->UpdateWindow();
+    EXPECT_TRUE(d->IsVisible());
+    EXPECT_LT(d->placement.width - 20, d->areaWidth);
+    EXPECT_NEAR(5.0, double(std::min(d->view.halfWidth, d->view.halfHeight)), 1e-12);
+    EXPECT_NEAR(double(d->areaHeight) / d->areaWidth, double(d->view.halfHeight / d->view.halfWidth), 1e-12);
     EXPECT_TRUE(driver.Unexpected().empty());
     w->SetAutoDelete(false);
     w->Destroy();

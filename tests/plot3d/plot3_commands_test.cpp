@@ -66,24 +66,6 @@ std::vector<std::uint32_t> Picture(TPlot3Win& w) {
     return px;
 }
 
-// Pixels of the picture that are neither the background nor black or grey.
-int ColouredPixels(TPlot3Win& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    {
-        TDC dc(bmp);
-        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
-    }
-    const TColor background = bmp.Pixel(0, 0);
-    int n = 0;
-    for (int y = 0; y < w.areaHeight; ++y)
-        for (int x = 0; x < w.areaWidth; ++x) {
-            const TColor c = bmp.Pixel(x, y);
-            const int r = int(c.value & 255), g = int((c.value >> 8) & 255), b = int((c.value >> 16) & 255);
-            if (c != background && !(r == g && g == b)) ++n;
-        }
-    return n;
-}
-
 // The pixels of the window's display copy as they are now (no paint runs in between).
 std::vector<std::uint32_t> Display(TPlot3Win& w) {
     std::vector<std::uint32_t> px;
@@ -138,7 +120,12 @@ void CheckEcuaExample(const EcuaCase& c) {
         EXPECT_EQ(entry->texts.at(f.id), it.Texts[std::size_t(f.text)]);
     }
     if (c.type == kItemOdeSystem3D || c.type == kItemRecursion3D) return;  // drawn from its solutions
-    EXPECT_GT(ColouredPixels(w), 20);
+    // The item's ink: what the picture gains with it shown (a point is one small dot).
+    const std::vector<std::uint32_t> with = Picture(w);
+    w.Item(0).Shown = 0;
+    const int ink = Differing(with, Picture(w));
+    w.Item(0).Shown = 1;
+    EXPECT_GT(ink, c.type == kItemPoint3D ? 3 : 20);
 }
 
 TEST(Ecua3D, EveryExampleIsTakenByAPlainOkAndDrawn) {

@@ -35,11 +35,11 @@ namespace {
 constexpr int kLetterR = OpLetterR - OpLetterAt;
 constexpr int kLetterU = OpLetterU - OpLetterAt;
 constexpr int kLastLetter = 26;
-// Drawing elements of the 3D window: background, box, axes, labels.
+// Drawing elements of the 3D window: background, box, axes. (Element 8 is the colour of the
+// curves, which the tools set to their item's; the box's corner labels have their font's colour.)
 constexpr int kElementBackground = 0;
 constexpr int kElementBox = 2;
 constexpr int kElementAxes = 3;
-constexpr int kElementLabels = 8;
 constexpr int kAxesFontSlot = 5;
 constexpr int kAxisNameFontSlot = 1;
 constexpr int kBoxFontSlot = 8;
@@ -630,7 +630,9 @@ int TScene3D::DrawViewBox(int steps, const LineStyle& pen) {
 void TScene3D::DrawBoxLabels() {
     s_.Save();
     s_.SelectFont(kBoxFontSlot);
-    s_.SetTextColour(w_.ElementTextColour(w_.elementColours.index[kElementLabels]));
+    // The colour of the labels' font slot; black in black-and-white output.
+    const bool black = w_.drawInBlack || (w_.printing && !w_.printSpecs.colourPrinter);
+    s_.SetTextColour(black ? w_.PaletteColour(0) : TColor(w_.fonts.colours[std::size_t(kBoxFontSlot)]));
     s_.SetOpaqueText(w_.render.opaque != 0);
     s_.SetTextBackground(w_.PaletteColour(w_.elementColours.index[std::size_t(w_.render.labelBackground)]));
     for (int k = 0; k < 2; ++k) {

@@ -248,11 +248,6 @@ TColor TOsbWin::ContrastColour(int index) const {
     return PaletteColour(ContrastColourIndex(index, elementColours.index[0], printing));
 }
 
-TColor TOsbWin::ElementTextColour(int index) const {
-    if (drawInBlack || (printing && !printSpecs.colourPrinter)) return PaletteColour(0);
-    return ContrastColour(index);
-}
-
 std::string TOsbWin::FormatValue(long double value, bool compact) const {
     return marlith::FormatValue(value, numberFormat.decimals, numberFormat.width, compact);
 }

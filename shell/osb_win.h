@@ -115,10 +115,6 @@ public:
     std::int16_t EffectiveColourIndex(int index) const;
     TColor DrawColour(int index, bool contrast) const;
     TColor ContrastColour(int index) const;
-    // A text drawn in the colour of palette index `index` (an element's colour): black (entry 0)
-    // while the window draws everything in black or prints without colour, else the contrast
-    // colour, so that it never takes the colour of the background it stands on.
-    TColor ElementTextColour(int index) const;
     // The value in fixed point with the window's decimals and field width (decimals + 2 when
     // compact).
     std::string FormatValue(long double value, bool compact = false) const;

@@ -223,6 +223,12 @@ inline bool KindHas(int type, std::uint32_t traits) {
     return k && (k->traits & traits) != 0;
 }
 inline bool KindHas(const PlotItem& item, std::uint32_t traits) { return KindHas(item.Type, traits); }
+// Whether drawing the item reads its density (StepDivisor): the kinds whose entry dialog takes
+// it, every derived item (drawn as its own kind's curve) and the intersection curves, traced as
+// solutions. Other kinds carry the field untouched.
+inline bool DrawsWithStepDivisor(const PlotItem& item) {
+    return item.Derivation != 0 || item.Type == kItemIntersection || KindHas(item.Type, kTraitStepDivisor);
+}
 // The kinds a tool lists, ended by -1, in increasing type: every kind (dimension 0), those of a
 // 3D window (3) or those of the other windows (2).
 const std::int16_t* KindsOfTool(std::uint32_t tool, int dimension = 0);

@@ -260,9 +260,12 @@ std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std
 // for.
 void HoldToEntryLimits(PlotItem& item) {
     const int t = item.Type;
-    // A kind typed by the user whose dialog has no density keeps the 1 it was made with.
-    if (item.StepDivisor == 0 || (item.Derivation == 0 && !KindHas(t, kTraitStepDivisor))) item.StepDivisor = 1;
-    item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
+    // A density the drawing reads is one the dialog takes; any other is kept as the file has it,
+    // so that saving the document again writes the same bytes.
+    if (DrawsWithStepDivisor(item)) {
+        if (item.StepDivisor == 0) item.StepDivisor = 1;
+        item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
+    }
     item.FamilySteps = Held(item.FamilySteps, -kFamilyStepLimit, kFamilyStepLimit);
     const bool surface = KindHas(t, kTraitSurface);
     if (surface) {

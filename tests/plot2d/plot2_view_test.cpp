@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -14,10 +16,12 @@
 #include "analysis/ivp_dialogs.h"
 #include "base/virtual_keys.h"
 #include "document/core/initial_point.h"
+#include "document/core/record_codec.h"
 #include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
 #include "tests/support/message_boxes.h"
 
 namespace marlith {
@@ -234,6 +238,116 @@ TEST_F(SlopeDialog2D, DrawingAddsAStartRecordAtTheHeadAndDrawsItIntoTheScene) {
     std::string table;
     static_cast<TPlot01Win&>(w).SolveEntry(table, n, *w.Item(n).SubCurves->Next, 8, 4);
     EXPECT_EQ(std::size_t(first.End) + 1, Lines(table));
+}
+
+// A document with dy/dx solutions saved, opened in another window and saved again is the same
+// file, byte for byte.
+TEST_F(SlopeDialog2D, ADocumentWithSolutionsSavedOpenedAndSavedAgainKeepsItsBytes) {
+    test::TempDir dir;
+    const std::string first = dir.file("pendientes.kx2"), second = dir.file("otra.kx2");
+    driver.Expect("EQUA211").SetText(213, "y").Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmNewDyDx));
+    const int n = w.LastIndex();
+    ASSERT_EQ(kItemOdeDyDx, w.Item(n).Type);
+    TIvp11Dlg& d = Open();
+    Type(d, "0", "1", "0.05", 2);
+    d.PressButton(kCmIvpDraw);
+    Type(d, "1", "-1", "-0.1", 0);
+    d.PressButton(kCmIvpDraw);
+    ASSERT_EQ(2, Records(w, n));
+    // A second equation as a file may hold it: a density of 0, which no dy/dx drawing reads, and
+    // a record that never started from the dialog.
+    const int other0 = AddDyDx(w, "x-y");
+    w.Item(other0).StepDivisor = 0;
+    auto p = std::make_unique<InitialPoint>();
+    InitInitialPoint(*p, kItemOdeDyDx, 0, 1, kNoSelector, 2, 0, 1);
+    p->Start = Vec3(-1, 0.5L, 0);
+    p->End = 3;
+    p->Step = 0.05L;
+    p->Pen = ItemPen{9, 1, 0};
+    PushInitialPoint(w.Item(other0).SubCurves, std::move(p));
+    driver.Expect("FILESAVE").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+
+    test::ShownWindow<TTest2DWin> other;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(2, Records(other.w, n));
+    ASSERT_EQ(1, Records(other.w, other0));
+    driver.Expect("FILESAVE").SetText(kFileNameField, second).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.Unexpected().empty());
+
+    const std::string a = test::ReadText(first), b = test::ReadText(second);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k)
+        EXPECT_EQ(int(std::uint8_t(a[k])), int(std::uint8_t(b[k]))) << "byte " << k;
+}
+
+// Every kind the new-item commands make, in one document: saved, opened in another window and
+// saved again, the file keeps its bytes (but for the mark that reading gives implicit curves).
+constexpr std::size_t kOpt58Offset = 58;  // of the item's record in the file
+
+TEST_F(SlopeDialog2D, EveryKindTheNewItemCommandsMakeKeepsItsBytesThroughOpenAndSave) {
+    const struct {
+        int command, type;
+    } cases[] = {
+        {kCmNewExplicit, kItemExplicit},   {kCmNewPolar, kItemPolar},        {kCmNewParametric, kItemParametric},
+        {kCmNewImplicit, kItemImplicit},   {kCmNewSegment, kItemSegment},    {kCmNewPolarSegment, kItemSegment},
+        {kCmNewLine, kItemLine},           {kCmNewDxDt, kItemOdeDxDt},       {kCmNewDyDx, kItemOdeDyDx},
+        {kCmNewRecursion, kItemRecursion}, {kCmNewXdot, kItemOdeOrderN},     {kCmNewIntrinsic, kItemIntrinsic},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        driver.Expect(ItemEntryDialog(c.type)).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(c.command));
+        ASSERT_EQ(c.type, w.Item(w.LastIndex()).Type);
+    }
+    TIvp11Dlg& d = Open();
+    Type(d, "0", "1", "0.05", 2);
+    d.PressButton(kCmIvpDraw);
+    test::TempDir dir;
+    const std::string first = dir.file("todos.kx2"), second = dir.file("otra.kx2");
+    driver.Expect("FILESAVE").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    test::ShownWindow<TTest2DWin> other;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(w.LastIndex(), other.w.LastIndex());
+    driver.Expect("FILESAVE").SetText(kFileNameField, second).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.Unexpected().empty());
+    // Reading marks every implicit curve's Opt58: the one byte a first save and a second may
+    // differ in. Any other difference is a field that does not survive reading.
+    int normalised = 0;
+    for (int n = 0; n <= w.LastIndex(); ++n) {
+        ByteWriter x, y;
+        WritePlotItemRecord(x, w.Item(n), false);
+        WritePlotItemRecord(y, other.w.Item(n), false);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            if (x.data()[k] == y.data()[k]) continue;
+            if (w.Item(n).Type == kItemImplicit && k == kOpt58Offset && x.data()[k] == 0 && y.data()[k] == 1) {
+                ++normalised;
+                continue;
+            }
+            ADD_FAILURE() << "item " << n << " (type " << w.Item(n).Type << "), record byte " << k << ": "
+                          << int(x.data()[k]) << " becomes " << int(y.data()[k]);
+        }
+    }
+    EXPECT_EQ(1, normalised);
+    const std::string a = test::ReadText(first), b = test::ReadText(second);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) differing += a[k] != b[k];
+    EXPECT_EQ(normalised, differing);
+    // Saved once more from a third window, the file is the second one.
+    test::ShownWindow<TTest2DWin> third;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, second).Press(IDOK);
+    ASSERT_TRUE(third.w.ProcessCommand(kCmFileOpen));
+    driver.Expect("FILESAVE").SetText(kFileNameField, dir.file("tercera.kx2")).Press(IDOK);
+    ASSERT_TRUE(third.w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.Unexpected().empty());
+    EXPECT_TRUE(b == test::ReadText(dir.file("tercera.kx2")));
 }
 
 TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {

@@ -352,6 +352,37 @@ TEST_F(Tools3D, SliderPositionSeventyFiveGivesXEqualToOneAndItsTwoSections) {
 
 // A typed value beyond the bounds is clamped and its slider goes to the end; an unreadable one
 // gives "no entiendo"; the captions follow the kind of surface.
+// Opening the section tool makes the surface's colour the current one (the curves' element); the
+// coordinates at the box's corners keep their own colour.
+TEST_F(Tools3D, OpeningTheSectionToolLeavesTheBoxCornerLabelsInTheirColour) {
+    const int n = w.Explicit("xx+yy", -2, 2, -2, 2);
+    w.Item(n).Pen.Colour = 4;  // red
+    if (!w.SceneOptions.BoxShown) w.ProcessCommand(kCmViewBox);
+    if (!w.SceneOptions.BoxCoordinates) w.ProcessCommand(kCmBoxCoordinates);
+    ASSERT_TRUE(w.SceneOptions.BoxShown && w.SceneOptions.BoxCoordinates);
+    auto picture = [&] {
+        TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+        TDC dc(bmp);
+        w.DrawScene(dc);
+        return bmp;
+    };
+    const TMemoryBitmap before = picture();
+    const TColor black(0, 0, 0);
+    int labelPixels = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x) labelPixels += before.Pixel(x, y) == black;
+    ASSERT_GT(labelPixels, 20) << "the corner labels are written in black";
+
+    TSliceDlg& d = Section();
+    ASSERT_EQ(n, d.ItemIndex());
+    EXPECT_EQ(4, w.elementColours.index[8]) << "the surface's colour is the current one";
+    const TMemoryBitmap after = picture();
+    int changed = 0;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x) changed += after.Pixel(x, y) != before.Pixel(x, y);
+    EXPECT_EQ(0, changed);
+}
+
 TEST_F(Tools3D, TypedValuesAreClampedAndCaptionsFollowTheSurfaceKind) {
     w.Explicit("xx+yy", -2, 2, -2, 2);
     TSliceDlg& d = Section();

@@ -10,6 +10,7 @@
 
 #include "base/random.h"
 #include "document/core/item_kinds.h"
+#include "document/core/record_codec.h"
 #include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -66,24 +67,6 @@ std::vector<std::uint32_t> Picture(TPlot3Win& w) {
     return px;
 }
 
-// Pixels of the picture that are neither the background nor black or grey.
-int ColouredPixels(TPlot3Win& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    {
-        TDC dc(bmp);
-        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
-    }
-    const TColor background = bmp.Pixel(0, 0);
-    int n = 0;
-    for (int y = 0; y < w.areaHeight; ++y)
-        for (int x = 0; x < w.areaWidth; ++x) {
-            const TColor c = bmp.Pixel(x, y);
-            const int r = int(c.value & 255), g = int((c.value >> 8) & 255), b = int((c.value >> 16) & 255);
-            if (c != background && !(r == g && g == b)) ++n;
-        }
-    return n;
-}
-
 // The pixels of the window's display copy as they are now (no paint runs in between).
 std::vector<std::uint32_t> Display(TPlot3Win& w) {
     std::vector<std::uint32_t> px;
@@ -138,7 +121,12 @@ void CheckEcuaExample(const EcuaCase& c) {
         EXPECT_EQ(entry->texts.at(f.id), it.Texts[std::size_t(f.text)]);
     }
     if (c.type == kItemOdeSystem3D || c.type == kItemRecursion3D) return;  // drawn from its solutions
-    EXPECT_GT(ColouredPixels(w), 20);
+    // The item's ink: what the picture gains with it shown (a point is one small dot).
+    const std::vector<std::uint32_t> with = Picture(w);
+    w.Item(0).Shown = 0;
+    const int ink = Differing(with, Picture(w));
+    w.Item(0).Shown = 1;
+    EXPECT_GT(ink, c.type == kItemPoint3D ? 3 : 20);
 }
 
 TEST(Ecua3D, EveryExampleIsTakenByAPlainOkAndDrawn) {
@@ -160,6 +148,83 @@ TEST(Ecua3D, EveryExampleIsTakenByAPlainOkAndDrawn) {
         {kCmIntrinsicCurve, kItemIntrinsic3D, "EQUA325", nullptr},
     };
     for (const EcuaCase& c : cases) CheckEcuaExample(c);
+}
+
+// Record offsets of what reading a document sets again.
+constexpr std::size_t kOpt58Offset = 58;
+constexpr std::size_t kBoxOffset = 161;  // BoxMin and BoxMax, 30 bytes each
+constexpr std::size_t kBoxBytes = 60;
+
+// Every example in one document: saved, opened in another window and saved again, the file keeps
+// its bytes, but for what reading sets again (implicit surfaces' Opt58, the items' boxes).
+TEST(Ecua3D, EveryKindKeepsItsBytesThroughOpenAndSave) {
+    const EcuaCase cases[] = {
+        {kCmExplicitSurface, kItemExplicitSurface, "EQUA301", nullptr},
+        {kCmCylindricalSurface, kItemCylindrical, "EQUA302", nullptr},
+        {kCmParametricSurface, kItemParametricSurface, "EQUA303", nullptr},
+        {kCmSpaceCurve, kItemSpaceCurve, "EQUA304", nullptr},
+        {kCmImplicitSurface, kItemImplicitSurface, "EQUA305", "AUTOBOXb"},
+        {kCmTube, kItemTube, "EQUA306", nullptr},
+        {kCmSpaceSegment, kItemSpaceSegment, "EQUA308", nullptr},
+        {kCmPointSpherical, kItemPoint3D, "EQUA309", nullptr},
+        {kCmOdeSystem, kItemOdeSystem3D, "EQUA310", "AUTOBOXb"},
+        {kCmRecursion3D, kItemRecursion3D, "EQUA312", "AUTOBOXb"},
+        {kCmPlane, kItemPlane, "EQUA315", nullptr},
+        {kCmSphericalSurface, kItemSpherical, "EQUA316", nullptr},
+        {kCmIntrinsicCurve, kItemIntrinsic3D, "EQUA325", nullptr},
+    };
+    test::ShownWindow<TCmd3Win> shown;
+    TCmd3Win& w = shown.w;
+    w.RandomNumber = [] { return 7; };
+    TDialogDriver d;
+    for (const EcuaCase& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        d.Expect(c.dialog).Press(IDOK);
+        if (c.boxDialog) d.Expect(c.boxDialog).Press(IDOK);
+        w.ProcessCommand(c.command);
+        ASSERT_EQ(c.type, w.Item(w.LastIndex()).Type);
+    }
+    test::TempDir dir;
+    const std::string first = dir.file("todos.kx3"), second = dir.file("otra.kx3");
+    d.Expect("FILESAVE").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    test::ShownWindow<TCmd3Win> other;
+    d.Expect("FILEOPEN").SetText(kFileNameField, first).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(w.LastIndex(), other.w.LastIndex());
+    d.Expect("FILESAVE").SetText(kFileNameField, second).Press(IDOK);
+    ASSERT_TRUE(other.w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(d.Unexpected().empty()) << (d.Unexpected().empty() ? "" : d.Unexpected().front());
+    int normalised = 0;
+    for (int n = 0; n <= w.LastIndex(); ++n) {
+        ByteWriter x, y;
+        WritePlotItemRecord(x, w.Item(n), false);
+        WritePlotItemRecord(y, other.w.Item(n), false);
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            if (x.data()[k] == y.data()[k]) continue;
+            // Reading marks implicit surfaces (Opt58) and finds every item's box again, unpadded.
+            if ((w.Item(n).Type == kItemImplicitSurface && k == kOpt58Offset && y.data()[k] == 1) ||
+                (k >= kBoxOffset && k < kBoxOffset + kBoxBytes)) {
+                ++normalised;
+                continue;
+            }
+            ADD_FAILURE() << "item " << n << " (type " << w.Item(n).Type << "), record byte " << k << ": "
+                          << int(x.data()[k]) << " becomes " << int(y.data()[k]);
+        }
+    }
+    const std::string a = test::ReadText(first), b = test::ReadText(second);
+    ASSERT_EQ(a.size(), b.size());
+    int differing = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) differing += a[k] != b[k];
+    EXPECT_EQ(normalised, differing);
+    // Read once, the document keeps its bytes.
+    test::ShownWindow<TCmd3Win> third;
+    d.Expect("FILEOPEN").SetText(kFileNameField, second).Press(IDOK);
+    ASSERT_TRUE(third.w.ProcessCommand(kCmFileOpen));
+    d.Expect("FILESAVE").SetText(kFileNameField, dir.file("tercera.kx3")).Press(IDOK);
+    ASSERT_TRUE(third.w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(d.Unexpected().empty());
+    EXPECT_TRUE(b == test::ReadText(dir.file("tercera.kx3")));
 }
 
 TEST(Ecua3D, TheSphereAndTheSegmentShowTheirExampleInTheirOwnFields) {

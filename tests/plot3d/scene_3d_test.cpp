@@ -504,9 +504,9 @@ TEST_F(Scene3D, SphereMeshCoversItsDiscInTheSvgExport) {
     }
 }
 
-// The coordinates at the box's corners are written in the contrast colour of the labels' element:
-// with the default colours (labels, background and label boxes all the same light grey) black on
-// the grey box, in every output (the screen and the exports draw through the same routine).
+// The coordinates at the box's corners are written in the colour of their font (slot 8): black by
+// default, on the light grey box, in every output (the screen and the exports draw through the same
+// routine).
 TEST_F(Scene3D, BoxCornerLabelsStandOutFromTheirBox) {
     ASSERT_EQ(w.elementColours.index[0], w.elementColours.index[8]);
     const TColor background = w.ElementColour(0);
@@ -525,13 +525,19 @@ TEST_F(Scene3D, BoxCornerLabelsStandOutFromTheirBox) {
             }
         }
     }
-    // Drawing in black, or printing without colour, keeps them black.
+    // The curves' colour (element 8) is not theirs; their font's colour is.
     w.render.opaque = 1;
-    w.elementColours.index[8] = 4;  // red labels
+    w.elementColours.index[8] = 4;
+    RunRecorder curves;
+    w.Record(curves, [](TScene3D& s) { return s.DrawScene(); });
+    ASSERT_EQ(2u, curves.textColours.size());
+    EXPECT_EQ(TColor(0, 0, 0), curves.textColours[0].colour);
+    w.fonts.colours[8] = w.PaletteColour(4).value;  // red labels
     RunRecorder red;
     w.Record(red, [](TScene3D& s) { return s.DrawScene(); });
     ASSERT_EQ(2u, red.textColours.size());
     EXPECT_EQ(w.PaletteColour(4), red.textColours[0].colour);
+    // Drawing in black, or printing without colour, keeps them black.
     w.drawInBlack = true;
     RunRecorder black;
     w.Record(black, [](TScene3D& s) { return s.DrawScene(); });

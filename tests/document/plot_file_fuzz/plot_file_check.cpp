@@ -6,6 +6,7 @@
 #include "base/random.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
+#include "document/core/item_kinds.h"
 #include "document/core/plot_file.h"
 #include "document/core/plot_file_items.h"
 #include "formula/core/formula_engine.h"
@@ -54,7 +55,7 @@ std::string Limits(const PlotDocument& doc) {
         if (it.Parent != -1 && (it.Parent < 0 || it.Parent >= n)) return "a parent not before its item";
         if (it.Derivation != 125 && it.Parent2 != -1 && (it.Parent2 < 0 || it.Parent2 >= n))
             return "a second parent not before its item";
-        if (it.StepDivisor == 0) return "a step divisor of 0";
+        if (it.StepDivisor == 0 && DrawsWithStepDivisor(it)) return "a step divisor of 0 that the drawing reads";
     }
     for (const LabelList* list : {&doc.textLabels, &doc.evaluatedLabels, &doc.equationLabels})
         for (const TextLabel& l : *list)

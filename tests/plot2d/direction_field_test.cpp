@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/plot2d/export_readers.h"
+#include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -164,19 +165,11 @@ TEST(DirectionFieldLog, TheFieldFillsTheDataRectangleInTheWindowsCoordinates) {
 
 TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping) {
     TDialogDriver driver;
-    RegisterMappingWindows();
-    TPlotFrame frame(nullptr, "Marlith");
-    ProgramWindowSlots().Clear();
-    frame.windowSlots.fill(nullptr);
-    RunFrameWindowCommand(frame, CM_MAPXY, "");
-    auto* d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
+    test::MappingPair pair(false);
+    TDom2Win* d = pair.d;
     ASSERT_NE(nullptr, d);
-    d->SetAutoDelete(false);
-    d->saveSettings = false;
-    TRan2Win* r = d->partners.RangeWindow;
+    TRan2Win* r = pair.r;
     ASSERT_NE(nullptr, r);
-    r->SetAutoDelete(false);
-    ProcessPendingEvents();
     // The map (x, y) -> (y, x): a horizontal field in the domain is vertical in the range.
     driver.Expect("EQUA402").SetText(211, "y").SetText(212, "x").Press(IDOK);
     ASSERT_TRUE(d->ProcessCommand(kCmMapNew));
@@ -195,11 +188,6 @@ TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping)
     EXPECT_TRUE(ChangedNear(empty, bmp, px, py - 5));
     EXPECT_TRUE(ChangedNear(empty, bmp, px, py + 5));
     EXPECT_TRUE(driver.Unexpected().empty());
-    d->Destroy();
-    delete d;
-    delete r;
-    frame.windowSlots.fill(nullptr);
-    ProgramWindowSlots().Clear();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "shell/frame.h"
 #include "shell/program_entry.h"
 #include "shell/slots.h"
+#include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -41,34 +42,7 @@
 namespace marlith {
 namespace {
 
-// The domain window of a mapping pair opened through the frame's command; closed with it.
-struct MappingPair {
-    TPlotFrame frame{nullptr, "Marlith"};
-    TDom2Win* d = nullptr;
-    TRan2Win* r = nullptr;
-    explicit MappingPair(bool z) {
-        RegisterMappingWindows();
-        ProgramWindowSlots().Clear();
-        frame.windowSlots.fill(nullptr);
-        RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, "");
-        d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
-        if (!d) return;
-        d->SetAutoDelete(false);
-        d->saveSettings = false;
-        r = d->partners.RangeWindow;
-        if (r) r->SetAutoDelete(false);
-        ProcessPendingEvents();
-    }
-    ~MappingPair() {
-        if (d) {
-            d->Destroy();
-            delete d;
-        }
-        delete r;
-        frame.windowSlots.fill(nullptr);
-        ProgramWindowSlots().Clear();
-    }
-};
+using test::MappingPair;
 
 // The terms of a sequence of item n from (x, y), as the table window lists them.
 std::string SequenceTable(TPlotCWin& w, int n, Real x, Real y, int terms) {

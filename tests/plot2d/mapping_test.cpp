@@ -39,6 +39,7 @@
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/export_readers.h"
 #include "tests/plot2d/mapping_pair.h"
+#include "tests/plot2d/scene_pixels.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -992,21 +993,8 @@ TEST(MappingPair, GridLinesMappedInRowsGiveEveryPointAndBreakOfThePointByPointMa
 namespace marlith {
 namespace {
 
-// The window's scene as drawn now.
-TMemoryBitmap SceneOf(TMap2Win& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    TDC dc(bmp);
-    w.DrawScene(dc);
-    return bmp;
-}
-
-int PixelsApart(const TMemoryBitmap& a, const TMemoryBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-    int apart = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) apart += a.Pixel(x, y) != b.Pixel(x, y);
-    return apart;
-}
+using test::PixelsApart;
+using test::SceneOf;
 
 TSize SizeOf(TWindow& w) {
     const TRect r = w.GetRestoredRect();

@@ -14,6 +14,7 @@
 // Usage: bench_code_cache [--short]   (--short, or MARLITH_BENCH_SHORT=1: a document of 2,001 items)
 
 #include "bench/agreement.h"
+#include "bench/plane_document.h"
 #include "bench/shown_window.h"
 
 #include <QApplication>
@@ -51,13 +52,7 @@ public:
 };
 
 PlotDocument CurveDocument(int count) {
-    PlotDocument doc;
-    doc.header.fileKind = kFileKind2D;
-    doc.header.version = kProgramVersion;
-    doc.settings = DefaultPlotFileSettings(false);
-    doc.items.resize(std::size_t(count));
-    doc.names.assign(std::size_t(count), std::string());
-    doc.group.assign(std::size_t(count), 0);
+    PlotDocument doc = bench::PlaneDocument(count);
     for (int n = 0; n < count; ++n) {
         PlotItem& it = doc.items[std::size_t(n)];
         InitPlotItem(it, kItemExplicit, std::int16_t(1 + n % 20), 50);

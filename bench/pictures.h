@@ -75,7 +75,9 @@ struct Ink {
     std::int64_t count = 0;
 };
 
-inline Ink InkOf(const QImage& picture, QRgb background) {
+// The pixels of a picture for which isInk(colour) holds.
+template <class IsInk>
+inline Ink InkWhere(const QImage& picture, IsInk isInk) {
     const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     Ink ink;
     ink.width = image.width();
@@ -84,12 +86,16 @@ inline Ink InkOf(const QImage& picture, QRgb background) {
     for (int y = 0; y < ink.height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < ink.width; ++x)
-            if ((row[x] & 0xFFFFFFu) != (background & 0xFFFFFFu)) {
+            if (isInk(row[x])) {
                 ink.on[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = 1;
                 ++ink.count;
             }
     }
     return ink;
+}
+
+inline Ink InkOf(const QImage& picture, QRgb background) {
+    return InkWhere(picture, [background](QRgb c) { return (c & 0xFFFFFFu) != (background & 0xFFFFFFu); });
 }
 
 // The ink widened by r pixels every way (a square of side 2r + 1 about every line pixel).

@@ -211,20 +211,7 @@ std::string GnuplotScene(int n) {
 
 // The painted area of an SVG picture: every pixel not white.
 bench::Ink PaintedOf(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    bench::Ink ink;
-    ink.width = image.width();
-    ink.height = image.height();
-    ink.on.assign(std::size_t(ink.width) * std::size_t(ink.height), 0);
-    for (int y = 0; y < ink.height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < ink.width; ++x)
-            if (std::min({qRed(row[x]), qGreen(row[x]), qBlue(row[x])}) < 235) {
-                ink.on[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = 1;
-                ++ink.count;
-            }
-    }
-    return ink;
+    return bench::InkWhere(picture, [](QRgb c) { return std::min({qRed(c), qGreen(c), qBlue(c)}) < 235; });
 }
 
 // Whether gnuplot runs here: without it its columns are not measured; with it, a failed run

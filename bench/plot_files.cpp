@@ -22,6 +22,7 @@
 
 #include "base/binary_codec.h"
 #include "bench/agreement.h"
+#include "bench/plane_document.h"
 #include "base/random.h"
 #include "document/core/inventory.h"
 #include "document/core/item_compile.h"
@@ -47,13 +48,7 @@ const Kind kMixed[] = {
 };
 
 PlotDocument MixedDocument(int count) {
-    PlotDocument doc;
-    doc.header.fileKind = kFileKind2D;
-    doc.header.version = kProgramVersion;
-    doc.settings = DefaultPlotFileSettings(false);
-    doc.items.resize(std::size_t(count));
-    doc.names.assign(std::size_t(count), std::string());
-    doc.group.assign(std::size_t(count), 0);
+    PlotDocument doc = bench::PlaneDocument(count);
     for (int n = 0; n < count; ++n) {
         const Kind& k = kMixed[std::size_t(n) % std::size(kMixed)];
         PlotItem& it = doc.items[std::size_t(n)];
@@ -76,13 +71,7 @@ PlotDocument MixedDocument(int count) {
 }
 
 PlotDocument PointDocument(int count) {
-    PlotDocument doc;
-    doc.header.fileKind = kFileKind2D;
-    doc.header.version = kProgramVersion;
-    doc.settings = DefaultPlotFileSettings(false);
-    doc.items.resize(std::size_t(count));
-    doc.names.assign(std::size_t(count), std::string());
-    doc.group.assign(std::size_t(count), 0);
+    PlotDocument doc = bench::PlaneDocument(count);
     for (int n = 0; n < count; ++n) {
         PlotItem& it = doc.items[std::size_t(n)];
         InitPlotItem(it, kItemPoint2D, 1 + n % 20, 50);

@@ -24,22 +24,7 @@ namespace marlith::bench {
 
 // A line pixel of a rasterised SVG: a colour well away from white.
 inline Ink DarkInk(const QImage& picture) {
-    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-    Ink ink;
-    ink.width = image.width();
-    ink.height = image.height();
-    ink.on.assign(std::size_t(ink.width) * std::size_t(ink.height), 0);
-    for (int y = 0; y < ink.height; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < ink.width; ++x) {
-            const int lightest = std::min({qRed(row[x]), qGreen(row[x]), qBlue(row[x])});
-            if (255 - lightest >= 96) {
-                ink.on[std::size_t(y) * std::size_t(ink.width) + std::size_t(x)] = 1;
-                ++ink.count;
-            }
-        }
-    }
-    return ink;
+    return InkWhere(picture, [](QRgb c) { return 255 - std::min({qRed(c), qGreen(c), qBlue(c)}) >= 96; });
 }
 
 // The bounding box of the line pixels, right and bottom edges exclusive; empty without lines.

@@ -455,14 +455,20 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+// The file "old<extension>" in `dir` holding "previous contents": its path.
+std::string PreviousFile(const TempDir& dir, const Format& f) {
+    const std::string target = dir.file(std::string("old") + f.extension);
+    std::ofstream(target, std::ios::binary) << "previous contents";
+    return target;
+}
+
 // An existing file is asked about whether or not it can be read; "no" keeps it.
 TEST(ExportCommands, AFileThatCannotBeReadIsAskedAboutBeforeItIsReplaced) {
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.extension);
         TempDir dir;
         Window t;
-        const std::string target = dir.file(std::string("old") + f.extension);
-        std::ofstream(target, std::ios::binary) << "previous contents";
+        const std::string target = PreviousFile(dir, f);
         {
             test::TUnreadableFile unreadable(target);
             ASSERT_FALSE(FileOpensForReading(target));
@@ -484,8 +490,7 @@ TEST(ExportCommands, FailedWritesReportAndKeepThePreviousFile) {
         SCOPED_TRACE(f.extension);
         TempDir dir;
         Window t;
-        const std::string target = dir.file(std::string("old") + f.extension);
-        std::ofstream(target, std::ios::binary) << "previous contents";
+        const std::string target = PreviousFile(dir, f);
         {
             // The file exists: "sobreescribir este archivo?" once, answered yes; then the write
             // fails part way.

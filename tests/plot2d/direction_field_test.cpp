@@ -18,6 +18,8 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/plot2d/export_readers.h"
+#include "tests/plot2d/mapping_pair.h"
+#include "tests/plot2d/scene_pixels.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -36,20 +38,7 @@ int NewDxDt(TPlotWin& w, TDialogDriver& driver, int radio) {
     return w.LastIndex();
 }
 
-// The scene of a window drawn into a bitmap of its drawing area.
-TMemoryBitmap SceneOf(TPlotWin& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    TDC dc(bmp);
-    w.DrawScene(dc);
-    return bmp;
-}
-
-int Differing(const TMemoryBitmap& a, const TMemoryBitmap& b) {
-    int n = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
-    return n;
-}
+using test::SceneOf;
 
 // Whether the two pictures differ within one pixel of (px, py).
 bool ChangedNear(const TMemoryBitmap& a, const TMemoryBitmap& b, int px, int py) {
@@ -78,11 +67,11 @@ TEST_F(DirectionField, ANewDxDtSystemShowsItsSlopesOrArrows) {
         ASSERT_EQ(c.fieldType, w.Item(n).FieldType);
         const TMemoryBitmap bmp = Scene();
         if (c.fieldType == 0) {
-            EXPECT_EQ(0, Differing(empty, bmp));
+            EXPECT_EQ(0, test::PixelsApart(empty, bmp));
             continue;
         }
         // Elements over the whole view, not on its border.
-        EXPECT_GT(Differing(empty, bmp), 2000);
+        EXPECT_GT(test::PixelsApart(empty, bmp), 2000);
         for (int x = 0; x < w.areaWidth; ++x) EXPECT_FALSE(ChangedNear(empty, bmp, x, 1)) << x;
         // On the y axis x' = -y^2 and y' = 0: a horizontal element, an arrow pointing left.
         const Real dy = w.Item(n).BoxMax.y - w.Item(n).BoxMin.y;
@@ -133,7 +122,7 @@ TEST(DirectionFieldLog, TheFieldFillsTheDataRectangleInTheWindowsCoordinates) {
     w->Item(n).Texts[1] = "2y";
     w->CompileItem(n);
     const TMemoryBitmap bmp = SceneOf(*w);
-    EXPECT_GT(Differing(empty, bmp), 500);
+    EXPECT_GT(test::PixelsApart(empty, bmp), 500);
     // The grid of the data rectangle, about its middle.
     const ViewBox2D& data = w->view.gridRange;
     EXPECT_EQ(data.xLow, w->Item(n).BoxMin.x);
@@ -164,19 +153,11 @@ TEST(DirectionFieldLog, TheFieldFillsTheDataRectangleInTheWindowsCoordinates) {
 
 TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping) {
     TDialogDriver driver;
-    RegisterMappingWindows();
-    TPlotFrame frame(nullptr, "Marlith");
-    ProgramWindowSlots().Clear();
-    frame.windowSlots.fill(nullptr);
-    RunFrameWindowCommand(frame, CM_MAPXY, "");
-    auto* d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
+    test::MappingPair pair(false);
+    TDom2Win* d = pair.d;
     ASSERT_NE(nullptr, d);
-    d->SetAutoDelete(false);
-    d->saveSettings = false;
-    TRan2Win* r = d->partners.RangeWindow;
+    TRan2Win* r = pair.r;
     ASSERT_NE(nullptr, r);
-    r->SetAutoDelete(false);
-    ProcessPendingEvents();
     // The map (x, y) -> (y, x): a horizontal field in the domain is vertical in the range.
     driver.Expect("EQUA402").SetText(211, "y").SetText(212, "x").Press(IDOK);
     ASSERT_TRUE(d->ProcessCommand(kCmMapNew));
@@ -187,7 +168,7 @@ TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping)
     d->CompileItem(n);
     SceneOf(*d);
     const TMemoryBitmap bmp = SceneOf(*r);
-    EXPECT_GT(Differing(empty, bmp), 500);
+    EXPECT_GT(test::PixelsApart(empty, bmp), 500);
     // At the image of a node (0, 1) of the domain's grid: a vertical element at (1, 0).
     const Real dy = (d->Item(n).BoxMax.y - d->Item(n).BoxMin.y) / d->Item(n).FieldDensity;
     const Real node = std::round(1 / dy) * dy;
@@ -195,11 +176,6 @@ TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping)
     EXPECT_TRUE(ChangedNear(empty, bmp, px, py - 5));
     EXPECT_TRUE(ChangedNear(empty, bmp, px, py + 5));
     EXPECT_TRUE(driver.Unexpected().empty());
-    d->Destroy();
-    delete d;
-    delete r;
-    frame.windowSlots.fill(nullptr);
-    ProgramWindowSlots().Clear();
 }
 
 }  // namespace

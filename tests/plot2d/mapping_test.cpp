@@ -38,51 +38,14 @@
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/export_readers.h"
+#include "tests/plot2d/mapping_pair.h"
+#include "tests/plot2d/scene_pixels.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
-// A pair opened through the frame's command, shown at 401 x 401 pixels; closed with the fixture.
-struct Pair {
-    TPlotFrame frame{nullptr, "Marlith"};
-    TDom2Win* d = nullptr;
-    TRan2Win* r = nullptr;
-
-    // `readSettings`: "Valores por omisión" switched off, so that the pair reads "dom2.ini".
-    explicit Pair(bool z, const std::string& path = "", bool readSettings = false) {
-        RegisterMappingWindows();
-        if (readSettings) frame.ProcessCommand(CM_DEFAULTS);
-        ProgramWindowSlots().Clear();
-        frame.windowSlots.fill(nullptr);
-        RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, path);
-        d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
-        if (!d) return;
-        d->SetAutoDelete(false);
-        d->saveSettings = false;
-        r = d->partners.RangeWindow;
-        if (r) r->SetAutoDelete(false);
-        // Both windows painted once, as on the screen.
-        ProcessPendingEvents();
-    }
-    ~Pair() {
-        if (d) {
-            d->Destroy();
-            delete d;
-        }
-        delete r;
-        frame.windowSlots.fill(nullptr);
-        ProgramWindowSlots().Clear();
-    }
-    // A new mapping item through "&Nuevo ..." with the texts typed.
-    int NewMap(TDialogDriver& driver, const std::string& a, const std::string& b = {}) {
-        auto& s = driver.Expect(d->IsZPlane() ? "EQUA401" : "EQUA402").SetText(211, a);
-        if (!b.empty()) s.SetText(212, b);
-        s.Press(IDOK);
-        EXPECT_TRUE(d->ProcessCommand(kCmMapNew));
-        return d->LastIndex();
-    }
-};
+using Pair = test::MappingPair;
 
 bool Enabled(TWindow& w, int id) {
     TCommandEnabler ce(id);
@@ -1030,21 +993,8 @@ TEST(MappingPair, GridLinesMappedInRowsGiveEveryPointAndBreakOfThePointByPointMa
 namespace marlith {
 namespace {
 
-// The window's scene as drawn now.
-TMemoryBitmap SceneOf(TMap2Win& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    TDC dc(bmp);
-    w.DrawScene(dc);
-    return bmp;
-}
-
-int PixelsApart(const TMemoryBitmap& a, const TMemoryBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-    int apart = 0;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) apart += a.Pixel(x, y) != b.Pixel(x, y);
-    return apart;
-}
+using test::PixelsApart;
+using test::SceneOf;
 
 TSize SizeOf(TWindow& w) {
     const TRect r = w.GetRestoredRect();

@@ -30,6 +30,7 @@
 #include "shell/frame.h"
 #include "shell/program_entry.h"
 #include "shell/slots.h"
+#include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -43,37 +44,7 @@
 namespace marlith {
 namespace {
 
-// The domain window of a mapping pair opened through the frame's command; closed with it.
-struct MappingPair {
-    TPlotFrame frame{nullptr, "Marlith"};
-    TDom2Win* d = nullptr;
-    TRan2Win* r = nullptr;
-    // `domain`: the maker of the domain window in place of the program's own.
-    explicit MappingPair(bool z, std::function<TOsbWin*(const std::string&, int)> domain = nullptr) {
-        RegisterMappingWindows();
-        if (domain) WindowMakers().mapDomain = std::move(domain);
-        ProgramWindowSlots().Clear();
-        frame.windowSlots.fill(nullptr);
-        RunFrameWindowCommand(frame, z ? CM_MAPZ : CM_MAPXY, "");
-        d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
-        if (!d) return;
-        d->SetAutoDelete(false);
-        d->saveSettings = false;
-        r = d->partners.RangeWindow;
-        if (r) r->SetAutoDelete(false);
-        ProcessPendingEvents();
-    }
-    ~MappingPair() {
-        if (d) {
-            d->Destroy();
-            delete d;
-        }
-        delete r;
-        frame.windowSlots.fill(nullptr);
-        ProgramWindowSlots().Clear();
-        RegisterMappingWindows();
-    }
-};
+using test::MappingPair;
 
 // The terms of a sequence of item n from (x, y), as the table window lists them.
 std::string SequenceTable(TPlotCWin& w, int n, Real x, Real y, int terms) {
@@ -502,7 +473,7 @@ TEST(NewPointCommands, ThePointMadeIsDrawnOnce) {
     {
         SCOPED_TRACE("complex point of the z plane");
         TDrawCounting<TDom2Win>* counted = nullptr;
-        MappingPair p(true, [&](const std::string& name, int mode) -> TOsbWin* {
+        MappingPair p(true, "", false, [&](const std::string& name, int mode) -> TOsbWin* {
             return counted = new TDrawCounting<TDom2Win>(nullptr, name, mode == 1);
         });
         ASSERT_NE(nullptr, p.d);

@@ -12,6 +12,7 @@
 #include "plot2d/mapping/map2_win.h"
 #include "shell/frame.h"
 #include "shell/slots.h"
+#include "tests/plot2d/mapping_pair.h"
 
 namespace marlith {
 namespace {
@@ -31,18 +32,9 @@ TEST(FillWindowSeries, TheNewSeriesWidensTheFilledViewOfTheDomain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);
         TDialogDriver driver;
-        RegisterMappingWindows();
-        TPlotFrame frame(nullptr, "Marlith");
-        ProgramWindowSlots().Clear();
-        frame.windowSlots.fill(nullptr);
-        RunFrameWindowCommand(frame, CM_MAPZ, "");
-        auto* d = dynamic_cast<TDom2Win*>(frame.windowSlots[0]);
+        test::MappingPair pair(true);
+        TDom2Win* d = pair.d;
         ASSERT_NE(nullptr, d);
-        d->SetAutoDelete(false);
-        d->saveSettings = false;
-        TRan2Win* r = d->partners.RangeWindow;
-        if (r) r->SetAutoDelete(false);
-        ProcessPendingEvents();
         for (int k = 0; k <= d->LastIndex(); ++k) d->Item(k).Shown = c.gridShown ? 1 : 0;
         driver.Expect("EQUA218").SetText(kTermEdit, c.term).SetText(kUpperEdit, c.upper).Press(IDOK);
         ASSERT_TRUE(d->ProcessCommand(kCmMapSeries));
@@ -63,11 +55,6 @@ TEST(FillWindowSeries, TheNewSeriesWidensTheFilledViewOfTheDomain) {
         EXPECT_NEAR(double(half), double(d->view.halfWidth), 1e-9);
         EXPECT_NEAR(double((low + high) / 2), double(d->view.centreX), 1e-9);
         EXPECT_TRUE(driver.Unexpected().empty());
-        d->Destroy();
-        delete d;
-        delete r;
-        frame.windowSlots.fill(nullptr);
-        ProgramWindowSlots().Clear();
     }
 }
 

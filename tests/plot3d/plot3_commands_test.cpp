@@ -24,6 +24,7 @@
 #include "plot3d/riem3_dialog.h"
 #include "plot3d/stereogram_dialog.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros clash with names of the headers above.
@@ -39,33 +40,10 @@ namespace cmd3 {
 // The layer that holds the finished picture the window shows.
 constexpr int kDisplayLayer = 0;
 
-class TCmd3Win : public TPlot3Win {
-public:
-    TCmd3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
-        loadSettings = false;
-        saveSettings = false;
-        SetAutoDelete(false);
-    }
-    int DrawScene(TDC& dc) override {
-        ++scenes;
-        return TPlot3Win::DrawScene(dc);
-    }
-    int scenes = 0;
-};
-
-// The window's whole picture, the scene drawn again now.
-std::vector<std::uint32_t> Picture(TPlot3Win& w) {
-    w.RedrawSceneNow();
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    {
-        TDC dc(bmp);
-        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
-    }
-    std::vector<std::uint32_t> px;
-    for (int y = 0; y < w.areaHeight; ++y)
-        for (int x = 0; x < w.areaWidth; ++x) px.push_back(bmp.Pixel(x, y).value);
-    return px;
-}
+using TCmd3Win = test::TestPlot3Win;
+using test::ColouredPixels;
+using test::Differing;
+using test::Picture;
 
 // The pixels of the window's display copy as they are now (no paint runs in between).
 std::vector<std::uint32_t> Display(TPlot3Win& w) {
@@ -75,13 +53,6 @@ std::vector<std::uint32_t> Display(TPlot3Win& w) {
     for (int y = 0; y < bmp->Height(); ++y)
         for (int x = 0; x < bmp->Width(); ++x) px.push_back(bmp->Pixel(x, y).value);
     return px;
-}
-
-int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
-    int n = 0;
-    for (std::size_t k = 0; k < a.size(); ++k) n += a[k] != b[k] ? 1 : 0;
-    return n;
 }
 
 // ---- every "&Ecua" example through its dialog ----

@@ -19,37 +19,14 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
-class TTest3Win : public TPlot3Win {
-public:
-    TTest3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
-        loadSettings = false;
-        saveSettings = false;
-        SetAutoDelete(false);
-    }
-};
-
-// Pixels of the picture that are neither the background nor black or grey.
-int ColouredPixels(TPlot3Win& w) {
-    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
-    {
-        TDC dc(bmp);
-        EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
-    }
-    const TColor background = bmp.Pixel(0, 0);
-    int n = 0;
-    for (int y = 0; y < w.areaHeight; ++y)
-        for (int x = 0; x < w.areaWidth; ++x) {
-            const TColor c = bmp.Pixel(x, y);
-            const int r = int(c.value & 255), g = int((c.value >> 8) & 255), b = int((c.value >> 16) & 255);
-            if (c != background && !(r == g && g == b)) ++n;
-        }
-    return n;
-}
+using TTest3Win = test::TestPlot3Win;
+using test::ColouredPixels;
 
 TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
     test::ShownWindow<TTest3Win> shown;

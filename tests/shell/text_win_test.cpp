@@ -38,6 +38,22 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A plane document's window, "sinnombre1.kx2" in `dir`, owned by the test; it deletes its notebook.
+TFileMsgWin* NewDocumentWindow(TempDir& dir) {
+    auto* owner = new TFileMsgWin(nullptr, "doc");
+    owner->SetAutoDelete(false);
+    owner->SetDocumentName(dir.file("sinnombre1.kx2"));
+    owner->Create();
+    return owner;
+}
+
+// The document's notebook, created.
+TNoteWin* NewNotebook(TFileMsgWin* owner) {
+    auto* note = new TNoteWin(owner, "cuaderno", "cuaderno.txt", "", 0);
+    note->Create();
+    return note;
+}
+
 struct TextWinFixture : ::testing::Test {
     TextWinFixture() {
         win = new TPreTextWin(nullptr, "texto", "", "", 0);
@@ -231,12 +247,8 @@ TEST_F(TextWinFixture, TheFileDialogsOfferTextFiles) {
     ASSERT_NE(nullptr, driver.LastShown("FILESAVE"));
     EXPECT_EQ(filter, driver.LastShown("FILESAVE")->texts.at(kFileFilterField));
 
-    auto* owner = new TFileMsgWin(nullptr, "doc");
-    owner->SetAutoDelete(false);
-    owner->SetDocumentName(dir.file("sinnombre1.kx2"));
-    owner->Create();
-    auto* note = new TNoteWin(owner, "cuaderno", "cuaderno.txt", "", 0);
-    note->Create();
+    TFileMsgWin* owner = NewDocumentWindow(dir);
+    auto* note = NewNotebook(owner);
     driver.Expect("FILEOPEN").Press(IDCANCEL);
     note->ProcessCommand(kCmFileOpen);
     EXPECT_EQ(filter, driver.LastShown("FILEOPEN")->texts.at(kFileFilterField));
@@ -335,12 +347,8 @@ TEST_F(TextWinFixture, APrintIntoAFileThatFailsIsReported) {
 
 TEST(Notebook, LimitCaptionAndDocumentSection) {
     TempDir dir;
-    auto* owner = new TFileMsgWin(nullptr, "doc");
-    owner->SetAutoDelete(false);
-    owner->SetDocumentName(dir.file("sinnombre1.kx2"));
-    owner->Create();
-    auto* note = new TNoteWin(owner, "cuaderno", "cuaderno.txt", "", 0);
-    note->Create();
+    TFileMsgWin* owner = NewDocumentWindow(dir);
+    auto* note = NewNotebook(owner);
     note->Clear();
     EXPECT_EQ("cuaderno [sinnombre1]", note->GetCaption());
 

@@ -1,0 +1,71 @@
+#pragma once
+// The 3D window of the window tests (untitled, no settings file read or written, owned by the
+// test) with a count of the scenes it draws, and the pixels of its picture.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot3d/plot3_win.h"
+
+namespace marlith::test {
+
+class TestPlot3Win : public TPlot3Win {
+public:
+    TestPlot3Win() : TPlot3Win(nullptr, "sinnombre1.kx3") {
+        loadSettings = false;
+        saveSettings = false;
+        SetAutoDelete(false);
+    }
+    int DrawScene(TDC& dc) override {
+        ++scenes;
+        return TPlot3Win::DrawScene(dc);
+    }
+    int scenes = 0;
+};
+
+// The window's picture as it stands, drawn into a bitmap of its area.
+inline void DrawPicture(TPlot3Win& w, TMemoryBitmap& bmp) {
+    TDC dc(bmp);
+    EXPECT_TRUE(w.DrawPlotToBitmap(&dc));
+}
+
+// The window's whole picture, the scene drawn again now.
+inline std::vector<std::uint32_t> Picture(TPlot3Win& w) {
+    w.RedrawSceneNow();
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    DrawPicture(w, bmp);
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < w.areaHeight; ++y)
+        for (int x = 0; x < w.areaWidth; ++x) px.push_back(bmp.Pixel(x, y).value);
+    return px;
+}
+
+// Pixels of the picture that are neither the background nor black or grey.
+inline int ColouredPixels(TPlot3Win& w) {
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    DrawPicture(w, bmp);
+    const TColor background = bmp.Pixel(0, 0);
+    int n = 0;
+    for (int y = 0; y < w.areaHeight; ++y)
+        for (int x = 0; x < w.areaWidth; ++x) {
+            const TColor c = bmp.Pixel(x, y);
+            const int r = int(c.value & 255), g = int((c.value >> 8) & 255), b = int((c.value >> 16) & 255);
+            if (c != background && !(r == g && g == b)) ++n;
+        }
+    return n;
+}
+
+// How many of two pictures' pixels differ; all of the larger where their sizes differ.
+inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()));
+    int n = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) n += a[k] != b[k] ? 1 : 0;
+    return n;
+}
+
+}  // namespace marlith::test

@@ -9,6 +9,7 @@
 #include "formula/core/circular.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/kept_layout.h"
 #include "formula/core/token_codes.h"
 
 namespace marlith {
@@ -99,6 +100,7 @@ void EvalProgram::clearTables() {
     constants_.clear();
     constantSlots_.clear();
     powerMemos_.clear();
+    integrands_.clear();
 }
 
 namespace {
@@ -118,6 +120,10 @@ void EvalProgram::pickNative(int n, int runs) {
             useNative(&entry);
             return;
         }
+    }
+    if (!integrands_.empty()) {
+        native_.runs = std::numeric_limits<int>::min() / 2;  // none: the integrals call the engine
+        return;
     }
     int wanted = 0;
     const int total = runs < 0 ? runs : runs + native_.waited;
@@ -256,6 +262,37 @@ int EvalProgram::layOut(ExprNode* n) {
         case KwFloor: s.code = Code::Floor; unary = true; break;
         case KwCeil: s.code = Code::Ceil; unary = true; break;
         case KwXdot: s.code = Code::Xdot; unary = true; break;
+        case KwIntegral: {
+            // The bounds in the tree evaluator's order (the range's left end, then its right end),
+            // then the integral through the engine, its integrand laid out here.
+            ExprNode* bound = n->left;
+            const ExprNode* range = n->right;
+            if (!bound || bound->op != OpBound || !bound->left || !bound->right || !IsLetterCode(bound->right->op) ||
+                !range || range->op != OpIntRange || !range->left || !range->right || range->third ||
+                range->fourth) {
+                return -1;
+            }
+            const int a = layOut(range->left);
+            const int b = a < 0 ? -1 : layOut(range->right);
+            if (b < 0) return -1;
+            s.code = Code::Integral;
+            s.a = static_cast<std::uint16_t>(a);
+            s.b = static_cast<std::uint16_t>(b);
+            s.node = n;
+            s.d = integrands_.empty() ? 1 : 0;  // the first integral starts the loop budget
+            s.k = static_cast<std::int32_t>(integrands_.size());
+            integrands_.emplace_back();
+            integrands_.back().program.Build(bound->left);
+            Integrand& in = integrands_.back();
+            in.pure = in.program.IsFlat() && KeptLayout::PureTree(bound->left);
+            in.alone = in.pure && in.program.letters_.size() == 1 &&
+                       in.program.letters_.front().param == bound->right->op - OpLetterAt;
+            const int dst = newSlot();
+            if (dst < 0) return -1;
+            s.dst = static_cast<std::uint16_t>(dst);
+            steps_.push_back(s);
+            return dst;
+        }
         case KwJoin:
         case KwIfpos:
         case OpSelectNonNeg:
@@ -750,6 +787,24 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
         case Code::Gauss:
             e.EvalGauss(x, v);
             return true;
+        case Code::Integral: {
+            // As the tree evaluator runs it: the loop budget of the evaluation starts at its first
+            // loop, and what the integral evaluates inside is nested in the evaluation.
+            if (st.d && e.evalNesting_ == 0) {
+                e.loopStepsLeft_ = FormulaEngine::LoopBudget;
+                e.budgetSpent_ = false;
+            }
+            Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
+            // (a cache not made yet is made as 0 and 0)
+            in.ran = true;
+            in.bounds = st.node->third ? st.node->third->value : Complex(0, 0);
+            in.cached = st.node->fourth ? st.node->fourth->value : Complex(0, 0);
+            ++e.evalNesting_;
+            const bool ok = e.EvalIntegral(st.node, left, x, &in.program, in.pure, in.alone ? &in.last : nullptr);
+            --e.evalNesting_;
+            v = st.node->value.re;
+            return ok;
+        }
         default:
             break;
     }
@@ -793,11 +848,13 @@ bool EvalProgram::Run(FormulaEngine& e) {
 bool EvalProgram::runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval) {
         Real v = 0;
+        for (Integrand& in : integrands_) in.ran = false;
         if (run(e, -1, 0, v, tried, triedValue)) {
             value = v;
             tree_->value = Complex(v, 0);
             return true;
         }
+        if (!integrands_.empty()) restoreIntegrals();
     }
     const bool ok = e.Evaluate(tree_);
     if (ok && tree_) value = tree_->value.re;
@@ -955,6 +1012,18 @@ bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state,
 #endif
 }
 
+void EvalProgram::restoreIntegrals() {
+    for (std::size_t i = 0; i < steps_.size(); ++i) {
+        const Step& st = steps_[i];
+        if (st.code != Code::Integral) continue;
+        Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
+        if (!in.ran) continue;
+        in.ran = false;
+        if (st.node->third) st.node->third->value = in.bounds;
+        if (st.node->fourth) st.node->fourth->value = in.cached;
+    }
+}
+
 bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tried, Real triedValue) {
     if (flat_ && !e.ComplexEval && n >= 0 && n < ParamCount) {
         if (tried < 0) {
@@ -962,7 +1031,9 @@ bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tri
             param.re = x;
             std::memset(&param.im, 0, sizeof param.im);  // +0 has no bit set: integer stores suffice
         }
+        for (Integrand& in : integrands_) in.ran = false;
         if (run(e, n, x, out, tried, triedValue)) return true;
+        if (!integrands_.empty()) restoreIntegrals();
     } else {
         e.SetParam(n, x);
     }

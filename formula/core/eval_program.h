@@ -10,13 +10,15 @@
 //
 // A program covers the common part of the language: arithmetic, powers and roots, the elementary
 // and hyperbolic functions, ABS, MAX, MIN, the rounding and step functions, ERF, GAUSS, GAMMA,
-// JOIN, IFPOS, the sign selections of derived trees and XDOT (read from the engine's derivative
-// table when the step runs). A tree with anything else (loops,
-// integrals, live constants, complex constants, user variables) gets an empty program, and Run
-// evaluates the tree instead. So does a run in a complex evaluation, a run in which a parameter
-// the formula reads holds a complex value, and a run in which some step is undefined: the tree
-// evaluator then finds the failure, the value and the branch memory exactly as always (a program
-// commits branch memory only after all its steps succeeded).
+// JOIN, IFPOS, the sign selections of derived trees, XDOT (read from the engine's derivative table
+// when the step runs) and integrals (their bounds as steps, the
+// integral through the engine with a program of its integrand laid out with the formula's). A
+// tree with anything else (loops, live constants, complex constants, user variables) gets an
+// empty program, and Run evaluates the tree instead. So does a run in a complex evaluation, a
+// run in which a parameter the formula reads holds a complex value, and a run in which some step
+// is undefined: the tree evaluator then finds the failure, the value and the branch memory
+// exactly as always (a program commits branch memory only after all its steps succeeded; the
+// caches of the integrals it computed are put back as the run found them).
 //
 // After Run the root node holds the value, as after FormulaEngine::Evaluate; RunAt gives it
 // through its out-parameter only. The values of the inner nodes are not written. A program points
@@ -217,6 +219,7 @@ private:
         Ifpos,
         Select,  // the sign selections: flag 1 takes the left value for a non-negative switch
         Xdot,    // XDOT: the entry of the engine's derivative table that the operand names
+        Integral,  // an integral node from slot a to slot b, its integrand's program integrands_[k]
     };
     using ComplexFn = bool (FormulaArithmetic::*)(Complex, Complex&) const;
     using QuotientFn = bool (FormulaArithmetic::*)(Complex, Complex&, std::int32_t&) const;
@@ -226,6 +229,7 @@ private:
         switch (c) {
             case Code::Add: case Code::Sub: case Code::Mul: case Code::Div: case Code::PowConst:
             case Code::PowN: case Code::Pow: case Code::Root: case Code::Max: case Code::Min: case Code::Mod:
+            case Code::Integral:
                 return true;
             default:
                 return false;
@@ -313,6 +317,8 @@ private:
     bool afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags,
                        std::size_t& i, std::size_t done, int outcome, Real v);
     bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
+    // The caches of the integrals a failed run computed, as that run found them.
+    void restoreIntegrals();
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
@@ -465,10 +471,27 @@ private:
     std::vector<std::uint16_t> constants_;  // the slots of the constants
     std::vector<bool> constantSlots_;       // by slot: whether it holds a constant
     std::vector<PowerMemo> powerMemos_;
+    // The integrands of the integral steps, laid out with the program (its tree holds them); a
+    // program with integrals has no machine code.
+    struct Integrand;
+    std::vector<Integrand> integrands_;
     // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
     // last base and its logarithm. They are the program's own, as its other slots are, so that
     // programs sharing one code keep apart what their runs remember.
     std::size_t powerMemoSlot_ = 0;
+};
+
+struct EvalProgram::Integrand {
+    EvalProgram program;
+    bool pure = false;  // without branch memory (sampled in rows)
+    // Pure, and reading the integration letter alone: its last sample serves the next integral
+    // that starts there (a curve of integrals from a fixed end).
+    bool alone = false;
+    FormulaEngine::LastSample last;
+    // The integral's cache as the run found it, put back when the run fails: the tree evaluator
+    // then integrates from where a tree evaluation alone would have.
+    bool ran = false;
+    Complex bounds, cached;
 };
 
 }  // namespace marlith

@@ -157,6 +157,17 @@ public:
     // ---- live constants, integrals and roots ----
     bool EvalLiveConstant(ExprNode* n);
     bool EvalIntegral(ExprNode* n);
+    // The integral node n from a to b: its integrand sampled through `integrand` (a program of
+    // the integrand laid out with n's tree; pure: without branch memory, see KeptLayout::Pure),
+    // or through a program kept for the integrand's tree when null.
+    // last: where given, the integrand's last sample (an integrand that reads its own letter
+    // alone and keeps no branch memory has the same value there every time): an integral that
+    // starts there takes that value instead of sampling it again.
+    struct LastSample {
+        bool valid = false;
+        Real at = 0, value = 0;
+    };
+    bool EvalIntegral(ExprNode* n, Real a, Real b, EvalProgram* integrand, bool pure, LastSample* last = nullptr);
     // Simpson's rule for tree over variable n from a to b (density sub-intervals per unit).
     bool SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out);
     // 0 root in x; 1 an evaluation failed; 2 the sign changes across a jump; 104 no sign change.
@@ -219,6 +230,10 @@ private:
     void foldConstants(ExprNode* n, bool powerOperand = false);
     void deriveNode(const ExprNode* n, ExprNode* out);
     bool deriveRule(const ExprNode* n, ExprNode* out);
+
+    // Simpson's rule through a program of the integrand.
+    bool simpsonIntegral(EvalProgram& program, bool pure, int n, Real a, Real b, Real density, Real& out,
+                         LastSample* last = nullptr);
 
     int evalNesting_ = 0;
     // Flat programs of the integrands being integrated, one per level of nested integrals, each

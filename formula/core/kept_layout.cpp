@@ -6,6 +6,29 @@
 
 namespace marlith {
 
+namespace {
+
+bool PureNode(const ExprNode* n) {
+    if (n->op >= OpLetterAt && n->op <= OpLetterZ) return true;
+    switch (n->op) {
+        case OpConst: return ExprIsPlainConstant(n);
+        case OpAdd: case OpSub: case OpMul: case OpNeg: case OpSquare: case KwPowN:
+        case KwSin: case KwCos: case KwExp: case KwLn: case KwSqrt: case KwSinh: case KwCosh: case KwTanh:
+        case KwArctan:
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool KeptLayout::PureTree(const ExprNode* n) {
+    for (; n; n = n->fourth) {
+        if (!PureNode(n) || !PureTree(n->left) || !PureTree(n->right) || !PureTree(n->third)) return false;
+    }
+    return true;
+}
+
 void KeptLayout::NodeShape::Take(const ExprNode* n) {
     node = n;
     links[0] = n->left, links[1] = n->right, links[2] = n->third, links[3] = n->fourth;
@@ -66,6 +89,8 @@ EvalProgram& KeptLayout::For(ExprNode* tree) {
         shape_.assign(listed.begin(), listed.end());
         program_.Build(tree, shape_.size());
         built_ = true;
+        pure_ = program_.IsFlat();
+        for (const NodeShape& n : shape_) pure_ = pure_ && PureNode(n.node);
     }
     return program_;
 }

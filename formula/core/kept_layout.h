@@ -15,6 +15,12 @@ public:
     // The program of tree: the kept one while tree has the same nodes at the same places, with
     // the same links, operators and constants as when it was laid out; else a new layout.
     EvalProgram& For(ExprNode* tree);
+    // Whether the tree last laid out keeps no branch memory and reads nothing but its letters and
+    // plain constants (arithmetic and the smooth elementary functions alone): its samples may be
+    // taken in rows inside the machine code, with no jump to report.
+    bool Pure() const { return pure_; }
+    // The same test for a tree laid out by its caller.
+    static bool PureTree(const ExprNode* tree);
 
 private:
     // A node as the layout saw it: where it is, where its links go, its operator, and a
@@ -37,6 +43,7 @@ private:
     EvalProgram program_;
     std::vector<NodeShape> shape_;
     bool built_ = false;
+    bool pure_ = false;
 };
 
 }  // namespace marlith

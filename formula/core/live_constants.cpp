@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "formula/core/rounding.h"
 #include "base/text_helpers.h"
@@ -12,6 +13,55 @@
 #include "formula/core/kept_layout.h"
 
 namespace marlith {
+
+namespace {
+
+// SimpsonIntegrateSteps for an integrand without branch memory: rows of steps sampled and summed
+// inside its machine code where it has such code, else the row's steps one by one; the same
+// operations in the same order either way (x + h 0.5 is x + h / 2, to the bit). The stop test
+// runs after each row (a row's samples take microseconds) or, stepping, after each step.
+template <class Stop>
+bool SimpsonInRows(FormulaEngine& e, EvalProgram& program, int n, Real a, Real b, int count, Stop&& stop, Real& out,
+                   FormulaEngine::LastSample* last) {
+    constexpr int kRowSteps = 64;
+    EvalProgram::SimpsonRowState row{a, (b - a) / count, b, 0, 0};
+    const Real h = row.h;
+    bool ok = true, running = true, started = false;
+    if (last && last->valid && std::memcmp(&last->at, &a, 10) == 0) {
+        // (the first sample as the last integral left it; the parameter as that sample leaves it)
+        row.f0 = last->value;
+        e.Params.values[static_cast<std::size_t>(n)] = Complex(a, 0);
+        started = true;
+    }
+    if (last) last->valid = false;
+    for (int first = 1; first <= count && ok && running;) {
+        const int steps = std::min(kRowSteps, count - first + 1);
+        const std::int64_t endStep = first + steps - 1 == count ? steps - 1 : -1;
+        if (program.RunSimpsonRow(e, n, row, std::size_t(steps), endStep, !started)) {
+            if (stop()) running = false;
+        } else {
+            if (!started) ok = program.RunAt(e, n, row.x, row.f0);
+            for (int i = first; i < first + steps && ok && running; ++i) {
+                const Real x1 = i == count ? b : row.x + h;
+                Real fm = 0, f1 = 0;
+                ok = program.RunAt(e, n, row.x + h / 2, fm) && program.RunAt(e, n, x1, f1);
+                if (ok) {
+                    row.sum += row.f0 + 4 * fm + f1;
+                    row.f0 = f1;
+                }
+                row.x = x1;
+                if (stop()) running = false;
+            }
+        }
+        started = true;
+        first += steps;
+    }
+    out = row.sum * h / 6;
+    if (last && ok && running) *last = {true, row.x, row.f0};
+    return ok && running;
+}
+
+}  // namespace
 
 bool FormulaEngine::EvalLiveConstant(ExprNode* n) {
     const int mode = n->aux % 100;
@@ -42,29 +92,51 @@ bool FormulaEngine::EvalLiveConstant(ExprNode* n) {
 bool FormulaEngine::SimpsonIntegral(ExprNode* tree, int n, Real a, Real b, Real density, Real& out) {
     out = 0;
     if (!tree) return false;
-    const Real steps = std::fabs(b - a) * density;
-    const std::int64_t count = std::clamp<std::int64_t>(steps < 40000 ? RoundToInt(steps) : 32767, 1, 32767);
-    // The rule's own count of sub-intervals: the same number but where the step count is out of range.
-    const int subIntervals = steps < 40000 ? static_cast<int>(count) : std::clamp(RoundToInt(steps), 1, 32767);
-    if (!spendLoopSteps(2 * count + 1)) return false;
     // The integrand runs as a flat program, laid out once while its tree stays as it is (a curve
     // of integrals integrates the same tree at every point).
     if (integralDepth_ >= integrandPrograms_.size()) integrandPrograms_.push_back(std::make_unique<KeptLayout>());
-    EvalProgram& program = integrandPrograms_[integralDepth_]->For(tree);
-    auto integrand = [this, &program, n](Real x, Real& value) { return program.RunAt(*this, n, x, value); };
+    KeptLayout& kept = *integrandPrograms_[integralDepth_];
+    EvalProgram& program = kept.For(tree);
+    return simpsonIntegral(program, kept.Pure(), n, a, b, density, out);
+}
+
+bool FormulaEngine::simpsonIntegral(EvalProgram& program, bool pure, int n, Real a, Real b, Real density,
+                                    Real& out, LastSample* last) {
+    out = 0;
+    const Real steps = std::fabs(b - a) * density;
+    std::int64_t count = 32767;
+    int subIntervals = 0;
+    if (steps < 40000) {
+        // RoundToInt of a number in [0, 40000), inline: nearest, a half down
+        std::int64_t nearest = NearestInt64(steps);
+        if (static_cast<Real>(nearest) - steps == Real(0.5)) --nearest;
+        count = std::clamp<std::int64_t>(nearest, 1, 32767);
+        subIntervals = static_cast<int>(count);
+    } else {
+        // The rule's own count of sub-intervals: the same number but where the step count is out of range.
+        subIntervals = std::clamp(RoundToInt(steps), 1, 32767);
+    }
+    if (!spendLoopSteps(2 * count + 1)) return false;
     auto stop = [this] { return StopRequested && StopRequested(); };
     ++integralDepth_;
-    const bool ok = SimpsonIntegrateSteps(integrand, a, b, subIntervals, stop, out);
+    // (an integrand without branch memory is sampled in rows of steps, inside its machine code)
+    auto integrand = [this, &program, n](Real x, Real& value) { return program.RunAt(*this, n, x, value); };
+    const bool ok = pure && !ComplexEval ? SimpsonInRows(*this, program, n, a, b, subIntervals, stop, out, last)
+                                         : SimpsonIntegrateSteps(integrand, a, b, subIntervals, stop, out);
     --integralDepth_;
     return ok;
 }
 
 bool FormulaEngine::EvalIntegral(ExprNode* n) {
+    const ExprNode* range = n->right;
+    if (!range) return false;
+    return EvalIntegral(n, range->value.re, range->value.im, nullptr, false);
+}
+
+bool FormulaEngine::EvalIntegral(ExprNode* n, Real a, Real b, EvalProgram* integrand, bool pure, LastSample* last) {
     ExprNode* bound = n->left;
     const ExprNode* range = n->right;
     if (!bound || !range || !bound->left || !bound->right || !IsLetterCode(bound->right->op)) return false;
-    const Real a = range->value.re;
-    const Real b = range->value.im;
     if (n->aux == -1) {
         // The integrand does not depend on the integration letter.
         if (!evalNode(bound->left)) return false;
@@ -80,18 +152,22 @@ bool FormulaEngine::EvalIntegral(ExprNode* n) {
     Complex& bounds = n->third->value;
     Real& cached = n->fourth->value.re;
     const bool usable = n->aux == 0;
+    const auto simpson = [&](Real from, Real to, Real& out) {
+        return integrand ? simpsonIntegral(*integrand, pure, letter, from, to, density, out, last)
+                         : SimpsonIntegral(bound->left, letter, from, to, density, out);
+    };
     Real piece = 0;
     bool ok;
     if (usable && std::fabs(bounds.re - a) < Tolerance) {
-        ok = SimpsonIntegral(bound->left, letter, bounds.im, b, density, piece);
+        ok = simpson(bounds.im, b, piece);
         cached += piece;
         bounds.im = b;
     } else if (usable && std::fabs(bounds.im - b) < Tolerance) {
-        ok = SimpsonIntegral(bound->left, letter, a, bounds.re, density, piece);
+        ok = simpson(a, bounds.re, piece);
         cached += piece;
         bounds.re = a;
     } else {
-        ok = SimpsonIntegral(bound->left, letter, a, b, density, piece);
+        ok = simpson(a, b, piece);
         cached = piece;
         bounds = Complex(a, b);
     }

@@ -53,10 +53,18 @@ constexpr Real kPi = 3.14159265358979323846264338327950288L;
 
 // sin(pi x) and cos(pi x) from x = n + r with n whole and |r| <= 1/2 (exact), so that the
 // zeros fall exactly on the integers and the values next to them keep their precision.
+// The nearest whole number is taken in the FPU's rounding mode, round to nearest (the program
+// never changes it), as nearbyint takes it but without saving and restoring the FPU's state; the
+// parity below 2^63 from the integer, as fmod would find it.
 void SplitHalf(Real x, Real& r, bool& odd) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    Real n;
+    asm("frndint" : "=t"(n) : "0"(x));
+#else
     const Real n = std::nearbyint(x);
+#endif
     r = x - n;
-    odd = std::fmod(n, 2.0L) != 0;
+    odd = std::fabs(n) < kTwoTo63 ? (NearestInt64(n) & 1) != 0 : std::fmod(n, 2.0L) != 0;
 }
 Real SinPi(Real x) {
     Real r;

@@ -305,9 +305,17 @@ const FlatCase kCases[] = {
     {"x*ln(x)", true},
     {"1/(1+exp(-x))", true},
     {"sqrt(x)+joinx(floor(x)|2,tan(x))", true},
+    // integrals: the bounds as steps, the integral through the engine (its cache, its failures,
+    // a failure after it, integrands with branch memory and without a program of their own)
+    {"x+intt(t,0,1)", true},
+    {"intt(exp(-tt),0,arctan(x))", true},
+    {"intt(t*t-x,arctan(x),0)", true},
+    {"intt(tan(t),0,arctan(x))", true},
+    {"1/intt(t,0,tanh(x))", true},
+    {"intt(ln(t),1,tanh(x)+1)", true},
+    {"intt(sum(k*t,k,1,3),0,sin(x))", true},
     // trees without a program
     {"sum(k*x,k,1,3)", false},
-    {"x+intt(t,0,1)", false},
     {"abs(x,1)", false},
     {"hail(x)", false},
     {"gcd(x,6)", false},

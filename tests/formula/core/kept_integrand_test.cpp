@@ -104,3 +104,66 @@ TEST(KeptIntegrand, ChangedIntegrandIsLaidOutAgain) {
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.e.SimpsonIntegral(f.get(), ParamIndexX, 0, 2, 40, v));
     EXPECT_EQ(0, EvalProgram::Layouts() - before);
 }
+
+// Integrands without branch memory are sampled and summed in rows of steps inside their machine
+// code: every integral, stepped or in code, from a new engine or one that has run the integrand
+// many times, is the tree's to the last bit; so is a failure (a sample without value part-way
+// through a row) and the partial sum a stop leaves.
+TEST(KeptIntegrand, IntegralsInRowsGiveTheTreesValues) {
+    struct Case {
+        const char* text;
+        Real a, b;
+        Real density;
+        bool defined;
+    };
+    const Case cases[] = {
+        {"exp(-xx)", 0, 0.01L, 40, true},          // one step
+        {"exp(-xx)", -5, 5, 40, true},             // 400 steps: rows of 64 and a short last row
+        {"exp(-xx)", 3, -2.5L, 40, true},          // backwards
+        {"exp(-xx)", 0, 1e-310L, 40, true},        // samples below the ordinary range
+        {"sin(3x)+x*x", -1e12L, 2e12L, 1e-10L, true},  // nodes beyond 2^40
+        {"sqrt(x)", -0.2L, 1, 40, false},          // the first sample without value
+        {"ln(x)", 3, -1, 40, false},               // a sample without value part-way through a row
+        {"sqrt(1-x*x)*cosh(x)", -1, 1, 333, true},
+        {"arctan(x)^3-tanh(x)", 7, 9, 40, true},
+    };
+    for (const int after : {-1, 0, 3}) {
+        test::NativeAfter native(after);
+        Engine w;
+        for (const Case& c : cases) {
+            ExprTree f = CompileTree(w.e, c.text);
+            for (int round = 0; round < 3; ++round) {
+                Real v = 0, tree = 0;
+                auto g = [&](Real x, Real& out) { return w.e.EvaluateAt(f.get(), ParamIndexX, x, out); };
+                EXPECT_EQ(c.defined, SimpsonIntegrate(g, c.a, c.b, c.density, {}, tree)) << c.text;
+                EXPECT_EQ(c.defined, w.e.SimpsonIntegral(f.get(), ParamIndexX, c.a, c.b, c.density, v)) << c.text;
+                EXPECT_TRUE(SameBits(tree, v)) << c.text << " after " << after << " round " << round << ": "
+                                               << test::Show(tree) << " " << test::Show(v);
+            }
+        }
+
+        // An integrand that reads the curve's x besides its own letter, as a curve samples it.
+        ExprTree t = CompileTree(w.e, "intt(cos(xt)+x,0,1)");
+        ExprTree g = CompileTree(w.e, "cos(xt)+x");
+        for (int i = 0; i < 60; ++i) {
+            const Real x = -3 + i / 10.0L;
+            Real v = 0, tree = 0;
+            ASSERT_TRUE(w.e.EvaluateAt(t.get(), ParamIndexX, x, v));
+            w.e.SetParam(ParamIndexX, x);
+            auto h = [&](Real s, Real& out) { return w.e.EvaluateAt(g.get(), 'T' - '@', s, out); };
+            ASSERT_TRUE(SimpsonIntegrate(h, 0, 1, 40, {}, tree));
+            EXPECT_TRUE(SameBits(tree, v)) << static_cast<double>(x);
+        }
+
+        // A stop asked for during a long integral: the integral fails, with the sum of the steps
+        // taken so far (whole rows when sampled in rows).
+        ExprTree f = CompileTree(w.e, "exp(-xx)");
+        int asked = 0;
+        w.e.StopRequested = [&] { return ++asked >= 2; };
+        Real v = 0;
+        EXPECT_FALSE(w.e.SimpsonIntegral(f.get(), ParamIndexX, 0, 100, 40, v));
+        w.e.StopRequested = nullptr;
+        EXPECT_GT(v, 0);
+        EXPECT_LE(v, 0.8863L);
+    }
+}

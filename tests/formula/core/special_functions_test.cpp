@@ -78,6 +78,29 @@ TEST(Gamma, EdgeCases) {
     EXPECT_FALSE(e.cplx.EvalGamma({25, 0}, out, piece));  // 6.2e23 is above the complex bound
 }
 
+// Left of 0 through the reflection: the sign of every piece and the halves, where the nearest
+// whole number is a tie: Gamma(1/2 - n) = (-4)^n n! / (2n)! sqrt(pi), and a piece far out.
+TEST(Gamma, ReflectionKeepsTheSignOfEveryPiece) {
+    Engines e;
+    Complex out;
+    std::int32_t piece = 0;
+    Real factor = 1;
+    for (int n = 1; n <= 12; ++n) {
+        factor *= Real(-4) * n / ((2 * n - 1) * (2 * n));
+        ASSERT_TRUE(e.real.EvalGamma({Real(0.5L) - n, 0}, out, piece)) << n;
+        EXPECT_NEAR(1.0, static_cast<double>(out.re / (factor * std::sqrt(kPi))), 1e-12) << n;
+        // Just past the half, on the next piece's side: the same sign.
+        ASSERT_TRUE(e.real.EvalGamma({Real(0.5L) - n - 1e-9L, 0}, out, piece)) << n;
+        EXPECT_GT(out.re * factor, 0) << n;
+    }
+    // Far out, where Gamma(x) is tiny: the sign of the piece, (-1)^(n+1) for x in (-n-1, -n).
+    for (const Real x : {-120.25L, -121.25L, -99.75L, -100.75L}) {
+        ASSERT_TRUE(e.real.EvalGamma({x, 0}, out, piece)) << static_cast<double>(x);
+        const bool evenPiece = std::fmod(std::floor(x), 2.0L) == 0;
+        EXPECT_EQ(evenPiece, out.re > 0) << static_cast<double>(x);
+    }
+}
+
 TEST(Gamma, AccuracyAgainstReferences) {
     Engines e;
     Complex out;

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <functional>
+#include <unordered_map>
 
 #include "platform/qt_text.h"
 #include "platform/window.h"
@@ -15,6 +16,10 @@ namespace marlith {
 struct TMenu::Impl {
     TWindow* owner = nullptr;
     QPointer<QMenuBar> bar;
+    // Command id -> its item (the first in menu order when an id stands twice), rebuilt on the
+    // first look-up after the items change.
+    mutable std::unordered_map<int, QPointer<QAction>> index;
+    mutable bool indexed = false;
 
     QAction* makeCommand(QWidget* parent, int id, const std::string& text) {
         auto* a = new QAction(ToQt(text), parent);
@@ -59,24 +64,35 @@ struct TMenu::Impl {
         }
     }
 
-    void forEach(const QList<QAction*>& actions, const std::function<bool(QAction*)>& fn) const {
+    // Visits the items in menu order, popups' items right after the popup; false when `fn`
+    // stopped the walk.
+    bool forEach(const QList<QAction*>& actions, const std::function<bool(QAction*)>& fn) const {
         for (QAction* a : actions) {
-            if (!fn(a)) return;
-            if (QMenu* m = a->menu()) forEach(m->actions(), fn);
+            if (!fn(a)) return false;
+            if (QMenu* m = a->menu(); m && !forEach(m->actions(), fn)) return false;
         }
+        return true;
     }
+
+    void itemsChanged() { indexed = false; }
 
     QAction* find(int id) const {
         if (!bar) return nullptr;
-        QAction* found = nullptr;
-        forEach(bar->actions(), [&](QAction* a) {
-            if (!a->isSeparator() && !a->menu() && a->data().toInt() == id) {
-                found = a;
-                return false;
+        for (int pass = 0; pass < 2; ++pass) {
+            if (!indexed) {
+                index.clear();
+                forEach(bar->actions(), [&](QAction* a) {
+                    if (!a->isSeparator() && !a->menu()) index.try_emplace(a->data().toInt(), a);
+                    return true;
+                });
+                indexed = true;
             }
-            return true;
-        });
-        return found;
+            const auto it = index.find(id);
+            if (it == index.end()) return nullptr;
+            if (it->second) return it->second;
+            indexed = false;  // the item went away without us: look again
+        }
+        return nullptr;
     }
 
     QWidget* container(const std::vector<int>& path) const {
@@ -126,6 +142,7 @@ void TMenu::Load(const res::MenuResource& resource) {
     for (QObject* child : d_->bar->children())
         if (auto* m = qobject_cast<QMenu*>(child)) m->deleteLater();
     d_->build(d_->bar, resource.items, true);
+    d_->itemsChanged();
 }
 
 bool TMenu::HasItem(int id) const { return d_->find(id) != nullptr; }
@@ -166,6 +183,7 @@ bool TMenu::RemoveItemById(int id) {
     if (auto* parent = qobject_cast<QWidget*>(a->parent())) parent->removeAction(a);
     if (d_->bar) d_->bar->removeAction(a);
     a->deleteLater();
+    d_->itemsChanged();
     return true;
 }
 
@@ -203,6 +221,7 @@ void TMenu::InsertItem(const std::vector<int>& path, int position, int id, const
         a = d_->makeCommand(c, id, text);
     }
     c->insertAction(before, a);
+    d_->itemsChanged();
 }
 
 void TMenu::InsertPopup(const std::vector<int>& path, int position, const std::string& text) {
@@ -213,6 +232,7 @@ void TMenu::InsertPopup(const std::vector<int>& path, int position, const std::s
     QMenu* m = d_->makePopup(c, text);
     m->menuAction()->setData(-1);
     c->insertAction(before, m->menuAction());
+    d_->itemsChanged();
 }
 
 void TMenu::RemoveItemAt(const std::vector<int>& path, int position) {
@@ -222,6 +242,7 @@ void TMenu::RemoveItemAt(const std::vector<int>& path, int position) {
     c->removeAction(a);
     if (QMenu* m = a->menu()) m->deleteLater();
     else if (a->parent() == c) a->deleteLater();
+    d_->itemsChanged();
 }
 
 void TMenu::EnableItemAt(const std::vector<int>& path, int position, bool enabled) {

@@ -6,9 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +183,104 @@ TEST(InstanceChannel, EachDisplayHasItsOwnInstance) {
     EXPECT_TRUE(other.Listening());
     EXPECT_NE(std::string::npos, InstanceChannelName().find("localhost_10"));
     display.Set(":91");
+}
+
+// The channel lives in a folder nobody else can enter: the runtime folder when it is private to
+// the user, else a folder of the user's own in the temporary folder; when that one is open to
+// others (or not ours), there is no channel at all and every start runs on its own.
+TEST(InstanceChannel, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
+    namespace fs = std::filesystem;
+    test::TempDir runtime, tmp;
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
+    ScopedEnv tmpdir("TMPDIR", tmp.path().c_str());
+    const auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const std::string own = tmp.file("marlith-" + std::to_string(::getuid()));
+    struct Case {
+        fs::perms runtimeMode;
+        const char* ownFolder;  // "" none yet, "open" made beforehand with access for all, "link" a link to one
+        std::string folder;     // where the socket must be; "" no channel
+    };
+    const std::vector<Case> cases = {
+        {fs::perms::owner_all, "", runtime.path().string()},
+        {fs::perms::all, "", own},                            // runtime folder open to others
+        {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, "", own},
+        {fs::perms::all, "open", ""},
+        {fs::perms::all, "link", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ownFolder) + " " + std::to_string(int(c.runtimeMode)));
+        fs::remove_all(own);
+        fs::remove_all(tmp.file("other"));
+        if (std::string(c.ownFolder) == "open") {
+            fs::create_directory(own);
+            fs::permissions(own, fs::perms::all);
+        } else if (std::string(c.ownFolder) == "link") {
+            fs::create_directory(tmp.file("other"), runtime.path());
+            fs::permissions(tmp.file("other"), fs::perms::owner_all);
+            fs::create_directory_symlink(tmp.file("other"), own);
+        }
+        fs::permissions(runtime.path(), c.runtimeMode);
+        std::vector<std::string> got;
+        TInstanceServer server([&](const std::string& n) { got.push_back(n); });
+        const std::string name = InstanceChannelName();
+        if (c.folder.empty()) {
+            EXPECT_EQ("", name);
+            EXPECT_FALSE(server.Listening());
+            EXPECT_EQ(handOverWhileLooping("a.kx2", 2000), 0);
+            EXPECT_TRUE(got.empty());
+            continue;
+        }
+        EXPECT_EQ(c.folder, fs::path(name).parent_path().string());
+        ASSERT_TRUE(server.Listening());
+        EXPECT_EQ(0700, mode(c.folder));
+        EXPECT_EQ(0600, mode(name));
+        EXPECT_EQ(handOverWhileLooping("a.kx2", 5000), 1);
+        EXPECT_EQ(got, std::vector<std::string>{"a.kx2"});
+    }
+    fs::permissions(runtime.path(), fs::perms::owner_all);
+}
+
+// Another user's program that reaches the socket all the same is not heard: the running instance
+// checks who is at the other end before it reads a name.
+TEST(InstanceChannel, AnotherUserIsNotHeard) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs to start a process as another user";
+    std::vector<std::string> got;
+    TInstanceServer server([&](const std::string& n) { got.push_back(n); });
+    ASSERT_TRUE(server.Listening());
+    const std::string path = InstanceChannelName();
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    ASSERT_EQ(0, ::chmod(folder.c_str(), 0711));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0666));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(3);
+        if (::write(fd, "ajeno.kx2\n", 10) != 10) ::_exit(0);  // already shut out
+        char reply[4] = {};
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 3000) <= 0) ::_exit(2);      // kept waiting: not shut out
+        ::_exit(::read(fd, reply, sizeof reply) > 0 ? 1 : 0);  // an answer: heard
+    }
+    int status = -1;
+    for (int i = 0; i < 2500 && ::waitpid(child, &status, WNOHANG) == 0; ++i) {
+        ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status)) << "the other user's start hung";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "1 heard, 2 kept waiting, 3 could not connect, 4 no other user";
+    for (int i = 0; i < 20; ++i) ProcessPendingEvents();
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(handOverWhileLooping("propio.kx2", 5000), 1);  // the user's own starts still are
+    EXPECT_EQ(got, std::vector<std::string>{"propio.kx2"});
 }
 
 TEST(InstanceChannel, StaleSocketIsReplaced) {

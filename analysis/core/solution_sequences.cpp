@@ -136,7 +136,45 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     LoopControl loop = RunControl();
     int key = 0, term = -1;
     bool stop = false, returned = false;
-    do {
+    // The common case, a real recursion drawn as dots in the plane of a window that neither
+    // transforms its points nor lists its dots, in a loop of its own: the same calls in the same
+    // order as the general loop below, without the tests and copies that case never needs.
+    const bool plainDots = !data && !space && mode == 0 && !againstTerm && !complexRun && !logAxes &&
+                           !st.UsesPointTransform && !listDots && !engine_.ComplexEval;
+    if (plainDots) {
+        auto& v = engine_.Params.values;
+        // Both formulas there: each term runs them straight (else the first missing one fails).
+        const bool both = programs[0].Tree() && programs[1].Tree();
+        do {
+            if (!loop.Spend()) break;
+            ++term;
+            Vec2 s;
+            canvas_.ProjectForDrawing(p, Real(term), s);
+            canvas_.DrawDot(s, colour, dotSize);
+            stop = N <= term || returned;
+            bool advanced = false;
+            if (!stop) {
+                v[ParamIndexX].re = p.x;
+                v[ParamIndexY].re = p.y;
+                Real x, y;
+                advanced = both ? programs[0].Run(engine_, x) && programs[1].Run(engine_, y) : run(0, x) && run(1, y);
+                if (advanced)
+                    p = Vec3(x, y, 0);
+                else
+                    stop = true;
+            }
+            if (!animating) key = loop.Poll();
+            if (advanced) {
+                const Real fromStart = closedTolerance > 0 ? std::fabs(p.x - start.x) + std::fabs(p.y - start.y) +
+                                                                 std::fabs(p.z - start.z)
+                                                           : 0;
+                if (fromStart < closedTolerance) returned = true;
+                if (edgeStop && !IsProjectedPointInView(p)) stop = true;
+            }
+        } while (!stop && key != kStopKey);
+        stop = true;
+    }
+    if (!stop) do {
         if (!loop.Spend()) break;
         ++term;
         const Real t = term;

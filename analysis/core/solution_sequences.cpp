@@ -145,6 +145,7 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
         auto& v = engine_.Params.values;
         // Both formulas there: each term runs them straight (else the first missing one fails).
         const bool both = programs[0].Tree() && programs[1].Tree();
+        const bool closes = closedTolerance > 0;
         do {
             if (!loop.Spend()) break;
             ++term;
@@ -156,19 +157,20 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
             if (!stop) {
                 v[ParamIndexX].re = p.x;
                 v[ParamIndexY].re = p.y;
-                Real x, y;
-                advanced = both ? programs[0].Run(engine_, x) && programs[1].Run(engine_, y) : run(0, x) && run(1, y);
+                // The values go straight into the term (p is not read again once a formula fails).
+                advanced = both ? programs[0].Run(engine_, p.x) && programs[1].Run(engine_, p.y)
+                                : run(0, p.x) && run(1, p.y);
                 if (advanced)
-                    p = Vec3(x, y, 0);
+                    p.z = 0;
                 else
                     stop = true;
             }
             if (!animating) key = loop.Poll();
             if (advanced) {
-                const Real fromStart = closedTolerance > 0 ? std::fabs(p.x - start.x) + std::fabs(p.y - start.y) +
-                                                                 std::fabs(p.z - start.z)
-                                                           : 0;
-                if (fromStart < closedTolerance) returned = true;
+                // (a distance is never below a tolerance of 0 or less)
+                if (closes && std::fabs(p.x - start.x) + std::fabs(p.y - start.y) + std::fabs(p.z - start.z) <
+                                  closedTolerance)
+                    returned = true;
                 if (edgeStop && !IsProjectedPointInView(p)) stop = true;
             }
         } while (!stop && key != kStopKey);

@@ -146,10 +146,11 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
         // Both formulas there: each term runs them straight (else the first missing one fails).
         const bool both = programs[0].Tree() && programs[1].Tree();
         const bool closes = closedTolerance > 0;
+        // Every term's projection overwrites it: made once, not zeroed again at each term.
+        Vec2 s;
         do {
             if (!loop.Spend()) break;
             ++term;
-            Vec2 s;
             canvas_.ProjectForDrawing(p, Real(term), s);
             canvas_.DrawDot(s, colour, dotSize);
             stop = N <= term || returned;

@@ -55,7 +55,7 @@ struct PlainDotSequence {
     bool edgeStop;
 
     // Draws from p on (term: the number of the last term drawn); the key of the last poll.
-    int Draw(Vec3 p, const Vec3& start, int& term) {
+    [[gnu::noinline]] int Draw(Vec3 p, const Vec3& start, int& term) {
         auto& v = engine.Params.values;
         // Both formulas there: each term runs them straight (else the first missing one fails).
         const bool both = programs[0].Tree() && programs[1].Tree();

@@ -54,8 +54,19 @@ struct PlainDotSequence {
     Real closedTolerance;
     bool edgeStop;
 
-    // Draws from p on (term: the number of the last term drawn); the key of the last poll.
-    [[gnu::noinline]] int Draw(Vec3 p, const Vec3& start, int& term) {
+    // Draws from p on (lastDrawn: the number of the last term drawn); the key of the last poll.
+    [[gnu::noinline]] int Draw(Vec3 p, const Vec3& start, int& lastDrawn) {
+        // The run's fixed state and the term count in locals: the canvas's calls cannot reach them,
+        // so they need not be read back from memory after each call.
+        SolutionCanvas& canvas = this->canvas;
+        FormulaEngine& engine = this->engine;
+        EvalProgram* const programs = this->programs;
+        LoopControl& loop = this->loop;
+        const int colour = this->colour, dotSize = this->dotSize;
+        const std::int32_t last = this->last;
+        const bool animating = this->animating, edgeStop = this->edgeStop;
+        const Real closedTolerance = this->closedTolerance;
+        int term = lastDrawn;
         auto& v = engine.Params.values;
         // Both formulas there: each term runs them straight (else the first missing one fails).
         const bool both = programs[0].Tree() && programs[1].Tree();
@@ -92,6 +103,7 @@ struct PlainDotSequence {
                 if (edgeStop && !solver.IsProjectedPointInView(p)) stop = true;
             }
         } while (!stop && key != kStopKey);
+        lastDrawn = term;
         return key;
     }
 };

@@ -38,6 +38,76 @@ private:
     std::int16_t saved_;
 };
 
+// The terms of a real recursion in the plane drawn as dots, in a window that neither transforms
+// its points nor lists its dots: the calls of the general loop of PlotSequence, in its order,
+// without the tests and copies that case never needs. In a function of its own, so that the
+// formula runs are taken inline and the loop's state stays in registers.
+struct PlainDotSequence {
+    SolutionEngine& solver;
+    SolutionCanvas& canvas;
+    FormulaEngine& engine;
+    EvalProgram* programs;
+    LoopControl& loop;
+    int colour, dotSize;
+    std::int32_t last;
+    bool animating;
+    Real closedTolerance;
+    bool edgeStop;
+
+    // Draws from p on (lastDrawn: the number of the last term drawn); the key of the last poll.
+    [[gnu::noinline]] int Draw(Vec3 p, const Vec3& start, int& lastDrawn) {
+        // The run's fixed state and the term count in locals: the canvas's calls cannot reach them,
+        // so they need not be read back from memory after each call.
+        SolutionCanvas& canvas = this->canvas;
+        FormulaEngine& engine = this->engine;
+        EvalProgram* const programs = this->programs;
+        LoopControl& loop = this->loop;
+        const int colour = this->colour, dotSize = this->dotSize;
+        const std::int32_t last = this->last;
+        const bool animating = this->animating, edgeStop = this->edgeStop;
+        const Real closedTolerance = this->closedTolerance;
+        int term = lastDrawn;
+        auto& v = engine.Params.values;
+        // Both formulas there: each term runs them straight (else the first missing one fails).
+        const bool both = programs[0].Tree() && programs[1].Tree();
+        auto run = [&](int k, Real& value) { return programs[k].Tree() && programs[k].Run(engine, value); };
+        const bool closes = closedTolerance > 0;
+        // Every term's projection overwrites it: made once, not zeroed again at each term.
+        Vec2 s;
+        int key = 0;
+        bool stop = false, returned = false;
+        do {
+            if (!loop.Spend()) break;
+            ++term;
+            canvas.ProjectForDrawing(p, Real(term), s);
+            canvas.DrawDot(s, colour, dotSize);
+            stop = last <= term || returned;
+            bool advanced = false;
+            if (!stop) {
+                v[ParamIndexX].re = p.x;
+                v[ParamIndexY].re = p.y;
+                // The values go straight into the term (p is not read again once a formula fails).
+                advanced = both ? programs[0].Run(engine, p.x) && programs[1].Run(engine, p.y)
+                                : run(0, p.x) && run(1, p.y);
+                if (advanced)
+                    p.z = 0;
+                else
+                    stop = true;
+            }
+            if (!animating) key = loop.Poll();
+            if (advanced) {
+                // (a distance is never below a tolerance of 0 or less)
+                if (closes && std::fabs(p.x - start.x) + std::fabs(p.y - start.y) + std::fabs(p.z - start.z) <
+                                  closedTolerance)
+                    returned = true;
+                if (edgeStop && !solver.IsProjectedPointInView(p)) stop = true;
+            }
+        } while (!stop && key != kStopKey);
+        lastDrawn = term;
+        return key;
+    }
+};
+
 }  // namespace
 
 int SolutionEngine::ViewRegionOf(const Vec2& p) const {
@@ -136,7 +206,18 @@ int SolutionEngine::PlotSequence(int n, InitialPoint& record, std::string* data,
     LoopControl loop = RunControl();
     int key = 0, term = -1;
     bool stop = false, returned = false;
-    do {
+    // The common case, a real recursion drawn as dots in the plane of a window that neither
+    // transforms its points nor lists its dots, in a loop of its own: the same calls in the same
+    // order as the general loop below, without the tests and copies that case never needs.
+    const bool plainDots = !data && !space && mode == 0 && !againstTerm && !complexRun && !logAxes &&
+                           !st.UsesPointTransform && !listDots && !engine_.ComplexEval;
+    if (plainDots) {
+        PlainDotSequence run{*this, canvas_, engine_, programs, loop, colour, dotSize, N, animating, closedTolerance,
+                             edgeStop};
+        key = run.Draw(p, start, term);
+        stop = true;
+    }
+    if (!stop) do {
         if (!loop.Spend()) break;
         ++term;
         const Real t = term;

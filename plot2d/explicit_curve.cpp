@@ -61,6 +61,7 @@ public:
         const Key key{a, b, n, r.xLow, r.xHigh, v.corners.xLow, v.pixelsPerUnitX, area.width, area.left};
         if (key == key_ && !flags_.empty()) return;
         key_ = key;
+        xs_.assign(std::size_t(n) + 1, 0);
         pixels_.assign(std::size_t(n) + 1, 0);
         flags_.assign(std::size_t(n) + 1, 0);
         ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
@@ -68,11 +69,14 @@ public:
             int column = 0;
             const bool inArea = world_view_detail::MapOffset((x - v.corners.xLow) * v.pixelsPerUnitX, area.width,
                                                              area.left, column);
+            xs_[std::size_t(i)] = x;
             pixels_[std::size_t(i)] = column;
             flags_[std::size_t(i)] = std::uint8_t((inView ? kInView : 0) | (inArea ? kInArea : 0));
             return true;
         });
     }
+    // Sample i's abscissa, as ForEachExplicitSample gives it.
+    Real X(std::int32_t i) const { return xs_[std::size_t(i)]; }
     int Pixel(std::int32_t i) const { return pixels_[std::size_t(i)]; }
     std::uint8_t Flags(std::int32_t i) const { return flags_[std::size_t(i)]; }
 
@@ -85,6 +89,7 @@ private:
         bool operator==(const Key&) const = default;
     };
     Key key_;
+    std::vector<Real> xs_;
     std::vector<int> pixels_;
     std::vector<std::uint8_t> flags_;
 };
@@ -197,13 +202,20 @@ public:
             count = 0;
             return true;
         };
-        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
+        const auto sample = [&](std::int32_t i, Real x) {
             if (count == 0) first = i;
             xs[count++] = x;
             // The first sample goes alone: its slope is evaluated before the second sample.
             if (count < rowLength && i != 0 && i != n) return true;
             return drawRow();
-        });
+        };
+        if (asTheyAre) {
+            // The abscissas the columns were worked out for: the samples' own.
+            for (std::int32_t i = 0; i <= n && sample(i, columns.X(i)); ++i) {
+            }
+        } else {
+            ForEachExplicitSample(a, b, n, sample);
+        }
         trace.End();
         if (!stopped && item_.Opt60 && options_.webDiagram) {
             s_.Save();

@@ -101,9 +101,16 @@ TEST(ExplicitCurve, PixelsFollowTheRangeAndTheViewOfEachDrawing) {
         ASSERT_EQ(0, t.Draw(r, step.item)) << step.what;
         ASSERT_GT(r.Points(), 100u) << step.what;
         ASSERT_EQ(r.Points(), r.pixels.size()) << step.what;
+        // The samples are the item's own: over its range, both ends in the view about 0.
+        const Real a = t.Item(step.item).RangeFrom.re, b = t.Item(step.item).RangeTo.re;
+        if (step.centreX == 0) {
+            EXPECT_TRUE(SameBits(a, r.polylines.front().front().x)) << step.what;
+            EXPECT_TRUE(SameBits(b, r.polylines.back().back().x)) << step.what;
+        }
         std::size_t k = 0;
         for (const auto& line : r.polylines) {
             for (const Vec2& p : line) {
+                EXPECT_TRUE(a <= p.x && p.x <= b) << step.what << ", point " << k;
                 TPoint expected;
                 EXPECT_TRUE(t.f.w.WorldToPixel(p, expected)) << step.what;
                 EXPECT_EQ(expected.x, r.pixels[k].x) << step.what << ", point " << k;

@@ -64,7 +64,8 @@ inline std::int64_t CoarseNowNs() {
     return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-inline PollState& state() {
+// Inline: every key poll of a long loop asks for it.
+[[gnu::always_inline]] inline PollState& state() {
     static PollState s;
     return s;
 }

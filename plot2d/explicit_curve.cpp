@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "base/text_helpers.h"
 #include "canvas/core/canvas_geometry.h"
 #include "canvas/core/drawing_surface.h"
+#include "canvas/core/world_view.h"
 #include "document/core/item_options.h"
 #include "document/plot0_win.h"
 #include "document/plot_win.h"
@@ -45,6 +47,81 @@ struct CurveEnd {
     Real slope = 0;
 };
 
+// The pixel columns of the samples of [a, b] in n steps in a window's view, as IsInView and
+// WorldToPixel work them out: the same for every member of a family and for every curve sampled
+// over the same range, so they are worked out once and the samples map only their ordinates.
+class SampleColumns {
+public:
+    // Sample i's column: bit kInView when its abscissa lies within the view's range in use,
+    // kInArea when within the drawing area, the column itself beside.
+    enum : std::uint8_t { kInView = 1, kInArea = 2 };
+
+    void Prepare(const WorldView& v, const DrawingArea& area, Real a, Real b, std::int32_t n) {
+        const ViewBox2D& r = v.RectInUse();
+        const Key key{a, b, n, r.xLow, r.xHigh, v.corners.xLow, v.pixelsPerUnitX, area.width, area.left};
+        if (key == key_ && !flags_.empty()) return;
+        key_ = key;
+        xs_.assign(std::size_t(n) + 1, 0);
+        pixels_.assign(std::size_t(n) + 1, 0);
+        flags_.assign(std::size_t(n) + 1, 0);
+        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
+            const bool inView = r.xLow <= x && x <= r.xHigh;
+            int column = 0;
+            const bool inArea = world_view_detail::MapOffset((x - v.corners.xLow) * v.pixelsPerUnitX, area.width,
+                                                             area.left, column);
+            xs_[std::size_t(i)] = x;
+            pixels_[std::size_t(i)] = column;
+            flags_[std::size_t(i)] = std::uint8_t((inView ? kInView : 0) | (inArea ? kInArea : 0));
+            return true;
+        });
+    }
+    // Sample i's abscissa, as ForEachExplicitSample gives it.
+    Real X(std::int32_t i) const { return xs_[std::size_t(i)]; }
+    int Pixel(std::int32_t i) const { return pixels_[std::size_t(i)]; }
+    std::uint8_t Flags(std::int32_t i) const { return flags_[std::size_t(i)]; }
+
+private:
+    struct Key {
+        Real a = 0, b = 0;
+        std::int32_t n = -1;
+        Real viewLow = 0, viewHigh = 0, cornerLow = 0, pixelsPerUnit = 0;
+        int width = 0, left = 0;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    std::vector<Real> xs_;
+    std::vector<int> pixels_;
+    std::vector<std::uint8_t> flags_;
+};
+
+// The columns a member maps its samples with: those of the last range drawn on this thread (a
+// scene of many curves over one range maps them once), or columns of its own while another
+// drawing holds those (a drawing started from within a drawing's key poll).
+class HeldColumns {
+public:
+    HeldColumns() : columns_(Shared().held ? own_ : Shared().columns) {
+        if (&columns_ != &own_) Shared().held = true;
+    }
+    ~HeldColumns() {
+        if (&columns_ != &own_) Shared().held = false;
+    }
+    HeldColumns(const HeldColumns&) = delete;
+    HeldColumns& operator=(const HeldColumns&) = delete;
+    SampleColumns& operator*() { return columns_; }
+
+private:
+    struct Last {
+        SampleColumns columns;
+        bool held = false;
+    };
+    static Last& Shared() {
+        thread_local Last last;
+        return last;
+    }
+    SampleColumns own_;
+    SampleColumns& columns_;
+};
+
 class ExplicitRun {
 public:
     ExplicitRun(TPlotWin& w, DrawingSurface& s, PlotItem& item, const ExplicitDrawOptions& o, const LineStyle& style)
@@ -66,6 +143,12 @@ public:
         // mapping) and the curve is a line, each sample's view test and pixel are worked out
         // here as CurveTrace::Add works them out.
         const bool asTheyAre = w_.view.logAxes <= 0 && !MapsPoints() && !DrawnAsDots(item_);
+        const WorldView& view = w_.view;
+        const ViewBox2D& rect = view.RectInUse();
+        const DrawingArea area = w_.Area();
+        HeldColumns held;
+        SampleColumns& columns = *held;
+        if (asTheyAre) columns.Prepare(view, area, a, b, n);
         Real xs[kRow], ys[kRow];
         std::uint8_t flags[kRow];
         std::size_t count = 0;
@@ -92,11 +175,13 @@ public:
                     }
                 }
                 if (asTheyAre) {
-                    const Vec2 p(x, y);
-                    if (good && w_.IsInView(p)) {
+                    const std::uint8_t column = columns.Flags(i);
+                    if (good && (column & SampleColumns::kInView) != 0 && rect.yLow <= y && y <= rect.yHigh) {
                         TPoint px;
-                        const bool inArea = w_.WorldToPixel(p, px);
-                        trace.AddInView(p, px, inArea);
+                        px.x = columns.Pixel(i);
+                        const bool inY = world_view_detail::MapOffset((view.corners.yHigh - y) * view.pixelsPerUnitY,
+                                                                      area.height, area.top, px.y);
+                        trace.AddInView(Vec2(x, y), px, inY && (column & SampleColumns::kInArea) != 0);
                     } else {
                         trace.Break();
                     }
@@ -117,13 +202,20 @@ public:
             count = 0;
             return true;
         };
-        ForEachExplicitSample(a, b, n, [&](std::int32_t i, Real x) {
+        const auto sample = [&](std::int32_t i, Real x) {
             if (count == 0) first = i;
             xs[count++] = x;
             // The first sample goes alone: its slope is evaluated before the second sample.
             if (count < rowLength && i != 0 && i != n) return true;
             return drawRow();
-        });
+        };
+        if (asTheyAre) {
+            // The abscissas the columns were worked out for: the samples' own.
+            for (std::int32_t i = 0; i <= n && sample(i, columns.X(i)); ++i) {
+            }
+        } else {
+            ForEachExplicitSample(a, b, n, sample);
+        }
         trace.End();
         if (!stopped && item_.Opt60 && options_.webDiagram) {
             s_.Save();

@@ -179,6 +179,33 @@ TEST(Accelerators, QuickPollsAskTheWindowSystemAgainAfterAMillisecond) {
     f.Destroy();
 }
 
+// A loop whose steps take longer than the coarse clock's tick gets a key at its first poll after
+// the key came, once its polls have shown it slow, also right after a run of quick polls.
+TEST(Accelerators, SlowStepsTakeAKeyAtTheirNextPoll) {
+    TDerivedFrame f;
+    ASSERT_TRUE(f.Create());
+    f.Show();
+    ClearPolledInput();
+    TLongLoopScope loop;
+    using Clock = std::chrono::steady_clock;
+    const auto step = [] {
+        for (const auto end = Clock::now() + std::chrono::milliseconds(6); Clock::now() < end;) {
+        }
+    };
+    for (const auto end = Clock::now() + std::chrono::milliseconds(30); Clock::now() < end;) EXPECT_EQ(0, PollKey(f));
+    for (int poll = 0; poll < 8; ++poll) {
+        step();
+        EXPECT_EQ(0, PollKey(f));
+    }
+    for (int round = 0; round < 3; ++round) {
+        QApplication::postEvent(f.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p"));
+        step();
+        EXPECT_EQ('P', PollKey(f)) << round;
+    }
+    ClearPolledInput();
+    f.Destroy();
+}
+
 TEST(Window, CloseAsksCanCloseAndDestroysOnce) {
     struct TW : TFrameWindow {
         TW() : TFrameWindow(nullptr, "x") { SetAutoDelete(false); }

@@ -69,6 +69,58 @@ TEST(ExplicitCurve, SamplesEqualTheTreeEvaluatorsValuesBitForBit) {
     }
 }
 
+// Each point's pixel is the one the window maps it to, whatever curves were drawn before it: over
+// another range, or the same range in another view.
+TEST(ExplicitCurve, PixelsFollowTheRangeAndTheViewOfEachDrawing) {
+    struct PixelRecorder : Recorder {
+        PixelRecorder() : Recorder(true) {}
+        std::vector<TPoint> pixels;
+        void Polyline(const Vec2* p, const TPoint* px, int n, const LineStyle& style) override {
+            Recorder::Polyline(p, px, n, style);
+            pixels.insert(pixels.end(), px, px + n);
+        }
+    };
+    Fixture t;
+    const int wide = t.Add("x/2", -4, 4);
+    const int narrow = t.Add("x/3", -3, 2);
+    const struct Step {
+        const char* what;
+        int item;
+        Real centreX;
+    } steps[] = {
+        {"the wide curve", wide, 0},
+        {"the narrow curve", narrow, 0},
+        {"the narrow curve again", narrow, 0},
+        {"the narrow curve, the view moved right", narrow, 1.5L},
+        {"the wide curve, the view moved right", wide, 1.5L},
+        {"the wide curve, the view moved back", wide, 0},
+    };
+    for (const Step& step : steps) {
+        t.f.w.SetView(step.centreX, 0, 5, 5, true);
+        PixelRecorder r;
+        ASSERT_EQ(0, t.Draw(r, step.item)) << step.what;
+        ASSERT_GT(r.Points(), 100u) << step.what;
+        ASSERT_EQ(r.Points(), r.pixels.size()) << step.what;
+        // The samples are the item's own: over its range, both ends in the view about 0.
+        const Real a = t.Item(step.item).RangeFrom.re, b = t.Item(step.item).RangeTo.re;
+        if (step.centreX == 0) {
+            EXPECT_TRUE(SameBits(a, r.polylines.front().front().x)) << step.what;
+            EXPECT_TRUE(SameBits(b, r.polylines.back().back().x)) << step.what;
+        }
+        std::size_t k = 0;
+        for (const auto& line : r.polylines) {
+            for (const Vec2& p : line) {
+                EXPECT_TRUE(a <= p.x && p.x <= b) << step.what << ", point " << k;
+                TPoint expected;
+                EXPECT_TRUE(t.f.w.WorldToPixel(p, expected)) << step.what;
+                EXPECT_EQ(expected.x, r.pixels[k].x) << step.what << ", point " << k;
+                EXPECT_EQ(expected.y, r.pixels[k].y) << step.what << ", point " << k;
+                ++k;
+            }
+        }
+    }
+}
+
 TEST(ExplicitCurve, StepCountsOfTheWindow) {
     struct Case {
         const char* what;

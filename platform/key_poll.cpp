@@ -45,10 +45,6 @@ struct PollState {
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
     std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
     unsigned calls = 0;         // PollKey's calls, for reading the precise clock at every few
-    // The precise clock at its last reading, and whether the calls between the last two readings
-    // took an event interval or more (a slow loop, whose every call reads the coarse clock).
-    std::chrono::steady_clock::time_point lastReading;
-    bool slowLoop = true;
 };
 
 // How often PollKey processes the window system's events at most.
@@ -196,11 +192,10 @@ int PollKey(TWindow& window) {
     auto& s = state();
     // The window system is asked at most once in kEventInterval: a loop that polls after every
     // short step would otherwise spend more time asking than stepping. Keys it has queued are
-    // taken at every call. The precise clock is read at every few calls, and in a slow loop also
-    // when the coarse one has moved on: a loop that polls between steps of a few nanoseconds
-    // would spend most of its time reading it. A fast loop (a few calls within an event interval)
-    // reads no clock between those few calls.
-    const std::int64_t tick = s.slowLoop ? CoarseNowNs() : s.lastTick;
+    // taken at every call. The precise clock is read when the coarse one has moved on (a slow
+    // loop) and at every few calls (a fast one): a loop that polls between steps of a few
+    // nanoseconds would spend most of its time reading it.
+    const std::int64_t tick = CoarseNowNs();
     const bool read = tick != s.lastTick || ++s.calls % kCallsPerReading == 0;
     // The common case of a loop's poll, in few instructions: no clock to read, nothing queued.
     if (!read && s.keys.empty() && !s.stopAtEveryPoll) return 0;
@@ -208,10 +203,6 @@ int PollKey(TWindow& window) {
     InstallInputFilter();
     s.lastTick = tick;
     const auto now = read ? std::chrono::steady_clock::now() : s.lastAsked;
-    if (read) {
-        s.slowLoop = now - s.lastReading >= kEventInterval;
-        s.lastReading = now;
-    }
     if (read && now - s.lastAsked >= kEventInterval) {
         s.lastAsked = now;
         ++s.polling;

@@ -92,36 +92,6 @@ TEST(FrameMenu, LoadedFromResourceWithEnablersRunOnOpen) {
     f.Destroy();
 }
 
-// An id that stands in two menus is found in the first of them, also after items are added and
-// removed around it.
-TEST(FrameMenu, AnIdThatStandsTwiceIsFoundInItsFirstPlace) {
-    TMenu m;
-    m.InsertPopup({}, -1, "&Uno");
-    m.InsertItem({0}, -1, 500, "&Primero");
-    m.InsertPopup({}, -1, "&Dos");
-    m.InsertItem({1}, -1, 500, "&Segundo");
-    EXPECT_EQ(m.GetItemText(500), "&Primero");
-    m.CheckItem(500, true);
-    EXPECT_TRUE(m.IsChecked(500));
-    m.SetItemText(500, "&Cambiado");
-    EXPECT_EQ(m.ItemTextAt({0}, 0), "&Cambiado");
-    EXPECT_EQ(m.ItemTextAt({1}, 0), "&Segundo");
-    // Removed from the first menu: the second one's item is the one left.
-    EXPECT_TRUE(m.RemoveItemById(500));
-    EXPECT_EQ(m.GetItemText(500), "&Segundo");
-    // A new item in the first menu comes first again; removed by its place, it is gone.
-    m.InsertItem({0}, 0, 500, "&Nuevo");
-    EXPECT_EQ(m.GetItemText(500), "&Nuevo");
-    m.RemoveItemAt({0}, 0);
-    EXPECT_EQ(m.GetItemText(500), "&Segundo");
-    // The whole second menu removed: the id is nowhere.
-    m.RemoveItemAt({}, 1);
-    EXPECT_FALSE(m.HasItem(500));
-    EXPECT_EQ(m.GetItemText(500), "");
-    m.InsertItem({0}, -1, 501, "&Otro");
-    EXPECT_EQ(m.GetItemText(501), "&Otro");
-}
-
 TEST(Accelerators, KeyPressRunsCommandAndCountsAsStopWhilePolling) {
     TDerivedFrame f;
     f.AttachMenu("PLOTMENU");

@@ -10,6 +10,7 @@
 #include "document/core/item_kinds.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/kept_layout.h"
 #include "formula/core/params.h"
 #include "formula/core/token_codes.h"
 
@@ -40,7 +41,7 @@ constexpr std::int32_t kRowSteps = 64;
 // the integrand of which f is a reduced copy: at a point where f fails it runs there too, so that
 // the engine and the integrand's tree end as the integrand's own failure leaves them.
 //
-// `rows`: f's tree has no branch memory (pureTree below), so its samples may be taken a row of
+// `rows`: f's tree has no branch memory (`KeptLayout::PureTree`), so its samples may be taken a row of
 // steps ahead of the sums and the budget: a step where the sums end early (a sample without
 // value, no budget left) sets the variable back to the last sample the step by step rule takes,
 // and runs the failing sample again, so that the engine ends as that rule leaves it. Such a pass
@@ -147,20 +148,9 @@ int simpson(FormulaEngine& e, LoopControl& loop, EvalProgram& f, int v, std::int
 // reads the outer variable but not the inner one (cos t in r cos t) has one value along the whole
 // pass. Such parts are worked out once per pass, with the same routines on the same 80-bit values,
 // and the inner samples read the value from a letter the integrand does not use. Only integrands
-// made of the operations below are reduced: none of them keeps branch memory or reads anything
-// but its operands, so a part's value is the one it has inside the whole formula.
-
-bool pureOperation(const ExprNode* n) {
-    if (n->op >= OpLetterAt && n->op <= OpLetterZ) return true;
-    switch (n->op) {
-        case OpConst: return ExprIsPlainConstant(n);
-        case OpAdd: case OpSub: case OpMul: case OpNeg: case OpSquare: case KwPowN:
-        case KwSin: case KwCos: case KwExp: case KwLn: case KwSqrt: case KwSinh: case KwCosh: case KwTanh:
-        case KwArctan:
-            return true;
-        default: return false;
-    }
-}
+// of arithmetic and the smooth elementary functions (`KeptLayout::PureTree`) are reduced: none of
+// their operations keeps branch memory or reads anything but its operands, so a part's value is
+// the one it has inside the whole formula.
 
 // The routines worth working out once: a part of sums and products alone costs about what reading
 // its letter costs.
@@ -174,14 +164,9 @@ bool callsRoutine(const ExprNode* n) {
     }
 }
 
-bool pureTree(const ExprNode* n) {
-    if (!n) return true;
-    return pureOperation(n) && pureTree(n->left) && pureTree(n->right) && pureTree(n->third) && pureTree(n->fourth);
-}
-
 // Whether a program's samples may be taken a row ahead (simpson's `rows`).
 bool samplesInRows(const FormulaEngine& e, const EvalProgram& f) {
-    return f.IsFlat() && !e.ComplexEval && pureTree(f.Tree());
+    return f.IsFlat() && !e.ComplexEval && KeptLayout::PureTree(f.Tree());
 }
 
 void lettersIn(const ExprNode* n, std::array<bool, ParamCount>& used) {
@@ -198,7 +183,7 @@ public:
     // Reduces a copy of f for inner variable `inner` and outer variable `outer`; Active() is
     // false when nothing of f can be worked out once per pass.
     OuterInvariants(FormulaEngine& e, ExprNode* f, int inner, int outer) : e_(e), inner_(inner), outer_(outer) {
-        if (!f || e.ComplexEval || !pureTree(f)) return;
+        if (!f || e.ComplexEval || !KeptLayout::PureTree(f)) return;
         lettersIn(f, used_);
         used_[std::size_t(inner)] = used_[std::size_t(outer)] = true;
         used_[std::size_t(OpLetterE - OpLetterAt)] = used_[std::size_t(OpLetterI - OpLetterAt)] = true;

@@ -42,8 +42,16 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
 }
 
 bool TPlotWin::PutOffPaint() {
-    if (refreshing_) repaintAfterRefresh_ = true;
-    return refreshing_;
+    const bool putOff = refreshing_ || sceneDrawings_ > 0;
+    if (putOff) repaintAfterRefresh_ = true;
+    return putOff;
+}
+
+void TPlotWin::EndSceneDrawing() {
+    // A refresh under way paints again itself once it is done.
+    if (--sceneDrawings_ > 0 || refreshing_ || !repaintAfterRefresh_) return;
+    repaintAfterRefresh_ = false;
+    if (IsCreated()) Invalidate(false);
 }
 
 void TPlotWin::RefreshLayers(TSurfacePass& pass) {

@@ -86,6 +86,20 @@ public:
     // drawing lets in) must not resize or draw on them: true then, and the window is painted
     // again when the refresh is done.
     bool PutOffPaint();
+    // Marks the drawing of the scene onto any device for as long as it lives (nesting allowed).
+    // A paint that a key poll of the drawing lets in meanwhile would draw the scene again in the
+    // middle of it, through the same engine and programs, and change what the rest of it draws:
+    // it is put off as during a refresh, and the window is painted again when the drawing ends.
+    class SceneDrawingScope {
+    public:
+        explicit SceneDrawingScope(TPlotWin& w) : w_(w) { ++w_.sceneDrawings_; }
+        ~SceneDrawingScope() { w_.EndSceneDrawing(); }
+        SceneDrawingScope(const SceneDrawingScope&) = delete;
+        SceneDrawingScope& operator=(const SceneDrawingScope&) = delete;
+
+    private:
+        TPlotWin& w_;
+    };
     virtual void PaintScreenOverlay(TDC& dc) {}
     // Whether a surface item of that kind hides the point.
     virtual bool HiddenByCylindrical(int item, const Vec3& p) { return false; }
@@ -513,6 +527,9 @@ private:
     // (a paint that a key poll lets in) is left for a repaint once it is done.
     bool refreshing_ = false;
     bool repaintAfterRefresh_ = false;
+    // Scene drawings in progress (SceneDrawingScope).
+    int sceneDrawings_ = 0;
+    void EndSceneDrawing();
     void RefreshLayers(TSurfacePass& pass);
     // The view corners and the drawing area's size as the last RecomputeView left them. A view
     // change is found against these, not against the fields at the start of the recomputation:

@@ -41,6 +41,7 @@ int TPlotCWin::DrawScene(TDC& dc) {
     // stops the scene and its command waits until the scene has returned.
     if (!windowKind.IsRangeWindow && IsCreated()) SetFocus();
     TLongLoopScope scope;
+    SceneDrawingScope drawing(*this);
     if (!animation.Animating) ShowStatusInTitle(*this, kStatusPressS);
     {
         TSurfacePass pass(*this, dc);

@@ -2,8 +2,11 @@
 // bitmap's pixels give the pixels the painter gives them leg by leg.
 
 #include <QImage>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <initializer_list>
+#include <thread>
 
 #include "document/core/plot_item.h"
 
@@ -99,6 +102,45 @@ TEST_F(CurvePixels, CurvesOfAWindowThatMapsNothingGiveThePixelsOfTheSameMap) {
         SCOPED_TRACE(k ? "clipped" : "whole");
         ExpectSamePixels(plain[std::size_t(k)], mapped[std::size_t(k)]);
     }
+}
+
+// A window that counts its scene drawings and how deep they nest.
+class TNestCountingWin : public TTest2DWin {
+public:
+    int DrawScene(TDC& dc) override {
+        ++drawings;
+        deepest = std::max(deepest, ++depth);
+        const int key = TTest2DWin::DrawScene(dc);
+        --depth;
+        return key;
+    }
+    int drawings = 0, depth = 0, deepest = 0;
+};
+
+// A paint of the window that the key poll of a scene drawing lets in waits until the drawing is
+// done: drawn in the middle of it, the window's own scene went through the same engine and
+// programs and changed what the rest of the drawing drew. The window is painted afterwards.
+TEST(CurvePixelsPaint, APaintLetInByTheDrawingsKeyPollWaitsUntilTheSceneIsDrawn) {
+    ClearPolledInput();
+    test::ShownWindow<TNestCountingWin> shown;
+    TNestCountingWin& w = shown.w;
+    w.SetView(0, 0, 5, 5, true);
+    w.ViewHistory(0);
+    AddCurvesAndFamily(w, {"sin(9*x)*4.5", "1/(x-0.3)", "tan(x)", "-x^4/7+5.2"}, 1, 3, "a*x^2/2-a*3", -3, 3, 6);
+    ProcessPendingEvents();
+    const QImage quiet = SceneInto(w, QImage::Format_RGB32, nullptr);
+
+    w.drawings = w.deepest = 0;
+    w.InvalidateLayer(1);  // the window's scene is stale: its paint draws it
+    w.Invalidate(false);
+    // Past the poll's interval, so that the drawing's first poll lets the paint in.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    const QImage painted = SceneInto(w, QImage::Format_RGB32, nullptr);
+    EXPECT_EQ(w.deepest, 1);
+    ExpectSamePixels(quiet, painted);
+    const int drawn = w.drawings;
+    ProcessPendingEvents();  // the paint put off, which draws the window's own scene
+    EXPECT_GT(w.drawings, drawn);
 }
 
 }  // namespace

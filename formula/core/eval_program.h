@@ -70,7 +70,7 @@ inline bool FpuAsCodeAssumes() {
 class EvalProgram {
 public:
     EvalProgram() = default;
-    explicit EvalProgram(ExprNode* tree) { Build(tree); }
+    explicit EvalProgram(ExprNode* tree);
 
     // Lays out tree (null: a program that evaluates nothing). True when the tree has a flat
     // program; false when runs evaluate the tree.
@@ -493,5 +493,8 @@ struct EvalProgram::Integrand {
     bool ran = false;
     Complex bounds, cached;
 };
+
+// Out of the class: its integrands must be complete where a constructor may destroy them.
+inline EvalProgram::EvalProgram(ExprNode* tree) { Build(tree); }
 
 }  // namespace marlith

@@ -100,25 +100,28 @@ void CheckEcuaExample(const EcuaCase& c) {
     EXPECT_GT(ink, c.type == kItemPoint3D ? 3 : 20);
 }
 
+// Every "&Ecua" command of the 3D window with its item kind, its entry dialog and the box dialog
+// that follows it, if any.
+const EcuaCase kEcuaCases[] = {
+    {kCmExplicitSurface, kItemExplicitSurface, "EQUA301", nullptr},
+    {kCmCylindricalSurface, kItemCylindrical, "EQUA302", nullptr},
+    {kCmParametricSurface, kItemParametricSurface, "EQUA303", nullptr},
+    {kCmSpaceCurve, kItemSpaceCurve, "EQUA304", nullptr},
+    {kCmImplicitSurface, kItemImplicitSurface, "EQUA305", "AUTOBOXb"},
+    {kCmTube, kItemTube, "EQUA306", nullptr},
+    {kCmSpaceSegment, kItemSpaceSegment, "EQUA308", nullptr},
+    {kCmPointCartesian, kItemPoint3D, "EQUA309", nullptr},
+    {kCmPointCylindrical, kItemPoint3D, "EQUA309", nullptr},
+    {kCmPointSpherical, kItemPoint3D, "EQUA309", nullptr},
+    {kCmOdeSystem, kItemOdeSystem3D, "EQUA310", "AUTOBOXb"},
+    {kCmRecursion3D, kItemRecursion3D, "EQUA312", "AUTOBOXb"},
+    {kCmPlane, kItemPlane, "EQUA315", nullptr},
+    {kCmSphericalSurface, kItemSpherical, "EQUA316", nullptr},
+    {kCmIntrinsicCurve, kItemIntrinsic3D, "EQUA325", nullptr},
+};
+
 TEST(Ecua3D, EveryExampleIsTakenByAPlainOkAndDrawn) {
-    const EcuaCase cases[] = {
-        {kCmExplicitSurface, kItemExplicitSurface, "EQUA301", nullptr},
-        {kCmCylindricalSurface, kItemCylindrical, "EQUA302", nullptr},
-        {kCmParametricSurface, kItemParametricSurface, "EQUA303", nullptr},
-        {kCmSpaceCurve, kItemSpaceCurve, "EQUA304", nullptr},
-        {kCmImplicitSurface, kItemImplicitSurface, "EQUA305", "AUTOBOXb"},
-        {kCmTube, kItemTube, "EQUA306", nullptr},
-        {kCmSpaceSegment, kItemSpaceSegment, "EQUA308", nullptr},
-        {kCmPointCartesian, kItemPoint3D, "EQUA309", nullptr},
-        {kCmPointCylindrical, kItemPoint3D, "EQUA309", nullptr},
-        {kCmPointSpherical, kItemPoint3D, "EQUA309", nullptr},
-        {kCmOdeSystem, kItemOdeSystem3D, "EQUA310", "AUTOBOXb"},
-        {kCmRecursion3D, kItemRecursion3D, "EQUA312", "AUTOBOXb"},
-        {kCmPlane, kItemPlane, "EQUA315", nullptr},
-        {kCmSphericalSurface, kItemSpherical, "EQUA316", nullptr},
-        {kCmIntrinsicCurve, kItemIntrinsic3D, "EQUA325", nullptr},
-    };
-    for (const EcuaCase& c : cases) CheckEcuaExample(c);
+    for (const EcuaCase& c : kEcuaCases) CheckEcuaExample(c);
 }
 
 // Record offsets of what reading a document sets again.
@@ -129,26 +132,13 @@ constexpr std::size_t kBoxBytes = 60;
 // Every example in one document: saved, opened in another window and saved again, the file keeps
 // its bytes, but for what reading sets again (implicit surfaces' Opt58, the items' boxes).
 TEST(Ecua3D, EveryKindKeepsItsBytesThroughOpenAndSave) {
-    const EcuaCase cases[] = {
-        {kCmExplicitSurface, kItemExplicitSurface, "EQUA301", nullptr},
-        {kCmCylindricalSurface, kItemCylindrical, "EQUA302", nullptr},
-        {kCmParametricSurface, kItemParametricSurface, "EQUA303", nullptr},
-        {kCmSpaceCurve, kItemSpaceCurve, "EQUA304", nullptr},
-        {kCmImplicitSurface, kItemImplicitSurface, "EQUA305", "AUTOBOXb"},
-        {kCmTube, kItemTube, "EQUA306", nullptr},
-        {kCmSpaceSegment, kItemSpaceSegment, "EQUA308", nullptr},
-        {kCmPointSpherical, kItemPoint3D, "EQUA309", nullptr},
-        {kCmOdeSystem, kItemOdeSystem3D, "EQUA310", "AUTOBOXb"},
-        {kCmRecursion3D, kItemRecursion3D, "EQUA312", "AUTOBOXb"},
-        {kCmPlane, kItemPlane, "EQUA315", nullptr},
-        {kCmSphericalSurface, kItemSpherical, "EQUA316", nullptr},
-        {kCmIntrinsicCurve, kItemIntrinsic3D, "EQUA325", nullptr},
-    };
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
     w.RandomNumber = [] { return 7; };
     TDialogDriver d;
-    for (const EcuaCase& c : cases) {
+    for (const EcuaCase& c : kEcuaCases) {
+        // One point form stands for the three.
+        if (c.command == kCmPointCartesian || c.command == kCmPointCylindrical) continue;
         SCOPED_TRACE(c.dialog);
         d.Expect(c.dialog).Press(IDOK);
         if (c.boxDialog) d.Expect(c.boxDialog).Press(IDOK);

@@ -23,8 +23,8 @@ namespace {
 
 bool IdentifierChar(unsigned char c) { return c == '_' || c >= 128 || std::isalnum(c) != 0; }
 
-// The escape to write for the raw bytes at text[i...]: the Windows-1252 byte of the UTF-8
-// character that starts there, when the code page has it.
+// What to write for the raw bytes at text[i...]: the escapes of the UTF-8 character that starts
+// there, as a Windows-1252 byte and as UTF-8 bytes, when the code page has it; else the byte's.
 std::string Advice(std::string_view text, std::size_t i) {
     std::size_t n = 1;
     while (i + n < text.size() && n < 4 && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;

@@ -14,8 +14,8 @@ namespace marlith {
 namespace {
 
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr const char* kNotFound = "no se encontró";
-constexpr const char* kRecordName = "intersección";
+constexpr const char* kNotFound = "no se encontr\xF3";
+constexpr const char* kRecordName = "intersecci\xF3n";
 constexpr const char* kLineEnd = "\r\n";
 constexpr int kSelectTwo = 23;  // "seleccione dos"
 // The scan's tolerance: this fraction of half the view's width.

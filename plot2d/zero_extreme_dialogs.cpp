@@ -12,7 +12,7 @@ namespace marlith {
 namespace {
 
 constexpr const char* kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr const char* kNotFound = "no se encontró";
+constexpr const char* kNotFound = "no se encontr\xF3";
 constexpr const char* kZeroRecordName = "corte-x";
 constexpr int kExtremeString = 184;  // "extremo"
 constexpr std::size_t kExtremeNameChars = 28;

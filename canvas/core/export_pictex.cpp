@@ -441,12 +441,15 @@ std::string PictexWriter::PictexUserTex(std::string_view text, bool math) {
     std::string out;
     out.reserve(text.size() + 8);
     bool escaped = false;  // the character before was an unescaped backslash
+    bool inMath = math;    // where TeX stands at this character: the user's $ and \( \) switch it
     for (unsigned char c : text) {
         if (c >= 128) {
-            AppendForm(out, kTexHigh[c - 128], math);
+            AppendForm(out, kTexHigh[c - 128], inMath);
         } else if (c >= 32 && c < 127) {
             if (c == '%' && !escaped) out += '\\';
             out += char(c);
+            if (c == '$' && !escaped) inMath = !inMath;
+            if ((c == '(' || c == ')') && escaped) inMath = c == '(';
         }
         escaped = c == '\\' && !escaped;
     }

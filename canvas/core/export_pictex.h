@@ -59,7 +59,10 @@ public:
     static std::string PictexEscape(std::string_view text, bool math);
     // A label's text, which is the user's own TeX: written as typed (an "$\alpha$" typesets the
     // letter), but for a "%" without its backslash, which would comment out the rest of the
-    // line, characters above 127 as in PictexEscape and control characters left out.
+    // line, characters above 127 as in PictexEscape and control characters left out. A character
+    // above 127 takes the form TeX needs where it stands: the math form inside the user's own
+    // $...$ or \(...\) ("$x=30°$" gives $x=30{^\circ}$), the text form outside them ("30°" gives
+    // 30$^\circ$). A `math` text starts in math mode, and its own $ leaves it.
     static std::string PictexUserTex(std::string_view text, bool math);
     // `userTex`: the text is the user's own TeX (PictexUserTex), else the program's (PictexEscape).
     void PictexText(std::string_view text, std::string_view options, Vec2 p, bool math, bool userTex = false);

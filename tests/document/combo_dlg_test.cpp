@@ -114,7 +114,7 @@ TEST(ToolDialogs, TheKindTableStopsAtTheFirstNegativeValueAndIgnoresLargeOnes) {
 
 TEST(ToolDialogs, TheListShowsAcceptedUserItemsByNameOrDescription) {
     Window t;
-    t.Add(201, "x^2", 3, "parábola");
+    t.Add(201, "x^2", 3, "par\xE1" "bola");
     t.Add(204, "x^2+y^2-1", 4);                    // not accepted
     t.Add(202, "1+cos(t)", 5);
     const int derived = t.Add(201, "2x", 6);       // a derivative
@@ -127,7 +127,7 @@ TEST(ToolDialogs, TheListShowsAcceptedUserItemsByNameOrDescription) {
     TOneDlg d(&t.w);
     ASSERT_TRUE(d.CreateModeless());
     ASSERT_EQ(1, d.LastPosition());
-    EXPECT_EQ("parábola", d.GetString(kFirstEntryCombo, 0));
+    EXPECT_EQ("par\xE1" "bola", d.GetString(kFirstEntryCombo, 0));
     EXPECT_EQ(t.w.DescribeItem(2, kEntryTextLimit), d.GetString(kFirstEntryCombo, 1));
     EXPECT_EQ(0, d.ItemIndex());
     EXPECT_EQ(201, d.ItemType());

@@ -477,9 +477,9 @@ TEST(PlotFileWindows, AResultAttachedTwiceIsRefusedAndANewOneIsReported) {
     TBodyPlotWin w;
     Fill(w, Rich());
     const Real v[] = {0.5L, 0, 0, 0};
-    EXPECT_FALSE(w.AddItemDataRecord(1, 3, v, 1, "raíz"));
+    EXPECT_FALSE(w.AddItemDataRecord(1, 3, v, 1, "ra\xEDz"));
     EXPECT_EQ(1, w.dataChanges);
-    EXPECT_TRUE(w.AddItemDataRecord(1, 3, v, 1, "raíz"));
+    EXPECT_TRUE(w.AddItemDataRecord(1, 3, v, 1, "ra\xEDz"));
     EXPECT_EQ(1, w.dataChanges);
     EXPECT_TRUE(w.AddItemDataRecord(99, 3, v, 1, "nada")) << "no such item";
 }

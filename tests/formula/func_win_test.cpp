@@ -104,7 +104,7 @@ TEST(FormulaWindow, CanvasDialogsTakeFormulasAndShowTheCompilerMessage) {
         std::string typed;
         const char* message;
     } kCases[] = {
-        {"2*(", "falta paréntesis"},
+        {"2*(", "falta par\xE9ntesis"},
         {"x+", "datos inconsistentes"},
         {Utf8ToWin1252("\xcf\x80"), "no entiendo"},  // a Greek pi is not in the code page
     };
@@ -113,7 +113,7 @@ TEST(FormulaWindow, CanvasDialogsTakeFormulasAndShowTheCompilerMessage) {
         driver.Expect("ONEINPUT").SetText(211, c.typed).Press(IDOK);
         driver.Expect("OKMBOX").Press(IDOK);
         w.ProcessCommand(kCmZoomFactor);
-        EXPECT_EQ("OKMBOX: " + Utf8ToWin1252(c.message), MessageShown(driver, 1)) << c.typed;
+        EXPECT_EQ(std::string("OKMBOX: ") + c.message, MessageShown(driver, 1)) << c.typed;
         EXPECT_LD_NEAR(w.view.zoomFactor, 1.414213562373095048802L, 1e-18L);  // unchanged
     }
 }
@@ -303,18 +303,18 @@ TEST(UserFunctionDialog, FaultsShowTheirMessageAndChangeNothing) {
         {"f", 1, "x", "etiqueta duplicada"},
         {"sin", 1, "x", "etiqueta duplicada"},
         {"SQ", 1, "x", "etiqueta duplicada"},  // in use, whatever the case
-        {"f2", 1, "x", "a ... z sólo"},
+        {"f2", 1, "x", "a ... z s\xF3lo"},
         {"abcdefghij", 1, "x", "demasiado"},
         {"ok", 1, "", "faltan datos"},
         {"ok", 2, "x+", "datos inconsistentes"},
-        {"ok", 3, "(x", "falta paréntesis"},
+        {"ok", 3, "(x", "falta par\xE9ntesis"},
         {"ok", 1, Utf8ToWin1252("x\xe2\x88\x9a"), "no entiendo"},
     };
     for (const auto& c : kCases) {
         TDialogDriver driver;
         driver.Expect("OKMBOX").Press(IDOK);
         l.Enter(c.name, c.arity, c.formula);
-        EXPECT_EQ("OKMBOX: " + Utf8ToWin1252(c.message), MessageShown(driver, 0)) << c.name << " " << c.formula;
+        EXPECT_EQ(std::string("OKMBOX: ") + c.message, MessageShown(driver, 0)) << c.name << " " << c.formula;
         EXPECT_EQ(1u, l.Lines().size()) << c.name;
         EXPECT_EQ(1, l.t.w.changes);
         // The faulty text stays for correction.

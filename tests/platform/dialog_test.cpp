@@ -15,8 +15,9 @@ namespace {
 
 res::DialogTemplate testTemplate() {
     std::vector<std::string> errors;
+    // Resource files are UTF-8: the caption's letter with the tilde is its two bytes.
     auto t = res::ParseDialog(R"(TESTDLG DIALOG 0, 0, 200, 120
-CAPTION "prueba año"
+CAPTION "prueba a)" "\xC3\xB1" R"(o"
 BEGIN
     LTEXT "&Valor", 101, 6, 6, 60, 10
     EDITTEXT 102, 70, 6, 60, 12

@@ -47,7 +47,7 @@ TEST(ToolkitLanguage, TheOpenAndSaveDialogsAreInSpanish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.save ? "save" : "open");
         TOpenSaveData data;
-        data.filter = "Gráficos 2D (*.KX2)|*.kx2";
+        data.filter = "Gr\xE1" "ficos 2D (*.KX2)|*.kx2";
         data.mustExist = false;
         const QStringList texts = FileDialogTexts([&] {
             EXPECT_FALSE(c.save ? RunFileSaveDialog(nullptr, data) : RunFileOpenDialog(nullptr, data));

@@ -4,12 +4,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/plot_file_win.h"
 #include "plot2d/calculus_dialogs.h"
 #include "formula/core/eval_program.h"
 #include "base/random.h"
 #include "resources/core/resources.h"
 #include "tests/analysis/implicit_curve_support.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/test_paths.h"
+
+// Qt last: its keywords are macros.
+#include <QLabel>
+#include <QStringList>
 
 namespace marlith {
 namespace {
@@ -103,7 +109,7 @@ TEST_F(CalculusTools, ZerosTouchingPolesAndVerticalSegments) {
         z.CbnSelEntry();
         EXPECT_EQ(c.found, z.Found()) << c.f;
         if (c.found) EXPECT_NEAR(c.x, z.Zero(), 1e-9L) << c.f;
-        else EXPECT_EQ("no se encontró", z.GetItemText(kToolReadout)) << c.f;
+        else EXPECT_EQ("no se encontr\xF3", z.GetItemText(kToolReadout)) << c.f;
     }
     const int crossing = Segment("2", "-1", "2", "3");
     const int above = Segment("2", "1", "2", "3");
@@ -343,12 +349,58 @@ TEST_F(CalculusTools, GraphsOverRangesThatDoNotOverlapHaveNoIntersection) {
             EXPECT_NEAR(0.5, d.X(), 1e-9L);
             EXPECT_NEAR(0.5, d.Y(), 1e-9L);
         } else {
-            EXPECT_EQ("no se encontró", d.GetItemText(kToolReadout));
+            EXPECT_EQ("no se encontr\xF3", d.GetItemText(kToolReadout));
         }
         // A point is recorded only where there is one.
         EXPECT_EQ(c.found ? 1 : 0, Records(line, kIntersectionRecord));
         EXPECT_EQ(c.found ? 1 : 0, Records(level, kIntersectionRecord));
         d.CmCancel();
+    }
+}
+
+// The words of a search that finds nothing, as the read-outs show them on screen, and the name
+// an intersection is saved under, in the file's bytes and read back.
+TEST_F(CalculusTools, NothingFoundReadsInSpanishAndAnIntersectionIsSavedUnderItsName) {
+    const QString notFound = QString::fromUtf16(u"no se encontr\u00F3");
+    auto shownTexts = [](TDialog& d) {
+        QStringList texts;
+        for (const QLabel* l : d.Widget()->findChildren<QLabel*>()) texts << l->text();
+        return texts;
+    };
+    const int bowl = Explicit("x*x+1");
+    const int line = Explicit("x-5", -5, 0);
+    TZeroDlg& z = Zeros();
+    ASSERT_FALSE(z.Found());
+    EXPECT_EQ("no se encontr\xF3", z.GetItemText(kToolReadout));
+    EXPECT_TRUE(shownTexts(z).contains(notFound)) << shownTexts(z).join('|').toStdString();
+    TInterCCDlg& d = Inter();
+    Choose(d, bowl, line);
+    ASSERT_EQ(0, d.State());
+    EXPECT_EQ("no se encontr\xF3", d.GetItemText(kToolReadout));
+    EXPECT_TRUE(shownTexts(d).contains(notFound)) << shownTexts(d).join('|').toStdString();
+
+    const int diagonal = Explicit("x");
+    const int parabola = Explicit("x*x", 0, 10);
+    w.RefreshToolLists(false);
+    Choose(d, diagonal, parabola);
+    ASSERT_EQ(1, d.State());
+    ASSERT_NE(nullptr, w.Item(diagonal).DataRecords);
+    EXPECT_EQ("intersecci\xF3n", w.Item(diagonal).DataRecords->Name);
+    test::TempDir dir;
+    const std::string path = dir.file("cortes.kx2");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    const std::string bytes = test::ReadText(path);
+    EXPECT_NE(std::string::npos, bytes.find("intersecci\xF3n"));
+    EXPECT_EQ(std::string::npos, bytes.find("intersecci\xC3"));
+    test::ShownWindow<TTest2DWin> other;
+    TParsedPlotFile parsed;
+    ASSERT_EQ(0, ParsePlotFile(other.w, path, parsed));
+    ASSERT_EQ(0, InstallPlotDocument(other.w, other.w, std::move(parsed)));
+    for (int n : {diagonal, parabola}) {
+        ASSERT_NE(nullptr, other.w.Item(n).DataRecords) << n;
+        EXPECT_EQ(kIntersectionRecord, other.w.Item(n).DataRecords->Kind);
+        EXPECT_EQ("intersecci\xF3n", other.w.Item(n).DataRecords->Name);
     }
 }
 
@@ -395,7 +447,7 @@ TEST_F(CalculusTools, IntersectionsWithVerticalsCirclesAndRefusedPairs) {
 
     Choose(d, p1, p2);
     EXPECT_EQ(0, d.State());
-    EXPECT_EQ("no se encontró", d.GetItemText(kToolReadout));
+    EXPECT_EQ("no se encontr\xF3", d.GetItemText(kToolReadout));
     Choose(d, p1, p1);
     d.PressButton(kCmToolNext);
     EXPECT_EQ(res::LoadString(423), Message());

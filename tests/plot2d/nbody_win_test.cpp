@@ -621,7 +621,7 @@ TEST_F(NBodyWindow, ASavedSystemComesBackAndADamagedOneIsRefusedWithTheReadersMe
     }
     // Twelve bodies: the reader's message, and nothing is simulated.
     It().Option8 = 12;
-    const std::string damaged = dir.file("dañado.kx2");
+    const std::string damaged = dir.file("da\xC3\xB1" "ado.kx2");  // a file name: UTF-8
     driver.Expect("FILESAVE").SetText(kFileNameField, damaged).Press(IDOK);
     ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
     It().Option8 = 3;

@@ -10,17 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/application.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
 #include "canvas/core/export_pictex.h"
+#include "canvas/text_dialog.h"
 #include "plot2d/plot2_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/plot2d/export_readers.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keywords are macros.
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 
 namespace marlith {
 namespace {
@@ -240,6 +245,53 @@ TEST(Export2D, EveryPictexStyleOfTheDialogCompiles) {
         EXPECT_EQ(0, test::RunIn(dir, std::string(c.engine) + " -interaction=nonstopmode -halt-on-error " + job + ".tex"))
             << test::ReadText(dir.file(job + ".log")).substr(0, 3000);
         EXPECT_NE(std::string::npos, test::ReadText(dir.file(job + ".log")).find("(1 page"));
+    }
+}
+
+// Labels placed as the user places them (the text mode, a right click, the label dialog) with
+// signs inside their own $...$ and outside it: the PiCTeX file gives each sign the form of where
+// it stands, and latex and pdflatex take the file.
+TEST(Export2D, LabelsWithSignsInAndOutOfTheirMathTypeset) {
+    TDialogDriver setup;
+    test::ShownWindow<TExport2DWin> shown;
+    TExport2DWin& w = shown.w;
+    const struct {
+        const char* typed;
+        const char* written;
+    } kLabels[] = {
+        {"$x=30\xB0$", "\\put {$x=30{^\\circ}$}"},
+        {"$\xB1 2\xD7 3\xB2 \xB5 \xF7 4$", "\\put {${\\pm} 2{\\times} 3{^2} {\\mu} {\\div} 4$}"},
+        {"30\xB0 \xB1 2 \xD7 m\xB2 \xB5 \xF7", "\\put {30$^\\circ$ $\\pm$ 2 $\\times$ m$^2$ $\\mu$ $\\div$}"},
+        {"\xE1rea $r\xB2$ 5\\$ \xB0", "\\put {\\'area $r{^2}$ 5\\$ $^\\circ$}"},
+    };
+    ASSERT_TRUE(w.ProcessCommand(kModeText));
+    QWidget* surface = w.Widget()->childAt(250, 200);
+    ASSERT_NE(nullptr, surface);
+    for (std::size_t k = 0; k < std::size(kLabels); ++k) {
+        TDialogDriver driver;
+        driver.Expect("NEWTEXT").SetText(kIdLabelText, kLabels[k].typed).Press(IDOK);
+        const QPointF at(60, 60 + 70 * double(k));
+        QMouseEvent press(QEvent::MouseButtonPress, at, surface->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(surface, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, surface->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(surface, &release);
+        ASSERT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        ASSERT_NE(nullptr, driver.LastShown("NEWTEXT")) << k;
+    }
+    ASSERT_EQ(std::size(kLabels), w.textLabels.size());
+    w.Invalidate();
+    ProcessPendingEvents();  // the screen's drawing measures the labels' boxes
+    test::TempDir dir;
+    const std::string text = test::ExportThroughMenu(w, kCmExportPictex, "PICTEX", dir.file("signos.tex"));
+    for (const auto& l : kLabels) EXPECT_NE(std::string::npos, text.find(l.written)) << l.written << "\n" << text;
+    std::ofstream(dir.file("drv.tex")) << "\\documentclass{article}\\usepackage{pictex}\n\\begin{document}\n"
+                                          "\\input{signos}\n\\end{document}\n";
+    for (const char* engine : {"latex", "pdflatex"}) {
+        if (!test::HaveTool(engine)) continue;
+        EXPECT_EQ(0, test::RunIn(dir, std::string(engine) + " -interaction=nonstopmode -halt-on-error drv.tex"))
+            << engine << ":\n" << test::ReadText(dir.file("drv.log")).substr(0, 4000);
     }
 }
 

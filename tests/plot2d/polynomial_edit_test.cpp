@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/codepage.h"
 #include "base/text_helpers.h"
 #include "base/virtual_keys.h"
 #include "document/coordinate_dialog.h"
@@ -60,7 +59,7 @@ TEST_F(Polynomial2D, ANewPolynomialIsTheParabolaThroughThreePointsAndEntersTheEd
     EXPECT_EQ(res::LoadString(203), w.GetCaption());
     EXPECT_NE(std::string::npos, w.GetCaption().find("polin\xF3mica"));
     EXPECT_EQ(1, w.Item(n).Count36);
-    EXPECT_EQ(Utf8ToWin1252("polinómica1(x)"), w.Item(n).Texts[2]);
+    EXPECT_EQ("polin\xF3mica1(x)", w.Item(n).Texts[2]);
     EXPECT_TRUE(Enabled(w, kCmShowPolynomial));
 }
 

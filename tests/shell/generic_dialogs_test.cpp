@@ -174,7 +174,7 @@ TEST(GenericDialogs, EntryDialogsCopyBackOnlyOnOk) {
         std::string a = "1", b = "2";
         TDialogDriver driver;
         driver.Expect("TWOINPUT").SetText(211, "ancho").SetText(212, "alto").Press(IDOK);
-        TInp2Dlg dlg(nullptr, "tamaño del dibujo", "TWOINPUT", "ancho", "alto", a, b, 10);
+        TInp2Dlg dlg(nullptr, "tama\xF1o del dibujo", "TWOINPUT", "ancho", "alto", a, b, 10);
         EXPECT_EQ(IDOK, dlg.Execute());
         EXPECT_EQ("ancho", a);
         EXPECT_EQ("alto", b);

@@ -85,7 +85,7 @@ bool Shoot(TWindow& win, const std::string& name) {
 bool DocumentShot() {
     test::TempDir dir;
     RecentFileList list;
-    const char* names[] = {"curva.tdc", "elipse.tdc", "espiral de Arquímedes.tdc"};
+    const char* names[] = {"curva.tdc", "elipse.tdc", "espiral de Arqu\xC3\xADmedes.tdc"};  // UTF-8 file names
     for (int i = 0; i < 3; ++i) {
         const std::string path = dir.file(names[i]);
         ByteWriter w;

@@ -237,6 +237,27 @@ TEST(PictexPrimitives, EscapedTexts) {
                                                             "\\put {$-2$} [t] at 1.00000 2.00000"}));
 }
 
+// A label is the user's TeX: a sign takes its math form inside the user's own math and its text
+// form outside it, so that neither breaks the formula nor needs one.
+TEST(PictexPrimitives, SignsInTheUsersTexTakeTheFormOfWhereTheyStand) {
+    struct Case {
+        std::string in;
+        bool math;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"$x=30\xB0$", false, "$x=30{^\\circ}$"},
+        {"30\xB0 \xB1 2", false, "30$^\\circ$ $\\pm$ 2"},
+        {"$\xB1 2\xD7 3\xB2 \xB5 \xF7$ m\xB2", false, "${\\pm} 2{\\times} 3{^2} {\\mu} {\\div}$ m$^2$"},
+        {"$\xF1$ \xF1", false, "$\\hbox{\\~n}$ \\~n"},
+        {"5\\$ \xB1 1", false, "5\\$ $\\pm$ 1"},            // an escaped dollar opens no math
+        {"\\(a\xB7" "b\\) \xB7", false, "\\(a{\\cdot}b\\) $\\cdot$"},
+        {"$$ \xB0", false, "$$ $^\\circ$"},                    // an empty formula
+        {"= 2\xB0 $\xB0$", true, "= 2{^\\circ} $$^\\circ$$"},  // a math label: its own $ leaves math
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.out, PictexWriter::PictexUserTex(c.in, c.math)) << c.in;
+}
+
 TEST(PictexPrimitives, ShadedPolygons) {
     {
         Body b;  // vertical left edge (0,-1)-(0,1), third corner (2,0)

@@ -296,8 +296,8 @@ TEST(TableHeaders, ColumnNamesPaddedToTheFieldOrToTheDecimalsWithTabs) {
 }
 
 TEST(TableTitles, DescriptionMethodAndSection) {
-    EXPECT_EQ("tabla [y = x^2]", TableTitle("tabla", "y = x^2", "", "sección", 0, 0));
-    EXPECT_EQ("tabla [y' = x; Euler] [sección 2/3]", TableTitle("tabla", "y' = x", "Euler", "sección", 1, 2));
+    EXPECT_EQ("tabla [y = x^2]", TableTitle("tabla", "y = x^2", "", "secci\xF3n", 0, 0));
+    EXPECT_EQ("tabla [y' = x; Euler] [secci\xF3n 2/3]", TableTitle("tabla", "y' = x", "Euler", "secci\xF3n", 1, 2));
 }
 
 }  // namespace

@@ -9,14 +9,13 @@
 #include <tuple>
 #include <vector>
 
-#include "base/codepage.h"
 #include "resources/core/resources.h"
 
 namespace marlith {
 namespace {
 
 struct Entry {
-    const char* text;  // UTF-8, without the shortcut
+    const char* text;  // Windows-1252, without the shortcut
     int id;
     const char* key;   // the shortcut shown, "" when none
 };
@@ -25,45 +24,45 @@ struct Entry {
 const Entry kEntries[] = {
     {"&Abrir ...", 59, ""}, {"&Nuevo", 78, "Ctrl+N"}, {"&Guardar", 57, ""}, {"Guardar &como ...", 58, ""},
     {"&Imprimir ...", 303, "Ctrl+P"}, {"&Formato ...", 304, ""}, {"&Seleccionar impresora ...", 93, ""},
-    {"&Copiar", 311, "Ctrl+C"}, {"Copiar &Bitmap", 310, ""}, {"Tamaño i&magen ...", 90, ""},
+    {"&Copiar", 311, "Ctrl+C"}, {"Copiar &Bitmap", 310, ""}, {"Tama\xF1o i&magen ...", 90, ""},
     {"&EPS ...", 85, ""}, {"&SVG ...", 87, ""}, {"&PiCTeX ...", 70, ""}, {"E&MF ...", 370, ""},
     {"&BMP ...", 374, ""}, {"&Color ...", 200, ""}, {"Cla&ve ...", 76, ""}, {"Au&tor ...", 77, ""},
     {"A&yuda", 330, ""},
-    {"&1. Explícita ...", 901, "F1"}, {"&2. Paramétrica ...", 903, "F2"}, {"&3. Implícita ...", 904, "F3"},
+    {"&1. Expl\xED" "cita ...", 901, "F1"}, {"&2. Param\xE9trica ...", 903, "F2"}, {"&3. Impl\xED" "cita ...", 904, "F3"},
     {"&4. Polar ...", 902, "F4"}, {"(&x,y) ...", 905, ""}, {"(&r,t) ...", 916, ""}, {"&Recta ...", 908, ""},
     {"(&x,y) ...", 909, ""}, {"(&r,t) ...", 914, ""}, {"&1. dy/dx ... ", 911, "F8"}, {"&2. dx/dt ...", 910, ""},
-    {"&3. xdot(n) ...", 920, ""}, {"R&ecursión ...", 912, ""}, {"P&olinómicas ...", 913, ""},
-    {"Intrínsi&ca ...", 925, ""}, {"&Inventario ...", 504, "Ctrl+I"}, {"&Lista ...", 508, ""},
-    {"&Puntos", 820, ""}, {"&Ecuaciones", 821, ""}, {"&Tamaño inventario ...", 628, ""},
-    {"&Biblioteca ...", 505, ""}, {"Definir Fu&nción ...", 506, ""},
-    {"Sombrear desigualdades e&xplícitas ...", 713, ""}, {"Sombrear desigualdades implícit&as ...", 769, ""},
+    {"&3. xdot(n) ...", 920, ""}, {"R&ecursi\xF3n ...", 912, ""}, {"P&olin\xF3micas ...", 913, ""},
+    {"Intr\xEDnsi&ca ...", 925, ""}, {"&Inventario ...", 504, "Ctrl+I"}, {"&Lista ...", 508, ""},
+    {"&Puntos", 820, ""}, {"&Ecuaciones", 821, ""}, {"&Tama\xF1o inventario ...", 628, ""},
+    {"&Biblioteca ...", 505, ""}, {"Definir Fu&nci\xF3n ...", 506, ""},
+    {"Sombrear desigualdades e&xpl\xED" "citas ...", 713, ""}, {"Sombrear desigualdades impl\xED" "cit&as ...", 769, ""},
     {"A&yuda", 331, ""},
     {"&Ver ...", 104, "Ctrl+V"}, {"&Alejar", 106, "PgDn"}, {"A&cercar", 107, "PgUp"}, {"&Factor ...", 108, ""},
     {"Cua&d", 117, "Ctrl+Q"}, {"&Izquierda", 322, "Flecha izquierda"}, {"&Derecha", 323, "Flecha derecha"},
     {"&Arriba", 325, "Flecha arriba"}, {"A&bajo", 324, "Flecha abajo"}, {"&Porcentaje ...", 321, ""},
-    {"&Ultima ventana", 111, "Ctrl+L"}, {"&Restablecer", 103, "Home"}, {"&Cuadrícula ...", 320, "Ctrl+G"},
+    {"&Ultima ventana", 111, "Ctrl+L"}, {"&Restablecer", 103, "Home"}, {"&Cuadr\xED" "cula ...", 320, "Ctrl+G"},
     {"&Ejes", 109, "Ctrl+E"}, {"&Etiquetas ...", 102, ""}, {"&Opaco", 220, ""}, {"Redi&bujar", 809, "F5"},
-    {"Redibujar i&mplícitos", 810, ""}, {"&Llenar ventana", 765, "Ctrl+F"}, {"A&yuda", 332, ""},
+    {"Redibujar i&mpl\xED" "citos", 810, ""}, {"&Llenar ventana", 765, "Ctrl+F"}, {"A&yuda", 332, ""},
     {"BI &Caja     ", 121, "BD Zoom recentrar"}, {"Tr&ayectorias", 122, ""}, {"&Texto", 123, ""},
     {"&Pegar", 124, ""}, {"BI &XY coords", 125, "BD Recentrar"}, {"&Dibujar", 127, ""}, {"&Cursor", 128, ""},
-    {"T&exto evaluado", 129, ""}, {"&Borrar dibujo", 52, ""}, {"&Ratón ...", 735, ""}, {"A&yuda", 333, ""},
+    {"T&exto evaluado", 129, ""}, {"&Borrar dibujo", 52, ""}, {"&Rat\xF3n ...", 735, ""}, {"A&yuda", 333, ""},
     {"&Reflejar ...", 704, ""}, {"&Girar ...", 705, ""}, {"Tr&asladar ...", 706, ""}, {"Cicloi&des ...", 789, ""},
-    {"E&voluta ...", 792, ""}, {"&Volumen de revolución ...", 746, ""}, {"Tra&za ...", 708, ""},
+    {"E&voluta ...", 792, ""}, {"&Volumen de revoluci\xF3n ...", 746, ""}, {"Tra&za ...", 708, ""},
     {"&Ceros ...", 707, ""}, {"&Extremos ...", 709, ""}, {"&4. Sucesion ...", 782, ""},
     {"&2. dx/dt trayectoria ...", 780, ""}, {"Di&bujar una lista ...", 507, ""}, {"&Area de sector ...", 716, ""},
-    {"&Integrar f(x) dx ...", 721, "F7"}, {"&Superficie de revolución ...", 784, ""},
-    {"Superficie de revol&ución ...", 747, ""}, {"&Longitud de arco ...", 723, ""},
+    {"&Integrar f(x) dx ...", 721, "F7"}, {"&Superficie de revoluci\xF3n ...", 784, ""},
+    {"Superficie de revol&uci\xF3n ...", 747, ""}, {"&Longitud de arco ...", 723, ""},
     {"&1. dy/dx trayectoria ...", 781, ""}, {"&3. xdot(n) trayectoria ...", 799, ""}, {"A&yuda", 334, ""},
-    {"&Sólido de Sección ...", 786, ""}, {"&Volumen de revolución ...", 812, ""}, {"&Intersección ...", 710, ""},
-    {"&Combinación ...", 750, ""}, {"I&ntegrar (f(x)-g(x)) dx ...", 722, ""}, {"Integral de &Línea ...", 832, ""},
+    {"&S\xF3lido de Secci\xF3n ...", 786, ""}, {"&Volumen de revoluci\xF3n ...", 812, ""}, {"&Intersecci\xF3n ...", 710, ""},
+    {"&Combinaci\xF3n ...", 750, ""}, {"I&ntegrar (f(x)-g(x)) dx ...", 722, ""}, {"Integral de &L\xEDnea ...", 832, ""},
     {"&Distancia ...", 875, ""}, {"A&yuda", 335, ""},
-    {"&Paramétros A-W ...", 624, ""}, {"&@ ...", 600, ""}, {"&Evalúar paramétros", 831, ""},
-    {"&Ventana dependiente ...", 874, ""}, {"&Unidades barra ...", 1169, ""}, {"&Simultáneos ...", 627, ""},
+    {"&Param\xE9tros A-W ...", 624, ""}, {"&@ ...", 600, ""}, {"&Eval\xFA" "ar param\xE9tros", 831, ""},
+    {"&Ventana dependiente ...", 874, ""}, {"&Unidades barra ...", 1169, ""}, {"&Simult\xE1neos ...", 627, ""},
     {"A&yuda", 336, ""},
     {"&Arreglos ...", 896, ""}, {"Ta&blas", 757, ""}, {"Inv&entario ...", 762, ""}, {"&Examinar ...", 866, ""},
     {"Tra&za ...", 882, ""}, {"&Origen ecuaciones", 222, "Shift+Home"}, {"&Ocultar/mostrar texto", 360, ""},
     {"&Borrar texto ...", 113, ""}, {"Sim&ulimprimir ...", 307, ""}, {"&Estroboscopio", 727, ""},
-    {"&Intervalo ...", 728, ""}, {"Ta&maño Punto ...", 737, ""}, {"&x(t)-ventana ...", 630, ""},
+    {"&Intervalo ...", 728, ""}, {"Ta&ma\xF1o Punto ...", 737, ""}, {"&x(t)-ventana ...", 630, ""},
     {"&y(t)-ventana ...", 631, ""}, {"xy(&t)-ventana ...", 632, ""}, {"A&yuda", 337, ""},
     {"&Cuaderno", 75, "Ctrl+Shift+N"},
 };
@@ -103,7 +102,7 @@ TEST(Plot2Menu, EightPopupsInOrder) {
     // The export popup of the file menu.
     const auto& file = m.items[0].items;
     const auto exportMenu = std::find_if(file.begin(), file.end(), [](const res::MenuItem& i) {
-        return i.kind == res::MenuItem::Kind::Popup && i.text == Utf8ToWin1252("E&xporter gráficos");
+        return i.kind == res::MenuItem::Kind::Popup && i.text == "E&xporter gr\xE1" "ficos";
     });
     ASSERT_NE(exportMenu, file.end());
     std::vector<int> ids;
@@ -125,7 +124,7 @@ TEST(Plot2Menu, EveryEntryHasItsTextAndShortcut) {
     for (const Entry& e : kEntries) {
         const auto it = shown.find(e.id);
         ASSERT_NE(it, shown.end()) << e.id;
-        EXPECT_EQ(Utf8ToWin1252(e.text), it->second.text) << e.id;
+        EXPECT_EQ(e.text, it->second.text) << e.id;
         EXPECT_EQ(e.key, it->second.key) << e.id;
     }
     // Besides the listed entries and the letters, only the three background commands.

@@ -118,7 +118,8 @@ TEST(StringTable, DuplicateIdIsReported) {
 TEST(StringTable, EscapesAndAccents) {
     std::map<int, std::string> table;
     std::vector<std::string> errors;
-    ParseStrings("5 \"a\\tb\\\\c\\\"d\\x80\\r\\n\"\n6 \"Explícita €\"\n7 \"日\"\n", "x.str", table, errors);
+    // The file is UTF-8: "Explícita €" and a CJK letter, written here as their bytes.
+    ParseStrings("5 \"a\\tb\\\\c\\\"d\\x80\\r\\n\"\n6 \"Expl\xC3\xAD" "cita \xE2\x82\xAC\"\n7 \"\xE6\x97\xA5\"\n", "x.str", table, errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(table[5], std::string("a\tb\\c\"d\x80\r\n"));
     EXPECT_EQ(table[6], "Expl\xED" "cita \x80");
@@ -187,12 +188,13 @@ TEST(Accelerators, FrameTableAndFlags) {
 
 TEST(Dialogs, TemplateWithControlsAndStyles) {
     std::vector<std::string> errors;
+    // The file is UTF-8: the label's letter with the tilde is its two bytes.
     auto d = ParseDialog(R"(ONEINPUT DIALOG 0, 0, 160, 60
 STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION
 CAPTION "input"
 FONT 8, "MS Sans Serif"
 BEGIN
-    LTEXT "año", 101, 6, 6, 148, 10
+    LTEXT "a)" "\xC3\xB1" R"(o", 101, 6, 6, 148, 10
     EDITTEXT 102, 6, 20, 148, 12, ES_AUTOHSCROLL | NOT WS_TABSTOP
     CONTROL "Ver", 103, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 6, 36, 40, 10
     DEFPUSHBUTTON "OK", 1, 30, 40, 40, 14

@@ -63,12 +63,12 @@ TEST(Protection, FlagsGateTheOperationsTheyName) {
 }
 
 TEST(Protection, RightPasswordUnlocksOnceWrongOneIsRefused) {
-    DocumentProtection p = Protected(kProtectSaving, "ñandú é");
-    EXPECT_FALSE(p.TryUnlock("ÑANDÚ É"));  // case-sensitive
+    DocumentProtection p = Protected(kProtectSaving, "\xF1" "and\xFA \xE9");
+    EXPECT_FALSE(p.TryUnlock("\xD1" "AND\xDA \xC9"));  // case-sensitive
     EXPECT_FALSE(p.TryUnlock(""));
-    EXPECT_FALSE(p.TryUnlock("ñandú"));
+    EXPECT_FALSE(p.TryUnlock("\xF1" "and\xFA"));
     EXPECT_TRUE(p.NeedsPassword(kProtectSaving));
-    EXPECT_TRUE(p.TryUnlock("ñandú é"));
+    EXPECT_TRUE(p.TryUnlock("\xF1" "and\xFA \xE9"));
     EXPECT_FALSE(p.NeedsPassword(kProtectSaving));  // later saves ask nothing
 }
 
@@ -102,7 +102,7 @@ TEST(Protection, StoredFormIsNeitherThePasswordNorItsScramble) {
 }
 
 TEST(Protection, StoredFormRoundTripsAndStillChecks) {
-    DocumentProtection p = Protected(kProtectSaving | kShowAuthor, "pássword");
+    DocumentProtection p = Protected(kProtectSaving | kShowAuthor, "p\xE1ssword");
     ByteWriter w;
     p.Write(w);
     // counted strings: int16 n = length + 1, text, zero
@@ -118,7 +118,7 @@ TEST(Protection, StoredFormRoundTripsAndStillChecks) {
     EXPECT_EQ("Ana", q.Author());
     EXPECT_EQ("http://x", q.Web());
     EXPECT_FALSE(q.TryUnlock("password"));
-    EXPECT_TRUE(q.TryUnlock("pássword"));
+    EXPECT_TRUE(q.TryUnlock("p\xE1ssword"));
     ByteWriter again;
     q.Write(again);
     EXPECT_EQ(w.data(), again.data());

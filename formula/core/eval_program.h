@@ -33,6 +33,7 @@
 #include "formula/core/complex_math.h"
 #include "formula/core/expr_node.h"
 #include "formula/core/formula_engine.h"
+#include "formula/core/native/code_memory.h"
 #include "base/text_helpers.h"
 #include "base/vectors.h"
 
@@ -55,15 +56,16 @@ inline bool NearIntegerArgument(const Complex& z, int& n) {
 }
 
 // Whether the FPU rounds to nearest with the 64-bit significand, as the program's machine code
-// assumes (its routines are the library's under that mode only): under any other mode the code
-// runs nothing and the steps decide.
+// assumes (its routines are the library's under that mode only), in the process that made the
+// code (a forked child runs none of the code it inherited): otherwise the code runs nothing and
+// the steps decide.
 inline bool FpuAsCodeAssumes() {
 #if defined(__x86_64__) && defined(__GNUC__)
     std::uint16_t control;
     asm volatile("fnstcw %0" : "=m"(control));
-    return (control & 0x0F00) == 0x0300;
+    return (control & 0x0F00) == 0x0300 && ExecutableCode::RunsHere();
 #else
-    return true;
+    return ExecutableCode::RunsHere();
 #endif
 }
 

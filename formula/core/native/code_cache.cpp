@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <pthread.h>
+
 #ifdef MARLITH_NATIVE_X87
 
 namespace marlith {
@@ -36,8 +38,22 @@ struct SharedCode {
 constexpr std::size_t kNativeCacheBytes = std::size_t(8) << 20;
 constexpr std::size_t kEvictedKept = 1 << 16;  // keys remembered as having made room
 
+SharedCode& TheSharedCode();
+
+// A fork waits until no thread translates, so that the child finds the cache's lock free (it
+// translates nothing, but may ask or empty the cache). The cache is locked before the code memory,
+// as a translation takes them.
+void LockForFork() { TheSharedCode().mutex.lock(); }
+void UnlockAfterFork() { TheSharedCode().mutex.unlock(); }
+
 SharedCode& TheSharedCode() {
-    static SharedCode* cache = new SharedCode;  // (code may run until the process ends)
+    static SharedCode* cache = [] {
+        auto* made = new SharedCode;  // (code may run until the process ends)
+        // (the code memory's fork handlers are registered first: the last registered lock first)
+        ExecutableCode::RoomInUse();
+        pthread_atfork(LockForFork, UnlockAfterFork, UnlockAfterFork);
+        return made;
+    }();
     return *cache;
 }
 
@@ -69,7 +85,8 @@ std::size_t KeyHash(const unsigned char* key, std::size_t size) {
 
 std::shared_ptr<NativeSteps> EvalProgram::Translate(const EvalProgram& p, int runs, int& wanted) {
     wanted = 0;
-    if (!p.flat_ || p.steps_.empty()) return nullptr;
+    // (a forked child runs the steps, and the cache's code is its parent's)
+    if (!p.flat_ || p.steps_.empty() || !ExecutableCode::RunsHere()) return nullptr;
     // What the code of a program depends on: its steps as marked (the code reads the slots, the
     // branch memory and the program through registers, so programs with equal steps share it).
     // The key is written into a buffer kept from one lookup to the next: programs laid out again

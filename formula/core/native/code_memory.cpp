@@ -18,6 +18,14 @@
 
 namespace marlith {
 
+// The fork handlers: a fork waits until no thread works on the memory, and the child takes the
+// mappings as its parent's (it runs, writes and gives back nothing of them).
+struct ExecutableCodeFork {
+    static void Before();
+    static void InParent();
+    static void InChild();
+};
+
 namespace {
 
 constexpr std::size_t kGranule = 64;
@@ -34,7 +42,7 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * 
 struct Mapping {
     int fd = -1;  // the memory file; -1: pages of one piece, written before they were made executable
     // A mapping a forked process inherited: its file is shared with the parent, so nothing is
-    // written into it (nor its pages given back) here.
+    // written into it (nor its pages given back) here, and none of its code runs.
     bool inherited = false;
     std::uint8_t* base = nullptr;
     std::size_t size = 0;
@@ -51,30 +59,13 @@ struct Memory {
     bool filesRun = true;  // memory files can be mapped executable here
 };
 
-// A forked process keeps its parent's code running but writes its own into mappings of its own.
-void BeforeFork();
-void AfterForkInParent();
-void AfterForkInChild();
-
 Memory& TheMemory() {
     static Memory* memory = [] {
         auto* made = new Memory;  // (never destroyed: code may run until the process ends)
-        pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+        pthread_atfork(ExecutableCodeFork::Before, ExecutableCodeFork::InParent, ExecutableCodeFork::InChild);
         return made;
     }();
     return *memory;
-}
-
-void BeforeFork() { TheMemory().mutex.lock(); }
-void AfterForkInParent() { TheMemory().mutex.unlock(); }
-void AfterForkInChild() {
-    Memory& memory = TheMemory();
-    for (const auto& m : memory.mappings) {
-        if (m->fd < 0) continue;
-        m->inherited = true;
-        m->free.clear();
-    }
-    memory.mutex.unlock();
 }
 
 // A mapping of `size` bytes backed by a memory file, readable and executable only; null where
@@ -122,9 +113,27 @@ void Unmap(Memory& memory, Mapping* m) {
 
 }  // namespace
 
+void ExecutableCodeFork::Before() { TheMemory().mutex.lock(); }
+
+void ExecutableCodeFork::InParent() { TheMemory().mutex.unlock(); }
+
+// A forked child: the parent goes on giving back the pages of its memory files and writing other
+// code into them, so no code the child inherited is its own to run. The child runs the steps and
+// makes no code; what it inherited stays mapped until its programs let go of it.
+void ExecutableCodeFork::InChild() {
+    Memory& memory = TheMemory();
+    ExecutableCode::forked_ = true;
+    for (const auto& m : memory.mappings) {
+        if (m->fd < 0) continue;
+        m->inherited = true;
+        m->free.clear();
+    }
+    memory.mutex.unlock();
+}
+
 ExecutableCode ExecutableCode::Copy(const void* bytes, std::size_t size) {
     ExecutableCode code;
-    if (size == 0) return code;
+    if (size == 0 || forked_) return code;
     const std::size_t room = RoundUp(size, kGranule);
     Memory& memory = TheMemory();
     const std::lock_guard<std::mutex> lock(memory.mutex);

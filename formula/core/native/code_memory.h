@@ -8,6 +8,9 @@
 // cannot be made (a system that refuses to execute memory files) each piece gets pages of its
 // own, written first and then made executable. A piece's room goes back to its mapping when the
 // piece is freed; a mapping that holds nothing is given back to the system.
+//
+// A forked child shares its parent's memory files, whose pages the parent goes on giving back and
+// writing anew: the child runs none of its code (RunsHere), makes none, and leaves the files alone.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +39,14 @@ public:
     static std::size_t BytesMapped();
     static std::size_t Mappings();
 
+    // Whether code runs in this process: not in a child forked from a process that made code (the
+    // code it inherited is the parent's, whose pages may be given back or hold other code by now).
+    // Such a process runs the steps.
+    static bool RunsHere() { return !forked_; }
+
 private:
+    friend struct ExecutableCodeFork;
+    static inline bool forked_ = false;  // (set in the child only, before it has other threads)
     void release();
     const std::uint8_t* data_ = nullptr;
     std::size_t room_ = 0;

@@ -56,6 +56,7 @@ int NativeEmitter::FieldBody(Xbyak::Label* fails, const std::vector<int>& onStac
 // calls nothing and keeps every register a C++ function keeps. The field is written out twice,
 // once per evaluation, each part's steps reading the point's letters from the FPU stack.
 std::unique_ptr<NativeHeunStep> NativeHeunStep::Make(const std::array<Part, 3>& parts, const Rules& rules) {
+    if (!ExecutableCode::RunsHere()) return nullptr;  // (a forked child runs the C++ step)
     return NativeEmitter::HeunStep(parts, rules);
 }
 

@@ -138,8 +138,8 @@ TEST(NativeCodeCache, SmallProgramsShareTheirMappingsAndFreeTheirCodeWithTheLast
     EXPECT_EQ(held, ExecutableCode::RoomInUse());
 }
 
-// A forked process (a helper started by the program) that frees the code it inherited and makes
-// code of its own leaves its parent's code as it was: the parent's programs still give the
+// A forked process (a helper started by the program) that frees the code it inherited and runs
+// a formula of its own leaves its parent's code as it was: the parent's programs still give the
 // tree's values.
 TEST(NativeCodeCache, AForkedProcessLeavesItsParentsCodeAlone) {
     if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code on this build";

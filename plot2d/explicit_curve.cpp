@@ -320,7 +320,8 @@ ExplicitSpan SpanOf(const TPlotWin& w, const PlotItem& item, bool rangeWindow) {
         span.upperMarks = !(span.b > corners.xHigh);
         if (!span.upperMarks) span.b = corners.xHigh;
     }
-    // A density of 0 (a damaged file can hold one) draws nothing.
+    // An interval that is not finite, or a density of 0 (a damaged file can hold one), asks for
+    // no steps: nothing is drawn.
     if (!std::isfinite(span.a) || !std::isfinite(span.b)) return span;
     span.steps = ExplicitStepCount(item.StepDivisor, w.Area().width, item.RangeLocked != 0, span.a, span.b,
                                    w.view.halfWidth);

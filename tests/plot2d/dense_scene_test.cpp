@@ -23,6 +23,8 @@
 #include "shell/slots.h"
 #include "tests/document/animation_support.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
+#include "tests/plot2d/export_readers.h"
+#include "tests/plot2d/mapping_pair.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 
@@ -190,6 +192,84 @@ TEST_F(DenseDocument, FillWindowSharesOneBudgetOfSamplesAndStopsAtS) {
     EXPECT_NEAR(double((a + high) / 2 + hw), double(v.xHigh), 1e-9);
     EXPECT_NEAR(double(-hh), double(v.yLow), 1e-6);
     EXPECT_NEAR(double(hh), double(v.yHigh), 1e-6);
+}
+
+// An export draws the scene at the same level as the screen: with the curves but the first moved
+// above the view (they still ask for their steps), the EPS file holds that curve as one run of
+// the budget's even share of steps, a lineto each; without the curve it has as many fewer.
+TEST_F(DenseDocument, AnExportDrawsTheCurvesInTheStepsTheScreenDoes) {
+    for (int n = 1; n < kCurves; ++n) {
+        w->Item(n).Texts[1] = "10+sin(x+" + std::to_string(n) + ")";
+        w->CompileItem(n);
+    }
+    const auto linetos = [](const std::string& text) {
+        std::int64_t count = 0;
+        for (std::size_t at = text.find(" lineto"); at != std::string::npos; at = text.find(" lineto", at + 1)) ++count;
+        return count;
+    };
+    std::int64_t with = 0, without = 0;
+    {
+        const test::HangGuard guard("the export of the dense scene");
+        with = linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("con.eps")));
+        w->Item(0).Shown = 0;
+        without = linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("sin.eps")));
+    }
+    EXPECT_EQ(Share(kCurves), with - without);
+}
+
+// The same command is Home in the menu of a polynomial being edited: S ends it at once and the
+// view stays; without S it fills the window.
+TEST_F(DenseDocument, HomeInThePolynomialMenuFillsTheWindowAndStopsAtS) {
+    ASSERT_TRUE(w->ProcessCommand(kCmNewPolynomial));
+    ASSERT_TRUE(w->GetMenu().HasItem(kCmEndPolynomial));
+    const ViewBox2D before = w->view.corners;
+    keys.keys = {0, 0, 0, 'S'};
+    Key(VK_HOME, false);
+    EXPECT_EQ(4, keys.polls);
+    EXPECT_EQ(before.yLow, w->view.corners.yLow);
+    EXPECT_EQ(before.yHigh, w->view.corners.yHigh);
+    keys.polls = 0;
+    {
+        const test::HangGuard guard("the fill of the dense scene");
+        Key(VK_HOME, false);
+    }
+    // The view holds the polynomial through (-3.5, 0), (0, -3), (3.5, 0): its vertex, and its
+    // ends above y = 3 at x = -5 and 5.
+    const ViewBox2D v = w->view.corners;
+    EXPECT_GT(-3, v.yLow);
+    EXPECT_LT(3, v.yHigh);
+    EXPECT_LT(before.yLow, v.yLow);
+    EXPECT_GT(before.yHigh, v.yHigh);
+}
+
+// "Adaptar a la cuadrícula" (Home) in the domain window of a mapping pair samples the grid
+// families and a dense curve in the same budget: S ends it at once and the view stays.
+TEST(DenseMappingDomain, AdaptarALaCuadriculaStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(false);
+    ASSERT_NE(nullptr, p.d);
+    TDom2Win& d = *p.d;
+    ASSERT_LE(1, d.LastIndex());
+    ASSERT_TRUE(d.AddItem(kItemExplicit, -5, 5, "", "sin(x)"));
+    const int n = d.LastIndex();
+    d.Item(n).Shown = 1;
+    d.Item(n).StepDivisor = kDensity;
+    d.CompileItem(n);
+    test::TScriptedLoop keys;
+    d.SetLoopEnvironment(&keys);
+    TKeyPress home;
+    home.virtualKey = VK_HOME;
+    const int command = d.FindAccelerator(home);
+    ASSERT_NE(0, command);
+    const ViewBox2D before = d.view.corners;
+    keys.keys = {0, 0, 0, 'S'};
+    d.ProcessCommand(command);
+    EXPECT_EQ(4, keys.polls);
+    EXPECT_EQ(before.xLow, d.view.corners.xLow);
+    EXPECT_EQ(before.xHigh, d.view.corners.xHigh);
+    EXPECT_EQ(before.yLow, d.view.corners.yLow);
+    EXPECT_EQ(before.yHigh, d.view.corners.yHigh);
+    d.SetLoopEnvironment(nullptr);
 }
 
 }  // namespace

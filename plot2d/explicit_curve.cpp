@@ -20,6 +20,7 @@
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/plane_pass.h"
+#include "plot2d/scene_samples.h"
 #include "plot2d/web_diagram.h"
 
 namespace marlith {
@@ -296,27 +297,54 @@ void DrawEndArrow(TPlotWin& w, DrawingSurface& s, Vec2 tip, int code, Vec2 direc
     s.Restore();
 }
 
+namespace {
+
+// The part of an explicit item's interval that is drawn: a locked interval cut to the view (an
+// end cut off gets no marks), and the steps a member asks for over it at the item's density.
+struct ExplicitSpan {
+    Real a = 0, b = 0;
+    bool lowerMarks = false, upperMarks = false;
+    std::int32_t steps = 0;
+};
+
+ExplicitSpan SpanOf(const TPlotWin& w, const PlotItem& item, bool rangeWindow) {
+    ExplicitSpan span;
+    span.a = item.RangeFrom.re;
+    span.b = item.RangeTo.re;
+    const bool locked = item.RangeLocked && !item.Opt59 && !rangeWindow;
+    const ViewBox2D& corners = w.view.corners;
+    if (locked) {
+        if (span.b < corners.xLow + kEpsilon || span.a > corners.xHigh - kEpsilon) return span;
+        span.lowerMarks = !(span.a < corners.xLow);
+        if (!span.lowerMarks) span.a = corners.xLow;
+        span.upperMarks = !(span.b > corners.xHigh);
+        if (!span.upperMarks) span.b = corners.xHigh;
+    }
+    // An interval that is not finite, or a density of 0 (a damaged file can hold one), asks for
+    // no steps: nothing is drawn.
+    if (!std::isfinite(span.a) || !std::isfinite(span.b)) return span;
+    span.steps = ExplicitStepCount(item.StepDivisor, w.Area().width, item.RangeLocked != 0, span.a, span.b,
+                                   w.view.halfWidth);
+    return span;
+}
+
+}  // namespace
+
+SampleRequest ExplicitSampleRequest(const TPlotWin& w, int n, bool rangeWindow) {
+    const PlotItem& item = w.Item(n);
+    if (!item.Trees[kCurveTree]) return {};
+    return {SpanOf(w, item, rangeWindow).steps, FamilyMemberCount(w, n)};
+}
+
 int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
     PlotItem& item = w.Item(n);
     if (!item.Trees[kCurveTree]) return 0;
-    Real a = item.RangeFrom.re, b = item.RangeTo.re;
-    const bool locked = item.RangeLocked && !item.Opt59 && !options.rangeWindow;
-    bool lowerMarks = false, upperMarks = false;
-    const ViewBox2D& corners = w.view.corners;
-    if (locked) {
-        if (b < corners.xLow + kEpsilon || a > corners.xHigh - kEpsilon) return 0;
-        lowerMarks = !(a < corners.xLow);
-        if (!lowerMarks) a = corners.xLow;
-        upperMarks = !(b > corners.xHigh);
-        if (!upperMarks) b = corners.xHigh;
-    }
-    // A density of 0 (a damaged file can hold one) draws nothing; a dense drawing is held to the
-    // budget of samples.
-    const int width = w.Area().width;
-    const std::int32_t steps = BudgetedSteps(
-        ExplicitStepCount(item.StepDivisor, width, item.RangeLocked != 0, a, b, w.view.halfWidth), width,
-        FamilyMemberCount(w, n));
-    if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    const ExplicitSpan span = SpanOf(w, item, options.rangeWindow);
+    const Real a = span.a, b = span.b;
+    const bool lowerMarks = span.lowerMarks, upperMarks = span.upperMarks;
+    // A dense scene is held to the budget of samples.
+    const std::int32_t steps = BudgetedSteps(span.steps, w.Area().width, DrawingStepLevel(w, options));
+    if (steps < 1) return 0;
 
     const LineStyle style = ItemLineStyle(w, item);
     FormulaEngine& e = w.engine;

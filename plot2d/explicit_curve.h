@@ -18,6 +18,7 @@
 #include "base/geometry.h"
 #include "base/types.h"
 #include "base/vectors.h"
+#include "plot2d/core/explicit_sampling.h"
 
 namespace marlith {
 
@@ -40,6 +41,9 @@ struct ExplicitDrawOptions {
     std::function<void(DrawingSurface& s, int n)> webDiagram;
     // The key poll after a drawer's step (the window's drawing loop when empty).
     std::function<int()> pollKey;
+    // The level the budget of samples holds this drawing's curves to (plot2d/scene_samples.h);
+    // 0: worked out from the window's scene.
+    std::int64_t stepLevel = 0;
 };
 
 // Draws item n on the pass (the running export's surface, else the device context's) with the
@@ -47,6 +51,9 @@ struct ExplicitDrawOptions {
 int DrawExplicit(TPlotWin& w, TPlanePass& pass, int n);
 // The same on a given surface.
 int DrawExplicitOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
+// The steps a member of explicit item n asks for at its density (over the part of a locked
+// interval in view) and its number of members, before the scene's budget thins them.
+SampleRequest ExplicitSampleRequest(const TPlotWin& w, int n, bool rangeWindow);
 
 // The end circle of a curve at p: nothing for code 0; a disc of radius |code| pixels in the
 // pen's colour for code > 0, a ring (the background inside) for code < 0; only where p lies in

@@ -244,6 +244,7 @@ int TPlotGWin::DrawScene(TDC& dc) {
         }
         s.Restore();
     }
+    SceneSamplingScope sampling(*this);
     for (int n = 0; n <= LastIndex(); ++n) DrawItem(dc, n);
     return 0;
 }

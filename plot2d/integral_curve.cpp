@@ -12,6 +12,7 @@
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/plane_pass.h"
+#include "plot2d/scene_samples.h"
 
 namespace marlith {
 
@@ -25,24 +26,44 @@ constexpr int kPathReserve = 10;
 
 int MarkCode(Real v) { return std::isfinite(v) ? RoundToInt(v) : 0; }
 
-}  // namespace
+// The part of the item's interval in view, [lo, hi], and the steps of half a pixel (at density
+// 1) a member asks for over it; 0 steps when it has none to take.
+struct IntegralSpan {
+    Real lo = 0, hi = 0;
+    std::int32_t steps = 0;
+};
 
-int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
-    PlotItem& item = w.Item(n);
-    ExprNode* f = item.Trees[kIntegrandTree].get();
-    if (!f || item.StepDivisor == 0) return 0;
+IntegralSpan SpanOf(const TPlotWin& w, const PlotItem& item) {
+    IntegralSpan span;
+    if (!item.Trees[kIntegrandTree] || item.StepDivisor == 0) return span;
     const ViewBox2D& v = w.view.corners;
     const Real unit = w.view.unitsPerPixelX;
     const int d = item.StepDivisor;
     const Real h0 = d > 0 ? 0.5L * unit / d : 0.5L * unit * -d;
-    const Real lo = std::max(item.RangeFrom.re, v.xLow), hi = std::min(item.RangeTo.re, v.xHigh);
-    if (!(hi > lo) || !(h0 > 0)) return 0;
+    span.lo = std::max(item.RangeFrom.re, v.xLow);
+    span.hi = std::min(item.RangeTo.re, v.xHigh);
+    if (!(span.hi > span.lo) || !(h0 > 0)) return span;
     // An interval shorter than half a step has no step to take.
-    const Real count = std::round((hi - lo) / h0);
-    if (!(count >= 1)) return 0;
-    // A dense drawing is held to the budget of samples.
-    const std::int32_t steps =
-        BudgetedSteps(std::int32_t(std::min<Real>(count, kMaxExplicitSteps)), w.Area().width, FamilyMemberCount(w, n));
+    const Real count = std::round((span.hi - span.lo) / h0);
+    if (count >= 1) span.steps = std::int32_t(std::min<Real>(count, kMaxExplicitSteps));
+    return span;
+}
+
+}  // namespace
+
+SampleRequest IntegralCurveSampleRequest(const TPlotWin& w, int n) {
+    return {SpanOf(w, w.Item(n)).steps, FamilyMemberCount(w, n)};
+}
+
+int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options) {
+    PlotItem& item = w.Item(n);
+    ExprNode* f = item.Trees[kIntegrandTree].get();
+    const IntegralSpan span = SpanOf(w, item);
+    if (span.steps < 1) return 0;
+    const Real lo = span.lo, hi = span.hi;
+    const ViewBox2D& v = w.view.corners;
+    // A dense scene is held to the budget of samples.
+    const std::int32_t steps = BudgetedSteps(span.steps, w.Area().width, DrawingStepLevel(w, options));
     const Real h = (hi - lo) / steps;
     const std::int64_t pathPoints = std::int64_t(std::min<Real>(std::round(2 * w.view.halfWidth / h), kMaxExplicitSteps)) + kPathReserve;
 

@@ -20,5 +20,8 @@ class TPlotWin;
 
 int DrawIntegralCurve(TPlotWin& w, TPlanePass& pass, int n);
 int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
+// The steps a member of integral item n asks for over the part of its interval in view and its
+// number of members, before the scene's budget thins them.
+SampleRequest IntegralCurveSampleRequest(const TPlotWin& w, int n);
 
 }  // namespace marlith

@@ -7,6 +7,7 @@
 // the option for infinite slopes, point items with their projections). The window's kind is
 // settled by the constructor the slot reaches, never by asking the window afterwards.
 
+#include <cstdint>
 #include <functional>
 
 #include "canvas/osb_wing.h"
@@ -36,6 +37,9 @@ public:
     // The options of the curve drawers: the window's kind, the pen resolution of marks and the
     // pause between shown family members.
     const ExplicitDrawOptions& Options() const { return options_; }
+    // The level the budget of samples holds the curves to, when the scene drawing that opened
+    // the pass worked it out (plot2d/scene_samples.h).
+    void SetStepLevel(std::int64_t level) { options_.stepLevel = level; }
     // Solutions of dy/dx stop before a vertical asymptote.
     bool StopsBeforeAsymptote() const { return stopBeforeAsymptote_; }
     // The window's drawing loop: its key poll (none while the window animates) and the budget

@@ -11,6 +11,7 @@
 #include "plot2d/calculus_dialogs.h"
 #include "plot2d/plane_pass.h"
 #include "plot2d/plot_layers_2d.h"
+#include "plot2d/scene_samples.h"
 #include "plot2d/scene_items.h"
 #include "shell/core/messages.h"
 #include "shell/messages.h"
@@ -54,7 +55,11 @@ int TPlotCWin::DrawScene(TDC& dc) {
             TPlanePass pass(*this, dc);
             diagonal(*this, pass);
         }
-    const int key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
+    int key = 0;
+    {
+        SceneSamplingScope sampling(*this);
+        key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
+    }
     if (!animation.Animating) SetTitle(false);
     return key;
 }
@@ -78,9 +83,14 @@ int TPlotCWin::DrawItem(TDC& dc, int n) {
     if (const ItemDrawer drawer = Plot2DItemDrawer(type))
         return DrawItemFramed(*this, n, [&] {
             TPlanePass pass(*this, dc);
+            if (sceneStepLevel_ > 0) pass.SetStepLevel(sceneStepLevel_);
             return drawer(*this, pass, n);
         });
     return DrawItemFramed(*this, n, [] { return 0; });
+}
+
+TPlotCWin::SceneSamplingScope::SceneSamplingScope(TPlotCWin& w) : w_(w), before_(w.sceneStepLevel_) {
+    w_.sceneStepLevel_ = SceneStepLevel(w_, w_.windowKind.IsRangeWindow);
 }
 
 void TPlotCWin::UpdateTransformMarkers() {

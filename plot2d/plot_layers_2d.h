@@ -198,6 +198,7 @@ public:
     void RecomputeView() override;
 
     // ---- scene ----
+    // The items are drawn with the budget of samples of the whole scene (plot2d/scene_samples.h).
     int DrawScene(TDC& dc) override;
     // What lies over the scene: tick labels, text labels, evaluated texts and item labels,
     // pictures and the sketch (the marks of the tool dialogs join them with the tools).
@@ -397,7 +398,24 @@ public:
 
     DECLARE_RESPONSE_TABLE(TPlotCWin);
 
+protected:
+    // For as long as it lives, the items are drawn at the level of the budget of samples of the
+    // whole scene, worked out once (plot2d/scene_samples.h).
+    class SceneSamplingScope {
+    public:
+        explicit SceneSamplingScope(TPlotCWin& w);
+        ~SceneSamplingScope() { w_.sceneStepLevel_ = before_; }
+        SceneSamplingScope(const SceneSamplingScope&) = delete;
+        SceneSamplingScope& operator=(const SceneSamplingScope&) = delete;
+
+    private:
+        TPlotCWin& w_;
+        std::int64_t before_;
+    };
+
 private:
+    // The level of the scene drawing in progress; 0: none in progress.
+    std::int64_t sceneStepLevel_ = 0;
     // Moves the dragged point to the pixel, refits and repaints; with `end` the drag is over.
     void MoveDraggedPoint(TPoint p, bool end);
     void RefreshPolynomial();

@@ -19,6 +19,7 @@
 #include "plot2d/curve_drawing.h"
 #include "plot2d/mapping/map2_rows.h"
 #include "plot2d/plane_pass.h"
+#include "plot2d/scene_samples.h"
 
 namespace marlith {
 
@@ -153,6 +154,13 @@ int SampleMember(TPlotWin& w, DrawingSurface& s, PlotItem& item, CurveKind kind,
     return key;
 }
 
+// The steps a member asks for over the item's whole t interval; 0 when it has none to draw.
+std::int32_t StepsAsked(const TPlotWin& w, const PlotItem& item) {
+    const Real a = item.RangeFrom.re, b = item.RangeTo.re;
+    if (!std::isfinite(a) || !std::isfinite(b)) return 0;
+    return ExplicitStepCount(item.StepDivisor, w.Area().width, false, a, b, w.view.halfWidth);
+}
+
 // The arrowhead on a parametric curve at its arrow parameter, pointing along the curve.
 void DrawCurveArrow(TPlotWin& w, DrawingSurface& s, PlotItem& item, const LineStyle& style, Real a, Real b) {
     const Real length = ItemArrowLength(w, item);
@@ -172,12 +180,10 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
     PlotItem& item = w.Item(n);
     if (!item.Trees[kXTree] || !item.Trees[kYTree]) return 0;
     const Real a = item.RangeFrom.re, b = item.RangeTo.re;
-    // A density of 0 (a damaged file can hold one) draws nothing; a dense drawing is held to the
+    // A density of 0 (a damaged file can hold one) draws nothing; a dense scene is held to the
     // budget of samples.
-    const int width = w.Area().width;
-    const std::int32_t steps = BudgetedSteps(ExplicitStepCount(item.StepDivisor, width, false, a, b, w.view.halfWidth),
-                                             width, FamilyMemberCount(w, n));
-    if (steps < 1 || !std::isfinite(a) || !std::isfinite(b)) return 0;
+    const std::int32_t steps = BudgetedSteps(StepsAsked(w, item), w.Area().width, DrawingStepLevel(w, options));
+    if (steps < 1) return 0;
     // The variable that carries t: T, or for the grid curves of a mapping pair their own. A grid
     // curve is drawn as wide as the canvas draws its grid lines (on paper, as wide as printed).
     const bool gridCurve = kind == CurveKind::Parametric && w.compileOptions.GridCurves && n < 2;
@@ -214,6 +220,12 @@ int DrawCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions
 }
 
 }  // namespace
+
+SampleRequest CurveSampleRequest(const TPlotWin& w, int n) {
+    const PlotItem& item = w.Item(n);
+    if (!item.Trees[kXTree] || !item.Trees[kYTree]) return {};
+    return {StepsAsked(w, item), FamilyMemberCount(w, n)};
+}
 
 Real ItemArrowLength(TPlotWin& w, PlotItem& item) {
     const DrawingArea area = w.Area();

@@ -32,6 +32,9 @@ int DrawPolar(TPlotWin& w, TPlanePass& pass, int n);
 int DrawPolarOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
 int DrawParametric(TPlotWin& w, TPlanePass& pass, int n);
 int DrawParametricOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
+// The steps a member of polar or parametric item n asks for at its density and its number of
+// members, before the scene's budget thins them.
+SampleRequest CurveSampleRequest(const TPlotWin& w, int n);
 
 // The arrow size of an item in world units: (stored size + 10) pixels on the screen (kept in
 // the item), the kept length while printing or recording a metafile.

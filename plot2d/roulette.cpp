@@ -2,6 +2,8 @@
 
 #include "plot2d/roulette.h"
 
+#include <algorithm>
+
 #include "canvas/core/drawing_surface.h"
 #include "document/core/item_options.h"
 #include "document/plot_win.h"
@@ -10,6 +12,7 @@
 #include "plot2d/core/explicit_sampling.h"
 #include "plot2d/curve_drawing.h"
 #include "plot2d/plane_pass.h"
+#include "plot2d/scene_samples.h"
 
 namespace marlith {
 
@@ -46,7 +49,20 @@ int PointOf(TPlotWin& w, const RouletteWheel& wheel, BasePrograms& base, Roulett
     return RoulettePointAt(wheel, p, v, backward, track, q);
 }
 
+// The steps a pass over `span` of the parameter asks for.
+std::int32_t PassSteps(const TPlotWin& w, const PlotItem& item, Real span) {
+    return RouletteStepCount(span, w.view.pixelsPerUnitX, item.StepDivisor);
+}
+
 }  // namespace
+
+SampleRequest RouletteSampleRequest(const TPlotWin& w, int n) {
+    const PlotItem& item = w.Item(n);
+    const Real start = item.Values[kStartValue];
+    const std::int32_t steps =
+        std::max(PassSteps(w, item, item.RangeTo.re - start), PassSteps(w, item, item.RangeFrom.re - start));
+    return {steps, std::int64_t(2) * FamilyMemberCount(w, n)};
+}
 
 int RoulettePoint(TPlotWin& w, int n, RouletteTrack& track, Vec2& p, Vec2& q, bool backward) {
     PlotItem& item = w.Item(n);
@@ -62,8 +78,9 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
     SelectStylePen(w, s, style);
     BasePrograms base(item);
     LoopControl loop = w.DrawingLoop();
-    // The two passes of every member share the budget of samples.
-    const int passes = 2 * FamilyMemberCount(w, n);
+    // A dense scene is held to the budget of samples; the two passes of every member count as
+    // two members.
+    const std::int64_t level = DrawingStepLevel(w, options);
     const int key = ForEachFamilyMember(w, n, options, [&] {
         const RouletteWheel wheel = WheelOf(item);
         const Real start = item.Values[kStartValue];
@@ -71,8 +88,7 @@ int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOpti
         for (int pass = 0; pass < 2 && taken == 0; ++pass) {
             const bool backward = pass == 1;
             const Real end = backward ? item.RangeFrom.re : item.RangeTo.re;
-            const std::int32_t steps = BudgetedSteps(
-                RouletteStepCount(end - start, w.view.pixelsPerUnitX, item.StepDivisor), w.Area().width, passes);
+            const std::int32_t steps = BudgetedSteps(PassSteps(w, item, end - start), w.Area().width, level);
             if (steps < 1) continue;
             const Real h = (end - start) / steps;
             CurveTrace trace(w, s, style, DrawnAsDots(item));

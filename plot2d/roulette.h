@@ -30,5 +30,8 @@ constexpr int kRouletteUndefined = 1;
 int RoulettePoint(TPlotWin& w, int n, RouletteTrack& track, Vec2& p, Vec2& q, bool backward);
 int DrawRoulette(TPlotWin& w, TPlanePass& pass, int n);
 int DrawRouletteOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDrawOptions& options);
+// The steps the longer pass of a member of roulette n asks for, and its passes (two a member),
+// before the scene's budget thins them.
+SampleRequest RouletteSampleRequest(const TPlotWin& w, int n);
 
 }  // namespace marlith

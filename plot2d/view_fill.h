@@ -30,8 +30,12 @@ bool RecentreAt(TPlotWin& w, bool autoRedrawImplicit, TPoint pixel, Real factor)
 
 // "Llenar ventana": the box of every visible explicit, polar and parametric curve (sampled at
 // 0.2 |density| samples a pixel column over its range), segment end and point, widened by 3 %
-// (a single point by 5 on each side), becomes the view. The parameters keep their values. False,
-// and nothing changes, when there is no such item or none of them has a point to show.
+// (a single point by 5 on each side), becomes the view. The curves share one budget of samples:
+// when together they ask for more, those asking for more than an even share of what the others
+// leave take that share, spread over their whole range. One key is polled after every sample
+// (none while the window animates); S ends the command and the view stays as it was. The
+// parameters keep their values. False, and nothing changes, when there is no such item, none of
+// them has a point to show or S stopped it.
 bool FillWindow(TPlotWin& w, bool autoRedrawImplicit);
 
 }  // namespace marlith

@@ -724,17 +724,17 @@ TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
         Vec2 first, last;
     } cases[] = {
         // 10000 x 502 steps asked for; the budget's 2^21 taken, a leg each.
-        {"explicit, density 10000", kItemExplicit, "", "x/10", -4, 4, 0, DrawExplicitOn, kCurveSampleBudget + 1,
-         kCurveSampleBudget, {-4, -0.4L}, {4, 0.4L}},
+        {"explicit, density 10000", kItemExplicit, "", "x/10", -4, 4, 0, DrawExplicitOn, kSceneSampleBudget + 1,
+         kSceneSampleBudget, {-4, -0.4L}, {4, 0.4L}},
         // 4000 members of 2^21 / 4000 = 524 steps each.
         {"explicit family, density 10000", kItemExplicit, "", "x/10+a", -4, 4, 3999, DrawExplicitOn, 4000 * 525,
          4000 * 524, {-4, -0.4L}, {4, 1.4L}},
         {"parametric, density 10000", kItemParametric, "cos(t)", "sin(t)", 0, 3, 0, DrawParametricOn,
-         kCurveSampleBudget + 1, kCurveSampleBudget, {1, 0}, {std::cos(3.0L), std::sin(3.0L)}},
+         kSceneSampleBudget + 1, kSceneSampleBudget, {1, 0}, {std::cos(3.0L), std::sin(3.0L)}},
         // Half-pixel steps of a 10000th: 8 000 000 asked for. Walked from the end nearer its base
         // point; one poll when it is drawn.
         {"integral curve, density 10000", kItemIntegral, "0", "1/10", -4, 4, 0, DrawIntegralCurveOn, 1,
-         kCurveSampleBudget, {4, 0.4L}, {-4, -0.4L}},
+         kSceneSampleBudget, {4, 0.4L}, {-4, -0.4L}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -748,7 +748,7 @@ TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
             item.FamilyTo = 1;
             item.FamilySteps = std::int16_t(c.familySteps);
         }
-        t.f.keys.keys.assign(std::size_t(3) * kCurveSampleBudget, 0);
+        t.f.keys.keys.assign(std::size_t(3) * kSceneSampleBudget, 0);
         t.f.keys.afterLast = kStopKey;
         LegCounter s;
         EXPECT_EQ(0, c.draw(t.w, s, n, {}));
@@ -772,8 +772,8 @@ TEST(RouletteDrawing, ADenseRouletteTakesItsShareOfTheBudget) {
     t.f.keys.afterLast = kStopKey;
     LegCounter s;
     ASSERT_EQ(0, DrawRouletteOn(t.w, s, n, {}));
-    EXPECT_EQ(kCurveSampleBudget / 2 + 1, t.f.keys.polls);
-    EXPECT_EQ(kCurveSampleBudget / 2, s.legs);
+    EXPECT_EQ(kSceneSampleBudget / 2 + 1, t.f.keys.polls);
+    EXPECT_EQ(kSceneSampleBudget / 2, s.legs);
     EXPECT_NEAR(0, double(s.first.x), 1e-12);
     EXPECT_NEAR(double(4 - std::sin(4.0L)), double(s.last.x), 1e-9);
     EXPECT_NEAR(double(1 - std::cos(4.0L)), double(s.last.y), 1e-9);

@@ -40,25 +40,44 @@ TEST(ExplicitSampling, StepCounts) {
         EXPECT_EQ(c.steps, ExplicitStepCount(c.density, c.width, c.toInterval, c.a, c.b, c.halfWidth)) << c.what;
 }
 
-TEST(ExplicitSampling, ADrawingIsHeldToTheBudgetOfSamples) {
-    constexpr auto kBudget = std::int32_t(kCurveSampleBudget);
+// The curves of a scene (each asking for its steps a member and its members) are held together
+// to the budget: what each member takes.
+TEST(ExplicitSampling, AScenesCurvesShareTheBudgetOfSamples) {
+    constexpr auto kBudget = std::int32_t(kSceneSampleBudget);
+    const std::vector<SampleRequest> dense36(36, SampleRequest{6010000, 1});
+    const std::vector<SampleRequest> dense4000(4000, SampleRequest{6010000, 1});
     struct Case {
         const char* what;
-        std::int32_t steps;
-        int width, members;
-        std::int32_t taken;
+        std::vector<SampleRequest> scene;
+        int width;
+        std::vector<std::int32_t> taken;
     } cases[] = {
-        {"within the budget", 1202, 600, 1, 1202},
-        {"density 10000 on 600 pixels", 6010000, 600, 1, kBudget},
-        {"the budget itself", kBudget, 600, 1, kBudget},
-        {"a family shares it", 6010000, 600, 4, kBudget / 4},
-        {"a family of 4001 at density 10000: a step a pixel column", 6010000, 600, 4001, 601},
-        {"a family of 4001 at density 1 is not thinned", 601, 600, 4001, 601},
-        {"a locked interval's fewer steps are not thinned", 60, 600, 4001, 60},
-        {"a family of 3000 on 600 pixels at density 2", 1202, 600, 3000, kBudget / 3000},
-        {"no members counted as one", 6010000, 600, 0, kBudget},
+        {"within the budget", {{1202, 1}}, 600, {1202}},
+        {"density 10000 on 600 pixels", {{6010000, 1}}, 600, {kBudget}},
+        {"the budget itself", {{kBudget, 1}}, 600, {kBudget}},
+        {"a family shares it", {{6010000, 4}}, 600, {kBudget / 4}},
+        {"a family of 4001 at density 10000: a step a pixel column", {{6010000, 4001}}, 600, {601}},
+        {"a family of 4001 at density 1 is not thinned", {{601, 4001}}, 600, {601}},
+        {"a locked interval's fewer steps are not thinned", {{60, 4001}}, 600, {60}},
+        {"a family of 3000 on 600 pixels at density 2", {{1202, 3000}}, 600, {kBudget / 3000}},
+        {"a curve without members asks for nothing", {{6010000, 0}, {6010000, 1}}, 600, {kBudget, kBudget}},
+        {"curves that fit together are not thinned", {{601000, 1}, {601000, 1}, {601000, 1}}, 600,
+         {601000, 601000, 601000}},
+        {"two curves at density 2000 share it evenly", {{1202000, 1}, {1202000, 1}}, 600, {kBudget / 2, kBudget / 2}},
+        {"a sparse curve beside a dense one keeps all it asked", {{6010000, 1}, {3005, 1}}, 600,
+         {kBudget - 3005, 3005}},
+        {"a family beside a dense curve", {{6010000, 1}, {6010000, 3}}, 600, {kBudget / 4, kBudget / 4}},
+        {"36 curves at density 10000", dense36, 600, std::vector<std::int32_t>(36, kBudget / 36)},
+        {"4000 curves at density 10000: a step a pixel column", dense4000, 600, std::vector<std::int32_t>(4000, 601)},
+        {"an empty scene", {}, 600, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.taken, BudgetedSteps(c.steps, c.width, c.members)) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int64_t level = StepLevel(c.scene, kSceneSampleBudget);
+        ASSERT_EQ(c.taken.size(), c.scene.size());
+        for (std::size_t k = 0; k < c.scene.size(); ++k)
+            EXPECT_EQ(c.taken[k], BudgetedSteps(std::int32_t(c.scene[k].steps), c.width, level)) << k;
+    }
 }
 
 TEST(ExplicitSampling, SamplesStepFromTheLowEndAndEndExactlyAtTheHighEnd) {

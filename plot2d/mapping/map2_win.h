@@ -139,6 +139,17 @@ public:
     // The grid state's type byte: 1 rectangular, 0 polar.
     bool GridRectangular() const { return doc.mapGrid.Shown != 0; }
     void SetGridRectangular(bool on) { doc.mapGrid.Shown = on ? 1 : 0; }
+    // The palette indexes of the grid's families: the lines x = k and y = k, the circles and the
+    // rays. Elements 6, 7, 11 and 12 carry them to the colour window, the settings file and the
+    // document's header; the item entry dialogs borrow elements 6 and 7 for an item's own
+    // colours, so the grid keeps its colours here and takes them from the elements only where
+    // the user picked them for the grid (the grid dialog) or a file gave them.
+    std::array<std::int16_t, 4> gridColours{};
+    // Elements 6, 7, 11 and 12 take the grid's colours.
+    void GridColoursToElements();
+    // The grid's colours from elements 6 and 7 (rectangular) or 11 and 12 (polar); an element
+    // that names no palette entry leaves its colour as it was.
+    void GridColoursFromElements(bool rectangular);
 
     // ---- reports ----
     void JacobianReport(Vec2 p);

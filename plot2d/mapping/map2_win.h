@@ -68,7 +68,7 @@ public:
     TDom2Win* Domain();
     // The range window of the pair (this one in the range window).
     TRan2Win* Range();
-    // The range window's title: "rango [name]".
+    // The range window's title, "rango [name]", and the name its settings dialog shows.
     void UpdateRangeTitle();
     // The range window's cursor marker at the image of a domain point.
     void SetCursorImage(Vec2 domainPoint, bool shown);
@@ -223,6 +223,9 @@ public:
     void FontChanged(int slot) override;
     int DrawScene(TDC& dc) override;
     bool CanClose() override { return true; }
+    // The window has no close box: a close asked of it alone (a window manager's close button,
+    // Alt+F4) is refused while it belongs to a domain window, which closes the pair.
+    bool CloseWindow(int result = 0) override;
     bool CanSave() override { return false; }
     bool ResizeInventory(int, bool) override { return false; }
 

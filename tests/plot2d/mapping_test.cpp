@@ -46,6 +46,10 @@
 #include "tests/plot2d/scene_pixels.h"
 #include "tests/support/core/test_paths.h"
 
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
+
 namespace marlith {
 namespace {
 
@@ -1683,6 +1687,73 @@ TEST(MappingReports, TitlesShowAUtf8FileNameAsWritten) {
     Pair q(true, path);
     ASSERT_NE(nullptr, q.r);
     EXPECT_EQ("rango [a\xF1o]", q.r->GetCaption());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The range window has no close box: a close asked of it alone through the window system, as a
+// window manager sends it for its close button or Alt+F4, leaves it on the screen and linked,
+// drawing the image; the pair still closes through the domain window.
+TEST(MappingPair, AWindowManagersCloseOfTheRangeWindowLeavesThePairWhole) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    const int ink = InkOf(*p.r);
+    QWidget* widget = p.r->Widget();
+    ASSERT_NE(nullptr, widget);
+    ASSERT_NE(nullptr, widget->windowHandle());
+    widget->windowHandle()->close();
+    ProcessPendingEvents();
+    EXPECT_TRUE(p.r->IsCreated());
+    EXPECT_TRUE(p.r->IsVisible());
+    EXPECT_EQ(p.r, p.d->partners.RangeWindow);
+    EXPECT_EQ(p.d, p.r->partners.DomainWindow);
+    EXPECT_EQ(p.d->LastIndex(), p.r->LastIndex());
+    EXPECT_EQ(ink, InkOf(*p.r));
+    // Closing the domain window (its changes not saved) closes both.
+    driver.Expect("YNCMBOX").Press(89);
+    ASSERT_NE(nullptr, p.d->Widget());
+    ASSERT_NE(nullptr, p.d->Widget()->windowHandle());
+    p.d->Widget()->windowHandle()->close();
+    ProcessPendingEvents();
+    EXPECT_FALSE(p.d->IsCreated());
+    EXPECT_FALSE(p.r->IsCreated());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// The range window's "arreglos" names the pair as its title does, open or shown again, after
+// "Guardar como", "Abrir" and "Nuevo".
+TEST(MappingFiles, TheRangeWindowsSettingsDialogNamesThePairByItsCurrentName) {
+    test::TempDir dir;
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    ASSERT_TRUE(p.r->ProcessCommand(kCmSettings));
+    TSettDlg* settings = p.r->SettingsDialog();
+    ASSERT_NE(nullptr, settings);
+    const std::string untitled = settings->GetCaption();
+    EXPECT_EQ("arreglos [rango(" + FileNamePart(p.d->DocumentName(), true) + ")]", untitled);
+    // Open while the pair is saved under a new name.
+    Saved(p, driver, dir.file("nuevo.maz"));
+    EXPECT_EQ("rango [nuevo]", p.r->GetCaption());
+    EXPECT_EQ("arreglos [rango(nuevo)]", settings->GetCaption());
+    // Hidden, then shown again.
+    settings->PressButton(IDCANCEL);
+    Saved(p, driver, dir.file("otro.maz"));
+    ASSERT_TRUE(p.r->ProcessCommand(kCmSettings));
+    EXPECT_EQ("arreglos [rango(otro)]", settings->GetCaption());
+    driver.Expect("FILEOPEN").SetText(kFileNameField, dir.file("nuevo.maz")).Press(IDOK);
+    ASSERT_TRUE(p.d->ProcessCommand(kCmFileOpen));
+    EXPECT_EQ("arreglos [rango(nuevo)]", settings->GetCaption());
+    ASSERT_TRUE(p.d->ProcessCommand(kCmMapNewZ));
+    EXPECT_EQ("rango [" + FileNamePart(p.d->DocumentName(), true) + "]", p.r->GetCaption());
+    EXPECT_EQ("arreglos [rango(" + FileNamePart(p.d->DocumentName(), true) + ")]", settings->GetCaption());
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

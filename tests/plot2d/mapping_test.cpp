@@ -1464,6 +1464,36 @@ TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
     WindowMakers().recentList = keptList;
 }
 
+// The grid's colours as picked in the grid dialog go to the next pair through "dom2.ini", also
+// when an entry dialog (which borrows elements 6 and 7) ran after.
+TEST(MappingPair, TheNextPairTakesTheGridColoursPickedFromDom2Ini) {
+    WithCompanions companions;
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        driver.Expect("MAPGRID")
+            .Do([&](TDialog& d) {
+                d.PressButton(206);
+                ClickCell(*p.d, 40);
+                d.PressButton(207);
+                ClickCell(*p.d, 41);
+            })
+            .Press(IDOK);
+        ASSERT_TRUE(p.d->ProcessCommand(kCmMapGrid));
+        p.NewMap(driver, "x", "y");
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    {
+        Pair q(false, "", true);
+        ASSERT_NE(nullptr, q.d);
+        EXPECT_EQ(40, q.d->Item(0).Pen.Colour);
+        EXPECT_EQ(41, q.d->Item(1).Pen.Colour);
+    }
+    std::filesystem::remove(ConfigFile("dom2.ini"));
+}
+
 // An open colour window turns to the grid's colour when the grid dialog opens, and a colour
 // picked from the dialog hides it when the dialog closes.
 TEST(MappingPair, TheGridDialogTurnsAnOpenColourWindowToTheGridColour) {

@@ -112,8 +112,10 @@ FieldGrid GridOf(TPlotWin& w, const PlotItem& item) {
         g.box = w.view.gridRange;
         g.centre = Vec2((g.box.xLow + g.box.xHigh) / 2, (g.box.yLow + g.box.yHigh) / 2);
     } else if (MappedWindow(w)) {
-        // The grid of the domain, as last drawn there; its elements are mapped.
+        // The grid of the domain, as last drawn there, about the centre it had there (this
+        // window's view centre is a point of the image plane); its elements are mapped.
         g.box = ViewBox2D(item.BoxMin.x, item.BoxMax.x, item.BoxMin.y, item.BoxMax.y);
+        g.centre = Vec2((g.box.xLow + g.box.xHigh) / 2, (g.box.yLow + g.box.yHigh) / 2);
     } else {
         g.box = ViewBox2D(v.xLow + kEpsilon, v.xHigh - kEpsilon, v.yLow + kEpsilon, v.yHigh - kEpsilon);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/palette.h"
 #include "base/text_helpers.h"
 #include "document/entry_dialog.h"
 #include "formula/core/constants.h"
@@ -57,6 +58,8 @@ TDom2Win::TDom2Win(TWindow* parent, const std::string& fileName, bool zPlane) : 
     data.defaultExt = zPlane ? "maz" : "ma2";
     data.mustExist = true;
     InitMapGridDefaults();
+    GridColoursFromElements(true);
+    GridColoursFromElements(false);
     windowKind.IsDomainWindow = true;
     dialogNames.SettingsResource = "SETTDOM";
 }
@@ -141,6 +144,8 @@ void TDom2Win::CeNewZ(TCommandEnabler& ce) { ce.Enable(IsZPlane()); }
 // ---- settings ----
 
 void TDom2Win::PackSettings() {
+    // The settings block written with the record holds the grid's colours in its elements.
+    GridColoursToElements();
     TMap2Win::PackSettings();
     auto& reals = settingsArrays.reals[kGridRealsArray];
     reals[0] = doc.mapGrid.RectXLow;
@@ -180,6 +185,8 @@ void TDom2Win::UnpackSettings() {
     const auto& reals = settingsArrays.reals[kGridRealsArray];
     const auto& ints = settingsArrays.ints[kGridIntsArray];
     if (partners.RangeWindow && ints[18] > 0) partners.RangeWindow->elementColours.index[0] = std::int16_t(ints[18]);
+    GridColoursFromElements(true);
+    GridColoursFromElements(false);
     doc.mapGrid.RectXLow = reals[0];
     doc.mapGrid.RectXHigh = reals[1];
     doc.mapGrid.RectYLow = reals[2];
@@ -198,13 +205,29 @@ void TDom2Win::UnpackSettings() {
 
 // ---- the grid ----
 
+namespace {
+
+constexpr int kGridElements[4] = {kGridElementRect0, kGridElementRect1, kGridElementPolar0, kGridElementPolar1};
+
+}  // namespace
+
+void TDom2Win::GridColoursToElements() {
+    for (std::size_t k = 0; k < 4; ++k) elementColours.index[std::size_t(kGridElements[k])] = gridColours[k];
+}
+
+void TDom2Win::GridColoursFromElements(bool rectangular) {
+    for (std::size_t k = rectangular ? 0 : 2, end = k + 2; k < end; ++k)
+        if (const std::int16_t index = elementColours.index[std::size_t(kGridElements[k])]; IsPaletteIndex(index))
+            gridColours[k] = index;
+}
+
 void TDom2Win::BuildGrid() {
     if (MaxIndex() < 1 && !ResizeInventory(1, false)) return;
     for (int i = 0; i < 2; ++i) {
         PlotItem& it = Item(i);
         InitPlotItem(it, kItemParametric, 0, kNewMapTableSteps);
         it.Shown = 1;
-        it.Pen.Colour = elementColours.index[std::size_t(kGridElementRect0 + i)];
+        it.Pen.Colour = gridColours[std::size_t(i)];
         Items().SetItemName(i, "");
     }
     doc.mapGrid.Shown = 1;  // a rebuilt grid is rectangular
@@ -227,7 +250,7 @@ void TDom2Win::SetGridFormulas() {
     WriteGridItemFields(doc.mapGrid, rect, Item(0), Item(1));
     for (int i = 0; i < 2; ++i) {
         PlotItem& it = Item(i);
-        it.Pen.Colour = elementColours.index[std::size_t((rect ? kGridElementRect0 : kGridElementPolar0) + i)];
+        it.Pen.Colour = gridColours[std::size_t((rect ? 0 : 2) + i)];
         Items().ItemColours[std::size_t(i)] = palette.PaletteColour(it.Pen.Colour);
         CompileItem(i);
     }

@@ -5,6 +5,7 @@
 #include "plot2d/mapping/map2_win.h"
 
 #include <algorithm>
+#include <array>
 
 #include "shell/core/settings_block.h"
 
@@ -57,6 +58,20 @@ RangeCanvasState CaptureRangeState(TRan2Win& r) {
     return s;
 }
 
+// Whether entry `j` of the range window's palette may take a stored colour that it lacks: an
+// entry from 2 up (black and white stay, as the colour window keeps them) that no item of the
+// pair and no element of the window but `element` uses, and that no other stored colour took.
+bool FreeFor(TRan2Win& r, int element, int j, const std::array<bool, kPaletteSize>& taken) {
+    if (j < 2 || !IsPaletteIndex(j) || taken[std::size_t(j)]) return false;
+    for (int e = 0; e < kElementColourCount; ++e)
+        if (e != element && r.elementColours.index[std::size_t(e)] == j) return false;
+    for (int n = 0; n <= r.LastIndex(); ++n) {
+        const PlotItem& it = r.Item(n);
+        if (it.Pen.Colour == j || it.Colour2 == j || it.Colour3 == j) return false;
+    }
+    return true;
+}
+
 void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
     r.axis.scaleFlags = s.scaleFlags;
     r.axis.gridFlags = s.gridFlags;
@@ -90,19 +105,28 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
     r.SetView(s.centreX, s.centreY, s.halfWidth, 0, false);
     // Each element shows its stored colour: an element whose palette entry holds another colour
     // takes an entry that holds it, so that elements sharing an entry (as a new pair's do) each
-    // get their own colour back; a colour the palette lacks goes into the element's entry.
-    // Entries 0 and 1 (black and white) stay as they are, as the colour window keeps them.
+    // get their own colour back; a colour the palette lacks goes into the element's entry when
+    // nothing else uses it, else into a free entry, so that no item, no other element and no
+    // other stored colour changes with it.
+    std::array<bool, kPaletteSize> taken{};
     for (int k = 0; k < 5; ++k) {
         const std::uint32_t colour = s.colours[std::size_t(k)] & 0xFFFFFFu;
         std::int16_t& index = r.elementColours.index[std::size_t(kKeptElements[k])];
-        if (IsPaletteIndex(index) && r.palette.Entry(index) == colour) continue;
-        int found = -1;
+        int found = IsPaletteIndex(index) && r.palette.Entry(index) == colour ? index : -1;
         for (int j = 0; j < kPaletteSize && found < 0; ++j)
             if (r.palette.Entry(j) == colour) found = j;
-        if (found >= 0)
-            index = std::int16_t(found);
-        else if (index >= 2 && IsPaletteIndex(index))
-            r.palette.SetEntry(index, colour);
+        if (found < 0) {
+            const int element = kKeptElements[k];
+            if (FreeFor(r, element, index, taken)) found = index;
+            for (int j = kPaletteSize - 1; j >= 2 && found < 0; --j)
+                if (FreeFor(r, element, j, taken)) found = j;
+            // A palette without a free entry: the element's own, as long as it is not black or white.
+            if (found < 0 && index >= 2 && IsPaletteIndex(index)) found = index;
+            if (found < 0) continue;
+            r.palette.SetEntry(found, colour);
+        }
+        index = std::int16_t(found);
+        taken[std::size_t(found)] = true;
     }
     r.palette.RebuildGreyTables();
 }
@@ -110,6 +134,8 @@ void ApplyRangeState(TRan2Win& r, const RangeCanvasState& s) {
 }  // namespace
 
 bool TDom2Win::SaveDocument() {
+    // The header's element colours hold the grid's colours, whatever an entry dialog left there.
+    GridColoursToElements();
     TRan2Win* r = partners.RangeWindow;
     const std::string kept[2] = {render.axisNames[0], render.axisNames[1]};
     if (r) {
@@ -179,6 +205,14 @@ int TDom2Win::LoadFile() {
 void TDom2Win::DocumentLoaded() {
     TMap2Win::DocumentLoaded();
     DropPendingFit();
+    // The header gave both grids' colours; the grid items give those of the grid shown, as it
+    // was drawn (an older file may hold an entry dialog's colours in elements 6 and 7).
+    GridColoursFromElements(true);
+    GridColoursFromElements(false);
+    if (LastIndex() >= 1)
+        for (int i = 0; i < 2; ++i)
+            if (const std::int16_t index = Item(i).Pen.Colour; IsPaletteIndex(index))
+                gridColours[std::size_t((GridRectangular() ? 0 : 2) + i)] = index;
     // The grid items hold the grid; their texts and ranges follow the grid state.
     if (LastIndex() >= 1) SetGridFormulas();
     TRan2Win* r = partners.RangeWindow;

@@ -37,6 +37,8 @@ TMapGridDlg::TMapGridDlg(TDom2Win& owner)
 
 void TMapGridDlg::SetupWindow() {
     TDlg::SetupWindow();
+    // The colour buttons edit elements 6 and 7 (or 11 and 12): they start from the grid's colours.
+    owner_.GridColoursToElements();
     TransferGrid();
 }
 
@@ -102,6 +104,7 @@ bool TMapGridDlg::CanClose() {
         g.LineCounts[2] = std::int16_t(Values.firstCount);
         g.LineCounts[3] = std::int16_t(Values.secondCount);
     }
+    owner_.GridColoursFromElements(rectangular_);
     owner_.Item(0).Shown = GetCheck(kShown0) ? 1 : 0;
     owner_.Item(1).Shown = GetCheck(kShown1) ? 1 : 0;
     // (RefreshColourWindow hides the colour window and its RGB dialog.)

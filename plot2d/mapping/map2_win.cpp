@@ -166,6 +166,9 @@ void TMap2Win::UpdateRangeTitle() {
     if (!r || !d) return;
     r->SetCaption(res::LoadString(kRangeString) + " [" +
                   NameAsWin1252(FileNamePart(d->DocumentName(), d->titleWithoutExtension)) + "]");
+    // The range window goes by the pair's name ("arreglos" names it in its caption).
+    r->SetDocumentName(d->DocumentName());
+    r->RefreshSettings();
 }
 
 bool TMap2Win::MapThrough(Vec2& p) {
@@ -275,6 +278,11 @@ void TRan2Win::Destroy() {
         partners.DomainWindow->partners.RangeWindow = nullptr;
     UnlinkDomain();
     TMap2Win::Destroy();
+}
+
+bool TRan2Win::CloseWindow(int result) {
+    if (partners.DomainWindow) return false;
+    return TMap2Win::CloseWindow(result);
 }
 
 void TRan2Win::TakeDomainTables() {

@@ -68,7 +68,7 @@ public:
     TDom2Win* Domain();
     // The range window of the pair (this one in the range window).
     TRan2Win* Range();
-    // The range window's title: "rango [name]".
+    // The range window's title, "rango [name]", and the name its settings dialog shows.
     void UpdateRangeTitle();
     // The range window's cursor marker at the image of a domain point.
     void SetCursorImage(Vec2 domainPoint, bool shown);
@@ -139,6 +139,17 @@ public:
     // The grid state's type byte: 1 rectangular, 0 polar.
     bool GridRectangular() const { return doc.mapGrid.Shown != 0; }
     void SetGridRectangular(bool on) { doc.mapGrid.Shown = on ? 1 : 0; }
+    // The palette indexes of the grid's families: the lines x = k and y = k, the circles and the
+    // rays. Elements 6, 7, 11 and 12 carry them to the colour window, the settings file and the
+    // document's header; the item entry dialogs borrow elements 6 and 7 for an item's own
+    // colours, so the grid keeps its colours here and takes them from the elements only where
+    // the user picked them for the grid (the grid dialog) or a file gave them.
+    std::array<std::int16_t, 4> gridColours{};
+    // Elements 6, 7, 11 and 12 take the grid's colours.
+    void GridColoursToElements();
+    // The grid's colours from elements 6 and 7 (rectangular) or 11 and 12 (polar); an element
+    // that names no palette entry leaves its colour as it was.
+    void GridColoursFromElements(bool rectangular);
 
     // ---- reports ----
     void JacobianReport(Vec2 p);
@@ -212,6 +223,9 @@ public:
     void FontChanged(int slot) override;
     int DrawScene(TDC& dc) override;
     bool CanClose() override { return true; }
+    // The window has no close box: a close asked of it alone (a window manager's close button,
+    // Alt+F4) is refused while it belongs to a domain window, which closes the pair.
+    bool CloseWindow(int result = 0) override;
     bool CanSave() override { return false; }
     bool ResizeInventory(int, bool) override { return false; }
 

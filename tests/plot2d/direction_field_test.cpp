@@ -29,10 +29,14 @@ namespace {
 // Radio buttons of the dx/dt entry dialog: the kind of field.
 constexpr int kRadioNone = 251, kRadioSlopes = 252, kRadioArrows = 253;
 
-// A new dx/dt system through the menu command, the field chosen in its dialog; its index.
-int NewDxDt(TPlotWin& w, TDialogDriver& driver, int radio) {
-    driver.Expect("EQUA210").SetCheck(kRadioNone, 0).SetCheck(kRadioSlopes, 0).SetCheck(kRadioArrows, 0)
-        .SetCheck(radio, 1).Press(IDOK);
+// A new dx/dt system through the menu command, the field chosen in its dialog (and x' and y'
+// typed there when given); its index.
+int NewDxDt(TPlotWin& w, TDialogDriver& driver, int radio, const char* dx = nullptr, const char* dy = nullptr) {
+    auto& dialog = driver.Expect("EQUA210").SetCheck(kRadioNone, 0).SetCheck(kRadioSlopes, 0).SetCheck(kRadioArrows, 0)
+        .SetCheck(radio, 1);
+    if (dx) dialog.SetText(211, dx);
+    if (dy) dialog.SetText(212, dy);
+    dialog.Press(IDOK);
     w.ProcessCommand(kCmNewDxDt);
     EXPECT_TRUE(driver.AllUsed());
     return w.LastIndex();
@@ -149,33 +153,123 @@ TEST(DirectionFieldLog, TheFieldFillsTheDataRectangleInTheWindowsCoordinates) {
     ProgramWindowSlots().Clear();
 }
 
+// A logarithmic-axes window that the frame opens with `command` (one axis or both logarithmic).
+struct LogWindow {
+    explicit LogWindow(int command) {
+        ProgramWindowSlots().Clear();
+        frame.windowSlots.fill(nullptr);
+        RegisterSpecialPlaneWindows();
+        RunFrameWindowCommand(frame, command, "");
+        w = dynamic_cast<TLogWin*>(frame.windowSlots[0]);
+        if (!w) return;
+        w->SetAutoDelete(false);
+        w->saveSettings = false;
+        ProcessPendingEvents();
+    }
+    ~LogWindow() {
+        if (w) {
+            w->Destroy();
+            delete w;
+        }
+        frame.windowSlots.fill(nullptr);
+        ProgramWindowSlots().Clear();
+    }
+    LogWindow(const LogWindow&) = delete;
+    LogWindow& operator=(const LogWindow&) = delete;
+    TPlotFrame frame{nullptr, "Marlith"};
+    TLogWin* w = nullptr;
+};
+
+// With one axis logarithmic, or both, the field is given in the window's coordinates: along a
+// log axis a component x' becomes x'/(x ln 10), along a linear one it stays. x' = x on a log x
+// axis is 1/ln 10 everywhere; taken from the system's own formulas at the window's coordinate
+// log x it would be log x, which is negative left of x = 1, and the arrows there would point the
+// other way. The same for y' = y on a log y axis below y = 1.
+TEST(DirectionFieldLog, WithOneOrBothAxesLogarithmicTheArrowsFollowTheFieldInTheWindowsCoordinates) {
+    const struct {
+        int command;
+        const char* dx;
+        const char* dy;
+        bool horizontal;  // the arrow along the log axis: right for x, up for y
+    } cases[] = {
+        {CM_LOGX, "x", "0", true},
+        {CM_LOGY, "0", "y", false},
+        {CM_LOGXY, "x", "0", true},
+        {CM_LOGXY, "0", "y", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + " x' = " + c.dx + ", y' = " + c.dy);
+        TDialogDriver driver;
+        LogWindow log(c.command);
+        TLogWin* w = log.w;
+        ASSERT_NE(nullptr, w);
+        const TMemoryBitmap empty = SceneOf(*w);
+        const int n = NewDxDt(*w, driver, kRadioArrows, c.dx, c.dy);
+        ASSERT_EQ(kItemOdeDxDt, w->Item(n).Type);
+        const TMemoryBitmap bmp = SceneOf(*w);
+        EXPECT_GT(test::PixelsApart(empty, bmp), 500);
+        // The node of the field's grid nearest to the window coordinate -0.5 along the log axis,
+        // in the middle of the data rectangle along the other.
+        const ViewBox2D& data = w->view.gridRange;
+        const Real dy = (data.yHigh - data.yLow) / w->Item(n).FieldDensity;
+        const Real dx = dy * (w->areaHeight * w->view.halfWidth) / (w->areaWidth * w->view.halfHeight);
+        const Vec2 centre((data.xLow + data.xHigh) / 2, (data.yLow + data.yHigh) / 2);
+        const Vec2 p = c.horizontal ? Vec2(centre.x - std::round((centre.x + 0.5L) / dx) * dx, centre.y)
+                                    : Vec2(centre.x, centre.y - std::round((centre.y + 0.5L) / dy) * dy);
+        ASSERT_LT(c.horizontal ? p.x : p.y, -0.25L);
+        ASSERT_TRUE(w->IsInView(p));
+        const int px = w->WorldToPixelX(p.x), py = w->WorldToPixelY(p.y);
+        const int ax = c.horizontal ? 5 : 0, ay = c.horizontal ? 0 : 5;
+        EXPECT_TRUE(ChangedNear(empty, bmp, px + ax, py - ay)) << "the arrow along the axis";
+        EXPECT_FALSE(ChangedNear(empty, bmp, px - ax, py + ay)) << "nothing against it";
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+}
+
 // ---- the range window of a mapping pair ----
 
+// A horizontal field in the domain, carried by maps that swap x and y: vertical elements at the
+// images of the domain's nodes. The second map shrinks the plane and moves it away, so that the
+// images lie far from the domain's own nodes.
 TEST(DirectionFieldMapping, TheRangeWindowDrawsTheDomainsFieldThroughTheMapping) {
-    TDialogDriver driver;
-    test::MappingPair pair(false);
-    TDom2Win* d = pair.d;
-    ASSERT_NE(nullptr, d);
-    TRan2Win* r = pair.r;
-    ASSERT_NE(nullptr, r);
-    // The map (x, y) -> (y, x): a horizontal field in the domain is vertical in the range.
-    driver.Expect("EQUA402").SetText(211, "y").SetText(212, "x").Press(IDOK);
-    ASSERT_TRUE(d->ProcessCommand(kCmMapNew));
-    const TMemoryBitmap empty = SceneOf(*r);
-    const int n = NewDxDt(*d, driver, kRadioSlopes);
-    d->Item(n).Texts[0] = "1";
-    d->Item(n).Texts[1] = "0";
-    d->CompileItem(n);
-    SceneOf(*d);
-    const TMemoryBitmap bmp = SceneOf(*r);
-    EXPECT_GT(test::PixelsApart(empty, bmp), 500);
-    // At the image of a node (0, 1) of the domain's grid: a vertical element at (1, 0).
-    const Real dy = (d->Item(n).BoxMax.y - d->Item(n).BoxMin.y) / d->Item(n).FieldDensity;
-    const Real node = std::round(1 / dy) * dy;
-    const int px = r->WorldToPixelX(node), py = r->WorldToPixelY(0);
-    EXPECT_TRUE(ChangedNear(empty, bmp, px, py - 5));
-    EXPECT_TRUE(ChangedNear(empty, bmp, px, py + 5));
-    EXPECT_TRUE(driver.Unexpected().empty());
+    const struct {
+        const char* u;
+        const char* v;
+        Vec2 (*image)(Vec2);
+    } maps[] = {
+        {"y", "x", [](Vec2 p) { return Vec2(p.y, p.x); }},
+        {"y/4+20", "x/4-30", [](Vec2 p) { return Vec2(p.y / 4 + 20, p.x / 4 - 30); }},
+    };
+    for (const auto& m : maps) {
+        SCOPED_TRACE(std::string(m.u) + ", " + m.v);
+        TDialogDriver driver;
+        test::MappingPair pair(false);
+        TDom2Win* d = pair.d;
+        ASSERT_NE(nullptr, d);
+        TRan2Win* r = pair.r;
+        ASSERT_NE(nullptr, r);
+        driver.Expect("EQUA402").SetText(211, m.u).SetText(212, m.v).Press(IDOK);
+        ASSERT_TRUE(d->ProcessCommand(kCmMapNew));
+        const TMemoryBitmap empty = SceneOf(*r);
+        const int n = NewDxDt(*d, driver, kRadioSlopes, "1", "0");
+        SceneOf(*d);
+        const TMemoryBitmap bmp = SceneOf(*r);
+        EXPECT_GT(test::PixelsApart(empty, bmp), 500);
+        // At the images of the domain's nodes (0, about 1) and (about -2, about 3): vertical elements.
+        const Real dy = (d->Item(n).BoxMax.y - d->Item(n).BoxMin.y) / d->Item(n).FieldDensity;
+        const Real dx = dy * (d->areaHeight * d->view.halfWidth) / (d->areaWidth * d->view.halfHeight);
+        const Vec2 centre(d->view.centreX, d->view.centreY);
+        for (const Vec2 near : {Vec2(0, 1), Vec2(-2, 3)}) {
+            const Vec2 node(centre.x + std::round((near.x - centre.x) / dx) * dx,
+                            centre.y + std::round((near.y - centre.y) / dy) * dy);
+            const Vec2 image = m.image(node);
+            ASSERT_TRUE(r->IsInView(image));
+            const int px = r->WorldToPixelX(image.x), py = r->WorldToPixelY(image.y);
+            EXPECT_TRUE(ChangedNear(empty, bmp, px, py - 4)) << double(node.x) << ", " << double(node.y);
+            EXPECT_TRUE(ChangedNear(empty, bmp, px, py + 4)) << double(node.x) << ", " << double(node.y);
+        }
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
 }
 
 }  // namespace

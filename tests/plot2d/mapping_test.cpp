@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "document/core/plot_file.h"
 #include "document/core/record_codec.h"
 #include "document/core/sketch.h"
+#include "document/entry_dialog.h"
 #include "document/settings_dialog.h"
 #include "platform/application.h"
 #include "platform/core/config_folder.h"
@@ -31,7 +33,9 @@
 #include "resources/core/resources.h"
 #include "shell/colour_win.h"
 #include "shell/companions.h"
+#include "shell/core/settings_block.h"
 #include "shell/frame.h"
+#include "shell/recent_lists.h"
 #include "shell/slots.h"
 #include "shell/text_win.h"
 #include "plot2d/mapping/map2_rows.h"
@@ -41,6 +45,10 @@
 #include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/scene_pixels.h"
 #include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
 
 namespace marlith {
 namespace {
@@ -1124,10 +1132,8 @@ struct WithCompanions {
     TCompanionServices saved;
 };
 
-// Element `element` of `w` set to palette entry `index` as the user does it: the colour window
-// shown for the element, and a click on the entry's cell.
-void ClickColour(TOsbWin& w, int element, int index) {
-    w.PickElementColour(element);
+// A click on the cell of palette entry `index` in the colour window of `w`, whatever it shows.
+void ClickCell(TOsbWin& w, int index) {
     auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
     ASSERT_NE(nullptr, colour);
     colour->SetClientSize(TSize(8 * 20, 14 * 20));
@@ -1136,6 +1142,14 @@ void ClickColour(TOsbWin& w, int element, int index) {
     const int cw = area.Width() / 8, ch = area.Height() / 14;
     const int column = (index - 1) % 6 + 1, row = (index - 1) / 6 + 3;
     colour->EvLButtonDown(MK_LBUTTON, TPoint(column * cw + cw / 2, row * ch + ch / 2));
+    ASSERT_EQ(index, colour->TargetIndex());
+}
+
+// Element `element` of `w` set to palette entry `index` as the user does it: the colour window
+// shown for the element, and a click on the entry's cell.
+void ClickColour(TOsbWin& w, int element, int index) {
+    w.PickElementColour(element);
+    ClickCell(w, index);
     ASSERT_EQ(index, w.elementColours.index[std::size_t(element)]);
 }
 
@@ -1238,6 +1252,248 @@ TEST(MappingFiles, TheRangeWindowsTwoFontsComeBackEachFromItsOwnSlot) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
+// The colour on the page "colores" of the window's "arreglos": the element's radio, then a cell.
+void SettingsColour(TPlot1Win& w, int radio, int index) {
+    ASSERT_TRUE(w.ProcessCommand(kCmSettings));
+    ASSERT_NE(nullptr, w.SettingsDialog());
+    w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
+    w.SettingsDialog()->PressButton(radio);
+    ClickCell(w, index);
+}
+
+// The palette entry the colour window of `w` shows, given other red, green and blue values in
+// its RGB dialog (a right click on the current colour opens it).
+void EditRgb(TOsbWin& w, std::uint32_t rgb) {
+    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
+    ASSERT_NE(nullptr, colour);
+    colour->EvRButtonDown(MK_RBUTTON, TPoint(3 * colour->CellWidth() + 2, colour->CellHeight() + 2));
+    TEditRGBDlg* rgbDialog = colour->RgbDialog();
+    ASSERT_NE(nullptr, rgbDialog);
+    rgbDialog->SetItemText(kRgbRedEdit, std::to_string(RedOf(rgb)));
+    rgbDialog->SetItemText(kRgbGreenEdit, std::to_string(GreenOf(rgb)));
+    rgbDialog->SetItemText(kRgbBlueEdit, std::to_string(BlueOf(rgb)));
+    rgbDialog->PressButton(kRgbApply);
+    ASSERT_EQ(rgb, w.palette.Entry(colour->TargetIndex()));
+}
+
+// The colours a pair's document holds: in the header, the domain's fifteen element colours and
+// its palette; in grid item 0's record, the range window's five colours; in each item's record,
+// its own colours.
+struct FileColours {
+    std::string header;  // the element colours and the palette
+    std::array<std::int16_t, kElementColourCount> elements{};
+    std::array<std::uint32_t, kPaletteSize> palette{};
+    std::array<std::uint32_t, 5> range{};
+    std::vector<std::array<std::int16_t, 3>> items;  // pen colour, Colour2, Colour3
+
+    FileColours(const std::string& bytes, TDom2Win& d) {
+        const auto u16 = [&](std::size_t at) {
+            return std::int16_t(std::uint8_t(bytes.at(at)) | (std::uint8_t(bytes.at(at + 1)) << 8));
+        };
+        const auto u32 = [&](std::size_t at) {
+            return std::uint32_t(std::uint16_t(u16(at))) | (std::uint32_t(std::uint16_t(u16(at + 2))) << 16);
+        };
+        const std::size_t paletteAt = kSettingsBlockBytes - 4 * kPaletteSize;
+        const std::size_t elementsAt = paletteAt - 2 * kElementColourCount;
+        header = bytes.substr(elementsAt, kSettingsBlockBytes - elementsAt);
+        for (std::size_t e = 0; e < elements.size(); ++e) elements[e] = u16(elementsAt + 2 * e);
+        for (std::size_t j = 0; j < palette.size(); ++j) palette[j] = u32(paletteAt + 4 * j);
+        for (int n = 0; n <= d.LastIndex(); ++n) {
+            ByteWriter w;
+            WritePlotItemRecord(w, d.Item(n), false);
+            const std::size_t at = bytes.find(std::string(w.data().begin(), w.data().end()));
+            if (at == std::string::npos) {
+                ADD_FAILURE() << "item " << n << " is not in the file as it stands";
+                return;
+            }
+            items.push_back({u16(at + 461), u16(at + 20), u16(at + 22)});
+            if (n == 0)
+                for (std::size_t k = 0; k < 5; ++k) range[k] = u32(at + 371 + 4 * k);
+        }
+    }
+};
+
+// Every colour of a z-plane pair, each other than a new pair's, set through the user's dialogs:
+// the domain's through "arreglos", the grid's through the grid dialog (rectangular and polar), a
+// curve's through its entry dialog, the range window's through its "arreglos" and the colour
+// window, and palette entries through the RGB dialog; then a mapping item through "&Nuevo ..."
+// (the entry dialogs' colour buttons borrow elements 6 and 7, the rectangular grid's). Saved,
+// each colour is in the file; reopened from the recent list, by name and through "Abrir", every
+// colour is back in both windows, and saving again writes the same colours.
+TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
+    WithCompanions companions;
+    const TPlotFrameHooks keptHooks = PlotFrameHooks();
+    const auto keptList = WindowMakers().recentList;
+    InstallRecentFileHooks();
+    test::TempDir dir;
+    const std::string path = dir.file("colores.maz");
+    // Domain elements through "arreglos": background, cursor, axes, tangents, secants, drawing.
+    const std::map<int, std::int16_t> domain = {{0, 25}, {1, 30}, {3, 31}, {4, 32}, {5, 33}, {13, 34}};
+    const std::map<int, int> domainRadios = {{0, 259}, {1, 258}, {3, 256}, {4, 260}, {5, 261}, {13, 265}};
+    const std::int16_t grid[4] = {40, 41, 42, 43};  // x = k, y = k, circles, rays
+    const std::uint32_t gridRgb = RgbColour(10, 120, 200);
+    // Range elements: background, cursor, axes and grid through "arreglos", drawing (13) through
+    // the colour window; the cursor's and the axes' entries get colours of their own.
+    const std::map<int, std::int16_t> range = {{0, 26}, {1, 44}, {3, 45}, {10, 46}, {13, 47}};
+    const std::map<int, int> rangeRadios = {{0, 259}, {1, 258}, {3, 256}, {10, 257}};
+    const std::map<int, std::uint32_t> rangeRgb = {{1, RgbColour(1, 2, 3)}, {3, RgbColour(4, 5, 6)}};
+    // A new curve's pen colour, also its web diagram's, and its "col 2".
+    const std::array<std::int16_t, 3> curve = {48, 48, 50};
+
+    std::array<std::int16_t, kElementColourCount> savedElements{};
+    std::array<std::uint32_t, kPaletteSize> savedPalette{};
+    std::array<std::uint32_t, 5> rangeColours{};
+    std::string savedHeader;
+    {
+        TDialogDriver driver;
+        Pair p(true);
+        ASSERT_NE(nullptr, p.r);
+        for (const auto& [element, index] : domain) SettingsColour(*p.d, domainRadios.at(element), index);
+        for (bool polar : {false, true}) {
+            if (polar) {
+                ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+            }
+            driver.Expect("MAPGRID")
+                .Do([&](TDialog& d) {
+                    d.PressButton(206);
+                    ClickCell(*p.d, grid[polar ? 2 : 0]);
+                    if (!polar) EditRgb(*p.d, gridRgb);
+                    d.PressButton(207);
+                    ClickCell(*p.d, grid[polar ? 3 : 1]);
+                })
+                .Press(IDOK);
+            ASSERT_TRUE(p.d->ProcessCommand(kCmMapGrid));
+        }
+        ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+        for (const auto& [element, index] : range) {
+            if (element == 13)
+                ClickColour(*p.r, element, index);
+            else
+                SettingsColour(*p.r, rangeRadios.at(element), index);
+            if (rangeRgb.count(element)) EditRgb(*p.r, rangeRgb.at(element));
+        }
+        driver.Expect("EQUA201")
+            .Do([&](TDialog& d) {
+                d.PressButton(kEntryPenColour);
+                ClickCell(*p.d, curve[0]);
+                d.PressButton(kEntryColour3);
+                ClickCell(*p.d, curve[2]);
+            })
+            .Press(IDOK);
+        ASSERT_TRUE(p.d->ProcessCommand(kCmNewExplicit));
+        p.NewMap(driver, "zz");
+        // The grid kept its colours through the entry dialogs, also when it is drawn again.
+        for (int k = 0; k < 2; ++k) ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+        EXPECT_EQ(grid[0], p.d->Item(0).Pen.Colour);
+        EXPECT_EQ(grid[1], p.d->Item(1).Pen.Colour);
+
+        const FileColours file(Saved(p, driver, path), *p.d);
+        for (const auto& [element, index] : domain) EXPECT_EQ(index, file.elements[std::size_t(element)]) << element;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(grid[k], file.elements[std::size_t(std::array{6, 7, 11, 12}[std::size_t(k)])]) << k;
+        EXPECT_EQ(p.d->palette.Entries(), file.palette);
+        EXPECT_EQ(gridRgb, file.palette[std::size_t(grid[0])]);
+        ASSERT_EQ(4u, file.items.size());
+        EXPECT_EQ(grid[0], file.items[0][0]);
+        EXPECT_EQ(grid[1], file.items[1][0]);
+        EXPECT_EQ(curve, file.items[2]);
+        std::size_t k = 0;
+        for (const auto& [element, index] : range) {
+            rangeColours[k] = p.r->palette.Entry(index);
+            EXPECT_EQ(rangeColours[k], file.range[k]) << element;
+            ++k;
+        }
+        for (const auto& [element, rgb] : rangeRgb) EXPECT_EQ(rgb, p.r->palette.Entry(range.at(element)));
+        savedElements = p.d->elementColours.index;
+        savedPalette = p.d->palette.Entries();
+        savedHeader = file.header;
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+
+    struct Opening {
+        const char* how;
+        std::string name;  // opened with the pair
+        std::function<void(Pair&, TDialogDriver&)> open;
+    };
+    const Opening openings[] = {
+        {"recent list", "", [](Pair& q, TDialogDriver&) { EXPECT_TRUE(q.d->ProcessCommand(kCmRecentFile1)); }},
+        {"by name", path, [](Pair&, TDialogDriver&) {}},
+        {"Abrir", "",
+         [&](Pair& q, TDialogDriver& driver) {
+             driver.Expect("FILEOPEN").SetText(kFileNameField, path).Press(IDOK);
+             EXPECT_TRUE(q.d->ProcessCommand(kCmFileOpen));
+         }},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.how);
+        TDialogDriver driver;
+        Pair q(true, o.name);
+        ASSERT_NE(nullptr, q.r);
+        o.open(q, driver);
+        ASSERT_EQ(path, q.d->DocumentName());
+        EXPECT_EQ(savedElements, q.d->elementColours.index);
+        EXPECT_EQ(savedPalette, q.d->palette.Entries());
+        EXPECT_EQ(grid[0], q.d->Item(0).Pen.Colour);
+        EXPECT_EQ(grid[1], q.d->Item(1).Pen.Colour);
+        EXPECT_EQ(curve, (std::array{q.d->Item(2).Pen.Colour, q.d->Item(2).Colour2, q.d->Item(2).Colour3}));
+        // The x = k lines in the colour of their entry.
+        const TMemoryBitmap scene = test::SceneOf(*q.d);
+        TPoint at;
+        q.d->WorldToPixel(Vec2(1, 0.5L), at);
+        bool line = false;
+        for (int dx = -1; dx <= 1; ++dx) line = line || scene.Pixel(at.x + dx, at.y) == Rgb(gridRgb);
+        EXPECT_TRUE(line);
+        std::size_t k = 0;
+        for (const auto& [element, index] : range) {
+            EXPECT_EQ(rangeColours[k], q.r->palette.PaletteColour(q.r->elementColours.index[std::size_t(element)]))
+                << "range element " << element;
+            ++k;
+        }
+        // The polar grid's colours came back too.
+        ASSERT_TRUE(q.d->ProcessCommand(kCmMapPolarGrid));
+        EXPECT_EQ(grid[2], q.d->Item(0).Pen.Colour);
+        EXPECT_EQ(grid[3], q.d->Item(1).Pen.Colour);
+        ASSERT_TRUE(q.d->ProcessCommand(kCmMapPolarGrid));
+        // Saved again: the same colours, byte for byte.
+        const FileColours again(Saved(q, driver, dir.file(std::string(o.how) + ".maz")), *q.d);
+        EXPECT_EQ(savedHeader, again.header);
+        EXPECT_EQ(rangeColours, again.range);
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    PlotFrameHooks() = keptHooks;
+    WindowMakers().recentList = keptList;
+}
+
+// The grid's colours as picked in the grid dialog go to the next pair through "dom2.ini", also
+// when an entry dialog (which borrows elements 6 and 7) ran after.
+TEST(MappingPair, TheNextPairTakesTheGridColoursPickedFromDom2Ini) {
+    WithCompanions companions;
+    {
+        TDialogDriver driver;
+        Pair p(false, "", true);
+        ASSERT_NE(nullptr, p.r);
+        p.d->saveSettings = true;
+        driver.Expect("MAPGRID")
+            .Do([&](TDialog& d) {
+                d.PressButton(206);
+                ClickCell(*p.d, 40);
+                d.PressButton(207);
+                ClickCell(*p.d, 41);
+            })
+            .Press(IDOK);
+        ASSERT_TRUE(p.d->ProcessCommand(kCmMapGrid));
+        p.NewMap(driver, "x", "y");
+        EXPECT_TRUE(driver.Unexpected().empty());
+    }
+    {
+        Pair q(false, "", true);
+        ASSERT_NE(nullptr, q.d);
+        EXPECT_EQ(40, q.d->Item(0).Pen.Colour);
+        EXPECT_EQ(41, q.d->Item(1).Pen.Colour);
+    }
+    std::filesystem::remove(ConfigFile("dom2.ini"));
+}
+
 // An open colour window turns to the grid's colour when the grid dialog opens, and a colour
 // picked from the dialog hides it when the dialog closes.
 TEST(MappingPair, TheGridDialogTurnsAnOpenColourWindowToTheGridColour) {
@@ -1254,9 +1510,19 @@ TEST(MappingPair, TheGridDialogTurnsAnOpenColourWindowToTheGridColour) {
         .Press(IDOK);
     p.d->ProcessCommand(kCmMapGrid);
     EXPECT_TRUE(p.d->ColourWindowOpen());  // no colour picked: it stays
-    // Polar: the first polar family's colour; the second's picked, then OK hides the window.
+    // Polar: the first polar family's colour, picked in the dialog before; the second's picked,
+    // then OK hides the window.
     ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
-    p.d->elementColours.index[kGridElementPolar0] = 8;
+    driver.Expect("MAPGRID")
+        .Do([&](TDialog& d) {
+            d.PressButton(206);
+            colour->Pick(8);
+        })
+        .Press(IDOK);
+    p.d->ProcessCommand(kCmMapGrid);
+    EXPECT_EQ(8, p.d->Item(0).Pen.Colour);
+    p.d->PickElementColour(0);
+    ASSERT_TRUE(p.d->ColourWindowOpen());
     driver.Expect("MAPGRID")
         .Do([&](TDialog& d) {
             EXPECT_EQ(8, colour->TargetIndex());
@@ -1451,6 +1717,73 @@ TEST(MappingReports, TitlesShowAUtf8FileNameAsWritten) {
     Pair q(true, path);
     ASSERT_NE(nullptr, q.r);
     EXPECT_EQ("rango [a\xF1o]", q.r->GetCaption());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith
+
+namespace marlith {
+namespace {
+
+// The range window has no close box: a close asked of it alone through the window system, as a
+// window manager sends it for its close button or Alt+F4, leaves it on the screen and linked,
+// drawing the image; the pair still closes through the domain window.
+TEST(MappingPair, AWindowManagersCloseOfTheRangeWindowLeavesThePairWhole) {
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    p.NewMap(driver, "zz");
+    const int ink = InkOf(*p.r);
+    QWidget* widget = p.r->Widget();
+    ASSERT_NE(nullptr, widget);
+    ASSERT_NE(nullptr, widget->windowHandle());
+    widget->windowHandle()->close();
+    ProcessPendingEvents();
+    EXPECT_TRUE(p.r->IsCreated());
+    EXPECT_TRUE(p.r->IsVisible());
+    EXPECT_EQ(p.r, p.d->partners.RangeWindow);
+    EXPECT_EQ(p.d, p.r->partners.DomainWindow);
+    EXPECT_EQ(p.d->LastIndex(), p.r->LastIndex());
+    EXPECT_EQ(ink, InkOf(*p.r));
+    // Closing the domain window (its changes not saved) closes both.
+    driver.Expect("YNCMBOX").Press(89);
+    ASSERT_NE(nullptr, p.d->Widget());
+    ASSERT_NE(nullptr, p.d->Widget()->windowHandle());
+    p.d->Widget()->windowHandle()->close();
+    ProcessPendingEvents();
+    EXPECT_FALSE(p.d->IsCreated());
+    EXPECT_FALSE(p.r->IsCreated());
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// The range window's "arreglos" names the pair as its title does, open or shown again, after
+// "Guardar como", "Abrir" and "Nuevo".
+TEST(MappingFiles, TheRangeWindowsSettingsDialogNamesThePairByItsCurrentName) {
+    test::TempDir dir;
+    TDialogDriver driver;
+    Pair p(true);
+    ASSERT_NE(nullptr, p.r);
+    ASSERT_TRUE(p.r->ProcessCommand(kCmSettings));
+    TSettDlg* settings = p.r->SettingsDialog();
+    ASSERT_NE(nullptr, settings);
+    const std::string untitled = settings->GetCaption();
+    EXPECT_EQ("arreglos [rango(" + FileNamePart(p.d->DocumentName(), true) + ")]", untitled);
+    // Open while the pair is saved under a new name.
+    Saved(p, driver, dir.file("nuevo.maz"));
+    EXPECT_EQ("rango [nuevo]", p.r->GetCaption());
+    EXPECT_EQ("arreglos [rango(nuevo)]", settings->GetCaption());
+    // Hidden, then shown again.
+    settings->PressButton(IDCANCEL);
+    Saved(p, driver, dir.file("otro.maz"));
+    ASSERT_TRUE(p.r->ProcessCommand(kCmSettings));
+    EXPECT_EQ("arreglos [rango(otro)]", settings->GetCaption());
+    driver.Expect("FILEOPEN").SetText(kFileNameField, dir.file("nuevo.maz")).Press(IDOK);
+    ASSERT_TRUE(p.d->ProcessCommand(kCmFileOpen));
+    EXPECT_EQ("arreglos [rango(nuevo)]", settings->GetCaption());
+    ASSERT_TRUE(p.d->ProcessCommand(kCmMapNewZ));
+    EXPECT_EQ("rango [" + FileNamePart(p.d->DocumentName(), true) + "]", p.r->GetCaption());
+    EXPECT_EQ("arreglos [rango(" + FileNamePart(p.d->DocumentName(), true) + ")]", settings->GetCaption());
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

@@ -37,6 +37,10 @@
 #include "tests/document/animation_support.h"
 #include "tests/support/core/test_paths.h"
 
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QImage>
+#include <QLineEdit>
+
 namespace marlith {
 namespace {
 
@@ -619,6 +623,43 @@ TEST_F(NBodyWindow, AValueTheDialogCannotTakeIsToldAndTheDialogWaitsForItsMend) 
                                               : c.id == 219 ? Interval(It())
                                                             : Positions(It()));
     }
+}
+
+// A number longer than its edit shows its start, sign and first digits, as it was typed: the
+// left part of the edit looks as it does with the number's first characters alone.
+TEST_F(NBodyWindow, TheNumberEditsShowTheStartOfNumbersLongerThanThem) {
+    Slot(It(), kPos0, 0) = {-1.2345678901234567L, -0.98765432109876543L, 0};
+    Slot(It(), kVel0, 0) = {-0.31415926535897932L, 7.7777777777777777L, 0};
+    Slot(It(), kMass, 0).x = 1.5L;
+    int checked = 0;
+    driver.Expect("EQUA219")
+        .Do([&](TDialog& d) {
+            for (int id : {211, 212, 214, 215, 217, 218, 219}) {
+                SCOPED_TRACE(id);
+                const QString text = QString::fromStdString(d.GetItemText(id));
+                QLineEdit* edit = nullptr;
+                for (QLineEdit* e : d.Widget()->findChildren<QLineEdit*>())
+                    if (e->text() == text) edit = e;
+                ASSERT_NE(nullptr, edit);
+                ASSERT_GT(edit->fontMetrics().horizontalAdvance(text), edit->width()) << text.toStdString();
+                QLineEdit start(edit->parentWidget());
+                start.setGeometry(edit->geometry());
+                start.setText(text.left(3));
+                const QImage shown = edit->grab().toImage();
+                const QImage expected = start.grab().toImage();
+                ASSERT_EQ(expected.size(), shown.size());
+                // The frame and the first two characters.
+                const int columns = edit->fontMetrics().horizontalAdvance(text.left(2));
+                int differing = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < columns; ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+                EXPECT_EQ(0, differing) << text.toStdString();
+                ++checked;
+            }
+        })
+        .Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_EQ(7, checked);
 }
 
 // The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.

@@ -516,7 +516,13 @@ void TDialog::SetItemText(int id, const std::string& text) {
     Control* c = p_->find(id);
     if (!c) return;
     switch (c->kind) {
-    case Kind::Edit: static_cast<QLineEdit*>(c->widget)->setText(ToQt(text)); break;
+    case Kind::Edit: {
+        // Caret and view at the start: a text longer than the edit shows its beginning.
+        auto* e = static_cast<QLineEdit*>(c->widget);
+        e->setText(ToQt(text));
+        e->setCursorPosition(0);
+        break;
+    }
     case Kind::MultiEdit: {
         std::string s;
         for (char ch : text)

@@ -60,6 +60,7 @@ public:
     // ---- controls by id ----
     bool HasControl(int id) const;
     std::string GetItemText(int id) const;
+    // An edit shows the start of the text, with its caret there.
     void SetItemText(int id, const std::string& text);
     int GetItemInt(int id, bool* ok = nullptr) const;
     void SetItemInt(int id, int value);

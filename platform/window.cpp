@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/application.h"
@@ -25,6 +26,21 @@ namespace marlith {
 
 namespace {
 const char* const kWindowProperty = "marlith_window";
+// Set on a window that ShowInFront lent to a modal dialog, until the dialog gives it back.
+const char* const kLentToDialogProperty = "marlith_lent_to_dialog";
+
+// Gives back the windows that ShowInFront lent to the modal dialog `dialog` while it waited: they
+// stay open, on their own again.
+void returnWindowsLentTo(QWidget* dialog) {
+    QWindow* owner = dialog ? dialog->windowHandle() : nullptr;
+    if (!owner) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        QWindow* own = top->windowHandle();
+        if (!own || own->transientParent() != owner || !top->property(kLentToDialogProperty).toBool()) continue;
+        top->setProperty(kLentToDialogProperty, QVariant());
+        own->setTransientParent(nullptr);
+    }
+}
 
 TRect fromQRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
@@ -411,6 +427,29 @@ void TWindow::Show(TShowCmd cmd) {
     d_->everShown = true;
 }
 
+void TWindow::ShowInFront() {
+    if (!d_->widget) return;
+    QWidget* top = d_->widget->window();
+    if (top->isMinimized()) top->showNormal();
+    else top->show();
+    // A modal dialog keeps the user's input from every window but its own and those that belong
+    // to it. Lent to the dialog after it is shown, the window takes input, while the window
+    // manager, which read whom the window belongs to when it was mapped, still stacks the two
+    // freely: a click on either brings it to the front.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != top && !top->isAncestorOf(modal)) {
+        QWindow* dialog = modal->windowHandle();
+        QWindow* own = top->windowHandle();
+        if (dialog && own && own->transientParent() != dialog) {
+            own->setTransientParent(dialog);
+            top->setProperty(kLentToDialogProperty, true);
+        }
+    }
+    top->raise();
+    top->activateWindow();
+    d_->everShown = true;
+}
+
 bool TWindow::IsVisible() const { return d_->widget && d_->widget->isVisible(); }
 
 bool TWindow::CloseWindow(int) {
@@ -435,6 +474,7 @@ void TWindow::DestroyWidget() {
     if (d_->widget) {
         QWidget* w = d_->widget;
         w->setProperty(kWindowProperty, QVariant());
+        returnWindowsLentTo(w);
         w->hide();
         w->deleteLater();
         d_->retired = w;

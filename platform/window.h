@@ -50,6 +50,11 @@ public:
     bool Create();
     bool IsCreated() const;
     void Show(TShowCmd cmd = TShowCmd::Normal);
+    // Shows the window in front of the program's other windows and makes it the active one.
+    // Shown while a modal dialog waits (the help that a dialog's help button shows), the window
+    // takes the user's input, which the dialog keeps from every other window, for as long as the
+    // dialog waits; it stays open when the dialog closes.
+    void ShowInFront();
     bool IsVisible() const;
     // Asks CanClose; when it agrees, destroys the window. Returns whether the window closed.
     // A dialog's `result` becomes the value Execute returns.

@@ -9,6 +9,8 @@
 #include "plot2d/core/nbody_system.h"
 #include "plot2d/nbody_win.h"
 #include "resources/core/command_ids.h"
+#include "resources/core/message_ids.h"
+#include "shell/messages.h"
 
 namespace marlith {
 
@@ -162,12 +164,23 @@ bool TBodyDlg::CanClose() {
     ReadBody();
     PlotItem& it = Item();
     Real g = 0, interval = 0, positions = 0, calculations = 0;
-    if (!PlainNumber(GetItemText(kGravityEdit), g) || g < kEpsilon) return false;
-    if (!PlainNumber(GetItemText(kIntervalEdit), interval) || interval < kEpsilon) return false;
-    if (!PlainNumber(GetItemText(kPositionsEdit), positions) || RoundToInt(positions) < 1) return false;
-    if (!PlainNumber(GetItemText(kCalculationsEdit), calculations) || RoundToInt(calculations) < 1 ||
-        RoundToInt(calculations) > kMaxCalculations)
+    // A value that cannot be used keeps the dialog open with the reason: "no entiendo" for a text
+    // that is no number, "fuera de límites" for a number out of its range.
+    int code = 0;
+    const auto read = [&](int id, Real& value, const auto& inRange) {
+        if (code != 0) return;
+        if (!PlainNumber(GetItemText(id), value)) code = kMsgNotUnderstood;
+        else if (!inRange(value)) code = kMsgOutOfLimits;
+    };
+    read(kGravityEdit, g, [](Real v) { return v >= kEpsilon; });
+    read(kIntervalEdit, interval, [](Real v) { return v >= kEpsilon; });
+    read(kPositionsEdit, positions, [](Real v) { return RoundToInt(v) >= 1; });
+    read(kCalculationsEdit, calculations,
+         [](Real v) { return RoundToInt(v) >= 1 && RoundToInt(v) <= kMaxCalculations; });
+    if (code != 0) {
+        ShowError(this, code);
         return false;
+    }
     Gravity(it) = g;
     Interval(it) = interval;
     Positions(it) = positions;

@@ -19,8 +19,9 @@ public:
     ~TBodyDlg() override;
 
     void SetupWindow() override;
-    // "dibujar": the selected body, then G, interval (at least 1e-16), positions and
-    // calculations (at least 1) and the flags; false keeps the dialog open without a message.
+    // "dibujar": the selected body, then G, interval (at least 1e-16), positions (at least 1),
+    // calculations (1..100000) and the flags. A value it cannot take keeps the dialog open with
+    // "no entiendo" (no number) or "fuera de límites" (out of its range).
     bool CanClose() override;
     void EvControlNotify(int id, TNotify code) override;
 

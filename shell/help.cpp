@@ -20,7 +20,8 @@ int ShowHelpPage(TPreTextWin& helpWindow, TWindow* messageOwner, const std::stri
     }
     if (!helpWindow.IsCreated()) helpWindow.Create();
     helpWindow.SetBufferText(ControlToBufferText(BufferToControlText(text)));
-    helpWindow.Show(TShowCmd::Show);
+    // In front, and usable while a dialog whose help button asked for it waits.
+    helpWindow.ShowInFront();
     helpWindow.ClearClosed();
     if (!topic.empty()) {
         helpWindow.FindText(topic, true);

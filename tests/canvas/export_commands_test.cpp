@@ -566,6 +566,57 @@ TEST(ExportCommands, IndexThatCannotBeWrittenFailsTheExportWithMessage12) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("figANIM.txt")));
 }
 
+// The index of a series (the LaTeX wrapper for PiCTeX) is the last file to go in place, when the
+// series ends. When its sync or its rename fails there, the animation is not saved: message 12
+// alone, never the success message; the frames are whole and no index stands.
+TEST(ExportCommands, AnIndexThatCannotGoInPlaceWhenTheSeriesEndsFailsTheExport) {
+    const char* const indexes[] = {"figANIM.tex", "figANIM.txt", "figANIM.txt", "figANIM.txt"};
+    for (std::size_t k = 0; k < std::size(kFormats); ++k) {
+        for (const TSaveStep failing : {TSaveStep::SyncFile, TSaveStep::Rename}) {
+            const Format& f = kFormats[k];
+            SCOPED_TRACE(std::string(f.extension) + (failing == TSaveStep::Rename ? " rename" : " sync"));
+            const auto boxes = [](const TDialogDriver& driver) {
+                std::vector<std::string> texts;
+                for (const TShownDialog& d : driver.Shown())
+                    if (d.name == "OKMBOX") texts.push_back(d.caption + "|" + d.texts.at(231));
+                return texts;
+            };
+            // How many times the whole export takes the step: its last one is the index's.
+            int steps = 0;
+            {
+                TempDir dir;
+                Window t;
+                t.w.exportSession.animationCapability = 1;
+                TDialogDriver driver;
+                ScriptSetup(driver, f, dir.file(std::string("fig") + f.extension), 2, true);
+                driver.Expect("OKMBOX").Press(IDOK);
+                SetSaveFaultForTesting([&](TSaveStep s) { return steps += s == failing, 0; });
+                t.w.ProcessCommand(f.command);
+                SetSaveFaultForTesting({});
+                ASSERT_EQ(std::vector<std::string>{"\xe9xito|" + std::string(f.saved)}, boxes(driver));
+                ASSERT_TRUE(Exists(dir.file(indexes[k])));
+            }
+            TempDir dir;
+            Window t;
+            t.w.exportSession.animationCapability = 1;
+            TDialogDriver driver;
+            ScriptSetup(driver, f, dir.file(std::string("fig") + f.extension), 2, true);
+            driver.Expect("OKMBOX").Press(IDOK);
+            int seen = 0;
+            SetSaveFaultForTesting([&](TSaveStep s) { return s == failing && ++seen == steps ? EIO : 0; });
+            t.w.ProcessCommand(f.command);
+            SetSaveFaultForTesting({});
+            EXPECT_EQ(steps, seen);
+            EXPECT_EQ(std::vector<std::string>{"?|no se puede guardar el archivo"}, boxes(driver));
+            ExpectFrameFile(f, dir.file(std::string("fig0") + f.extension), t.w);
+            ExpectFrameFile(f, dir.file(std::string("fig1") + f.extension), t.w);
+            EXPECT_EQ((std::vector<std::string>{std::string("fig0") + f.extension, std::string("fig1") + f.extension}),
+                      FilesIn(dir.path()));
+            EXPECT_TRUE(driver.Unexpected().empty());
+        }
+    }
+}
+
 // Saved files whose folder could not be flushed to the disk: the export is saved, and says then
 // what a document's save says.
 TEST(ExportCommands, AFolderThatCannotBeFlushedIsSaidAfterTheSuccessMessage) {

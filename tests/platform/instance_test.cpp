@@ -200,23 +200,30 @@ TEST(InstanceChannel, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
     const std::string own = tmp.file("marlith-" + std::to_string(::getuid()));
     struct Case {
         fs::perms runtimeMode;
-        const char* ownFolder;  // "" none yet, "open" made beforehand with access for all, "link" a link to one
+        const char* ownFolder;  // "" none yet, "open" made beforehand with access for all, "others"
+                                // with access for others only (0705), "link" a link to one
         std::string folder;     // where the socket must be; "" no channel
     };
+    const auto others = fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec;  // 0705
     const std::vector<Case> cases = {
         {fs::perms::owner_all, "", runtime.path().string()},
         {fs::perms::all, "", own},                            // runtime folder open to others
         {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec, "", own},
+        {fs::perms::owner_all | fs::perms::others_all, "", own},  // 0707: open to others, not the group
+        {others, "", own},
         {fs::perms::all, "open", ""},
+        {fs::perms::all, "others", ""},
         {fs::perms::all, "link", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.ownFolder) + " " + std::to_string(int(c.runtimeMode)));
+        char runtimeMode[8];
+        std::snprintf(runtimeMode, sizeof runtimeMode, "%04o", unsigned(c.runtimeMode));
+        SCOPED_TRACE(std::string(c.ownFolder) + " " + runtimeMode);
         fs::remove_all(own);
         fs::remove_all(tmp.file("other"));
-        if (std::string(c.ownFolder) == "open") {
+        if (std::string(c.ownFolder) == "open" || std::string(c.ownFolder) == "others") {
             fs::create_directory(own);
-            fs::permissions(own, fs::perms::all);
+            fs::permissions(own, std::string(c.ownFolder) == "open" ? fs::perms::all : others);
         } else if (std::string(c.ownFolder) == "link") {
             fs::create_directory(tmp.file("other"), runtime.path());
             fs::permissions(tmp.file("other"), fs::perms::owner_all);

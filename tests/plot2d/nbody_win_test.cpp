@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/text_helpers.h"
 #include "canvas/core/drawing_surface.h"
 #include "document/inventory_dialog.h"
 #include "platform/application.h"
@@ -35,6 +36,10 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QImage>
+#include <QLineEdit>
 
 namespace marlith {
 namespace {
@@ -539,7 +544,9 @@ TEST_F(NBodyWindow, TheOriginIsMarkedAndBadCountsKeepTheDialogOpen) {
         })
         .SetText(218, "0")
         .Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
     driver.Expect("EQUA219").SetText(218, "1").SetText(224, "0").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
     driver.Expect("EQUA219").SetText(224, "50").Press(IDOK);
     w.EditEntry(0);
     ASSERT_TRUE(driver.AllUsed());
@@ -556,12 +563,103 @@ TEST_F(NBodyWindow, TheOriginIsMarkedAndBadCountsKeepTheDialogOpen) {
 
 TEST_F(NBodyWindow, CalculationsBeyondTheMostKeepTheDialogOpen) {
     driver.Expect("EQUA219").SetText(224, "1000000000").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
     driver.Expect("EQUA219").SetText(224, "100001").Press(IDOK);
+    driver.Expect("OKMBOX").Press(IDOK);
     driver.Expect("EQUA219").SetText(224, "100000").Press(IDOK);
     w.EditEntry(0);
     EXPECT_TRUE(driver.AllUsed());
     EXPECT_EQ(100000, Calculations(It()));
     EXPECT_EQ(Real(0.002L) / 100000, StepSize(It()));
+}
+
+// "dibujar" with a value the dialog cannot take says why, and the dialog stays open with what
+// was typed; the value mended, "dibujar" takes it.
+TEST_F(NBodyWindow, AValueTheDialogCannotTakeIsToldAndTheDialogWaitsForItsMend) {
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+        const char* mended;
+    } cases[] = {
+        {224, "100001", "fuera de l\xEDmites", "40"},  {224, "0", "fuera de l\xEDmites", "40"},
+        {224, "-3", "fuera de l\xEDmites", "40"},      {224, "0.4", "fuera de l\xEDmites", "40"},
+        {224, "doce", "no entiendo", "40"},            {224, "", "no entiendo", "40"},
+        {224, "40 50", "no entiendo", "40"},           {218, "0", "fuera de l\xEDmites", "2"},
+        {218, "-1", "fuera de l\xEDmites", "2"},       {218, "G", "no entiendo", "2"},
+        {219, "1e-17", "fuera de l\xEDmites", "0.5"},  {219, "-0.5", "fuera de l\xEDmites", "0.5"},
+        {219, "medio", "no entiendo", "0.5"},          {220, "0", "fuera de l\xEDmites", "30"},
+        {220, "-30", "fuera de l\xEDmites", "30"},     {220, "x", "no entiendo", "30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        const Real calculations = Calculations(It()), g = Gravity(It()), interval = Interval(It());
+        const Real positions = Positions(It());
+        TDialogDriver cased;
+        std::string kept;
+        cased.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
+        cased.Expect("OKMBOX").Press(IDOK);
+        cased.Expect("EQUA219").Do([&](TDialog& d) { kept = d.GetItemText(c.id); }).Press(IDCANCEL);
+        w.EditEntry(0);
+        EXPECT_TRUE(cased.AllUsed());
+        ASSERT_NE(nullptr, cased.LastShown("OKMBOX"));
+        EXPECT_EQ(c.message, cased.LastShown("OKMBOX")->texts.at(231));
+        EXPECT_EQ(c.typed, kept) << "the dialog stayed open with the text typed";
+        EXPECT_EQ(calculations, Calculations(It()));
+        EXPECT_EQ(g, Gravity(It()));
+        EXPECT_EQ(interval, Interval(It()));
+        EXPECT_EQ(positions, Positions(It()));
+        EXPECT_TRUE(cased.Unexpected().empty());
+        // Mended after the message, "dibujar" takes it.
+        TDialogDriver mend;
+        mend.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
+        mend.Expect("OKMBOX").Press(IDOK);
+        mend.Expect("EQUA219").SetText(c.id, c.mended).Press(IDOK);
+        w.EditEntry(0);
+        EXPECT_TRUE(mend.AllUsed());
+        EXPECT_EQ(IDOK, mend.LastShown("EQUA219")->result);
+        EXPECT_EQ(TextToLongDouble(c.mended), c.id == 224   ? Calculations(It())
+                                              : c.id == 218 ? Gravity(It())
+                                              : c.id == 219 ? Interval(It())
+                                                            : Positions(It()));
+    }
+}
+
+// A number longer than its edit shows its start, sign and first digits, as it was typed: the
+// left part of the edit looks as it does with the number's first characters alone.
+TEST_F(NBodyWindow, TheNumberEditsShowTheStartOfNumbersLongerThanThem) {
+    Slot(It(), kPos0, 0) = {-1.2345678901234567L, -0.98765432109876543L, 0};
+    Slot(It(), kVel0, 0) = {-0.31415926535897932L, 7.7777777777777777L, 0};
+    Slot(It(), kMass, 0).x = 1.5L;
+    int checked = 0;
+    driver.Expect("EQUA219")
+        .Do([&](TDialog& d) {
+            for (int id : {211, 212, 214, 215, 217, 218, 219}) {
+                SCOPED_TRACE(id);
+                const QString text = QString::fromStdString(d.GetItemText(id));
+                QLineEdit* edit = nullptr;
+                for (QLineEdit* e : d.Widget()->findChildren<QLineEdit*>())
+                    if (e->text() == text) edit = e;
+                ASSERT_NE(nullptr, edit);
+                ASSERT_GT(edit->fontMetrics().horizontalAdvance(text), edit->width()) << text.toStdString();
+                QLineEdit start(edit->parentWidget());
+                start.setGeometry(edit->geometry());
+                start.setText(text.left(3));
+                const QImage shown = edit->grab().toImage();
+                const QImage expected = start.grab().toImage();
+                ASSERT_EQ(expected.size(), shown.size());
+                // The frame and the first two characters.
+                const int columns = edit->fontMetrics().horizontalAdvance(text.left(2));
+                int differing = 0;
+                for (int y = 0; y < shown.height(); ++y)
+                    for (int x = 0; x < columns; ++x) differing += shown.pixel(x, y) != expected.pixel(x, y);
+                EXPECT_EQ(0, differing) << text.toStdString();
+                ++checked;
+            }
+        })
+        .Press(IDCANCEL);
+    w.EditEntry(0);
+    EXPECT_EQ(7, checked);
 }
 
 // The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.

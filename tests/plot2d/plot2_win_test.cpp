@@ -1,7 +1,7 @@
 // The 2D plot window: opened by the frame, the new-item commands with their presets, Cancel
 // without a trace, the enablers and the room of the inventory, a new document, the 2D settings
 // applied at start, the scene's order and keys (S, an accelerator during the scene), the
-// reference points of transformed items.
+// reference points of transformed items, the help that a dialog's "ayuda" shows while it waits.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "analysis/trace_dialog.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
+#include "document/entry_dialog.h"
 #include "document/inventory_dialog.h"
 #include "formula/core/params.h"
 #include "platform/application.h"
@@ -34,15 +35,21 @@
 #include "shell/frame.h"
 #include "shell/recent_lists.h"
 #include "shell/slots.h"
+#include "shell/text_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/installed_companions.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace marlith {
 namespace {
@@ -694,6 +701,64 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const InitialPoint& stopped = *w.Item(n).SubCurves;
     ASSERT_NE(&unstopped, &stopped);
     EXPECT_LT(stopped.End, 1) << "stopped at the first steps";
+}
+
+// ---- help from a dialog ----
+
+// Runs `command` of a window, which opens a modal dialog that really waits (no scripted driver):
+// once it waits, `user` acts as a person would, and the dialog is then cancelled if it is still
+// open. False when no dialog came up.
+bool WhileItsDialogWaits(const std::function<void()>& command, const std::function<void(TDialog&)>& user) {
+    bool acted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* d = modal ? dynamic_cast<TDialog*>(TWindow::FromWidget(modal)) : nullptr;
+        if (!d) return;
+        poll.stop();
+        acted = true;
+        user(*d);
+        if (d->IsCreated()) d->PressButton(IDCANCEL);
+    });
+    poll.start(5);
+    const test::HangGuard guard("a dialog that waits for a person");
+    command();
+    return acted;
+}
+
+// "ayuda" of the dialog F1 opens shows the help in front of the window and the dialog, and the
+// user reads it while the dialog waits: the keys go to the help (PgDn pages it down); the help
+// stays open, and still pages, once the dialog is closed.
+TEST(Window2DHelp, AyudaInAnEntryDialogShowsTheHelpInFrontAndItPagesWhileTheDialogWaits) {
+    test::InstalledCompanions companions;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    auto* help = dynamic_cast<TPreTextWin*>(w.HelpWindow());
+    ASSERT_NE(nullptr, help);
+    const auto pageDown = [&] {
+        QTest::keyClick(help->Widget()->window()->windowHandle(), Qt::Key_PageDown);
+        ProcessPendingEvents();
+        return help->Control().FirstVisibleLine();
+    };
+    int shownAt = -1, pagedTo = -1;
+    bool visible = false, active = false;
+    ASSERT_TRUE(WhileItsDialogWaits([&] { w.ProcessCommand(kCmNewExplicit); }, [&](TDialog& d) {
+        EXPECT_EQ("EQUA201", d.TemplateName());
+        d.PressButton(kEntryHelp);
+        ProcessPendingEvents();
+        visible = help->IsVisible();
+        active = QApplication::activeWindow() == help->Widget()->window();
+        shownAt = help->Control().FirstVisibleLine();
+        pagedTo = pageDown();
+        EXPECT_TRUE(d.IsCreated()) << "the dialog still waits";
+    }));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(active) << "the help is the window in front, the one the keys go to";
+    EXPECT_GT(pagedTo, shownAt) << "PgDn in the help paged it down";
+    EXPECT_EQ(-1, w.LastIndex());  // the dialog was cancelled
+    ProcessPendingEvents();
+    EXPECT_TRUE(help->IsVisible());
+    EXPECT_GT(pageDown(), pagedTo);
 }
 
 // ---- settings ----

@@ -30,6 +30,11 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/support/core/hang_guard.h"
 
+// Qt last: its keyword macros clash with names of the headers above.
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 namespace marlith {
 namespace {
 
@@ -214,6 +219,49 @@ TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
     EXPECT_EQ(0, w().Item(n).Opt56);
     for (const InitialPoint* r = w().Item(n).SubCurves.get(); r; r = r->Next)
         EXPECT_NEAR(std::sqrt(2.0), std::hypot(double(r->Start.x), double(r->Start.y)), 1e-3);
+}
+
+// The program's loop environment with the pauses of a watched drawing noted instead of waited: at
+// one of them it takes what the window shows on the screen, and the next poll is an S.
+class ShownDuringPauses : public TLoopEnvironment {
+public:
+    explicit ShownDuringPauses(TPlotWin& window) : window_(window) {}
+    void Sleep(std::chrono::microseconds) override {
+        if (++pauses == shotAtPause) shown = window_.Widget()->grab().toImage();
+    }
+    int PollKey(TPlotWin& window) override {
+        if (!shown.isNull()) return 'S';
+        return TLoopEnvironment::PollKey(window);
+    }
+    int pauses = 0;
+    int shotAtPause = 0;
+    QImage shown;
+
+private:
+    TPlotWin& window_;
+};
+
+// "buscar nivel" watches its search: while it runs, the plotter shows the pieces traced so far
+// (a paint let in by the search's key poll shows the picture as far as it is drawn).
+TEST_F(LevelPlotter, AWatchedSearchShowsThePiecesAsTheyAreTraced) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
+    ProcessPendingEvents();
+    ShownDuringPauses loop(plotter);
+    loop.shotAtPause = 200;
+    plotter.SetLoopEnvironment(&loop);
+    dialog().PressButton(kCmLevelSearch);
+    plotter.SetLoopEnvironment(nullptr);
+    ASSERT_FALSE(loop.shown.isNull());
+    EXPECT_GE(Records(), 1);
+    // The level curve's colour on the screen: the piece being traced, step by step.
+    const TColor c = plotter.PaletteColour(plotter.elementColours.index[8]);
+    const QRgb curve = qRgb(c.Red(), c.Green(), c.Blue());
+    int pixels = 0;
+    for (int y = 0; y < loop.shown.height(); ++y)
+        for (int x = 0; x < loop.shown.width(); ++x) pixels += loop.shown.pixel(x, y) == curve ? 1 : 0;
+    EXPECT_GT(pixels, 20);
 }
 
 TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {

@@ -233,6 +233,9 @@ void TWindowSolutionCanvas::ForwardTrajectoryPoint(Real previousT, Real t, const
 void TWindowSolutionCanvas::StartTrajectory(int item, InitialPoint& record) { w_.StartTrajectory(item, record); }
 
 void TWindowSolutionCanvas::WatchPause(int delay) {
+    // The step just drawn is shown by the paint that the next key poll lets in (a drawing of the
+    // scene shows it as far as it is drawn).
+    if (w_.IsCreated()) w_.Invalidate(false);
     TLoopEnvironment& env = w_.LoopEnvironment();
     env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
 }

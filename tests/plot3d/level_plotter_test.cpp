@@ -33,6 +33,7 @@
 // Qt last: its keyword macros clash with names of the headers above.
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace marlith {
@@ -221,16 +222,20 @@ TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
         EXPECT_NEAR(std::sqrt(2.0), std::hypot(double(r->Start.x), double(r->Start.y)), 1e-3);
 }
 
-// The program's loop environment with the pauses of a watched drawing noted instead of waited: at
-// one of them it takes what the window shows on the screen, and the next poll is an S.
-class ShownDuringPauses : public TLoopEnvironment {
+// The program's loop environment with the pauses of a watched drawing cut to a few milliseconds
+// (so that the key polls between the steps let paints in): at one pause it takes what the screen
+// shows of the window, and the next poll is an S.
+class ScreenDuringPauses : public TLoopEnvironment {
 public:
-    explicit ShownDuringPauses(TPlotWin& window) : window_(window) {}
+    explicit ScreenDuringPauses(TPlotWin& window) : window_(window) {}
     void Sleep(std::chrono::microseconds) override {
-        if (++pauses == shotAtPause) shown = window_.Widget()->grab().toImage();
+        TLoopEnvironment::Sleep(std::chrono::milliseconds(2));
+        if (++pauses != shotAtPause) return;
+        QWidget* top = window_.Widget()->window();
+        if (QScreen* screen = top->screen()) shown = screen->grabWindow(top->winId()).toImage();
     }
     int PollKey(TPlotWin& window) override {
-        if (!shown.isNull()) return 'S';
+        if (pauses >= shotAtPause) return 'S';
         return TLoopEnvironment::PollKey(window);
     }
     int pauses = 0;
@@ -241,14 +246,14 @@ private:
     TPlotWin& window_;
 };
 
-// "buscar nivel" watches its search: while it runs, the plotter shows the pieces traced so far
-// (a paint let in by the search's key poll shows the picture as far as it is drawn).
+// "buscar nivel" watches its search: while it runs, the screen shows the plotter with the pieces
+// traced so far (the paints the search's key polls let in show the picture as far as it is drawn).
 TEST_F(LevelPlotter, AWatchedSearchShowsThePiecesAsTheyAreTraced) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelViewCurrent);
     TLevelWin& plotter = *w().levelTools.LevelPlotter;
     ProcessPendingEvents();
-    ShownDuringPauses loop(plotter);
+    ScreenDuringPauses loop(plotter);
     loop.shotAtPause = 200;
     plotter.SetLoopEnvironment(&loop);
     dialog().PressButton(kCmLevelSearch);
@@ -257,10 +262,10 @@ TEST_F(LevelPlotter, AWatchedSearchShowsThePiecesAsTheyAreTraced) {
     EXPECT_GE(Records(), 1);
     // The level curve's colour on the screen: the piece being traced, step by step.
     const TColor c = plotter.PaletteColour(plotter.elementColours.index[8]);
-    const QRgb curve = qRgb(c.Red(), c.Green(), c.Blue());
+    const QRgb curve = qRgb(c.Red(), c.Green(), c.Blue()) & 0xffffff;
     int pixels = 0;
     for (int y = 0; y < loop.shown.height(); ++y)
-        for (int x = 0; x < loop.shown.width(); ++x) pixels += loop.shown.pixel(x, y) == curve ? 1 : 0;
+        for (int x = 0; x < loop.shown.width(); ++x) pixels += (loop.shown.pixel(x, y) & 0xffffff) == curve ? 1 : 0;
     EXPECT_GT(pixels, 20);
 }
 

@@ -285,7 +285,8 @@ TEST(Plot3Win, NewDocumentKeepsTheView) {
 
 // After each change of the inventory its dialog comes up beside the window while it has not been
 // shown since the last new document, or while it is open: closed by the user it stays closed
-// until the next new document, and a locked document that guards it keeps it hidden.
+// until the next new document (or document read), and a locked document that guards it keeps it
+// hidden.
 TEST(Plot3Win, TheInventoryComesUpWithTheNewItems) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
@@ -310,6 +311,19 @@ TEST(Plot3Win, TheInventoryComesUpWithTheNewItems) {
     addPoint();
     EXPECT_TRUE(inventory->IsVisible());
     EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    // A document read into the window after a new document brings it up too, and stays as read.
+    test::TempDir dir;
+    const std::string file = dir.file("inventario.kx3");
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    inventory->CmClose();
+    w.NewDocument();
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ProcessPendingEvents();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    EXPECT_FALSE(w.IsModified());
     w.NewDocument();
     w.protection.SetPassword("clave");
     w.protection.ApplyLoadedFlags(kProtectInventory);

@@ -59,6 +59,7 @@ SolutionSettings SolutionSettingsOf(TPlotWin& w, char separator) {
     st.StopOnReversal = w.trajectories.StopOnReversal;
     st.LiveDrawing = w.trajectories.LiveDrawing;
     st.TrajectoryDelay = w.trajectories.TrajectoryDelay;
+    st.WatchHeld = w.trajectories.WatchHeld;
     st.QuickTrace = w.trajectories.QuickTrace;
     st.RandomNumber = w.tools.SearchRandomNumber;
     st.DrawInBlack = w.drawInBlack;
@@ -232,6 +233,9 @@ void TWindowSolutionCanvas::ForwardTrajectoryPoint(Real previousT, Real t, const
 void TWindowSolutionCanvas::StartTrajectory(int item, InitialPoint& record) { w_.StartTrajectory(item, record); }
 
 void TWindowSolutionCanvas::WatchPause(int delay) {
+    // The step just drawn is shown by the paint that the next key poll lets in (a drawing of the
+    // scene shows it as far as it is drawn).
+    if (w_.IsCreated()) w_.Invalidate(false);
     TLoopEnvironment& env = w_.LoopEnvironment();
     env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
 }
@@ -342,7 +346,7 @@ int PlotXdotFamily(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
 
 int DrawLevelCurves(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n) {
     if (n < 0 || n > w.LastIndex()) return 0;
-    const bool watched = w.Item(n).Opt57 && !w.printing;
+    const bool watched = w.Item(n).Opt57 && !w.printing && !w.trajectories.WatchHeld;
     return WithEngine(w, &pass.Surface(), &pass, watched, [&w, n](SolutionEngine& e) {
         LevelSearchWindow search;
         search.PollKey = [&w] { return w.LoopEnvironment().PollKey(w); };

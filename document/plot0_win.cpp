@@ -141,7 +141,13 @@ void TPlot0Win::DrawReadout(TSurfacePass& pass) {
 // ---- overrides ----
 
 void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
-    if (printing || PutOffPaint()) return;
+    if (printing) return;
+    if (PutOffPaint()) {
+        // A paint let in by a key poll of a long drawing: the window shows what is drawn so far,
+        // and is painted again when the drawing is done.
+        ShowPictureSoFar(dc);
+        return;
+    }
     RefreshAfterResize(dc);
     // A frame series keeps its status in the title.
     if (!animation.Animating) SetTitle(false);

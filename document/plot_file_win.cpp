@@ -354,6 +354,10 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
         return kPlotFileUnreadable;
     }
 
+    // Until the window has drawn the document once, nothing it asks for is watched: a watched
+    // search stored with an item (and the file's watch delay) would hold the window, blank, step
+    // by step while it opens.
+    w.trajectories.WatchHeld = true;
     w.ApplySettingsBlock(doc.header);
     ApplyDocumentSettings(w, doc.settings);
     for (int n = 0; n < count; ++n) {

@@ -47,6 +47,14 @@ bool TPlotWin::PutOffPaint() {
     return putOff;
 }
 
+void TPlotWin::ShowPictureSoFar(TDC& dc) {
+    // The layers keep their size while a drawing is under way (a resize is put off with the paint).
+    if (drawingSceneLayer_)
+        BlitLayer(kScene, dc);
+    else if (LayerValid(kDisplay))
+        BlitLayer(kDisplay, dc);
+}
+
 void TPlotWin::EndSceneDrawing() {
     // A refresh under way paints again itself once it is done.
     if (--sceneDrawings_ > 0 || refreshing_ || !repaintAfterRefresh_) return;
@@ -74,8 +82,12 @@ void TPlotWin::RefreshLayers(TSurfacePass& pass) {
         TDC sceneDc(sceneBitmap);
         PaintBackground(sceneDc);
         sceneDc.SetBkColor(ElementColour(kBackgroundElement));
+        drawingSceneLayer_ = true;
         DrawScene(sceneDc);
+        drawingSceneLayer_ = false;
         layerValid[kScene] = true;
+        // A document just read has been drawn: what it asks to be watched from now on is.
+        trajectories.WatchHeld = false;
         gridChanged = false;  // the scene holds the axes and grid as they are now
     } else if (overlayTrace_.known && sceneBitmap.ContentKey() == overlayTrace_.sceneKey &&
                displayBitmap.ContentKey() == overlayTrace_.displayKey) {

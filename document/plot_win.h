@@ -86,6 +86,9 @@ public:
     // drawing lets in) must not resize or draw on them: true then, and the window is painted
     // again when the refresh is done.
     bool PutOffPaint();
+    // What a paint that is put off shows meanwhile: the scene as far as a refresh has drawn it,
+    // else the display copy as the last refresh left it.
+    void ShowPictureSoFar(TDC& dc);
     // Marks the drawing of the scene onto any device for as long as it lives (nesting allowed).
     // A paint that a key poll of the drawing lets in meanwhile would draw the scene again in the
     // middle of it, through the same engine and programs, and change what the rest of it draws:
@@ -527,6 +530,8 @@ private:
     // (a paint that a key poll lets in) is left for a repaint once it is done.
     bool refreshing_ = false;
     bool repaintAfterRefresh_ = false;
+    // Set while a refresh draws the scene onto its bitmap.
+    bool drawingSceneLayer_ = false;
     // Scene drawings in progress (SceneDrawingScope).
     int sceneDrawings_ = 0;
     void EndSceneDrawing();

@@ -224,6 +224,8 @@ DEFINE_RESPONSE_TABLE(TPlotRWin, TPlotQWin)
     EV_COMMAND_ENABLE(kCmFillWindow3D, CeHasItems),
     EV_COMMAND_ENABLE(kCmSpinZ, CeHasItems),
     EV_COMMAND_ENABLE(kCmTrajectoryMouseMode, CeTrajectoryMouse),
+    EV_COMMAND_ENABLE(kCmTrajectoryTool, CeTrajectoryTool),
+    EV_COMMAND_ENABLE(kCmSequenceTool, CeSequenceTool),
     EV_COMMAND_ENABLE(kCmSurfaceIntegral, CeSurfaceIntegral),
     EV_COMMAND_ENABLE(kCmCurveSurface, CeCurveSurface),
     EV_COMMAND_ENABLE(kCmStereograms, CeStereograms),
@@ -363,9 +365,19 @@ void TPlotRWin::InventoryChanged(bool changed) {
     const bool keep = KeepToolsOnNextChange;
     KeepToolsOnNextChange = false;
     RefreshToolDialogs(keep);
-    if (keep) return;
-    doc.newestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
-    doc.newestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    if (!keep) {
+        doc.newestOdeItems[0] = std::int16_t(FindItemOfKinds({310}));
+        doc.newestOdeItems[2] = std::int16_t(FindItemOfKinds({312}));
+    }
+    TInventoryDlgBase* inventory = toolWindows.InventoryDialog;
+    if (!inventory || !inventory->IsCreated()) return;
+    if ((protection.Flags() & kProtectInventory) != 0 && !protection.Unlocked()) return;
+    const bool open = inventory->IsVisible() && !inventory->IsClosedFlag();
+    if (!toolWindows.InventoryUnplaced && !open) return;
+    // Bringing the dialog up is no change of the document (a document just read stays as read).
+    const bool wasModified = IsModified();
+    ShowInventory();
+    SetModified(wasModified);
 }
 
 void TPlotRWin::RefreshToolDialogs(bool distanceOnly) {
@@ -857,6 +869,12 @@ void TPlotRWin::CeCurveSurface(TCommandEnabler& ce) {
 }
 void TPlotRWin::CeStereograms(TCommandEnabler& ce) { ce.Enable(HasItemOfTypes({301, 302})); }
 void TPlotRWin::CeTrajectoryMouse(TCommandEnabler& ce) { ce.Enable(TracedItemIndex() >= 0); }
+void TPlotRWin::CeTrajectoryTool(TCommandEnabler& ce) {
+    ce.Enable(doc.newestOdeItems[0] >= 0 && doc.newestOdeItems[0] <= LastIndex());
+}
+void TPlotRWin::CeSequenceTool(TCommandEnabler& ce) {
+    ce.Enable(doc.newestOdeItems[2] >= 0 && doc.newestOdeItems[2] <= LastIndex());
+}
 
 // ---- the scene ----
 

@@ -124,7 +124,9 @@ public:
     void DrawNewItem(int n) override;
     // The tool dialogs' lists follow the inventory, and the active trajectory and sequence items
     // become the first of their kinds; with KeepToolsOnNextChange set only the distance dialog
-    // is refreshed and the active items stay (the flag is cleared).
+    // is refreshed and the active items stay (the flag is cleared). Then the inventory dialog
+    // comes up beside the window while it has not been shown since the last new document or
+    // while it is open (not while a locked document guards it).
     void InventoryChanged(bool changed) override;
     // Every open tool dialog reads its item list again; with `distanceOnly` the distance dialog
     // alone.
@@ -192,6 +194,9 @@ public:
     void CeCurveSurface(TCommandEnabler& ce);
     void CeStereograms(TCommandEnabler& ce);
     void CeTrajectoryMouse(TCommandEnabler& ce);
+    // 780 and 782: the tool needs the active item it works on (a field, a recursion).
+    void CeTrajectoryTool(TCommandEnabler& ce);
+    void CeSequenceTool(TCommandEnabler& ce);
 
     // ---- the view and observer commands, the observer dialog, the spin and frame series, the
     //      mouse and picking, the direction field and the drop lines of points ----

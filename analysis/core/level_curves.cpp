@@ -101,7 +101,7 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
         s.TrajectoryColour = it.Pen.Colour;
         if (window.DrawingColour) *window.DrawingColour = it.Pen.Colour;
     }
-    s.LiveDrawing = it.Opt57 && !s.Printing;
+    s.LiveDrawing = it.Opt57 && !s.Printing && !s.WatchHeld;
 
     const SearchBox box = BoxOf(it, s);
     const auto [members, step] = FamilySweepOf(it);

@@ -60,6 +60,7 @@ struct SolutionSettings {
     bool StopOnReversal = true;
     bool LiveDrawing = false;          // watch mode
     int TrajectoryDelay = 400;         // watch-mode pause per step
+    bool WatchHeld = false;            // a document opens: what it asks to be watched is not
     bool QuickTrace = false;           // at most kQuickTraceSteps steps per trajectory
     // The generator of the sign-change search's random points (0 .. kRandMax); empty: the
     // program's generator.

@@ -10,6 +10,7 @@
 #include "document/core/plot_file_items.h"
 #include "document/core/record_codec.h"
 #include "document/core/shading_file.h"
+#include "document/core/trajectory_settings.h"
 #include "formula/core/constants.h"
 #include "formula/core/numeric_utils.h"
 #include "shell/core/counted_text.h"
@@ -150,7 +151,7 @@ PlotFileSettings DefaultPlotFileSettings(bool complexWindow) {
     r[kRealIntegralSteps] = 1000;
     r[kRealRightClickFactor] = 0.1L;
     r[kRealDartCount] = 10000;
-    r[kRealTrajectoryDelay] = 400;
+    r[kRealTrajectoryDelay] = kDefaultTrajectoryDelay;
     r[kRealPauseLength] = 150;
     r[kRealAspect] = 1;
     r[kRealLineIntegralB] = 1;
@@ -209,6 +210,9 @@ void CorrectFileSettings(PlotFileSettings& s, int version, const PlotFileSetting
     if (!(r[kRealAspect] >= 1e-16L)) r[kRealAspect] = 1;
     for (int k : {kRealIntegralSteps, kRealDartCount, kRealTrajectoryDelay, kRealPauseLength})
         r[std::size_t(k)] = Rounded(r[std::size_t(k)]);
+    // The watch delay as the initial-value dialogs take it: a whole number of at least 1 (the
+    // rounding above holds it within the 32-bit integers the dialogs hold); below that, the default.
+    if (!(r[kRealTrajectoryDelay] >= 1)) r[kRealTrajectoryDelay] = kDefaultTrajectoryDelay;
     CorrectInterval(r, kRealLineIntegralA, kRealLineIntegralB, kRealLineIntegralSteps, 1000);
     CorrectInterval(r, kRealFluxA1, kRealFluxB1, kRealFluxSteps1, 100);
     CorrectInterval(r, kRealFluxA2, kRealFluxB2, kRealFluxSteps2, 100);

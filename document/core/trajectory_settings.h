@@ -10,12 +10,15 @@
 
 namespace marlith {
 
+// The watch-mode delay of a new window (and of a document that stores none the dialogs take).
+constexpr std::int32_t kDefaultTrajectoryDelay = 400;
+
 struct TrajectorySettings {
     Real BaseStep = 0.1L;
     Real ClosedCurveTolerance = 0.7L;
     Real ZeroVectorTolerance = 0.1L;
     Real PlanarityTolerance = 5;
-    std::int32_t TrajectoryDelay = 400;
+    std::int32_t TrajectoryDelay = kDefaultTrajectoryDelay;
     // World-unit copies of the pixel tolerances (RecomputeView).
     Real ZeroVectorToleranceWorld = 0;
     Real ClosedCurveToleranceWorld = 0;
@@ -27,6 +30,9 @@ struct TrajectorySettings {
     bool Stroboscope = false;   // solutions are drawn as dots at their steps
     Real StroboscopeInterval = TwoPi;
     bool LiveDrawing = false;   // each step of a solution is also drawn on the screen
+    // Set while a document opens, from its reading until the window has drawn its scene once:
+    // what the document asks to be watched (a level search) is drawn at full speed.
+    bool WatchHeld = false;
     // The section filter of the level plotter's trajectories.
     std::int16_t SectionAxis = 0;
     Real SectionValue = 0;

@@ -152,6 +152,9 @@ void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
                 else
                     p = Vec3(HoldTo(p.x, lo.x, hi.x), HoldTo(p.y, lo.y, hi.y), HoldTo(p.z, lo.z, hi.z));
             } else {
+                // No point of the surface, and not drawn: it widens no box. (u, v, 0) would frame a
+                // place where nothing is, and the box check could then cut the box back away from
+                // the surface itself (z = 100 + ln(x) over -1..1 would lose every point it has.)
                 item.Flags[index] |= kGridPointFailed;
             }
             item.Points[index] = p;

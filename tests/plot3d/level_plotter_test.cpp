@@ -30,6 +30,12 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/support/core/hang_guard.h"
 
+// Qt last: its keyword macros clash with names of the headers above.
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
 namespace marlith {
 namespace {
 
@@ -214,6 +220,53 @@ TEST_F(LevelPlotter, SearchCurrentLevelRunsUntilS) {
     EXPECT_EQ(0, w().Item(n).Opt56);
     for (const InitialPoint* r = w().Item(n).SubCurves.get(); r; r = r->Next)
         EXPECT_NEAR(std::sqrt(2.0), std::hypot(double(r->Start.x), double(r->Start.y)), 1e-3);
+}
+
+// The program's loop environment with the pauses of a watched drawing cut to a few milliseconds
+// (so that the key polls between the steps let paints in): at one pause it takes what the screen
+// shows of the window, and the next poll is an S.
+class ScreenDuringPauses : public TLoopEnvironment {
+public:
+    explicit ScreenDuringPauses(TPlotWin& window) : window_(window) {}
+    void Sleep(std::chrono::microseconds) override {
+        TLoopEnvironment::Sleep(std::chrono::milliseconds(2));
+        if (++pauses != shotAtPause) return;
+        QWidget* top = window_.Widget()->window();
+        if (QScreen* screen = top->screen()) shown = screen->grabWindow(top->winId()).toImage();
+    }
+    int PollKey(TPlotWin& window) override {
+        if (pauses >= shotAtPause) return 'S';
+        return TLoopEnvironment::PollKey(window);
+    }
+    int pauses = 0;
+    int shotAtPause = 0;
+    QImage shown;
+
+private:
+    TPlotWin& window_;
+};
+
+// "buscar nivel" watches its search: while it runs, the screen shows the plotter with the pieces
+// traced so far (the paints the search's key polls let in show the picture as far as it is drawn).
+TEST_F(LevelPlotter, AWatchedSearchShowsThePiecesAsTheyAreTraced) {
+    Values("1", "2", "3", "3");
+    dialog().PressButton(kCmLevelViewCurrent);
+    TLevelWin& plotter = *w().levelTools.LevelPlotter;
+    ProcessPendingEvents();
+    ScreenDuringPauses loop(plotter);
+    loop.shotAtPause = 200;
+    plotter.SetLoopEnvironment(&loop);
+    dialog().PressButton(kCmLevelSearch);
+    plotter.SetLoopEnvironment(nullptr);
+    ASSERT_FALSE(loop.shown.isNull());
+    EXPECT_GE(Records(), 1);
+    // The level curve's colour on the screen: the piece being traced, step by step.
+    const TColor c = plotter.PaletteColour(plotter.elementColours.index[8]);
+    const QRgb curve = qRgb(c.Red(), c.Green(), c.Blue()) & 0xffffff;
+    int pixels = 0;
+    for (int y = 0; y < loop.shown.height(); ++y)
+        for (int x = 0; x < loop.shown.width(); ++x) pixels += (loop.shown.pixel(x, y) & 0xffffff) == curve ? 1 : 0;
+    EXPECT_GT(pixels, 20);
 }
 
 TEST_F(LevelPlotter, CursorToolsOnZLevelsOfAnExplicitSurface) {

@@ -479,6 +479,42 @@ TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
     EXPECT_TRUE(d.Unexpected().empty());
 }
 
+// A level plotter fitted while hidden (as one the window system sizes only once it is shown) fits
+// its view again at the size it then gets. Here the user closed the plotter, "ver todos" fits and
+// shows it again, and it gets a wide shape before its first paint; the surface it shows is the
+// last item of the inventory.
+TEST(LevelCurves3D, AHiddenLevelPlotterFitsItsViewAgainAtTheSizeItGets) {
+    test::ShownWindow<TCmd3Win> shown;
+    TCmd3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA301").SetText(213, "4-xx-yy").Press(IDOK);
+    w.ProcessCommand(kCmExplicitSurface);
+    ASSERT_EQ(0, w.LastIndex());
+    w.OpenLevelDialog(0);
+    TLevelDlg* levels = w.levelTools.LevelDialog;
+    ASSERT_NE(nullptr, levels);
+    levels->PressButton(kCmLevelViewAll);
+    TLevelWin* plotter = w.levelTools.LevelPlotter;
+    ASSERT_NE(nullptr, plotter);
+    ProcessPendingEvents();
+    plotter->Widget()->close();
+    ProcessPendingEvents();
+    ASSERT_FALSE(plotter->IsVisible());
+    levels->PressButton(kCmLevelViewAll);
+    ASSERT_TRUE(plotter->IsVisible());
+    plotter->SetClientSize(TSize(640, 300));
+    ProcessPendingEvents();
+    ASSERT_EQ(640, plotter->areaWidth);
+    // The whole box in x and y with a margin of 6% at top and bottom, at the new shape.
+    const PlotItem& it = w.Item(0);
+    const ViewBox2D& c = plotter->view.corners;
+    EXPECT_NEAR(double(c.yHigh - c.yLow), 1.06 * double(it.BoxMax.y - it.BoxMin.y), 1e-6);
+    EXPECT_NEAR(double(c.yHigh + c.yLow), double(it.BoxMax.y + it.BoxMin.y), 1e-6);
+    EXPECT_LE(double(c.xLow), double(it.BoxMin.x));
+    EXPECT_GE(double(c.xHigh), double(it.BoxMax.x));
+    EXPECT_TRUE(d.Unexpected().empty());
+}
+
 }  // namespace cmd3
 }  // namespace
 }  // namespace marlith

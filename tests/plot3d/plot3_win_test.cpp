@@ -216,6 +216,38 @@ TEST(Plot3Win, MenuAndEnablers) {
     w.Items().LastIndex = 0;
 }
 
+// "Trayectoria ecua &diferencial ..." and "&Sucesiones ..." wait for a field (310) and a
+// recursion (312): the tools work on those items only.
+TEST(Plot3Win, TheTrajectoryAndSequenceToolsWaitForTheirItems) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TMenu& menu = w.GetMenu();
+    EXPECT_EQ("Trayectoria ecua &diferencial ...", menu.GetItemText(kCmTrajectoryTool));
+    EXPECT_EQ("&Sucesiones ...", menu.GetItemText(kCmSequenceTool));
+    const struct {
+        int command;       // the item added first, 0 none
+        const char* dialog;
+        bool trajectories;
+        bool sequences;
+    } steps[] = {{0, nullptr, false, false},
+                 {kCmExplicitSurface, "EQUA301", false, false},
+                 {kCmOdeSystem, "EQUA310", true, false},
+                 {kCmRecursion3D, "EQUA312", true, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        if (step.command) {
+            TDialogDriver d;
+            d.Expect(step.dialog).Press(IDOK);
+            if (step.command != kCmExplicitSurface) d.Expect("AUTOBOXb").Press(IDOK);
+            ASSERT_TRUE(w.ProcessCommand(step.command));
+            EXPECT_TRUE(d.Unexpected().empty());
+        }
+        menu.RunEnablers();
+        EXPECT_EQ(step.trajectories, menu.IsEnabled(kCmTrajectoryTool));
+        EXPECT_EQ(step.sequences, menu.IsEnabled(kCmSequenceTool));
+    }
+}
+
 TEST(Plot3Win, PointsAndTheFirstItemSwitchesTheAxesOn) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
@@ -249,6 +281,58 @@ TEST(Plot3Win, NewDocumentKeepsTheView) {
     EXPECT_EQ(w.Observer.x, 50);
     EXPECT_EQ(w.ViewBoxMax.x, box.x);
     EXPECT_EQ(w.DocumentName().substr(w.DocumentName().size() - 4), ".kx3");
+}
+
+// After each change of the inventory its dialog comes up beside the window while it has not been
+// shown since the last new document, or while it is open: closed by the user it stays closed
+// until the next new document (or document read), and a locked document that guards it keeps it
+// hidden.
+TEST(Plot3Win, TheInventoryComesUpWithTheNewItems) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    TInventoryDlgBase* inventory = w.toolWindows.InventoryDialog;
+    ASSERT_NE(nullptr, inventory);
+    ASSERT_FALSE(inventory->IsVisible());
+    TDialogDriver d;
+    auto addPoint = [&] {
+        d.Expect("EQUA309").Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmPointCartesian));
+    };
+    addPoint();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    addPoint();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(2, inventory->GetCount(kInventoryList));
+    inventory->CmClose();
+    addPoint();
+    EXPECT_FALSE(inventory->IsVisible());
+    w.NewDocument();
+    addPoint();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    // A document read into the window after a new document brings it up too, and stays as read.
+    test::TempDir dir;
+    const std::string file = dir.file("inventario.kx3");
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    inventory->CmClose();
+    w.NewDocument();
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ProcessPendingEvents();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_EQ(1, inventory->GetCount(kInventoryList));
+    EXPECT_FALSE(w.IsModified());
+    w.NewDocument();
+    w.protection.SetPassword("clave");
+    w.protection.ApplyLoadedFlags(kProtectInventory);
+    addPoint();
+    EXPECT_FALSE(inventory->IsVisible());
+    w.protection.SetUnlocked(true);
+    addPoint();
+    EXPECT_TRUE(inventory->IsVisible());
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 // Ctrl+I lists the surfaces the commands added; "borrar" takes the selected row's item.

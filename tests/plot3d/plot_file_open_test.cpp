@@ -1,10 +1,26 @@
 // The plot-file corpus (the fuzz target's seeds and the inputs kept from its runs and from use)
-// opened and drawn through the 3D window's own open path.
+// opened and drawn through the 3D window's own open path, and documents that ask for a watched
+// drawing opened by "Abrir" as a user opens them.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis/ivp_dialogs.h"
+#include "document/loop_environment.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
 #include "plot3d/plot3_win.h"
+#include "tests/canvas/shown_window.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
+#include "tests/plot3d/plot3_test_window.h"
+#include "tests/support/core/hang_guard.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -24,6 +40,148 @@ TEST(PlotFileCorpusIn3DWindow, AFileAskingForALongLevelSearchOpensAndDrawsWithin
     int opened = 0;
     test::OpenAndDrawCorpus(403, ".kx3", opened, 1, "regress-slow-open-8");
     EXPECT_EQ(1, opened);
+}
+
+// ---- documents that ask for a watched drawing ----
+
+using test::TestPlot3Win;
+
+// The layer that holds the finished picture the window shows.
+constexpr int kDisplayLayer = 0;
+// The longest watch delay the initial-value dialogs take (a longer number typed is held to it,
+// and so is a larger one stored in a file).
+constexpr std::int32_t kLongestDelay = std::numeric_limits<std::int32_t>::max();
+
+// The program's loop environment with its pauses noted instead of waited.
+class NotedPauses : public TLoopEnvironment {
+public:
+    void Sleep(std::chrono::microseconds d) override {
+        ++pauses;
+        paused += d;
+    }
+    int pauses = 0;
+    std::chrono::microseconds paused{0};
+};
+
+int Records(const PlotItem& it) {
+    int n = 0;
+    for (const InitialPoint* r = it.SubCurves.get(); r; r = r->Next) ++n;
+    return n;
+}
+
+std::vector<std::uint32_t> Display(TPlot3Win& w) {
+    std::vector<std::uint32_t> px;
+    const TMemoryBitmap* bmp = w.Layer(kDisplayLayer);
+    if (!bmp) return px;
+    for (int y = 0; y < bmp->Height(); ++y)
+        for (int x = 0; x < bmp->Width(); ++x) px.push_back(bmp->Pixel(x, y).value);
+    return px;
+}
+
+// Pixels of what the window shows that item 0's traced pieces account for: the picture as shown
+// against the scene drawn again with the pieces moved far away from everything.
+int PixelsOfPieces(TPlot3Win& w) {
+    const std::vector<std::uint32_t> shown = Display(w);
+    std::vector<std::pair<InitialPoint*, Vec3>> moved;
+    for (InitialPoint* r = w.Item(0).SubCurves.get(); r; r = r->Next) {
+        moved.push_back({r, r->Start});
+        r->Start = Vec3(1e6L, 1e6L, 1e6L);
+    }
+    w.RedrawSceneNow();
+    const int n = test::Differing(shown, Display(w));
+    for (auto& [r, start] : moved) r->Start = start;
+    w.RedrawSceneNow();
+    return n;
+}
+
+// The plane z = 0.3x + 0.5 over the example's square, drawn as its mesh lines two by two so that
+// its level z = 0, the line x = -5/3, crosses the background. "buscar nivel" leaves its search
+// watched and long; here the request for a search is still pending when the document is written,
+// beside the longest watch delay the initial-value dialogs take.
+std::string WriteWatchedSearch(const test::TempDir& dir) {
+    const std::string file = dir.file("vigilado.kx3");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    TDialogDriver d;
+    d.Expect("EQUA301").SetText(213, "0.3x+0.5").Press(IDOK);
+    w.ProcessCommand(kCmExplicitSurface);
+    EXPECT_EQ(0, w.LastIndex());
+    PlotItem& it = w.Item(0);
+    it.MeshT = it.MeshU = 2;
+    it.Opt58 = 1;  // drawn slowly: mesh lines, no painted patches
+    w.UpdateItemGeometry(0);
+    it.Opt55 = it.Opt56 = it.Opt57 = 1;
+    w.trajectories.TrajectoryDelay = kLongestDelay;
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(d.Unexpected().empty());
+    return file;
+}
+
+// Each watched step of the search would pause the window, blank, for an hour (the delay in units
+// of the program's busy pause): the document is drawn at once instead, unwatched, and its first
+// paint shows the level line. Afterwards a search the user asks for is watched again, with the
+// document's delay.
+TEST(PlotFileOpen3D, AWatchedLevelSearchTheFileAsksForIsDrawnAtOnce) {
+    test::TempDir dir;
+    const std::string file = WriteWatchedSearch(dir);
+    const test::HangGuard guard("opening a document that asks for a watched level search");
+    NotedPauses loop;
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    w.SetLoopEnvironment(&loop);
+    TDialogDriver d;
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    const double start = test::ThreadSeconds();
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ(1, w.Item(0).Opt56) << "the search is left for the first drawing";
+    ProcessPendingEvents();  // the first paint
+    EXPECT_LT(test::ThreadSeconds() - start, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
+    EXPECT_EQ(0, loop.pauses) << "paused " << loop.paused.count() << " microseconds while opening";
+    EXPECT_EQ(kLongestDelay, w.trajectories.TrajectoryDelay);
+    EXPECT_EQ(0, w.Item(0).Opt56);
+    EXPECT_GE(Records(w.Item(0)), 1);
+    EXPECT_GT(PixelsOfPieces(w), 20) << "the level line is shown";
+    EXPECT_TRUE(d.Unexpected().empty());
+
+    FreeItemSubCurves(w.Item(0));
+    w.Item(0).Opt56 = 1;
+    w.RedrawSceneNow();
+    EXPECT_GE(Records(w.Item(0)), 1);
+    EXPECT_GT(loop.pauses, 0) << "the search the user asks for is watched";
+}
+
+// A watch delay stored below what the initial-value dialogs take (an integer of at least 1) reads
+// as the default one, which the trajectory tool shows.
+TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneReadsAsTheDefault) {
+    for (const std::int32_t stored : {-7, 0}) {
+        SCOPED_TRACE(stored);
+        test::TempDir dir;
+        const std::string file = dir.file("retraso.kx3");
+        {
+            test::ShownWindow<TestPlot3Win> shown;
+            TestPlot3Win& w = shown.w;
+            TDialogDriver d;
+            d.Expect("EQUA310").Press(IDOK);
+            d.Expect("AUTOBOXb").Press(IDOK);
+            w.ProcessCommand(kCmOdeSystem);
+            w.trajectories.TrajectoryDelay = stored;
+            d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+            ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+        }
+        test::ShownWindow<TestPlot3Win> shown;
+        TestPlot3Win& w = shown.w;
+        TDialogDriver d;
+        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+        EXPECT_EQ(kDefaultTrajectoryDelay, w.trajectories.TrajectoryDelay);
+        ASSERT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
+        auto* tool = dynamic_cast<TIvp10Dlg*>(w.toolWindows.TrajectoryTool);
+        ASSERT_NE(nullptr, tool);
+        EXPECT_EQ("400", tool->GetItemText(kIvpDelay));
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -574,6 +575,23 @@ TEST(PlotFile, CorrectionsBringStoredSettingsIntoRange) {
     EXPECT_REAL_BITS(4.0L, s.reals[kRealLineIntegralB]);
     EXPECT_EQ(kDefaultSliderUnits, s.sliderUnits[4]);
     EXPECT_EQ(kDefaultPageSteps, s.pageSteps[5]);
+}
+
+// The watch delay as the initial-value dialogs take it: a whole number from 1 to the largest
+// 32-bit one; a stored value below 1, or none at all, gives the default.
+TEST(PlotFile, TheStoredWatchDelayIsHeldToWhatTheDialogsTake) {
+    const struct {
+        long double stored;
+        long double read;
+    } cases[] = {{2.6L, 3},         {1, 1},    {1e30L, 2147483647.0L}, {-1e30L, 400}, {0.4L, 400},
+                 {-7, 400},         {std::numeric_limits<long double>::quiet_NaN(), 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(double(c.stored));
+        PlotFileSettings s = DefaultPlotFileSettings(false);
+        s.reals[kRealTrajectoryDelay] = c.stored;
+        CorrectFileSettings(s, kProgramVersion, DefaultPlotFileSettings(false));
+        EXPECT_REAL_BITS(c.read, s.reals[kRealTrajectoryDelay]);
+    }
 }
 
 }  // namespace

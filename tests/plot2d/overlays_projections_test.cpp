@@ -17,6 +17,10 @@
 #include "tests/plot2d/curve_recorder.h"
 #include "tests/plot2d/window_2d.h"
 
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
+
 namespace marlith {
 namespace {
 
@@ -378,6 +382,34 @@ TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
     d->ProcessCommand(kCmEndPolynomial);
     EXPECT_EQ(kCmHideAsClosed, d->GetMenu().ItemIdAt({}, d->GetMenu().ItemCount() - 1));
     for (int k = 0; k < d->GetMenu().ItemCount(); ++k) EXPECT_NE("A&nim", d->GetMenu().ItemTextAt({}, k));
+}
+
+// It has no close box: a window manager's close (its close button, Alt+F4) does what its
+// "&Cerrar" does, without a question; the owner keeps it, follows it with its parameters and
+// shows the same window again.
+TEST_F(Overlays2D, AWindowManagersCloseOfTheDependentWindowDoesWhatItsCerrarDoes) {
+    ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+    auto* d = dynamic_cast<TPlotDWin*>(w.DependentWindow);
+    ASSERT_NE(nullptr, d);
+    ProcessPendingEvents();
+    ASSERT_TRUE(d->AddItem(kItemExplicit, -5, 5, "", "x"));
+    d->SetModified();
+    ASSERT_NE(nullptr, d->Widget());
+    ASSERT_NE(nullptr, d->Widget()->windowHandle());
+    d->Widget()->windowHandle()->close();
+    ProcessPendingEvents();
+    EXPECT_TRUE(d->IsCreated());
+    EXPECT_FALSE(d->IsVisible());
+    EXPECT_TRUE(d->IsClosed());
+    EXPECT_EQ(-1, d->LastIndex());
+    EXPECT_TRUE(driver.Shown().empty());
+    w.engine.SetParam(1, 3);
+    w.ParameterChanged(1);
+    EXPECT_EQ(3, d->engine.GetParam(1));
+    ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+    EXPECT_EQ(d, w.DependentWindow);
+    EXPECT_TRUE(d->IsVisible());
+    EXPECT_FALSE(d->IsClosed());
 }
 
 }  // namespace

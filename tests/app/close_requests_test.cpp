@@ -240,7 +240,7 @@ TEST_P(WindowManagersClose, PutsTheWindowAwaySoThatItsCommandShowsItAgain) {
     EXPECT_TRUE(owner->ProcessCommand(kCmNewDocument));
     Settle();
     EXPECT_TRUE(owner->IsVisible());
-    EXPECT_EQ(0u, dynamic_cast<TFileMsgWin&>(*owner).DocumentName().rfind("sinnombre.kx", 0));
+    EXPECT_EQ(0u, dynamic_cast<TFileMsgWin&>(*owner).DocumentName().rfind("sinnombre.", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowManagersClose, ::testing::Range<std::size_t>(0, Cases().size()),

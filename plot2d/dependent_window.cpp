@@ -58,7 +58,7 @@ void TPlotDWin::HideAsClosed() {
 }
 
 bool TPlotDWin::CloseWindow(int) {
-    if (IsCreated()) HideAsClosed();
+    if (IsCreated()) CloseDocument();
     return false;
 }
 

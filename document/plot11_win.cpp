@@ -464,7 +464,11 @@ void TPlot11Win::ReopenDialogs(const PlotFileSettings& s, bool printing) {
 void TPlot11Win::NewDocument() {
     if (!CheckNotEditing()) return;
     ClearDocument();
-    SetDocumentName(res::LoadString(kUntitledString) + (viewState.Dimension == 3 ? ".kx3" : ".kx2"));
+    // The untitled name has the extension of the window's own documents (the one its file
+    // dialogs add), so that a log-axes document saved under it opens again in a log-axes window.
+    const std::string& own = FileData().defaultExt;
+    SetDocumentName(res::LoadString(kUntitledString) +
+                    (own.empty() ? (viewState.Dimension == 3 ? ".kx3" : ".kx2") : "." + own));
     viewState.ViewMoved = false;
     UpdateMenuChecks(false);
     InvalidateLayer(kScene);

@@ -57,6 +57,11 @@ void TPlotDWin::HideAsClosed() {
     TPlotCWin::HideAsClosed();
 }
 
+bool TPlotDWin::CloseWindow(int) {
+    if (IsCreated()) CloseDocument();
+    return false;
+}
+
 // ---- TPlotEWin ----
 
 DEFINE_RESPONSE_TABLE(TPlotEWin, TPlotCWin)

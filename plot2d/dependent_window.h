@@ -18,6 +18,11 @@ public:
     void SetupWindow() override;
     // "&Cerrar": the tools closed, the document emptied, the window hidden.
     void HideAsClosed() override;
+    // The window has no close box: a close asked of it alone (a window manager's close button,
+    // Alt+F4) does what its "&Cerrar" command does (a modified document is offered for saving
+    // first, and a cancel keeps it), so that "&Ventana dependiente ..." shows it again. It is
+    // destroyed only with its owner.
+    bool CloseWindow(int result = 0) override;
     // After polynomial editing gave the window its menu again: "&Cerrar" and no "A&nim" again.
     void MenuRestored() override;
 

@@ -111,6 +111,9 @@ void TDom2Win::NewDocument() { NewPlaneDocument(IsZPlane()); }
 void TDom2Win::NewPlaneDocument(bool zPlane) {
     if (zPlane != IsZPlane()) return;
     ClearDocument();
+    // The new document is the pair's own, untitled: it no longer goes by the name of the file
+    // it replaced, so that no save of it is taken for that file.
+    SetDocumentName(res::LoadString(kDomainStringId) + "." + FileData().defaultExt);
     BuildGrid();
     SetGridRangeTexts();
     UpdateMenuChecks(false);

@@ -17,6 +17,10 @@
 #include "tests/plot2d/curve_recorder.h"
 #include "tests/plot2d/window_2d.h"
 
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
+
 namespace marlith {
 namespace {
 
@@ -378,6 +382,63 @@ TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
     d->ProcessCommand(kCmEndPolynomial);
     EXPECT_EQ(kCmHideAsClosed, d->GetMenu().ItemIdAt({}, d->GetMenu().ItemCount() - 1));
     for (int k = 0; k < d->GetMenu().ItemCount(); ++k) EXPECT_NE("A&nim", d->GetMenu().ItemTextAt({}, k));
+}
+
+// It has no close box: a window manager's close (its close button, Alt+F4) does what its
+// "&Cerrar" does, without a question; the owner keeps it, follows it with its parameters and
+// shows the same window again.
+// The dependent window has no close box; a window manager's close (its close button, Alt+F4)
+// puts it away as "&Cerrar" does, after the save question of a modified document, whose cancel
+// keeps it as it was.
+TEST_F(Overlays2D, AWindowManagersCloseOfTheDependentWindowPutsItAwayAfterTheSaveQuestion) {
+    struct Case {
+        const char* name;
+        bool modified;
+        int answer;  // the save question's button, 0 when none may come
+        bool putAway;
+    };
+    const Case cases[] = {
+        {"unmodified: no question", false, 0, true},
+        {"modified, not saved", true, 89, true},
+        {"modified, cancelled", true, IDCANCEL, false},
+    };
+    ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+    auto* d = dynamic_cast<TPlotDWin*>(w.DependentWindow);
+    ASSERT_NE(nullptr, d);
+    ProcessPendingEvents();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!d->IsVisible()) {
+            ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+        }
+        ProcessPendingEvents();
+        ASSERT_TRUE(d->AddItem(kItemExplicit, -5, 5, "", "x"));
+        const int items = d->LastIndex();
+        if (c.modified) d->SetModified();
+        else d->ClearModified();
+        const std::size_t shownBefore = driver.Shown().size();
+        if (c.answer) driver.Expect("YNCMBOX").Press(c.answer);
+        ASSERT_NE(nullptr, d->Widget());
+        ASSERT_NE(nullptr, d->Widget()->windowHandle());
+        d->Widget()->windowHandle()->close();
+        ProcessPendingEvents();
+        ASSERT_EQ(c.answer != 0 ? 1u : 0u, driver.Shown().size() - shownBefore);
+        if (c.answer) {
+            EXPECT_EQ("YNCMBOX", driver.Shown().back().name);
+        }
+        EXPECT_TRUE(d->IsCreated());
+        EXPECT_EQ(!c.putAway, d->IsVisible());
+        EXPECT_EQ(c.putAway, d->IsClosed());
+        EXPECT_EQ(c.putAway ? -1 : items, d->LastIndex());
+        w.engine.SetParam(1, 3);
+        w.ParameterChanged(1);
+        EXPECT_EQ(3, d->engine.GetParam(1));
+        ASSERT_TRUE(w.ProcessCommand(kCmDependent2D));
+        EXPECT_EQ(d, w.DependentWindow);
+        EXPECT_TRUE(d->IsVisible());
+        EXPECT_FALSE(d->IsClosed());
+    }
+    EXPECT_TRUE(driver.AllUsed());
 }
 
 }  // namespace

@@ -317,8 +317,11 @@ private:
     bool afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags,
                        std::size_t& i, std::size_t done, int outcome, Real v);
     bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
-    // The caches of the integrals a failed run computed, as that run found them.
-    void restoreIntegrals();
+    // What the integrals of a failed run changed, as that run found it: their caches, the branch
+    // memory and inner caches of their integrands, the engine's jump report and loop budget.
+    void restoreIntegrals(FormulaEngine& e);
+    struct Integrand;
+    static void listIntegrandState(ExprNode* n, Integrand& in);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
@@ -473,8 +476,14 @@ private:
     std::vector<PowerMemo> powerMemos_;
     // The integrands of the integral steps, laid out with the program (its tree holds them); a
     // program with integrals has no machine code.
-    struct Integrand;
     std::vector<Integrand> integrands_;
+    // The engine as the run's first integral step found it (the step of integrands_[0]).
+    struct EngineFound {
+        bool jumpSeen = false;
+        bool budgetSpent = false;
+        std::int64_t loopStepsLeft = 0;
+    };
+    EngineFound engineFound_;
     // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
     // last base and its logarithm. They are the program's own, as its other slots are, so that
     // programs sharing one code keep apart what their runs remember.
@@ -492,6 +501,20 @@ struct EvalProgram::Integrand {
     // then integrates from where a tree evaluation alone would have.
     bool ran = false;
     Complex bounds, cached;
+    // The same for what the integrand's samples change: the branch memory of its nodes (their
+    // pieces: a sample's piece that differs from the one remembered is a jump) and the caches of
+    // the integrals inside it. Taken when the integral step starts, put back when the run fails.
+    struct Memory {
+        ExprNode* node;
+        std::int32_t aux;
+        std::int16_t mark;
+    };
+    std::vector<Memory> memory;
+    struct Cache {
+        ExprNode* node;  // an integral inside the integrand
+        Complex bounds, cached;
+    };
+    std::vector<Cache> caches;
 };
 
 // Out of the class: its integrands must be complete where a constructor may destroy them.

@@ -37,6 +37,14 @@ bool WritesBranchMemory(int op) {
     }
 }
 
+// Whether the subtree draws random numbers.
+bool DrawsRandom(const ExprNode* n) {
+    for (; n; n = n->fourth) {
+        if (n->op == KwRand || DrawsRandom(n->left) || DrawsRandom(n->right) || DrawsRandom(n->third)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int EvalProgram::newSlot() {
@@ -280,9 +288,11 @@ int EvalProgram::layOut(ExprNode* n) {
             // then the integral through the engine, its integrand laid out here.
             ExprNode* bound = n->left;
             const ExprNode* range = n->right;
+            // An integrand that draws random numbers leaves the program to the tree: a run that
+            // fails after its integral would have the tree draw them again, other numbers.
             if (!bound || bound->op != OpBound || !bound->left || !bound->right || !IsLetterCode(bound->right->op) ||
                 !range || range->op != OpIntRange || !range->left || !range->right || range->third ||
-                range->fourth) {
+                range->fourth || DrawsRandom(bound->left)) {
                 return -1;
             }
             const int a = layOut(range->left);

@@ -13,12 +13,13 @@
 // JOIN, IFPOS, the sign selections of derived trees, XDOT (read from the engine's derivative table
 // when the step runs) and integrals (their bounds as steps, the
 // integral through the engine with a program of its integrand laid out with the formula's). A
-// tree with anything else (loops, live constants, complex constants, user variables) gets an
-// empty program, and Run evaluates the tree instead. So does a run in a complex evaluation, a
+// tree with anything else (loops, live constants, complex constants, user variables, an integrand
+// that draws random numbers) gets an empty program, and Run evaluates the tree instead. So does a run in a complex evaluation, a
 // run in which a parameter the formula reads holds a complex value, and a run in which some step
 // is undefined: the tree evaluator then finds the failure, the value and the branch memory
-// exactly as always (a program commits branch memory only after all its steps succeeded; the
-// caches of the integrals it computed are put back as the run found them).
+// exactly as always (a program commits branch memory only after all its steps succeeded; what
+// its integrals changed, their caches, their integrands' branch memory, the jump report and the
+// loop budget, is put back as the run found it).
 //
 // After Run the root node holds the value, as after FormulaEngine::Evaluate; RunAt gives it
 // through its out-parameter only. The values of the inner nodes are not written. A program points

@@ -319,13 +319,16 @@ const std::vector<FlatCase> kCases = {
     {"1/intt(t,0,tanh(x))", true},
     {"intt(ln(t),1,tanh(x)+1)", true},
     {"intt(sum(k*t,k,1,3),0,sin(x))", true},
-    // runs that fail in the integral or after it, its integrand with branch memory whose pieces
-    // are watched only in part (GAMMA's below 1, a quotient's near its pole), or always: the tree
-    // decides the run from the branch memory and jump report the run found, not from what the
-    // samples before the failure left
+    // runs that fail in the integral or after it (a square root or FLOOR of its value), to x or
+    // from x, its integrand with branch memory whose pieces are watched only in part (GAMMA's
+    // below 1, a quotient's near its pole) or always: the tree decides the run from the branch
+    // memory and jump report the run found, not from what the samples before the failure left
     {"intt((t)!,0,x)", true, 0, {-0.5L, 2000}},
     {"intt(1/t+sqrt(2-t),-0.0002,x)", true, 0, {-0.0005L, 3}},
     {"1/intt(sgn(t),-1,x)", true, 0, {0.5L, 1, 2, 1, -0.5L, 1}},
+    {"sqrt(intt(1/t,-0.0002,x))", true, 0, {-0.0003L, 1.2L}},
+    {"sqrt(intt(gamma(t),x,1))", true, 0, {0.3L, 100, 1e-5L}},
+    {"floor(intt(gamma(t)+ln(3-t),-0.0002,x))", true, 0, {-1.0001L, 0.5L, 5}},
     {"intt(sqrt(t)*sgn(t-1),0,x)", true, 0, {2, -1, 3, 0.5L, -2, 1.5L}},
     {"ln(intt(joinx(t|0,1-t),-1,x))", true, 0, {1, -0.5L, 2, -0.9L, 0.25L}},
     {"intt(1/t,1,x)", true, 0, {2, -1, 3, 0.5L, -2, 1.5L}},

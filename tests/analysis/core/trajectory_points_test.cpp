@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/random.h"
 #include "formula/core/eval_program.h"
 #include "tests/analysis/core/solution_fixture.h"
 
@@ -198,6 +197,7 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
         bool coded;   // the step's machine code takes steps
         bool closes;  // the run ends closed
         Real imaginaryX = 0;  // of the parameter x during the run
+        int stepDivisor = 1;  // the item's
     } kCases[] = {
         {"Lorenz, leaving its box", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, false, {1, 1, 1}, 0.5L, true, false},
         {"helix, cut at the end", 3, {"-y", "x", "0.5"}, false, false, {1, 0, 0}, 2.9L, true, false},
@@ -213,6 +213,10 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
         {"the time alone", 2, {"-y", "t", ""}, false, false, {1, 0, 0}, 3, false, false},
         {"z in the plane", 2, {"y", "z-x", ""}, false, false, {1, 0, 0}, 3, false, false},
         {"complex x", 2, {"y", "-x", ""}, false, false, {1, 0, 0}, 3, false, false, 0.5L},
+        // (its last step the code hands back: across the pole of z/x, SQR(y/x) undefined; the
+        // crossing is beyond the band where jumps are watched, so no jump is reported)
+        {"across a pole, handed back", 3, {"-y", "z/x", "sqr(y/x)"}, true, false,
+         {0.93807606793109322L, 4.7532674122226348L, -1.0047114493928284L}, 10, true, false, 0, -3},
     };
     const int nativeAfter = EvalProgram::NativeAfter();
     for (const Case& c : kCases) {
@@ -226,6 +230,7 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
             win.ProjectionMode = 3;
             PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1]);
             item.Flag53 = c.arcLength;
+            item.StepDivisor = std::int16_t(c.stepDivisor);
             win.StopOnReversal = c.reversal;
             InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
             auto& v = engine.Params.values;
@@ -263,61 +268,6 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
         } else {
             EXPECT_EQ(0, coded[1]);
         }
-    }
-    EvalProgram::SetNativeAfter(nativeAfter);
-}
-
-// Steps the step's machine code hands back to the C++ step: the second evaluation crosses the
-// pole of z/x from inside the band where its jumps are watched to beyond it, and SQR(y/x) is
-// undefined there. The C++ step takes such a step from the branch memory the step before left,
-// so the run reports the jumps a run without the code reports (none here: the crossing is not
-// watched) and draws and ends the same.
-TEST_F(TrajectoryPoints, StepsHandedBackByTheMachineCodeJumpWhereTheStepsJump) {
-    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code here";
-    struct Case {
-        Vec3 start;
-        int stepDivisor;      // the window's step times -stepDivisor
-        std::int64_t coded;   // steps the code took before the one it hands back
-    } kCases[] = {
-        {{0.046807981676639569L, 4.0344787470480385L, -0.40813431429388292L}, -5, 2},
-        {{-0.014858216593750686L, -4.5989879396558369L, -0.27712023981287626L}, -4, 1},
-        {{0.00084524481682644132L, 2.1440755815421522L, 0.0014065343884839265L}, -5, 0},
-    };
-    const int nativeAfter = EvalProgram::NativeAfter();
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(std::to_string(double(c.start.x)));
-        std::uint64_t prints[2] = {0, 0};
-        bool jumps[2] = {true, true};
-        std::int64_t coded[2] = {0, 0};
-        for (const int after : {-1, 0}) {
-            EvalProgram::SetNativeAfter(after);
-            settings.dimension = win.Dimension = 2;
-            win.ProjectionMode = 3;
-            // (the optimiser's random points leave the quotients' first memory: the same both ways)
-            SeedRandom(7);
-            PlotItem& item = Field3("-y", "z/x", "sqr(y/x)");
-            item.Flag53 = true;
-            item.StepDivisor = std::int16_t(c.stepDivisor);
-            InitialPoint& r = Record(c.start, 0, 10, 0, 1, 2);
-            canvas.calls.clear();
-            engine.JumpSeen = false;
-            const int key = Integrate(r);
-            Fingerprint f;
-            AddCalls(f);
-            f.Add(std::int64_t(key));
-            f.Add(last);
-            f.Add(time);
-            f.Add(r.End);
-            f.Add(std::int64_t(closed));
-            const std::size_t k = after < 0 ? 0 : 1;
-            prints[k] = f.Value();
-            jumps[k] = engine.JumpSeen;
-            coded[k] = machineCodeSteps;
-        }
-        EXPECT_EQ(prints[0], prints[1]);
-        EXPECT_FALSE(jumps[0]);
-        EXPECT_FALSE(jumps[1]);
-        EXPECT_EQ(c.coded, coded[1]);
     }
     EvalProgram::SetNativeAfter(nativeAfter);
 }

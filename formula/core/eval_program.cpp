@@ -702,6 +702,9 @@ void EvalProgram::markOperands(int n) {
                 v = takeLeft ? left() : r;
                 break;
             }
+            case Code::Integral:
+                if (!integralStep(e, st, left(), r, v)) return false;
+                break;
             default: {
                 const Real l = isBinary(st.code) ? left() : 0;
                 if (!otherStep(e, st, l, r, v)) return false;
@@ -748,6 +751,40 @@ bool EvalProgram::loadLetters(const FormulaEngine& e, int n, Real x) {
     return true;
 }
 
+
+// The integral step: the integral from left to x through the engine, with its integrand's program.
+// What the integral changes is kept as the step finds it, for a run that fails.
+bool EvalProgram::integralStep(FormulaEngine& e, const Step& st, Real left, Real x, Real& v) {
+    if (st.d) {
+        // The loop budget of the evaluation starts at its first loop, as the tree evaluator
+        // starts it (no step before the first integral changes the engine: a failed run puts
+        // back the jump report and the loop budget as they were before it).
+        engineFound_ = {e.JumpSeen, e.budgetSpent_, e.loopStepsLeft_};
+        if (e.evalNesting_ == 0) {
+            e.loopStepsLeft_ = FormulaEngine::LoopBudget;
+            e.budgetSpent_ = false;
+        }
+    }
+    Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
+    // (a cache not made yet is made as 0 and 0)
+    in.ran = true;
+    in.bounds = st.node->third ? st.node->third->value : Complex(0, 0);
+    in.cached = st.node->fourth ? st.node->fourth->value : Complex(0, 0);
+    for (Integrand::Memory& m : in.memory) {
+        m.aux = m.node->aux;
+        m.mark = m.node->mark;
+    }
+    for (Integrand::Cache& c : in.caches) {
+        c.bounds = c.node->third ? c.node->third->value : Complex(0, 0);
+        c.cached = c.node->fourth ? c.node->fourth->value : Complex(0, 0);
+    }
+    // (what the integral evaluates inside is nested in the evaluation)
+    ++e.evalNesting_;
+    const bool ok = e.EvalIntegral(st.node, left, x, &in.program, in.pure, in.alone ? &in.last : nullptr);
+    --e.evalNesting_;
+    v = st.node->value.re;
+    return ok;
+}
 
 // The steps that call out to the engine's routines (the call costs more than the dispatch here).
 bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v) {
@@ -828,37 +865,6 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
         case Code::Gauss:
             e.EvalGauss(x, v);
             return true;
-        case Code::Integral: {
-            // As the tree evaluator runs it: the loop budget of the evaluation starts at its first
-            // loop, and what the integral evaluates inside is nested in the evaluation.
-            if (st.d) {
-                // (no step before the first integral changes the engine: a failed run puts back
-                // the jump report and the loop budget as they were before it)
-                engineFound_ = {e.JumpSeen, e.budgetSpent_, e.loopStepsLeft_};
-                if (e.evalNesting_ == 0) {
-                    e.loopStepsLeft_ = FormulaEngine::LoopBudget;
-                    e.budgetSpent_ = false;
-                }
-            }
-            Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
-            // (a cache not made yet is made as 0 and 0)
-            in.ran = true;
-            in.bounds = st.node->third ? st.node->third->value : Complex(0, 0);
-            in.cached = st.node->fourth ? st.node->fourth->value : Complex(0, 0);
-            for (Integrand::Memory& m : in.memory) {
-                m.aux = m.node->aux;
-                m.mark = m.node->mark;
-            }
-            for (Integrand::Cache& c : in.caches) {
-                c.bounds = c.node->third ? c.node->third->value : Complex(0, 0);
-                c.cached = c.node->fourth ? c.node->fourth->value : Complex(0, 0);
-            }
-            ++e.evalNesting_;
-            const bool ok = e.EvalIntegral(st.node, left, x, &in.program, in.pure, in.alone ? &in.last : nullptr);
-            --e.evalNesting_;
-            v = st.node->value.re;
-            return ok;
-        }
         default:
             break;
     }

@@ -324,6 +324,7 @@ private:
     struct Integrand;
     static void listIntegrandState(ExprNode* n, Integrand& in);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
+    [[gnu::noinline]] bool integralStep(FormulaEngine& e, const Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);

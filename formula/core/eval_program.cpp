@@ -24,6 +24,27 @@ enum PendingKind : std::uint8_t {
 
 constexpr int kMaxSlots = std::numeric_limits<std::uint16_t>::max();
 
+// Whether the tree evaluator writes the node's branch memory (aux or mark) when it evaluates it.
+bool WritesBranchMemory(int op) {
+    switch (op) {
+        case OpDiv: case KwTan: case KwSec: case KwCsc: case KwCot: case KwCoth: case KwCsch:
+        case KwIfpos: case KwJoin: case OpSelectNonNeg: case OpSelectNeg: case KwGcd: case OpPeriodic:
+        case KwInt: case KwFrac: case KwFloor: case KwCeil: case KwMod: case KwSgn: case KwHvs: case KwGamma:
+        case KwPsi:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the subtree draws random numbers.
+bool DrawsRandom(const ExprNode* n) {
+    for (; n; n = n->fourth) {
+        if (n->op == KwRand || DrawsRandom(n->left) || DrawsRandom(n->right) || DrawsRandom(n->third)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int EvalProgram::newSlot() {
@@ -267,9 +288,11 @@ int EvalProgram::layOut(ExprNode* n) {
             // then the integral through the engine, its integrand laid out here.
             ExprNode* bound = n->left;
             const ExprNode* range = n->right;
+            // An integrand that draws random numbers leaves the program to the tree: a run that
+            // fails after its integral would have the tree draw them again, other numbers.
             if (!bound || bound->op != OpBound || !bound->left || !bound->right || !IsLetterCode(bound->right->op) ||
                 !range || range->op != OpIntRange || !range->left || !range->right || range->third ||
-                range->fourth) {
+                range->fourth || DrawsRandom(bound->left)) {
                 return -1;
             }
             const int a = layOut(range->left);
@@ -284,6 +307,7 @@ int EvalProgram::layOut(ExprNode* n) {
             integrands_.emplace_back();
             integrands_.back().program.Build(bound->left);
             Integrand& in = integrands_.back();
+            listIntegrandState(bound->left, in);
             in.pure = in.program.IsFlat() && KeptLayout::PureTree(bound->left);
             in.alone = in.pure && in.program.letters_.size() == 1 &&
                        in.program.letters_.front().param == bound->right->op - OpLetterAt;
@@ -426,6 +450,23 @@ int EvalProgram::layOut(ExprNode* n) {
     s.dst = static_cast<std::uint16_t>(dst);
     steps_.push_back(s);
     return dst;
+}
+
+// The nodes of an integrand whose state its samples change: those with branch memory, and the
+// integrals inside it (whose caches the samples move along).
+void EvalProgram::listIntegrandState(ExprNode* n, Integrand& in) {
+    for (; n; n = n->fourth) {
+        if (n->op == KwIntegral) {
+            in.caches.push_back({n, {}, {}});
+            listIntegrandState(n->left, in);
+            listIntegrandState(n->right, in);
+            return;  // (its third and fourth links are the cache)
+        }
+        if (WritesBranchMemory(n->op)) in.memory.push_back({n, 0, 0});
+        listIntegrandState(n->left, in);
+        listIntegrandState(n->right, in);
+        listIntegrandState(n->third, in);
+    }
 }
 
 // Marks the operands that come straight from the step before (its value is still at hand) and
@@ -661,6 +702,9 @@ void EvalProgram::markOperands(int n) {
                 v = takeLeft ? left() : r;
                 break;
             }
+            case Code::Integral:
+                if (!integralStep(e, st, left(), r, v)) return false;
+                break;
             default: {
                 const Real l = isBinary(st.code) ? left() : 0;
                 if (!otherStep(e, st, l, r, v)) return false;
@@ -707,6 +751,40 @@ bool EvalProgram::loadLetters(const FormulaEngine& e, int n, Real x) {
     return true;
 }
 
+
+// The integral step: the integral from left to x through the engine, with its integrand's program.
+// What the integral changes is kept as the step finds it, for a run that fails.
+bool EvalProgram::integralStep(FormulaEngine& e, const Step& st, Real left, Real x, Real& v) {
+    if (st.d) {
+        // The loop budget of the evaluation starts at its first loop, as the tree evaluator
+        // starts it (no step before the first integral changes the engine: a failed run puts
+        // back the jump report and the loop budget as they were before it).
+        engineFound_ = {e.JumpSeen, e.budgetSpent_, e.loopStepsLeft_};
+        if (e.evalNesting_ == 0) {
+            e.loopStepsLeft_ = FormulaEngine::LoopBudget;
+            e.budgetSpent_ = false;
+        }
+    }
+    Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
+    // (a cache not made yet is made as 0 and 0)
+    in.ran = true;
+    in.bounds = st.node->third ? st.node->third->value : Complex(0, 0);
+    in.cached = st.node->fourth ? st.node->fourth->value : Complex(0, 0);
+    for (Integrand::Memory& m : in.memory) {
+        m.aux = m.node->aux;
+        m.mark = m.node->mark;
+    }
+    for (Integrand::Cache& c : in.caches) {
+        c.bounds = c.node->third ? c.node->third->value : Complex(0, 0);
+        c.cached = c.node->fourth ? c.node->fourth->value : Complex(0, 0);
+    }
+    // (what the integral evaluates inside is nested in the evaluation)
+    ++e.evalNesting_;
+    const bool ok = e.EvalIntegral(st.node, left, x, &in.program, in.pure, in.alone ? &in.last : nullptr);
+    --e.evalNesting_;
+    v = st.node->value.re;
+    return ok;
+}
 
 // The steps that call out to the engine's routines (the call costs more than the dispatch here).
 bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v) {
@@ -787,24 +865,6 @@ bool EvalProgram::otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real&
         case Code::Gauss:
             e.EvalGauss(x, v);
             return true;
-        case Code::Integral: {
-            // As the tree evaluator runs it: the loop budget of the evaluation starts at its first
-            // loop, and what the integral evaluates inside is nested in the evaluation.
-            if (st.d && e.evalNesting_ == 0) {
-                e.loopStepsLeft_ = FormulaEngine::LoopBudget;
-                e.budgetSpent_ = false;
-            }
-            Integrand& in = integrands_[static_cast<std::size_t>(st.k)];
-            // (a cache not made yet is made as 0 and 0)
-            in.ran = true;
-            in.bounds = st.node->third ? st.node->third->value : Complex(0, 0);
-            in.cached = st.node->fourth ? st.node->fourth->value : Complex(0, 0);
-            ++e.evalNesting_;
-            const bool ok = e.EvalIntegral(st.node, left, x, &in.program, in.pure, in.alone ? &in.last : nullptr);
-            --e.evalNesting_;
-            v = st.node->value.re;
-            return ok;
-        }
         default:
             break;
     }
@@ -854,7 +914,7 @@ bool EvalProgram::runAfter(FormulaEngine& e, Real& value, int tried, Real triedV
             tree_->value = Complex(v, 0);
             return true;
         }
-        if (!integrands_.empty()) restoreIntegrals();
+        if (!integrands_.empty()) restoreIntegrals(e);
     }
     const bool ok = e.Evaluate(tree_);
     if (ok && tree_) value = tree_->value.re;
@@ -1012,7 +1072,13 @@ bool EvalProgram::RunSimpsonRow(FormulaEngine& e, int n, SimpsonRowState& state,
 #endif
 }
 
-void EvalProgram::restoreIntegrals() {
+void EvalProgram::restoreIntegrals(FormulaEngine& e) {
+    // (the first integral step, which took the engine as the run found it, is integrands_[0]'s)
+    if (integrands_.front().ran) {
+        e.JumpSeen = engineFound_.jumpSeen;
+        e.budgetSpent_ = engineFound_.budgetSpent;
+        e.loopStepsLeft_ = engineFound_.loopStepsLeft;
+    }
     for (std::size_t i = 0; i < steps_.size(); ++i) {
         const Step& st = steps_[i];
         if (st.code != Code::Integral) continue;
@@ -1021,6 +1087,15 @@ void EvalProgram::restoreIntegrals() {
         in.ran = false;
         if (st.node->third) st.node->third->value = in.bounds;
         if (st.node->fourth) st.node->fourth->value = in.cached;
+        for (const Integrand::Memory& m : in.memory) {
+            m.node->aux = m.aux;
+            m.node->mark = m.mark;
+        }
+        // (a cache the run made is put back as 0 and 0, which is what the tree makes it)
+        for (const Integrand::Cache& c : in.caches) {
+            if (c.node->third) c.node->third->value = c.bounds;
+            if (c.node->fourth) c.node->fourth->value = c.cached;
+        }
     }
 }
 
@@ -1033,7 +1108,7 @@ bool EvalProgram::runAtAfter(FormulaEngine& e, int n, Real x, Real& out, int tri
         }
         for (Integrand& in : integrands_) in.ran = false;
         if (run(e, n, x, out, tried, triedValue)) return true;
-        if (!integrands_.empty()) restoreIntegrals();
+        if (!integrands_.empty()) restoreIntegrals(e);
     } else {
         e.SetParam(n, x);
     }

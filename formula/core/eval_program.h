@@ -13,12 +13,13 @@
 // JOIN, IFPOS, the sign selections of derived trees, XDOT (read from the engine's derivative table
 // when the step runs) and integrals (their bounds as steps, the
 // integral through the engine with a program of its integrand laid out with the formula's). A
-// tree with anything else (loops, live constants, complex constants, user variables) gets an
-// empty program, and Run evaluates the tree instead. So does a run in a complex evaluation, a
+// tree with anything else (loops, live constants, complex constants, user variables, an integrand
+// that draws random numbers) gets an empty program, and Run evaluates the tree instead. So does a run in a complex evaluation, a
 // run in which a parameter the formula reads holds a complex value, and a run in which some step
 // is undefined: the tree evaluator then finds the failure, the value and the branch memory
-// exactly as always (a program commits branch memory only after all its steps succeeded; the
-// caches of the integrals it computed are put back as the run found them).
+// exactly as always (a program commits branch memory only after all its steps succeeded; what
+// its integrals changed, their caches, their integrands' branch memory, the jump report and the
+// loop budget, is put back as the run found it).
 //
 // After Run the root node holds the value, as after FormulaEngine::Evaluate; RunAt gives it
 // through its out-parameter only. The values of the inner nodes are not written. A program points
@@ -319,9 +320,13 @@ private:
     bool afterRowEntry(FormulaEngine& e, int n, const Real* xs, std::size_t count, Real* out, std::uint8_t* flags,
                        std::size_t& i, std::size_t done, int outcome, Real v);
     bool runAfter(FormulaEngine& e, Real& value, int tried, Real triedValue);
-    // The caches of the integrals a failed run computed, as that run found them.
-    void restoreIntegrals();
+    // What the integrals of a failed run changed, as that run found it: their caches, the branch
+    // memory and inner caches of their integrands, the engine's jump report and loop budget.
+    void restoreIntegrals(FormulaEngine& e);
+    struct Integrand;
+    static void listIntegrandState(ExprNode* n, Integrand& in);
     bool otherStep(FormulaEngine& e, Step& st, Real left, Real x, Real& v);
+    [[gnu::noinline]] bool integralStep(FormulaEngine& e, const Step& st, Real left, Real x, Real& v);
     bool loadLetters(const FormulaEngine& e, int n, Real x);
     void commitPending(FormulaEngine& e);
     bool step(FormulaEngine& e, Step& st, Real& last, Real x);
@@ -475,8 +480,14 @@ private:
     std::vector<PowerMemo> powerMemos_;
     // The integrands of the integral steps, laid out with the program (its tree holds them); a
     // program with integrals has no machine code.
-    struct Integrand;
     std::vector<Integrand> integrands_;
+    // The engine as the run's first integral step found it (the step of integrands_[0]).
+    struct EngineFound {
+        bool jumpSeen = false;
+        bool budgetSpent = false;
+        std::int64_t loopStepsLeft = 0;
+    };
+    EngineFound engineFound_;
     // The memos of the machine code's ^ steps, in the slots from this one on: per ^ step (k) the
     // last base and its logarithm. They are the program's own, as its other slots are, so that
     // programs sharing one code keep apart what their runs remember.
@@ -494,6 +505,20 @@ struct EvalProgram::Integrand {
     // then integrates from where a tree evaluation alone would have.
     bool ran = false;
     Complex bounds, cached;
+    // The same for what the integrand's samples change: the branch memory of its nodes (their
+    // pieces: a sample's piece that differs from the one remembered is a jump) and the caches of
+    // the integrals inside it. Taken when the integral step starts, put back when the run fails.
+    struct Memory {
+        ExprNode* node;
+        std::int32_t aux;
+        std::int16_t mark;
+    };
+    std::vector<Memory> memory;
+    struct Cache {
+        ExprNode* node;  // an integral inside the integrand
+        Complex bounds, cached;
+    };
+    std::vector<Cache> caches;
 };
 
 // Out of the class: its integrands must be complete where a constructor may destroy them.

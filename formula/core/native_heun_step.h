@@ -70,8 +70,9 @@ public:
     // Outcome bits of Run: no kDone when the code decided nothing.
     // kLanded: cut at the end time, which lies beyond the time the step started from. kTested:
     // the point moved, and kInBox and kClosed tell the tests' outcomes (where the rules ask them).
-    // kJumped: a quotient's remembered piece changed (a jump, where jumps are watched); it comes
-    // with the steps' outcome 0 as well, for the branch memory written before the way back.
+    // kJumped: a quotient's remembered piece changed (a jump, where jumps are watched). A step
+    // handed back (outcome 0) leaves the quotients' memory as it found it and reports nothing:
+    // the C++ step then reports the jumps of the whole step.
     static constexpr int kDone = 1, kZero = 4, kCut = 8, kStalled = 16, kLanded = 32, kInBox = 64, kClosed = 128,
                          kTested = 256, kJumped = 512;
 
@@ -87,9 +88,12 @@ public:
 private:
     friend class NativeEmitter;
     using Entry = int (*)(HeunState*, Complex*);
-    NativeHeunStep(std::shared_ptr<NativeSteps> code, Entry entry) : code_(std::move(code)), entry_(entry) {}
+    NativeHeunStep(std::shared_ptr<NativeSteps> code, Entry entry, std::unique_ptr<std::int32_t[]> memory)
+        : code_(std::move(code)), entry_(entry), memory_(std::move(memory)) {}
     std::shared_ptr<NativeSteps> code_;
     Entry entry_;
+    // The quotients' branch memory as the step found it, for the way back (the code's own).
+    std::unique_ptr<std::int32_t[]> memory_;
 };
 
 }  // namespace marlith

@@ -259,6 +259,16 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
             fits = fits && r >= 0;
             return r > 0;
         };
+        // The branch memory of the field's quotients (each evaluation writes it as it goes): kept
+        // as the step finds it, and put back on the way back to the steps, so that a step handed
+        // back leaves no trace and the C++ step reports its jumps from where the step before left.
+        std::vector<std::int32_t*> quotients;
+        for (const Part& part : parts) {
+            if (part.kind != PartKind::Program) continue;
+            for (const EvalProgram::Pending& entry : part.program->pending_) quotients.push_back(&entry.node->aux);
+        }
+        auto memory = std::make_unique<std::int32_t[]>(std::max<std::size_t>(quotients.size(), 1));
+        const auto memoryAt = reinterpret_cast<std::uint64_t>(memory.get());
 
         // ---- the step
         c.mov(r9, rdi);
@@ -266,6 +276,12 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         c.xor_(r8d, r8d);  // the outcome's bits
         // Letters out of the ordinary range go to the steps.
         for (int k = 0; k < n; ++k) OrdinaryBitsOrJump(c, r9, p0 + k * kReal, eax, handBack[0]);
+        if (!quotients.empty()) c.mov(r11, memoryAt);
+        for (std::size_t i = 0; i < quotients.size(); ++i) {
+            c.mov(rax, reinterpret_cast<std::uint64_t>(quotients[i]));
+            c.mov(ecx, dword[rax]);
+            c.mov(dword[r11 + static_cast<int>(4 * i)], ecx);
+        }
         c.fldz();
         for (int k = n; k-- > 0;) load(r9, p0 + k * kReal);  // [x, y, z, 0]
         c.lea(rdx, ptr[r9 + io]);
@@ -426,14 +442,20 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         c.L(restore);
         for (int k = 0; k < 3; ++k) copy(r9, p0 + k * kReal, r9, saved + k * kReal);
         c.jmp(handBack[n + 1], kNear);
-        // Back to the steps with k values on the stack.
+        // Back to the steps with k values on the stack (k >= 1: from the fields, after the
+        // quotients' memory was kept, which goes back; 0: from the entry, before).
         for (int k = 7; k >= 1; --k) {
             c.L(handBack[k]);
             c.fstp(st0);
         }
+        if (!quotients.empty()) c.mov(r11, memoryAt);
+        for (std::size_t i = 0; i < quotients.size(); ++i) {
+            c.mov(ecx, dword[r11 + static_cast<int>(4 * i)]);
+            c.mov(rax, reinterpret_cast<std::uint64_t>(quotients[i]));
+            c.mov(dword[rax], ecx);
+        }
         c.L(handBack[0]);
-        c.mov(eax, r8d);
-        c.and_(eax, NativeHeunStep::kJumped);  // (branch memory written before the way back)
+        c.xor_(eax, eax);
         c.ret();
 
         static_assert(static_cast<Real>(static_cast<double>(Epsilon)) == Epsilon);
@@ -444,7 +466,7 @@ std::unique_ptr<NativeHeunStep> NativeEmitter::HeunStepCode(const std::array<Nat
         std::shared_ptr<NativeSteps> code = NativeSteps::From(writer);
         if (!code) return nullptr;
         const auto entry = reinterpret_cast<Entry>(const_cast<std::uint8_t*>(code->Code()));
-        return std::unique_ptr<NativeHeunStep>(new NativeHeunStep(std::move(code), entry));
+        return std::unique_ptr<NativeHeunStep>(new NativeHeunStep(std::move(code), entry, std::move(memory)));
     } catch (const Xbyak::Error&) {
         return nullptr;
     } catch (const std::bad_alloc&) {

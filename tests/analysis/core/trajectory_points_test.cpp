@@ -197,6 +197,7 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
         bool coded;   // the step's machine code takes steps
         bool closes;  // the run ends closed
         Real imaginaryX = 0;  // of the parameter x during the run
+        int stepDivisor = 1;  // the item's
     } kCases[] = {
         {"Lorenz, leaving its box", 3, {"10(y-x)", "x(28-z)-y", "xy-8z/3"}, true, false, {1, 1, 1}, 0.5L, true, false},
         {"helix, cut at the end", 3, {"-y", "x", "0.5"}, false, false, {1, 0, 0}, 2.9L, true, false},
@@ -212,6 +213,10 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
         {"the time alone", 2, {"-y", "t", ""}, false, false, {1, 0, 0}, 3, false, false},
         {"z in the plane", 2, {"y", "z-x", ""}, false, false, {1, 0, 0}, 3, false, false},
         {"complex x", 2, {"y", "-x", ""}, false, false, {1, 0, 0}, 3, false, false, 0.5L},
+        // (its last step the code hands back: across the pole of z/x, SQR(y/x) undefined; the
+        // crossing is beyond the band where jumps are watched, so no jump is reported)
+        {"across a pole, handed back", 3, {"-y", "z/x", "sqr(y/x)"}, true, false,
+         {0.93807606793109322L, 4.7532674122226348L, -1.0047114493928284L}, 10, true, false, 0, -3},
     };
     const int nativeAfter = EvalProgram::NativeAfter();
     for (const Case& c : kCases) {
@@ -225,6 +230,7 @@ TEST_F(TrajectoryPoints, PlainRunsInTheStepsMachineCodeDrawWhatTheStepsDraw) {
             win.ProjectionMode = 3;
             PlotItem& item = c.dimension == 3 ? Field3(c.f[0], c.f[1], c.f[2]) : Field(c.f[0], c.f[1]);
             item.Flag53 = c.arcLength;
+            item.StepDivisor = std::int16_t(c.stepDivisor);
             win.StopOnReversal = c.reversal;
             InitialPoint& r = Record(c.start, 0, c.end, 0, 1, c.dimension == 3 ? 2 : -1);
             auto& v = engine.Params.values;

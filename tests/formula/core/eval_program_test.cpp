@@ -153,11 +153,11 @@ struct Pair {
         return d;
     }
     // Runs the whole sequence; the first few differences, one per line.
-    std::string RunSequence(const char* text) {
+    std::string RunSequence(const char* text, const std::vector<Real>& points = Sequence()) {
         std::string report;
         int found = 0;
         int i = 0;
-        for (Real x : Sequence()) {
+        for (Real x : points) {
             const std::string d = Step(x);
             ++i;
             if (!d.empty() && ++found <= 3) report += std::string(text) + " at #" + std::to_string(i) + " x=" + Show(x) + ":" + d + "\n";
@@ -175,9 +175,14 @@ struct FlatCase {
     const char* text;
     bool flat;     // whether the compiled tree gets a flat program
     int wrap = 0;  // see Pair
+    // The points of the run in their order (empty: the grid's Sequence), for a formula whose
+    // fault needs a run that the grid does not make.
+    std::vector<Real> points = {};
+
+    std::vector<Real> Points() const { return points.empty() ? Sequence() : points; }
 };
 
-const FlatCase kCases[] = {
+const std::vector<FlatCase> kCases = {
     // arithmetic and division (sign memory), with parameters
     {"x+1/x", true},
     {"x-3*x", true},
@@ -314,6 +319,20 @@ const FlatCase kCases[] = {
     {"1/intt(t,0,tanh(x))", true},
     {"intt(ln(t),1,tanh(x)+1)", true},
     {"intt(sum(k*t,k,1,3),0,sin(x))", true},
+    // runs that fail in the integral or after it (a square root or FLOOR of its value), to x or
+    // from x, its integrand with branch memory whose pieces are watched only in part (GAMMA's
+    // below 1, a quotient's near its pole) or always: the tree decides the run from the branch
+    // memory and jump report the run found, not from what the samples before the failure left
+    {"intt((t)!,0,x)", true, 0, {-0.5L, 2000}},
+    {"intt(1/t+sqrt(2-t),-0.0002,x)", true, 0, {-0.0005L, 3}},
+    {"1/intt(sgn(t),-1,x)", true, 0, {0.5L, 1, 2, 1, -0.5L, 1}},
+    {"sqrt(intt(1/t,-0.0002,x))", true, 0, {-0.0003L, 1.2L}},
+    {"sqrt(intt(gamma(t),x,1))", true, 0, {0.3L, 100, 1e-5L}},
+    {"floor(intt(gamma(t)+ln(3-t),-0.0002,x))", true, 0, {-1.0001L, 0.5L, 5}},
+    {"intt(sqrt(t)*sgn(t-1),0,x)", true, 0, {2, -1, 3, 0.5L, -2, 1.5L}},
+    {"ln(intt(joinx(t|0,1-t),-1,x))", true, 0, {1, -0.5L, 2, -0.9L, 0.25L}},
+    {"intt(1/t,1,x)", true, 0, {2, -1, 3, 0.5L, -2, 1.5L}},
+    {"intt(floor(t)+tan(t),0,x)", true, 0, {1, 1.6L, -1, 1.4L, 3, 2}},
     // trees without a program
     {"sum(k*x,k,1,3)", false},
     {"abs(x,1)", false},
@@ -333,7 +352,7 @@ TEST(EvalProgram, MatchesTheTreeEvaluatorPointByPoint) {
             Pair p(c.text, c.wrap);
             ASSERT_TRUE(p.a && p.b) << c.text;
             EXPECT_EQ(c.flat, p.program.IsFlat()) << c.text << " " << TreeText(p.b.get());
-            const std::string d = p.RunSequence(c.text);
+            const std::string d = p.RunSequence(c.text, c.Points());
             if (!d.empty()) report += WayName(after) + d;
         }
     }
@@ -344,11 +363,10 @@ TEST(EvalProgram, MatchesTheTreeEvaluatorPointByPoint) {
 // values, the successes, the jump reports and, after the row, the branch memory.
 TEST(EvalProgram, RowsGiveWhatSingleRunsGive) {
     std::string report;
-    const std::vector<Real> xs = Sequence();
-    for (int after : kBothWays)
-    for (std::size_t chunk : {std::size_t(1), std::size_t(7), xs.size()}) {
+    for (int after : kBothWays) {
         NativeAfter way(after);
-        for (const FlatCase& c : kCases) {
+        for (const FlatCase& c : kCases)
+        for (const std::vector<Real> xs = c.Points(); std::size_t chunk : {std::size_t(1), std::size_t(7), xs.size()}) {
             Pair p(c.text, c.wrap);
             ASSERT_TRUE(p.a && p.b) << c.text;
             std::vector<Real> out(xs.size(), -7);

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formula/core/eval_program.h"
 #include "formula/core/native_heun_step.h"
@@ -217,4 +219,65 @@ TEST(NativeHeunStep, UnderAnotherRoundingTheCodeDecidesNothing) {
     // and under its own rounding it takes the step
     HeunState s{.p = Vec3(1, 1, 1), .h = 0.01L, .T = 0, .end = 1, .zeroTolerance = 0, .direction = 1};
     EXPECT_NE(0, code->Run(s, w.e.Params.values.data()) & NativeHeunStep::kDone);
+}
+
+// A step the code hands back to the steps leaves the branch memory of the field's quotients as it
+// found it and reports no jump of its own: the steps then take the step from the memory the step
+// before left, and report the jumps a run without the code reports. Here the first field is
+// taken and the second evaluation crosses the pole of z/x (beyond the watched band around it)
+// before SQR(y/x) hands the step back.
+TEST(NativeHeunStep, AStepHandedBackLeavesTheBranchMemoryAsItFoundIt) {
+    if (!EvalProgram::NativeAvailable()) GTEST_SKIP() << "no machine code here";
+    NativeAfter way(0);
+    struct Case {
+        const char* name;
+        int dimension;
+        const char* f[3];
+        Vec3 p;
+    } kCases[] = {
+        {"in space", 3, {"-y", "z/x", "sqr(y/x)"}, {0.0005L, 20, 0.001L}},
+        {"in the plane", 2, {"-1/x", "sqr(x)", "0"}, {0.0005L, 1, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Engine w;
+        Field field(w.e, c.f);
+        auto& v = w.e.Params.values;
+        // The memory of the point the step starts from, as the step before leaves it.
+        v[ParamIndexX] = Complex(c.p.x, 0);
+        v[ParamIndexY] = Complex(c.p.y, 0);
+        v[ParamIndexZ] = Complex(c.p.z, 0);
+        for (EvalProgram& program : field.programs) {
+            Real value = 0;
+            if (program.IsFlat()) {
+                ASSERT_TRUE(program.Run(w.e, value));
+            }
+        }
+        std::array<ExprTree, 3> found;
+        for (std::size_t k = 0; k < 3; ++k) found[k].reset(ExprClone(field.trees[k].get()));
+        NativeHeunStep::Rules rules;
+        rules.arcLength = true;
+        rules.zeroTest = true;
+        rules.dimension = c.dimension;
+        const auto code = NativeHeunStep::Make(field.parts, rules);
+        ASSERT_TRUE(code);
+        HeunState s{.p = c.p, .h = 0.02L, .T = 0, .end = 10, .zeroTolerance = 0, .direction = 1};
+        EXPECT_EQ(0, code->Run(s, v.data()));
+        // (aux and mark of every node as before the step)
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::vector<std::pair<const ExprNode*, const ExprNode*>> stack = {{found[k].get(), field.trees[k].get()}};
+            while (!stack.empty()) {
+                const auto [a, b] = stack.back();
+                stack.pop_back();
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (!a) continue;
+                EXPECT_EQ(a->aux, b->aux) << "component " << k << ", op " << a->op;
+                EXPECT_EQ(a->mark, b->mark) << "component " << k << ", op " << a->op;
+                stack.push_back({a->left, b->left});
+                stack.push_back({a->right, b->right});
+                stack.push_back({a->third, b->third});
+                stack.push_back({a->fourth, b->fourth});
+            }
+        }
+    }
 }

@@ -89,6 +89,9 @@ std::string CompareLetters(FormulaEngine& e, ExprNode* tree, EvalProgram& progra
 
 // The tree and a flat program of a copy of it, point by point.
 std::string CompareWithProgramNow(FormulaEngine& e, ExprNode* tree, const char* what) {
+    // A copy's integrals compute afresh: so does the tree's (its caches are those of the points
+    // of a comparison before).
+    ExprInvalidateIntegralCaches(tree);
     ExprTree copy(ExprClone(tree));
     EvalProgram program(copy.get());
     // A third copy runs the points as one row.

@@ -417,6 +417,8 @@ std::string WriteSurface(const std::string& folder) {
     it.Opt58 = 1;
     w.UpdateItemGeometry(n);
     w.FitWindowToBox();
+    // Where the curves' window stands (WriteCurves).
+    w.PlaceWindow(50, 50, 682, 682, false);
     TDialogDriver driver;
     driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
     if (!w.ProcessCommand(kCmFileSaveAs) || !std::filesystem::exists(path)) std::abort();

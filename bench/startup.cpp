@@ -320,34 +320,54 @@ bool Run(xcb_connection_t* c, const Subject& s, Sample& out, std::string& why) {
     int maps = 0;
     bool ok = false;
     xcb_window_t documentWindow = 0;
-    std::string shown;  // the titles of the windows mapped, for a refusal
-    for (int i = 0; i < 2000 && !ok; ++i) {  // 20 s in steps of at most 10 ms
+    // The windows mapped after the first, with the moment each was mapped: a document's window
+    // may show a status in its title while it draws ("presione S para salir"), so its title is
+    // read again until it names the document.
+    struct Mapped {
+        xcb_window_t window;
+        double ms, cpuMs;
+    };
+    std::vector<Mapped> later;
+    // 20 s by the clock (a subject's windows send many events, each ending a poll early).
+    const auto deadline = t0 + std::chrono::seconds(20);
+    while (!ok && Clock::now() < deadline) {
         poll(&pfd, 1, 10);
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && !ok) {
                 auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
                 if (!m->override_redirect) {
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                    const std::string title = WindowTitle(c, m->window);
-                    if (maps++ == 0 && title.find(s.title) == std::string::npos)
-                        why = s.name + ": first window is \"" + title + "\", not \"" + s.title + "\"";
-                    shown += (shown.empty() ? "\"" : ", \"") + title + "\"";
-                    // Timed to the first window, or to the document's.
-                    if (s.document.empty() || IsDocumentTitle(title, s.document)) {
+                    if (maps++ == 0) {
+                        const std::string title = WindowTitle(c, m->window);
+                        if (title.find(s.title) == std::string::npos)
+                            why = s.name + ": first window is \"" + title + "\", not \"" + s.title + "\"";
+                        // Timed to the first window, or to the document's.
                         out.wallMs = ms;
                         out.cpuMs = TreeCpuMs(pid);
-                        if (!s.document.empty()) documentWindow = m->window;
-                        ok = true;
+                        ok = s.document.empty();
+                    } else if (!s.document.empty()) {
+                        later.push_back({m->window, ms, TreeCpuMs(pid)});
                     }
                 }
             }
             std::free(e);
         }
+        for (const Mapped& w : later)
+            if (!ok && IsDocumentTitle(WindowTitle(c, w.window), s.document)) {
+                out.wallMs = w.ms;
+                out.cpuMs = w.cpuMs;
+                documentWindow = w.window;
+                ok = true;
+            }
         if (waitpid(pid, nullptr, WNOHANG) == pid) return why = s.name + " ended before its window", false;
     }
-    if (!ok && why.empty())
+    if (!ok && why.empty()) {
+        std::string shown;  // the titles of the windows after the first, as they are now
+        for (const Mapped& w : later) shown += (shown.empty() ? "\"" : ", \"") + WindowTitle(c, w.window) + "\"";
         why = s.document.empty() ? s.name + ": no window within 20 s"
-                                 : s.name + ": no window of its document within 20 s (windows shown: " + shown + ")";
+                                 : s.name + ": no window of its document within 20 s (windows shown after the first: " +
+                                       shown + ")";
+    }
     if (ok && why.empty()) {
         WaitIdle(pid);
         out.peakKb = TreePeakKb(pid);

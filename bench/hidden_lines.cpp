@@ -3,8 +3,8 @@
 // grid, in the same box, from the same direction:
 //   - sinc31: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 31 samples (gnuplot: the
 //     same function in its ordinary form, splot f(x,y), sampled over the same square, 31
-//     isosamples each way: its fastest form, about 1.7 times as fast as the same surface written
-//     as a parametric one);
+//     isosamples each way: its fastest form; the same surface written as a parametric one took
+//     1.3 to 1.9 times as long);
 //   - surfaces/k: k = 1..3 surfaces that cross one another (the sinc surface, its mirror image and
 //     a tilted plane), at 12 sight-line steps;
 //   - steps/N: one surface at N = 6, 12, 24 sight-line steps (gnuplot has no such knob: its column

@@ -1,7 +1,7 @@
 // Painted surfaces: the default explicit surface "sin(xx+yy)/(xx+yy)" over -pi..pi on grids of
 // 50 x 50, 100 x 100 and 200 x 200 patches, in one run against gnuplot (splot f(x,y) with pm3d
-// depthorder on the same grid, writing SVG: the function in its ordinary form, gnuplot's fastest,
-// 1.8 to 3.1 times as fast as the same surface written as a parametric one):
+// depthorder on the same grid, writing SVG: the function in its ordinary form, gnuplot's fastest;
+// the same surface written as a parametric one took 1.9 to 2.7 times as long):
 //
 //   sample          the grid through the item's flat program (SampleSurfaceMesh)
 //   paint           projection, keys, the far-to-near sort and the fills on a 1000 x 800 bitmap:

@@ -651,6 +651,15 @@ int LoopOnly(const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --steps: every flat program runs by its steps, none is translated to machine code (the
+    // portable path, the machine code's baseline).
+    std::vector<char*> given;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--steps") == 0) marlith::EvalProgram::SetNativeAfter(-1);
+        else given.push_back(argv[i]);
+    }
+    argc = static_cast<int>(given.size());
+    argv = given.data();
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--loop=", 7) == 0) return LoopOnly(argv[i] + 7);
     }

@@ -2,22 +2,29 @@
 // against gnuplot's hidden3d (Debian gnuplot-nox) doing the same in the same run, on the same
 // grid, in the same box, from the same direction:
 //   - sinc31: sin(xx+yy)/(xx+yy+0.0001) over [-3, 3]^2, 31 x 31 lines of 31 samples (gnuplot: the
-//     same function as a parametric surface over the same square, 31 isosamples each way);
+//     same function in its ordinary form, splot f(x,y), sampled over the same square, 31
+//     isosamples each way: its fastest form; the same surface written as a parametric one took
+//     1.3 to 1.9 times as long);
 //   - surfaces/k: k = 1..3 surfaces that cross one another (the sinc surface, its mirror image and
 //     a tilted plane), at 12 sight-line steps;
 //   - steps/N: one surface at N = 6, 12, 24 sight-line steps (gnuplot has no such knob: its column
 //     is the one-surface run each time);
 //   - sphere/N: the unit sphere as a parametric surface with "avoid parametrics" on, N x N
-//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples;
+//     patches and N samples per line, beside gnuplot's parametric sphere of N + 1 isosamples (a
+//     sphere has no ordinary form);
 //   - sinc: the sinc surface in 31 x 31 lines of 101 samples, ours alone (gnuplot's hidden3d
 //     draws its isosample grid only: no gnuplot run has this grid).
-// Both scenes leave out axes, box and labels; gnuplot gets our scene box as its ranges
-// ("set view equal xyz", the base plane at the bottom of the box) and the view angles of our
+// Both scenes leave out axes, box and labels; gnuplot gets our scene box's heights as its z range
+// (its x and y ranges: the square its functions are sampled over, or for the sphere our box;
+// "set view equal xyz", the base plane at the bottom of the box) and the view angles of our
 // observer, which stands 10^4 units away so that our perspective matches gnuplot's parallel
-// projection to a fraction of a pixel. After each row the two SVG files are rasterised and
-// compared (bench/svg_pictures.h: gnuplot's picture stretched onto the bounding box of ours,
-// every line pixel of either within 2 pixels of the other's lines, all but kStrayShare of them);
-// pictures that differ are not compared: the row is marked and the program ends with status 3.
+// projection to a fraction of a pixel. After each row the two SVG files are compared
+// (bench/svg_pictures.h, SameMesh, gnuplot's picture stretched onto the bounding box of ours):
+// their rasterised lines (every line pixel of either within 2 pixels of the other's lines, all
+// but 7.5% of them), the grid (the pieces of line between the grid's points that each draws, the
+// other draws too: not a grid of other lines, nor a finer one), and the hidden parts (ours drawn
+// once more with nothing hidden shows the pieces it hides: gnuplot must not draw them); pictures
+// that differ are not compared: the row is marked and the program ends with status 3.
 //
 // gnuplot is timed on its drawing alone, warm (the scene plotted once, then replotted into the
 // SVG file several times, each replot between two readings of its own clock, time(0.0)), which is
@@ -75,11 +82,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kSinc = "sin(xx+yy)/(xx+yy+0.0001)";
-// The share of line pixels of either picture that may lie over 2 pixels from the other's lines:
-// where a line goes behind a surface the two programs cut it a little apart (up to 6% where two
-// surfaces cross); gnuplot turned by 3 degrees leaves 9% to 14% astray (but 5.9% on the dense
-// 40 x 40 sphere).
-constexpr double kStrayShare = 0.075;
 // Our observer's direction from the box centre, and gnuplot's view angles for it: the angle from
 // the vertical, and the turn about the vertical (gnuplot's viewer stands at -y when it is 0).
 const Vec3 kSight(30, 40, 20);
@@ -119,7 +121,7 @@ struct Bench {
     ~Bench() {
         // MARLITH_SHOT_DIR keeps the last pictures of both for a look by eye.
         if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
-            for (const char* f : {"ours.svg", "gnuplot.svg"})
+            for (const char* f : {"ours.svg", "ours_all.svg", "gnuplot.svg"})
                 if (fs::exists(dir / f)) fs::copy_file(dir / f, fs::path(keep) / (std::string("hidden_lines_") + f),
                                                        fs::copy_options::overwrite_existing);
         w.Destroy();
@@ -127,7 +129,9 @@ struct Bench {
     }
 
     // Our run: the items made from their texts, sampled, the scene drawn into an SVG file.
-    void Ours(int surfaces, int steps, int sphere, int samples = 100) {
+    // With hide off, the hidden parts are drawn too (into the file named), for the check of
+    // gnuplot's hiding.
+    void Ours(int surfaces, int steps, int sphere, int samples = 100, bool hide = true, const char* file = "ours.svg") {
         for (int n = 0; n <= w.LastIndex(); ++n) FreePlotItem(w.Item(n));
         w.Items().LastIndex = -1;
         w.viewSpin.SightSteps = std::int16_t(steps);
@@ -171,10 +175,12 @@ struct Bench {
         SvgSurface surface(writer, w.palette, measure);
         TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
         TDC dc(bmp);
+        w.visibility.HiddenParts = hide ? 1 : 0;
         std::optional<TOsbWing::TSurfacePass> exporting(std::in_place, w, surface);
         w.DrawScene(dc);
         exporting.reset();
-        std::ofstream(dir / "ours.svg") << writer.FinishFrame();
+        w.visibility.HiddenParts = 1;
+        std::ofstream(dir / file) << writer.FinishFrame();
     }
 
     // gnuplot's run of the same scene: the whole process, and its drawing alone (warm) as it
@@ -198,20 +204,25 @@ struct Bench {
         std::snprintf(setup, sizeof setup,
                       "set terminal svg size 640,480\nset output '%s'\n"
                       "unset border\nunset tics\nunset key\nset xyplane relative 0\nset view equal xyz\n"
-                      "set view %.6f, %.6f\nset hidden3d\nset parametric\n"
-                      "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n",
-                      out.c_str(), kViewFromVertical, kViewTurn < 0 ? kViewTurn + 360 : kViewTurn, boxMin.x,
-                      boxMax.x, boxMin.y, boxMax.y, boxMin.z, boxMax.z);
+                      "set view %.6f, %.6f\nset hidden3d\nset zrange [%.10Lg:%.10Lg]\n",
+                      out.c_str(), kViewFromVertical, kViewTurn < 0 ? kViewTurn + 360 : kViewTurn, boxMin.z,
+                      boxMax.z);
         script << setup;
         if (sphere) {
-            script << "set isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples " << sphere + 1 << ","
-                   << sphere + 1 << "\nset urange [0:2*pi]\nset vrange [0:pi]\n"
+            // The sphere can only be parametric; our box as its ranges.
+            std::snprintf(setup, sizeof setup, "set parametric\nset xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\n",
+                          boxMin.x, boxMax.x, boxMin.y, boxMax.y);
+            script << setup << "set isosamples " << sphere + 1 << "," << sphere + 1 << "\nset samples " << sphere + 1
+                   << "," << sphere + 1 << "\nset urange [0:2*pi]\nset vrange [0:pi]\n"
                    << "splot sin(v)*cos(u), sin(v)*sin(u), cos(v) with lines\n";
         } else {
-            script << "set isosamples 31,31\nset samples 31,31\nset urange [-3:3]\nset vrange [-3:3]\n"
-                   << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot u, v, f(u,v) with lines";
-            if (surfaces > 1) script << ", u, v, -f(u,v) with lines";
-            if (surfaces > 2) script << ", u, v, 0.1*u-0.1*v with lines";
+            // Its ordinary form, its fastest: the functions of x and y sampled over the x and y
+            // ranges, which are therefore our surfaces' square (not our box, which has margins:
+            // the picture is stretched onto ours anyway, and "view equal xyz" keeps the shape).
+            script << "set xrange [-3:3]\nset yrange [-3:3]\nset isosamples 31,31\nset samples 31,31\n"
+                   << "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nsplot f(x,y) with lines";
+            if (surfaces > 1) script << ", -f(x,y) with lines";
+            if (surfaces > 2) script << ", 0.1*x-0.1*y with lines";
             script << "\n";
         }
         // Warm: the first plot above made everything; now the drawing alone, several times.
@@ -330,10 +341,18 @@ void Run(benchmark::State& state, int surfaces, int steps, int sphere, int sampl
         for (const char* c : {"hand_ms", "ratio", "same"}) state.counters.erase(c);
         return;
     }
-    double stray = 0;
-    const bool same = bench::SameSvgLines(ours, (b.dir / "gnuplot.svg").string(), 640, 480, 2, kStrayShare,
-                                          "hidden_lines", why, &stray);
-    state.counters["stray_pct"] = stray * 100;
+    // The same lines, the same grid, the parts ours hides hidden in gnuplot's picture too (ours
+    // drawn once more with nothing hidden shows where they are): bench/svg_pictures.h.
+    b.Ours(surfaces, steps, sphere, samples, false, "ours_all.svg");
+    bench::MeshAgreement got;
+    const bool same = bench::SameMesh(ours, (b.dir / "ours_all.svg").string(), (b.dir / "gnuplot.svg").string(), 640,
+                                      480, "hidden_lines", why, got);
+    state.counters["stray_pct"] = got.stray * 100;
+    state.counters["pieces_ours"] = double(got.piecesOurs);
+    state.counters["pieces_gnuplot"] = double(got.piecesPeer);
+    state.counters["ours_matched_pct"] = got.oursMatched * 100;
+    state.counters["gnuplot_matched_pct"] = got.peerMatched * 100;
+    state.counters["hidden_shown_pct"] = got.hiddenShown * 100;
     if (!same) {
         bench::Refuse(state, "hidden lines against gnuplot", why);
         return;

@@ -1,6 +1,7 @@
 // Painted surfaces: the default explicit surface "sin(xx+yy)/(xx+yy)" over -pi..pi on grids of
-// 50 x 50, 100 x 100 and 200 x 200 patches, in one run against gnuplot (splot with pm3d
-// depthorder on the same grid, writing SVG):
+// 50 x 50, 100 x 100 and 200 x 200 patches, in one run against gnuplot (splot f(x,y) with pm3d
+// depthorder on the same grid, writing SVG: the function in its ordinary form, gnuplot's fastest;
+// the same surface written as a parametric one took 1.9 to 2.7 times as long):
 //
 //   sample          the grid through the item's flat program (SampleSurfaceMesh)
 //   paint           projection, keys, the far-to-near sort and the fills on a 1000 x 800 bitmap:
@@ -14,15 +15,16 @@
 //
 // The table takes the lowest wall-clock time of each; `ratio` is ours from text to file over
 // gnuplot's drawing alone (its whole process, start and parse included, is shown for reference and
-// is no speed ratio). Both files must hold the whole grid (a polygon per patch), and both pictures
-// the same painted area: gnuplot gets our scene box as its ranges ("set view equal xyz", the base
-// plane at the bottom of the box) and our view (our observer 10^4 units away: its perspective is
-// gnuplot's parallel projection to a fraction of a pixel), neither draws axes, box, key or colour
-// box, and after rasterising both SVG files (bench/svg_pictures.h) gnuplot's painted area,
-// stretched onto the bounding box of ours, must cover ours within 2 pixels, all but kStrayShare of
-// either (0.3% as they are; gnuplot turned by 3 degrees leaves 1.4%). The colours are not compared:
-// the two colour scales differ. A picture short of the grid or of the area is not compared and the
-// program ends with status 3. Without gnuplot its columns say "not measured". The short run of the
+// is no speed ratio). Both files must hold the grid (a polygon per patch, no more, no less), and
+// both pictures the same painted area: gnuplot gets our scene box's heights as its z range and
+// the surface's square as its x and y ranges, which its functions are sampled over ("set view
+// equal xyz", the base plane at the bottom of the box) and our view (our observer 10^4 units
+// away: its perspective is gnuplot's parallel projection to a fraction of a pixel), neither draws
+// axes, box, key or colour box, and after rasterising both SVG files (bench/svg_pictures.h)
+// gnuplot's painted area, stretched onto the bounding box of ours, must cover ours within 2
+// pixels, all but kStrayShare of either (0 to 0.3% as they are; gnuplot turned by 3 degrees
+// leaves 1.4%). The colours are not compared: the two colour scales differ. A picture of another
+// grid or another area is not compared and the program ends with status 3. Without gnuplot its columns say "not measured". The short run of the
 // test suite (MARLITH_BENCH_SHORT) takes the 50 x 50 grid only.
 #include <benchmark/benchmark.h>
 
@@ -161,25 +163,33 @@ void BM_Svg(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(scene.Svg().size());
 }
 
-// The polygons in an SVG file: a painted patch is one.
+// The polygons in an SVG file, outside its definitions (point symbols): a painted patch is one.
 long PolygonsIn(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t at = svg.find("<defs"); at != std::string::npos; at = svg.find("<defs", at)) {
+        const std::size_t end = svg.find("</defs>", at);
+        svg.erase(at, end == std::string::npos ? std::string::npos : end + 7 - at);
+    }
     long polygons = 0;
     for (std::size_t at = svg.find("<polygon"); at != std::string::npos; at = svg.find("<polygon", at + 1)) ++polygons;
     for (std::size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++polygons;
     return polygons;
 }
 
-// Pictures short of the whole grid, by benchmark name; gnuplot's drawing alone by grid size.
-std::map<std::string, bool> theShort;
+// Pictures not of the grid, by benchmark name; gnuplot's drawing alone by grid size.
+std::map<std::string, bool> theOtherGrid;
 std::map<int, double> theGnuplotDrawMs;
 
-void MarkWhole(benchmark::State& st, const std::string& name, const std::string& file, int n) {
+// The picture holds a polygon per patch of the n x n grid, no more, no less.
+void MarkGrid(benchmark::State& st, const std::string& name, const std::string& file, int n) {
     const long polygons = PolygonsIn(file);
     st.counters["polygons"] = double(polygons);
-    theShort[name + "/" + std::to_string(n)] = polygons < long(n) * n;
-    if (polygons < long(n) * n) bench::Refuse(st, name, "its picture holds less than the whole grid");
+    theOtherGrid[name + "/" + std::to_string(n)] = polygons != long(n) * n;
+    if (polygons != long(n) * n)
+        bench::Refuse(st, name,
+                      "its picture holds " + std::to_string(polygons) + " polygons, not the " + std::to_string(n) +
+                          " x " + std::to_string(n) + " patches of the grid");
 }
 
 void BM_TextToFile(benchmark::State& st) {
@@ -190,7 +200,7 @@ void BM_TextToFile(benchmark::State& st) {
         scene.Fit();
         std::ofstream(kOut + ".svg", std::ios::binary) << scene.Svg();
     }
-    MarkWhole(st, "ours", kOut + ".svg", n);
+    MarkGrid(st, "ours", kOut + ".svg", n);
 }
 
 // gnuplot's commands for the scene on n x n patches (n + 1 samples each way) into its SVG file:
@@ -200,12 +210,11 @@ std::string GnuplotScene(int n) {
     std::snprintf(setup, sizeof setup,
                   "set terminal svg size %d,%d\nset output '%s-gnuplot.svg'\n"
                   "unset border\nunset tics\nunset key\nunset colorbox\nset xyplane relative 0\n"
-                  "set view equal xyz\nset view %.6f, %.6f\nset parametric\nset samples %d\nset isosamples %d\n"
-                  "set urange [-pi+1e-5:pi]\nset vrange [-pi+1e-5:pi]\n"
-                  "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n"
-                  "set pm3d depthorder\nsplot u, v, sin(u*u+v*v)/(u*u+v*v) with pm3d\n",
-                  kWidth, kHeight, kOut.c_str(), kViewFromVertical, kViewTurn, n + 1, n + 1, theBoxMin.x,
-                  theBoxMax.x, theBoxMin.y, theBoxMax.y, theBoxMin.z, theBoxMax.z);
+                  "set view equal xyz\nset view %.6f, %.6f\nset samples %d\nset isosamples %d\n"
+                  "set xrange [-pi+1e-5:pi]\nset yrange [-pi+1e-5:pi]\nset zrange [%.10Lg:%.10Lg]\n"
+                  "set pm3d depthorder\nsplot sin(x*x+y*y)/(x*x+y*y) with pm3d\n",
+                  kWidth, kHeight, kOut.c_str(), kViewFromVertical, kViewTurn, n + 1, n + 1, theBoxMin.z,
+                  theBoxMax.z);
     return setup;
 }
 
@@ -277,7 +286,7 @@ void BM_Gnuplot(benchmark::State& st) {
             GnuplotFailed(st);
             return;
         }
-    MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
+    MarkGrid(st, "gnuplot", kOut + "-gnuplot.svg", n);
     CompareAreas(st, n);
 }
 
@@ -309,7 +318,7 @@ void BM_GnuplotDraw(benchmark::State& st) {
     }
     st.counters["draw_ms"] = best;
     if (!theGnuplotDrawMs.count(n) || best < theGnuplotDrawMs[n]) theGnuplotDrawMs[n] = best;
-    MarkWhole(st, "gnuplot", kOut + "-gnuplot.svg", n);
+    MarkGrid(st, "gnuplot", kOut + "-gnuplot.svg", n);
 }
 
 // The grids: 50, 100 and 200 patches a side (50 in the short run of the test suite).
@@ -353,8 +362,8 @@ int main(int argc, char** argv) {
         if (g > 0) std::printf(" %16.2f", g);
         else std::printf(" %16s", "not measured");
         const std::string key = "/" + std::to_string(n);
-        if (theShort["ours" + key] || theShort["gnuplot" + key])
-            std::printf("  not compared: a picture holds less than the whole grid\n");
+        if (theOtherGrid["ours" + key] || theOtherGrid["gnuplot" + key])
+            std::printf("  not compared: a picture is not of the grid\n");
         else if (g > 0 && !theSameArea[n])
             std::printf("  not compared: the pictures differ\n");
         else if (d > 0)

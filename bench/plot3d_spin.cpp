@@ -12,13 +12,17 @@
 //   svg/mesh       the 30-frame SVG series of the turn (the export command with "\vturn", its
 //                  own time), against gnuplot drawing the same frames in one process (a loop over
 //                  "set view" with "set hidden3d", warm: the scene plotted once before, timed with
-//                  time(0.0) inside gnuplot; Debian gnuplot-nox); target: no slower. Same grid
-//                  (31 x 31 lines of 31 samples), same box (ours, as gnuplot's ranges, "set view
-//                  equal xyz"), same views (our observer far off, so that its perspective is
-//                  gnuplot's parallel projection; gnuplot's view turned 12 degrees a frame the way
-//                  ours turns), no axes, box or labels in either: every frame of ours is compared
-//                  with gnuplot's (bench/svg_pictures.h), and frames that differ refuse the
-//                  comparison (status 3). Also by processor time: ours of the whole process (the
+//                  time(0.0) inside gnuplot; Debian gnuplot-nox); target: no slower. gnuplot
+//                  plots the surface in its ordinary form, splot f(x,y), its fastest. Same grid
+//                  (31 x 31 lines of 31 samples), same box (its heights as gnuplot's z range,
+//                  the surface's square as its x and y ranges, "set view equal xyz"), same views
+//                  (our observer far off, so that its perspective is gnuplot's parallel
+//                  projection; gnuplot's view turned 12 degrees a frame the way ours turns), no
+//                  axes, box or labels in either: every frame of ours is compared with gnuplot's
+//                  (bench/svg_pictures.h, SameMesh: the same lines, the same grid, the hidden
+//                  parts hidden, which the series drawn once more with nothing hidden shows),
+//                  and frames that differ refuse the comparison (status 3). Also by processor
+//                  time: ours of the whole process (the
 //                  export's thread and the one that syncs the frame files), gnuplot's its run
 //                  less a run without the series. gnuplot's whole process is shown for reference
 //                  only. Without gnuplot the row says "gnuplot not measured" and our 30 files are
@@ -79,8 +83,6 @@ constexpr double kTurnPerFrame = 12;
 // The turns of the first frame of the series (it shows the view as it stands).
 constexpr int kFirstFrameTurns = 0;
 constexpr Real kObserverDistance = 10000;
-// The share of line pixels of either frame that may lie over 2 pixels from the other's lines.
-constexpr double kStrayShare = 0.075;
 
 // The processor time of the whole process in ms: the export's thread and the one that syncs its
 // files.
@@ -236,18 +238,22 @@ struct Bench {
     // files are counted and moved to the folder "ours" (for the comparison) afterwards.
     double lastSeriesCpuMs = 0;
     int lastSeriesFiles = 0;
-    double SvgSeries() {
+    // With hide off the series draws the hidden parts too, into the folder "all" (for the check
+    // of gnuplot's hiding).
+    double SvgSeries(bool hide = true) {
         TDialogDriver driver;
         driver.Expect("FILESAVE").SetText(kFileNameField, (dir / "giro.svg").string()).Press(IDOK);
         driver.Expect("SVG").SetCheck(271, 1).SetText(213, std::to_string(kFrames)).SetText(214, "\\vturn").Press(IDOK);
         driver.Expect("YNCMBOX").Press(IDYES);
         driver.Expect("OKMBOX").Press(IDOK);
+        w.visibility.HiddenParts = hide ? 1 : 0;
         const double c0 = ProcessCpuMs();
         const auto t0 = Clock::now();
         w.ProcessCommand(kCmExportSvg);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         lastSeriesCpuMs = ProcessCpuMs() - c0;
-        const fs::path kept = dir / "ours";
+        w.visibility.HiddenParts = 1;
+        const fs::path kept = dir / (hide ? "ours" : "all");
         fs::remove_all(kept);
         fs::create_directories(kept);
         int files = 0;
@@ -257,7 +263,8 @@ struct Bench {
             files += e.path().extension() == ".svg";
             // MARLITH_SHOT_DIR keeps the frames for a look by eye.
             if (const char* keep = std::getenv("MARLITH_SHOT_DIR"))
-                fs::copy_file(e.path(), fs::path(keep) / name, fs::copy_options::overwrite_existing);
+                fs::copy_file(e.path(), fs::path(keep) / ((hide ? "" : "all_") + name),
+                              fs::copy_options::overwrite_existing);
             fs::rename(e.path(), kept / name);
         }
         lastSeriesFiles = files;
@@ -266,10 +273,10 @@ struct Bench {
                          driver.Unexpected().empty() ? "-" : driver.Unexpected().front().c_str());
         return ms;
     }
-    std::string OurFrame(int k) const {
+    std::string OurFrame(int k, const char* folder = "ours") const {
         char name[32];
         std::snprintf(name, sizeof name, "giro%02d.svg", k);
-        return (dir / "ours" / name).string();
+        return (dir / folder / name).string();
     }
     std::string GnuplotFrame(int k) const { return (dir / ("g" + std::to_string(k) + ".svg")).string(); }
 
@@ -297,14 +304,13 @@ struct Bench {
         char setup[640];
         std::snprintf(setup, sizeof setup,
                       "set terminal svg size 640,480\nunset border\nunset tics\nunset key\nset xyplane relative 0\n"
-                      "set view equal xyz\nset hidden3d\nset parametric\nset isosamples 31,31\nset samples 31,31\n"
-                      "set urange [-3:3]\nset vrange [-3:3]\n"
-                      "set xrange [%.10Lg:%.10Lg]\nset yrange [%.10Lg:%.10Lg]\nset zrange [%.10Lg:%.10Lg]\n"
+                      "set view equal xyz\nset hidden3d\nset isosamples 31,31\nset samples 31,31\n"
+                      "set xrange [-3:3]\nset yrange [-3:3]\nset zrange [%.10Lg:%.10Lg]\n"
                       "f(x,y) = sin(x*x+y*y)/(x*x+y*y+0.0001)\nrx = %.6f\nrz = %.6f\nturn = %.6f\n",
-                      boxMin.x, boxMax.x, boxMin.y, boxMax.y, boxMin.z, boxMax.z, kViewFromVertical,
-                      kViewTurn < 0 ? kViewTurn + 360 : kViewTurn, kTurnPerFrame);
+                      boxMin.z, boxMax.z, kViewFromVertical, kViewTurn < 0 ? kViewTurn + 360 : kViewTurn,
+                      kTurnPerFrame);
         script << setup << "set output '" << (dir / "gwarm.svg").string()
-               << "'\nset view rx, rz\nsplot u, v, f(u,v) with lines\n";
+               << "'\nset view rx, rz\nsplot f(x,y) with lines\n";
         // Frame i shows the view turned i times (and kFirstFrameTurns), as our series does.
         if (frames)
             script << "t0 = time(0.0)\n"
@@ -312,7 +318,7 @@ struct Bench {
                    << "  set output sprintf('" << (dir / "g").string() << "%d.svg', i)\n"
                    << "  a = rz + (i + " << kFirstFrameTurns << ") * turn\n"
                    << "  set view rx, a - 360 * floor(a / 360)\n"
-                   << "  splot u, v, f(u,v) with lines\n}\n"
+                   << "  splot f(x,y) with lines\n}\n"
                    << "set print '" << timeFile.string() << "'\nprint (time(0.0) - t0) * 1000\n";
         script.close();
         const std::string cmd = "gnuplot '" + (dir / "series.gp").string() + "' > /dev/null 2>&1";
@@ -420,20 +426,31 @@ void BM_SvgSeries(benchmark::State& state) {
         state.SetLabel("gnuplot not measured (not installed)");
         return;
     }
-    // The frames of the last round, each against gnuplot's.
-    double worst = 0;
+    // The frames of the last round, each against gnuplot's: the same lines, the same grid, the
+    // parts ours hides hidden in gnuplot's too (the series drawn once more with nothing hidden
+    // shows where they are): bench/svg_pictures.h.
+    b.SvgSeries(false);
+    bench::MeshAgreement worst;
+    worst.oursMatched = worst.peerMatched = 1;
     for (int k = 0; k < kFrames; ++k) {
         std::string why;
-        double stray = 0;
-        const bool same = bench::SameSvgLines(b.OurFrame(k), b.GnuplotFrame(k), 640, 480, 2, kStrayShare,
-                                              "spin_frame" + std::to_string(k), why, &stray);
-        worst = std::max(worst, stray);
+        bench::MeshAgreement got;
+        const bool same = bench::SameMesh(b.OurFrame(k), b.OurFrame(k, "all"), b.GnuplotFrame(k), 640, 480,
+                                          "spin_frame" + std::to_string(k), why, got);
+        worst.stray = std::max(worst.stray, got.stray);
+        worst.oursMatched = std::min(worst.oursMatched, got.oursMatched);
+        worst.peerMatched = std::min(worst.peerMatched, got.peerMatched);
+        worst.hiddenShown = std::max(worst.hiddenShown, got.hiddenShown);
         if (!same) {
             bench::Refuse(state, "svg series against gnuplot", "frame " + std::to_string(k) + ": " + why);
             return;
         }
     }
-    state.counters["stray_pct"] = worst * 100;
+    // The worst frame's figures.
+    state.counters["stray_pct"] = worst.stray * 100;
+    state.counters["ours_matched_pct"] = worst.oursMatched * 100;
+    state.counters["gnuplot_matched_pct"] = worst.peerMatched * 100;
+    state.counters["hidden_shown_pct"] = worst.hiddenShown * 100;
     state.counters["gnuplot_ms"] = bestPeer;
     state.counters["ratio"] = bestOurs / bestPeer;
     // By processor time, which a loaded machine disturbs far less; gnuplot's whole process (start,

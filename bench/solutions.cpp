@@ -8,9 +8,11 @@
 // - PlotXdotSolution with Runge-Kutta on x''' = -x, 10^6 steps;
 // - PlotSequence of the Henon map, 10^6 terms.
 // These two draw: the engine's canvas takes every point it is given to its pixel and draws the
-// segments (the terms' dots) with the bench's own line drawer, and the loops in C++ do the same
-// with their own code (the view test, the pixel, the segment or dot, a cheap poll per step); the
-// pictures and the counts of what was drawn must agree, or the row is not compared.
+// segments (the terms' dots) into a picture of the bench's own (Picture), and both loops, on the
+// flat programs and in C++, do the same work with their own code (the view test, the pixel, the
+// segment or dot through the same Picture, so that a point costs each side the same, a cheap poll
+// per step); the pictures and the counts of what was drawn must agree, or the row is not
+// compared.
 // Each iteration runs the engine and then the hand-written loop, so both meet the same spells of
 // a shared machine; the counters keep the fastest run of each (steps per microsecond), their
 // ratio (engine time over loop time; target at most 1.5) and whether both ended on the same
@@ -67,30 +69,43 @@ ExprNode* Compile(FormulaEngine& e, const std::string& text) {
     return e.TakeCompileResult();
 }
 
-// A picture of a view: world points to pixels (floor of the distance from the top left corner in
-// pixels), segments and dots drawn with the bench's own line drawer.
+// A picture of a view: world points to pixels (the distance from the top left corner in pixels,
+// cut to a whole number), segments drawn with the bench's own line drawer, dots set straight into
+// the image. The engine's canvas and the loops written in C++ both draw through it, so each pays
+// the same for a point, and little: the distance in double precision times the pixels per unit,
+// truncated (never negative in the view), a few instructions, and a dot one store. (A long double
+// floor and int conversion switch the x87 rounding mode twice each; in the C++ loop of the Henon
+// map they took two thirds of a term's time, many times the recursion's own arithmetic.)
 class Picture {
 public:
     static constexpr QRgb kBackground = 0xFFFFFFFF, kInk = 0xFF000000;
     Picture(const ViewBox2D& view, int width, int height)
-        : view_(view), raster_(width, height, kBackground), unitsX_((view.xHigh - view.xLow) / width),
-          unitsY_((view.yHigh - view.yLow) / height) {}
-    void Clear() { raster_.Fill(kBackground); }
+        : view_(view), raster_(width, height, kBackground), width_(width), height_(height),
+          pixelsX_(double(width / (view.xHigh - view.xLow))), pixelsY_(double(height / (view.yHigh - view.yLow))) {
+        Clear();
+    }
+    // Back to the background; the image's pixels (its own, not shared) for the dots.
+    void Clear() {
+        raster_.Fill(kBackground);
+        bits_ = reinterpret_cast<std::uint32_t*>(raster_.image.bits());
+        stride_ = raster_.image.bytesPerLine() / 4;
+    }
     // The pixel of s; false for a point outside the view.
     bool Pixel(const Vec2& s, int& x, int& y) const {
         if (!(view_.xLow <= s.x && s.x <= view_.xHigh && view_.yLow <= s.y && s.y <= view_.yHigh)) return false;
-        x = int(std::floor((s.x - view_.xLow) / unitsX_));
-        y = int(std::floor((view_.yHigh - s.y) / unitsY_));
+        x = int(double(s.x - view_.xLow) * pixelsX_);
+        y = int(double(view_.yHigh - s.y) * pixelsY_);
         return true;
     }
     void Segment(const Vec2& a, const Vec2& b) {
         int x0, y0, x1, y1;
         if (Pixel(a, x0, y0) && Pixel(b, x1, y1)) raster_.Line(x0, y0, x1, y1, kInk);
     }
+    // The dot of s (a point on the view's right or bottom edge has none); false outside the view.
     bool Dot(const Vec2& s) {
         int x, y;
         if (!Pixel(s, x, y)) return false;
-        raster_.Line(x, y, x + 1, y, kInk);
+        if (x < width_ && y < height_) bits_[std::ptrdiff_t(y) * stride_ + x] = kInk;
         return true;
     }
     const ViewBox2D& View() const { return view_; }
@@ -99,24 +114,32 @@ public:
 private:
     ViewBox2D view_;
     bench::HandRaster raster_;
-    Real unitsX_, unitsY_;
+    int width_, height_;
+    double pixelsX_, pixelsY_;
+    std::uint32_t* bits_ = nullptr;
+    std::ptrdiff_t stride_ = 0;
 };
 
-// The two pictures show the same lines and as much was drawn into each; else the refusal.
-void ComparePictures(benchmark::State& state, const std::string& what, const Picture& engine, std::int64_t engineDrawn,
-                     const Picture& native, std::int64_t nativeDrawn, const std::string& name) {
+// The engine's picture and a loop's (loop: "on its flat programs" or "written in C++") show the
+// same lines and as much was drawn into each; else the refusal (false).
+bool ComparePictures(benchmark::State& state, const std::string& what, const Picture& engine, std::int64_t engineDrawn,
+                     const Picture& other, std::int64_t otherDrawn, const std::string& loop, const std::string& name) {
     bench::KeepPicture(engine.Image(), name + "-engine");
-    bench::KeepPicture(native.Image(), name + "-native");
+    bench::KeepPicture(other.Image(), name + "-" + loop.substr(loop.rfind(' ') + 1));
     std::string why;
-    if (engineDrawn != nativeDrawn) {
-        bench::Refuse(state, what,
-                      "the engine drew " + std::to_string(engineDrawn) + " times, the loop written in C++ " +
-                          std::to_string(nativeDrawn));
-    } else if (!bench::SameLines(bench::InkOf(engine.Image(), Picture::kBackground),
-                                 bench::InkOf(native.Image(), Picture::kBackground), 1, 0.001, why)) {
-        bench::Refuse(state, what, "the pictures of the engine and of the loop written in C++ differ: " + why);
-    }
     state.counters["drawn"] = double(engineDrawn);
+    if (engineDrawn != otherDrawn) {
+        bench::Refuse(state, what,
+                      "the engine drew " + std::to_string(engineDrawn) + " times, the loop " + loop + " " +
+                          std::to_string(otherDrawn));
+        return false;
+    }
+    if (!bench::SameLines(bench::InkOf(engine.Image(), Picture::kBackground),
+                          bench::InkOf(other.Image(), Picture::kBackground), 1, 0.001, why)) {
+        bench::Refuse(state, what, "the pictures of the engine and of the loop " + loop + " differ: " + why);
+        return false;
+    }
+    return true;
 }
 
 // Projects every point and counts what is drawn; with a picture, draws it there.
@@ -316,8 +339,10 @@ Vec3 NativeHenon(Vec3 p, std::int64_t n, Picture& picture, std::int64_t& drawn) 
     return from;
 }
 
-// n classical Runge-Kutta steps of x^(order) = f on the derivative table.
-Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n) {
+// n classical Runge-Kutta steps of x^(order) = f on the derivative table, the graph (t, x) drawn
+// into the picture as NativeRungeKutta draws it, a poll per step.
+Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n, Picture& picture,
+                    std::int64_t& drawn) {
     auto& E = w.engine.XdotValues;
     Real& T = w.T();
     const std::size_t m = std::size_t(order);
@@ -325,6 +350,15 @@ Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n
         f.Run(w.engine);
         E[m] = f.Tree()->value.re;
     };
+    const ViewBox2D& view = picture.View();
+    auto region = [&](const Vec2& s) {
+        return !(view.xLow <= s.x && s.x <= view.xHigh) ? 2 : !(view.yLow <= s.y && s.y <= view.yHigh) ? 1 : 0;
+    };
+    picture.Clear();
+    drawn = 0;
+    std::int64_t polls = 0;
+    Vec2 previous(T, E[0]);
+    bool inside = region(previous) == 0;
     std::array<Real, 11> A{}, P{}, Q{}, R{};
     const Real g = h / 2, sixth = Real(1) / 6;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -342,20 +376,44 @@ Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n
         R = E;
         for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
         rhs();
+        const Vec2 point(T, E[0]);
+        const int r = region(point);
+        if (inside && r != 0) {
+            inside = false;
+        } else if (inside) {
+            picture.Segment(previous, point);
+            ++drawn;
+        } else {
+            inside = r == 0;
+        }
+        previous = point;
+        ++polls;
+        if (r == 2) break;
     }
+    benchmark::DoNotOptimize(polls);
     return E[0];
 }
 
-// n terms of a plane recursion.
-Vec3 HandRecursion(Window& w, EvalProgram* f, Vec3 p, std::int64_t n) {
+// n terms of a plane recursion, each term's dot drawn into the picture as NativeHenon draws it
+// (the start's and the last's too), a poll per term.
+Vec3 HandRecursion(Window& w, EvalProgram* f, Vec3 p, std::int64_t n, Picture& picture, std::int64_t& drawn) {
     auto& v = w.engine.Params.values;
+    picture.Clear();
+    drawn = 0;
+    std::int64_t polls = 0;
     for (std::int64_t i = 0; i < n; ++i) {
+        picture.Dot(Vec2(p.x, p.y));
+        ++drawn;
         v[ParamIndexX].re = p.x;
         v[ParamIndexY].re = p.y;
         f[0].Run(w.engine);
         f[1].Run(w.engine);
         p = Vec3(f[0].Tree()->value.re, f[1].Tree()->value.re, 0);
+        ++polls;
     }
+    picture.Dot(Vec2(p.x, p.y));
+    ++drawn;
+    benchmark::DoNotOptimize(polls);
     return p;
 }
 
@@ -455,9 +513,9 @@ void RungeKutta(benchmark::State& state) {
     // The view: t over the whole run, x as far as it grows (about e^(t/2)): every step is drawn.
     const ViewBox2D view(-1, h * Real(kSteps) * 1.001L + 1, -1e220L, 1e220L);
     w.settings.View.corners = view;
-    Picture enginePicture(view, 500, 200), nativePicture(view, 500, 200);
+    Picture enginePicture(view, 500, 200), handPicture(view, 500, 200), nativePicture(view, 500, 200);
     w.canvas.picture = &enginePicture;
-    std::int64_t nativeDrawn = 0;
+    std::int64_t handDrawn = 0, nativeDrawn = 0;
     Time(
         state, "Runge-Kutta x''' = -x",
         [&] {
@@ -480,13 +538,15 @@ void RungeKutta(benchmark::State& state) {
             w.engine.XdotCount = 10;
             rhs.Run(w.engine);
             E[3] = rhs.Tree()->value.re;
-            const Real x = HandRungeKutta(w, rhs, 3, h, kSteps);
+            const Real x = HandRungeKutta(w, rhs, 3, h, kSteps, handPicture, handDrawn);
             w.engine.XdotCount = count;
             return x;
         },
         [&] { return NativeRungeKutta(h, kSteps, nativePicture, nativeDrawn); });
-    ComparePictures(state, "Runge-Kutta x''' = -x", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn,
-                    "solutions-runge-kutta");
+    if (ComparePictures(state, "Runge-Kutta x''' = -x", enginePicture, w.canvas.drawn, handPicture, handDrawn,
+                        "on its flat programs", "solutions-runge-kutta"))
+        ComparePictures(state, "Runge-Kutta x''' = -x", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn,
+                        "written in C++", "solutions-runge-kutta");
 }
 
 void Henon(benchmark::State& state) {
@@ -498,9 +558,9 @@ void Henon(benchmark::State& state) {
     const Vec3 start(0.1L, 0.1L, 0);
     const ViewBox2D view(-1.5L, 1.5L, -0.45L, 0.45L);
     w.settings.View.corners = view;
-    Picture enginePicture(view, 600, 180), nativePicture(view, 600, 180);
+    Picture enginePicture(view, 600, 180), handPicture(view, 600, 180), nativePicture(view, 600, 180);
     w.canvas.picture = &enginePicture;
-    std::int64_t nativeDrawn = 0;
+    std::int64_t handDrawn = 0, nativeDrawn = 0;
     Time(
         state, "Henon map",
         [&] {
@@ -515,11 +575,14 @@ void Henon(benchmark::State& state) {
         },
         [&] {
             // The engine evaluates the term after its last one too: as many evaluations here.
-            HandRecursion(w, programs, start, kSteps - 1);
+            HandRecursion(w, programs, start, kSteps - 1, handPicture, handDrawn);
             return Point(Vec3(w.engine.Params.values[ParamIndexX].re, w.engine.Params.values[ParamIndexY].re, 0));
         },
         [&] { return Point(NativeHenon(start, kSteps - 1, nativePicture, nativeDrawn)); });
-    ComparePictures(state, "Henon map", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn, "solutions-henon");
+    if (ComparePictures(state, "Henon map", enginePicture, w.canvas.drawn, handPicture, handDrawn, "on its flat programs",
+                        "solutions-henon"))
+        ComparePictures(state, "Henon map", enginePicture, w.canvas.drawn, nativePicture, nativeDrawn, "written in C++",
+                        "solutions-henon");
 }
 
 // ---- accuracy against Boost.Odeint ----

@@ -2,14 +2,15 @@
 //
 //     DISPLAY=:91 build-test/bench/bench_startup [rounds]
 //
-// Each round starts every subject once, in turn (interleaved), from exec to its first top-level
-// window mapped on the X server (watched on the root window, so every subject is timed the same
-// way from outside), then waits until the subject's processes are idle and reads their peak
-// resident memory (VmHWM, summed over the subject and its child processes) before ending them:
+// Each round starts every subject once, in an order of its own (shuffled), from exec to its first
+// top-level window mapped on the X server, or for a document to its document's window mapped
+// (watched on the root window, so every subject is timed the same way from outside), then waits
+// until the subject's processes are idle and reads their peak resident memory (VmHWM, summed over
+// the subject and its child processes) before ending them:
 // - `marlith`: the program with no file, with a document of 20 explicit curves (the plane window
 //   drawn) and with a hidden-line surface (a 3D window drawn: sin(xx+yy)/(xx+yy+0.0001) over
 //   [-3, 3]^2 in 31 x 31 mesh lines of 101 samples, written by `--write-surface FOLDER` through
-//   the 3D window's own "save as");
+//   the 3D window's own "save as"); both documents' windows stand at 682 x 682 pixels;
 //   (`bench_startup --write-curves FOLDER` writes that document alone, for a profiler);
 // - `bare_qt`: bench_startup_bare (bench/startup_bare/), a bare Qt window: a QApplication and one
 //   shown QWidget, the toolkit's own floor; `bare_qt with menu bar` the same with a menu bar of two
@@ -19,14 +20,17 @@
 //   with it (Debian gnuplot-x11's /usr/bin/gnuplot-x11; set GNUPLOT_DRIVER_DIR where its
 //   gnuplot_x11 lies if it is not installed), plotting sin(x), the same 20 curves and the same
 //   hidden-line surface (31 x 31 lines of 101 samples, gnuplot's hidden3d).
-// Times are wall time to the first map and the processor time of the subject's processes at that
+// Times are wall time to that map and the processor time of the subject's processes at that
 // moment (from the scheduler's nanosecond counters; `gnuplot -e exit`: to its end, its rusage, and
 // its VmHWM read at its exit in a second run); the table gives medians over the rounds and
 // each median over `gnuplot -e exit`'s, with the load average before and after.
 // Every subject runs with HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR in a fresh folder of its own
-// (no settings, no running instance). A subject that shows no window within 20 s, or whose window
-// is not the one expected (its title), is not compared: the reason goes to the error stream and
-// the program ends with status 3.
+// (no settings, no running instance). A subject is not compared (the reason goes to the error
+// stream and the program ends with status 3) when it shows no window within 20 s, when its first
+// window is not the one expected (its title), when its document's window does not appear within
+// 20 s (a document that cannot be read shows a message instead), or when that window, once the
+// subject is idle, does not show the document drawn (its picture read from the X server: the
+// strong colours its curves or surface are drawn in, which an empty document does not show).
 
 #include <algorithm>
 #include <chrono>
@@ -38,6 +42,7 @@
 #include <fstream>
 #include <map>
 #include <poll.h>
+#include <random>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -70,8 +75,20 @@ struct Subject {
     std::vector<std::string> argv;
     bool window = true;        // timed to its first window mapped; otherwise to its end
     std::string title;         // the first window's title must contain this
-    bool secondWindow = false; // the document opens in a window of its own, after the frame
+    // A document's path: it opens in a window of its own after the frame (titled with its name),
+    // to which the subject is timed, and whose picture, once the subject is idle, must show the
+    // document drawn (at least minInk pixels of strong colours, in at least minColours colours of
+    // 30 pixels or more).
+    std::string document;
+    long minInk = 0;
+    int minColours = 0;
 };
+
+// What the documents' windows must show: the 20 curves in the 15 colours they are drawn in (11,000
+// pixels in 13 colours of 30 pixels or more as they show; an empty document none), and the
+// surface's mesh lines (7,500 pixels in one colour).
+constexpr long kCurvesInk = 5000, kSurfaceInk = 3000;
+constexpr int kCurvesColours = 10;
 
 struct Sample {
     double wallMs = 0, cpuMs = 0, peakKb = 0;
@@ -236,6 +253,50 @@ void WaitIdle(int pid) {
     }
 }
 
+// A document's window is titled with its path, its file name or its name without the extension.
+bool IsDocumentTitle(const std::string& title, const std::string& path) {
+    const std::filesystem::path p(path);
+    return title == path || title == p.filename().string() || title == p.stem().string();
+}
+
+// The strong colours a window shows (curves and surfaces are drawn in them; backgrounds, axes,
+// text and menus are grey): the pixels whose channels differ by 96 or more, and the colours of
+// 30 such pixels or more. The window is raised above the subject's others first, and read once
+// the subject has redrawn what they covered.
+struct Ink {
+    long pixels = 0;
+    int colours = 0;
+};
+Ink DocumentInk(xcb_connection_t* c, xcb_window_t window, int pid) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    WaitIdle(pid);
+    Ink ink;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g) return ink;
+    const int width = g->width, height = g->height;
+    std::free(g);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u), nullptr);
+    if (!image) return ink;
+    // 24-bit colour in 32-bit pixels, blue in the lowest byte (Xvfb's and every PC server's layout).
+    const int length = xcb_get_image_data_length(image);
+    if (image->depth == 24 && length == width * height * 4) {
+        const uint8_t* p = xcb_get_image_data(image);
+        std::map<uint32_t, long> counts;
+        for (int k = 0; k < width * height; ++k, p += 4) {
+            const int b = p[0], gr = p[1], r = p[2];
+            if (std::max({r, gr, b}) - std::min({r, gr, b}) < 96) continue;
+            ++ink.pixels;
+            ++counts[uint32_t(r) << 16 | uint32_t(gr) << 8 | uint32_t(b)];
+        }
+        for (const auto& [colour, n] : counts) ink.colours += n >= 30;
+    }
+    std::free(image);
+    return ink;
+}
+
 void EndTree(int pid) {
     for (int p : Tree(pid)) kill(p, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -258,31 +319,65 @@ bool Run(xcb_connection_t* c, const Subject& s, Sample& out, std::string& why) {
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     int maps = 0;
     bool ok = false;
-    for (int i = 0; i < 2000 && !ok; ++i) {  // 20 s in steps of at most 10 ms
+    xcb_window_t documentWindow = 0;
+    // The windows mapped after the first, with the moment each was mapped: a document's window
+    // may show a status in its title while it draws ("presione S para salir"), so its title is
+    // read again until it names the document.
+    struct Mapped {
+        xcb_window_t window;
+        double ms, cpuMs;
+    };
+    std::vector<Mapped> later;
+    // 20 s by the clock (a subject's windows send many events, each ending a poll early).
+    const auto deadline = t0 + std::chrono::seconds(20);
+    while (!ok && Clock::now() < deadline) {
         poll(&pfd, 1, 10);
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY && !ok) {
                 auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
                 if (!m->override_redirect) {
-                    if (maps == 0) {
-                        out.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-                        out.cpuMs = TreeCpuMs(pid);
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    if (maps++ == 0) {
                         const std::string title = WindowTitle(c, m->window);
                         if (title.find(s.title) == std::string::npos)
                             why = s.name + ": first window is \"" + title + "\", not \"" + s.title + "\"";
+                        // Timed to the first window, or to the document's.
+                        out.wallMs = ms;
+                        out.cpuMs = TreeCpuMs(pid);
+                        ok = s.document.empty();
+                    } else if (!s.document.empty()) {
+                        later.push_back({m->window, ms, TreeCpuMs(pid)});
                     }
-                    ++maps;
-                    ok = maps >= (s.secondWindow ? 2 : 1);
                 }
             }
             std::free(e);
         }
+        for (const Mapped& w : later)
+            if (!ok && IsDocumentTitle(WindowTitle(c, w.window), s.document)) {
+                out.wallMs = w.ms;
+                out.cpuMs = w.cpuMs;
+                documentWindow = w.window;
+                ok = true;
+            }
         if (waitpid(pid, nullptr, WNOHANG) == pid) return why = s.name + " ended before its window", false;
     }
-    if (!ok && why.empty()) why = s.name + ": no window within 20 s";
+    if (!ok && why.empty()) {
+        std::string shown;  // the titles of the windows after the first, as they are now
+        for (const Mapped& w : later) shown += (shown.empty() ? "\"" : ", \"") + WindowTitle(c, w.window) + "\"";
+        why = s.document.empty() ? s.name + ": no window within 20 s"
+                                 : s.name + ": no window of its document within 20 s (windows shown after the first: " +
+                                       shown + ")";
+    }
     if (ok && why.empty()) {
         WaitIdle(pid);
         out.peakKb = TreePeakKb(pid);
+        if (documentWindow) {
+            const Ink ink = DocumentInk(c, documentWindow, pid);
+            if (ink.pixels < s.minInk || ink.colours < s.minColours)
+                why = s.name + ": its document's window shows " + std::to_string(ink.pixels) + " pixels in " +
+                      std::to_string(ink.colours) + " strong colours, not the document drawn (at least " +
+                      std::to_string(s.minInk) + " in " + std::to_string(s.minColours) + ")";
+        }
     }
     EndTree(pid);
     std::filesystem::remove_all(home);
@@ -293,6 +388,11 @@ std::string WriteCurves(const std::string& folder) {
     PlotDocument doc;
     doc.header.fileKind = kFileKind2D;
     doc.header.version = kProgramVersion;
+    // The window where a saved window stood: a new window's size, two thirds of the screen's
+    // height (the Xvfb of the test suite: 1024 pixels).
+    doc.header.left = 50;
+    doc.header.top = 50;
+    doc.header.width = doc.header.height = 682;
     doc.settings = DefaultPlotFileSettings(false);
     for (int n = 0; n < 20; ++n) {
         PlotItem it;
@@ -337,6 +437,8 @@ std::string WriteSurface(const std::string& folder) {
     it.Opt58 = 1;
     w.UpdateItemGeometry(n);
     w.FitWindowToBox();
+    // Where the curves' window stands (WriteCurves).
+    w.PlaceWindow(50, 50, 682, 682, false);
     TDialogDriver driver;
     driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
     if (!w.ProcessCommand(kCmFileSaveAs) || !std::filesystem::exists(path)) std::abort();
@@ -380,28 +482,37 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Subject> subjects = {
-        {"gnuplot -e exit", {"gnuplot", "-e", "exit"}, false, "", false},
-        {"marlith", {app}, true, "Marlith", false},
-        {"bare_qt", {bare}, true, "bare", false},
-        {"bare_qt with menu bar", {bare, "--menu"}, true, "bare", false},
-        {"marlith 20 curves", {app, curves}, true, "Marlith", true},
-        {"marlith hidden-line 3D", {app, surface}, true, "Marlith", true},
+        {"gnuplot -e exit", {"gnuplot", "-e", "exit"}, false, "", "", 0, 0},
+        {"marlith", {app}, true, "Marlith", "", 0, 0},
+        {"bare_qt", {bare}, true, "bare", "", 0, 0},
+        {"bare_qt with menu bar", {bare, "--menu"}, true, "bare", "", 0, 0},
+        {"marlith 20 curves", {app, curves}, true, "Marlith", curves, kCurvesInk, kCurvesColours},
+        {"marlith hidden-line 3D", {app, surface}, true, "Marlith", surface, kSurfaceInk, 1},
     };
     if (const char* gp = std::getenv("MARLITH_GNUPLOT_X11")) {
-        subjects.push_back({"gnuplot x11 sin(x)", {gp, "-e", "set term x11; plot sin(x); pause 600"}, true, "Gnuplot", false});
+        subjects.push_back({"gnuplot x11 sin(x)", {gp, "-e", "set term x11; plot sin(x); pause 600"}, true, "Gnuplot", "", 0, 0});
         subjects.push_back({"gnuplot x11 20 curves",
-                            {gp, "-e", "set term x11; plot for [k=0:19] sin(x+k*0.3); pause 600"}, true, "Gnuplot", false});
+                            {gp, "-e", "set term x11; plot for [k=0:19] sin(x+k*0.3); pause 600"}, true, "Gnuplot", "",
+                            0, 0});
         subjects.push_back({"gnuplot x11 hidden3d",
                             {gp, "-e",
                              "set term x11; set hidden3d; set isosamples 31; set samples 101; "
                              "splot [-3:3][-3:3] sin(x*x+y*y)/(x*x+y*y+0.0001); pause 600"},
-                            true, "Gnuplot", false});
+                            true, "Gnuplot", "", 0, 0});
     }
     std::map<std::string, std::vector<Sample>> got;
     const std::string loadBefore = Load();
     int status = 0;
-    for (int r = 0; r < rounds; ++r)
-        for (const Subject& s : subjects) {
+    // Each round takes the subjects in an order of its own: none always follows another (a
+    // subject may leave the system's caches warm or busy for the next).
+    std::vector<std::size_t> order(subjects.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    const unsigned seed = std::random_device()();
+    std::mt19937 shuffle(seed);
+    for (int r = 0; r < rounds; ++r) {
+        std::shuffle(order.begin(), order.end(), shuffle);
+        for (const std::size_t k : order) {
+            const Subject& s = subjects[k];
             Sample x;
             std::string why;
             if (Run(c, s, x, why)) {
@@ -411,9 +522,10 @@ int main(int argc, char** argv) {
                 status = 3;
             }
         }
+    }
     const std::string loadAfter = Load();
-    std::printf("load average before: %s, after: %s; %d rounds, display %s\n", loadBefore.c_str(), loadAfter.c_str(), rounds,
-                std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    std::printf("load average before: %s, after: %s; %d rounds in shuffled orders (seed %u), display %s\n",
+                loadBefore.c_str(), loadAfter.c_str(), rounds, seed, std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     auto med = [&](const std::string& n, double Sample::*f) {
         std::vector<double> v;
         for (const Sample& x : got[n]) v.push_back(x.*f);

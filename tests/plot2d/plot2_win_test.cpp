@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -19,7 +20,9 @@
 #include "analysis/trace_dialog.h"
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
+#include "document/family_dialogs.h"
 #include "document/inventory_dialog.h"
+#include "document/loop_environment.h"
 #include "formula/core/params.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
@@ -36,6 +39,7 @@
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
@@ -694,6 +698,48 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     const InitialPoint& stopped = *w.Item(n).SubCurves;
     ASSERT_NE(&unstopped, &stopped);
     EXPECT_LT(stopped.End, 1) << "stopped at the first steps";
+}
+
+// ---- the pauses of animated families ----
+
+// An animated family typed in the family dialog with the longest delay and the most steps it
+// takes: its 4001 members would hold the window for about an hour, each member's pause for about
+// a second (3.3 s in the script's environment, where a busy-pause unit is 100 microseconds). S
+// pressed in the first member's pause ends the drawing within one slice of the pause: the curve
+// y = x + a shows for a = 0 alone.
+TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
+    const test::HangGuard guard("an animated family with the longest delay until S");
+    const int n = AddItemOf(w, kItemExplicit, "", "x+a");
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, d);
+    d->SetSelIndex(kInventoryList, -1);
+    d->SetSel(kInventoryList, 0, true);
+    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    driver.Expect("FAM")
+        .SetText(kFamilyLetter, "a")
+        .SetText(kFamilyFrom, "0")
+        .SetText(kFamilyTo, "4000")
+        .SetText(kFamilySteps, "4000")
+        .SetCheck(kFamilyWatch, 1)
+        .SetText(kFamilyDelay, "32750")
+        .Press(kDefine);
+    d->PressButton(kInventoryFamily);
+    ASSERT_TRUE(driver.AllUsed());
+    ASSERT_EQ(-4000, w.Item(n).FamilySteps);
+    ASSERT_EQ(32750, w.Item(n).Count28);
+    test::TScriptedLoop keys;
+    keys.keyInPause = 'S';
+    w.SetLoopEnvironment(&keys);
+    int key = -1;
+    const TMemoryBitmap bmp = Scene(&key);
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(0, key) << "S ends the scene";
+    // The window waited one slice after the first member, and none after S.
+    EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, keys.sleeps);
+    EXPECT_TRUE(NearColour(bmp, 2, 2, ColourOf(n))) << "the first member";
+    EXPECT_FALSE(NearColour(bmp, 2, 3, ColourOf(n))) << "no second member";
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // ---- settings ----

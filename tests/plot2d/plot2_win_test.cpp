@@ -188,6 +188,57 @@ std::vector<std::string> RecentEntries(TFrameWindow& w) {
     return texts;
 }
 
+// A document whose animated family pauses longer than the family dialog lets anyone type (the
+// field holds up to 32767) opens through the frame with the pause the dialog takes: each of the
+// three members of y = x + a pauses 32750 units of the busy pause (in the script's environment
+// 100 microseconds each), and the family dialog shows that delay.
+TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitOpensHeldToIt) {
+    RegisterPlot2DWindows();
+    test::TempDir dir;
+    const std::string file = dir.file("familia.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest2DWin> shown;
+        const int n = AddItemOf(shown.w, kItemExplicit, "", "x+a");
+        PlotItem& it = shown.w.Item(n);
+        it.IsFamily = 1;
+        it.FamilyLetter = 1;
+        it.FamilyFrom = 0;
+        it.FamilyTo = 2;
+        it.FamilySteps = -2;
+        it.Count28 = 32767;
+        driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    const test::HangGuard guard("a document with a slow animated family opened and drawn");
+    TPlotFrame frame(nullptr, "Marlith");
+    TDialogDriver driver;
+    TPlot2Win* w = OpenThroughFrame(frame, file);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, w->LastIndex());
+    test::TScriptedLoop loop;
+    w->SetLoopEnvironment(&loop);
+    // The first drawing.
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    EXPECT_EQ(std::chrono::microseconds(3 * 3'275'000), loop.slept());
+    driver.Expect("FAM").Press(IDCANCEL);
+    ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
+    auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, list);
+    list->SetSelIndex(kInventoryList, -1);
+    list->SetSel(kInventoryList, 0, true);
+    list->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    list->PressButton(kInventoryFamily);
+    ASSERT_NE(nullptr, driver.LastShown("FAM"));
+    EXPECT_EQ("32750", driver.LastShown("FAM")->texts.at(kFamilyDelay));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->SetLoopEnvironment(nullptr);
+    Close(w);
+}
+
 TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {
     RegisterPlot2DWindows();
     PlotFrameHooks() = {};

@@ -30,8 +30,6 @@ constexpr int kDisplayLayer = 0;
 constexpr int kSceneLayer = 1;
 // The display element whose colour new solutions take.
 constexpr int kTrajectoryElement = 8;
-// The watch-mode pause is `delay` x 100 sine evaluations: a twentieth of BusyDelay(delay).
-constexpr int kWatchPauseDivisor = 20;
 
 }  // namespace
 
@@ -232,12 +230,11 @@ void TWindowSolutionCanvas::ForwardTrajectoryPoint(Real previousT, Real t, const
 
 void TWindowSolutionCanvas::StartTrajectory(int item, InitialPoint& record) { w_.StartTrajectory(item, record); }
 
-void TWindowSolutionCanvas::WatchPause(int delay) {
+int TWindowSolutionCanvas::WatchPause(int delay, PauseEnds ends) {
     // The step just drawn is shown by the paint that the next key poll lets in (a drawing of the
     // scene shows it as far as it is drawn).
     if (w_.IsCreated()) w_.Invalidate(false);
-    TLoopEnvironment& env = w_.LoopEnvironment();
-    env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
+    return w_.WatchedPause(delay, ends, kWatchStepDivisor);
 }
 
 int TWindowSolutionCanvas::DrawDirectionField(int item) { return pass_ ? w_.DrawDirectionField(*pass_, item) : 0; }

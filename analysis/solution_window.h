@@ -83,7 +83,7 @@ public:
     void ForwardTrajectoryPoint(Real previousT, Real t, const Vec3& previous, const Vec3& current,
                                 const ItemPen& pen) override;
     void StartTrajectory(int item, InitialPoint& record) override;
-    void WatchPause(int delay) override;
+    int WatchPause(int delay, PauseEnds ends) override;
 
     int DrawDirectionField(int item) override;
     int DrawSlopeSolution(int item, InitialPoint& record, std::string* data, int width, int decimals) override;

@@ -1,5 +1,6 @@
 #include "document/loop_environment.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/text_helpers.h"
@@ -60,6 +61,22 @@ void TLoopEnvironment::StopTimer(TPlotWin& window, int id) { window.KillTimer(id
 std::int64_t TLoopEnvironment::StepBudget() { return kProgramStepBudget; }
 
 std::int64_t TLoopEnvironment::BitmapBudget() { return kProgramBitmapBudget; }
+
+int TakePause(TLoopEnvironment& env, std::chrono::microseconds length, const std::function<int()>& poll,
+              PauseEnds ends) {
+    int taken = 0;
+    while (length.count() > 0) {
+        const std::chrono::microseconds slice = std::min(length, kPauseSlice);
+        env.Sleep(slice);
+        length -= slice;
+        if (length.count() <= 0) break;
+        const int key = poll ? poll() : 0;
+        if (key == 0) continue;
+        if (key == kStopKey || ends == PauseEnds::AtAnyKey) return key;
+        taken = key;
+    }
+    return taken;
+}
 
 TLoopEnvironment& ProgramLoopEnvironment() {
     static TLoopEnvironment environment;

@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "document/core/loop_control.h"
 
 namespace marlith {
 
@@ -46,5 +49,19 @@ TLoopEnvironment& ProgramLoopEnvironment();
 
 // Slices of a pause: keys are taken at least this often.
 constexpr std::chrono::microseconds kPauseSlice{10000};
+// The pause after a watched step of a solution: `delay` x 100 sine evaluations, a twentieth of
+// the busy pause of `delay` units.
+constexpr int kWatchStepDivisor = 20;
+
+// Every pause of the program's loops (the watched drawings, the animations, the slide shows and
+// the spins): `length` passes in slices of at most kPauseSlice, and between two slices a key is
+// taken through `poll` (the loop's own poll: S for an interrupt, a close request or a spent
+// budget as well). The first key that ends the pause (S, or any key with PauseEnds::AtAnyKey) is
+// returned at once; a key that does not end it is taken as the loop's own poll takes it, and the
+// last such key is returned when the time has passed; 0 when none came. No key is taken after
+// the last slice: the loop polls after its pause itself. However long the pause, S ends it within
+// a slice.
+int TakePause(TLoopEnvironment& env, std::chrono::microseconds length, const std::function<int()>& poll,
+              PauseEnds ends);
 
 }  // namespace marlith

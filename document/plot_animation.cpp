@@ -156,14 +156,17 @@ int TPlotWin::LoopKey() {
 
 int TPlotWin::LoopPause(int units) {
     TLoopEnvironment& env = LoopEnvironment();
-    std::chrono::microseconds left = env.BusyDelayDuration(units);
-    while (left.count() > 0) {
-        const std::chrono::microseconds slice = std::min(left, kPauseSlice);
-        env.Sleep(slice);
-        left -= slice;
-        if (const int key = LoopKey()) return key;
-    }
-    return 0;
+    const std::chrono::microseconds length = env.BusyDelayDuration(units);
+    if (length.count() <= 0) return 0;
+    if (const int key = TakePause(env, length, [this] { return LoopKey(); }, PauseEnds::AtAnyKey)) return key;
+    // A key after the last slice as well.
+    return LoopKey();
+}
+
+int TPlotWin::WatchedPause(int units, PauseEnds ends, int divisor) {
+    if (animation.Animating || divisor < 1) return 0;
+    TLoopEnvironment& env = LoopEnvironment();
+    return TakePause(env, env.BusyDelayDuration(units) / divisor, [this] { return DrawingLoop().Poll(); }, ends);
 }
 
 int TPlotWin::LoopHold(TMemoryBitmap& frame) {

@@ -478,6 +478,11 @@ public:
     int DrawIntrinsicItem(TSurfacePass& pass, int n);
     // The key poll and step budget of a drawing of this window.
     LoopControl DrawingLoop();
+    // The pause of a watched drawing (a step of a watched solution, a member of an animated
+    // family): the busy pause of `units` units divided by `divisor`, taken by TakePause with the
+    // drawing's own key poll; the key it took (see TakePause). While an animation runs there is no
+    // pause: the animation shows its own frames and takes the keys itself.
+    int WatchedPause(int units, PauseEnds ends, int divisor = 1);
 
     // ---- numeric integrals (document/plot_integrals.cpp; the kernels are in
     // document/core/numeric_integrals.h) ----

@@ -248,7 +248,9 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
     if (it.IsFamily) e.SetParam(it.FamilyLetter, it.FamilyFrom);
     const bool list = it.Type == kItemPointList;
     const int values = list ? std::clamp<int>(it.Count36, 0, int(it.Numbers.size())) : 1;
-    for (int member = 0; member <= members; ++member) {
+    // A key taken in the pause of an animated family, which ends the family.
+    int paused = 0;
+    for (int member = 0; member <= members && paused == 0; ++member) {
         for (int i = 0; i < values; ++i) {
             Real v = 0;
             bool valid = true;
@@ -283,13 +285,14 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
             // An animated family shows each member on the screen a while.
             if (it.FamilySteps < 0 && it.Shown && !w.animation.Animating) {
                 ShowDrawing(w, pass);
-                w.LoopEnvironment().Sleep(w.LoopEnvironment().BusyDelayDuration(it.Count28));
+                paused = w.WatchedPause(it.Count28, PauseEnds::AtAnyKey);
             }
         }
     }
     e.ComplexEval = complexBefore;
     s.Restore();
     if (letter >= 0) e.SetParam(letter, savedLetter);
+    if (paused != 0) return paused;
     return w.animation.Animating ? 0 : w.LoopEnvironment().PollKey(w);
 }
 

@@ -69,8 +69,8 @@ private:
 // after each member (one member when the item is no family). `member` draws one and returns the
 // key it took (kStopKey when stopped by S). Members are skipped once a key was taken. After a
 // member not stopped by S, a family with a negative count is shown (options.showMember) unless
-// the window animates. The last key. In the range window of a mapping pair an item excluded
-// from it draws nothing (0).
+// the window animates; a key taken in its pause skips the rest too. The last key. In the range
+// window of a mapping pair an item excluded from it draws nothing (0).
 int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, const std::function<int()>& member);
 
 // The number of members ForEachFamilyMember draws of item n: |count| + 1 for a family, else 1.

@@ -37,8 +37,6 @@ constexpr Real kTolerance = 1e-13L;
 const Real kHuge = std::exp(42.0L);
 // Points of an export path of a solution at a time.
 constexpr int kSolutionPathPoints = 2000;
-// The watch pause of a step is this fraction of a busy delay unit.
-constexpr int kWatchPauseDivisor = 20;
 // The layer of the display copy.
 constexpr int kDisplayLayer = 0;
 // The most grid nodes of one field (four elements each): far beyond the 100 rows the item's
@@ -282,7 +280,11 @@ int DrawTrajectory(TPlotWin& w, DrawingSurface* s, int n, InitialPoint& record, 
         const int k = loop.Poll();
         if (k != 0) key = k;
         if (k == kStopKey) break;
-        if (options.watch && options.pause) options.pause(options.delay);
+        if (options.watch && options.pause) {
+            const int paused = options.pause(options.delay);
+            if (paused != 0) key = paused;
+            if (paused == kStopKey) break;
+        }
     }
     if (trace) {
         trace->End();
@@ -298,10 +300,7 @@ int DrawTrajectory(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n, InitialPoin
     options.stopBeforeAsymptote = stopBeforeAsymptote;
     options.watch = w.trajectories.LiveDrawing;
     options.delay = w.trajectories.TrajectoryDelay;
-    options.pause = [&w](int delay) {
-        TLoopEnvironment& env = w.LoopEnvironment();
-        env.Sleep(env.BusyDelayDuration(delay) / kWatchPauseDivisor);
-    };
+    options.pause = [&w](int delay) { return w.WatchedPause(delay, PauseEnds::AtStop, kWatchStepDivisor); };
     // In watch mode every step also goes to the display copy, shown at once.
     TMemoryBitmap* display = options.watch ? w.Layer(kDisplayLayer) : nullptr;
     std::optional<TDC> displayDc;

@@ -43,11 +43,11 @@ struct DyDxOptions {
     // "pendientes infinitas": a step across a vertical asymptote ends the solution.
     bool stopBeforeAsymptote = true;
     // "mirar": each step is also drawn on `live` (then `showLive` runs) and followed by a pause
-    // of `delay` units.
+    // of `delay` units, which S ends; the key it took (0: none).
     bool watch = false;
     DrawingSurface* live = nullptr;
     std::function<void()> showLive;
-    std::function<void(int delay)> pause;
+    std::function<int(int delay)> pause;
     int delay = 1;
 };
 

@@ -35,8 +35,8 @@ struct ExplicitDrawOptions {
     // Radius in device pixels of a mark `r` pixels wide (line widths grow on fine devices).
     std::function<int(int)> deviceWidth;
     // After each member of a family with a negative count: shows the drawing on the screen and
-    // waits `delay` units of the busy pause.
-    std::function<void(int delay)> showMember;
+    // waits `delay` units of the busy pause, which any key ends; the key it took (0: none).
+    std::function<int(int delay)> showMember;
     // Draws the web diagram of item n after each member of a curve that has one.
     std::function<void(DrawingSurface& s, int n)> webDiagram;
     // The key poll after a drawer's step (the window's drawing loop when empty).

@@ -25,10 +25,7 @@ void TPlanePass::Begin(TPlotWin& w) {
     options_.rangeWindow = w.windowKind.IsRangeWindow;
     options_.deviceWidth = [this](int r) { return DeviceLineWidth(r); };
     options_.pollKey = [this] { return loop_.Poll(); };
-    options_.showMember = [&w](int delay) {
-        TLoopEnvironment& env = w.LoopEnvironment();
-        env.Sleep(env.BusyDelayDuration(delay));
-    };
+    options_.showMember = [&w](int delay) { return w.WatchedPause(delay, PauseEnds::AtAnyKey); };
 }
 
 TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}

@@ -69,6 +69,17 @@ int LoopKeyOf(TPlotRWin& w, std::int64_t& budget) {
     return key;
 }
 
+// The pause between two shown frames, when the delay is above 0, and the key after it: the
+// pause ends at any key, which is the frame's key then.
+int SpinPause(TPlotRWin& w, std::int64_t& budget) {
+    TLoopEnvironment& env = w.LoopEnvironment();
+    const auto poll = [&w, &budget] { return LoopKeyOf(w, budget); };
+    if (w.animation.PauseLength > 0)
+        if (const int key = TakePause(env, env.BusyDelayDuration(w.animation.PauseLength), poll, PauseEnds::AtAnyKey))
+            return key;
+    return poll();
+}
+
 }  // namespace
 
 bool TPlotRWin::SpinZ() {
@@ -124,8 +135,7 @@ bool TPlotRWin::SpinZ() {
                 ShowScreenPicture(*frames[std::size_t(k)]);
                 ++spinFrames.SpinFramesShown;
                 k = NextSpinFrame(k, direction, count);
-                if (animation.PauseLength > 0) env.Sleep(env.BusyDelayDuration(animation.PauseLength));
-                const int key = LoopKeyOf(*this, budget);
+                const int key = SpinPause(*this, budget);
                 if (key == kKeyStop || key == VK_CONTROL) break;
                 if (key == kSpinKeyReverse) direction = -direction;
                 animation.PauseLength = SpinDelayAfterKey(animation.PauseLength, key);
@@ -244,8 +254,7 @@ void TPlotRWin::RunSliderAnimation(Real& lo, Real& v, Real& hi, bool backAndFort
                 UpdateWindow();
             }
             s = NextSliderPosition(s, m, backAndForth);
-            if (animation.PauseLength > 0) env.Sleep(env.BusyDelayDuration(animation.PauseLength));
-            const int key = LoopKeyOf(*this, budget);
+            const int key = SpinPause(*this, budget);
             if (key == kKeyStop) break;
             if (key == kSpinKeyReverse) s.direction = -s.direction;
             animation.PauseLength = SpinDelayAfterKey(animation.PauseLength, key);

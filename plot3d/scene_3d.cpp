@@ -405,10 +405,8 @@ int TScene3D::FamilyLoop(const PlotItem& item, Member member) {
         key = member();
         if (key == 0) key = Poll();
         if (family) w_.engine.AddToParam(letter, step);
-        if (watch && key != kStopKey && !w_.animation.Animating) {
-            TLoopEnvironment& env = w_.LoopEnvironment();
-            env.Sleep(env.BusyDelayDuration(item.Count28));
-        }
+        if (watch && key != kStopKey && !w_.animation.Animating)
+            if (const int paused = w_.WatchedPause(item.Count28, PauseEnds::AtAnyKey)) key = paused;
     }
     return key;
 }

@@ -21,6 +21,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "canvas/core/world_view.h"
 #include "document/core/initial_point.h"
+#include "document/core/loop_control.h"
 
 namespace marlith {
 
@@ -139,8 +140,9 @@ public:
                                         const ItemPen& pen) {}
     // A 210 or 310 record has been integrated.
     virtual void StartTrajectory(int item, InitialPoint& record) {}
-    // The watch-mode pause after each step (delay: the window's TrajectoryDelay).
-    virtual void WatchPause(int delay) {}
+    // The watch-mode pause after each step (delay: the window's TrajectoryDelay); it ends at once
+    // at S, or at any key with PauseEnds::AtAnyKey. The key it took (0: none).
+    virtual int WatchPause(int delay, PauseEnds ends) { return 0; }
 
     // ---- what the 2D and 3D windows draw ----
     // The slope or direction field drawn before each family member of a trajectory item; the

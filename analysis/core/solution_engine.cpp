@@ -654,7 +654,9 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             // A quick trace ends after its steps as if S had been pressed: the same curve on every
             // machine, however fast.
             if (st.QuickTrace && --quickStepsLeft <= 0) key = kStopKey;
-            if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
+            // A run that S has ended does not pause; S ends the pause too.
+            if (st.LiveDrawing && key != kStopKey && !interrupted)
+                if (const int paused = canvas_.WatchPause(st.TrajectoryDelay, PauseEnds::AtStop)) key = paused;
 
             if (path > st.MinimumPath) closed = arcLength && Manhattan(p, LastTrajectoryPoint) < closedTolerance;
             if (closed && visible && !st.IsTimeWindow) {

@@ -408,7 +408,8 @@ int SolutionEngine::PlotXdotSolution(int n, InitialPoint& record, std::string* d
         previous = point;
         if (++steps >= N) stop = true;
         if (!st.Animating) key = loop.Poll();
-        if (st.LiveDrawing) canvas_.WatchPause(st.TrajectoryDelay);
+        // Any key ends the run, in the pause as well; a run a key has ended does not pause.
+        if (st.LiveDrawing && key == 0) key = canvas_.WatchPause(st.TrajectoryDelay, PauseEnds::AtAnyKey);
     }
     EndCurve();
     canvas_.RestorePen();

@@ -15,6 +15,10 @@ constexpr int kStopKey = 83;
 // (message 420, "demasiado grande").
 constexpr int kTooManySteps = 20;
 
+// Which keys end a pause of a loop before its time: S alone (the loop goes on after any other key
+// and takes it in its own polls), or any key (the loop ends at any key).
+enum class PauseEnds { AtStop, AtAnyKey };
+
 struct LoopControl {
     LoopControl() = default;
     LoopControl(std::function<int()> poll, std::int64_t budget) : PollKey(std::move(poll)), StepsLeft(budget) {}

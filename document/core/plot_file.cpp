@@ -256,12 +256,14 @@ constexpr long kMeshPointLimit = long(kMeshPoints);  // the grid a surface is sa
 constexpr int kDensityLimit = 32000;
 constexpr int kFieldDensityLimit = 100;
 constexpr int kFamilyStepLimit = 4000;
+// The pause after each member of an animated family, as the family dialog takes it.
+constexpr int kFamilyDelayLimit = 32750;
 
 std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std::clamp<long>(v, low, high)); }
 
-// The drawing density, family steps, mesh counts, cut points and field rows of an item held to
-// what its entry dialogs accept, so that no file makes a drawing larger than one a user can ask
-// for.
+// The drawing density, family steps and pause, mesh counts, cut points and field rows of an item
+// held to what its entry dialogs accept, so that no file makes a drawing larger or slower than one
+// a user can ask for.
 void HoldToEntryLimits(PlotItem& item) {
     const int t = item.Type;
     // A density the drawing reads is one the dialog takes; any other is kept as the file has it,
@@ -271,6 +273,9 @@ void HoldToEntryLimits(PlotItem& item) {
         item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
     }
     item.FamilySteps = Held(item.FamilySteps, -kFamilyStepLimit, kFamilyStepLimit);
+    // The field is the pause of a family only where the family is animated; other items keep
+    // their own use of it as the file has it.
+    if (item.IsFamily && item.FamilySteps < 0) item.Count28 = Held(item.Count28, 0, kFamilyDelayLimit);
     const bool surface = KindHas(t, kTraitSurface);
     if (surface) {
         // A surface of revolution drawn in steps holds 2 MeshT + 3 columns of points.

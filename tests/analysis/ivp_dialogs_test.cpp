@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "document/core/initial_point.h"
 #include "document/table_win.h"
+#include "document/loop_environment.h"
 #include "formula/core/params.h"
+#include "platform/gdi/bitmap.h"
 #include "tests/analysis/ivp_window_support.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/long_double_expect.h"
 
 namespace marlith {
@@ -396,6 +400,71 @@ TEST(IvpDialogs, TheNthOrderDialogKeepsOneStartValuePerDerivative) {
     d.SetItemText(kIvpLimit, "0");
     d.PressButton(kCmIvpTable);
     EXPECT_EQ(std::vector<std::string>{IvpWindow::MessageText(14)}, f.Messages());
+}
+
+// ---- the watch delay ----
+
+// The longest watch delay the dialogs take: each watched step would hold the window for about an
+// hour (the delay counts 100 sine evaluations; the script's environment makes a busy-pause unit
+// 100 microseconds).
+constexpr const char* kLongestDelay = "2147483647";
+// The layer of the scene bitmap.
+constexpr int kSceneLayer = 1;
+
+// Whether the window's picture shows the colour at the pixel of p or one next to it.
+bool Shows(TIvpPlotWin& w, int layer, Vec2 p, TColor colour) {
+    TPoint px;
+    if (!w.WorldToPixel(p, px)) return false;
+    const TMemoryBitmap* b = w.Layer(layer);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (b && b->Pixel(px.x + dx, px.y + dy) == colour) return true;
+    return false;
+}
+
+// "mirar" with the longest delay, and S pressed while the first step's pause waits: the window
+// takes the key within one slice of the pause and the solution ends at its first step. The
+// trajectory (x' = 1 from the origin, steps of 0.5 in time) keeps 0.5 as its end; the n-th order
+// solution (x'' = -x from x = 1, x' = 0, Euler steps of 0.5) shows its first step only.
+TEST(IvpDialogs, SEndsAWatchedSolutionWithinASliceOfItsPause) {
+    const test::HangGuard guard("watched solutions with the longest delay until S");
+    for (const bool nthOrder : {false, true}) {
+        SCOPED_TRACE(nthOrder ? "n-th order" : "trajectory");
+        IvpWindow f;
+        TIvpPlotWin& w = f.w;
+        int n = -1;
+        TIvp0Dlg* dialog = nullptr;
+        if (nthOrder) {
+            n = w.AddSolutionItem(kItemOdeOrderN, {"", "", "-xdot(0)"}, 2);
+            ASSERT_TRUE(w.ProcessCommand(kCmIvp20Dialog));
+            auto& d = static_cast<TIvp20Dlg&>(*w.toolWindows.XdotTool);
+            d.SetItemText(kIvpStartX, "1");
+            d.SetItemText(kIvpStep, "0.5");
+            dialog = &d;
+        } else {
+            n = w.AddSolutionItem(kItemOdeDxDt, {"1", "0"});
+            w.trajectories.BaseStep = 1;  // |v| = 1: time steps of 0.5
+            TIvp10Dlg& d = Trajectories(w);
+            Type(d, "0", "0", "0", 0);
+            dialog = &d;
+        }
+        dialog->SetItemText(kIvpDelay, kLongestDelay);
+        w.loop.keyInPause = 'S';
+        dialog->PressButton(kCmIvpWatch);
+        EXPECT_TRUE(f.Messages().empty());
+        EXPECT_EQ(2147483647, w.trajectories.TrajectoryDelay);
+        ASSERT_EQ(1, w.Records(n));
+        // The window waited one slice after the step, and none after S.
+        EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, w.loop.sleeps);
+        if (nthOrder) {
+            const TColor ink = w.PaletteColour(w.EffectiveColourIndex(w.Record(n, 0).Pen.Colour));
+            // Euler steps: from (0, 1) to (0.5, 1), then to (1, 0.75).
+            EXPECT_TRUE(Shows(w, kSceneLayer, Vec2(0.25L, 1), ink)) << "the first step";
+            EXPECT_FALSE(Shows(w, kSceneLayer, Vec2(0.75L, 0.875L), ink)) << "no second step";
+        } else {
+            EXPECT_EQ(0.5L, w.Record(n, 0).End);
+        }
+    }
 }
 
 }  // namespace

@@ -37,14 +37,22 @@ public:
     std::int32_t ClockHundredths() override { return clock; }
 
     std::vector<std::chrono::microseconds> sleeps;
-    void Sleep(std::chrono::microseconds d) override { sleeps.push_back(d); }
+    // A key pressed while the window waits: it comes at the first poll after the first slice of
+    // a pause (0: none).
+    int keyInPause = 0;
+    void Sleep(std::chrono::microseconds d) override {
+        sleeps.push_back(d);
+        if (keyInPause != 0 && sleeps.size() == 1) keys.push_front(keyInPause);
+    }
     std::chrono::microseconds slept() const {
         std::chrono::microseconds total{0};
         for (auto d : sleeps) total += d;
         return total;
     }
     // One BusyDelay unit stands for 100 microseconds.
-    std::chrono::microseconds BusyDelayDuration(int n) override { return std::chrono::microseconds(n > 0 ? 100 * n : 0); }
+    std::chrono::microseconds BusyDelayDuration(int n) override {
+        return std::chrono::microseconds(n > 0 ? std::int64_t(100) * n : 0);
+    }
 
     int bitmapsLeft = 1000;
     int bitmapsMade = 0;

@@ -166,6 +166,7 @@ TEST(DyDxTrajectory, SStopsItAndTheWatchPausesAfterEachStep) {
     o.pause = [&](int delay) {
         EXPECT_EQ(7, delay);
         ++pauses;
+        return 0;
     };
     Recorder live(false);
     o.live = &live;

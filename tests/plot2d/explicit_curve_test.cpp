@@ -281,7 +281,10 @@ TEST(ExplicitCurve, AFamilyStepsItsLetterOverItsMembers) {
     item.Count28 = 7;
     std::vector<int> shown;
     ExplicitDrawOptions o;
-    o.showMember = [&](int delay) { shown.push_back(delay); };
+    o.showMember = [&](int delay) {
+        shown.push_back(delay);
+        return 0;
+    };
     Recorder watched(true);
     ASSERT_EQ(0, t.Draw(watched, n, o));
     EXPECT_EQ(std::vector<int>(5, 7), shown);
@@ -311,7 +314,10 @@ TEST(ExplicitCurve, KeysDuringAFamily) {
         t.f.keys.keys.assign(c.keys.begin(), c.keys.end());
         int shows = 0;
         ExplicitDrawOptions o;
-        o.showMember = [&](int) { ++shows; };
+        o.showMember = [&](int) {
+            ++shows;
+            return 0;
+        };
         Recorder r(true);
         EXPECT_EQ(c.result, t.Draw(r, n, o)) << c.what;
         EXPECT_EQ(c.members, r.polylines.size()) << c.what;
@@ -434,7 +440,10 @@ TEST(ExplicitCurve, NoKeysAreTakenWhileTheWindowAnimates) {
     item.FamilySteps = -2;
     int shows = 0;
     ExplicitDrawOptions o;
-    o.showMember = [&](int) { ++shows; };
+    o.showMember = [&](int) {
+        ++shows;
+        return 0;
+    };
     Recorder family(true);
     EXPECT_EQ(0, t.Draw(family, n, o));
     EXPECT_EQ(3u, family.polylines.size());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -17,10 +18,12 @@
 #include "base/virtual_keys.h"
 #include "document/core/initial_point.h"
 #include "document/core/record_codec.h"
+#include "document/loop_environment.h"
 #include "resources/core/command_ids.h"
 #include "resources/core/resources.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/window_2d.h"
+#include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 #include "tests/support/message_boxes.h"
 
@@ -371,6 +374,32 @@ TEST_F(SlopeDialog2D, WatchingTakesTheDelayAndDrawsOnTheScreenStepByStep) {
     const TColor ink = w.PaletteColour(w.EffectiveColourIndex(w.Item(n).SubCurves->Pen.Colour));
     EXPECT_TRUE(SceneNear(std::sqrt(2.0L), std::sqrt(2.0L), ink));
     for (Real x : {-1.5L, 0.0L, 1.5L}) EXPECT_FALSE(SceneNear(x, -std::sqrt(4 - x * x), ink)) << double(x);
+}
+
+// "mirar" with the longest delay the dialog takes (each watched step would hold the window for
+// about an hour: the delay counts 100 sine evaluations, and the script's environment makes a
+// busy-pause unit 100 microseconds), and S pressed while the first step's pause waits: the window
+// takes the key within one slice of the pause, and the solution (dy/dx = 0 from (0, 1), steps of
+// 0.5) ends after its first step.
+TEST_F(SlopeDialog2D, SEndsAWatchedSolutionWithinASliceOfItsPause) {
+    const test::HangGuard guard("a watched dy/dx solution with the longest delay until S");
+    const int n = AddDyDx(w, "0");
+    TIvp11Dlg& d = Open();
+    Type(d, "0", "1", "0.5", 0);
+    d.SetItemText(kIvpDelay, "2147483647");
+    test::TScriptedLoop keys;
+    keys.keyInPause = 'S';
+    w.SetLoopEnvironment(&keys);
+    d.PressButton(kCmIvpWatch);
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(2147483647, w.trajectories.TrajectoryDelay);
+    ASSERT_EQ(1, Records(w, n));
+    // The window waited one slice after the step, and none after S.
+    EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, keys.sleeps);
+    const TColor ink = w.PaletteColour(w.EffectiveColourIndex(w.Item(n).SubCurves->Pen.Colour));
+    EXPECT_TRUE(SceneNear(0.25L, 1, ink)) << "the first step";
+    EXPECT_FALSE(SceneNear(0.75L, 1, ink)) << "no second step";
 }
 
 // ---------------------------------------------------------------- the view

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -20,7 +21,9 @@
 #include "base/virtual_keys.h"
 #include "document/combo_dlg.h"
 #include "document/entry_dialog.h"
+#include "document/family_dialogs.h"
 #include "document/inventory_dialog.h"
+#include "document/loop_environment.h"
 #include "formula/core/params.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
@@ -189,6 +192,57 @@ std::vector<std::string> RecentEntries(TFrameWindow& w) {
         if (const int id = m.ItemIdAt({0}, i); id >= kCmRecentFile1 && id < kCmRecentFile1 + 6)
             texts.push_back(m.GetItemText(id));
     return texts;
+}
+
+// A document whose animated family pauses longer than the family dialog lets anyone type (the
+// field holds up to 32767) opens through the frame with the pause the dialog takes: each of the
+// three members of y = x + a pauses 32750 units of the busy pause (in the script's environment
+// 100 microseconds each), and the family dialog shows that delay.
+TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitOpensHeldToIt) {
+    RegisterPlot2DWindows();
+    test::TempDir dir;
+    const std::string file = dir.file("familia.kx2");
+    {
+        TDialogDriver driver;
+        test::ShownWindow<TTest2DWin> shown;
+        const int n = AddItemOf(shown.w, kItemExplicit, "", "x+a");
+        PlotItem& it = shown.w.Item(n);
+        it.IsFamily = 1;
+        it.FamilyLetter = 1;
+        it.FamilyFrom = 0;
+        it.FamilyTo = 2;
+        it.FamilySteps = -2;
+        it.Count28 = 32767;
+        driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+        ASSERT_TRUE(driver.Unexpected().empty());
+    }
+    const test::HangGuard guard("a document with a slow animated family opened and drawn");
+    TPlotFrame frame(nullptr, "Marlith");
+    TDialogDriver driver;
+    TPlot2Win* w = OpenThroughFrame(frame, file);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, w->LastIndex());
+    test::TScriptedLoop loop;
+    w->SetLoopEnvironment(&loop);
+    // The first drawing.
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    EXPECT_EQ(std::chrono::microseconds(3 * 3'275'000), loop.slept());
+    driver.Expect("FAM").Press(IDCANCEL);
+    ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
+    auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, list);
+    list->SetSelIndex(kInventoryList, -1);
+    list->SetSel(kInventoryList, 0, true);
+    list->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    list->PressButton(kInventoryFamily);
+    ASSERT_NE(nullptr, driver.LastShown("FAM"));
+    EXPECT_EQ("32750", driver.LastShown("FAM")->texts.at(kFamilyDelay));
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
+    w->SetLoopEnvironment(nullptr);
+    Close(w);
 }
 
 TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {
@@ -759,6 +813,48 @@ TEST(Window2DHelp, AyudaInAnEntryDialogShowsTheHelpInFrontAndItPagesWhileTheDial
     ProcessPendingEvents();
     EXPECT_TRUE(help->IsVisible());
     EXPECT_GT(pageDown(), pagedTo);
+}
+
+// ---- the pauses of animated families ----
+
+// An animated family typed in the family dialog with the longest delay and the most steps it
+// takes: its 4001 members would hold the window for about an hour, each member's pause for about
+// a second (3.3 s in the script's environment, where a busy-pause unit is 100 microseconds). S
+// pressed in the first member's pause ends the drawing within one slice of the pause: the curve
+// y = x + a shows for a = 0 alone.
+TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
+    const test::HangGuard guard("an animated family with the longest delay until S");
+    const int n = AddItemOf(w, kItemExplicit, "", "x+a");
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, d);
+    d->SetSelIndex(kInventoryList, -1);
+    d->SetSel(kInventoryList, 0, true);
+    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    driver.Expect("FAM")
+        .SetText(kFamilyLetter, "a")
+        .SetText(kFamilyFrom, "0")
+        .SetText(kFamilyTo, "4000")
+        .SetText(kFamilySteps, "4000")
+        .SetCheck(kFamilyWatch, 1)
+        .SetText(kFamilyDelay, "32750")
+        .Press(kDefine);
+    d->PressButton(kInventoryFamily);
+    ASSERT_TRUE(driver.AllUsed());
+    ASSERT_EQ(-4000, w.Item(n).FamilySteps);
+    ASSERT_EQ(32750, w.Item(n).Count28);
+    test::TScriptedLoop keys;
+    keys.keyInPause = 'S';
+    w.SetLoopEnvironment(&keys);
+    int key = -1;
+    const TMemoryBitmap bmp = Scene(&key);
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(0, key) << "S ends the scene";
+    // The window waited one slice after the first member, and none after S.
+    EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, keys.sleeps);
+    EXPECT_TRUE(NearColour(bmp, 2, 2, ColourOf(n))) << "the first member";
+    EXPECT_FALSE(NearColour(bmp, 2, 3, ColourOf(n))) << "no second member";
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // ---- settings ----

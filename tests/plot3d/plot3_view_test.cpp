@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -325,6 +326,21 @@ TEST_F(Spin3D, ThirtyFramesTurnTwelveDegreesEachAndPlayUntilS) {
     EXPECT_FALSE(w.animation.Animating);
     EXPECT_EQ(5, w.animation.PauseLength);
     EXPECT_EQ(30, w.viewSpin.SpinFrames);
+}
+
+// The longest pause between shown frames a document or the settings file can hold (about an
+// hour per frame; in the script's environment a busy-pause unit is 100 microseconds): S pressed
+// while the first frame waits ends the playback within one slice of the pause.
+TEST_F(Spin3D, SEndsTheLongestPauseBetweenFramesWithinASlice) {
+    const test::HangGuard guard("the spin's playback with the longest pause until S");
+    w.animation.PauseLength = 2147483647;
+    loop.keyInPause = 'S';
+    w.ProcessCommand(kCmSpinZ);
+    EXPECT_EQ(30, w.spinFrames.SpinFramesRendered);
+    EXPECT_EQ(1, w.spinFrames.SpinFramesShown);
+    EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, loop.sleeps);
+    EXPECT_FALSE(w.animation.Animating);
+    EXPECT_EQ(2147483647, w.animation.PauseLength);
 }
 
 TEST_F(Spin3D, SDuringRenderingPlaysNothing) {

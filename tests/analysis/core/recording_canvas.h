@@ -133,9 +133,10 @@ public:
     }
     std::vector<std::pair<Vec3, Vec3>> forwarded;  // each forwarded step: from, to
     void StartTrajectory(int, InitialPoint&) override { ++starts; }
-    void WatchPause(int delay) override {
+    int WatchPause(int delay, PauseEnds) override {
         ++pauses;
         lastDelay = delay;
+        return 0;
     }
     int DrawDirectionField(int) override { return ++fields, fieldResult; }
 

@@ -521,6 +521,79 @@ TEST(PlotFile, CountsThatDriveTheDrawingAreHeldToWhatTheEntryDialogsAccept) {
     }
 }
 
+// The pauses a file holds, as the reader gives them to the window: the pause after each member of
+// an animated family held to what the family dialog takes (0 to 32750), and kept as the file has
+// it where the field is no pause; the watch delay a whole number of at least 1 (below, the
+// default); the slide delay a whole number as the file has it (no dialog takes it: L and R step it
+// by 5, and a delay below 1 makes no pause).
+TEST(PlotFile, ThePausesAFileHoldsAreHeldToWhatTheDialogsTake) {
+    struct Case {
+        const char* what;
+        int dimension;
+        int type;  // the item changed (0: none, the document's settings are)
+        std::function<void(PlotDocument&, PlotItem*)> store;
+        std::function<void(const PlotDocument&, const PlotItem*)> check;
+    };
+    const auto family = [](std::int16_t steps, std::int16_t delay) {
+        return [steps, delay](PlotDocument&, PlotItem* it) {
+            it->IsFamily = 1;
+            it->FamilyLetter = 1;
+            it->FamilySteps = steps;
+            it->Count28 = delay;
+        };
+    };
+    const auto delayIs = [](int expected) {
+        return [expected](const PlotDocument&, const PlotItem* it) { EXPECT_EQ(expected, it->Count28); };
+    };
+    const auto reals = [](int slot, long double stored) {
+        return [slot, stored](PlotDocument& doc, PlotItem*) { doc.settings.reals[std::size_t(slot)] = stored; };
+    };
+    const auto realIs = [](int slot, long double expected) {
+        return [slot, expected](const PlotDocument& doc, const PlotItem*) {
+            EXPECT_REAL_BITS(expected, doc.settings.reals[std::size_t(slot)]);
+        };
+    };
+    const Case cases[] = {
+        {"an animated family pausing 32767", 2, kItemExplicit, family(-3, 32767), delayIs(32750)},
+        {"an animated family pausing -40", 2, kItemExplicit, family(-3, -40), delayIs(0)},
+        {"an animated family pausing the longest the dialog takes", 2, kItemExplicit, family(-3, 32750),
+         delayIs(32750)},
+        {"an animated family of points", 2, kItemPoint2D, family(-4000, 32767), delayIs(32750)},
+        {"an animated family of space curves", 3, kItemSpaceCurve, family(-1, 32767), delayIs(32750)},
+        {"a family shown at once makes no pause and keeps the field", 2, kItemExplicit, family(3, 32767),
+         delayIs(32767)},
+        {"no family keeps the field", 2, kItemExplicit,
+         [](PlotDocument&, PlotItem* it) {
+             it->IsFamily = 0;
+             it->FamilySteps = -3;
+             it->Count28 = -9;
+         },
+         delayIs(-9)},
+        {"the watch delay beyond 32 bits", 2, 0, reals(kRealTrajectoryDelay, 1e30L),
+         realIs(kRealTrajectoryDelay, 2147483647.0L)},
+        {"the watch delay 0", 3, 0, reals(kRealTrajectoryDelay, 0), realIs(kRealTrajectoryDelay, 400)},
+        {"the slide delay beyond 32 bits", 2, 0, reals(kRealPauseLength, 1e30L),
+         realIs(kRealPauseLength, 2147483647.0L)},
+        {"the slide delay below 1", 3, 0, reals(kRealPauseLength, -20), realIs(kRealPauseLength, -20)},
+        {"the slide delay not whole", 2, 0, reals(kRealPauseLength, 7.6L), realIs(kRealPauseLength, 8)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PlotDocument doc = test::RichPlotDocument(k.dimension, false);
+        int n = -1;
+        if (k.type != 0)
+            for (n = 0; doc.items[std::size_t(n)].Type != k.type;) ++n;
+        k.store(doc, n >= 0 ? &doc.items[std::size_t(n)] : nullptr);
+        PlotReadContext c;
+        c.fileKind = test::FileKindOf(k.dimension);
+        c.dimension = k.dimension;
+        c.settings = DefaultPlotFileSettings(false);
+        PlotDocument read;
+        ASSERT_EQ(0, ReadPlotDocument(Write(doc), c, read));
+        k.check(read, n >= 0 ? &read.items[std::size_t(n)] : nullptr);
+    }
+}
+
 TEST(PlotFile, ARealPlaneDocumentHoldsItsParametersInHalfTheBytes) {
     PlotDocument real = test::RichPlotDocument(2, false);
     PlotDocument complex = test::RichPlotDocument(2, false);

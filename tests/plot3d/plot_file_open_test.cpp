@@ -120,8 +120,7 @@ std::string WriteWatchedSearch(const test::TempDir& dir) {
 
 // Each watched step of the search would pause the window, blank, for an hour (the delay in units
 // of the program's busy pause): the document is drawn at once instead, unwatched, and its first
-// paint shows the level line. Afterwards a search the user asks for is watched again, with the
-// document's delay.
+// paint shows the level line. Afterwards a search the user asks for is watched again.
 TEST(PlotFileOpen3D, AWatchedLevelSearchTheFileAsksForIsDrawnAtOnce) {
     test::TempDir dir;
     const std::string file = WriteWatchedSearch(dir);
@@ -145,6 +144,9 @@ TEST(PlotFileOpen3D, AWatchedLevelSearchTheFileAsksForIsDrawnAtOnce) {
     EXPECT_GT(PixelsOfPieces(w), 20) << "the level line is shown";
     EXPECT_TRUE(d.Unexpected().empty());
 
+    // The search asked for afterwards, with a short delay: the fake loop notes each slice of a
+    // pause without waiting it, and the hour-long pauses would be counted slice by slice.
+    w.trajectories.TrajectoryDelay = 1;
     FreeItemSubCurves(w.Item(0));
     w.Item(0).Opt56 = 1;
     w.RedrawSceneNow();

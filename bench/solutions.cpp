@@ -266,23 +266,50 @@ void LorenzField(const Vec3& q, Vec3& out) {
 }
 void VanDerPolField(const Vec3& q, Vec3& out) { out = Vec3(q.y, (1 - q.x * q.x) * q.y - q.x, 0); }
 
+// The graph (t, x) of a solution drawn into the picture as the engine draws it: a segment from each
+// point in the view to the next, none into or out of it; Next tells where the new point lies (0 in
+// the view, 1 beside it vertically, 2 off it in t, where the run ends).
+class GraphTrace {
+public:
+    GraphTrace(Picture& picture, const Vec2& start, std::int64_t& drawn) : picture_(picture), previous_(start), drawn_(drawn) {
+        picture.Clear();
+        drawn = 0;
+        inside_ = Region(start) == 0;
+    }
+    int Next(const Vec2& point) {
+        const int r = Region(point);
+        if (inside_ && r != 0) {
+            inside_ = false;
+        } else if (inside_) {
+            picture_.Segment(previous_, point);
+            ++drawn_;
+        } else {
+            inside_ = r == 0;
+        }
+        previous_ = point;
+        return r;
+    }
+
+private:
+    int Region(const Vec2& s) const {
+        const ViewBox2D& view = picture_.View();
+        return !(view.xLow <= s.x && s.x <= view.xHigh) ? 2 : !(view.yLow <= s.y && s.y <= view.yHigh) ? 1 : 0;
+    }
+    Picture& picture_;
+    Vec2 previous_;
+    bool inside_ = false;
+    std::int64_t& drawn_;
+};
+
 // Classical Runge-Kutta on the third-order equation x(3) = -x written in C++ (long double), the
-// graph (t, x) drawn into the picture as the engine draws it: a segment from each point in the view
-// to the next, none into or out of it, the run ended where t leaves the view; a poll per step.
+// graph (t, x) drawn into the picture as GraphTrace draws it, the run ended where t leaves the view;
+// a poll per step.
 Real NativeRungeKutta(Real h, std::int64_t n, Picture& picture, std::int64_t& drawn) {
     std::array<Real, 4> E{1, 0, 0, -1}, A{}, P{}, Q{}, R{};
     const Real g = h / 2, sixth = Real(1) / 6;
     Real T = 0;
-    const ViewBox2D& view = picture.View();
-    // 0 in the view, 1 beside it vertically, 2 off it in t
-    auto region = [&](const Vec2& s) {
-        return !(view.xLow <= s.x && s.x <= view.xHigh) ? 2 : !(view.yLow <= s.y && s.y <= view.yHigh) ? 1 : 0;
-    };
-    picture.Clear();
-    drawn = 0;
+    GraphTrace trace(picture, Vec2(T, E[0]), drawn);
     std::int64_t polls = 0;
-    Vec2 previous(T, E[0]);
-    bool inside = region(previous) == 0;
     for (std::int64_t i = 0; i < n; ++i) {
         A = E;
         for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + g * A[k + 1];
@@ -298,19 +325,8 @@ Real NativeRungeKutta(Real h, std::int64_t n, Picture& picture, std::int64_t& dr
         R = E;
         for (std::size_t k = 0; k < 3; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
         E[3] = -E[0];
-        const Vec2 point(T, E[0]);
-        const int r = region(point);
-        if (inside && r != 0) {
-            inside = false;
-        } else if (inside) {
-            picture.Segment(previous, point);
-            ++drawn;
-        } else {
-            inside = r == 0;
-        }
-        previous = point;
         ++polls;
-        if (r == 2) break;
+        if (trace.Next(Vec2(T, E[0])) == 2) break;
     }
     benchmark::DoNotOptimize(T);
     benchmark::DoNotOptimize(polls);
@@ -350,15 +366,8 @@ Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n
         f.Run(w.engine);
         E[m] = f.Tree()->value.re;
     };
-    const ViewBox2D& view = picture.View();
-    auto region = [&](const Vec2& s) {
-        return !(view.xLow <= s.x && s.x <= view.xHigh) ? 2 : !(view.yLow <= s.y && s.y <= view.yHigh) ? 1 : 0;
-    };
-    picture.Clear();
-    drawn = 0;
+    GraphTrace trace(picture, Vec2(T, E[0]), drawn);
     std::int64_t polls = 0;
-    Vec2 previous(T, E[0]);
-    bool inside = region(previous) == 0;
     std::array<Real, 11> A{}, P{}, Q{}, R{};
     const Real g = h / 2, sixth = Real(1) / 6;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -376,19 +385,8 @@ Real HandRungeKutta(Window& w, EvalProgram& f, int order, Real h, std::int64_t n
         R = E;
         for (std::size_t k = 0; k < m; ++k) E[k] = A[k] + h * (A[k + 1] + 2 * P[k + 1] + 2 * Q[k + 1] + R[k + 1]) * sixth;
         rhs();
-        const Vec2 point(T, E[0]);
-        const int r = region(point);
-        if (inside && r != 0) {
-            inside = false;
-        } else if (inside) {
-            picture.Segment(previous, point);
-            ++drawn;
-        } else {
-            inside = r == 0;
-        }
-        previous = point;
         ++polls;
-        if (r == 2) break;
+        if (trace.Next(Vec2(T, E[0])) == 2) break;
     }
     benchmark::DoNotOptimize(polls);
     return E[0];

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/solid_windows.h"
@@ -30,6 +28,7 @@
 #include "shell/recent_lists.h"
 #include "shell/service_window.h"
 #include "shell/slots.h"
+#include "tests/app/program_start.h"
 
 // Qt last: its keyword macros would rename members of the headers above.
 #include <QApplication>
@@ -39,47 +38,15 @@
 
 namespace marlith::close_requests {
 
-void InstallOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    InstallRecentFileHooks();
-    InstallFrameWindowCommands();
-    InstallCompanionServices();
-    InstallServiceWindow();
-    RegisterPlot2DWindows();
-    RegisterPlot3Window();
-    RegisterMappingWindows();
-    RegisterSpecialPlaneWindows();
-    RegisterSolidWindows();
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) ProcessPendingEvents();
-}
-
-// The class name of a window ("TPlotDWin").
-std::string ClassOf(const TWindow& w) {
-    const std::string n = typeid(w).name();
-    std::string out;
-    for (std::size_t i = 0; i < n.size();) {
-        if (std::isdigit(static_cast<unsigned char>(n[i]))) {
-            std::size_t len = 0;
-            while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) len = len * 10 + std::size_t(n[i++] - '0');
-            out = n.substr(i, len);
-            i += len;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
+using test::InstallProgram;
+using test::KindName;
+using test::Settle;
 
 // The top-level window of that class on the screen, other than `besides`; null when none.
 TWindow* ShownWindowOf(const std::string& kind, const TWindow* besides) {
     for (QWidget* q : QApplication::topLevelWidgets()) {
         TWindow* t = TWindow::FromWidget(q);
-        if (t && t != besides && t->Widget() == q && q->isVisible() && ClassOf(*t) == kind) return t;
+        if (t && t != besides && t->Widget() == q && q->isVisible() && KindName(*t) == kind) return t;
     }
     return nullptr;
 }
@@ -174,7 +141,7 @@ const std::vector<CloseCase>& Cases() {
 class WindowManagersClose : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
-        InstallOnce();
+        InstallProgram();
         ProgramWindowSlots().Clear();
         frame = new TPlotFrame(nullptr, "Marlith");
         frame->SetAutoDelete(false);

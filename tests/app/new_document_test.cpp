@@ -24,27 +24,12 @@
 #include "shell/service_window.h"
 #include "shell/slots.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/app/program_start.h"
 
 namespace marlith::new_document {
 
-void InstallOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    InstallRecentFileHooks();
-    InstallFrameWindowCommands();
-    InstallCompanionServices();
-    InstallServiceWindow();
-    RegisterPlot2DWindows();
-    RegisterPlot3Window();
-    RegisterMappingWindows();
-    RegisterSpecialPlaneWindows();
-    RegisterSolidWindows();
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) ProcessPendingEvents();
-}
+using test::InstallProgram;
+using test::Settle;
 
 // An item typed into the window's entry dialog (`k` tells the first from the second).
 using Edit = std::function<void(TOsbWin&, TDialogDriver&, int k)>;
@@ -94,7 +79,7 @@ const std::vector<NewCase>& Cases() {
 class NewAfterSaving : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
-        InstallOnce();
+        InstallProgram();
         ProgramWindowSlots().Clear();
         frame = new TPlotFrame(nullptr, "Marlith");
         frame->SetAutoDelete(false);

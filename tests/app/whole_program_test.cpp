@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/solid_windows.h"
@@ -39,6 +37,7 @@
 #include "shell/service_window.h"
 #include "shell/slots.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/app/program_start.h"
 
 // Qt last: its keyword macros would rename members of the headers above.
 #include <QApplication>
@@ -48,25 +47,9 @@
 namespace marlith {
 namespace {
 
-// What the program's start installs (once for the whole test program).
-void InstallProgram() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    InstallRecentFileHooks();
-    InstallFrameWindowCommands();
-    InstallCompanionServices();
-    InstallServiceWindow();
-    RegisterPlot2DWindows();
-    RegisterPlot3Window();
-    RegisterMappingWindows();
-    RegisterSpecialPlaneWindows();
-    RegisterSolidWindows();
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) ProcessPendingEvents();
-}
+using test::InstallProgram;
+using test::KindName;
+using test::Settle;
 
 // The top-level windows of the program as they are now (`shown`: only those on the screen).
 std::vector<QPointer<QWidget>> TopWidgets(bool shown = false) {
@@ -163,23 +146,6 @@ bool HasHandler(TWindow& w, int id) {
             if (TWindow* c = f->GetClientWindow(); c && c->GetResponseTable().Handles(id)) return true;
     }
     return false;
-}
-
-std::string KindName(TWindow& w) {
-    std::string n = typeid(w).name();
-    // Itanium names: "N7marlith8TPlot2WinE" gives "TPlot2Win".
-    std::string out;
-    for (std::size_t i = 0; i < n.size();) {
-        if (std::isdigit(static_cast<unsigned char>(n[i]))) {
-            std::size_t len = 0;
-            while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) len = len * 10 + std::size_t(n[i++] - '0');
-            out = n.substr(i, len);
-            i += len;
-        } else {
-            ++i;
-        }
-    }
-    return out.empty() ? n : out;
 }
 
 // Entries of the 3D windows' menus whose tools are not in the program yet: greyed, with no

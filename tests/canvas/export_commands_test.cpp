@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -566,6 +567,22 @@ TEST(ExportCommands, IndexThatCannotBeWrittenFailsTheExportWithMessage12) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("figANIM.txt")));
 }
 
+// A two-frame animated export of the format in a new window and folder, every step of its saves
+// passed through `fault` (a nonzero return fails the step with that error).
+struct SeriesExport {
+    SeriesExport(const Format& f, std::function<int(TSaveStep)> fault) {
+        t.w.exportSession.animationCapability = 1;
+        ScriptSetup(driver, f, dir.file(std::string("fig") + f.extension), 2, true);
+        driver.Expect("OKMBOX").Press(IDOK);
+        SetSaveFaultForTesting(std::move(fault));
+        t.w.ProcessCommand(f.command);
+        SetSaveFaultForTesting({});
+    }
+    TempDir dir;
+    Window t;
+    TDialogDriver driver;
+};
+
 // The index of a series (the LaTeX wrapper for PiCTeX) is the last file to go in place, when the
 // series ends. When its sync or its rename fails there, the animation is not saved: message 12
 // alone, never the success message; the frames are whole and no index stands.
@@ -584,28 +601,15 @@ TEST(ExportCommands, AnIndexThatCannotGoInPlaceWhenTheSeriesEndsFailsTheExport) 
             // How many times the whole export takes the step: its last one is the index's.
             int steps = 0;
             {
-                TempDir dir;
-                Window t;
-                t.w.exportSession.animationCapability = 1;
-                TDialogDriver driver;
-                ScriptSetup(driver, f, dir.file(std::string("fig") + f.extension), 2, true);
-                driver.Expect("OKMBOX").Press(IDOK);
-                SetSaveFaultForTesting([&](TSaveStep s) { return steps += s == failing, 0; });
-                t.w.ProcessCommand(f.command);
-                SetSaveFaultForTesting({});
-                ASSERT_EQ(std::vector<std::string>{"\xe9xito|" + std::string(f.saved)}, boxes(driver));
-                ASSERT_TRUE(Exists(dir.file(indexes[k])));
+                const SeriesExport whole(f, [&](TSaveStep s) { return steps += s == failing, 0; });
+                ASSERT_EQ(std::vector<std::string>{"\xe9xito|" + std::string(f.saved)}, boxes(whole.driver));
+                ASSERT_TRUE(Exists(whole.dir.file(indexes[k])));
             }
-            TempDir dir;
-            Window t;
-            t.w.exportSession.animationCapability = 1;
-            TDialogDriver driver;
-            ScriptSetup(driver, f, dir.file(std::string("fig") + f.extension), 2, true);
-            driver.Expect("OKMBOX").Press(IDOK);
             int seen = 0;
-            SetSaveFaultForTesting([&](TSaveStep s) { return s == failing && ++seen == steps ? EIO : 0; });
-            t.w.ProcessCommand(f.command);
-            SetSaveFaultForTesting({});
+            SeriesExport failed(f, [&](TSaveStep s) { return s == failing && ++seen == steps ? EIO : 0; });
+            TempDir& dir = failed.dir;
+            Window& t = failed.t;
+            TDialogDriver& driver = failed.driver;
             EXPECT_EQ(steps, seen);
             EXPECT_EQ(std::vector<std::string>{"?|no se puede guardar el archivo"}, boxes(driver));
             ExpectFrameFile(f, dir.file(std::string("fig0") + f.extension), t.w);

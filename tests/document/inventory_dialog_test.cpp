@@ -12,6 +12,7 @@
 #include "resources/core/resources.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/dialogs_support.h"
+#include "tests/document/inventory_selection.h"
 
 namespace marlith {
 namespace {
@@ -35,9 +36,7 @@ struct InventoryWindow {
     }
     // The user's selection of these rows (and no others).
     void Select(std::vector<int> rows) {
-        dialog->SetSelIndex(kInventoryList, -1);
-        for (int r : rows) dialog->SetSel(kInventoryList, r, true);
-        dialog->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+        test::SelectRows(*dialog, rows);
     }
     std::string Line(int row) { return dialog->GetString(kInventoryList, row); }
     std::string Caption(int id) { return dialog->GetItemText(id); }
@@ -394,9 +393,7 @@ struct WiredInventory : ::testing::Test {
         return *d;
     }
     void Select(TFnListDlg& d, std::vector<int> rows) {
-        d.SetSelIndex(kInventoryList, -1);
-        for (int r : rows) d.SetSel(kInventoryList, r, true);
-        d.EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+        test::SelectRows(d, rows);
     }
 
     TDialogDriver driver;
@@ -534,9 +531,7 @@ TEST(WiredMappingInventory, DeletingTheActiveMappingItemClearsItAndOthersFollowI
         ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
         auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
         ASSERT_NE(nullptr, d);
-        d->SetSelIndex(kInventoryList, -1);
-        d->SetSel(kInventoryList, c.deleted, true);
-        d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+        test::SelectRows(*d, {c.deleted});
         d->PressButton(kInventoryDelete);
         EXPECT_EQ(c.activeAfter, w.doc.activeMapItem);
         EXPECT_EQ(c.cleared ? 1u : 0u, w.selections.size());

@@ -20,6 +20,7 @@
 #include "plot2d/core/plane_derived.h"
 #include "plot2d/transform_dialogs.h"
 #include "resources/core/resources.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -346,9 +347,7 @@ TEST_F(Derived2D, TheInventorysDeriveButtonAddsTheDerivativeAndEditingTheCurveRe
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
     auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, d);
-    d->SetSelIndex(kInventoryList, -1);
-    d->SetSel(kInventoryList, 0, true);
-    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*d, {0});
     ASSERT_EQ(1, d->GetCount(kInventoryList));
     ASSERT_EQ(std::vector<int>{f}, d->SelectedItems());
     ASSERT_TRUE(d->IsItemEnabled(kInventoryDerive));
@@ -359,9 +358,7 @@ TEST_F(Derived2D, TheInventorysDeriveButtonAddsTheDerivativeAndEditingTheCurveRe
     ASSERT_EQ(2, d->GetCount(kInventoryList));
     EXPECT_NE(std::string::npos, d->GetString(kInventoryList, 1).find(w.DescribeItem(f + 1, 1999)));
     // Its entry dialog's OK on the curve rebuilds the derivative.
-    d->SetSelIndex(kInventoryList, -1);
-    d->SetSel(kInventoryList, 0, true);
-    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*d, {0});
     driver.Expect("EQUA201").SetText(212, "x^4").Press(IDOK);
     d->PressButton(kInventoryEdit);
     EXPECT_TRUE(driver.AllUsed());

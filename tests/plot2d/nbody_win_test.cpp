@@ -35,6 +35,7 @@
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
@@ -379,9 +380,7 @@ TEST_F(NBodyWindow, TheInventoryListsTheSystemAndItsLineOpensTheBodyDialog) {
     ASSERT_EQ(1, d->GetCount(kInventoryList));
     EXPECT_EQ(w.DescribeItem(0, 1999), d->GetString(kInventoryList, 0));
     EXPECT_EQ(res::LoadString(216), d->GetString(kInventoryList, 0));
-    d->SetSelIndex(kInventoryList, -1);
-    d->SetSel(kInventoryList, 0, true);
-    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*d, {0});
     ASSERT_TRUE(d->IsItemEnabled(kInventoryEdit));
     driver.Expect("EQUA219").SetText(222, "sol").SetText(217, "7").Press(IDOK);
     d->PressButton(kInventoryEdit);

@@ -30,6 +30,7 @@
 #include "shell/frame.h"
 #include "shell/program_entry.h"
 #include "shell/slots.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
@@ -328,9 +329,7 @@ TEST_F(Plane2D, TheLeftButtonDataDialogChoosesTheItemOfTheClickedPoints) {
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
     auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, inventory);
-    inventory->SetSelIndex(kInventoryList, -1);
-    inventory->SetSel(kInventoryList, 1, true);
-    inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*inventory, {1});
     inventory->PressButton(kInventoryDelete);
     ASSERT_EQ(0, w.LastIndex());
     driver.Expect("LBDATA").Press(IDOK);

@@ -31,6 +31,7 @@
 #include "platform/key_poll.h"
 #include "plot2d/dependent_window.h"
 #include "plot2d/plot2_win.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot2d/window_2d.h"
 #include "resources/core/resources.h"
 #include "platform/core/config_folder.h"
@@ -233,9 +234,7 @@ TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitOpensHeldToIt) {
     ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
     auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, list);
-    list->SetSelIndex(kInventoryList, -1);
-    list->SetSel(kInventoryList, 0, true);
-    list->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*list, {0});
     list->PressButton(kInventoryFamily);
     ASSERT_NE(nullptr, driver.LastShown("FAM"));
     EXPECT_EQ("32750", driver.LastShown("FAM")->texts.at(kFamilyDelay));
@@ -666,9 +665,7 @@ TEST_F(Window2D, TheInventoryListsTheItemsTheCommandsAddAndItsRowsActOnTheirOwnI
     EXPECT_EQ((std::vector<int>{1, 2}), d->RowMap());
     EXPECT_EQ(std::vector<int>{2}, d->SelectedItems()) << "the newest item is selected";
     const auto select = [&](int row) {
-        d->SetSelIndex(kInventoryList, -1);
-        d->SetSel(kInventoryList, row, true);
-        d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+        test::SelectRows(*d, {row});
     };
     // "editar" on the first row opens the curve's dialog, not the internal item's.
     select(0);
@@ -828,9 +825,7 @@ TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
     auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, d);
-    d->SetSelIndex(kInventoryList, -1);
-    d->SetSel(kInventoryList, 0, true);
-    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*d, {0});
     driver.Expect("FAM")
         .SetText(kFamilyLetter, "a")
         .SetText(kFamilyFrom, "0")

@@ -37,23 +37,11 @@ namespace marlith {
 namespace {
 namespace cmd3 {
 
-// The layer that holds the finished picture the window shows.
-constexpr int kDisplayLayer = 0;
-
 using TCmd3Win = test::TestPlot3Win;
 using test::ColouredPixels;
 using test::Differing;
+using test::Display;
 using test::Picture;
-
-// The pixels of the window's display copy as they are now (no paint runs in between).
-std::vector<std::uint32_t> Display(TPlot3Win& w) {
-    std::vector<std::uint32_t> px;
-    const TMemoryBitmap* bmp = w.Layer(kDisplayLayer);
-    if (!bmp) return px;
-    for (int y = 0; y < bmp->Height(); ++y)
-        for (int x = 0; x < bmp->Width(); ++x) px.push_back(bmp->Pixel(x, y).value);
-    return px;
-}
 
 // ---- every "&Ecua" example through its dialog ----
 
@@ -441,21 +429,33 @@ TEST(LevelCurves3D, KeptLevelCurvesStayOnTheSurfaceAndAreSavedWithIt) {
     EXPECT_EQ(0, PixelsOfLevel(w, read, 0.33L));
 }
 
+// The surface z = 4 - x^2 - y^2 typed into a new window, and its level plotter shown by "ver todos"
+// in the level values dialog, after the events that show it.
+TLevelWin* ShowLevelPlotterOfAParaboloid(TCmd3Win& w, TDialogDriver& d) {
+    d.Expect("EQUA301").SetText(213, "4-xx-yy").Press(IDOK);
+    w.ProcessCommand(kCmExplicitSurface);
+    EXPECT_EQ(0, w.LastIndex());
+    w.OpenLevelDialog(0);
+    TLevelDlg* levels = w.levelTools.LevelDialog;
+    if (!levels) {
+        ADD_FAILURE() << "no level values dialog";
+        return nullptr;
+    }
+    levels->PressButton(kCmLevelViewAll);  // "ver todos"
+    TLevelWin* plotter = w.levelTools.LevelPlotter;
+    if (!plotter) ADD_FAILURE() << "no level plotter";
+    ProcessPendingEvents();
+    return plotter;
+}
+
 // The level plotter opened from the level values dialog shows its axes with their numbers, and its
 // view fits the surface once the window has its size.
 TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
     TDialogDriver d;
-    d.Expect("EQUA301").SetText(213, "4-xx-yy").Press(IDOK);
-    w.ProcessCommand(kCmExplicitSurface);
-    w.OpenLevelDialog(0);
-    TLevelDlg* levels = w.levelTools.LevelDialog;
-    ASSERT_NE(nullptr, levels);
-    levels->PressButton(kCmLevelViewAll);  // "ver todos"
-    TLevelWin* plotter = w.levelTools.LevelPlotter;
+    TLevelWin* plotter = ShowLevelPlotterOfAParaboloid(w, d);
     ASSERT_NE(nullptr, plotter);
-    ProcessPendingEvents();
     // The view fits the surface's box in x and y at the window's own size: the whole box with
     // a margin of 6% at top and bottom, nothing cut off.
     const PlotItem& it = w.Item(0);
@@ -487,16 +487,9 @@ TEST(LevelCurves3D, AHiddenLevelPlotterFitsItsViewAgainAtTheSizeItGets) {
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
     TDialogDriver d;
-    d.Expect("EQUA301").SetText(213, "4-xx-yy").Press(IDOK);
-    w.ProcessCommand(kCmExplicitSurface);
-    ASSERT_EQ(0, w.LastIndex());
-    w.OpenLevelDialog(0);
-    TLevelDlg* levels = w.levelTools.LevelDialog;
-    ASSERT_NE(nullptr, levels);
-    levels->PressButton(kCmLevelViewAll);
-    TLevelWin* plotter = w.levelTools.LevelPlotter;
+    TLevelWin* plotter = ShowLevelPlotterOfAParaboloid(w, d);
     ASSERT_NE(nullptr, plotter);
-    ProcessPendingEvents();
+    TLevelDlg* levels = w.levelTools.LevelDialog;
     plotter->Widget()->close();
     ProcessPendingEvents();
     ASSERT_FALSE(plotter->IsVisible());

@@ -45,6 +45,18 @@ inline std::vector<std::uint32_t> Picture(TPlot3Win& w) {
     return px;
 }
 
+// The pixels of the window's display copy, the layer that holds the finished picture the window
+// shows, as they are now (no paint runs in between).
+inline std::vector<std::uint32_t> Display(TPlot3Win& w) {
+    constexpr int kDisplayLayer = 0;
+    std::vector<std::uint32_t> px;
+    const TMemoryBitmap* bmp = w.Layer(kDisplayLayer);
+    if (!bmp) return px;
+    for (int y = 0; y < bmp->Height(); ++y)
+        for (int x = 0; x < bmp->Width(); ++x) px.push_back(bmp->Pixel(x, y).value);
+    return px;
+}
+
 // Pixels of the picture that are neither the background nor black or grey.
 inline int ColouredPixels(TPlot3Win& w) {
     TMemoryBitmap bmp(w.areaWidth, w.areaHeight);

@@ -19,6 +19,7 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/test_paths.h"
 
@@ -143,9 +144,7 @@ TEST(Plot3Win, TheInventorysBoxButtonOpensTheItemBoxDialog) {
     auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, inventory);
     inventory->FillList(-1);
-    inventory->SetSelIndex(kInventoryList, -1);
-    inventory->SetSel(kInventoryList, 0, true);
-    inventory->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*inventory, {0});
     ASSERT_TRUE(inventory->IsItemEnabled(kInventoryBox));
     d.Expect("AUTOBOXa").SetCheck(272, 1).SetText(216, "0.5").Press(IDOK);
     inventory->PressButton(kInventoryBox);
@@ -359,9 +358,7 @@ TEST(Plot3Win, TheInventoryListsTheNewSurfacesAndDeletesTheSelectedOne) {
     EXPECT_NE(std::string::npos, list->GetString(kInventoryList, 0).find("sin(xx+yy)/(xx+yy)"));
     EXPECT_EQ(w.DescribeItem(2, 1999), list->GetString(kInventoryList, 1));
     EXPECT_EQ(std::vector<int>{2}, list->SelectedItems()) << "the newest item is selected";
-    list->SetSelIndex(kInventoryList, -1);
-    list->SetSel(kInventoryList, 0, true);
-    list->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*list, {0});
     list->PressButton(kInventoryDelete);
     ASSERT_EQ(1, w.LastIndex());
     EXPECT_EQ(kItemPoint3D, w.Item(0).Type);

@@ -44,10 +44,9 @@ TEST(PlotFileCorpusIn3DWindow, AFileAskingForALongLevelSearchOpensAndDrawsWithin
 
 // ---- documents that ask for a watched drawing ----
 
+using test::Display;
 using test::TestPlot3Win;
 
-// The layer that holds the finished picture the window shows.
-constexpr int kDisplayLayer = 0;
 // The longest watch delay the initial-value dialogs take (a longer number typed is held to it,
 // and so is a larger one stored in a file).
 constexpr std::int32_t kLongestDelay = std::numeric_limits<std::int32_t>::max();
@@ -67,15 +66,6 @@ int Records(const PlotItem& it) {
     int n = 0;
     for (const InitialPoint* r = it.SubCurves.get(); r; r = r->Next) ++n;
     return n;
-}
-
-std::vector<std::uint32_t> Display(TPlot3Win& w) {
-    std::vector<std::uint32_t> px;
-    const TMemoryBitmap* bmp = w.Layer(kDisplayLayer);
-    if (!bmp) return px;
-    for (int y = 0; y < bmp->Height(); ++y)
-        for (int x = 0; x < bmp->Width(); ++x) px.push_back(bmp->Pixel(x, y).value);
-    return px;
 }
 
 // Pixels of what the window shows that item 0's traced pieces account for: the picture as shown

@@ -142,23 +142,12 @@ class WindowManagersClose : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         InstallProgram();
-        ProgramWindowSlots().Clear();
-        frame = new TPlotFrame(nullptr, "Marlith");
-        frame->SetAutoDelete(false);
-        frame->Create();
-        frame->Show();
-        Settle();
+        frame = test::StartFrame(true);
     }
     void TearDown() override {
         Settle();
-        for (TWindow* w : {static_cast<TWindow*>(owner), static_cast<TWindow*>(frame)}) {
-            if (!w) continue;
-            w->SetAutoDelete(false);
-            w->Destroy();
-            Settle();
-            delete w;
-            Settle();
-        }
+        test::DestroyOwned(owner);
+        test::DestroyOwned(frame);
         ProgramWindowSlots().Clear();
     }
     // The document window the frame command opens (the frame keeps it in a slot).

@@ -80,11 +80,7 @@ class NewAfterSaving : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         InstallProgram();
-        ProgramWindowSlots().Clear();
-        frame = new TPlotFrame(nullptr, "Marlith");
-        frame->SetAutoDelete(false);
-        frame->Create();
-        Settle();
+        frame = test::StartFrame(false);
     }
     void TearDown() override {
         Settle();
@@ -99,14 +95,7 @@ protected:
         Close(frame);
         ProgramWindowSlots().Clear();
     }
-    static void Close(TWindow* t) {
-        if (!t) return;
-        t->SetAutoDelete(false);
-        t->Destroy();
-        Settle();
-        delete t;
-        Settle();
-    }
+    static void Close(TWindow* t) { test::DestroyOwned(t); }
 
     TDialogDriver driver;
     TPlotFrame* frame = nullptr;

@@ -16,6 +16,7 @@
 #include "plot2d/special_windows.h"
 #include "plot3d/plot3_win.h"
 #include "shell/companions.h"
+#include "shell/frame.h"
 #include "shell/recent_lists.h"
 #include "shell/service_window.h"
 #include "shell/slots.h"
@@ -41,6 +42,28 @@ inline void InstallProgram() {
 // Lets the events a command posted (shows, paints, deferred closes) run.
 inline void Settle() {
     for (int i = 0; i < 3; ++i) ProcessPendingEvents();
+}
+
+// The program's launcher frame as main() makes it, with no document window in the program's slots
+// yet; shown on the screen when `show`.
+inline TPlotFrame* StartFrame(bool show) {
+    ProgramWindowSlots().Clear();
+    auto* frame = new TPlotFrame(nullptr, "Marlith");
+    frame->SetAutoDelete(false);
+    frame->Create();
+    if (show) frame->Show();
+    Settle();
+    return frame;
+}
+
+// Destroys a window the test owns, letting the events of its going run.
+inline void DestroyOwned(TWindow* t) {
+    if (!t) return;
+    t->SetAutoDelete(false);
+    t->Destroy();
+    Settle();
+    delete t;
+    Settle();
 }
 
 // The class name of a window: "TPlot2Win" from the Itanium name "N7marlith8TPlot2WinE".

@@ -287,13 +287,8 @@ protected:
     void SetUp() override {
         InstallProgram();
         ClearPolledInput();
-        ProgramWindowSlots().Clear();
         ScriptStopAtEveryPoll(true);
-        frame = new TPlotFrame(nullptr, "Marlith");
-        frame->SetAutoDelete(false);
-        frame->Create();
-        frame->Show();
-        Settle();
+        frame = test::StartFrame(true);
     }
     void TearDown() override {
         Settle();

@@ -448,14 +448,22 @@ TLevelWin* ShowLevelPlotterOfAParaboloid(TCmd3Win& w, TDialogDriver& d) {
     return plotter;
 }
 
-// The level plotter opened from the level values dialog shows its axes with their numbers, and its
-// view fits the surface once the window has its size.
-TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
+// A window showing that surface's level plotter.
+class ParaboloidLevelPlotter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plotter = ShowLevelPlotterOfAParaboloid(w, d);
+        ASSERT_NE(nullptr, plotter);
+    }
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
     TDialogDriver d;
-    TLevelWin* plotter = ShowLevelPlotterOfAParaboloid(w, d);
-    ASSERT_NE(nullptr, plotter);
+    TLevelWin* plotter = nullptr;
+};
+
+// The level plotter opened from the level values dialog shows its axes with their numbers, and its
+// view fits the surface once the window has its size.
+TEST_F(ParaboloidLevelPlotter, TheLevelPlotterShowsItsAxesAndNumbers) {
     // The view fits the surface's box in x and y at the window's own size: the whole box with
     // a margin of 6% at top and bottom, nothing cut off.
     const PlotItem& it = w.Item(0);
@@ -483,12 +491,7 @@ TEST(LevelCurves3D, TheLevelPlotterShowsItsAxesAndNumbers) {
 // its view again at the size it then gets. Here the user closed the plotter, "ver todos" fits and
 // shows it again, and it gets a wide shape before its first paint; the surface it shows is the
 // last item of the inventory.
-TEST(LevelCurves3D, AHiddenLevelPlotterFitsItsViewAgainAtTheSizeItGets) {
-    test::ShownWindow<TCmd3Win> shown;
-    TCmd3Win& w = shown.w;
-    TDialogDriver d;
-    TLevelWin* plotter = ShowLevelPlotterOfAParaboloid(w, d);
-    ASSERT_NE(nullptr, plotter);
+TEST_F(ParaboloidLevelPlotter, AHiddenLevelPlotterFitsItsViewAgainAtTheSizeItGets) {
     TLevelDlg* levels = w.levelTools.LevelDialog;
     plotter->Widget()->close();
     ProcessPendingEvents();

@@ -248,14 +248,7 @@ private:
 public:
 
     // Destroys a window without asking (its document is a test's), deleting it.
-    static void Close(TWindow* w) {
-        if (!w) return;
-        w->SetAutoDelete(false);
-        w->Destroy();
-        Settle();
-        delete w;
-        Settle();
-    }
+    static void Close(TWindow* w) { test::DestroyOwned(w); }
 
 private:
     static constexpr int kCmCloseCompanion = 357;  // "&Cerrar" of the windows a plot window opens

@@ -455,6 +455,16 @@ protected:
         plotter = ShowLevelPlotterOfAParaboloid(w, d);
         ASSERT_NE(nullptr, plotter);
     }
+    // The plotter's view holds the surface's box in x and y at the window's size: the whole box
+    // with a margin of 6% at top and bottom, nothing cut off.
+    void ExpectTheViewFitsTheSurface() {
+        const PlotItem& it = w.Item(0);
+        const ViewBox2D& c = plotter->view.corners;
+        EXPECT_NEAR(double(c.yHigh - c.yLow), 1.06 * double(it.BoxMax.y - it.BoxMin.y), 1e-6);
+        EXPECT_NEAR(double(c.yHigh + c.yLow), double(it.BoxMax.y + it.BoxMin.y), 1e-6);
+        EXPECT_LE(double(c.xLow), double(it.BoxMin.x));
+        EXPECT_GE(double(c.xHigh), double(it.BoxMax.x));
+    }
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
     TDialogDriver d;
@@ -464,14 +474,7 @@ protected:
 // The level plotter opened from the level values dialog shows its axes with their numbers, and its
 // view fits the surface once the window has its size.
 TEST_F(ParaboloidLevelPlotter, TheLevelPlotterShowsItsAxesAndNumbers) {
-    // The view fits the surface's box in x and y at the window's own size: the whole box with
-    // a margin of 6% at top and bottom, nothing cut off.
-    const PlotItem& it = w.Item(0);
-    const ViewBox2D& c = plotter->view.corners;
-    EXPECT_NEAR(double(c.yHigh - c.yLow), 1.06 * double(it.BoxMax.y - it.BoxMin.y), 1e-6);
-    EXPECT_NEAR(double(c.yHigh + c.yLow), double(it.BoxMax.y + it.BoxMin.y), 1e-6);
-    EXPECT_LE(double(c.xLow), double(it.BoxMin.x));
-    EXPECT_GE(double(c.xHigh), double(it.BoxMax.x));
+    ExpectTheViewFitsTheSurface();  // at the window's own size
     EXPECT_EQ(1, plotter->axis.axes);
     EXPECT_NE(0, plotter->axis.scaleFlags);
     // Black pixels: the two axes across the picture and the numbers beside them.
@@ -501,13 +504,7 @@ TEST_F(ParaboloidLevelPlotter, AHiddenLevelPlotterFitsItsViewAgainAtTheSizeItGet
     plotter->SetClientSize(TSize(640, 300));
     ProcessPendingEvents();
     ASSERT_EQ(640, plotter->areaWidth);
-    // The whole box in x and y with a margin of 6% at top and bottom, at the new shape.
-    const PlotItem& it = w.Item(0);
-    const ViewBox2D& c = plotter->view.corners;
-    EXPECT_NEAR(double(c.yHigh - c.yLow), 1.06 * double(it.BoxMax.y - it.BoxMin.y), 1e-6);
-    EXPECT_NEAR(double(c.yHigh + c.yLow), double(it.BoxMax.y + it.BoxMin.y), 1e-6);
-    EXPECT_LE(double(c.xLow), double(it.BoxMin.x));
-    EXPECT_GE(double(c.xHigh), double(it.BoxMax.x));
+    ExpectTheViewFitsTheSurface();  // at the new shape
     EXPECT_TRUE(d.Unexpected().empty());
 }
 

@@ -11,13 +11,16 @@
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <time.h>
 
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <string_view>
+#include <vector>
 
 #include "base/virtual_keys.h"
 #include "platform/dialog.h"
@@ -33,6 +36,13 @@ struct QueuedKey {
     bool fromDialog = false;  // typed in a modeless dialog of the window
 };
 
+// A top-level window whose paint is under way, and whether a repaint of it was held back then.
+struct PaintingWindow {
+    QPointer<QWidget> top;
+    bool updateHeld = false;
+    bool exposeHeld = false;
+};
+
 struct PollState {
     int polling = 0;       // depth of PollKey's event processing
     int loops = 0;         // live TLongLoopScope objects
@@ -41,6 +51,7 @@ struct PollState {
     std::vector<std::function<void()>> deferred;
     bool posted = false;
     bool stopAtEveryPoll = false;  // test seam
+    std::vector<PaintingWindow> painting;  // innermost last
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
     std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
@@ -107,12 +118,33 @@ void postDeferred() {
     });
 }
 
-// Application-wide filter: accelerators of the window a key is meant for, and the holding back of
-// input while a long computation polls.
+// Whether `ev` asks to paint (UpdateRequest on the widget) or to show (an exposure of its window
+// handle) a top-level window whose paint is under way; if so it is noted, to be asked for again
+// when that paint is done.
+bool holdRepaint(QObject* obj, QEvent* ev) {
+    for (PaintingWindow& p : state().painting) {
+        if (!p.top) continue;
+        if (ev->type() == QEvent::UpdateRequest && obj == p.top) {
+            p.updateHeld = true;
+            return true;
+        }
+        if (ev->type() == QEvent::Expose && obj == p.top->windowHandle() && p.top->windowHandle()->isExposed()) {
+            p.exposeHeld = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Application-wide filter: accelerators of the window a key is meant for, the holding back of
+// input while a long computation polls, and of repaints of a window whose paint is under way.
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         auto type = ev->type();
+        if ((type == QEvent::UpdateRequest || type == QEvent::Expose) && !state().painting.empty() &&
+            holdRepaint(obj, ev))
+            return true;
         bool polling = state().polling > 0;
         if (type == QEvent::KeyPress) {
             auto* w = qobject_cast<QWidget*>(obj);
@@ -174,6 +206,25 @@ void InstallInputFilter() {
     s.filter = new InputFilter;
     s.filter->setParent(qApp);  // deleted with the application, never left behind at exit
     qApp->installEventFilter(s.filter);
+}
+
+THeldRepaints::THeldRepaints(QWidget* top) : top_(top) {
+    if (top) state().painting.push_back({top});
+}
+
+THeldRepaints::~THeldRepaints() {
+    auto& painting = state().painting;
+    for (auto it = painting.rbegin(); it != painting.rend(); ++it) {
+        if (it->top != top_) continue;
+        const PaintingWindow done = *it;
+        painting.erase(std::next(it).base());
+        if (!top_ || (!done.updateHeld && !done.exposeHeld)) return;
+        // An exposure held back is shown by painting the whole window; the request that was
+        // held back is made anew (the window's own record says one is on its way).
+        if (done.exposeHeld) top_->update();
+        QCoreApplication::postEvent(top_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return;
+    }
 }
 
 bool PollingInput() { return state().polling > 0; }

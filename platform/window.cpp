@@ -147,6 +147,7 @@ bool TWidgetForwarder::Paint(QPaintEvent* e) {
     if (!Alive()) return false;
     if (!content_) return false;
     auto& d = win_->Impl();
+    const THeldRepaints held(self_->window());
     if (d.hasBackground) {
         QPainter bg(self_);
         bg.fillRect(e->rect(), QColor(d.background.Red(), d.background.Green(), d.background.Blue()));

@@ -197,10 +197,11 @@ void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, st
 
 int TOsbWin::LoadFile() {
     ClearDocument();
+    appliedPlacementUnusable_ = false;
     const int code = ReadDocument();
     if (code != 0) return code;
-    if (PlacementNeedsReplacing(placement.x, placement.y, placement.width, placement.height, screenWidth,
-                                screenHeight)) {
+    if (appliedPlacementUnusable_ || PlacementNeedsReplacing(placement.x, placement.y, placement.width,
+                                                             placement.height, screenWidth, screenHeight)) {
         placement.x = Rand() % 80;
         placement.y = menuCaptionHeight + Rand() % 30;
         placement.width = twoThirdsHeight;
@@ -321,6 +322,11 @@ SettingsBlock TOsbWin::CurrentSettingsBlock(std::int32_t kind) const {
 
 void TOsbWin::ApplySettingsBlock(const SettingsBlock& b) {
     std::int32_t l = b.left, t = b.top, w = b.width, h = b.height;
+    // A window reaching past the right or the bottom edge is first moved to 50 there; what still
+    // does not fit is unusable as it stands.
+    const std::int32_t movedLeft = static_cast<long long>(l) + w > screenWidth ? 50 : l;
+    const std::int32_t movedTop = static_cast<long long>(t) + h > screenHeight ? 50 : t;
+    appliedPlacementUnusable_ = PlacementNeedsReplacing(movedLeft, movedTop, w, h, screenWidth, screenHeight);
     ClampPlacementToScreen(l, t, w, h, screenWidth, screenHeight);
     placement.x = l;
     placement.y = t;

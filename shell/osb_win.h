@@ -234,6 +234,10 @@ private:
     bool companionsAllowed_ = false;
     CompanionMaker makeHelp_ = nullptr, makeText_ = nullptr, makeNotebook_ = nullptr, makeColour_ = nullptr;
     SettingsReadStatus lastReadStatus_ = SettingsReadStatus::Ok;
+    // Whether the placement of the last block applied was one a window cannot be given (too small,
+    // off the screen, larger than it): the window keeps a clamped copy, and a document that
+    // brought it opens at a fresh placement instead.
+    bool appliedPlacementUnusable_ = false;
     // Expires with the window; colour targets on its fields check it.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };

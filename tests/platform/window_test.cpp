@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -238,6 +240,48 @@ TEST(Window, PaintDrawsThroughDeviceContextOverBackground) {
     EXPECT_EQ(img.pixelColor(5, 5), QColor(255, 0, 0));
     EXPECT_EQ(img.pixelColor(50, 50), QColor(64, 128, 128));
     frame.Destroy();
+}
+
+// A paint whose drawing polls keys (a long drawing run from the paint) does not have its window
+// painted again meanwhile, into the backing store its own painter is still active on; the repaint
+// asked for during the paint comes once it is done.
+TEST(Window, APaintThatPollsKeysIsNotPaintedOverAndIsPaintedAgainAfterwards) {
+    struct TW : TFrameWindow {
+        TW() : TFrameWindow(nullptr, "p") { SetAutoDelete(false); }
+        int paints = 0;
+        int paintsDuringTheFirst = 0;
+        bool inPaint = false;
+        void Paint(TDC& dc, bool, const TRect&) override {
+            if (inPaint) ++paintsDuringTheFirst;
+            if (++paints > 1) return;
+            inPaint = true;
+            dc.FillRect(TRect(0, 0, 10, 10), TBrush(TColor(255, 0, 0)));
+            // Another part of the window asks to be painted (a paint asked for by the window
+            // itself would wait for the end of its paint event anyway).
+            Widget()->window()->update();
+            TLongLoopScope loop;
+            using Clock = std::chrono::steady_clock;
+            for (const auto end = Clock::now() + std::chrono::milliseconds(40); Clock::now() < end;) PollKey(*this);
+            inPaint = false;
+        }
+    } w;
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings.push_back(m.toStdString());
+    });
+    ASSERT_TRUE(w.Create());
+    w.MoveWindow(TRect(0, 0, 200, 150));
+    w.Show();
+    using Clock = std::chrono::steady_clock;
+    for (const auto end = Clock::now() + std::chrono::seconds(5); Clock::now() < end && w.paints < 2;)
+        ProcessPendingEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(0, w.paintsDuringTheFirst);
+    EXPECT_EQ(2, w.paints);
+    for (const std::string& m : warnings) EXPECT_EQ(std::string::npos, m.find("endPaint")) << m;
+    ClearPolledInput();
+    w.Destroy();
 }
 
 TEST(Window, DroppedFilesAndTimers) {

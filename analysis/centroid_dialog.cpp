@@ -203,6 +203,7 @@ void TCentroidDlg::CmThrow() {
 
 void TCentroidDlg::CmColour() {
     W().PickElementColour(kRegionColourElement);
+    W().BringColourWindowToFront();
     usesColourWindow_ = true;
 }
 

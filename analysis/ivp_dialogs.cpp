@@ -229,6 +229,7 @@ void TIvp0Dlg::RecordSelected() {
 
 void TIvp0Dlg::CmColour() {
     plot_->PickElementColour(kCurrentColourElement);
+    plot_->BringColourWindowToFront();
     usesColourWindow = true;
 }
 

@@ -157,6 +157,7 @@ void TPtListDlg::CmColour() {
     auto& colours = window_.elementColours;
     window_.ShowColourWindow(kPointsString, window_.OwnColourTarget(&colours.index[kCurrentColourElement]),
                              colours.changeCode[kCurrentColourElement], std::string());
+    window_.BringColourWindowToFront();
     usesColourWindow = true;
 }
 
@@ -301,6 +302,7 @@ void TManyPtDlg::CmDraw() {
 void TManyPtDlg::CmColour() {
     window_.ShowColourWindow(kPointsString, TColourTarget::Field(&template_.Pen.Colour, life_), kNoColourChange,
                              std::string());
+    window_.BringColourWindowToFront();
     usesColourWindow_ = true;
 }
 

@@ -68,6 +68,9 @@ void TEditExmpDlg::LoadItemCopy() {
     const PlotItem& item = Original();
     ClonePlotItem(copy_, item, false);
     TPlotWin& w = *window_;
+    for (std::size_t e = 0; e < windowColours_.size(); ++e)
+        windowColours_[e] = w.elementColours.index[std::size_t(kElementColour2) + e];
+    borrowedColours_ = true;
     w.elementColours.index[kElementColour2] = item.Colour2;
     w.elementColours.index[kElementColour3] = item.Colour3;
     w.elementColours.index[kElementPen] = item.Pen.Colour;
@@ -141,6 +144,7 @@ void TEditExmpDlg::CmColour(int id) {
         default: return;
     }
     colourWindowOpened_ = true;
+    w.BringColourWindowToFront();
 }
 
 void TEditExmpDlg::CmLockInterval() {
@@ -181,6 +185,17 @@ void TEditExmpDlg::CmHelp() {
 void TEditExmpDlg::CmCancel() {
     if (colourWindowOpened_) window_->RefreshColourWindow();
     TDlg::CmCancel();
+}
+
+void TEditExmpDlg::Destroy() {
+    if (borrowedColours_) {
+        borrowedColours_ = false;
+        TPlotWin& w = *window_;
+        for (std::size_t e = 0; e < windowColours_.size(); ++e)
+            if (w.KeepsElementColour(kElementColour2 + int(e)))
+                w.elementColours.index[std::size_t(kElementColour2) + e] = windowColours_[e];
+    }
+    TDlg::Destroy();
 }
 
 void TEditExmpDlg::SwapRangeTexts(bool showPairA) {

@@ -62,6 +62,8 @@ public:
     // OK: reads every field of the kind in order and stops at the first refusal.
     bool CanClose() override;
     void CmCancel() override;
+    // Gives the window back the colours of the elements it keeps (see TPlotWin::KeepsElementColour).
+    void Destroy() override;
 
     // ---- commands ----
     void CmColour(int id);
@@ -144,6 +146,8 @@ private:
     bool colourWindowOpened_ = false;
     bool polynomial_ = false;
     std::array<std::uint32_t, 4> savedColours_{};  // palette colours of elements 6..9 at opening
+    std::array<std::int16_t, 4> windowColours_{};  // the window's elements 6..9 before the dialog
+    bool borrowedColours_ = false;
     std::int32_t* outFlags_;
     // The fields of the kind present in the template and not hidden by the kind's rules.
     std::set<int> active_;

@@ -154,6 +154,7 @@ void TWebDlg::ShowWebColour() {
 void TWebDlg::CmColour() {
     colourWindow_ = true;
     ShowWebColour();
+    owner_.BringColourWindowToFront();
 }
 
 void TWebDlg::CmDefine() {

@@ -145,6 +145,10 @@ public:
     virtual void SketchPointAdded(const SketchRecord& record) {}
     // "Borrar dibujo": clears the sketch and repaints.
     virtual void EraseSketch();
+    // Whether the window draws something of its own in element colour `element`. The entry
+    // dialogs' colour buttons work on elements 6..9; such an element gets its colour back when
+    // the dialog ends.
+    virtual bool KeepsElementColour(int element) const { return false; }
 
     // ---- overrides ----
     void SetupWindow() override;

@@ -161,6 +161,7 @@ void TRiemDlg::CmColour() {
     window_.ShowColourWindow(kIntegrationString,
                              window_.OwnColourTarget(&colours.index[TPlotAWin::kRiemannColourElement]),
                              colours.changeCode[TPlotAWin::kRiemannColourElement], std::string());
+    window_.BringColourWindowToFront();
     colourOpened_ = true;
     usesColourWindow = true;
 }

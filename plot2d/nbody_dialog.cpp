@@ -204,7 +204,7 @@ void TBodyDlg::EvControlNotify(int id, TNotify code) {
             ReadBody();
             FillBodyList();
             SelectBody(line);
-            if (colourChosen_ && owner_->ColourWindowOpen()) CmColour();
+            if (colourChosen_ && owner_->ColourWindowOpen()) ShowBodyColour();
         }
         return;
     }
@@ -216,10 +216,15 @@ void TBodyDlg::EvControlNotify(int id, TNotify code) {
 }
 
 void TBodyDlg::CmColour() {
+    if (ShowBodyColour()) owner_->BringColourWindowToFront();
+}
+
+bool TBodyDlg::ShowBodyColour() {
     InitialPoint* rec = BodyRecord(Item(), line_);
-    if (!rec) return;
+    if (!rec) return false;
     owner_->ShowColourWindow(-1, owner_->OwnColourTarget(&rec->Pen.Colour), 0, GetItemText(kName));
     colourChosen_ = true;
+    return true;
 }
 
 void TBodyDlg::CmClear() {

@@ -30,7 +30,10 @@ public:
     void ShowBody();
     bool ReadBody();
 
+    // "color": the colour window on the selected body's colour, in front.
     void CmColour();
+    // Turns the colour window to the selected body's colour, where it stands; false without a body.
+    bool ShowBodyColour();
     void CmClear();
     void CmMany();
     void CmAbsolute();

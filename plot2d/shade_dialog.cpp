@@ -173,6 +173,7 @@ void TShadeDlg::CmDeleteAll() {
 
 void TShadeDlg::CmColour() {
     w_.PickElementColour(kShadeColourElement);
+    w_.BringColourWindowToFront();
     usesColourWindow = true;
 }
 

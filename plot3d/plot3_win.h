@@ -144,6 +144,9 @@ public:
     void ClearDocument() override;
     // Element 6 is edited as element 9 unless EditElementSix asks for element 6 itself (once).
     void PickElementColour(int element) override;
+    // Element 9, the Frenet frame's colour, which the entry dialog of a 3D system borrows for
+    // its field colour.
+    bool KeepsElementColour(int element) const override { return element == 9; }
     void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override;
     // After a plot file was read: every item sampled or boxed again; files after version 11 keep
     // their stored scene box, older ones get it from the items.

@@ -119,6 +119,7 @@ void T3DIvpDlg::EvControlNotify(int id, TNotify code) {
     switch (id) {
         case kLevelColour:
             owner_.PickElementColour(kCurveElement);
+            owner_.BringColourWindowToFront();
             colourOpenedHere_ = true;
             break;
         case kLevelDeleteOne:

@@ -271,6 +271,10 @@ bool TOsbWin::ColourWindowOpen() const {
     return colourWindow_ && CompanionServices().companionOpen && CompanionServices().companionOpen(*colourWindow_);
 }
 
+void TOsbWin::BringColourWindowToFront() {
+    if (ColourWindowOpen()) colourWindow_->ShowInFront();
+}
+
 void TOsbWin::RefreshColourWindow() {
     if (ColourWindowOpen() && CompanionServices().hideCompanion) CompanionServices().hideCompanion(*colourWindow_);
 }
@@ -435,7 +439,10 @@ void TOsbWin::CmNotebook() {
 
 void TOsbWin::CeNotebook(TCommandEnabler& ce) { ce.Enable(notebook_ || (companionsAllowed_ && makeNotebook_)); }
 
-void TOsbWin::CmElementColour(int id) { PickElementColour(id - kCmElementColourFirst); }
+void TOsbWin::CmElementColour(int id) {
+    PickElementColour(id - kCmElementColourFirst);
+    BringColourWindowToFront();
+}
 
 void TOsbWin::CmPrint() {
     printCount = 1;

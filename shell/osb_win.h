@@ -165,6 +165,10 @@ public:
     // The same on a field that lives as long as this window.
     void ShowColourWindow(int titleId, std::int16_t* field, int changeCode, const std::string& titleText);
     bool ColourWindowOpen() const;
+    // Brings the open colour window in front of the program's windows as the active one, usable
+    // while a dialog waits: what the user's "color" button or colour command does after showing
+    // it. Showing it on another target (a dialog following its selection) leaves it where it is.
+    void BringColourWindowToFront();
     // Hides the colour window and its RGB dialog; called when what it shows goes away.
     void RefreshColourWindow();
     // A target on a field of this window: valid while the window lives.

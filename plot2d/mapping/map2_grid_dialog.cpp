@@ -114,11 +114,13 @@ bool TMapGridDlg::CanClose() {
 
 void TMapGridDlg::CmColour1() {
     owner_.PickElementColour(kGridElementRect0 + base_);
+    owner_.BringColourWindowToFront();
     colourPicked_ = true;
 }
 
 void TMapGridDlg::CmColour2() {
     owner_.PickElementColour(kGridElementRect1 + base_);
+    owner_.BringColourWindowToFront();
     colourPicked_ = true;
 }
 

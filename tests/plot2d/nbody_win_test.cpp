@@ -30,17 +30,21 @@
 #include "plot2d/nbody_win.h"
 #include "plot2d/special_windows.h"
 #include "resources/core/resources.h"
+#include "shell/colour_win.h"
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/installed_companions.h"
 #include "tests/document/inventory_selection.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QImage>
 #include <QLineEdit>
+
+#include "tests/plot2d/waiting_dialog.h"
 
 namespace marlith {
 namespace {
@@ -659,6 +663,47 @@ TEST_F(NBodyWindow, TheNumberEditsShowTheStartOfNumbersLongerThanThem) {
         .Press(IDCANCEL);
     w.EditEntry(0);
     EXPECT_EQ(7, checked);
+}
+
+// "color" of the body dialog shows the colour window in front, and a click on a cell gives the
+// body its colour while the dialog waits. Back in the dialog, another body selected turns the
+// colour window to that body's colour where it stands: the dialog stays the window the user works
+// in, and a click in the colour window then colours the other body.
+TEST(NBodyColour, ColorShowsTheColourWindowInFrontAndAnotherBodyTurnsItWithoutTakingTheDialogsPlace) {
+    test::InstalledCompanions companions;
+    test::ShownWindow<TTestXWin> shown;
+    TTestXWin& w = shown.w;
+    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
+    ASSERT_NE(nullptr, colour);
+    const auto click = [&](int index) {
+        const int cw = colour->CellWidth(), ch = colour->CellHeight();
+        test::ClickDrawingArea(*colour, TPoint(((index - 1) % 6 + 1) * cw + cw / 2, ((index - 1) / 6 + 3) * ch + ch / 2));
+        return BodyRecord(w.Item(0), 0)->Pen.Colour * 100 + BodyRecord(w.Item(0), 1)->Pen.Colour;
+    };
+    bool inFront = false, dialogKept = false, followed = false;
+    int afterFirst = -1, afterSecond = -1;
+    ASSERT_TRUE(test::WhileItsDialogWaits([&] { w.EditEntry(0); }, [&](TDialog& d) {
+        EXPECT_EQ("EQUA219", d.TemplateName());
+        d.SetSelIndex(295, 0);
+        static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+        d.PressButton(208);
+        ProcessPendingEvents();
+        inFront = colour->IsVisible() && test::IsActiveWindow(*colour);
+        afterFirst = click(37);
+        d.Widget()->activateWindow();
+        ProcessPendingEvents();
+        d.SetSelIndex(295, 1);
+        static_cast<TBodyDlg&>(d).EvControlNotify(295, TNotify::SelectionChanged);
+        ProcessPendingEvents();
+        dialogKept = test::IsActiveWindow(d) && colour->IsVisible();
+        followed = colour->TargetIndex() == BodyRecord(w.Item(0), 1)->Pen.Colour;
+        afterSecond = click(38);
+    }));
+    EXPECT_TRUE(inFront) << "the colour window is the window in front, the one the user works in";
+    EXPECT_EQ(37, afterFirst / 100) << "the click gave the first body its colour";
+    EXPECT_TRUE(dialogKept) << "turning the colour window to another body left the dialog in front";
+    EXPECT_TRUE(followed);
+    EXPECT_EQ(3738, afterSecond) << "the click gave the second body its colour";
 }
 
 // The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.

@@ -1,7 +1,8 @@
 // The 2D plot window: opened by the frame, the new-item commands with their presets, Cancel
 // without a trace, the enablers and the room of the inventory, a new document, the 2D settings
 // applied at start, the scene's order and keys (S, an accelerator during the scene), the
-// reference points of transformed items, the help that a dialog's "ayuda" shows while it waits.
+// reference points of transformed items, the help that a dialog's "ayuda" shows and the colour
+// window that its "color" shows while it waits.
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@
 #include "shell/frame.h"
 #include "shell/recent_lists.h"
 #include "shell/slots.h"
+#include "shell/colour_win.h"
 #include "shell/text_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
@@ -51,9 +53,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "tests/plot2d/waiting_dialog.h"
 
 namespace marlith {
 namespace {
@@ -756,27 +759,6 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
 
 // ---- help from a dialog ----
 
-// Runs `command` of a window, which opens a modal dialog that really waits (no scripted driver):
-// once it waits, `user` acts as a person would, and the dialog is then cancelled if it is still
-// open. False when no dialog came up.
-bool WhileItsDialogWaits(const std::function<void()>& command, const std::function<void(TDialog&)>& user) {
-    bool acted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* d = modal ? dynamic_cast<TDialog*>(TWindow::FromWidget(modal)) : nullptr;
-        if (!d) return;
-        poll.stop();
-        acted = true;
-        user(*d);
-        if (d->IsCreated()) d->PressButton(IDCANCEL);
-    });
-    poll.start(5);
-    const test::HangGuard guard("a dialog that waits for a person");
-    command();
-    return acted;
-}
-
 // "ayuda" of the dialog F1 opens shows the help in front of the window and the dialog, and the
 // user reads it while the dialog waits: the keys go to the help (PgDn pages it down); the help
 // stays open, and still pages, once the dialog is closed.
@@ -793,7 +775,7 @@ TEST(Window2DHelp, AyudaInAnEntryDialogShowsTheHelpInFrontAndItPagesWhileTheDial
     };
     int shownAt = -1, pagedTo = -1;
     bool visible = false, active = false;
-    ASSERT_TRUE(WhileItsDialogWaits([&] { w.ProcessCommand(kCmNewExplicit); }, [&](TDialog& d) {
+    ASSERT_TRUE(test::WhileItsDialogWaits([&] { w.ProcessCommand(kCmNewExplicit); }, [&](TDialog& d) {
         EXPECT_EQ("EQUA201", d.TemplateName());
         d.PressButton(kEntryHelp);
         ProcessPendingEvents();
@@ -810,6 +792,65 @@ TEST(Window2DHelp, AyudaInAnEntryDialogShowsTheHelpInFrontAndItPagesWhileTheDial
     ProcessPendingEvents();
     EXPECT_TRUE(help->IsVisible());
     EXPECT_GT(pageDown(), pagedTo);
+}
+
+// ---- the colour window from a dialog ----
+
+// "color" of the dialog F1 opens shows the colour window in front of the window and the dialog,
+// and the user works in it while the dialog waits: a click on a cell picks the curve's colour, a
+// right click on the current colour opens "RGB valores", whose red value typed and Enter change
+// the entry. Pressed again after the user went back to the dialog, "color" brings the colour
+// window in front again.
+TEST(Window2DColour, ColorInAnEntryDialogShowsTheColourWindowInFrontAndItWorksWhileTheDialogWaits) {
+    test::InstalledCompanions companions;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
+    ASSERT_NE(nullptr, colour);
+    constexpr int kPicked = 27;
+    bool visible = false, active = false, activeAgain = false, rgbShown = false;
+    int picked = -1;
+    std::uint32_t entry = 0;
+    ASSERT_TRUE(test::WhileItsDialogWaits([&] { w.ProcessCommand(kCmNewExplicit); }, [&](TDialog& d) {
+        EXPECT_EQ("EQUA201", d.TemplateName());
+        d.PressButton(kEntryPenColour);
+        ProcessPendingEvents();
+        visible = colour->IsVisible();
+        active = test::IsActiveWindow(*colour);
+        const int cw = colour->CellWidth(), ch = colour->CellHeight();
+        const int column = (kPicked - 1) % 6 + 1, row = (kPicked - 1) / 6 + 3;
+        test::ClickDrawingArea(*colour, TPoint(column * cw + cw / 2, row * ch + ch / 2));
+        picked = colour->TargetIndex();
+        test::ClickDrawingArea(*colour, TPoint(3 * cw + 2, ch + 2), Qt::RightButton);
+        TEditRGBDlg* rgb = colour->RgbDialog();
+        rgbShown = rgb && rgb->IsVisible();
+        if (rgbShown) {
+            // The user goes to the red value, selects it and types another.
+            QWindow* rgbWindow = test::ScreenWindowOf(*rgb);
+            rgb->Widget()->activateWindow();
+            ProcessPendingEvents();
+            QTest::keyClick(rgbWindow, Qt::Key_A, Qt::ControlModifier);
+            for (const Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3}) QTest::keyClick(rgbWindow, k);
+            QTest::keyClick(rgbWindow, Qt::Key_Return);
+            ProcessPendingEvents();
+            entry = w.palette.Entry(kPicked);
+        }
+        // Back to the dialog, and "color" once more.
+        d.Widget()->activateWindow();
+        ProcessPendingEvents();
+        EXPECT_TRUE(test::IsActiveWindow(d));
+        d.PressButton(kEntryPenColour);
+        ProcessPendingEvents();
+        activeAgain = test::IsActiveWindow(*colour);
+        EXPECT_TRUE(d.IsCreated()) << "the dialog still waits";
+    }));
+    EXPECT_TRUE(visible);
+    EXPECT_TRUE(active) << "the colour window is the window in front, the one the user works in";
+    EXPECT_EQ(kPicked, picked) << "the click picked the cell's colour";
+    EXPECT_TRUE(rgbShown);
+    EXPECT_EQ(123u, RedOf(entry)) << "the typed red value was applied";
+    EXPECT_TRUE(activeAgain);
+    EXPECT_EQ(-1, w.LastIndex());  // the dialog was cancelled
 }
 
 // ---- the pauses of animated families ----

@@ -24,6 +24,7 @@
 #include "shell/core/settings_block.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/installed_companions.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/test_paths.h"
 
@@ -98,9 +99,7 @@ void EditThroughInventory(TPlot3Win& w, int n) {
     ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
     auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
     ASSERT_NE(nullptr, d);
-    d->SetSelIndex(kInventoryList, -1);
-    d->SetSel(kInventoryList, n, true);
-    d->EvControlNotify(kInventoryList, TNotify::SelectionChanged);
+    test::SelectRows(*d, {n});
     d->PressButton(kInventoryEdit);
 }
 

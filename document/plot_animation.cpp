@@ -112,10 +112,20 @@ void TPlotWin::EvTimer(int id) {
 
 void TPlotWin::ShowScreenPicture(const TMemoryBitmap& picture) {
     if (!IsCreated() || !IsVisible()) return;
+    // A paint of this window is drawing the scene: a repaint asked now would only come after it.
+    if (ShowWhilePainting(picture, TPoint(originX, originY))) return;
     screenPicture_ = &picture;
     Invalidate(false);
     UpdateWindow();
     screenPicture_ = nullptr;
+}
+
+void TPlotWin::ShowDrawingSoFar(TSurfacePass& pass) {
+    if (!IsCreated() || !IsVisible() || areaWidth < 1 || areaHeight < 1) return;
+    if (pass.Exporting() || printing || metafileDrawing) return;
+    TMemoryBitmap picture(areaWidth, areaHeight);
+    pass.CopyDrawingTo(picture, areaWidth, areaHeight);
+    ShowScreenPicture(picture);
 }
 
 void TPlotWin::EvPaint() {

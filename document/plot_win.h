@@ -301,8 +301,13 @@ public:
 
     // Puts `picture` (the size of the drawing area) on the screen at once in place of the display
     // copy; the next repaint shows the display copy again. What is drawn this way is never part
-    // of the scene (the darts of a centroid run).
+    // of the scene (the darts of a centroid run). A paint of the window that is drawing the scene
+    // meanwhile does not hold it back.
     void ShowScreenPicture(const TMemoryBitmap& picture);
+    // Puts what `pass` has drawn so far on the screen at once (a member of an animated family
+    // before its pause), whether the drawing runs inside a paint or not. Nothing for a pass that
+    // draws on an export, a printed page or a metafile.
+    void ShowDrawingSoFar(TSurfacePass& pass);
     // The frame a running loop shows (null before its first).
     const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
     // The environment of the loops; null installs the program's own.

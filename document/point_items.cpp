@@ -138,15 +138,6 @@ void SampleCurve(TPlot0Win& w, TOsbWing::TSurfacePass& pass, ExprNode* x, ExprNo
     s.Restore();
 }
 
-// Puts what the pass has drawn of the drawing area on the screen (the next repaint shows the
-// window's own picture again).
-void ShowDrawing(TPlot0Win& w, TOsbWing::TSurfacePass& pass) {
-    if (!w.IsCreated() || w.areaWidth < 1 || w.areaHeight < 1) return;
-    TMemoryBitmap picture(w.areaWidth, w.areaHeight);
-    pass.CopyDrawingTo(picture, w.areaWidth, w.areaHeight);
-    w.ShowScreenPicture(picture);
-}
-
 }  // namespace
 
 int AddPointItem(TPlot1Win& w, int mode, int pointSize) {
@@ -284,7 +275,7 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
             e.AddToParam(it.FamilyLetter, step);
             // An animated family shows each member on the screen a while.
             if (it.FamilySteps < 0 && it.Shown && !w.animation.Animating) {
-                ShowDrawing(w, pass);
+                w.ShowDrawingSoFar(pass);
                 paused = w.WatchedPause(it.Count28, PauseEnds::AtAnyKey);
             }
         }

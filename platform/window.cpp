@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QLayout>
 #include <QCursor>
 #include <QIcon>
@@ -13,9 +14,11 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/application.h"
 #include "platform/dialog.h"
+#include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "base/virtual_keys.h"
 #include "platform/key_poll.h"
@@ -496,6 +499,33 @@ void TWindow::PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& dra
     QPainter painter(c);
     TDC dc(&painter);
     draw(dc, d_->paintRect);
+}
+
+bool TWindow::ShowWhilePainting(const TMemoryBitmap& picture, TPoint at) {
+    QWidget* c = ContentWidget();
+    if (!c || !d_->inPaint || picture.IsEmpty()) return false;
+    QWidget* top = c->window();
+    QBackingStore* store = top->backingStore();
+    QWindow* handle = top->windowHandle();
+    if (!store || !handle || !handle->handle()) return false;
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return false;
+    QImage& target = *static_cast<QImage*>(device);
+    if (target.devicePixelRatio() != 1 || target.depth() != 32 || !target.isDetached()) return false;
+    // The paint's own painter holds the window's buffer: the picture goes into it pixel by pixel.
+    const QImage source = picture.Image().convertToFormat(target.format());
+    const QPoint content = c->mapTo(top, QPoint(0, 0));
+    const QPoint offset = content + QPoint(at.x, at.y);
+    const QRect area =
+        QRect(offset, source.size()).intersected(target.rect()).intersected(QRect(content, c->size()));
+    if (area.isEmpty()) return true;
+    const qsizetype bytes = qsizetype(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memcpy(target.scanLine(y) + qsizetype(area.left()) * 4,
+                    source.constScanLine(y - offset.y()) + qsizetype(area.left() - offset.x()) * 4, std::size_t(bytes));
+    // The window system shows a paint once it ends: the area is sent now.
+    store->flush(QRegion(area), handle);
+    return true;
 }
 
 void TWindow::Paint(TDC&, bool, const TRect&) {}

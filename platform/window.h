@@ -22,6 +22,7 @@ class QWidget;
 namespace marlith {
 
 class TDC;
+class TMemoryBitmap;
 class TFrameWindow;
 struct TWindowPrivate;
 
@@ -74,6 +75,11 @@ public:
     // Inside EvPaint: hands the device context of the paint under way and the rectangle to
     // repaint to `draw` (the default EvPaint hands them to Paint). Nothing outside a paint.
     void PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& draw);
+    // During a paint (a long drawing that the paint makes): `picture` is put on the screen at
+    // once with its top left corner at `at`, before the paint ends; the paint goes on and shows
+    // what it draws itself when it ends. False, and nothing done, outside a paint or where the
+    // window system's buffer cannot take it.
+    bool ShowWhilePainting(const TMemoryBitmap& picture, TPoint at);
     virtual void EvSize(TSize clientSize) {}
     virtual void EvMove(TPoint topLeft) {}
     virtual void EvLButtonDown(unsigned keys, TPoint p) {}

@@ -25,7 +25,10 @@ void TPlanePass::Begin(TPlotWin& w) {
     options_.rangeWindow = w.windowKind.IsRangeWindow;
     options_.deviceWidth = [this](int r) { return DeviceLineWidth(r); };
     options_.pollKey = [this] { return loop_.Poll(); };
-    options_.showMember = [&w](int delay) { return w.WatchedPause(delay, PauseEnds::AtAnyKey); };
+    options_.showMember = [this, &w](int delay) {
+        w.ShowDrawingSoFar(*this);
+        return w.WatchedPause(delay, PauseEnds::AtAnyKey);
+    };
 }
 
 TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}

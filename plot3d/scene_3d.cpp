@@ -405,8 +405,11 @@ int TScene3D::FamilyLoop(const PlotItem& item, Member member) {
         key = member();
         if (key == 0) key = Poll();
         if (family) w_.engine.AddToParam(letter, step);
-        if (watch && key != kStopKey && !w_.animation.Animating)
+        if (watch && key != kStopKey && !w_.animation.Animating) {
+            // The member is shown on the screen during its pause.
+            w_.ShowDrawingSoFar(pass_);
             if (const int paused = w_.WatchedPause(item.Count28, PauseEnds::AtAnyKey)) key = paused;
+        }
     }
     return key;
 }

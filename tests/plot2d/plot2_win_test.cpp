@@ -47,6 +47,8 @@
 #include "tests/document/installed_companions.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
+// Reads the screen with Qt: after the program's headers.
+#include "tests/document/screen_at_pauses.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QApplication>
@@ -890,6 +892,52 @@ TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
     EXPECT_EQ(std::vector<std::chrono::microseconds>{kPauseSlice}, keys.sleeps);
     EXPECT_TRUE(NearColour(bmp, 2, 2, ColourOf(n))) << "the first member";
     EXPECT_FALSE(NearColour(bmp, 2, 3, ColourOf(n))) << "no second member";
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// A document holding the animated family y = x + a, a from 0 to 2 in 2 steps, opened by
+// "Abrir" in a window on the screen: the first paint draws the three lines, and while each
+// member pauses the screen already shows it, the members before it beside it and none after it.
+TEST_F(Window2D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
+    test::TempDir dir;
+    const std::string file = dir.file("mirar.kx2");
+    {
+        test::ShownWindow<TTest2DWin> writer;
+        const int n = AddItemOf(writer.w, kItemExplicit, "", "x+a");
+        PlotItem& it = writer.w.Item(n);
+        it.IsFamily = 1;
+        it.FamilyLetter = 1;
+        it.FamilyFrom = 0;
+        it.FamilyTo = 2;
+        it.FamilySteps = -2;
+        it.Count28 = 10;  // one slice of a pause in the script's environment
+        driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(writer.w.ProcessCommand(kCmFileSaveAs));
+    }
+    const test::HangGuard guard("an animated family opened and drawn");
+    test::TScreenAtPauses screen(w);
+    w.SetLoopEnvironment(&screen);
+    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, w.LastIndex());
+    ProcessPendingEvents();  // the first paint
+    w.UpdateWindow();
+    w.SetLoopEnvironment(nullptr);
+    ASSERT_EQ(3u, screen.shots.size()) << "one pause after each member";
+    const TColor colour = ColourOf(0);
+    // The line of member k at x = -1.5 and x = 1.5 (y = x + k), on the screen or not.
+    const auto shows = [&](const QImage& shot, int k) {
+        for (const Real x : {-1.5L, 1.5L})
+            if (!test::NearColour(shot, w.WorldToPixelX(x) - w.originX, w.WorldToPixelY(x + k) - w.originY, colour))
+                return false;
+        return true;
+    };
+    for (int pause = 0; pause < 3; ++pause) {
+        SCOPED_TRACE(pause);
+        ASSERT_FALSE(screen.shots[std::size_t(pause)].isNull()) << "the screen is read";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(k <= pause, shows(screen.shots[std::size_t(pause)], k)) << "member " << k;
+    }
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

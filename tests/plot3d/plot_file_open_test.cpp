@@ -12,6 +12,7 @@
 
 #include "analysis/ivp_dialogs.h"
 #include "document/loop_environment.h"
+#include "formula/core/constants.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -21,6 +22,8 @@
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
+// Reads the screen with Qt: after the program's headers.
+#include "tests/document/screen_at_pauses.h"
 
 namespace marlith {
 namespace {
@@ -174,6 +177,56 @@ TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneReadsAsTheDefault) {
         EXPECT_EQ("400", tool->GetItemText(kIvpDelay));
         EXPECT_TRUE(d.Unexpected().empty());
     }
+}
+
+// A document holding the animated family of circles (a cos t, a sin t, 0) / 5, a from 1 to 3 in 2
+// steps, opened by "Abrir" in a window on the screen: while each member pauses, the screen
+// already shows the circles drawn so far, one more at each pause.
+TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
+    test::TempDir dir;
+    const std::string file = dir.file("mirar.kx3");
+    {
+        test::ShownWindow<TestPlot3Win> shown;
+        TestPlot3Win& w = shown.w;
+        ASSERT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "0.2a*cos(t)", "0.2a*sin(t)", "0"));
+        PlotItem& it = w.Item(0);
+        it.Texts[4] = "0;2pi";
+        w.CompileItem(0);
+        it.RangeTo = Complex(TwoPi, 0);
+        it.Shown = 1;
+        it.IsFamily = 1;
+        it.FamilyLetter = 1;
+        it.FamilyFrom = 1;
+        it.FamilyTo = 3;
+        it.FamilySteps = -2;
+        it.Count28 = 10;  // one slice of a pause in the script's environment
+        w.UpdateItemGeometry(0);
+        TDialogDriver d;
+        d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    }
+    const test::HangGuard guard("an animated family opened and drawn");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    test::TScreenAtPauses screen(w);
+    w.SetLoopEnvironment(&screen);
+    TDialogDriver d;
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, w.LastIndex());
+    ProcessPendingEvents();  // the first paint
+    w.UpdateWindow();
+    w.SetLoopEnvironment(nullptr);
+    ASSERT_EQ(3u, screen.shots.size()) << "one pause after each member";
+    const TColor colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour));
+    int before = 0;
+    for (int pause = 0; pause < 3; ++pause) {
+        SCOPED_TRACE(pause);
+        const int pixels = test::PixelsIn(screen.shots[std::size_t(pause)], colour);
+        EXPECT_GT(pixels, before + 50) << "one more circle on the screen";
+        before = pixels;
+    }
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 }  // namespace

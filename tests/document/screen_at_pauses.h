@@ -1,0 +1,68 @@
+#pragma once
+// What the screen shows of a plot window's drawing area while a drawing of it pauses: a scripted
+// loop environment (tests/document/animation_support.h) that, at every slice of a pause, reads
+// the drawing area from the screen as the window system has it (no paint is asked for).
+
+#include <chrono>
+#include <vector>
+
+#include "document/plot_win.h"
+#include "platform/gdi/dc.h"
+#include "tests/document/animation_support.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QGuiApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+
+namespace marlith::test {
+
+// The drawing area of `w` as the screen shows it now (null when the screen cannot be read).
+inline QImage ScreenOfDrawingArea(TPlotWin& w) {
+    QWidget* widget = w.Widget();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!widget || !screen) return {};
+    auto* frame = qobject_cast<QMainWindow*>(widget->window());
+    QWidget* content = frame && frame->centralWidget() ? frame->centralWidget() : widget;
+    const QPoint at = content->mapToGlobal(QPoint(w.originX, w.originY));
+    return screen->grabWindow(0, at.x(), at.y(), w.areaWidth, w.areaHeight).toImage();
+}
+
+inline bool IsColour(QRgb p, TColor colour) {
+    return qRed(p) == colour.Red() && qGreen(p) == colour.Green() && qBlue(p) == colour.Blue();
+}
+
+// The pixels of `shot` in `colour`.
+inline int PixelsIn(const QImage& shot, TColor colour) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) n += IsColour(shot.pixel(x, y), colour) ? 1 : 0;
+    return n;
+}
+
+// Whether a pixel of `shot` within one of (x, y) has the colour.
+inline bool NearColour(const QImage& shot, int x, int y, TColor colour) {
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (shot.valid(x + dx, y + dy) && IsColour(shot.pixel(x + dx, y + dy), colour)) return true;
+    return false;
+}
+
+class TScreenAtPauses : public TScriptedLoop {
+public:
+    explicit TScreenAtPauses(TPlotWin& w) : w_(w) {}
+    void Sleep(std::chrono::microseconds d) override {
+        TScriptedLoop::Sleep(d);
+        shots.push_back(ScreenOfDrawingArea(w_));
+    }
+    // One per slice of a pause, in order.
+    std::vector<QImage> shots;
+
+private:
+    TPlotWin& w_;
+};
+
+}  // namespace marlith::test

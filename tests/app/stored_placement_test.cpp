@@ -12,22 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/solid_windows.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/screen.h"
-#include "plot2d/log_win.h"
-#include "plot2d/mapping/map2_win.h"
-#include "plot2d/nbody_win.h"
 #include "plot2d/plot2_win.h"
-#include "plot2d/special_windows.h"
-#include "plot3d/plot3_win.h"
 #include "resources/core/command_ids.h"
-#include "shell/companions.h"
 #include "shell/frame.h"
-#include "shell/recent_lists.h"
-#include "shell/service_window.h"
 #include "shell/slots.h"
+#include "tests/app/program_start.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros would rename members of the headers above.
@@ -35,24 +27,8 @@
 
 namespace marlith::stored_placement {
 
-void InstallOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    InstallRecentFileHooks();
-    InstallFrameWindowCommands();
-    InstallCompanionServices();
-    InstallServiceWindow();
-    RegisterPlot2DWindows();
-    RegisterPlot3Window();
-    RegisterMappingWindows();
-    RegisterSpecialPlaneWindows();
-    RegisterSolidWindows();
-}
-
-void Settle() {
-    for (int i = 0; i < 3; ++i) ProcessPendingEvents();
-}
+using test::InstallProgram;
+using test::Settle;
 
 using Bytes = std::vector<char>;
 
@@ -70,30 +46,17 @@ void WriteWithPlacement(const std::string& path, Bytes bytes, const TRect& place
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-void Close(TWindow* t) {
-    if (!t) return;
-    t->SetAutoDelete(false);
-    t->Destroy();
-    Settle();
-    delete t;
-    Settle();
-}
-
 class StoredPlacement : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallOnce();
+        InstallProgram();
         FixScreenSize(TSize(1280, 1024));
-        ProgramWindowSlots().Clear();
-        frame = new TPlotFrame(nullptr, "Marlith");
-        frame->SetAutoDelete(false);
-        frame->Create();
-        Settle();
+        frame = test::StartFrame(false);
     }
     void TearDown() override {
         Settle();
         CloseAll();
-        Close(frame);
+        test::DestroyOwned(frame);
         ProgramWindowSlots().Clear();
         ReleaseScreenSize();
     }
@@ -116,7 +79,7 @@ protected:
         return nullptr;
     }
     void CloseAll() {
-        for (TOsbWin* w : opened) Close(w);
+        for (TOsbWin* w : opened) test::DestroyOwned(w);
         opened.clear();
     }
 

@@ -3,11 +3,18 @@
 // loop environment (tests/document/animation_support.h) that, at every slice of a pause, reads
 // the drawing area from the screen as the window system has it (no paint is asked for).
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "document/plot_win.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
 #include "platform/gdi/dc.h"
+#include "resources/core/command_ids.h"
 #include "tests/document/animation_support.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
@@ -64,5 +71,20 @@ public:
 private:
     TPlotWin& w_;
 };
+
+// The document `file` opened by "Abrir" in `w`, a window on the screen, and drawn by its first
+// paint: what the screen showed of the drawing area at each slice of a pause meanwhile.
+inline std::vector<QImage> ScreensWhileOpening(TPlotWin& w, TDialogDriver& d, const std::string& file) {
+    TScreenAtPauses screen(w);
+    w.SetLoopEnvironment(&screen);
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    const bool opened = w.ProcessCommand(kCmFileOpen);
+    ProcessPendingEvents();  // the first paint
+    w.UpdateWindow();
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(0, w.LastIndex());
+    return std::move(screen.shots);
+}
 
 }  // namespace marlith::test

@@ -44,6 +44,7 @@
 #include "tests/plot2d/export_readers.h"
 #include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/scene_pixels.h"
+#include "tests/shell/colour_clicks.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
@@ -1132,24 +1133,11 @@ struct WithCompanions {
     TCompanionServices saved;
 };
 
-// A click on the cell of palette entry `index` in the colour window of `w`, whatever it shows.
-void ClickCell(TOsbWin& w, int index) {
-    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
-    ASSERT_NE(nullptr, colour);
-    colour->SetClientSize(TSize(8 * 20, 14 * 20));
-    ProcessPendingEvents();
-    const TRect area = colour->GetClientRect();
-    const int cw = area.Width() / 8, ch = area.Height() / 14;
-    const int column = (index - 1) % 6 + 1, row = (index - 1) / 6 + 3;
-    colour->EvLButtonDown(MK_LBUTTON, TPoint(column * cw + cw / 2, row * ch + ch / 2));
-    ASSERT_EQ(index, colour->TargetIndex());
-}
-
 // Element `element` of `w` set to palette entry `index` as the user does it: the colour window
 // shown for the element, and a click on the entry's cell.
 void ClickColour(TOsbWin& w, int element, int index) {
     w.PickElementColour(element);
-    ClickCell(w, index);
+    test::ClickColourCell(w, index);
     ASSERT_EQ(index, w.elementColours.index[std::size_t(element)]);
 }
 
@@ -1258,22 +1246,7 @@ void SettingsColour(TPlot1Win& w, int radio, int index) {
     ASSERT_NE(nullptr, w.SettingsDialog());
     w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
     w.SettingsDialog()->PressButton(radio);
-    ClickCell(w, index);
-}
-
-// The palette entry the colour window of `w` shows, given other red, green and blue values in
-// its RGB dialog (a right click on the current colour opens it).
-void EditRgb(TOsbWin& w, std::uint32_t rgb) {
-    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
-    ASSERT_NE(nullptr, colour);
-    colour->EvRButtonDown(MK_RBUTTON, TPoint(3 * colour->CellWidth() + 2, colour->CellHeight() + 2));
-    TEditRGBDlg* rgbDialog = colour->RgbDialog();
-    ASSERT_NE(nullptr, rgbDialog);
-    rgbDialog->SetItemText(kRgbRedEdit, std::to_string(RedOf(rgb)));
-    rgbDialog->SetItemText(kRgbGreenEdit, std::to_string(GreenOf(rgb)));
-    rgbDialog->SetItemText(kRgbBlueEdit, std::to_string(BlueOf(rgb)));
-    rgbDialog->PressButton(kRgbApply);
-    ASSERT_EQ(rgb, w.palette.Entry(colour->TargetIndex()));
+    test::ClickColourCell(w, index);
 }
 
 // The colours a pair's document holds: in the header, the domain's fifteen element colours and
@@ -1356,10 +1329,10 @@ TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
             driver.Expect("MAPGRID")
                 .Do([&](TDialog& d) {
                     d.PressButton(206);
-                    ClickCell(*p.d, grid[polar ? 2 : 0]);
-                    if (!polar) EditRgb(*p.d, gridRgb);
+                    test::ClickColourCell(*p.d, grid[polar ? 2 : 0]);
+                    if (!polar) test::EditColourRgb(*p.d, gridRgb);
                     d.PressButton(207);
-                    ClickCell(*p.d, grid[polar ? 3 : 1]);
+                    test::ClickColourCell(*p.d, grid[polar ? 3 : 1]);
                 })
                 .Press(IDOK);
             ASSERT_TRUE(p.d->ProcessCommand(kCmMapGrid));
@@ -1370,14 +1343,14 @@ TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
                 ClickColour(*p.r, element, index);
             else
                 SettingsColour(*p.r, rangeRadios.at(element), index);
-            if (rangeRgb.count(element)) EditRgb(*p.r, rangeRgb.at(element));
+            if (rangeRgb.count(element)) test::EditColourRgb(*p.r, rangeRgb.at(element));
         }
         driver.Expect("EQUA201")
             .Do([&](TDialog& d) {
                 d.PressButton(kEntryPenColour);
-                ClickCell(*p.d, curve[0]);
+                test::ClickColourCell(*p.d, curve[0]);
                 d.PressButton(kEntryColour3);
-                ClickCell(*p.d, curve[2]);
+                test::ClickColourCell(*p.d, curve[2]);
             })
             .Press(IDOK);
         ASSERT_TRUE(p.d->ProcessCommand(kCmNewExplicit));
@@ -1476,9 +1449,9 @@ TEST(MappingPair, TheNextPairTakesTheGridColoursPickedFromDom2Ini) {
         driver.Expect("MAPGRID")
             .Do([&](TDialog& d) {
                 d.PressButton(206);
-                ClickCell(*p.d, 40);
+                test::ClickColourCell(*p.d, 40);
                 d.PressButton(207);
-                ClickCell(*p.d, 41);
+                test::ClickColourCell(*p.d, 41);
             })
             .Press(IDOK);
         ASSERT_TRUE(p.d->ProcessCommand(kCmMapGrid));

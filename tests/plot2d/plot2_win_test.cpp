@@ -915,15 +915,8 @@ TEST_F(Window2D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
         ASSERT_TRUE(writer.w.ProcessCommand(kCmFileSaveAs));
     }
     const test::HangGuard guard("an animated family opened and drawn");
-    test::TScreenAtPauses screen(w);
-    w.SetLoopEnvironment(&screen);
-    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
-    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
-    ASSERT_EQ(0, w.LastIndex());
-    ProcessPendingEvents();  // the first paint
-    w.UpdateWindow();
-    w.SetLoopEnvironment(nullptr);
-    ASSERT_EQ(3u, screen.shots.size()) << "one pause after each member";
+    const std::vector<QImage> shots = test::ScreensWhileOpening(w, driver, file);
+    ASSERT_EQ(3u, shots.size()) << "one pause after each member";
     const TColor colour = ColourOf(0);
     // The line of member k at x = -1.5 and x = 1.5 (y = x + k), on the screen or not.
     const auto shows = [&](const QImage& shot, int k) {
@@ -934,9 +927,9 @@ TEST_F(Window2D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
     };
     for (int pause = 0; pause < 3; ++pause) {
         SCOPED_TRACE(pause);
-        ASSERT_FALSE(screen.shots[std::size_t(pause)].isNull()) << "the screen is read";
+        ASSERT_FALSE(shots[std::size_t(pause)].isNull()) << "the screen is read";
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(k <= pause, shows(screen.shots[std::size_t(pause)], k)) << "member " << k;
+            EXPECT_EQ(k <= pause, shows(shots[std::size_t(pause)], k)) << "member " << k;
     }
     EXPECT_TRUE(driver.Unexpected().empty());
 }

@@ -26,6 +26,7 @@
 #include "tests/document/installed_companions.h"
 #include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
+#include "tests/shell/colour_clicks.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
@@ -33,42 +34,13 @@ namespace {
 
 using test::TestPlot3Win;
 
-// A click on the cell of palette entry `index` in the colour window of `w`, whatever it shows.
-void ClickCell(TOsbWin& w, int index) {
-    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
-    ASSERT_NE(nullptr, colour);
-    ASSERT_TRUE(colour->IsVisible());
-    colour->SetClientSize(TSize(8 * 20, 14 * 20));
-    ProcessPendingEvents();
-    const TRect area = colour->GetClientRect();
-    const int cw = area.Width() / 8, ch = area.Height() / 14;
-    const int column = (index - 1) % 6 + 1, row = (index - 1) / 6 + 3;
-    colour->EvLButtonDown(MK_LBUTTON, TPoint(column * cw + cw / 2, row * ch + ch / 2));
-    ASSERT_EQ(index, colour->TargetIndex());
-}
-
-// Other red, green and blue values for the palette entry the colour window of `w` shows, typed
-// into its RGB dialog (a right click on the current colour opens it).
-void EditRgb(TOsbWin& w, std::uint32_t rgb) {
-    auto* colour = dynamic_cast<TColWin*>(w.ColourWindow());
-    ASSERT_NE(nullptr, colour);
-    colour->EvRButtonDown(MK_RBUTTON, TPoint(3 * colour->CellWidth() + 2, colour->CellHeight() + 2));
-    TEditRGBDlg* rgbDialog = colour->RgbDialog();
-    ASSERT_NE(nullptr, rgbDialog);
-    rgbDialog->SetItemText(kRgbRedEdit, std::to_string(RedOf(rgb)));
-    rgbDialog->SetItemText(kRgbGreenEdit, std::to_string(GreenOf(rgb)));
-    rgbDialog->SetItemText(kRgbBlueEdit, std::to_string(BlueOf(rgb)));
-    rgbDialog->PressButton(kRgbApply);
-    ASSERT_EQ(rgb, w.palette.Entry(colour->TargetIndex()));
-}
-
 // The colour of the page "colores" of the window's "arreglos": the element's radio, then a cell.
 void SettingsColour(TPlot1Win& w, int radio, int index) {
     ASSERT_TRUE(w.ProcessCommand(kCmSettings));
     ASSERT_NE(nullptr, w.SettingsDialog());
     w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
     w.SettingsDialog()->PressButton(radio);
-    ClickCell(w, index);
+    test::ClickColourCell(w, index);
 }
 
 std::string FileBytes(const std::string& path) {
@@ -130,7 +102,7 @@ TEST(Plot3Colours, TheWindowsItemsAndPaletteColoursAreWrittenAndReadBack) {
         for (const auto& [button, index] : buttons) {
             if (index < 0) continue;
             d.PressButton(button);
-            ClickCell(w, index);
+            test::ClickColourCell(w, index);
         }
     };
     const auto itemColours = [](const PlotItem& it, const ItemColours& like) {
@@ -149,7 +121,7 @@ TEST(Plot3Colours, TheWindowsItemsAndPaletteColoursAreWrittenAndReadBack) {
         TestPlot3Win& w = shown.w;
         for (const auto& [element, set] : window) {
             SettingsColour(w, set.first, set.second);
-            if (rgb.count(element)) EditRgb(w, rgb.at(element));
+            if (rgb.count(element)) test::EditColourRgb(w, rgb.at(element));
         }
         w.SettingsDialog()->PressButton(IDCANCEL);
         driver.Expect("EQUA301").Do([&](TDialog& d) { pick(w, d, surface); }).Press(IDOK);

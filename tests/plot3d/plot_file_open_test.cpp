@@ -208,21 +208,14 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
     const test::HangGuard guard("an animated family opened and drawn");
     test::ShownWindow<TestPlot3Win> shown;
     TestPlot3Win& w = shown.w;
-    test::TScreenAtPauses screen(w);
-    w.SetLoopEnvironment(&screen);
     TDialogDriver d;
-    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
-    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
-    ASSERT_EQ(0, w.LastIndex());
-    ProcessPendingEvents();  // the first paint
-    w.UpdateWindow();
-    w.SetLoopEnvironment(nullptr);
-    ASSERT_EQ(3u, screen.shots.size()) << "one pause after each member";
+    const std::vector<QImage> shots = test::ScreensWhileOpening(w, d, file);
+    ASSERT_EQ(3u, shots.size()) << "one pause after each member";
     const TColor colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour));
     int before = 0;
     for (int pause = 0; pause < 3; ++pause) {
         SCOPED_TRACE(pause);
-        const int pixels = test::PixelsIn(screen.shots[std::size_t(pause)], colour);
+        const int pixels = test::PixelsIn(shots[std::size_t(pause)], colour);
         EXPECT_GT(pixels, before + 50) << "one more circle on the screen";
         before = pixels;
     }

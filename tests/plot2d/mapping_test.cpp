@@ -41,10 +41,10 @@
 #include "plot2d/mapping/map2_rows.h"
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/colour_clicks.h"
 #include "tests/plot2d/export_readers.h"
 #include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/scene_pixels.h"
-#include "tests/shell/colour_clicks.h"
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
@@ -1240,15 +1240,6 @@ TEST(MappingFiles, TheRangeWindowsTwoFontsComeBackEachFromItsOwnSlot) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
-// The colour on the page "colores" of the window's "arreglos": the element's radio, then a cell.
-void SettingsColour(TPlot1Win& w, int radio, int index) {
-    ASSERT_TRUE(w.ProcessCommand(kCmSettings));
-    ASSERT_NE(nullptr, w.SettingsDialog());
-    w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
-    w.SettingsDialog()->PressButton(radio);
-    test::ClickColourCell(w, index);
-}
-
 // The colours a pair's document holds: in the header, the domain's fifteen element colours and
 // its palette; in grid item 0's record, the range window's five colours; in each item's record,
 // its own colours.
@@ -1321,7 +1312,7 @@ TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
         TDialogDriver driver;
         Pair p(true);
         ASSERT_NE(nullptr, p.r);
-        for (const auto& [element, index] : domain) SettingsColour(*p.d, domainRadios.at(element), index);
+        for (const auto& [element, index] : domain) test::PickSettingsColour(*p.d, domainRadios.at(element), index);
         for (bool polar : {false, true}) {
             if (polar) {
                 ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
@@ -1342,7 +1333,7 @@ TEST(MappingFiles, EveryColourOfThePairIsWrittenAndReadBack) {
             if (element == 13)
                 ClickColour(*p.r, element, index);
             else
-                SettingsColour(*p.r, rangeRadios.at(element), index);
+                test::PickSettingsColour(*p.r, rangeRadios.at(element), index);
             if (rangeRgb.count(element)) test::EditColourRgb(*p.r, rangeRgb.at(element));
         }
         driver.Expect("EQUA201")

@@ -23,25 +23,16 @@
 #include "shell/colour_win.h"
 #include "shell/core/settings_block.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/colour_clicks.h"
 #include "tests/document/installed_companions.h"
 #include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
-#include "tests/shell/colour_clicks.h"
 #include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
 
 using test::TestPlot3Win;
-
-// The colour of the page "colores" of the window's "arreglos": the element's radio, then a cell.
-void SettingsColour(TPlot1Win& w, int radio, int index) {
-    ASSERT_TRUE(w.ProcessCommand(kCmSettings));
-    ASSERT_NE(nullptr, w.SettingsDialog());
-    w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
-    w.SettingsDialog()->PressButton(radio);
-    test::ClickColourCell(w, index);
-}
 
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -120,7 +111,7 @@ TEST(Plot3Colours, TheWindowsItemsAndPaletteColoursAreWrittenAndReadBack) {
         test::ShownWindow<TestPlot3Win> shown;
         TestPlot3Win& w = shown.w;
         for (const auto& [element, set] : window) {
-            SettingsColour(w, set.first, set.second);
+            test::PickSettingsColour(w, set.first, set.second);
             if (rgb.count(element)) test::EditColourRgb(w, rgb.at(element));
         }
         w.SettingsDialog()->PressButton(IDCANCEL);

@@ -1,6 +1,6 @@
 #pragma once
-// A user's clicks in a plot window's colour window: a cell picked, and a palette entry's red,
-// green and blue values typed into its RGB dialog.
+// A user's clicks in a plot window's colour window: a cell picked, a palette entry's red, green
+// and blue values typed into its RGB dialog, and an element's colour picked from "arreglos".
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,11 @@
 #include <string>
 
 #include "base/palette.h"
+#include "document/core/settings_layout.h"
+#include "document/plot1_win.h"
+#include "document/settings_dialog.h"
 #include "platform/application.h"
+#include "resources/core/command_ids.h"
 #include "shell/colour_win.h"
 #include "shell/osb_win.h"
 
@@ -41,6 +45,15 @@ inline void EditColourRgb(TOsbWin& w, std::uint32_t rgb) {
     rgbDialog->SetItemText(kRgbBlueEdit, std::to_string(BlueOf(rgb)));
     rgbDialog->PressButton(kRgbApply);
     ASSERT_EQ(rgb, w.palette.Entry(colour->TargetIndex()));
+}
+
+// The colour of the page "colores" of the window's "arreglos": the element's radio, then a cell.
+inline void PickSettingsColour(TPlot1Win& w, int radio, int index) {
+    ASSERT_TRUE(w.ProcessCommand(kCmSettings));
+    ASSERT_NE(nullptr, w.SettingsDialog());
+    w.SettingsDialog()->PressButton(kPageRadioFirst + kPageColour);
+    w.SettingsDialog()->PressButton(radio);
+    ClickColourCell(w, index);
 }
 
 }  // namespace marlith::test

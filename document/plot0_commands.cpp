@@ -271,6 +271,15 @@ void TPlot0Win::RefreshAfterResize(TDC& dc) {
     UpdateMenuChecks(false);
 }
 
+void TPlot0Win::RefreshOutsidePaint() {
+    {
+        TMemoryBitmap scratch(1, 1);
+        TDC dc(scratch);
+        RefreshAfterResize(dc);
+    }
+    if (IsCreated()) Invalidate(false);
+}
+
 void TPlot0Win::RecomputeDrawingArea() {
     TPlotWin::RecomputeDrawingArea();
     RecomputeView();

@@ -149,6 +149,8 @@ void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
         return;
     }
     RefreshAfterResize(dc);
+    // The layers are drawn from the main loop: the rest follows in the paint after them.
+    if (PaintLeftStale()) return;
     // A frame series keeps its status in the title.
     if (!animation.Animating) SetTitle(false);
     if (windowOptions.InventoryRefreshPending) {

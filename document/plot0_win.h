@@ -67,6 +67,8 @@ public:
     // The drawing area changed: the view, its history and the frame labels follow, the bitmaps
     // are rebuilt; then the window is painted from its bitmaps and the menu checks refreshed.
     virtual void RefreshAfterResize(TDC& dc);
+    // The refresh from the main loop takes a change of the drawing area in as a paint would.
+    void RefreshOutsidePaint() override;
     // "Ta&maño Punto ...": false on Cancel or a refused value.
     virtual bool AskPointSize();
     // A frame series of a view turn (export kind 2); empty here, the 3D window writes one.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/loop_environment.h"
@@ -112,8 +113,6 @@ void TPlotWin::EvTimer(int id) {
 
 void TPlotWin::ShowScreenPicture(const TMemoryBitmap& picture) {
     if (!IsCreated() || !IsVisible()) return;
-    // A paint of this window is drawing the scene: a repaint asked now would only come after it.
-    if (ShowWhilePainting(picture, TPoint(originX, originY))) return;
     screenPicture_ = &picture;
     Invalidate(false);
     UpdateWindow();
@@ -123,12 +122,24 @@ void TPlotWin::ShowScreenPicture(const TMemoryBitmap& picture) {
 void TPlotWin::ShowDrawingSoFar(TSurfacePass& pass) {
     if (!IsCreated() || !IsVisible() || areaWidth < 1 || areaHeight < 1) return;
     if (pass.Exporting() || printing || metafileDrawing) return;
+    if (drawingSceneLayer_) {
+        // The refresh draws on the scene's bitmap, which a paint shows as far as it is drawn.
+        Invalidate(false);
+        UpdateWindow();
+        return;
+    }
     TMemoryBitmap picture(areaWidth, areaHeight);
     pass.CopyDrawingTo(picture, areaWidth, areaHeight);
     ShowScreenPicture(picture);
 }
 
 void TPlotWin::EvPaint() {
+    const bool wasInPaint = std::exchange(inPaint_, true);
+    PaintWindow();
+    inPaint_ = wasInPaint;
+}
+
+void TPlotWin::PaintWindow() {
     if (screenPicture_) {
         PaintOn([this](TDC& dc, const TRect&) {
             const TMemoryBitmap& p = *screenPicture_;

@@ -7,6 +7,7 @@
 #include "formula/core/token_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 #include "shell/companions.h"
 
 namespace marlith {
@@ -30,15 +31,49 @@ constexpr int kIntegralCurveDerivation = 73;
 void TPlotWin::RefreshFromBitmap(TDC& dc) {
     if (PutOffPaint()) return;  // a resize now would free the bitmaps under the drawing
     refreshing_ = true;
+    bool upToDate = true;
     {
         TSurfacePass pass(*this, dc);
-        RefreshLayers(pass);
+        upToDate = RefreshLayers(pass);
     }
     refreshing_ = false;
+    paintLeftStale_ = !upToDate;
+    if (!upToDate) {
+        // A paint draws nothing: the picture as it is now, the drawing from the main loop.
+        ShowPictureSoFar(dc);
+        RefreshSoon();
+        return;
+    }
     if (repaintAfterRefresh_) {
         repaintAfterRefresh_ = false;
         if (IsCreated()) Invalidate(false);
     }
+}
+
+void TPlotWin::RefreshOutsidePaint() {
+    TMemoryBitmap scratch(1, 1);
+    TDC dc(scratch);
+    RefreshFromBitmap(dc);
+    if (IsCreated()) Invalidate(false);
+}
+
+void TPlotWin::RefreshSoon() {
+    if (refreshAsked_) return;
+    refreshAsked_ = true;
+    RunFromMainLoop([this, alive = LifeToken()] {
+        if (alive.expired()) return;
+        refreshAsked_ = false;
+        if (!IsCreated()) return;
+        const TLongLoopScope scope;
+        RefreshOutsidePaint();
+    });
+}
+
+void TPlotWin::PrepareToPaint() {
+    if (!IsCreated() || !IsVisible() || inPaint_ || refreshing_ || sceneDrawings_ > 0 || RunningLoop() ||
+        printing)
+        return;
+    RefreshOutsidePaint();
 }
 
 bool TPlotWin::PutOffPaint() {
@@ -49,10 +84,18 @@ bool TPlotWin::PutOffPaint() {
 
 void TPlotWin::ShowPictureSoFar(TDC& dc) {
     // The layers keep their size while a drawing is under way (a resize is put off with the paint).
-    if (drawingSceneLayer_)
-        BlitLayer(kScene, dc);
-    else if (LayerValid(kDisplay))
-        BlitLayer(kDisplay, dc);
+    const TMemoryBitmap* shown = Layer(drawingSceneLayer_ ? kScene : kDisplay);
+    const int width = shown ? std::min<int>(shown->Width(), areaWidth) : 0;
+    const int height = shown ? std::min<int>(shown->Height(), areaHeight) : 0;
+    if (shown)
+        dc.DrawBitmap(TRect(originX, originY, originX + width, originY + height), *shown, TRect(0, 0, width, height));
+    // What no layer covers (the window grew meanwhile, or has no layers yet) in the background.
+    const TRect client = GetClientRect();
+    const TBrush background(ElementColour(kBackgroundElement));
+    if (client.right > originX + width)
+        dc.FillRect(TRect(originX + width, client.top, client.right, client.bottom), background);
+    if (client.bottom > originY + height)
+        dc.FillRect(TRect(client.left, originY + height, originX + width, client.bottom), background);
 }
 
 void TPlotWin::EndSceneDrawing() {
@@ -62,19 +105,24 @@ void TPlotWin::EndSceneDrawing() {
     if (IsCreated()) Invalidate(false);
 }
 
-void TPlotWin::RefreshLayers(TSurfacePass& pass) {
+bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
     if (gridChanged || !viewState.ViewValid) InvalidateLayer(kScene);
     // The layers follow the drawing area's size; new ones are stale.
     const TMemoryBitmap* display = Layer(kDisplay);
     const TMemoryBitmap* scene = Layer(kScene);
+    const TRect area(0, 0, areaWidth, areaHeight);
     if (!display || !scene || display->Width() != areaWidth || display->Height() != areaHeight ||
-        scene->Width() != areaWidth || scene->Height() != areaHeight)
+        scene->Width() != areaWidth || scene->Height() != areaHeight) {
         pass.RebuildLayers(kScene);
+        // Until the scene is drawn, the display copy shows its background.
+        if (Layer(kScene) && Layer(kDisplay)) TDC(*Layer(kDisplay)).DrawBitmap(area, *Layer(kScene), area);
+    }
     if (LayerValid(kScene) && LayerValid(kDisplay)) {
         pass.ShowLayer(kDisplay);
-        return;
+        return true;
     }
-    const TRect area(0, 0, areaWidth, areaHeight);
+    // A paint only shows the layers: drawing them is long work, which polls keys.
+    if (inPaint_ || !Layer(kScene) || !Layer(kDisplay)) return false;
     TMemoryBitmap& sceneBitmap = *Layer(kScene);
     TMemoryBitmap& displayBitmap = *Layer(kDisplay);
     bool sceneCopied = false;
@@ -83,7 +131,10 @@ void TPlotWin::RefreshLayers(TSurfacePass& pass) {
         PaintBackground(sceneDc);
         sceneDc.SetBkColor(ElementColour(kBackgroundElement));
         drawingSceneLayer_ = true;
-        DrawScene(sceneDc);
+        {
+            const TProgressPaints progress(*this);
+            DrawScene(sceneDc);
+        }
         drawingSceneLayer_ = false;
         layerValid[kScene] = true;
         // A document just read has been drawn: what it asks to be watched from now on is.
@@ -112,6 +163,7 @@ void TPlotWin::RefreshLayers(TSurfacePass& pass) {
     overlayTrace_.displayKey = displayBitmap.ContentKey();
     pass.ShowLayer(kDisplay);
     PaintScreenOverlay(pass.FrameContext());
+    return true;
 }
 
 void TPlotWin::ReevaluateItems() {

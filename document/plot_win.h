@@ -80,14 +80,27 @@ public:
     // Draws the whole scene; non-zero when the user stopped the drawing.
     virtual int DrawScene(TDC& dc) { return 0; }
     // Brings the scene and its display copy up to date as far as they are stale, and copies the
-    // display copy onto `dc`.
+    // display copy onto `dc`. Inside a paint nothing is drawn: the paint shows the picture as it
+    // is, and the drawing is left to RefreshSoon.
     virtual void RefreshFromBitmap(TDC& dc);
+    // Brings the scene and its display copy up to date now, outside any paint, then has the
+    // window painted. A long drawing polls keys here: S ends it, and the paints that its polls
+    // let in (an exposure, a resize, the progress of the drawing) show the picture drawn so far.
+    virtual void RefreshOutsidePaint();
+    // Asks for RefreshOutsidePaint from the main loop (once, however often asked before it runs).
+    void RefreshSoon();
+    // The last paint found the layers stale and left their drawing to RefreshSoon.
+    bool PaintLeftStale() const { return paintLeftStale_; }
+    // UpdateWindow draws what is stale now, before its paint (not while a drawing or a loop of the
+    // window runs: their paints show what they have).
+    void PrepareToPaint() override;
     // While a refresh draws on the scene and its display copy, a paint (which a key poll of the
     // drawing lets in) must not resize or draw on them: true then, and the window is painted
     // again when the refresh is done.
     bool PutOffPaint();
     // What a paint that is put off shows meanwhile: the scene as far as a refresh has drawn it,
-    // else the display copy as the last refresh left it.
+    // else the display copy as the last refresh left it; the rest of the window (grown since the
+    // layers were made) in the background colour.
     void ShowPictureSoFar(TDC& dc);
     // Marks the drawing of the scene onto any device for as long as it lives (nesting allowed).
     // A paint that a key poll of the drawing lets in meanwhile would draw the scene again in the
@@ -301,12 +314,11 @@ public:
 
     // Puts `picture` (the size of the drawing area) on the screen at once in place of the display
     // copy; the next repaint shows the display copy again. What is drawn this way is never part
-    // of the scene (the darts of a centroid run). A paint of the window that is drawing the scene
-    // meanwhile does not hold it back.
+    // of the scene (the darts of a centroid run).
     void ShowScreenPicture(const TMemoryBitmap& picture);
     // Puts what `pass` has drawn so far on the screen at once (a member of an animated family
-    // before its pause), whether the drawing runs inside a paint or not. Nothing for a pass that
-    // draws on an export, a printed page or a metafile.
+    // before its pause): a refresh's scene as it stands, another drawing through a copy. Nothing
+    // for a pass that draws on an export, a printed page or a metafile.
     void ShowDrawingSoFar(TSurfacePass& pass);
     // The frame a running loop shows (null before its first).
     const TMemoryBitmap* ShownLoopFrame() const { return loop_.active ? loop_.frame : nullptr; }
@@ -546,10 +558,18 @@ private:
     bool repaintAfterRefresh_ = false;
     // Set while a refresh draws the scene onto its bitmap.
     bool drawingSceneLayer_ = false;
+    // Set while the window paints: a paint only copies the layers to the screen.
+    bool inPaint_ = false;
+    // A refresh asked for from the main loop and not run yet.
+    bool refreshAsked_ = false;
+    bool paintLeftStale_ = false;
+    // What EvPaint does, with inPaint_ set.
+    void PaintWindow();
     // Scene drawings in progress (SceneDrawingScope).
     int sceneDrawings_ = 0;
     void EndSceneDrawing();
-    void RefreshLayers(TSurfacePass& pass);
+    // False when nothing was drawn though the layers are stale (inside a paint, or without layers).
+    bool RefreshLayers(TSurfacePass& pass);
     // The view corners and the drawing area's size as the last RecomputeView left them. A view
     // change is found against these, not against the fields at the start of the recomputation:
     // a change of the corners (a view set by its corners, a restored view record) is written

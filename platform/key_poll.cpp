@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -36,13 +35,6 @@ struct QueuedKey {
     bool fromDialog = false;  // typed in a modeless dialog of the window
 };
 
-// A top-level window whose paint is under way, and whether a repaint of it was held back then.
-struct PaintingWindow {
-    QPointer<QWidget> top;
-    bool updateHeld = false;
-    bool exposeHeld = false;
-};
-
 struct PollState {
     int polling = 0;       // depth of PollKey's event processing
     int loops = 0;         // live TLongLoopScope objects
@@ -51,7 +43,10 @@ struct PollState {
     std::vector<std::function<void()>> deferred;
     bool posted = false;
     bool stopAtEveryPoll = false;  // test seam
-    std::vector<PaintingWindow> painting;  // innermost last
+    int painting = 0;      // paint events being delivered
+    // Windows painted again at intervals while loops poll (TProgressPaints), innermost last.
+    std::vector<std::pair<TWindow*, QPointer<QWidget>>> progress;
+    std::chrono::steady_clock::time_point progressPainted;
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
     std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
@@ -60,6 +55,8 @@ struct PollState {
 
 // How often PollKey processes the window system's events at most.
 constexpr std::chrono::microseconds kEventInterval{1000};
+// How often a window whose drawing shows its progress is painted again.
+constexpr std::chrono::milliseconds kProgressInterval{100};
 // Calls between readings of the precise clock within one tick of the coarse clock.
 constexpr unsigned kCallsPerReading = 8;
 
@@ -118,33 +115,12 @@ void postDeferred() {
     });
 }
 
-// Whether `ev` asks to paint (UpdateRequest on the widget) or to show (an exposure of its window
-// handle) a top-level window whose paint is under way; if so it is noted, to be asked for again
-// when that paint is done.
-bool holdRepaint(QObject* obj, QEvent* ev) {
-    for (PaintingWindow& p : state().painting) {
-        if (!p.top) continue;
-        if (ev->type() == QEvent::UpdateRequest && obj == p.top) {
-            p.updateHeld = true;
-            return true;
-        }
-        if (ev->type() == QEvent::Expose && obj == p.top->windowHandle() && p.top->windowHandle()->isExposed()) {
-            p.exposeHeld = true;
-            return true;
-        }
-    }
-    return false;
-}
-
 // Application-wide filter: accelerators of the window a key is meant for, the holding back of
-// input while a long computation polls, and of repaints of a window whose paint is under way.
+// input while a long computation polls.
 class InputFilter : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         auto type = ev->type();
-        if ((type == QEvent::UpdateRequest || type == QEvent::Expose) && !state().painting.empty() &&
-            holdRepaint(obj, ev))
-            return true;
         bool polling = state().polling > 0;
         if (type == QEvent::KeyPress) {
             auto* w = qobject_cast<QWidget*>(obj);
@@ -208,23 +184,23 @@ void InstallInputFilter() {
     qApp->installEventFilter(s.filter);
 }
 
-THeldRepaints::THeldRepaints(QWidget* top) : top_(top) {
-    if (top) state().painting.push_back({top});
+TPaintUnderWay::TPaintUnderWay() { ++state().painting; }
+
+TPaintUnderWay::~TPaintUnderWay() { --state().painting; }
+
+TProgressPaints::TProgressPaints(TWindow& window) : window_(window) {
+    auto& s = state();
+    if (s.progress.empty()) s.progressPainted = std::chrono::steady_clock::now();
+    s.progress.emplace_back(&window, QPointer<QWidget>(window.Widget()));
 }
 
-THeldRepaints::~THeldRepaints() {
-    auto& painting = state().painting;
-    for (auto it = painting.rbegin(); it != painting.rend(); ++it) {
-        if (it->top != top_) continue;
-        const PaintingWindow done = *it;
-        painting.erase(std::next(it).base());
-        if (!top_ || (!done.updateHeld && !done.exposeHeld)) return;
-        // An exposure held back is shown by painting the whole window; the request that was
-        // held back is made anew (the window's own record says one is on its way).
-        if (done.exposeHeld) top_->update();
-        QCoreApplication::postEvent(top_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
-        return;
-    }
+TProgressPaints::~TProgressPaints() {
+    auto& p = state().progress;
+    for (auto it = p.end(); it != p.begin();)
+        if ((--it)->first == &window_) {
+            p.erase(it);
+            return;
+        }
 }
 
 bool PollingInput() { return state().polling > 0; }
@@ -254,8 +230,13 @@ int PollKey(TWindow& window) {
     InstallInputFilter();
     s.lastTick = tick;
     const auto now = read ? std::chrono::steady_clock::now() : s.lastAsked;
-    if (read && now - s.lastAsked >= kEventInterval) {
+    if (read && now - s.lastAsked >= kEventInterval && s.painting == 0) {
         s.lastAsked = now;
+        if (!s.progress.empty() && now - s.progressPainted >= kProgressInterval) {
+            s.progressPainted = now;
+            for (auto& [w, widget] : s.progress)
+                if (widget) w->Invalidate(false);
+        }
         ++s.polling;
         QApplication::processEvents(QEventLoop::AllEvents);
         --s.polling;

@@ -16,6 +16,7 @@ namespace marlith {
 // key press for the window (or its frame). An accelerator key of the window has its command
 // deferred to the main loop and gives 83 ('S'); otherwise the result is the character typed, or
 // the virtual-key code for keys without one; 'a'..'z' come back as 'A'..'Z'. 0 when none.
+// Inside a paint no window-system events are processed: only keys queued before are taken.
 int PollKey(TWindow& window);
 
 // Stop events seen while polling: a mouse click in the window, or a right-click. Taking clears it.
@@ -36,6 +37,19 @@ public:
     TLongLoopScope& operator=(const TLongLoopScope&) = delete;
 };
 bool InLongLoop();
+
+// While it lives, key polls that process window-system events have the window painted again every
+// tenth of a second: a long drawing outside a paint shows what it has drawn so far.
+class TProgressPaints {
+public:
+    explicit TProgressPaints(TWindow& window);
+    ~TProgressPaints();
+    TProgressPaints(const TProgressPaints&) = delete;
+    TProgressPaints& operator=(const TProgressPaints&) = delete;
+
+private:
+    TWindow& window_;
+};
 
 // Runs `work` from the main loop once no long loop is active (soon, never on the caller's stack).
 void RunFromMainLoop(std::function<void()> work);

@@ -150,7 +150,7 @@ bool TWidgetForwarder::Paint(QPaintEvent* e) {
     if (!Alive()) return false;
     if (!content_) return false;
     auto& d = win_->Impl();
-    const THeldRepaints held(self_->window());
+    const TPaintUnderWay painting;
     if (d.hasBackground) {
         QPainter bg(self_);
         bg.fillRect(e->rect(), QColor(d.background.Red(), d.background.Green(), d.background.Blue()));
@@ -501,33 +501,6 @@ void TWindow::PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& dra
     draw(dc, d_->paintRect);
 }
 
-bool TWindow::ShowWhilePainting(const TMemoryBitmap& picture, TPoint at) {
-    QWidget* c = ContentWidget();
-    if (!c || !d_->inPaint || picture.IsEmpty()) return false;
-    QWidget* top = c->window();
-    QBackingStore* store = top->backingStore();
-    QWindow* handle = top->windowHandle();
-    if (!store || !handle || !handle->handle()) return false;
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return false;
-    QImage& target = *static_cast<QImage*>(device);
-    if (target.devicePixelRatio() != 1 || target.depth() != 32 || !target.isDetached()) return false;
-    // The paint's own painter holds the window's buffer: the picture goes into it pixel by pixel.
-    const QImage source = picture.Image().convertToFormat(target.format());
-    const QPoint content = c->mapTo(top, QPoint(0, 0));
-    const QPoint offset = content + QPoint(at.x, at.y);
-    const QRect area =
-        QRect(offset, source.size()).intersected(target.rect()).intersected(QRect(content, c->size()));
-    if (area.isEmpty()) return true;
-    const qsizetype bytes = qsizetype(area.width()) * 4;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(target.scanLine(y) + qsizetype(area.left()) * 4,
-                    source.constScanLine(y - offset.y()) + qsizetype(area.left() - offset.x()) * 4, std::size_t(bytes));
-    // The window system shows a paint once it ends: the area is sent now.
-    store->flush(QRegion(area), handle);
-    return true;
-}
-
 void TWindow::Paint(TDC&, bool, const TRect&) {}
 
 bool TWindow::ProcessCommand(int id) {
@@ -634,6 +607,7 @@ void TWindow::InvalidateRect(const TRect& r) {
 }
 
 void TWindow::UpdateWindow() {
+    if (!d_->inPaint) PrepareToPaint();
     if (QWidget* c = ContentWidget()) c->repaint();
 }
 

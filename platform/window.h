@@ -75,11 +75,6 @@ public:
     // Inside EvPaint: hands the device context of the paint under way and the rectangle to
     // repaint to `draw` (the default EvPaint hands them to Paint). Nothing outside a paint.
     void PaintOn(const std::function<void(TDC& dc, const TRect& rect)>& draw);
-    // During a paint (a long drawing that the paint makes): `picture` is put on the screen at
-    // once with its top left corner at `at`, before the paint ends; the paint goes on and shows
-    // what it draws itself when it ends. False, and nothing done, outside a paint or where the
-    // window system's buffer cannot take it.
-    bool ShowWhilePainting(const TMemoryBitmap& picture, TPoint at);
     virtual void EvSize(TSize clientSize) {}
     virtual void EvMove(TPoint topLeft) {}
     virtual void EvLButtonDown(unsigned keys, TPoint p) {}
@@ -133,7 +128,11 @@ public:
     void Enable(bool on);
     void Invalidate(bool erase = true);
     void InvalidateRect(const TRect& r);
-    void UpdateWindow();  // paints pending invalid areas now
+    // Paints pending invalid areas now, after PrepareToPaint.
+    void UpdateWindow();
+    // What UpdateWindow does before it paints, outside the paint: a window whose paints only copy
+    // pictures drawn elsewhere brings them up to date here. Nothing by default.
+    virtual void PrepareToPaint() {}
     // Background painted before Paint (none: Paint draws everything).
     void SetBackgroundColor(TColor color);
     void DragAcceptFiles(bool accept);

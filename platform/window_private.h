@@ -152,20 +152,16 @@ void NoteCloseRequest(TWindow* topLevel);
 void InstallInputFilter();
 void ForgetWindow(TWindow* w);
 
-// For as long as it lives (the delivery of a paint event to a widget of `top`), the window
-// system's requests to paint `top` again are held back: a long drawing that polls keys from
-// inside the paint would otherwise have the window painted again, into the same backing store,
-// while the painter of the paint under way is still active on it. What was held back is asked
-// for again when the paint is done.
-class THeldRepaints {
+// Marks the delivery of a paint event for as long as it lives. A key poll meanwhile (a paint
+// that polls keys) processes no window-system events: the window could be resized or painted
+// again under the painter of the paint, and no command may run inside it. Long drawings run
+// outside paints; a paint only copies their pictures to the screen.
+class TPaintUnderWay {
 public:
-    explicit THeldRepaints(QWidget* top);
-    ~THeldRepaints();
-    THeldRepaints(const THeldRepaints&) = delete;
-    THeldRepaints& operator=(const THeldRepaints&) = delete;
-
-private:
-    QPointer<QWidget> top_;
+    TPaintUnderWay();
+    ~TPaintUnderWay();
+    TPaintUnderWay(const TPaintUnderWay&) = delete;
+    TPaintUnderWay& operator=(const TPaintUnderWay&) = delete;
 };
 
 }  // namespace marlith

@@ -305,38 +305,14 @@ void TPlotXWin::Paint(TDC& dc, bool erase, const TRect& rect) {
         if (display && display->Width() == areaWidth && display->Height() == areaHeight) BlitLayer(kDisplayLayer, dc);
         return;
     }
-    if (SceneRunIsWatched()) {
-        // The run cannot be watched from inside a paint (its marks would show at the next one):
-        // the background now, the run from the main loop.
-        PaintBackground(dc);
-        if (!watchedRunPosted_) {
-            watchedRunPosted_ = true;
-            std::weak_ptr<int> alive = alive_;
-            RunFromMainLoop([this, alive] {
-                if (alive.expired()) return;
-                watchedRunPosted_ = false;
-                DrawWatchedScene();
-            });
-        }
-        return;
-    }
     TPlotEWin::Paint(dc, erase, rect);
 }
 
-void TPlotXWin::DrawWatchedScene() {
-    if (watchedRun_ || !SceneRunIsWatched()) return;
-    TLongLoopScope scope;
-    {
-        // The layers are brought up to date as a paint would do it, the picture going nowhere;
-        // meanwhile the run's own paints show the display copy.
-        TMemoryBitmap sink(1, 1);
-        TDC dc(sink);
-        watchedRun_ = true;
-        RefreshAfterResize(dc);
-        watchedRun_ = false;
-    }
-    Invalidate(false);
-    UpdateWindow();
+void TPlotXWin::RefreshOutsidePaint() {
+    if (watchedRun_) return;
+    watchedRun_ = SceneRunIsWatched();
+    TPlotEWin::RefreshOutsidePaint();
+    watchedRun_ = false;
 }
 
 void TPlotXWin::ReportCollision(int n) {

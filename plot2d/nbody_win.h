@@ -35,13 +35,12 @@ public:
     void RebuildBodyTable(int n) override;
     // The save command is always enabled.
     bool CanSave() override { return true; }
-    // A scene that holds a watched run is drawn from the main loop, not inside the paint, so that
-    // the paths show as they grow; while it runs, paints show the display copy.
+    // While a watched run draws, paints show the display copy, on which the paths grow.
     void Paint(TDC& dc, bool erase, const TRect& rect) override;
+    // A scene that holds a watched system draws its run watched.
+    void RefreshOutsidePaint() override;
     // Whether the next drawing of the scene runs a watched system (the scene is stale).
     bool SceneRunIsWatched();
-    // The stale scene drawn with its watched run (what the main loop does after such a paint).
-    void DrawWatchedScene();
     bool WatchedRunGoing() const { return watchedRun_; }
 
     // Fills item n with a random three-body system.
@@ -72,8 +71,6 @@ public:
 
 private:
     bool watchedRun_ = false;
-    bool watchedRunPosted_ = false;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     // The collision of item n is reported once, after the drawing.
     void ReportCollision(int n);
 };

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/application.h"
 #include "platform/gdi/dc.h"
@@ -242,9 +243,9 @@ TEST(Window, PaintDrawsThroughDeviceContextOverBackground) {
     frame.Destroy();
 }
 
-// A paint whose drawing polls keys (a long drawing run from the paint) does not have its window
-// painted again meanwhile, into the backing store its own painter is still active on; the repaint
-// asked for during the paint comes once it is done.
+// A paint whose drawing polls keys processes no window-system events meanwhile: the window is not
+// painted again or resized under the painter still active on its backing store; the repaint and
+// the resize asked for during the paint come once it is done.
 TEST(Window, APaintThatPollsKeysIsNotPaintedOverAndIsPaintedAgainAfterwards) {
     struct TW : TFrameWindow {
         TW() : TFrameWindow(nullptr, "p") { SetAutoDelete(false); }
@@ -257,8 +258,10 @@ TEST(Window, APaintThatPollsKeysIsNotPaintedOverAndIsPaintedAgainAfterwards) {
             inPaint = true;
             dc.FillRect(TRect(0, 0, 10, 10), TBrush(TColor(255, 0, 0)));
             // Another part of the window asks to be painted (a paint asked for by the window
-            // itself would wait for the end of its paint event anyway).
+            // itself would wait for the end of its paint event anyway), and the window system
+            // is asked for another size.
             Widget()->window()->update();
+            Widget()->window()->windowHandle()->resize(260, 190);
             TLongLoopScope loop;
             using Clock = std::chrono::steady_clock;
             for (const auto end = Clock::now() + std::chrono::milliseconds(40); Clock::now() < end;) PollKey(*this);
@@ -279,6 +282,7 @@ TEST(Window, APaintThatPollsKeysIsNotPaintedOverAndIsPaintedAgainAfterwards) {
     qInstallMessageHandler(previous);
     EXPECT_EQ(0, w.paintsDuringTheFirst);
     EXPECT_EQ(2, w.paints);
+    EXPECT_EQ(260, w.Widget()->window()->width());
     for (const std::string& m : warnings) EXPECT_EQ(std::string::npos, m.find("endPaint")) << m;
     ClearPolledInput();
     w.Destroy();

@@ -157,10 +157,8 @@ TEST(NBodyWatched, TheFirstRunIsSeenOnTheScreenWhileItGoes) {
     DrawnCount(it) = -1;
     w.seen.clear();
     w.InvalidateLayer(1);
+    // The paint that follows runs nothing; the run follows from the main loop.
     w.Invalidate(false);
-    // The paint itself runs nothing; the run follows from the main loop.
-    w.UpdateWindow();
-    EXPECT_EQ(-1, DrawnCount(it));
     for (int i = 0; i < 20 && DrawnCount(it) < 0; ++i) ProcessPendingEvents();
     EXPECT_EQ(60, DrawnCount(it));
     EXPECT_FALSE(w.WatchedRunGoing());

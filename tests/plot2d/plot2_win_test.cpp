@@ -911,6 +911,9 @@ TEST_F(Window2D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
         it.FamilyTo = 2;
         it.FamilySteps = -2;
         it.Count28 = 10;  // one slice of a pause in the script's environment
+        // Put away: a document that keeps its inventory open would bring it back over the
+        // drawing area, where this window system places every window.
+        writer.w.toolWindows.InventoryDialog->CmClose();
         driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
         ASSERT_TRUE(writer.w.ProcessCommand(kCmFileSaveAs));
     }

@@ -142,7 +142,7 @@ void TPlot0Win::DrawReadout(TSurfacePass& pass) {
 
 void TPlot0Win::Paint(TDC& dc, bool erase, const TRect& rect) {
     if (printing) return;
-    if (PutOffPaint()) {
+    if (PutOffPaint() || DocumentArriving()) {
         // A paint let in by a key poll of a long drawing: the window shows what is drawn so far,
         // and is painted again when the drawing is done.
         ShowPictureSoFar(dc);

@@ -393,7 +393,8 @@ int InstallPlotDocument(TPlotWin& w, TPlotFileSlots& slots, TParsedPlotFile&& pa
     const PlotDocument& kept = w.doc;
     slots.TakeDocumentSettings(kept.settings, kept);
 
-    // Everything that is computed rather than stored.
+    // Everything that is computed rather than stored, with the window on the screen.
+    const TPlotWin::DocumentArrival arrival(w);
     for (int n = 0; n < count; ++n)
         if (w.Item(n).Type == kItemOrbital) slots.RebuildBodyTable(n);
     ItemCompiler compiler = w.Compiler();

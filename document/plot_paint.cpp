@@ -9,6 +9,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/key_poll.h"
 #include "shell/companions.h"
+#include "shell/messages.h"
 
 namespace marlith {
 
@@ -71,10 +72,21 @@ void TPlotWin::RefreshSoon() {
 
 void TPlotWin::PrepareToPaint() {
     if (!IsCreated() || !IsVisible() || inPaint_ || refreshing_ || sceneDrawings_ > 0 || RunningLoop() ||
-        printing)
+        printing || documentArriving_)
         return;
     RefreshOutsidePaint();
 }
+
+TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
+    w.documentArriving_ = true;
+    if (w.multiPrint || !w.IsCreated()) return;
+    w.ShowAtDocumentPlacement();
+    ShowStatusInTitle(w, kStatusPressS);
+    w.Invalidate(false);
+    w.UpdateWindow();
+}
+
+TPlotWin::DocumentArrival::~DocumentArrival() { w_.documentArriving_ = false; }
 
 bool TPlotWin::PutOffPaint() {
     const bool putOff = refreshing_ || sceneDrawings_ > 0;
@@ -84,7 +96,8 @@ bool TPlotWin::PutOffPaint() {
 
 void TPlotWin::ShowPictureSoFar(TDC& dc) {
     // The layers keep their size while a drawing is under way (a resize is put off with the paint).
-    const TMemoryBitmap* shown = Layer(drawingSceneLayer_ ? kScene : kDisplay);
+    // A document coming in shows nothing of the one before.
+    const TMemoryBitmap* shown = documentArriving_ ? nullptr : Layer(drawingSceneLayer_ ? kScene : kDisplay);
     const int width = shown ? std::min<int>(shown->Width(), areaWidth) : 0;
     const int height = shown ? std::min<int>(shown->Height(), areaHeight) : 0;
     if (shown)

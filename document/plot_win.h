@@ -49,6 +49,7 @@
 #include "document/core/window_state.h"
 #include "document/core/plot_file.h"
 #include "formula/func_win.h"
+#include "platform/key_poll.h"
 #include "platform/gdi/gdi_objects.h"
 
 namespace marlith {
@@ -94,6 +95,23 @@ public:
     // UpdateWindow draws what is stale now, before its paint (not while a drawing or a loop of the
     // window runs: their paints show what they have).
     void PrepareToPaint() override;
+    // For as long as it lives, a document read is being made whole (its computed parts: meshes,
+    // derived items, ...), which may take long: the window is on the screen at the document's
+    // placement (not for a document read only to be printed), its paints show the background
+    // only, nothing is drawn, and input waits as during a long loop (S reaches the computations'
+    // key polls).
+    class DocumentArrival {
+    public:
+        explicit DocumentArrival(TPlotWin& w);
+        ~DocumentArrival();
+        DocumentArrival(const DocumentArrival&) = delete;
+        DocumentArrival& operator=(const DocumentArrival&) = delete;
+
+    private:
+        TPlotWin& w_;
+        TLongLoopScope loop_;
+    };
+    bool DocumentArriving() const { return documentArriving_; }
     // While a refresh draws on the scene and its display copy, a paint (which a key poll of the
     // drawing lets in) must not resize or draw on them: true then, and the window is painted
     // again when the refresh is done.
@@ -563,6 +581,7 @@ private:
     // A refresh asked for from the main loop and not run yet.
     bool refreshAsked_ = false;
     bool paintLeftStale_ = false;
+    bool documentArriving_ = false;
     // What EvPaint does, with inPaint_ set.
     void PaintWindow();
     // Scene drawings in progress (SceneDrawingScope).

@@ -495,10 +495,12 @@ void TPlotRWin::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocume
 
 void TPlotRWin::DocumentLoaded() {
     TPlotQWin::DocumentLoaded();
+    // The meshes take one key poll and budget: S leaves the rest of them without points.
+    LoopControl loop = DrawingLoop();
     for (int n = 0; n <= LastIndex(); ++n) {
         PlotItem& it = Item(n);
         if (IsMeshedSurface(it))
-            SampleSurfaceMesh(engine, it);
+            SampleSurfaceMesh(engine, it, &loop);
         else
             ComputeItemBox(engine, it);
     }

@@ -184,6 +184,21 @@ void TOsbWin::ShowHelp(const std::string& page, const std::string& topic) {
         if (TWindow* help = HelpWindow()) CompanionServices().showHelpPage(*help, DialogOwner(*this), page, topic);
 }
 
+void TOsbWin::ShowAtDocumentPlacement() {
+    if (appliedPlacementUnusable_ || PlacementNeedsReplacing(placement.x, placement.y, placement.width,
+                                                             placement.height, screenWidth, screenHeight)) {
+        placement.x = Rand() % 80;
+        placement.y = menuCaptionHeight + Rand() % 30;
+        placement.width = twoThirdsHeight;
+        placement.height = twoThirdsHeight;
+        placement.maximised = false;
+        appliedPlacementUnusable_ = false;
+    }
+    if (!IsCreated()) return;
+    MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
+    Show(TShowCmd::Show);
+}
+
 void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised) {
     placement.x = x;
     placement.y = y;
@@ -200,18 +215,7 @@ int TOsbWin::LoadFile() {
     appliedPlacementUnusable_ = false;
     const int code = ReadDocument();
     if (code != 0) return code;
-    if (appliedPlacementUnusable_ || PlacementNeedsReplacing(placement.x, placement.y, placement.width,
-                                                             placement.height, screenWidth, screenHeight)) {
-        placement.x = Rand() % 80;
-        placement.y = menuCaptionHeight + Rand() % 30;
-        placement.width = twoThirdsHeight;
-        placement.height = twoThirdsHeight;
-        placement.maximised = false;
-    }
-    if (IsCreated()) {
-        MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
-        Show(TShowCmd::Show);
-    }
+    ShowAtDocumentPlacement();
     // During the setup the menu has no entries yet.
     if (FrameLink()) FrameLink()->AddRecentFile(SlotIndex(), DocumentName(), LoadingAtStartup());
     InvalidateLayer(currentLayer);

@@ -119,6 +119,9 @@ public:
     // compact).
     std::string FormatValue(long double value, bool compact = false) const;
     void PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised);
+    // A document read: the window at the placement the document gave it (a new window's where no
+    // window can take that one), shown.
+    void ShowAtDocumentPlacement();
     // Line width of the frame around the picture: one pixel and the extra line width, scaled
     // while a metafile is recorded.
     int BorderWidth() const;

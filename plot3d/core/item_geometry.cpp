@@ -1,12 +1,15 @@
 #include "plot3d/core/item_geometry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "base/geometry.h"
 #include "document/core/intrinsic_curves.h"
 #include "document/core/item_kinds.h"
+#include "document/core/loop_control.h"
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
@@ -51,6 +54,28 @@ private:
     PlotItem& item_;
 };
 
+// The pieces of a row that the flat programs run between two key polls: a piece of quick points
+// grows (the programs run best over many points), one that took longer than a few milliseconds
+// shrinks, down to one point, so that S is taken within a formula's run.
+class RunPacer {
+public:
+    explicit RunPacer(std::size_t most) : most_(std::max<std::size_t>(1, most)) {}
+    std::size_t Next() const { return piece_; }
+    void Took(std::chrono::steady_clock::duration d) {
+        using std::chrono::microseconds;
+        if (d < microseconds(1000)) {
+            piece_ = std::min(most_, piece_ * 2);
+        } else if (d > microseconds(4000)) {
+            const auto scaled = std::int64_t(piece_) * 2000 / std::chrono::duration_cast<microseconds>(d).count();
+            piece_ = std::size_t(std::max<std::int64_t>(1, scaled));
+        }
+    }
+
+private:
+    std::size_t most_;
+    std::size_t piece_ = 1;
+};
+
 }  // namespace
 
 bool IsMeshedSurface(const PlotItem& item) { return IsSurfaceItem(item, true); }
@@ -78,9 +103,9 @@ void WidenInterval(Real& lo, Real& hi, Real margin) {
     }
 }
 
-void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
+int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
     const std::size_t count = MeshPointCount(item);
-    if (count == 0) return;
+    if (count == 0) return 0;
     const int nu = item.MeshT, nv = item.MeshU;
     if (item.Points.size() < count) item.Points.resize(count);
     if (item.Pixels.size() < count) item.Pixels.resize(count);
@@ -107,57 +132,75 @@ void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
     EvalProgram program[3];
     for (int k = zOnly ? 2 : 0; k < 3; ++k) program[k].Build(item.Trees[std::size_t(k)].get());
 
-    // Flat programs take a row at a time (each over the points the ones before it left).
+    // Flat programs take a piece of a row at a time (each over the points the ones before it left).
     bool rows = true;
     for (int k = zOnly ? 2 : 0; k < 3; ++k) rows = rows && RunsInAnyOrder(program[k]);
-    std::vector<Real> columns;
+    std::vector<Real> columns(std::size_t(nv) + 1);
+    for (int j = 0; j <= nv; ++j) columns[std::size_t(j)] = v0 + j * dv;
     SurfaceRow row;
-    if (rows) {
-        columns.resize(std::size_t(nv) + 1);
-        for (int j = 0; j <= nv; ++j) columns[std::size_t(j)] = v0 + j * dv;
-    }
+    RunPacer pacer(columns.size());
+    int stopped = 0;
+
+    // Point (i, j) from its coordinates, or failed (ok false).
+    const auto take = [&](int i, int j, bool ok, const Real (&c)[3]) {
+        const Real u = u0 + i * du, v = v0 + j * dv;
+        Vec3 p(u, v, 0);
+        if (ok) {
+            if (item.Type == kItemExplicitSurface)
+                p = Vec3(u, v, c[2]);
+            else if (item.Type == kItemCylindrical)
+                p = Vec3(u * std::cos(v), u * std::sin(v), c[2]);
+            else
+                p = Vec3(c[0], c[1], c[2]);
+            ok = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+            if (!ok) p = Vec3(u, v, 0);
+        }
+        const std::size_t index = std::size_t(i) * std::size_t(nv + 1) + std::size_t(j);
+        if (ok) {
+            anyValid = true;
+            item.Flags[index] &= std::uint8_t(~kGridPointFailed);
+            if (automatic)
+                UpdateBox3(item.BoxMin, p, item.BoxMax);
+            else
+                p = Vec3(HoldTo(p.x, lo.x, hi.x), HoldTo(p.y, lo.y, hi.y), HoldTo(p.z, lo.z, hi.z));
+        } else {
+            // No point of the surface, and not drawn: it widens no box. (u, v, 0) would frame a
+            // place where nothing is, and the box check could then cut the box back away from
+            // the surface itself (z = 100 + ln(x) over -1..1 would lose every point it has.)
+            item.Flags[index] |= kGridPointFailed;
+        }
+        item.Points[index] = p;
+    };
 
     for (int i = 0; i <= nu; ++i) {
-        const Real u = u0 + i * du;
-        values[std::size_t(rowLetter)] = Complex(u);
-        if (rows) row.Run(engine, program, zOnly ? 2 : 0, columnLetter, columns.data(), columns.size());
-        for (int j = 0; j <= nv; ++j) {
-            const Real v = v0 + j * dv;
-            Real c[3] = {0, 0, 0};
-            bool ok = true;
-            if (rows) {
-                ok = row.Ok(std::size_t(j));
-                for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k) c[k] = row.Value(k, std::size_t(j));
-            } else {
-                for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
-                    ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, v, c[k]);
+        values[std::size_t(rowLetter)] = Complex(u0 + i * du);
+        for (int j0 = 0; j0 <= nv;) {
+            const int j1 = std::min(nv + 1, j0 + int(pacer.Next()));
+            // A key between two pieces; S, or a spent budget, leaves the rest of the grid
+            // without points.
+            if (!stopped && loop && (loop->Poll() == kStopKey || !loop->CanAfford(j1 - j0))) stopped = kStopKey;
+            if (stopped) {
+                for (int j = j0; j <= nv; ++j) take(i, j, false, {0, 0, 0});
+                break;
             }
-            Vec3 p(u, v, 0);
-            if (ok) {
-                if (item.Type == kItemExplicitSurface)
-                    p = Vec3(u, v, c[2]);
-                else if (item.Type == kItemCylindrical)
-                    p = Vec3(u * std::cos(v), u * std::sin(v), c[2]);
-                else
-                    p = Vec3(c[0], c[1], c[2]);
-                ok = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-                if (!ok) p = Vec3(u, v, 0);
+            if (loop) loop->StepsLeft -= j1 - j0;
+            const auto start = std::chrono::steady_clock::now();
+            if (rows)
+                row.Run(engine, program, zOnly ? 2 : 0, columnLetter, columns.data() + j0, std::size_t(j1 - j0));
+            for (int j = j0; j < j1; ++j) {
+                Real c[3] = {0, 0, 0};
+                bool ok = true;
+                if (rows) {
+                    ok = row.Ok(std::size_t(j - j0));
+                    for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k) c[k] = row.Value(k, std::size_t(j - j0));
+                } else {
+                    for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
+                        ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, columns[std::size_t(j)], c[k]);
+                }
+                take(i, j, ok, c);
             }
-            const std::size_t index = std::size_t(i) * std::size_t(nv + 1) + std::size_t(j);
-            if (ok) {
-                anyValid = true;
-                item.Flags[index] &= std::uint8_t(~kGridPointFailed);
-                if (automatic)
-                    UpdateBox3(item.BoxMin, p, item.BoxMax);
-                else
-                    p = Vec3(HoldTo(p.x, lo.x, hi.x), HoldTo(p.y, lo.y, hi.y), HoldTo(p.z, lo.z, hi.z));
-            } else {
-                // No point of the surface, and not drawn: it widens no box. (u, v, 0) would frame a
-                // place where nothing is, and the box check could then cut the box back away from
-                // the surface itself (z = 100 + ln(x) over -1..1 would lose every point it has.)
-                item.Flags[index] |= kGridPointFailed;
-            }
-            item.Points[index] = p;
+            pacer.Took(std::chrono::steady_clock::now() - start);
+            j0 = j1;
         }
     }
     // A surface without a single point keeps the box it had.
@@ -168,6 +211,7 @@ void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item) {
     WidenInterval(item.BoxMin.x, item.BoxMax.x, kThinSurfaceMargin);
     WidenInterval(item.BoxMin.y, item.BoxMax.y, kThinSurfaceMargin);
     WidenInterval(item.BoxMin.z, item.BoxMax.z, kThinSurfaceMargin);
+    return stopped;
 }
 
 namespace {

@@ -20,6 +20,7 @@
 namespace marlith {
 
 class FormulaEngine;
+struct LoopControl;
 
 inline constexpr std::uint8_t kPatchSide = 1;
 inline constexpr std::uint8_t kGridPointFailed = 2;
@@ -48,8 +49,11 @@ void WidenInterval(Real& lo, Real& hi, Real margin);
 // trees, with the parameter values saved before and restored after. An automatic box becomes the
 // box of the valid points (a thin axis widened by 1e-5 on each side); with a fixed box every
 // coordinate beyond it is moved to 1e-13 outside it. The buffers are grown to hold the grid when
-// they are smaller. Nothing happens for counts below 1.
-void SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item);
+// they are smaller. Nothing happens for counts below 1. With a loop control, a key is polled
+// between pieces of a row (at least once per formula run) and every point spends a step of its
+// budget: S, or a spent budget, leaves the points not sampled yet failed (not drawn) and gives
+// kStopKey; 0 otherwise.
+int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop = nullptr);
 
 // The automatic box of a point (309: the point +- 0.25), a space curve (304: 101 samples) or a
 // segment (308: its two ends), each widened to 0.5 on a thin axis and padded, or an intrinsic

@@ -16,7 +16,10 @@
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
+#include "plot3d/core/item_geometry.h"
 #include "plot3d/plot3_win.h"
+#include "shell/frame.h"
+#include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
 #include "tests/plot3d/plot3_test_window.h"
@@ -220,6 +223,81 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
         before = pixels;
     }
     EXPECT_TRUE(d.Unexpected().empty());
+}
+
+
+// A document whose surface is sampled while the document is read (a mesh of 37 x 37 points), as
+// the launcher opens it by name: the window is on the screen, with S in its title, before the
+// first point is computed, and S ends the sampling at its next key poll; the rest of the mesh
+// is left without points, and the window draws what was sampled.
+class TSampledWhileReadWin : public TPlot3Win {
+public:
+    explicit TSampledWhileReadWin(const std::string& name) : TPlot3Win(nullptr, name) {
+        loadSettings = false;
+        saveSettings = false;
+        SetLoopEnvironment(&keys);
+        keys.window = this;
+    }
+    struct Keys : TLoopEnvironment {
+        TPlotWin* window = nullptr;
+        int polls = 0;
+        bool shownAtFirstPoll = false;
+        std::string titleAtFirstPoll;
+        int PollKey(TPlotWin&) override {
+            if (++polls == 1) {
+                shownAtFirstPoll = window->IsVisible();
+                titleAtFirstPoll = window->GetCaption();
+            }
+            return polls >= 3 ? 'S' : 0;
+        }
+    } keys;
+};
+
+TEST(PlotFileOpen3D, ASurfaceSampledWhileItsDocumentIsReadAnswersSWithTheWindowOnTheScreen) {
+    test::TempDir dir;
+    const std::string file = dir.file("malla.kx3");
+    constexpr int kMesh = 36;
+    {
+        test::ShownWindow<TestPlot3Win> shown;
+        TestPlot3Win& w = shown.w;
+        TDialogDriver d;
+        d.Expect("EQUA301").SetText(213, "xy").Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmExplicitSurface));
+        w.Item(0).MeshT = w.Item(0).MeshU = kMesh;
+        w.UpdateItemGeometry(0);
+        d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    }
+    const test::HangGuard guard("a document whose surface is sampled while it is read");
+    ProgramWindowSlots().Clear();
+    WindowMakers().plot3D = [](const std::string& name) -> TOsbWin* { return new TSampledWhileReadWin(name); };
+    TPlotFrame frame(nullptr, "Marlith");
+    TDialogDriver d;
+    RunFrameWindowCommand(frame, 403, file);
+    auto* w = dynamic_cast<TSampledWhileReadWin*>(frame.windowSlots[0]);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(file, w->DocumentName());
+    EXPECT_TRUE(w->keys.shownAtFirstPoll);
+    EXPECT_EQ("presione S para salir", w->keys.titleAtFirstPoll);
+    // Two pieces of the first row were sampled before S; the rest of the mesh has no points.
+    const PlotItem& it = w->Item(0);
+    int sampled = 0;
+    for (int k = 0; k < (kMesh + 1) * (kMesh + 1); ++k) sampled += IsGridPointValid(it, std::size_t(k)) ? 1 : 0;
+    EXPECT_GT(sampled, 0);
+    EXPECT_LT(sampled, kMesh + 1);
+    // The window draws what there is without sampling again.
+    const int polls = w->keys.polls;
+    for (int i = 0; i < 5; ++i) ProcessPendingEvents();
+    EXPECT_TRUE(w->LayerValid(0));
+    EXPECT_LT(w->keys.polls - polls, 100);
+    EXPECT_EQ("malla", w->GetCaption().substr(0, 5));
+    EXPECT_TRUE(d.Unexpected().empty());
+    w->SetLoopEnvironment(nullptr);
+    w->SetAutoDelete(false);
+    w->Destroy();
+    delete w;
+    ProgramWindowSlots().Clear();
+    RegisterPlot3Window();
 }
 
 }  // namespace

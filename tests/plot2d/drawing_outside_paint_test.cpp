@@ -1,0 +1,164 @@
+// A long drawing runs outside the window's paints, as a user meets it: the document of 36 dense
+// curves opened by "Abrir" in a window on the screen takes thousands of key polls to draw. While
+// it draws, the window is painted (the drawing so far, never black), a part of it uncovered is
+// painted again at once, and a resize by the window system neither crashes the program nor
+// leaves the picture at the old size; when the drawing ends, the screen shows the whole picture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/key_poll.h"
+#include "tests/document/plot_file_fuzz/window_replay.h"
+#include "tests/document/screen_at_pauses.h"
+#include "tests/plot2d/window_2d.h"
+#include "tests/support/core/hang_guard.h"
+#include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QBackingStore>
+#include <QPainter>
+#include <QtGlobal>
+#include <QWidget>
+
+namespace marlith {
+namespace {
+
+constexpr int kDisplayLayer = 0;
+const TColor kMarker(255, 0, 255);
+
+// The program's own loop environment (real key polls, which let the window system's events in),
+// with something done at chosen polls.
+class TActingLoop : public TLoopEnvironment {
+public:
+    std::function<void(int poll)> act;
+    int polls = 0;
+    int PollKey(TPlotWin& w) override {
+        ++polls;
+        if (act) act(polls);
+        return TLoopEnvironment::PollKey(w);
+    }
+};
+
+// The drawing area as the screen shows it, compared with a bitmap of the same size from row
+// `top` down.
+int PixelsDifferent(const QImage& shot, const TMemoryBitmap& bmp, int top) {
+    if (shot.width() != bmp.Width() || shot.height() != bmp.Height()) return -1;
+    int n = 0;
+    for (int y = top; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += test::IsColour(shot.pixel(x, y), bmp.Pixel(x, y)) ? 0 : 1;
+    return n;
+}
+
+// The toolkit's warnings for as long as it lives (a window painted again, or its buffer painted
+// on, while a paint's painter is still active on it).
+class TToolkitWarnings {
+public:
+    TToolkitWarnings() { previous_ = qInstallMessageHandler(&Note); }
+    ~TToolkitWarnings() { qInstallMessageHandler(previous_); }
+    TToolkitWarnings(const TToolkitWarnings&) = delete;
+    TToolkitWarnings& operator=(const TToolkitWarnings&) = delete;
+    static std::vector<std::string>& Seen() {
+        static std::vector<std::string> seen;
+        return seen;
+    }
+
+private:
+    static void Note(QtMsgType, const QMessageLogContext&, const QString& m) { Seen().push_back(m.toStdString()); }
+    QtMessageHandler previous_;
+};
+
+// What the window system shows of a part of `w` after its content there was lost: the part's
+// pixels are overwritten with the marker colour on the screen and the part is asked to be
+// painted again, as an exposure does.
+void LosePartOfTheScreen(TWindow& w, const TRect& r) {
+    QWidget* top = w.Widget()->window();
+    QBackingStore* store = top->backingStore();
+    const QPoint at = w.Widget()->mapTo(top, QPoint(r.left, r.top));
+    const QRegion part(QRect(at, QSize(r.Width(), r.Height())));
+    store->beginPaint(part);
+    {
+        QPainter p(store->paintDevice());
+        p.fillRect(part.boundingRect(), QColor(kMarker.Red(), kMarker.Green(), kMarker.Blue()));
+    }
+    store->endPaint();
+    store->flush(part);
+    w.InvalidateRect(r);
+}
+
+class LongDrawing : public Window2D {};
+
+TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
+    const test::HangGuard guard("a dense document opened and drawn while the window is exposed and resized");
+    test::TempDir dir;
+    const std::string file = dir.file("densas.kx2");
+    std::filesystem::copy_file(test::PlotFileCorpus() / "regress-dense-36-curves", file);
+    TToolkitWarnings::Seen().clear();
+    const TToolkitWarnings warnings;
+    TActingLoop loop;
+    const TColor background = w.ElementColour(0);
+    const TRect lost(300, 300, 400, 360);  // below the inventory, which opens with the document
+    bool drawing = false;
+    int backgroundSeen = -1, markerLeft = -1, resizedAt = 0;
+    loop.act = [&](int poll) {
+        if (!drawing) return;
+        if (poll == 200) {
+            // The first drawing is under way: the window shows the background so far.
+            const QImage shot = test::ScreenOfDrawingArea(w);
+            backgroundSeen = test::IsColour(shot.pixel(w.areaWidth - 3, w.areaHeight - 3), background) ? 1 : 0;
+            LosePartOfTheScreen(w, lost);
+            ProcessPendingEvents();
+        } else if (poll == 400) {
+            const QImage shot = test::ScreenOfDrawingArea(w);
+            markerLeft = test::PixelsIn(shot.copy(lost.left, lost.top, lost.Width(), lost.Height()), kMarker);
+        } else if (poll == 600) {
+            resizedAt = poll;
+            w.Widget()->window()->resize(w.Widget()->window()->width() + 100, w.Widget()->window()->height() + 60);
+            ProcessPendingEvents();
+        }
+    };
+    w.SetLoopEnvironment(&loop);
+    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(35, w.LastIndex());
+    const TRect before = w.GetClientRect();
+    drawing = true;
+    // The first paint, then the drawing from the main loop, and the one for the new size.
+    const auto drawnForTheWindow = [&] {
+        const TMemoryBitmap* display = w.Layer(kDisplayLayer);
+        return !w.PaintLeftStale() && w.LayerValid(kDisplayLayer) && display &&
+               display->Width() == w.GetClientRect().Width();
+    };
+    for (int i = 0; i < 20 && (resizedAt == 0 || !drawnForTheWindow()); ++i) ProcessPendingEvents();
+    ProcessPendingEvents();  // the paint that shows it
+    drawing = false;
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(1, backgroundSeen) << "the window is painted while its first drawing runs";
+    EXPECT_EQ(0, markerLeft) << "the part uncovered during the drawing is painted at once";
+    ASSERT_EQ(600, resizedAt) << "the drawing took the polls the test acts at";
+    EXPECT_GT(loop.polls, 600);
+    // The window took its new size, and the picture was drawn for it.
+    const TRect after = w.GetClientRect();
+    EXPECT_EQ(before.Width() + 100, after.Width());
+    ASSERT_TRUE(w.LayerValid(kDisplayLayer));
+    const TMemoryBitmap* display = w.Layer(kDisplayLayer);
+    EXPECT_EQ(after.Width(), display->Width());
+    EXPECT_EQ(w.areaHeight, display->Height());
+    // The screen shows the whole picture below the inventory, which the document keeps open
+    // over the window's top (this window system places every window at the same corner).
+    const TRect inventory = w.toolWindows.InventoryDialog->GetWindowRect();
+    const int top = inventory.bottom - w.Widget()->mapToGlobal(QPoint(w.originX, w.originY)).y();
+    ASSERT_LT(top, lost.top);
+    EXPECT_EQ(0, PixelsDifferent(test::ScreenOfDrawingArea(w), *display, top));
+    for (const std::string& m : TToolkitWarnings::Seen()) EXPECT_EQ(std::string::npos, m.find("aint")) << m;
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith

@@ -44,7 +44,7 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "tests/plot2d/waiting_dialog.h"
+#include "tests/platform/waiting_dialog.h"
 
 namespace marlith {
 namespace {

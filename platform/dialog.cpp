@@ -58,6 +58,39 @@ struct Control {
     int horizontalExtent = 0;  // list boxes: the width their rows scroll across, 0 for their own
 };
 
+// A single-line edit of a dialog. Reached by Tab, Shift+Tab or a mnemonic, it has its whole text
+// selected, so that what the user types replaces it; the caret stays at the start, so a text
+// longer than the edit shows its beginning. A click puts the caret where it points, and the
+// focus coming back with its window's activation leaves the selection as it was.
+class TDialogEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    void SelectWhole() {
+        const auto n = int(text().size());
+        setSelection(n, -n);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        QLineEdit::focusInEvent(e);
+        const Qt::FocusReason r = e->reason();
+        if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) SelectWhole();
+    }
+};
+
+// The control that has the focus when a dialog opens: the one its set-up gave the focus, else
+// the first in template order that Tab stops at. An edit given it has its text selected, as
+// one reached by Tab.
+void PlaceInitialFocus(QDialog& dlg) {
+    QWidget* first = dlg.focusWidget();
+    for (QWidget* w = dlg.nextInFocusChain(); !first && w && w != &dlg; w = w->nextInFocusChain())
+        if (w->window() == &dlg && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&dlg))
+            first = w;
+    if (!first) return;
+    if (auto* e = dynamic_cast<TDialogEdit*>(first)) e->SelectWhole();
+    first->setFocus(Qt::TabFocusReason);
+}
+
 class TDialogWidget : public TForwardWidget<QDialog> {
 public:
     TDialogWidget(TDialog* d, QWidget* parent) : TForwardWidget<QDialog>(d, parent), dlg_(d) {}
@@ -73,9 +106,17 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override { QDialog::keyPressEvent(e); }
     void paintEvent(QPaintEvent* e) override { QDialog::paintEvent(e); }
+    void showEvent(QShowEvent* e) override {
+        if (!opened_) {
+            opened_ = true;
+            PlaceInitialFocus(*this);
+        }
+        QDialog::showEvent(e);
+    }
 
 private:
     TDialog* dlg_;
+    bool opened_ = false;
 };
 
 }  // namespace dialog_detail
@@ -199,7 +240,7 @@ void TDialog::Private::makeControl(const res::DialogControl& c, int& radioGroup,
             w = e;
             ctl.kind = Kind::MultiEdit;
         } else {
-            auto* e = new QLineEdit(dlg);
+            auto* e = new TDialogEdit(dlg);
             e->setReadOnly(c.HasStyle("ES_READONLY"));
             if (c.HasStyle("ES_PASSWORD")) e->setEchoMode(QLineEdit::Password);
             if (c.HasStyle("ES_CENTER")) e->setAlignment(Qt::AlignHCenter);
@@ -211,6 +252,10 @@ void TDialog::Private::makeControl(const res::DialogControl& c, int& radioGroup,
     } else if (kind == "PUSHBUTTON" || kind == "DEFPUSHBUTTON") {
         auto* b = new QPushButton(ToQt(c.text), dlg);
         b->setAutoDefault(false);
+        // A click presses the button and leaves the focus with the control that had it, so that
+        // the keys still reach that control once a window the button showed (help, colours) is
+        // closed; Tab still stops at the button.
+        b->setFocusPolicy(Qt::TabFocus);
         if (kind == "DEFPUSHBUTTON") b->setDefault(true);
         QObject::connect(b, &QPushButton::clicked, [d, id] { d->PressButton(id); });
         w = b;
@@ -459,6 +504,11 @@ void TDialog::PressButton(int id) {
 
 bool TDialog::HasControl(int id) const { return p_->find(id) != nullptr; }
 
+QWidget* TDialog::ItemWidget(int id) const {
+    const Control* c = p_->find(id);
+    return c ? c->widget : nullptr;
+}
+
 std::vector<int> TDialog::ControlIds() const { return p_->order; }
 
 std::string TDialog::ControlKind(int id) const {
@@ -517,10 +567,12 @@ void TDialog::SetItemText(int id, const std::string& text) {
     if (!c) return;
     switch (c->kind) {
     case Kind::Edit: {
-        // Caret and view at the start: a text longer than the edit shows its beginning.
-        auto* e = static_cast<QLineEdit*>(c->widget);
+        // Caret and view at the start: a text longer than the edit shows its beginning. The
+        // edit the user is in has the new text selected, so that typing replaces it.
+        auto* e = static_cast<TDialogEdit*>(c->widget);
         e->setText(ToQt(text));
-        e->setCursorPosition(0);
+        if (p_->dlg->isVisible() && p_->dlg->focusWidget() == e) e->SelectWhole();
+        else e->setCursorPosition(0);
         break;
     }
     case Kind::MultiEdit: {
@@ -589,7 +641,7 @@ void TDialog::LimitText(int id, int maxChars) {
 void TDialog::SelectAllText(int id) {
     Control* c = p_->find(id);
     if (!c) return;
-    if (c->kind == Kind::Edit) static_cast<QLineEdit*>(c->widget)->selectAll();
+    if (c->kind == Kind::Edit) static_cast<TDialogEdit*>(c->widget)->SelectWhole();
     if (c->kind == Kind::MultiEdit) static_cast<QPlainTextEdit*>(c->widget)->selectAll();
 }
 

@@ -11,6 +11,11 @@
 //   TMyDlg dlg(window);
 //   if (dlg.Execute() == IDOK) ...
 //
+// The control that has the focus when the dialog opens is the one SetupWindow gave it, else the
+// first that Tab stops at; an edit that gets the focus so, or by Tab or Shift+Tab, has its whole
+// text selected, so that typing replaces it. A click on a push button leaves the focus where it
+// was.
+//
 // Buttons send their id as a command through the dialog's response table; IDOK runs CmOk (closes
 // with IDOK when CanClose agrees), IDCANCEL (and Esc) runs CmCancel. Under the scripted dialog
 // driver (platform/dialog_driver.h) Execute does not wait for a person.
@@ -60,11 +65,13 @@ public:
     // ---- controls by id ----
     bool HasControl(int id) const;
     std::string GetItemText(int id) const;
-    // An edit shows the start of the text, with its caret there.
+    // An edit shows the start of the text, with its caret there; the edit that has the focus of
+    // a dialog on the screen has the new text selected.
     void SetItemText(int id, const std::string& text);
     int GetItemInt(int id, bool* ok = nullptr) const;
     void SetItemInt(int id, int value);
     void LimitText(int id, int maxChars);
+    // The whole text selected, the caret and the view at its start.
     void SelectAllText(int id);
     // Check boxes and radio buttons: 0 unchecked, 1 checked, 2 indeterminate.
     int GetCheck(int id) const;
@@ -109,6 +116,9 @@ public:
     void SetItemFont(int id, const TFont& font);
     std::string ItemFontFamily(int id) const;
     void SetDefaultButton(int id);
+    // The window system's widget of a control (tests that click and type as a person does);
+    // null when there is none.
+    QWidget* ItemWidget(int id) const;
     // Ids of all controls in template order.
     std::vector<int> ControlIds() const;
     std::string ControlKind(int id) const;  // template kind ("EDITTEXT", "CONTROL:Button", ...)

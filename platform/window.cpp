@@ -45,6 +45,21 @@ void returnWindowsLentTo(QWidget* dialog) {
     }
 }
 
+// Hides `w`. A window lent to the modal dialog that waits, hidden while the user works in it (the
+// help or colour window a button of the dialog showed, closed), gives the user back to the
+// dialog, whose control that had the focus takes the keys again, as an owned window gives way
+// to its owner.
+void hideGivingBackToDialog(QWidget* w) {
+    const bool lentAndActive = w->isWindow() && w->property(kLentToDialogProperty).toBool() &&
+                               QApplication::activeWindow() == w;
+    QWindow* own = w->windowHandle();
+    QWindow* dialog = own ? own->transientParent() : nullptr;
+    w->hide();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (lentAndActive && dialog && modal && modal->windowHandle() == dialog && modal->isVisible())
+        modal->activateWindow();
+}
+
 TRect fromQRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
 
 QIcon programIcon() {
@@ -418,7 +433,7 @@ void TWindow::Show(TShowCmd cmd) {
     QWidget* w = d_->widget;
     if (!w) return;
     switch (cmd) {
-    case TShowCmd::Hide: w->hide(); return;
+    case TShowCmd::Hide: hideGivingBackToDialog(w); return;
     case TShowCmd::Minimize: w->showMinimized(); break;
     case TShowCmd::Maximize: w->showMaximized(); break;
     case TShowCmd::Restore: w->showNormal(); break;
@@ -479,7 +494,7 @@ void TWindow::DestroyWidget() {
         QWidget* w = d_->widget;
         w->setProperty(kWindowProperty, QVariant());
         returnWindowsLentTo(w);
-        w->hide();
+        hideGivingBackToDialog(w);
         w->deleteLater();
         d_->retired = w;
         d_->widget = nullptr;

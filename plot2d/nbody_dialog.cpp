@@ -47,6 +47,15 @@ bool PlainNumber(const std::string& text, Real& out) {
     return true;
 }
 
+// Reads the number of field `id` of `d` into `value`: 0, or the reason the dialog gives for a
+// value it cannot take ("no entiendo" for a text that is no number, "fuera de límites" for a
+// number that `inRange` refuses). `value` is left alone unless the field holds a number.
+template <class InRange>
+int ReadNumberField(const TDialog& d, int id, Real& value, const InRange& inRange) {
+    if (!PlainNumber(d.GetItemText(id), value)) return kMsgNotUnderstood;
+    return inRange(value) ? 0 : kMsgOutOfLimits;
+}
+
 }  // namespace
 
 DEFINE_RESPONSE_TABLE(TBodyDlg, TDlg)
@@ -134,26 +143,43 @@ void TBodyDlg::ShowBody() {
 bool TBodyDlg::ReadBody() {
     PlotItem& it = Item();
     InitialPoint* rec = BodyRecord(it, line_);
-    if (Initial()) {
-        Vec3& p = Slot(it, kPos0, line_);
-        Vec3& v = Slot(it, kVel0, line_);
-        PlainNumber(GetItemText(kX), p.x);
-        PlainNumber(GetItemText(kY), p.y);
-        PlainNumber(GetItemText(kVx), v.x);
-        PlainNumber(GetItemText(kVy), v.y);
+    // Every number of the body is read before any is kept: one the dialog cannot take leaves the
+    // body as it was and tells why.
+    const bool initial = Initial();
+    Vec3 p = Slot(it, kPos0, line_);
+    Vec3 v = Slot(it, kVel0, line_);
+    Real mass = 0;
+    int code = 0;
+    const auto read = [&](int id, Real& value, const auto& inRange) {
+        if (code == 0) code = ReadNumberField(*this, id, value, inRange);
+    };
+    const auto anyNumber = [](Real) { return true; };
+    if (initial) {
+        read(kX, p.x, anyNumber);
+        read(kY, p.y, anyNumber);
+        read(kVx, v.x, anyNumber);
+        read(kVy, v.y, anyNumber);
         if (owner_->viewState.Dimension == 3) {
-            PlainNumber(GetItemText(kZ), p.z);
-            PlainNumber(GetItemText(kVz), v.z);
+            read(kZ, p.z, anyNumber);
+            read(kVz, v.z, anyNumber);
         } else {
             p.z = 0;
         }
+    }
+    read(kMassEdit, mass, [](Real m) { return m > kEpsilon; });
+    if (code != 0) {
+        ShowError(this, code);
+        return false;
+    }
+    if (initial) {
+        Slot(it, kPos0, line_) = p;
+        Slot(it, kVel0, line_) = v;
     }
     if (rec) {
         if (!rec->HasTexts()) AllocInitialPointTexts(*rec);
         rec->Texts[kNameText] = GetItemText(kName).substr(0, kNameLimit);
     }
-    Real mass = 0;
-    if (PlainNumber(GetItemText(kMassEdit), mass) && mass > kEpsilon) Slot(it, kMass, line_).x = mass;
+    Slot(it, kMass, line_).x = mass;
     bool ok = false;
     const int width = GetItemInt(kPenWidth, &ok);
     if (rec && ok && width > 0) rec->Pen.Width = std::int16_t(std::min(width, 32767));
@@ -161,16 +187,13 @@ bool TBodyDlg::ReadBody() {
 }
 
 bool TBodyDlg::CanClose() {
-    ReadBody();
+    if (!ReadBody()) return false;
     PlotItem& it = Item();
     Real g = 0, interval = 0, positions = 0, calculations = 0;
-    // A value that cannot be used keeps the dialog open with the reason: "no entiendo" for a text
-    // that is no number, "fuera de límites" for a number out of its range.
+    // A value that cannot be used keeps the dialog open with the reason.
     int code = 0;
     const auto read = [&](int id, Real& value, const auto& inRange) {
-        if (code != 0) return;
-        if (!PlainNumber(GetItemText(id), value)) code = kMsgNotUnderstood;
-        else if (!inRange(value)) code = kMsgOutOfLimits;
+        if (code == 0) code = ReadNumberField(*this, id, value, inRange);
     };
     read(kGravityEdit, g, [](Real v) { return v >= kEpsilon; });
     read(kIntervalEdit, interval, [](Real v) { return v >= kEpsilon; });
@@ -201,7 +224,11 @@ void TBodyDlg::EvControlNotify(int id, TNotify code) {
     if (id == kBodyList && code == TNotify::SelectionChanged) {
         const int line = GetSelIndex(kBodyList);
         if (line >= 0 && line != line_) {
-            ReadBody();
+            // A body whose values the dialog cannot take stays selected, with what was typed.
+            if (!ReadBody()) {
+                SetSelIndex(kBodyList, line_);
+                return;
+            }
             FillBodyList();
             SelectBody(line);
             if (colourChosen_ && owner_->ColourWindowOpen()) ShowBodyColour();
@@ -264,7 +291,7 @@ void TBodyDlg::CmDeleteBody() {
 
 void TBodyDlg::CmNewBody() {
     PlotItem& it = Item();
-    ReadBody();
+    if (!ReadBody()) return;
     if (!AddBody(it, owner_->BodyWord())) return;
     FillBodyList();
     SelectBody(BodyCount(it) - 1);

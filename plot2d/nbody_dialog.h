@@ -28,6 +28,9 @@ public:
     void FillBodyList();
     void SelectBody(int line);
     void ShowBody();
+    // The selected body from its fields (position and velocity with "inicial" selected, name,
+    // mass above 1e-16, pen width above 0). A position, velocity or mass the dialog cannot take
+    // keeps the body as it was, with "no entiendo" or "fuera de límites": false.
     bool ReadBody();
 
     // "color": the colour window on the selected body's colour, in front.

@@ -42,6 +42,7 @@
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/document/animation_support.h"
 #include "tests/document/colour_clicks.h"
+#include "tests/document/installed_companions.h"
 #include "tests/plot2d/export_readers.h"
 #include "tests/plot2d/mapping_pair.h"
 #include "tests/plot2d/scene_pixels.h"
@@ -50,6 +51,8 @@
 // Qt last: its keyword macros must not reach the program's headers.
 #include <QWidget>
 #include <QWindow>
+
+#include "tests/platform/waiting_dialog.h"
 
 namespace marlith {
 namespace {
@@ -794,6 +797,40 @@ TEST(MappingPair, TheRangeWindowExportsOneNamedFrameAndKeepsItsOwnHelpAndPrintRe
     EXPECT_EQ("KX2MAPH", p.d->programHelpName);
     EXPECT_EQ("KXMBTNSH", p.d->helpNames[3]);
     EXPECT_EQ("KX2FILEH", p.d->helpNames[0]);
+}
+
+// "ayuda" clicked in the map dialog shows the help in front of it. Once the user closes the help
+// window, the dialog is the window in front again and its formula field, where the user was,
+// takes the keys: Ctrl+A, the map typed in both fields and Enter add that map.
+TEST(MappingPair, OnceTheHelpOfTheMapDialogIsClosedItsFormulaFieldTakesTheKeys) {
+    test::InstalledCompanions companions;
+    Pair p(false);
+    ASSERT_NE(nullptr, p.d);
+    auto* help = dynamic_cast<TPreTextWin*>(p.d->HelpWindow());
+    ASSERT_NE(nullptr, help);
+    const int before = p.d->LastIndex();
+    bool helpInFront = false, helpClosed = false, dialogInFront = false;
+    ASSERT_TRUE(test::WhileItsDialogWaits([&] { p.d->ProcessCommand(kCmMapNew); }, [&](TDialog& d) {
+        EXPECT_EQ("EQUA402", d.TemplateName());
+        test::ClickControl(d, 354);
+        helpInFront = test::IsActiveWindow(*help);
+        help->Widget()->window()->close();  // as the window manager's close box does
+        ProcessPendingEvents();
+        helpClosed = !help->IsVisible();
+        dialogInFront = test::IsActiveWindow(d);
+        test::PressKey(d, Qt::Key_A, Qt::ControlModifier);
+        test::TypeInto(d, "x*y");
+        test::PressKey(d, Qt::Key_Tab);
+        test::TypeInto(d, "x-y");
+        test::PressKey(d, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(helpInFront);
+    EXPECT_TRUE(helpClosed);
+    EXPECT_TRUE(dialogInFront);
+    ASSERT_EQ(before + 1, p.d->LastIndex()) << "Enter added the map typed";
+    EXPECT_EQ(kItemPlaneMap, p.d->Item(before + 1).Type);
+    EXPECT_EQ("x*y", p.d->Item(before + 1).Texts[0]);
+    EXPECT_EQ("x-y", p.d->Item(before + 1).Texts[1]);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@
 #include <QImage>
 #include <QLineEdit>
 
-#include "tests/plot2d/waiting_dialog.h"
+#include "tests/platform/waiting_dialog.h"
 
 namespace marlith {
 namespace {
@@ -702,6 +702,64 @@ TEST(NBodyColour, ColorShowsTheColourWindowInFrontAndAnotherBodyTurnsItWithoutTa
     EXPECT_TRUE(dialogKept) << "turning the colour window to another body left the dialog in front";
     EXPECT_TRUE(followed);
     EXPECT_EQ(3738, afterSecond) << "the click gave the second body its colour";
+}
+
+// A body's mass (or, with "inicial", its position or velocity) that the dialog cannot take is
+// told, with "dibujar" as with another body chosen in the list: the dialog stays open on that
+// body with the text typed, and the body keeps its values; mended, "dibujar" takes it.
+TEST_F(NBodyWindow, ABodysValueTheDialogCannotTakeIsToldAndTheDialogStaysOnThatBody) {
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {217, "abc", "no entiendo"},          {217, "", "no entiendo"},
+        {217, "2 kg", "no entiendo"},         {217, "0", "fuera de l\xEDmites"},
+        {217, "-3", "fuera de l\xEDmites"},   {217, "1e-17", "fuera de l\xEDmites"},
+        {211, "x", "no entiendo"},            {215, "uno", "no entiendo"},
+    };
+    const auto bodyZero = [&] {
+        return std::vector<Real>{Slot(It(), kMass, 0).x, Slot(It(), kPos0, 0).x, Slot(It(), kVel0, 0).y};
+    };
+    for (const bool otherBody : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(otherBody ? "another body, " : "dibujar, ") + std::to_string(c.id) + " " + c.typed);
+            const std::vector<Real> kept = bodyZero();
+            TDialogDriver cased;
+            std::string shownText;
+            int shownLine = -1;
+            const auto look = [&](TDialog& d) {
+                shownText = d.GetItemText(c.id);
+                shownLine = d.GetSelIndex(295);
+            };
+            cased.Expect("OKMBOX").Press(IDOK);
+            if (otherBody) {
+                cased.Expect("EQUA219").SetText(c.id, c.typed).Select(295, 1).Do(look).Press(IDCANCEL);
+            } else {
+                cased.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
+                cased.Expect("EQUA219").Do(look).Press(IDCANCEL);
+            }
+            w.EditEntry(0);
+            EXPECT_TRUE(cased.AllUsed());
+            EXPECT_TRUE(cased.Unexpected().empty());
+            ASSERT_NE(nullptr, cased.LastShown("OKMBOX"));
+            EXPECT_EQ(c.message, cased.LastShown("OKMBOX")->texts.at(231));
+            EXPECT_EQ(c.typed, shownText) << "the dialog stayed open with the text typed";
+            EXPECT_EQ(0, shownLine) << "on the body typed into";
+            EXPECT_EQ(kept, bodyZero());
+            if (otherBody) continue;
+            // Mended after the message, "dibujar" takes it.
+            TDialogDriver mend;
+            mend.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
+            mend.Expect("OKMBOX").Press(IDOK);
+            mend.Expect("EQUA219").SetText(c.id, "2.5").Press(IDOK);
+            w.EditEntry(0);
+            EXPECT_TRUE(mend.AllUsed());
+            EXPECT_EQ(IDOK, mend.LastShown("EQUA219")->result);
+            EXPECT_EQ(2.5L, c.id == 217 ? Slot(It(), kMass, 0).x : c.id == 211 ? Slot(It(), kPos0, 0).x
+                                                                               : Slot(It(), kVel0, 0).y);
+        }
+    }
 }
 
 // The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.

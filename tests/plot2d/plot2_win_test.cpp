@@ -58,7 +58,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "tests/plot2d/waiting_dialog.h"
+#include "tests/platform/waiting_dialog.h"
 
 namespace marlith {
 namespace {
@@ -759,6 +759,29 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     EXPECT_LT(stopped.End, 1) << "stopped at the first steps";
 }
 
+// ---- typing into an entry dialog ----
+
+// The entry dialog of a new item opens with its sample formula selected: the formula the user
+// types replaces it, and Enter adds the item with that formula.
+TEST(Window2DEntry, AFormulaTypedIntoANewItemsDialogReplacesItsSample) {
+    const struct {
+        int command;
+        const char* typed;
+        std::size_t text;
+    } cases[] = {{kCmNewExplicit, "x*sin(x)", 1}, {kCmNewImplicit, "x^2+y^2=13", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        test::ShownWindow<TTest2DWin> shown;
+        TTest2DWin& w = shown.w;
+        ASSERT_TRUE(test::WhileItsDialogWaits([&] { w.ProcessCommand(c.command); }, [&](TDialog& d) {
+            test::TypeInto(d, c.typed);
+            test::PressKey(d, Qt::Key_Return);
+        }));
+        ASSERT_EQ(0, w.LastIndex()) << "Enter added the item";
+        EXPECT_EQ(c.typed, w.Item(0).Texts[c.text]);
+    }
+}
+
 // ---- help from a dialog ----
 
 // "ayuda" of the dialog F1 opens shows the help in front of the window and the dialog, and the
@@ -853,6 +876,30 @@ TEST(Window2DColour, ColorInAnEntryDialogShowsTheColourWindowInFrontAndItWorksWh
     EXPECT_EQ(123u, RedOf(entry)) << "the typed red value was applied";
     EXPECT_TRUE(activeAgain);
     EXPECT_EQ(-1, w.LastIndex());  // the dialog was cancelled
+}
+
+// The colour window that "color" of the dialog F1 opens, closed by the user, gives the keys back
+// to the formula field the user was in: the formula typed then, and Enter, add the curve.
+TEST(Window2DColour, OnceTheColourWindowIsClosedTheEntryDialogsFieldTakesTheKeys) {
+    test::InstalledCompanions companions;
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    TWindow* colour = w.ColourWindow();
+    ASSERT_NE(nullptr, colour);
+    bool colourInFront = false, dialogInFront = false;
+    ASSERT_TRUE(test::WhileItsDialogWaits([&] { w.ProcessCommand(kCmNewExplicit); }, [&](TDialog& d) {
+        test::ClickControl(d, kEntryPenColour);
+        colourInFront = test::IsActiveWindow(*colour);
+        colour->Widget()->window()->close();  // as the window manager's close box does
+        ProcessPendingEvents();
+        dialogInFront = test::IsActiveWindow(d) && !colour->IsVisible();
+        test::TypeInto(d, "x*sin(x)");
+        test::PressKey(d, Qt::Key_Return);
+    }));
+    EXPECT_TRUE(colourInFront);
+    EXPECT_TRUE(dialogInFront);
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ("x*sin(x)", w.Item(0).Texts[1]);
 }
 
 // ---- the pauses of animated families ----

@@ -4,6 +4,8 @@
 // hands them (a window that a modal dialog blocks does not get them). Qt's headers: include last.
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/application.h"
 #include "platform/dialog.h"
@@ -52,6 +54,28 @@ inline void ClickDrawingArea(TWindow& w, TPoint p, Qt::MouseButton button = Qt::
     auto* frame = qobject_cast<QMainWindow*>(top);
     QWidget* area = frame && frame->centralWidget() ? frame->centralWidget() : top;
     QTest::mouseClick(top->windowHandle(), button, {}, area->mapTo(top, QPoint(p.x, p.y)));
+    ProcessPendingEvents();
+}
+
+// Text typed key by key into the window that `w` is, or belongs to.
+inline void TypeInto(TWindow& w, const std::string& text) {
+    for (const char c : text) QTest::keyClick(ScreenWindowOf(w), c);
+    ProcessPendingEvents();
+}
+
+// A key pressed, with its modifiers, in the window that `w` is, or belongs to.
+inline void PressKey(TWindow& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(ScreenWindowOf(w), key, modifiers);
+    ProcessPendingEvents();
+}
+
+// A click of the left button on the control `id` of the dialog `d`: at the point `at` of the
+// control, or in its middle.
+inline void ClickControl(TDialog& d, int id, std::optional<QPoint> at = std::nullopt) {
+    QWidget* control = d.ItemWidget(id);
+    if (!control) return;
+    QWidget* top = control->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, control->mapTo(top, at.value_or(control->rect().center())));
     ProcessPendingEvents();
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/application.h"
@@ -45,12 +47,11 @@ public:
     }
 };
 
-// The drawing area as the screen shows it, compared with a bitmap of the same size from row
-// `top` down.
-int PixelsDifferent(const QImage& shot, const TMemoryBitmap& bmp, int top) {
+// The drawing area as the screen shows it, compared with a bitmap of the same size.
+int PixelsDifferent(const QImage& shot, const TMemoryBitmap& bmp) {
     if (shot.width() != bmp.Width() || shot.height() != bmp.Height()) return -1;
     int n = 0;
-    for (int y = top; y < shot.height(); ++y)
+    for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             n += test::IsColour(shot.pixel(x, y), bmp.Pixel(x, y)) ? 0 : 1;
     return n;
@@ -73,6 +74,11 @@ private:
     static void Note(QtMsgType, const QMessageLogContext&, const QString& m) { Seen().push_back(m.toStdString()); }
     QtMessageHandler previous_;
 };
+
+// The pixels of `shot` that are not in `colour`.
+int PixelsNotIn(const QImage& shot, TColor colour) {
+    return shot.width() * shot.height() - test::PixelsIn(shot, colour);
+}
 
 // What the window system shows of a part of `w` after its content there was lost: the part's
 // pixels are overwritten with the marker colour on the screen and the part is asked to be
@@ -103,15 +109,20 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
     const TToolkitWarnings warnings;
     TActingLoop loop;
     const TColor background = w.ElementColour(0);
-    const TRect lost(300, 300, 400, 360);  // below the inventory, which opens with the document
+    const TRect lost(40, 30, 140, 90);
     bool drawing = false;
-    int backgroundSeen = -1, markerLeft = -1, resizedAt = 0;
+    int backgroundSeen = -1, markerLeft = -1, resizedAt = 0, drawnSeenBefore = -1, drawnSeenAfter = -1;
     loop.act = [&](int poll) {
         if (!drawing) return;
-        if (poll == 200) {
+        if (poll == 100) {
+            // The inventory, which the document keeps open, is put away: here every window
+            // opens at the same corner, over the drawing area.
+            w.toolWindows.InventoryDialog->CmClose();
+            ProcessPendingEvents();
+        } else if (poll == 200) {
             // The first drawing is under way: the window shows the background so far.
             const QImage shot = test::ScreenOfDrawingArea(w);
-            backgroundSeen = test::IsColour(shot.pixel(w.areaWidth - 3, w.areaHeight - 3), background) ? 1 : 0;
+            backgroundSeen = test::IsColour(shot.pixel(w.areaWidth - 3, 3), background) ? 1 : 0;
             LosePartOfTheScreen(w, lost);
             ProcessPendingEvents();
         } else if (poll == 400) {
@@ -121,6 +132,13 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
             resizedAt = poll;
             w.Widget()->window()->resize(w.Widget()->window()->width() + 100, w.Widget()->window()->height() + 60);
             ProcessPendingEvents();
+        } else if (poll == 700) {
+            drawnSeenBefore = PixelsNotIn(test::ScreenOfDrawingArea(w), background);
+        } else if (poll == 5000) {
+            // Nothing asks for a paint; a tenth of a second of drawing passes.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        } else if (poll == 5100) {
+            drawnSeenAfter = PixelsNotIn(test::ScreenOfDrawingArea(w), background);
         }
     };
     w.SetLoopEnvironment(&loop);
@@ -136,11 +154,14 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
                display->Width() == w.GetClientRect().Width();
     };
     for (int i = 0; i < 20 && (resizedAt == 0 || !drawnForTheWindow()); ++i) ProcessPendingEvents();
-    ProcessPendingEvents();  // the paint that shows it
+    ProcessPendingEvents();  // the paint that shows it (and the inventory, brought back with the document)
+    w.toolWindows.InventoryDialog->CmClose();
+    ProcessPendingEvents();
     drawing = false;
     w.SetLoopEnvironment(nullptr);
     EXPECT_EQ(1, backgroundSeen) << "the window is painted while its first drawing runs";
     EXPECT_EQ(0, markerLeft) << "the part uncovered during the drawing is painted at once";
+    EXPECT_GT(drawnSeenAfter, drawnSeenBefore + 20) << "the drawing's progress is shown as it goes";
     ASSERT_EQ(600, resizedAt) << "the drawing took the polls the test acts at";
     EXPECT_GT(loop.polls, 600);
     // The window took its new size, and the picture was drawn for it.
@@ -150,12 +171,8 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
     const TMemoryBitmap* display = w.Layer(kDisplayLayer);
     EXPECT_EQ(after.Width(), display->Width());
     EXPECT_EQ(w.areaHeight, display->Height());
-    // The screen shows the whole picture below the inventory, which the document keeps open
-    // over the window's top (this window system places every window at the same corner).
-    const TRect inventory = w.toolWindows.InventoryDialog->GetWindowRect();
-    const int top = inventory.bottom - w.Widget()->mapToGlobal(QPoint(w.originX, w.originY)).y();
-    ASSERT_LT(top, lost.top);
-    EXPECT_EQ(0, PixelsDifferent(test::ScreenOfDrawingArea(w), *display, top));
+    // The screen shows the whole picture.
+    EXPECT_EQ(0, PixelsDifferent(test::ScreenOfDrawingArea(w), *display));
     for (const std::string& m : TToolkitWarnings::Seen()) EXPECT_EQ(std::string::npos, m.find("aint")) << m;
     EXPECT_TRUE(driver.Unexpected().empty());
 }

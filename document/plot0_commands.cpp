@@ -272,12 +272,7 @@ void TPlot0Win::RefreshAfterResize(TDC& dc) {
 }
 
 void TPlot0Win::RefreshOutsidePaint() {
-    {
-        TMemoryBitmap scratch(1, 1);
-        TDC dc(scratch);
-        RefreshAfterResize(dc);
-    }
-    if (IsCreated()) Invalidate(false);
+    RefreshOnScratch([this](TDC& dc) { RefreshAfterResize(dc); });
 }
 
 void TPlot0Win::RecomputeDrawingArea() {

@@ -52,9 +52,16 @@ void TPlotWin::RefreshFromBitmap(TDC& dc) {
 }
 
 void TPlotWin::RefreshOutsidePaint() {
-    TMemoryBitmap scratch(1, 1);
-    TDC dc(scratch);
-    RefreshFromBitmap(dc);
+    RefreshOnScratch([this](TDC& dc) { RefreshFromBitmap(dc); });
+}
+
+void TPlotWin::RefreshOnScratch(const std::function<void(TDC& dc)>& refresh) {
+    {
+        // The picture goes nowhere: the paint asked for afterwards shows the layers.
+        TMemoryBitmap scratch(1, 1);
+        TDC dc(scratch);
+        refresh(dc);
+    }
     if (IsCreated()) Invalidate(false);
 }
 

@@ -90,6 +90,8 @@ public:
     virtual void RefreshOutsidePaint();
     // Asks for RefreshOutsidePaint from the main loop (once, however often asked before it runs).
     void RefreshSoon();
+    // `refresh` given a device context that shows nothing, then the window painted.
+    void RefreshOnScratch(const std::function<void(TDC& dc)>& refresh);
     // The last paint found the layers stale and left their drawing to RefreshSoon.
     bool PaintLeftStale() const { return paintLeftStale_; }
     // UpdateWindow draws what is stale now, before its paint (not while a drawing or a loop of the

@@ -26,7 +26,6 @@ constexpr std::size_t kEditChars = 255;
 // The equation text in the family dialog's title.
 constexpr int kTitleEquationLimit = 255;
 // Limits.
-constexpr std::int16_t kMostDelay = 32750;
 constexpr std::int16_t kMostFamilySteps = 4000;
 constexpr std::int16_t kMostWebSteps = 1000;
 constexpr std::int16_t kMostArrowSize = 1000;
@@ -88,7 +87,7 @@ void TFamDlg::CmDefine() {
     if (!fromOk || !toOk) error = kNotUnderstood;
     if (fromOk && toOk && from > to) error = kInconsistent;
     std::int16_t delay = 0, steps = 0;
-    if (owner_.EvalShortInRange(Edit(*this, kFamilyDelay), 0, kMostDelay, delay) != 0 ||
+    if (owner_.EvalShortInRange(Edit(*this, kFamilyDelay), 0, kLongestFamilyPause, delay) != 0 ||
         owner_.EvalShortInRange(Edit(*this, kFamilySteps), 0, kMostFamilySteps, steps) != 0)
         error = kOutOfLimits;
     const std::string letterText = GetItemText(kFamilyLetter);

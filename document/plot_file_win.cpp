@@ -433,6 +433,8 @@ int ReadPlotFile(TPlotWin& w, TPlotFileSlots& slots, std::unique_ptr<TParsedPlot
 bool TPlotWin::AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name) {
     if (n < 0 || n > LastIndex()) return true;
     if (AddDataRecord(Item(n), kind, values, count, name)) return true;
+    // The record is saved with its item: the document's file would change.
+    SetModified();
     DataRecordsChanged();
     return false;
 }

@@ -376,7 +376,8 @@ public:
     // (CapturePlotDocument), so the document's own lists of them stay empty here.
     PlotDocument doc = WindowDocument(false);
     // Attaches a result to item n (see AddDataRecord in document/core/plot_file_items.h): true
-    // when refused as a duplicate; otherwise DataRecordsChanged runs.
+    // when refused as a duplicate; otherwise the document is marked modified (the record goes
+    // into its file) and DataRecordsChanged runs.
     bool AddItemDataRecord(int n, std::int16_t kind, const Real* values, int count, const std::string& name);
     // ==== end of plot files ===================================================================
 

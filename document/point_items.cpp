@@ -276,7 +276,7 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
             // An animated family shows each member on the screen a while.
             if (it.FamilySteps < 0 && it.Shown && !w.animation.Animating) {
                 w.ShowDrawingSoFar(pass);
-                paused = w.WatchedPause(it.Count28, PauseEnds::AtAnyKey);
+                paused = w.WatchedPause(FamilyPause(it), PauseEnds::AtAnyKey);
             }
         }
     }

@@ -114,7 +114,7 @@ int ForEachFamilyMember(TPlotWin& w, int n, const ExplicitDrawOptions& options, 
         key = member();
         // A running animation shows its own frames and makes no pauses.
         if (key != kStopKey && family && item.FamilySteps < 0 && !w.animation.Animating && options.showMember)
-            if (const int paused = options.showMember(item.Count28)) key = paused;
+            if (const int paused = options.showMember(FamilyPause(item))) key = paused;
         if (family) w.engine.AddToParam(letter, step);
     }
     return key;

@@ -59,7 +59,7 @@ void TPlotSWin::HideAsClosed() {
 }
 
 bool TPlotSWin::CloseWindow(int) {
-    if (IsCreated()) HideAsClosed();
+    if (IsCreated()) CloseDocument();
     return false;
 }
 

@@ -3,7 +3,7 @@
 // dependent window ("&Ventana dependiente ...", titled "animlink.kx2.kx3"), which follows the main
 // window's parameters and has no "A&nim" menu; the 2D window opens its own for a surface of
 // revolution and for a solid of known cross-section and fills them through the 3D window's item
-// operations. "&Cerrar" (and the close box) empties and hides the window; it never asks to save.
+// operations. "&Cerrar" empties and hides the window.
 
 #include <string>
 
@@ -18,6 +18,9 @@ public:
     void SetupWindow() override;
     // The tool dialogs closed, the document emptied (its name kept), the window hidden.
     void HideAsClosed() override;
+    // A close asked of it alone (a window manager's close button, Alt+F4) does what "&Cerrar"
+    // does after the save question of a modified document, whose cancel keeps the window and its
+    // document; the command that showed it shows it again. It is destroyed only with its owner.
     bool CloseWindow(int result = 0) override;
 
     // Set by the main 3D window: the window follows its parameters and has no "A&nim" menu.

@@ -408,7 +408,7 @@ int TScene3D::FamilyLoop(const PlotItem& item, Member member) {
         if (watch && key != kStopKey && !w_.animation.Animating) {
             // The member is shown on the screen during its pause.
             w_.ShowDrawingSoFar(pass_);
-            if (const int paused = w_.WatchedPause(item.Count28, PauseEnds::AtAnyKey)) key = paused;
+            if (const int paused = w_.WatchedPause(FamilyPause(item), PauseEnds::AtAnyKey)) key = paused;
         }
     }
     return key;

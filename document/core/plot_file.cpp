@@ -208,11 +208,11 @@ void CorrectFileSettings(PlotFileSettings& s, int version, const PlotFileSetting
     if (!(r[kRealAnimationSpeed] >= 0.1L && r[kRealAnimationSpeed] <= 10)) r[kRealAnimationSpeed] = 1;
     if (!(r[kRealZoomFactor] >= 1e-16L)) r[kRealZoomFactor] = 1.01L;
     if (!(r[kRealAspect] >= 1e-16L)) r[kRealAspect] = 1;
+    // Whole numbers within the 32-bit integers the window holds them in. The watch delay and the
+    // slide delay stay as the file has them otherwise: below 1 neither makes a pause, and the
+    // initial-value dialogs ask for a watch delay of at least 1 when the user watches.
     for (int k : {kRealIntegralSteps, kRealDartCount, kRealTrajectoryDelay, kRealPauseLength})
         r[std::size_t(k)] = Rounded(r[std::size_t(k)]);
-    // The watch delay as the initial-value dialogs take it: a whole number of at least 1 (the
-    // rounding above holds it within the 32-bit integers the dialogs hold); below that, the default.
-    if (!(r[kRealTrajectoryDelay] >= 1)) r[kRealTrajectoryDelay] = kDefaultTrajectoryDelay;
     CorrectInterval(r, kRealLineIntegralA, kRealLineIntegralB, kRealLineIntegralSteps, 1000);
     CorrectInterval(r, kRealFluxA1, kRealFluxB1, kRealFluxSteps1, 100);
     CorrectInterval(r, kRealFluxA2, kRealFluxB2, kRealFluxSteps2, 100);
@@ -256,12 +256,10 @@ constexpr long kMeshPointLimit = long(kMeshPoints);  // the grid a surface is sa
 constexpr int kDensityLimit = 32000;
 constexpr int kFieldDensityLimit = 100;
 constexpr int kFamilyStepLimit = 4000;
-// The pause after each member of an animated family, as the family dialog takes it.
-constexpr int kFamilyDelayLimit = 32750;
 
 std::int16_t Held(std::int16_t v, long low, long high) { return std::int16_t(std::clamp<long>(v, low, high)); }
 
-// The drawing density, family steps and pause, mesh counts, cut points and field rows of an item
+// The drawing density, family steps, mesh counts, cut points and field rows of an item
 // held to what its entry dialogs accept, so that no file makes a drawing larger or slower than one
 // a user can ask for.
 void HoldToEntryLimits(PlotItem& item) {
@@ -273,9 +271,8 @@ void HoldToEntryLimits(PlotItem& item) {
         item.StepDivisor = Held(item.StepDivisor, -kStepDivisorLimit, kStepDivisorLimit);
     }
     item.FamilySteps = Held(item.FamilySteps, -kFamilyStepLimit, kFamilyStepLimit);
-    // The field is the pause of a family only where the family is animated; other items keep
-    // their own use of it as the file has it.
-    if (item.IsFamily && item.FamilySteps < 0) item.Count28 = Held(item.Count28, 0, kFamilyDelayLimit);
+    // The pause of an animated family is kept as the file has it: the drawing holds it where it
+    // pauses (FamilyPause).
     const bool surface = KindHas(t, kTraitSurface);
     if (surface) {
         // A surface of revolution drawn in steps holds 2 MeshT + 3 columns of points.

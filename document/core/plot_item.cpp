@@ -170,6 +170,8 @@ bool IsImplicitSurfaceItem(const PlotItem& item) {
 
 bool IsPolynomialItem(const PlotItem& item) { return item.Type == kItemExplicit && item.Opt59 != 0; }
 
+int FamilyPause(const PlotItem& item) { return std::clamp<int>(item.Count28, 0, kLongestFamilyPause); }
+
 void CopyPlotItem(PlotItem& d, const PlotItem& s, bool deep) {
     d.Derivation = s.Derivation;
     d.Parent = s.Parent;

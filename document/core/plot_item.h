@@ -214,6 +214,15 @@ bool IsMeshSurfaceItem(const PlotItem& item);
 bool IsImplicitSurfaceItem(const PlotItem& item);
 bool IsPolynomialItem(const PlotItem& item);
 
+// ---- the pause of an animated family ----
+
+// The longest pause after each member of an animated family that the family dialog takes.
+inline constexpr std::int16_t kLongestFamilyPause = 32750;
+// The pause after each member of the item's animated family, in busy-pause units: its stored
+// count (Count28) held to what the family dialog takes, 0 to kLongestFamilyPause (0: none). A
+// document keeps the count as its file had it; it is held here, where the pause is made.
+int FamilyPause(const PlotItem& item);
+
 // ---- copies and freeing ----
 
 // Copies every value field except Type, and the seven texts. With `deep` also: deep copies of

@@ -10,7 +10,7 @@
 
 namespace marlith {
 
-// The watch-mode delay of a new window (and of a document that stores none the dialogs take).
+// The watch-mode delay of a new window.
 constexpr std::int32_t kDefaultTrajectoryDelay = 400;
 
 struct TrajectorySettings {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "app/solid_windows.h"
 #include "document/core/numeric_integrals.h"
+#include "platform/application.h"
 #include "plot2d/integration_dialogs.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/level_dialog.h"
@@ -15,6 +17,10 @@
 #include "resources/core/resources.h"
 #include "shell/companions.h"
 #include "tests/plot2d/window_2d.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
 
 namespace marlith {
 namespace {
@@ -133,6 +139,69 @@ TEST_F(SolidWindows, TheSurfaceOfRevolutionIsAddedToItsOwnWindowWithTheArcAngles
     EXPECT_EQ(s, SurfaceWindow());
     EXPECT_TRUE(s->IsVisible());
     EXPECT_EQ(0, s->LastIndex());
+}
+
+// A window manager's close (its close button, Alt+F4) of the window a surface of revolution was
+// added to asks first whether to save it; "no" puts the window away empty, and the next "ver"
+// shows the same window with the new surface only. The solid of known section leaves its window
+// unmodified: its close asks nothing.
+TEST_F(SolidWindows, AWindowManagersCloseOfASolidsWindowAsksToSaveAnAddedSurfaceFirst) {
+    const int line = AddItemOf(w, kItemExplicit, "", "x");
+    const int zero = AddItemOf(w, kItemExplicit, "", "0");
+    const struct {
+        const char* what;
+        std::function<TPlotSWin*()> show;  // presses "ver ..." and gives the window
+        int faces;
+        bool asks;
+    } cases[] = {
+        {"surface of revolution",
+         [&] {
+             TSurfDlg& d = OpenSurface();
+             Select(d, line);
+             d.PressButton(kShowSurfaceButton);
+             return SurfaceWindow();
+         },
+         1, true},
+        {"solid of known section",
+         [&] {
+             TSectionDlg& d = OpenSection();
+             Select(d, line);
+             d.SetSelIndex(kSecondEntryCombo, d.SecondListPosition(zero));
+             d.CbnSelSecondEntry();
+             Type(d, {{kSectionLowerEdit, "0"}, {kSectionUpperEdit, "1"}});
+             d.PressButton(kSectionShowButton);
+             return SectionWindow();
+         },
+         4, false},
+    };
+    const TCompanionServices saved = CompanionServices();
+    InstallCompanionServices();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPlotSWin* s = c.show();
+        ASSERT_NE(nullptr, s);
+        ASSERT_EQ(c.faces - 1, s->LastIndex());
+        ProcessPendingEvents();
+        EXPECT_EQ(c.asks, s->IsModified());
+        const std::size_t shownBefore = driver.Shown().size();
+        if (c.asks) driver.Expect("YNCMBOX").Press(kCmNo);
+        ASSERT_NE(nullptr, s->Widget()->windowHandle());
+        s->Widget()->windowHandle()->close();
+        ProcessPendingEvents();
+        ASSERT_EQ(c.asks ? 1u : 0u, driver.Shown().size() - shownBefore);
+        if (c.asks) {
+            EXPECT_EQ("YNCMBOX", driver.Shown().back().name);
+        }
+        EXPECT_TRUE(s->IsCreated());
+        EXPECT_FALSE(s->IsVisible());
+        EXPECT_EQ(-1, s->LastIndex());
+        EXPECT_EQ(s, c.show());
+        EXPECT_TRUE(s->IsVisible());
+        EXPECT_EQ(c.faces - 1, s->LastIndex());
+    }
+    CompanionServices() = saved;
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ("", Message());
 }
 
 TEST_F(SolidWindows, ACurveWhoseTextDoesNotCompileAddsNothing) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "document/plot_file_win.h"
+#include "platform/application.h"
 #include "plot2d/calculus_dialogs.h"
 #include "formula/core/eval_program.h"
 #include "base/random.h"
@@ -16,6 +17,8 @@
 // Qt last: its keywords are macros.
 #include <QLabel>
 #include <QStringList>
+#include <QWidget>
+#include <QWindow>
 
 namespace marlith {
 namespace {
@@ -402,6 +405,58 @@ TEST_F(CalculusTools, NothingFoundReadsInSpanishAndAnIntersectionIsSavedUnderIts
         EXPECT_EQ(kIntersectionRecord, other.w.Item(n).DataRecords->Kind);
         EXPECT_EQ("intersecci\xF3n", other.w.Item(n).DataRecords->Name);
     }
+}
+
+// The points the intersection tool records go into the file with their curves: a document saved
+// before is changed by them, "Guardar" saves them, and a close asks first. A point found again
+// records nothing and leaves the saved document as it was.
+TEST_F(CalculusTools, TheIntersectionsRecordedMakeTheDocumentChangedUntilSaved) {
+    const int line = Explicit("x");
+    const int parabola = Explicit("x*x", 0, 10);
+    test::TempDir dir;
+    const std::string path = dir.file("cortes.kx2");
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    ASSERT_FALSE(Enabled(w, kCmFileSave));
+    const auto saved = [&] { return test::ReadText(path); };
+    const struct {
+        const char* what;
+        int records;  // on each curve after the search
+        bool changed;
+    } searches[] = {
+        {"(0, 0) found", 1, true},
+        {"(1, 1) found", 2, true},
+        {"(0, 0) found again", 2, false},
+    };
+    for (const auto& k : searches) {
+        SCOPED_TRACE(k.what);
+        const std::string before = saved();
+        // The command opens the tool on the first two curves and searches; once open, it searches on.
+        TInterCCDlg& d = Inter();
+        ASSERT_EQ(1, d.State());
+        EXPECT_EQ(k.records, Records(line, kIntersectionRecord));
+        EXPECT_EQ(k.records, Records(parabola, kIntersectionRecord));
+        EXPECT_EQ(k.changed, Enabled(w, kCmFileSave));
+        if (!k.changed) continue;
+        // A close asks to save the change first; its cancel keeps the window.
+        const std::size_t shown = driver.Shown().size();
+        driver.Expect("YNCMBOX").Press(IDCANCEL);
+        ASSERT_NE(nullptr, w.Widget()->windowHandle());
+        w.Widget()->windowHandle()->close();
+        ProcessPendingEvents();
+        ASSERT_EQ(shown + 1, driver.Shown().size());
+        EXPECT_EQ("YNCMBOX", driver.Shown().back().name);
+        EXPECT_TRUE(w.IsVisible());
+        // "Guardar" writes the points to the file.
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSave));
+        EXPECT_FALSE(Enabled(w, kCmFileSave));
+        TParsedPlotFile parsed;
+        ASSERT_EQ(0, ParsePlotFile(w, path, parsed));
+        EXPECT_EQ(k.records, CountDataRecords(parsed.doc.items[std::size_t(line)].DataRecords.get()));
+        EXPECT_NE(before, saved());
+    }
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 TEST_F(CalculusTools, LogarithmicAxesShowNoAngle) {

@@ -384,9 +384,6 @@ TEST_F(Overlays2D, TheDependentWindowFollowsTheParametersAndIsReopenedEmpty) {
     for (int k = 0; k < d->GetMenu().ItemCount(); ++k) EXPECT_NE("A&nim", d->GetMenu().ItemTextAt({}, k));
 }
 
-// It has no close box: a window manager's close (its close button, Alt+F4) does what its
-// "&Cerrar" does, without a question; the owner keeps it, follows it with its parameters and
-// shows the same window again.
 // The dependent window has no close box; a window manager's close (its close button, Alt+F4)
 // puts it away as "&Cerrar" does, after the save question of a modified document, whose cancel
 // keeps it as it was.

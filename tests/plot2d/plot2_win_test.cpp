@@ -201,52 +201,69 @@ std::vector<std::string> RecentEntries(TFrameWindow& w) {
 }
 
 // A document whose animated family pauses longer than the family dialog lets anyone type (the
-// field holds up to 32767) opens through the frame with the pause the dialog takes: each of the
-// three members of y = x + a pauses 32750 units of the busy pause (in the script's environment
-// 100 microseconds each), and the family dialog shows that delay.
-TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitOpensHeldToIt) {
+// field holds up to 32767), and whose watch delay is 0, opens through the frame with both as the
+// file has them: each of the three members of the family (the lines y = x + a, or the points
+// (a, a)) pauses no longer than the dialog takes, 32750 units of the busy pause (in the script's
+// environment 100 microseconds each), the family dialog shows the stored delay, and "Guardar"
+// writes back the bytes the file held.
+TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitIsKeptAndHeldWhereItPauses) {
     RegisterPlot2DWindows();
-    test::TempDir dir;
-    const std::string file = dir.file("familia.kx2");
-    {
+    const struct {
+        const char* what;
+        int type;
+        const char* text0;
+        const char* text1;
+    } cases[] = {{"lines", kItemExplicit, "", "x+a"}, {"points", kItemPoint2D, "a", "a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string file = dir.file("familia.kx2");
+        {
+            TDialogDriver driver;
+            test::ShownWindow<TTest2DWin> shown;
+            const int n = AddItemOf(shown.w, c.type, c.text0, c.text1);
+            PlotItem& it = shown.w.Item(n);
+            it.IsFamily = 1;
+            it.FamilyLetter = 1;
+            it.FamilyFrom = 0;
+            it.FamilyTo = 2;
+            it.FamilySteps = -2;
+            it.Count28 = 32767;
+            shown.w.trajectories.TrajectoryDelay = 0;
+            driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+            ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+            ASSERT_TRUE(driver.Unexpected().empty());
+        }
+        const std::string stored = test::ReadText(file);
+        const test::HangGuard guard("a document with a slow animated family opened and drawn");
+        TPlotFrame frame(nullptr, "Marlith");
         TDialogDriver driver;
-        test::ShownWindow<TTest2DWin> shown;
-        const int n = AddItemOf(shown.w, kItemExplicit, "", "x+a");
-        PlotItem& it = shown.w.Item(n);
-        it.IsFamily = 1;
-        it.FamilyLetter = 1;
-        it.FamilyFrom = 0;
-        it.FamilyTo = 2;
-        it.FamilySteps = -2;
-        it.Count28 = 32767;
-        driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
-        ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
-        ASSERT_TRUE(driver.Unexpected().empty());
+        TPlot2Win* w = OpenThroughFrame(frame, file);
+        ASSERT_NE(nullptr, w);
+        ASSERT_EQ(0, w->LastIndex());
+        test::TScriptedLoop loop;
+        w->SetLoopEnvironment(&loop);
+        // The first drawing.
+        ProcessPendingEvents();
+        w->UpdateWindow();
+        EXPECT_EQ(std::chrono::microseconds(3 * 3'275'000), loop.slept());
+        EXPECT_EQ(32767, w->Item(0).Count28);
+        EXPECT_EQ(0, w->trajectories.TrajectoryDelay);
+        driver.Expect("FAM").Press(IDCANCEL);
+        ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
+        auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
+        ASSERT_NE(nullptr, list);
+        test::SelectRows(*list, {0});
+        list->PressButton(kInventoryFamily);
+        ASSERT_NE(nullptr, driver.LastShown("FAM"));
+        EXPECT_EQ("32767", driver.LastShown("FAM")->texts.at(kFamilyDelay));
+        w->SetLoopEnvironment(nullptr);
+        ASSERT_TRUE(w->ProcessCommand(kCmFileSave));
+        EXPECT_TRUE(stored == test::ReadText(file)) << "the file is written back as it was";
+        EXPECT_TRUE(driver.AllUsed());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
     }
-    const test::HangGuard guard("a document with a slow animated family opened and drawn");
-    TPlotFrame frame(nullptr, "Marlith");
-    TDialogDriver driver;
-    TPlot2Win* w = OpenThroughFrame(frame, file);
-    ASSERT_NE(nullptr, w);
-    ASSERT_EQ(0, w->LastIndex());
-    test::TScriptedLoop loop;
-    w->SetLoopEnvironment(&loop);
-    // The first drawing.
-    ProcessPendingEvents();
-    w->UpdateWindow();
-    EXPECT_EQ(std::chrono::microseconds(3 * 3'275'000), loop.slept());
-    driver.Expect("FAM").Press(IDCANCEL);
-    ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
-    auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
-    ASSERT_NE(nullptr, list);
-    test::SelectRows(*list, {0});
-    list->PressButton(kInventoryFamily);
-    ASSERT_NE(nullptr, driver.LastShown("FAM"));
-    EXPECT_EQ("32750", driver.LastShown("FAM")->texts.at(kFamilyDelay));
-    EXPECT_TRUE(driver.AllUsed());
-    EXPECT_TRUE(driver.Unexpected().empty());
-    w->SetLoopEnvironment(nullptr);
-    Close(w);
 }
 
 TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {

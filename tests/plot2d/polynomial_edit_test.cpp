@@ -131,6 +131,51 @@ TEST_F(Polynomial2D, TheCoordinateDialogMovesPointsAndEqualXKeepsTheCurve) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
+// In a view centred on 1.3 the middle point of a new polynomial lies at 1.3 as the view's
+// arithmetic gives it, a unit in the last place away from the x of the pixel straight above it
+// and from a typed "1.3". A point added there, by a click or through the coordinate dialog, shares
+// that x: it is shown where it was put, the curve keeps its shape and no message comes; deleting
+// it leaves the parabola as it was.
+TEST_F(Polynomial2D, APointAddedAtTheXOfAnotherKeepsTheCurve) {
+    const struct {
+        const char* how;
+        bool typed;
+    } cases[] = {{"a click straight above the point", false}, {"x typed into the coordinate dialog", true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        w.ClearDocument();
+        w.SetView(1.3L, 0, 5, 5, true);
+        const int n = NewPolynomial();
+        const Real middle = w.Item(n).Points[1].x;
+        ASSERT_NEAR(1.3, double(middle), 1e-18);
+        const std::vector<Real> xs = {-3, -2.2L, 0, 1.3L, 2, 4.8L, 6};
+        std::vector<Real> before;
+        for (Real x : xs) before.push_back(CurveAt(n, x));
+        w.polynomialEdit.ShowCoordinates = k.typed;
+        if (k.typed) driver.Expect("LAGPT").SetText(211, "1.3").SetText(212, "2").Press(IDOK);
+        w.EvRButtonDown(0, Pixel(middle, 2));
+        ASSERT_EQ(3, Degree(n));
+        const Vec3 added = w.Item(n).Points[3];
+        EXPECT_NE(middle, added.x) << "the x's differ by rounding";
+        EXPECT_NEAR(1.3, double(added.x), 1e-18);
+        EXPECT_NEAR(2, double(added.y), k.typed ? 0 : double(w.view.unitsPerPixelY));
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(before[i], CurveAt(n, xs[i])) << double(xs[i]);
+        EXPECT_TRUE(Messages().empty());
+        // The scene shows the parabola, with no stroke up to the added point.
+        const TMemoryBitmap scene = Scene();
+        EXPECT_FALSE(NearColour(scene, 1.3L, 1, ColourOf(n)));
+        EXPECT_TRUE(NearColour(scene, 4, CurveAt(n, 4), ColourOf(n)));
+        // Deleted again, the three points fit the same parabola.
+        w.polynomialEdit.ShowCoordinates = false;
+        w.EvRButtonDown(0, Pixel(added.x, added.y));
+        ASSERT_EQ(2, Degree(n));
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            EXPECT_NEAR(double(before[i]), double(CurveAt(n, xs[i])), 1e-15) << double(xs[i]);
+        w.ProcessCommand(kCmEndPolynomial);
+    }
+    EXPECT_TRUE(driver.AllUsed());
+}
+
 TEST(Polynomial2DText, ShowEquationListsTheCoefficientsInTheTextWindow) {
     InstallCompanionServices();
     TDialogDriver driver;

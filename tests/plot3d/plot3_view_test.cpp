@@ -18,6 +18,7 @@
 #include "base/file_io.h"
 #include "canvas/core/export_pipeline.h"
 #include "document/loop_environment.h"
+#include "platform/application.h"
 #include "formula/core/constants.h"
 #include "platform/dialog.h"
 #include "platform/dialog_driver.h"
@@ -37,6 +38,10 @@
 #include "tests/document/animation_support.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QWidget>
+#include <QWindow>
 
 namespace marlith {
 namespace {
@@ -460,7 +465,7 @@ TEST_F(Spin3D, SvgSeriesEndedPartWayLeavesEachFileOldOrWholeNew) {
         SetSaveFaultForTesting(std::move(fault));
         w.ProcessCommand(kCmExportSvg);
         SetSaveFaultForTesting({});
-        EXPECT_TRUE(driver.Unexpected().empty()) << driver.Unexpected().front();
+        EXPECT_TRUE(driver.Unexpected().empty());
     };
     // The whole series once, for the frames' own bytes.
     run({}, {}, false);
@@ -660,6 +665,62 @@ TEST_F(View3D, DependentWindowFollowsAndIsReopenedEmpty) {
     EXPECT_EQ(d, w.DependentWindow);
     EXPECT_TRUE(d->IsVisible());
     EXPECT_EQ(-1, d->LastIndex());
+}
+
+// The dependent window has no close box; a window manager's close (its close button, Alt+F4)
+// puts it away as "&Cerrar" does, after the save question when a surface was added to it, whose
+// cancel keeps it with its surface. The command shows the same window again.
+TEST_F(View3D, AWindowManagersCloseOfTheDependentWindowPutsItAwayAfterTheSaveQuestion) {
+    const struct {
+        const char* name;
+        bool surface;  // z = x^2 + y^2 typed into its entry dialog first
+        int answer;    // the save question's button, 0 when none may come
+    } cases[] = {
+        {"empty: no question", false, 0},
+        {"a surface added, not saved", true, kCmNo},
+        {"a surface added, cancelled", true, IDCANCEL},
+    };
+    const TCompanionServices saved = CompanionServices();
+    InstallCompanionServices();
+    ASSERT_TRUE(w.ProcessCommand(kCmDependent3DWindow));
+    TPlotSWin* d = w.DependentWindow;
+    ASSERT_NE(nullptr, d);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w.ProcessCommand(kCmDependent3DWindow));
+        ProcessPendingEvents();
+        ASSERT_TRUE(d->IsVisible());
+        if (c.surface) {
+            driver.Expect("EQUA301").SetText(213, "xx+yy").Press(IDOK);
+            ASSERT_TRUE(d->ProcessCommand(kCmExplicitSurface));
+        }
+        const int items = d->LastIndex();
+        ASSERT_EQ(c.surface ? 0 : -1, items);
+        EXPECT_EQ(c.surface, d->IsModified());
+        const std::size_t shownBefore = driver.Shown().size();
+        if (c.answer) driver.Expect("YNCMBOX").Press(c.answer);
+        ASSERT_NE(nullptr, d->Widget()->windowHandle());
+        d->Widget()->windowHandle()->close();
+        ProcessPendingEvents();
+        ASSERT_EQ(c.answer ? 1u : 0u, driver.Shown().size() - shownBefore);
+        const bool putAway = c.answer != IDCANCEL;
+        EXPECT_TRUE(d->IsCreated());
+        EXPECT_EQ(!putAway, d->IsVisible());
+        EXPECT_EQ(putAway ? -1 : items, d->LastIndex());
+        EXPECT_EQ(!putAway, d->IsModified());
+        // The owner still moves its parameters.
+        w.engine.SetParam(1, 3);
+        w.ParameterChanged(1);
+        EXPECT_EQ(3, d->engine.GetParam(1));
+        ASSERT_TRUE(w.ProcessCommand(kCmDependent3DWindow));
+        EXPECT_EQ(d, w.DependentWindow);
+        EXPECT_TRUE(d->IsVisible());
+        EXPECT_EQ(putAway ? -1 : items, d->LastIndex());
+        d->ProcessCommand(kCmHideAsClosed);
+    }
+    CompanionServices() = saved;
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // ---- direction field and drop lines ----

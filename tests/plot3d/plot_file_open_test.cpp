@@ -93,8 +93,8 @@ int PixelsOfPieces(TPlot3Win& w) {
 // The plane z = 0.3x + 0.5 over the example's square, drawn as its mesh lines two by two so that
 // its level z = 0, the line x = -5/3, crosses the background. "buscar nivel" leaves its search
 // watched and long; here the request for a search is still pending when the document is written,
-// beside the longest watch delay the initial-value dialogs take.
-std::string WriteWatchedSearch(const test::TempDir& dir) {
+// beside the watch delay given (by default the longest the initial-value dialogs take).
+std::string WriteWatchedSearch(const test::TempDir& dir, std::int32_t delay = kLongestDelay) {
     const std::string file = dir.file("vigilado.kx3");
     test::ShownWindow<TestPlot3Win> shown;
     TestPlot3Win& w = shown.w;
@@ -107,7 +107,7 @@ std::string WriteWatchedSearch(const test::TempDir& dir) {
     it.Opt58 = 1;  // drawn slowly: mesh lines, no painted patches
     w.UpdateItemGeometry(0);
     it.Opt55 = it.Opt56 = it.Opt57 = 1;
-    w.trajectories.TrajectoryDelay = kLongestDelay;
+    w.trajectories.TrajectoryDelay = delay;
     d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
     EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
     EXPECT_TRUE(d.Unexpected().empty());
@@ -150,9 +150,11 @@ TEST(PlotFileOpen3D, AWatchedLevelSearchTheFileAsksForIsDrawnAtOnce) {
     EXPECT_GT(loop.pauses, 0) << "the search the user asks for is watched";
 }
 
-// A watch delay stored below what the initial-value dialogs take (an integer of at least 1) reads
-// as the default one, which the trajectory tool shows.
-TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneReadsAsTheDefault) {
+// A watch delay stored below what the initial-value dialogs take (an integer of at least 1) is
+// kept as the file has it: the trajectory tool shows it and "Guardar" writes back the bytes the
+// file held. Where it is used, it makes no pause: a watched level search the document asks for
+// runs without one.
+TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneIsKeptAndMakesNoPause) {
     for (const std::int32_t stored : {-7, 0}) {
         SCOPED_TRACE(stored);
         test::TempDir dir;
@@ -173,41 +175,65 @@ TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneReadsAsTheDefault) {
         TDialogDriver d;
         d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
         ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
-        EXPECT_EQ(kDefaultTrajectoryDelay, w.trajectories.TrajectoryDelay);
+        EXPECT_EQ(stored, w.trajectories.TrajectoryDelay);
         ASSERT_TRUE(w.ProcessCommand(kCmTrajectoryTool));
         auto* tool = dynamic_cast<TIvp10Dlg*>(w.toolWindows.TrajectoryTool);
         ASSERT_NE(nullptr, tool);
-        EXPECT_EQ("400", tool->GetItemText(kIvpDelay));
+        EXPECT_EQ(std::to_string(stored), tool->GetItemText(kIvpDelay));
+        const std::string bytes = test::ReadText(file);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileSave));
+        EXPECT_TRUE(bytes == test::ReadText(file)) << "the file is written back as it was";
         EXPECT_TRUE(d.Unexpected().empty());
+
+        const test::HangGuard guard("a watched level search with a watch delay below 1");
+        const std::string watched = WriteWatchedSearch(dir, stored);
+        test::ShownWindow<TestPlot3Win> searching;
+        NotedPauses loop;
+        searching.w.SetLoopEnvironment(&loop);
+        d.Expect("FILEOPEN").SetText(kFileNameField, watched).Press(IDOK);
+        ASSERT_TRUE(searching.w.ProcessCommand(kCmFileOpen));
+        ProcessPendingEvents();  // the first paint, unwatched
+        ASSERT_EQ(stored, searching.w.trajectories.TrajectoryDelay);
+        FreeItemSubCurves(searching.w.Item(0));
+        searching.w.Item(0).Opt56 = 1;
+        searching.w.RedrawSceneNow();
+        EXPECT_GE(Records(searching.w.Item(0)), 1);
+        EXPECT_EQ(0, loop.pauses) << "paused " << loop.paused.count() << " microseconds";
+        searching.w.SetLoopEnvironment(nullptr);
     }
 }
 
 // A document holding the animated family of circles (a cos t, a sin t, 0) / 5, a from 1 to 3 in 2
-// steps, opened by "Abrir" in a window on the screen: while each member pauses, the screen
-// already shows the circles drawn so far, one more at each pause.
+// steps, pausing `pause` units of the busy pause after each.
+std::string WriteCircleFamily(const test::TempDir& dir, std::int16_t pause) {
+    const std::string file = dir.file("mirar.kx3");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "0.2a*cos(t)", "0.2a*sin(t)", "0"));
+    PlotItem& it = w.Item(0);
+    it.Texts[4] = "0;2pi";
+    w.CompileItem(0);
+    it.RangeTo = Complex(TwoPi, 0);
+    it.Shown = 1;
+    it.IsFamily = 1;
+    it.FamilyLetter = 1;
+    it.FamilyFrom = 1;
+    it.FamilyTo = 3;
+    it.FamilySteps = -2;
+    it.Count28 = pause;
+    w.UpdateItemGeometry(0);
+    TDialogDriver d;
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    return file;
+}
+
+// Opened by "Abrir" in a window on the screen, with pauses of one slice in the script's
+// environment: while each member pauses, the screen already shows the circles drawn so far, one
+// more at each pause.
 TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
     test::TempDir dir;
-    const std::string file = dir.file("mirar.kx3");
-    {
-        test::ShownWindow<TestPlot3Win> shown;
-        TestPlot3Win& w = shown.w;
-        ASSERT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "0.2a*cos(t)", "0.2a*sin(t)", "0"));
-        PlotItem& it = w.Item(0);
-        it.Texts[4] = "0;2pi";
-        w.CompileItem(0);
-        it.RangeTo = Complex(TwoPi, 0);
-        it.Shown = 1;
-        it.IsFamily = 1;
-        it.FamilyLetter = 1;
-        it.FamilyFrom = 1;
-        it.FamilyTo = 3;
-        it.FamilySteps = -2;
-        it.Count28 = 10;  // one slice of a pause in the script's environment
-        w.UpdateItemGeometry(0);
-        TDialogDriver d;
-        d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
-        ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
-    }
+    const std::string file = WriteCircleFamily(dir, 10);  // one slice of a pause
     const test::HangGuard guard("an animated family opened and drawn");
     test::ShownWindow<TestPlot3Win> shown;
     TestPlot3Win& w = shown.w;
@@ -298,6 +324,33 @@ TEST(PlotFileOpen3D, ASurfaceSampledWhileItsDocumentIsReadAnswersSWithTheWindowO
     delete w;
     ProgramWindowSlots().Clear();
     RegisterPlot3Window();
+}
+
+// The family pausing longer than the family dialog lets anyone type (the field holds up to
+// 32767): the document keeps the pause as the file has it, and each of the three members pauses
+// no longer than the dialog takes, 32750 units of the busy pause (100 microseconds each in the
+// script's environment); "Guardar" writes back the bytes the file held.
+TEST(PlotFileOpen3D, AFamilyPauseBeyondTheDialogsLimitIsKeptAndHeldWhereItPauses) {
+    test::TempDir dir;
+    const std::string file = WriteCircleFamily(dir, 32767);
+    const std::string bytes = test::ReadText(file);
+    const test::HangGuard guard("a slow animated family opened and drawn");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    test::TScriptedLoop loop;
+    w.SetLoopEnvironment(&loop);
+    TDialogDriver d;
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ProcessPendingEvents();  // the first paint
+    w.UpdateWindow();
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(std::chrono::microseconds(3 * 3'275'000), loop.slept());
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_EQ(32767, w.Item(0).Count28);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSave));
+    EXPECT_TRUE(bytes == test::ReadText(file)) << "the file is written back as it was";
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 }  // namespace

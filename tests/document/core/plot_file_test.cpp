@@ -522,17 +522,18 @@ TEST(PlotFile, CountsThatDriveTheDrawingAreHeldToWhatTheEntryDialogsAccept) {
 }
 
 // The pauses a file holds, as the reader gives them to the window: the pause after each member of
-// an animated family held to what the family dialog takes (0 to 32750), and kept as the file has
-// it where the field is no pause; the watch delay a whole number of at least 1 (below, the
-// default); the slide delay a whole number as the file has it (no dialog takes it: L and R step it
-// by 5, and a delay below 1 makes no pause).
-TEST(PlotFile, ThePausesAFileHoldsAreHeldToWhatTheDialogsTake) {
+// an animated family as the file has it (the drawing holds it to what the family dialog takes
+// where it pauses); the watch delay and the slide delay whole numbers within 32 bits, otherwise
+// as the file has them (below 1 neither makes a pause). Read as they are, they are written back
+// as the file had them.
+TEST(PlotFile, ThePausesAFileHoldsAreReadAsTheyAre) {
     struct Case {
         const char* what;
         int dimension;
         int type;  // the item changed (0: none, the document's settings are)
         std::function<void(PlotDocument&, PlotItem*)> store;
         std::function<void(const PlotDocument&, const PlotItem*)> check;
+        bool written = true;  // written back as the file has it (not rounded)
     };
     const auto family = [](std::int16_t steps, std::int16_t delay) {
         return [steps, delay](PlotDocument&, PlotItem* it) {
@@ -554,12 +555,12 @@ TEST(PlotFile, ThePausesAFileHoldsAreHeldToWhatTheDialogsTake) {
         };
     };
     const Case cases[] = {
-        {"an animated family pausing 32767", 2, kItemExplicit, family(-3, 32767), delayIs(32750)},
-        {"an animated family pausing -40", 2, kItemExplicit, family(-3, -40), delayIs(0)},
+        {"an animated family pausing 32767", 2, kItemExplicit, family(-3, 32767), delayIs(32767)},
+        {"an animated family pausing -40", 2, kItemExplicit, family(-3, -40), delayIs(-40)},
         {"an animated family pausing the longest the dialog takes", 2, kItemExplicit, family(-3, 32750),
          delayIs(32750)},
-        {"an animated family of points", 2, kItemPoint2D, family(-4000, 32767), delayIs(32750)},
-        {"an animated family of space curves", 3, kItemSpaceCurve, family(-1, 32767), delayIs(32750)},
+        {"an animated family of points", 2, kItemPoint2D, family(-4000, 32767), delayIs(32767)},
+        {"an animated family of space curves", 3, kItemSpaceCurve, family(-1, 32767), delayIs(32767)},
         {"a family shown at once makes no pause and keeps the field", 2, kItemExplicit, family(3, 32767),
          delayIs(32767)},
         {"no family keeps the field", 2, kItemExplicit,
@@ -570,12 +571,13 @@ TEST(PlotFile, ThePausesAFileHoldsAreHeldToWhatTheDialogsTake) {
          },
          delayIs(-9)},
         {"the watch delay beyond 32 bits", 2, 0, reals(kRealTrajectoryDelay, 1e30L),
-         realIs(kRealTrajectoryDelay, 2147483647.0L)},
-        {"the watch delay 0", 3, 0, reals(kRealTrajectoryDelay, 0), realIs(kRealTrajectoryDelay, 400)},
+         realIs(kRealTrajectoryDelay, 2147483647.0L), false},
+        {"the watch delay 0", 3, 0, reals(kRealTrajectoryDelay, 0), realIs(kRealTrajectoryDelay, 0)},
+        {"the watch delay below 0", 2, 0, reals(kRealTrajectoryDelay, -7), realIs(kRealTrajectoryDelay, -7)},
         {"the slide delay beyond 32 bits", 2, 0, reals(kRealPauseLength, 1e30L),
-         realIs(kRealPauseLength, 2147483647.0L)},
+         realIs(kRealPauseLength, 2147483647.0L), false},
         {"the slide delay below 1", 3, 0, reals(kRealPauseLength, -20), realIs(kRealPauseLength, -20)},
-        {"the slide delay not whole", 2, 0, reals(kRealPauseLength, 7.6L), realIs(kRealPauseLength, 8)},
+        {"the slide delay not whole", 2, 0, reals(kRealPauseLength, 7.6L), realIs(kRealPauseLength, 8), false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -591,6 +593,9 @@ TEST(PlotFile, ThePausesAFileHoldsAreHeldToWhatTheDialogsTake) {
         PlotDocument read;
         ASSERT_EQ(0, ReadPlotDocument(Write(doc), c, read));
         k.check(read, n >= 0 ? &read.items[std::size_t(n)] : nullptr);
+        if (k.written) {
+            EXPECT_TRUE(Write(doc) == Write(read)) << "written back as the file has it";
+        }
     }
 }
 
@@ -650,14 +655,15 @@ TEST(PlotFile, CorrectionsBringStoredSettingsIntoRange) {
     EXPECT_EQ(kDefaultPageSteps, s.pageSteps[5]);
 }
 
-// The watch delay as the initial-value dialogs take it: a whole number from 1 to the largest
-// 32-bit one; a stored value below 1, or none at all, gives the default.
-TEST(PlotFile, TheStoredWatchDelayIsHeldToWhatTheDialogsTake) {
+// The watch delay as the window holds it: a whole number within the 32-bit ones, otherwise as
+// stored (a delay below 1 makes no pause; the initial-value dialogs ask for one of at least 1 when
+// the user watches).
+TEST(PlotFile, TheStoredWatchDelayIsReadAsAWholeNumber) {
     const struct {
         long double stored;
         long double read;
-    } cases[] = {{2.6L, 3},         {1, 1},    {1e30L, 2147483647.0L}, {-1e30L, 400}, {0.4L, 400},
-                 {-7, 400},         {std::numeric_limits<long double>::quiet_NaN(), 400}};
+    } cases[] = {{2.6L, 3}, {1, 1},   {1e30L, 2147483647.0L}, {-1e30L, -2147483647.0L}, {0.4L, 0},
+                 {0, 0},    {-7, -7}, {std::numeric_limits<long double>::quiet_NaN(), 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(double(c.stored));
         PlotFileSettings s = DefaultPlotFileSettings(false);

@@ -1,5 +1,5 @@
 // The polynomial through points: exact on the points also far from the origin, and no fit (14)
-// for two points of the same x.
+// for two points of the same x, also when their x's differ only by rounding.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +54,36 @@ TEST(PolynomialFit, PointsOfEqualXGiveNoFitAndKeepTheCoefficients) {
     EXPECT_EQ(kPolynomialNoFit, SolvePolynomial(p, 2, c));
     EXPECT_EQ(7, c[0]);
     EXPECT_EQ(2, c[4]);
+}
+
+// A gap of a few units in the last place of the x's is rounding, not a gap (a point put above
+// another through the view's arithmetic or a typed decimal); a gap of 1e-15 of the largest |x|
+// is a gap, as is one of a pixel.
+TEST(PolynomialFit, XsThatDifferOnlyByRoundingAreOneX) {
+    const struct {
+        const char* what;
+        Real gap;
+        bool fits;
+    } cases[] = {
+        {"the same x", 0, false},
+        {"one unit in the last place", 1.0842e-19L, false},
+        {"two units below", -2.1684e-19L, false},
+        {"just under 1e-16 of the largest |x|", 0.99e-16L * 4.8L, false},
+        {"1e-15 of the largest |x|", 1e-15L * 4.8L, true},
+        {"a pixel of a view 10 wide", 0.02L, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Vec2 p[] = {Vec2(-2.2L, 0), Vec2(1.3L, -3), Vec2(1.3L + k.gap, 2), Vec2(4.8L, 0)};
+        PolynomialCoefficients c{};
+        c[0] = 7;
+        ASSERT_EQ(k.fits ? 0 : kPolynomialNoFit, SolvePolynomial(p, 3, c));
+        if (!k.fits) {
+            EXPECT_EQ(7, c[0]);
+            continue;
+        }
+        for (const Vec2& q : p) EXPECT_NEAR(double(q.y), double(EvaluatePolynomial(c, q.x)), 1e-3);
+    }
 }
 
 }  // namespace

@@ -197,6 +197,7 @@ void TOsbWin::ShowAtDocumentPlacement() {
     if (!IsCreated()) return;
     MoveWindow(TRect(placement.x, placement.y, placement.x + placement.width, placement.y + placement.height));
     Show(TShowCmd::Show);
+    placedForDocument_ = true;
 }
 
 void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, bool maximised) {
@@ -213,9 +214,11 @@ void TOsbWin::PlaceWindow(std::int32_t x, std::int32_t y, std::int32_t width, st
 int TOsbWin::LoadFile() {
     ClearDocument();
     appliedPlacementUnusable_ = false;
+    placedForDocument_ = false;
     const int code = ReadDocument();
     if (code != 0) return code;
-    ShowAtDocumentPlacement();
+    // A window placed while the document was read keeps what the user made of it since.
+    if (!placedForDocument_) ShowAtDocumentPlacement();
     // During the setup the menu has no entries yet.
     if (FrameLink()) FrameLink()->AddRecentFile(SlotIndex(), DocumentName(), LoadingAtStartup());
     InvalidateLayer(currentLayer);

@@ -245,6 +245,8 @@ private:
     // off the screen, larger than it): the window keeps a clamped copy, and a document that
     // brought it opens at a fresh placement instead.
     bool appliedPlacementUnusable_ = false;
+    // The window was placed and shown for the document being read.
+    bool placedForDocument_ = false;
     // Expires with the window; colour targets on its fields check it.
     std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };

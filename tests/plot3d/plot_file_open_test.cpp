@@ -255,7 +255,8 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
 // A document whose surface is sampled while the document is read (a mesh of 37 x 37 points), as
 // the launcher opens it by name: the window is on the screen, with S in its title, before the
 // first point is computed, and S ends the sampling at its next key poll; the rest of the mesh
-// is left without points, and the window draws what was sampled.
+// is left without points, and the window draws what was sampled. A size the user gives the
+// window meanwhile stays.
 class TSampledWhileReadWin : public TPlot3Win {
 public:
     explicit TSampledWhileReadWin(const std::string& name) : TPlot3Win(nullptr, name) {
@@ -268,11 +269,16 @@ public:
         TPlotWin* window = nullptr;
         int polls = 0;
         bool shownAtFirstPoll = false;
+        int widthGiven = 0;
         std::string titleAtFirstPoll;
         int PollKey(TPlotWin&) override {
             if (++polls == 1) {
                 shownAtFirstPoll = window->IsVisible();
                 titleAtFirstPoll = window->GetCaption();
+                // The user makes the window wider meanwhile.
+                QWidget* top = window->Widget()->window();
+                widthGiven = top->width() + 50;
+                top->resize(widthGiven, top->height());
             }
             return polls >= 3 ? 'S' : 0;
         }
@@ -305,6 +311,7 @@ TEST(PlotFileOpen3D, ASurfaceSampledWhileItsDocumentIsReadAnswersSWithTheWindowO
     ASSERT_EQ(file, w->DocumentName());
     EXPECT_TRUE(w->keys.shownAtFirstPoll);
     EXPECT_EQ("presione S para salir", w->keys.titleAtFirstPoll);
+    EXPECT_EQ(w->keys.widthGiven, w->Widget()->window()->width()) << "the window keeps the size the user gave it";
     // Two pieces of the first row were sampled before S; the rest of the mesh has no points.
     const PlotItem& it = w->Item(0);
     int sampled = 0;

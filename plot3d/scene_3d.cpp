@@ -452,6 +452,8 @@ int TScene3D::DrawCurve(int n) {
     CurvePoints points(w_.engine, item);
     DerivedBuilder builder = WindowDerivedBuilder(w_);
     BeginRun(samples, style, "begin curve");
+    // Every sample runs the curve's formulas: S ends the drawing after any of them.
+    int key = 0;
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
@@ -464,8 +466,11 @@ int TScene3D::DrawCurve(int n) {
             if (style3 == 3) p = Vec3Cross(triple.tangent, triple.normal);
         }
         RunSample(ok, p);
+        if (const int k = Poll()) key = k;
+        if (key == kStopKey) break;
     }
     s_.EndCurve();
+    if (key == kStopKey) return key;
     if (style3 == 0 && HasArrowParameter(item)) {
         const Real t = item.Values[kArrowParameterValue];
         Vec3 p, v;
@@ -481,7 +486,7 @@ int TScene3D::DrawCurve(int n) {
             if (ok && w_.IsPointVisible(p)) DrawVector3D(p, v, ArrowLength(item), style);
         }
     }
-    return 0;
+    return key;
 }
 
 int TScene3D::DrawSegment3D(const Vec3& a, const Vec3& b, const LineStyle& pen, bool direct, bool boxTest,

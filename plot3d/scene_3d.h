@@ -101,7 +101,7 @@ public:
 
     // A space curve or a segment over its family; 0 or the key that stopped it.
     int DrawCurveItem(int n);
-    // One member; 0.
+    // One member, polled after each sample: S ends it there. The last key polled.
     int DrawCurve(int n);
     // A segment of space: directly (one straight segment, clipped to the view), or in `steps`
     // steps, leaving out what is outside the view box (boxTest) and what is hidden (with

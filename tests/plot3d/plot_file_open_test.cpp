@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "platform/gdi/bitmap.h"
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/hang_guard.h"
@@ -220,6 +222,69 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
         before = pixels;
     }
     EXPECT_TRUE(d.Unexpected().empty());
+}
+
+// ---- long drawings and S ----
+
+// Writes the unit circle (cos t, sin t, 0) as a space curve of 32000 samples, the density the
+// entry dialog takes at most.
+std::string WriteDenseSpaceCurve(const test::TempDir& dir) {
+    const std::string file = dir.file("densa.kx3");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "0"));
+    PlotItem& it = w.Item(0);
+    it.Texts[4] = "0;2pi";
+    w.CompileItem(0);
+    it.RangeTo = Complex(TwoPi, 0);
+    it.Shown = 1;
+    it.Density1 = 32000;
+    w.UpdateItemGeometry(0);
+    TDialogDriver d;
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    return file;
+}
+
+// A space curve is polled after each of its samples (each runs its formulas): opened and drawn
+// through "Abrir", the curve takes a key after every sample, and S pressed at the 100th ends the
+// drawing there, with a third of a percent of the circle on the screen.
+TEST(PlotFileOpen3D, ASpaceCurveOfTheDensityTheDialogTakesStopsAtSAfterAnySample) {
+    test::TempDir dir;
+    const std::string file = WriteDenseSpaceCurve(dir);
+    const test::HangGuard guard("a dense space curve opened and drawn");
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        test::ShownWindow<TestPlot3Win> shown;
+        TestPlot3Win& w = shown.w;
+        test::TScriptedLoop keys;
+        if (stop) {
+            keys.keys.assign(99, 0);
+            keys.afterLast = kStopKey;
+        }
+        w.SetLoopEnvironment(&keys);
+        TDialogDriver d;
+        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+        ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+        ASSERT_EQ(0, w.LastIndex());
+        ASSERT_EQ(32000, w.Item(0).Density1);
+        ProcessPendingEvents();
+        w.UpdateWindow();
+        const std::uint32_t colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)).value;
+        const std::vector<std::uint32_t> screen = Display(w);
+        const auto pixels = std::count(screen.begin(), screen.end(), colour);
+        if (stop) {
+            // The hundredth, then the first of the axes, which the scene draws after a stop.
+            EXPECT_EQ(100 + 1, keys.polls);
+            EXPECT_GT(10, pixels);
+        } else {
+            // One after each sample and one after the curve; the axes take the rest.
+            EXPECT_LT(32001 + 1, keys.polls);
+            EXPECT_LT(500, pixels);
+        }
+        w.SetLoopEnvironment(nullptr);
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
 }
 
 }  // namespace

@@ -238,8 +238,14 @@ public:
     // Steps of plain runs that the step's machine code took (the rest ran step by step).
     std::int64_t MachineCodeSteps() const { return machineCodeSteps_; }
 
+    // While a count is shared, every trajectory run takes at most the steps it holds and counts
+    // off those it took, besides keeping to its own budget: a search that traces many pieces
+    // holds them all to one budget. Null: each run keeps to its own budget alone.
+    void ShareStepBudget(std::int64_t* steps) { sharedSteps_ = steps; }
+
 private:
     std::int64_t machineCodeSteps_ = 0;
+    std::int64_t* sharedSteps_ = nullptr;
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
     // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
     int PollStep(LoopControl& loop);

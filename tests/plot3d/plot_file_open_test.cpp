@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "analysis/core/level_curves.h"
 #include "analysis/ivp_dialogs.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
@@ -281,6 +283,50 @@ TEST(PlotFileOpen3D, ASpaceCurveOfTheDensityTheDialogTakesStopsAtSAfterAnySample
             // One after each sample and one after the curve; the axes take the rest.
             EXPECT_LT(32001 + 1, keys.polls);
             EXPECT_LT(500, pixels);
+        }
+        w.SetLoopEnvironment(nullptr);
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
+}
+
+// A damaged document asking for a long search of the level curves of its surface, which finds a
+// sign change at every attempt and traces a piece from it that the picture does not show (so the
+// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,
+// its attempts and the steps of its pieces together, and the window draws within a second or
+// so. S during the search ends it at once.
+TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
+    test::TempDir dir;
+    const std::string file = dir.file("niveles.kx3");
+    std::filesystem::copy_file(test::PlotFileCorpus() / "regress-level-curves-damaged", file);
+    // Far more polls than the search's budget, then S: a search beyond its budget ends there.
+    constexpr int kBound = 3 * kLevelSearchBudget;
+    for (const int stopAt : {0, 1000}) {
+        SCOPED_TRACE(stopAt);
+        test::ShownWindow<TestPlot3Win> shown;
+        TestPlot3Win& w = shown.w;
+        test::TScriptedLoop keys;
+        keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : kBound), 0);
+        keys.afterLast = kStopKey;
+        w.SetLoopEnvironment(&keys);
+        TDialogDriver d;
+        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+        const double start = test::ThreadSeconds();
+        ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+        ASSERT_EQ(0, w.LastIndex());
+        ASSERT_NE(0, w.Item(0).Opt55) << "a long search";
+        ASSERT_NE(0, w.Item(0).Opt56) << "asked for";
+        ProcessPendingEvents();
+        w.UpdateWindow();
+        EXPECT_LT(test::ThreadSeconds() - start, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
+        EXPECT_EQ(0, w.Item(0).Opt56);
+        if (stopAt > 0) {
+            // Then the first of the axes, which the scene draws after a stop.
+            EXPECT_EQ(stopAt + 1, keys.polls);
+        } else {
+            // A poll after each attempt and each traced step, and the axes' few hundred.
+            EXPECT_LT(kLevelSearchBudget, keys.polls);
+            EXPECT_GT(kLevelSearchBudget + 1000, keys.polls);
+            EXPECT_LT(10, Records(w.Item(0)));
         }
         w.SetLoopEnvironment(nullptr);
         EXPECT_TRUE(d.Unexpected().empty());

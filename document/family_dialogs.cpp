@@ -28,7 +28,6 @@ constexpr int kTitleEquationLimit = 255;
 // Limits.
 constexpr std::int16_t kMostDelay = 32750;
 constexpr std::int16_t kMostFamilySteps = 4000;
-constexpr std::int16_t kMostWebSteps = 1000;
 constexpr std::int16_t kMostArrowSize = 1000;
 // Family letters: A..Q.
 constexpr int kLastFamilyLetter = 17;

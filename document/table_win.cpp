@@ -203,7 +203,7 @@ void TTableWin::BuildText() {
         case TableKind::Web: {
             std::vector<Real> iterates;
             owner_.IterateWeb(iterates, entry_);
-            AppendWebTable(text_, iterates, item.Count34, f, windowFormat);
+            AppendWebTable(text_, iterates, WebSteps(item), f, windowFormat);
             break;
         }
         case TableKind::Grid:

@@ -450,6 +450,7 @@ TEST(WebDiagram, DrawnAfterEachMemberOfTheExplicitCurve) {
     o.webDiagram = [&](DrawingSurface&, int k) {
         EXPECT_EQ(n, k);
         ++webs;
+        return 0;
     };
     Recorder r(true);
     ASSERT_EQ(0, DrawExplicitOn(t.w, r, n, o));

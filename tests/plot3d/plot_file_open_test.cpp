@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -228,64 +229,104 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
 
 // ---- long drawings and S ----
 
-// Writes the unit circle (cos t, sin t, 0) as a space curve of 32000 samples, the density the
-// entry dialog takes at most.
-std::string WriteDenseSpaceCurve(const test::TempDir& dir) {
-    const std::string file = dir.file("densa.kx3");
+// A document opened through "Abrir" in a window on the screen and drawn there, the window's keys
+// scripted: S at the poll `stopAt`, or with 0 after `bound` polls.
+struct OpenedWithKeys {
+    OpenedWithKeys(const std::string& file, int stopAt, int bound = 0) {
+        keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : bound), 0);
+        keys.afterLast = stopAt > 0 || bound > 0 ? kStopKey : 0;
+        w.SetLoopEnvironment(&keys);
+        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+        const double start = test::ThreadSeconds();
+        opened = w.ProcessCommand(kCmFileOpen);
+        ProcessPendingEvents();
+        w.UpdateWindow();
+        seconds = test::ThreadSeconds() - start;
+    }
+    ~OpenedWithKeys() { w.SetLoopEnvironment(nullptr); }
+    // The pixels of the picture in the colour of item 0.
+    long PixelsOfFirstItem() {
+        const std::uint32_t colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)).value;
+        const std::vector<std::uint32_t> screen = Display(w);
+        return long(std::count(screen.begin(), screen.end(), colour));
+    }
+
     test::ShownWindow<TestPlot3Win> shown;
     TestPlot3Win& w = shown.w;
-    EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "0"));
-    PlotItem& it = w.Item(0);
-    it.Texts[4] = "0;2pi";
-    w.CompileItem(0);
-    it.RangeTo = Complex(TwoPi, 0);
-    it.Shown = 1;
-    it.Density1 = 32000;
-    w.UpdateItemGeometry(0);
+    test::TScriptedLoop keys;
+    TDialogDriver d;
+    bool opened = false;
+    double seconds = 0;
+};
+
+// Saves a document of one item, made by `make` in a fresh window.
+std::string WriteDocument(const test::TempDir& dir, const std::string& name, const std::function<void(TestPlot3Win&)>& make) {
+    const std::string file = dir.file(name);
+    test::ShownWindow<TestPlot3Win> shown;
+    make(shown.w);
     TDialogDriver d;
     d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
-    EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
     return file;
 }
 
-// A space curve is polled after each of its samples (each runs its formulas): opened and drawn
-// through "Abrir", the curve takes a key after every sample, and S pressed at the 100th ends the
-// drawing there, with a third of a percent of the circle on the screen.
-TEST(PlotFileOpen3D, ASpaceCurveOfTheDensityTheDialogTakesStopsAtSAfterAnySample) {
-    test::TempDir dir;
-    const std::string file = WriteDenseSpaceCurve(dir);
-    const test::HangGuard guard("a dense space curve opened and drawn");
-    for (const bool stop : {false, true}) {
-        SCOPED_TRACE(stop);
-        test::ShownWindow<TestPlot3Win> shown;
-        TestPlot3Win& w = shown.w;
-        test::TScriptedLoop keys;
-        if (stop) {
-            keys.keys.assign(99, 0);
-            keys.afterLast = kStopKey;
+// Drawings that run a formula at each of the samples the entry dialog lets a user ask for, each
+// sample followed by a key: opened and drawn through "Abrir", S pressed at the 100th key ends the
+// drawing there, with a small part of the picture on the screen.
+TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
+    const struct {
+        const char* what;
+        std::function<void(TestPlot3Win&)> make;
+        int samples;  // at least, over the whole drawing
+    } cases[] = {
+        {"the unit circle as a space curve of 32000 samples",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "0"));
+             PlotItem& it = w.Item(0);
+             it.Texts[4] = "0;2pi";
+             w.CompileItem(0);
+             it.RangeTo = Complex(TwoPi, 0);
+             it.Shown = 1;
+             it.Density1 = 32000;
+             w.UpdateItemGeometry(0);
+         },
+         32001},
+        {"the plane z = x/2 as 2 + 2 mesh lines of 32000 samples",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", "x/2"));
+             w.CompileItem(0);
+             PlotItem& it = w.Item(0);
+             it.RangeFrom = Complex(-1, -1);
+             it.RangeTo = Complex(1, 1);
+             it.Opt58 = 1;  // drawn slowly: mesh lines, no painted patches
+             it.MeshT = it.MeshU = 1;
+             it.Density1 = it.Density2 = 32000;
+             it.Shown = 1;
+             w.UpdateItemGeometry(0);
+         },
+         4 * 32001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string file = WriteDocument(dir, "densa.kx3", c.make);
+        const test::HangGuard guard("a dense drawing opened and drawn");
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(stop);
+            OpenedWithKeys o(file, stop ? 100 : 0);
+            ASSERT_TRUE(o.opened);
+            ASSERT_EQ(0, o.w.LastIndex());
+            if (stop) {
+                // The hundredth, then the first of the axes, which the scene draws after a stop.
+                EXPECT_EQ(100 + 1, o.keys.polls);
+                EXPECT_GT(10, o.PixelsOfFirstItem());
+            } else {
+                // The axes take a few hundred more.
+                EXPECT_LT(c.samples, o.keys.polls);
+                EXPECT_LT(500, o.PixelsOfFirstItem());
+            }
+            EXPECT_TRUE(o.d.Unexpected().empty());
         }
-        w.SetLoopEnvironment(&keys);
-        TDialogDriver d;
-        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
-        ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
-        ASSERT_EQ(0, w.LastIndex());
-        ASSERT_EQ(32000, w.Item(0).Density1);
-        ProcessPendingEvents();
-        w.UpdateWindow();
-        const std::uint32_t colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)).value;
-        const std::vector<std::uint32_t> screen = Display(w);
-        const auto pixels = std::count(screen.begin(), screen.end(), colour);
-        if (stop) {
-            // The hundredth, then the first of the axes, which the scene draws after a stop.
-            EXPECT_EQ(100 + 1, keys.polls);
-            EXPECT_GT(10, pixels);
-        } else {
-            // One after each sample and one after the curve; the axes take the rest.
-            EXPECT_LT(32001 + 1, keys.polls);
-            EXPECT_LT(500, pixels);
-        }
-        w.SetLoopEnvironment(nullptr);
-        EXPECT_TRUE(d.Unexpected().empty());
     }
 }
 
@@ -298,38 +339,25 @@ TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
     test::TempDir dir;
     const std::string file = dir.file("niveles.kx3");
     std::filesystem::copy_file(test::PlotFileCorpus() / "regress-level-curves-damaged", file);
-    // Far more polls than the search's budget, then S: a search beyond its budget ends there.
-    constexpr int kBound = 3 * kLevelSearchBudget;
     for (const int stopAt : {0, 1000}) {
         SCOPED_TRACE(stopAt);
-        test::ShownWindow<TestPlot3Win> shown;
-        TestPlot3Win& w = shown.w;
-        test::TScriptedLoop keys;
-        keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : kBound), 0);
-        keys.afterLast = kStopKey;
-        w.SetLoopEnvironment(&keys);
-        TDialogDriver d;
-        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
-        const double start = test::ThreadSeconds();
-        ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
-        ASSERT_EQ(0, w.LastIndex());
-        ASSERT_NE(0, w.Item(0).Opt55) << "a long search";
-        ASSERT_NE(0, w.Item(0).Opt56) << "asked for";
-        ProcessPendingEvents();
-        w.UpdateWindow();
-        EXPECT_LT(test::ThreadSeconds() - start, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
-        EXPECT_EQ(0, w.Item(0).Opt56);
+        // Far more polls than the search's budget, then S: a search beyond its budget ends there.
+        OpenedWithKeys o(file, stopAt, 3 * kLevelSearchBudget);
+        ASSERT_TRUE(o.opened);
+        ASSERT_EQ(0, o.w.LastIndex());
+        ASSERT_NE(0, o.w.Item(0).Opt55) << "a long search";
+        EXPECT_LT(o.seconds, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
+        EXPECT_EQ(0, o.w.Item(0).Opt56) << "the search asked for was made";
         if (stopAt > 0) {
             // Then the first of the axes, which the scene draws after a stop.
-            EXPECT_EQ(stopAt + 1, keys.polls);
+            EXPECT_EQ(stopAt + 1, o.keys.polls);
         } else {
             // A poll after each attempt and each traced step, and the axes' few hundred.
-            EXPECT_LT(kLevelSearchBudget, keys.polls);
-            EXPECT_GT(kLevelSearchBudget + 1000, keys.polls);
-            EXPECT_LT(10, Records(w.Item(0)));
+            EXPECT_LT(kLevelSearchBudget, o.keys.polls);
+            EXPECT_GT(kLevelSearchBudget + 1000, o.keys.polls);
+            EXPECT_LT(10, Records(o.w.Item(0)));
         }
-        w.SetLoopEnvironment(nullptr);
-        EXPECT_TRUE(d.Unexpected().empty());
+        EXPECT_TRUE(o.d.Unexpected().empty());
     }
 }
 

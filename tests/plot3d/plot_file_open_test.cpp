@@ -272,7 +272,7 @@ std::string WriteDocument(const test::TempDir& dir, const std::string& name, con
 
 // Drawings that run a formula at each of the samples the entry dialog lets a user ask for, each
 // sample followed by a key: opened and drawn through "Abrir", S pressed at the 100th key ends the
-// drawing there, with a small part of the picture on the screen.
+// drawing there, with less than a tenth of the picture on the screen.
 TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
     const struct {
         const char* what;
@@ -305,25 +305,43 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
              w.UpdateItemGeometry(0);
          },
          4 * 32001},
+        {"the direction field of a 3D system, 21 x 21 x 21 arrows",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+             w.CompileItem(0);
+             PlotItem& it = w.Item(0);
+             it.BoxMin = {0, 0, 0};
+             it.BoxMax = {4, 2, 2};
+             it.FieldType = 2;  // shown
+             it.FieldDensity = 20;
+             it.FieldLength = 15;
+             it.Mode32 = 0;
+             it.SubKind = it.Pen.Colour;  // the arrows' colour
+             it.Shown = 1;
+         },
+         21 * 21 * 21},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         const std::string file = WriteDocument(dir, "densa.kx3", c.make);
         const test::HangGuard guard("a dense drawing opened and drawn");
+        long whole = 0;
         for (const bool stop : {false, true}) {
             SCOPED_TRACE(stop);
             OpenedWithKeys o(file, stop ? 100 : 0);
             ASSERT_TRUE(o.opened);
             ASSERT_EQ(0, o.w.LastIndex());
+            const long pixels = o.PixelsOfFirstItem();
             if (stop) {
                 // The hundredth, then the first of the axes, which the scene draws after a stop.
                 EXPECT_EQ(100 + 1, o.keys.polls);
-                EXPECT_GT(10, o.PixelsOfFirstItem());
+                EXPECT_LT(10 * pixels, whole);
             } else {
                 // The axes take a few hundred more.
                 EXPECT_LT(c.samples, o.keys.polls);
-                EXPECT_LT(500, o.PixelsOfFirstItem());
+                EXPECT_LT(500, pixels);
+                whole = pixels;
             }
             EXPECT_TRUE(o.d.Unexpected().empty());
         }

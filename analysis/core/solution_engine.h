@@ -230,7 +230,8 @@ public:
     // Computes the record of item n into the buffer (nothing for other kinds).
     void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals);
     // The table of an indefinite integral: x and the integral of tree 1 from tree 0's value to x,
-    // for TableSteps + 1 points from SavedFrom to SavedTo.
+    // for TableSteps + 1 points from SavedFrom to SavedTo. A key is taken after each row: S (or
+    // the run's budget spent) ends the table there.
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals);
     // DataLineCode with the window's separator, the coordinates taken back from logarithmic axes.
     void AppendDataLine(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p);

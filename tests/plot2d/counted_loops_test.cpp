@@ -13,6 +13,7 @@
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
 #include "plot2d/mapping/map2_win.h"
+#include "document/table_win.h"
 #include "plot2d/plot2_win.h"
 #include "resources/core/command_ids.h"
 #include "tests/canvas/shown_window.h"
@@ -189,6 +190,47 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     ASSERT_NE(nullptr, copy.d);
     EXPECT_EQ(-32765, copy.d->Item(n).MeshT);
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
+}
+
+// ---- tables ----
+
+// The table of an integral curve y = int(2x) from 0 integrates the formula afresh for each of its
+// rows, each followed by a key of the plot window: a table of 2000 steps, the range set with the
+// table's "Rango", takes a key after each row, and S at the tenth ends the table there.
+TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndStopsAtS) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    const int f = AddItemOf(w, kItemExplicit, "", "2x");
+    ASSERT_EQ(0, w.AddIntegralCurve(f, -1, "0"));
+    const int n = w.LastIndex();
+    w.ShowTable(n);
+    ASSERT_NE(nullptr, w.TableWindow());
+    test::TScriptedLoop keys;
+    keys.budget = 1 << 20;
+    w.SetLoopEnvironment(&keys);
+    const auto rows = [&] {
+        const std::string& text = w.TableWindow()->TableText();
+        std::size_t lines = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) ++lines;
+        return lines;
+    };
+    TDialogDriver driver;
+    driver.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(2000, keys.polls);
+    const std::size_t whole = rows();
+    EXPECT_NE(std::string::npos, w.TableWindow()->TableText().find("1.00000"));
+
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    keys.polls = 0;
+    driver.Expect("TABLELOHI").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(10, keys.polls);
+    // The first row and the nine after it.
+    EXPECT_EQ(whole - 2000 + 9, rows());
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

@@ -192,6 +192,31 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
 }
 
+// ---- points ----
+
+// A point (a, a/2) as a family over a from 0 to 1 in 4000 steps, the most the family dialog
+// takes: each member runs the point's formulas and takes a key, and S at the tenth ends the
+// drawing there.
+TEST(CountedLoops, AFamilyOfPointsTakesAKeyAfterEachMemberAndStopsAtS) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    const int n = AddItemOf(w, kItemPoint2D, "a", "a/2");
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    const int single = PollsOfScene(w, keys);
+    PlotItem& it = w.Item(n);
+    it.IsFamily = 1;
+    it.FamilyLetter = 1;
+    it.FamilyFrom = 0;
+    it.FamilyTo = 1;
+    it.FamilySteps = 4000;
+    EXPECT_EQ(single + 4001, PollsOfScene(w, keys));
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    EXPECT_EQ(10, PollsOfScene(w, keys));
+    w.SetLoopEnvironment(nullptr);
+}
+
 // ---- tables ----
 
 // The table of an integral curve y = int(2x) from 0 integrates the formula afresh for each of its

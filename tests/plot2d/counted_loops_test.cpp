@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "base/virtual_keys.h"
@@ -190,6 +191,33 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     ASSERT_NE(nullptr, copy.d);
     EXPECT_EQ(-32765, copy.d->Item(n).MeshT);
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
+}
+
+// The table of a mapping ("tabla") runs the map at every node of the grid, a key after each: S at
+// the tenth ends the command without a table.
+TEST(CountedLoops, AMappingTableTakesAKeyAfterEachNodeAndStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    TDom2Win& d = *p.d;
+    p.NewMap(driver, "zz");
+    test::TScriptedLoop keys;
+    d.SetLoopEnvironment(&keys);
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    EXPECT_TRUE(d.ProcessCommand(kCmMapTable));
+    EXPECT_EQ(10, keys.polls);
+    EXPECT_EQ(nullptr, d.reports.TableWindow);
+
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.polls = 0;
+    EXPECT_TRUE(d.ProcessCommand(kCmMapTable));
+    ASSERT_NE(nullptr, d.reports.TableWindow);
+    const int nodes = (std::abs(d.Item(0).FamilySteps) + 1) * (std::abs(d.Item(1).FamilySteps) + 1);
+    EXPECT_EQ(nodes, keys.polls);
+    d.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // ---- points ----

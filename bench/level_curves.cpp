@@ -187,7 +187,7 @@ void BM_SearchAgainstMarchingSquares(benchmark::State& state) {
         int seenPieces = 0;
         double untimed = 0;
         LevelSearchWindow window;
-        window.LongSearchBudget = 200000;
+        window.SearchBudget = 200000;
         window.PollKey = [&] {
             ++polls;
             const int now = b.Pieces();

@@ -571,6 +571,9 @@ int TEditExmpDlg::ReadNumbers(ReadState& s) {
         if (const int code = shortIn(217, series ? -32765 : 1, series ? 32767 : 6000, c.MeshU)) return code;
         if (series && c.MeshU < c.MeshT) return 6;
         if ((long(c.MeshT) + 1) * (long(c.MeshU) + 1) > 6000) return 17;
+        // The product counts a series' terms where its sum starts at 0; a range that spans 0
+        // makes it 0 or less, so the terms are counted as well.
+        if (series && long(c.MeshU) - c.MeshT + 1 > kMostSeriesTerms) return 17;
         if (t == kItemRevolution) {
             c.ToolState = refinement;
             if (refinement > 0 && (2 * long(c.MeshT) + 3) * (long(c.MeshU) + 1) > 6000) return 17;

@@ -27,7 +27,6 @@ constexpr std::size_t kEditChars = 255;
 constexpr int kTitleEquationLimit = 255;
 // Limits.
 constexpr std::int16_t kMostFamilySteps = 4000;
-constexpr std::int16_t kMostWebSteps = 1000;
 constexpr std::int16_t kMostArrowSize = 1000;
 // Family letters: A..Q.
 constexpr int kLastFamilyLetter = 17;

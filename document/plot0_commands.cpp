@@ -240,7 +240,7 @@ int TPlot0Win::FindItemOfKinds(std::initializer_list<int> kinds) const {
     return -1;
 }
 
-bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
+bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n, LoopControl& loop, int& key) {
     values.clear();
     if (n < 0 || n > LastIndex()) return false;
     PlotItem& item = Item(n);
@@ -248,13 +248,26 @@ bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
     if (!step) return false;
     Real x = item.SubKind > 0 && item.SubKind < ParamCount ? GetParam(item.SubKind) : item.WebSeed;
     values.push_back(x);
-    for (int i = 0; i < item.Count34; ++i) {
+    const int steps = WebSteps(item);
+    for (int i = 0; i < steps; ++i) {
+        if (!loop.Spend()) {
+            key = kStopKey;
+            return false;
+        }
         SetParam(ParamIndexX, x);
         if (!Evaluate(step)) return false;
         x = step->value.re;
         values.push_back(x);
+        if (const int k = loop.Poll()) key = k;
+        if (key == kStopKey) return false;
     }
     return true;
+}
+
+bool TPlot0Win::IterateWeb(std::vector<Real>& values, int n) {
+    LoopControl loop = DrawingLoop();
+    int key = 0;
+    return IterateWeb(values, n, loop, key);
 }
 
 // ---- painting, printing, metafiles, the clipboard ----

@@ -87,8 +87,12 @@ public:
     int FindItemOfKinds(std::initializer_list<int> kinds) const;
     // The web (cobweb) iteration of explicit item n: x0 from the seed letter (SubKind 1..23) or
     // the typed seed (SubKind 0 or below, as the web dialog and the item's description read
-    // it: the dialog offers no letter 0 and writes typed seeds below 0), then Count34 steps x(i+1) = f(x(i)); values gets x0 .. x(Count34). False
-    // when a step cannot be evaluated.
+    // it: the dialog offers no letter 0 and writes typed seeds below 0), then WebSteps(item)
+    // steps x(i+1) = f(x(i)); values gets x0 .. x(WebSteps). Each step takes a step of `loop`'s
+    // budget and then polls it (`key`: the last key seen); S, or a budget spent, ends the
+    // iteration (`key` kStopKey). False when a step cannot be evaluated or the iteration ended.
+    bool IterateWeb(std::vector<Real>& values, int n, LoopControl& loop, int& key);
+    // The same under the window's drawing loop.
     bool IterateWeb(std::vector<Real>& values, int n);
     // The settings dialog's raster operation of solid shadings (891 copy, 892 not-xor, 893 xor).
     void SetShadeRasterMode(std::int16_t mode);

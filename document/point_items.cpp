@@ -239,38 +239,46 @@ int DrawPointItem(TPlot0Win& w, TOsbWing::TSurfacePass& pass, int n, const Point
     if (it.IsFamily) e.SetParam(it.FamilyLetter, it.FamilyFrom);
     const bool list = it.Type == kItemPointList;
     const int values = list ? std::clamp<int>(it.Count36, 0, int(it.Numbers.size())) : 1;
-    // A key taken in the pause of an animated family, which ends the family.
-    int paused = 0;
-    for (int member = 0; member <= members && paused == 0; ++member) {
-        for (int i = 0; i < values; ++i) {
-            Real v = 0;
-            bool valid = true;
-            if (list) {
-                v = it.Numbers[std::size_t(i)];
-                e.SetParam(it.Count38, v);
-                valid = it.Values[3] <= v && v <= it.Values[4];
-            }
-            Vec3 p;
-            valid = valid && PointOf(w, it, kind, v, p);
-            if (!valid) continue;
-            Vec2 q;
-            w.ProjectForDrawing(p, q, e.GetParam(ParamIndexT));
-            if (w.viewState.Dimension == 2 && !w.IsInView(q)) continue;
-            it.RangeFrom = Complex(q.x, q.y);
-            TPoint pixel;
-            if (!it.Shown || !w.WorldToPixel(q, pixel)) continue;
-            if (projected) {
-                projections(pass, n, solidPen, dottedPen, widePen, pixel);
-                selectTools();
-            }
-            s.Marker(q, pixel, kMarkerFilledCircle, size, style);
-            if (hollow) {
-                s.SelectPen(SurfacePen{background, 1, LineSolid});
-                s.SelectBrush(SurfaceBrush{background, false});
-                s.Marker(q, pixel, kMarkerFilledCircle, size - 1, inside);
-                selectTools();
-            }
+    // One point of the member: value i of the list, or the point itself.
+    const auto drawPoint = [&](int i) {
+        Real v = 0;
+        bool valid = true;
+        if (list) {
+            v = it.Numbers[std::size_t(i)];
+            e.SetParam(it.Count38, v);
+            valid = it.Values[3] <= v && v <= it.Values[4];
         }
+        Vec3 p;
+        valid = valid && PointOf(w, it, kind, v, p);
+        if (!valid) return;
+        Vec2 q;
+        w.ProjectForDrawing(p, q, e.GetParam(ParamIndexT));
+        if (w.viewState.Dimension == 2 && !w.IsInView(q)) return;
+        it.RangeFrom = Complex(q.x, q.y);
+        TPoint pixel;
+        if (!it.Shown || !w.WorldToPixel(q, pixel)) return;
+        if (projected) {
+            projections(pass, n, solidPen, dottedPen, widePen, pixel);
+            selectTools();
+        }
+        s.Marker(q, pixel, kMarkerFilledCircle, size, style);
+        if (hollow) {
+            s.SelectPen(SurfacePen{background, 1, LineSolid});
+            s.SelectBrush(SurfaceBrush{background, false});
+            s.Marker(q, pixel, kMarkerFilledCircle, size - 1, inside);
+            selectTools();
+        }
+    };
+    // A key taken in the pause of an animated family, which ends the family; S taken after a
+    // point (each runs the item's formulas) ends it as well.
+    int paused = 0;
+    LoopControl loop = w.DrawingLoop();
+    for (int member = 0; member <= members && paused == 0; ++member) {
+        for (int i = 0; i < values && paused == 0; ++i) {
+            drawPoint(i);
+            if ((members > 0 || values > 1) && loop.Poll() == kStopKey) paused = kStopKey;
+        }
+        if (paused != 0) break;
         if (it.IsFamily) {
             e.AddToParam(it.FamilyLetter, step);
             // An animated family shows each member on the screen a while.

@@ -174,6 +174,8 @@ void TTableWin::BuildText() {
     const int d = numberFormat.decimals;
     InitialPoint* record = IsSolutionKind(item.Type) ? CurrentRecord() : nullptr;
     const auto windowFormat = [this](Real v) { return owner_.FormatValue(v); };
+    // The rows that run formulas take a key each from the plot window: S ends the table there.
+    LoopControl loop = owner_.DrawingLoop();
     switch (TableKindOf(item, owner_.viewState.Dimension, record != nullptr)) {
         case TableKind::None:
             text_ = texts.noTable;
@@ -198,19 +200,20 @@ void TTableWin::BuildText() {
             AppendOrbitalListing(text_, item, owner_.numberFormat.decimals + kOrbitalExtra, texts, windowFormat);
             break;
         case TableKind::Function:
-            AppendFunctionTable(text_, item, owner_.engine, f, texts);
+            AppendFunctionTable(text_, item, owner_.engine, f, texts, &loop);
             break;
         case TableKind::Web: {
             std::vector<Real> iterates;
-            owner_.IterateWeb(iterates, entry_);
-            AppendWebTable(text_, iterates, item.Count34, f, windowFormat);
+            int key = 0;
+            owner_.IterateWeb(iterates, entry_, loop, key);
+            AppendWebTable(text_, iterates, WebSteps(item), f, windowFormat);
             break;
         }
         case TableKind::Grid:
             AppendGridTable(text_, item, f, texts);
             break;
         case TableKind::Coordinates:
-            AppendCoordinateTable(text_, item, owner_.engine, f, texts);
+            AppendCoordinateTable(text_, item, owner_.engine, f, texts, &loop);
             break;
     }
 }

@@ -129,10 +129,11 @@ FieldGrid GridOf(TPlotWin& w, const PlotItem& item) {
 }
 
 // Calls visit(p) at the four mirrored points of every node, column by column from the centre
-// out; after each column `column()` says whether to go on. At most kMostFieldNodes nodes: grid
-// rows read from a file, or a centre far from the grid's rectangle, end there.
-template <class Visit, class Column>
-void WalkGrid(const FieldGrid& g, Visit&& visit, Column&& column) {
+// out, until it returns false (each point runs the field's formulas: the callers take a key after
+// each). At most kMostFieldNodes nodes: grid rows read from a file, or a centre far from the
+// grid's rectangle, end there.
+template <class Visit>
+void WalkGrid(const FieldGrid& g, Visit&& visit) {
     const Vec2 c = g.centre;
     std::int64_t nodes = 0;
     for (std::int64_t i = 0;; ++i) {
@@ -143,12 +144,8 @@ void WalkGrid(const FieldGrid& g, Visit&& visit, Column&& column) {
             if (!(y > g.box.yLow)) break;
             if (++nodes > kMostFieldNodes) return;
             const Real mx = 2 * c.x - x, my = 2 * c.y - y;
-            visit(Vec2(x, y));
-            visit(Vec2(mx, y));
-            visit(Vec2(mx, my));
-            visit(Vec2(x, my));
+            if (!visit(Vec2(x, y)) || !visit(Vec2(mx, y)) || !visit(Vec2(mx, my)) || !visit(Vec2(x, my))) return;
         }
-        if (!column()) return;
     }
 }
 
@@ -194,16 +191,16 @@ void FieldElement(TPlotWin& w, DrawingSurface& s, PlotItem& item, FieldPrograms&
     w.DrawArrow(s, p, tip, 0.3L * length * w.view.unitsPerPixelX, pen, false, 3);
 }
 
-Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g) {
+// The largest field length over the grid; `key` the key that ended it (any key does), else 0.
+Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g, int& key) {
     FieldPrograms f(w, item);
     Real largest = 0;
-    WalkGrid(
-        g,
-        [&](Vec2 p) {
-            Vec2 v;
-            if (f.At(w.engine, p, v)) largest = std::max(largest, v.x * v.x + v.y * v.y);
-        },
-        [&] { return PollDrawingKey(w) == 0; });
+    WalkGrid(g, [&](Vec2 p) {
+        Vec2 v;
+        if (f.At(w.engine, p, v)) largest = std::max(largest, v.x * v.x + v.y * v.y);
+        key = PollDrawingKey(w);
+        return key == 0;
+    });
     return std::sqrt(largest);
 }
 
@@ -326,7 +323,8 @@ Real FieldScale(TPlotWin& w, int n, Vec2 centre, Real dx, Real dy, const ViewBox
     g.dx = dx;
     g.dy = dy;
     if (!(dx > 0 && dy > 0)) return 0;
-    return LargestOnGrid(w, w.Item(n), g);
+    int key = 0;
+    return LargestOnGrid(w, w.Item(n), g, key);
 }
 
 void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineStyle& pen, const Real* largest) {
@@ -354,20 +352,21 @@ int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
     item.BoxMax.x = g.box.xHigh;
     item.BoxMax.y = g.box.yHigh;
     Real largest = 0;
+    int key = 0;
     const bool scaled = item.FieldType == kFieldArrows && item.Opt55 && item.Type == kItemOdeDxDt;
-    if (scaled) largest = LargestOnGrid(w, item, g);
+    if (scaled) largest = LargestOnGrid(w, item, g, key);
+    if (key != 0) return key;
     const Real* byLargest = scaled && largest > kTolerance ? &largest : nullptr;
     const LineStyle pen = ColourLineStyle(w, item.SubKind, item.Pen.Width, item.Pen.LineType);
     s.Save();
     SelectStylePen(w, s, pen);
     FieldPrograms f(w, item);
-    int key = 0;
-    WalkGrid(
-        g, [&](Vec2 p) { FieldElement(w, s, item, f, p, pen, byLargest); },
-        [&] {
-            key = PollDrawingKey(w);
-            return key == 0;
-        });
+    // Any key ends the field.
+    WalkGrid(g, [&](Vec2 p) {
+        FieldElement(w, s, item, f, p, pen, byLargest);
+        key = PollDrawingKey(w);
+        return key == 0;
+    });
     s.Restore();
     return key;
 }

@@ -220,8 +220,10 @@ public:
         trace.End();
         if (!stopped && item_.Opt60 && options_.webDiagram) {
             s_.Save();
-            options_.webDiagram(s_, item);
+            const int k = options_.webDiagram(s_, item);
             s_.Restore();
+            if (k != 0) key = k;
+            stopped = k == kStopKey;
         }
         return !stopped;
     }

@@ -37,8 +37,9 @@ struct ExplicitDrawOptions {
     // After each member of a family with a negative count: shows the drawing on the screen and
     // waits `delay` units of the busy pause, which any key ends; the key it took (0: none).
     std::function<int(int delay)> showMember;
-    // Draws the web diagram of item n after each member of a curve that has one.
-    std::function<void(DrawingSurface& s, int n)> webDiagram;
+    // Draws the web diagram of item n after each member of a curve that has one; the last key
+    // seen (kStopKey ends the drawing).
+    std::function<int(DrawingSurface& s, int n)> webDiagram;
     // The key poll after a drawer's step (the window's drawing loop when empty).
     std::function<int()> pollKey;
     // The level the budget of samples holds this drawing's curves to (plot2d/scene_samples.h);

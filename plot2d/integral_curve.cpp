@@ -86,7 +86,9 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
         trace.Begin(pathPoints);
         Vec2 first, last;
         Real x = start;
-        for (std::int32_t i = 0; i <= steps; ++i) {
+        // Each step integrates the formula afresh: a key after each, and S ends the curve there.
+        int key = 0;
+        for (std::int32_t i = 0; i <= steps && key != kStopKey; ++i) {
             if (i > 0) {
                 const Real next = i == steps ? end : start + i * step;
                 Real piece = 0;
@@ -98,8 +100,10 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
             if (i == 0) first = p;
             if (i == steps) last = p;
             trace.Add(p, defined, false);
+            if (const int k = PollDrawingKey(w, options)) key = k;
         }
         trace.End();
+        if (key == kStopKey) return key;
         if (locked) {
             const Vec2 left = forward ? first : last, right = forward ? last : first;
             auto marks = [&](Vec2 at, std::size_t circleValue, std::size_t arrowValue, Vec2 direction) {
@@ -111,7 +115,7 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
             if (item.RangeFrom.re >= v.xLow) marks(left, kLowerCircle, kLowerArrow, Vec2(-1, -slopeLow));
             if (item.RangeTo.re <= v.xHigh) marks(right, kUpperCircle, kUpperArrow, Vec2(1, slopeHigh));
         }
-        return PollDrawingKey(w, options);
+        return key;
     });
     s.Restore();
     return key;

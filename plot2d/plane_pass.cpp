@@ -36,7 +36,7 @@ TPlanePass::TPlanePass(TPlotWin& w, TDC& dc) : TPlanePass(w, dc, 0) {}
 TPlanePass::TPlanePass(TPlot0Win& w, TDC& dc) : TPlanePass(static_cast<TPlotWin&>(w), dc, 0) { BeginGraph(w); }
 
 void TPlanePass::BeginGraph(TPlot0Win& w) {
-    options_.webDiagram = [&w](DrawingSurface& on, int item) { DrawWebDiagram(w, on, item); };
+    options_.webDiagram = [this, &w](DrawingSurface& on, int item) { return DrawWebDiagram(w, on, item, loop_); };
     stopBeforeAsymptote_ = w.windowOptions.Display.infiniteSlopes != 0;
 }
 

@@ -134,17 +134,23 @@ void WidenByPoint(TPlotWin& w, PlotItem& item, Box& box) {
 // The partial sums of a series item of a complex window (index letter in tree 0, term in tree
 // 1, indices MeshT..MeshU), each through the window's point transform, as the series drawer
 // takes them; they end at the first term or image that fails. A series with a partial sum in
-// the box counts as found, so that a window of series alone is filled too.
-void WidenBySeries(TPlotWin& w, PlotItem& item, Box& box) {
+// the box counts as found, so that a window of series alone is filled too. Each term is a step
+// of the fill's loop, polled after it: kStopKey when S (or the budget spent) ended the sums.
+int WidenBySeries(TPlotWin& w, PlotItem& item, Box& box, LoopControl& loop) {
     const ExprNode* index = item.Trees[0].get();
     ExprNode* term = item.Trees[1].get();
-    if (!index || !term || !IsLetterCode(index->op)) return;
+    if (!index || !term || !IsLetterCode(index->op)) return 0;
+    int key = 0;
     FormulaEngine& e = w.engine;
     const std::size_t letter = std::size_t(index->op - OpLetterAt);
     const bool complexBefore = e.ComplexEval;
     ForEachPartialSum(
         item.MeshT, item.MeshU,
         [&](std::int32_t k, Complex& t) {
+            if (!loop.Spend()) {
+                key = kStopKey;
+                return false;
+            }
             e.Params.values[letter] = Complex(Real(k), 0);
             e.ComplexEval = true;
             const bool ok = e.Evaluate(term);
@@ -157,9 +163,11 @@ void WidenBySeries(TPlotWin& w, PlotItem& item, Box& box) {
             if (!w.TransformPoint(p)) return false;
             box.Widen(p);
             if (std::isfinite(p.x) && std::isfinite(p.y)) box.found = true;
-            return true;
+            if (loop.Poll() == kStopKey) key = kStopKey;
+            return key != kStopKey;
         });
     e.ComplexEval = complexBefore;
+    return key;
 }
 
 }  // namespace
@@ -231,7 +239,7 @@ bool FillWindow(TPlotWin& w, bool autoRedrawImplicit) {
             }
             case ItemForm::Point: WidenByPoint(w, item, box); break;
             default:
-                if (item.Type == kItemSeries && w.engine.ComplexWindow) WidenBySeries(w, item, box);
+                if (item.Type == kItemSeries && w.engine.ComplexWindow) key = WidenBySeries(w, item, box, loop);
                 break;
         }
     }

@@ -108,11 +108,12 @@ bool DrawWebStep(TPlotWin& w, DrawingSurface& s, Vec2 from, Vec2 to, bool vertic
     return true;
 }
 
-void DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n) {
+int DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n, LoopControl& loop) {
     PlotItem& item = w.Item(n);
-    if (item.Count34 < 1) return;
+    if (WebSteps(item) < 1) return 0;
     std::vector<Real> x;
-    if (!w.IterateWeb(x, n) || x.size() < 2) return;
+    int key = 0;
+    if (!w.IterateWeb(x, n, loop, key) || x.size() < 2) return key;
     const DrawingArea area = w.Area();
     const LineStyle style = ColourLineStyle(w, item.Colour2, std::int16_t(WebWidth(area)), LineSolid);
     const int arrow = item.Opt55 ? item.Count30 + 10 : 0;
@@ -127,6 +128,12 @@ void DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n) {
         DrawWebStep(w, s, q, p, false, style, arrow, item.Values[kWebArrowLength]);
     }
     s.Restore();
+    return key;
+}
+
+int DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n) {
+    LoopControl loop = w.DrawingLoop();
+    return DrawWebDiagram(w, s, n, loop);
 }
 
 }  // namespace marlith

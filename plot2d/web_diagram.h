@@ -15,6 +15,7 @@
 namespace marlith {
 
 class DrawingSurface;
+struct LoopControl;
 class TPlot0Win;
 class TPlotWin;
 
@@ -25,9 +26,12 @@ constexpr int kWebDiagonalElement = 12;
 // explicit item has its web diagram on. When the line's colour is the background's it becomes
 // palette colour 0 for good.
 void DrawWebDiagonal(TPlotWin& w, DrawingSurface& s);
-// The web diagram of explicit item n; nothing when it has fewer than one step or when an
-// iteration fails anywhere.
-void DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n);
+// The web diagram of explicit item n, its steps taken under `loop` (TPlot0Win::IterateWeb);
+// nothing when it has fewer than one step, when an iteration fails anywhere or when S ended it.
+// The last key seen (kStopKey: S, or the loop's budget spent).
+int DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n, LoopControl& loop);
+// The same under the window's drawing loop.
+int DrawWebDiagram(TPlot0Win& w, DrawingSurface& s, int n);
 // One step from `from` to `to` (vertical or horizontal), clamped to the drawing area, with a
 // chevron of `arrowPixels` pixels when it is at least four chevrons long. The chevron's wings
 // reach `arrowPixels` pixels from the step's pixel midpoint on the device and `arrowWorld`

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/text_helpers.h"
+#include "plot3d/level_window.h"
 #include "plot3d/plot3_win.h"
 #include "resources/core/resources.h"
 #include "shell/messages.h"
@@ -136,10 +137,12 @@ void TLevelDlg::EvControlNotify(int id, TNotify code) {
             break;
         case kCmLevelAuto: {
             bool any = false;
+            // Each level is a search of its own; S during any of them ends them all.
             for (const Real level : GridLevels(r)) {
                 current_ = level;
                 ShowValues();
                 any = ShowInPlotter(false, false, true, true) || any;
+                if (owner_.levelTools.LevelPlotter && owner_.levelTools.LevelPlotter->Stopped()) break;
             }
             if (any) {
                 changed_ = true;

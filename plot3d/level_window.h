@@ -52,6 +52,8 @@ public:
                       bool currentOnly);
     // A full redraw now; non-zero when the user stopped it.
     int DrawLevels();
+    // Whether S ended the last drawing of the levels.
+    bool Stopped() const { return lastSceneResult_ == kStopKey; }
     int DrawScene(TDC& dc) override;
     int DrawOverlays(TDC& dc) override;
     void SetMouseMode(std::int16_t mode) override;

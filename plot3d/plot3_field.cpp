@@ -90,12 +90,24 @@ int TPlotRWin::DrawDirectionField(TSurfacePass& pass, int n) {
     if (it.FieldType != kFieldShown || !(length >= kSmallest)) return 0;
     const std::vector<Vec3> grid = FieldGridPoints(it.BoxMin, it.BoxMax, it.FieldDensity);
     if (grid.empty()) return 0;
-    const Real largest = it.Opt55 ? FieldArrowLength(n) : 0;
-    for (const Vec3& p : grid) DrawFieldArrow(pass, n, p, largest);
-    return 0;
+    // Each point of the grid runs the field's formulas: a key after each, and S ends the field.
+    LoopControl loop = DrawingLoop();
+    int key = 0;
+    const Real largest = it.Opt55 ? FieldArrowLength(n, loop, key) : 0;
+    for (std::size_t k = 0; k < grid.size() && key != kStopKey; ++k) {
+        DrawFieldArrow(pass, n, grid[k], largest);
+        if (const int polled = loop.Poll()) key = polled;
+    }
+    return key == kStopKey ? kStopKey : 0;
 }
 
 Real TPlotRWin::FieldArrowLength(int n) {
+    LoopControl loop = DrawingLoop();
+    int key = 0;
+    return FieldArrowLength(n, loop, key);
+}
+
+Real TPlotRWin::FieldArrowLength(int n, LoopControl& loop, int& key) {
     if (n < 0 || n > LastIndex()) return 0;
     const PlotItem& it = Item(n);
     TXyzKeeper keep(engine);
@@ -103,8 +115,9 @@ Real TPlotRWin::FieldArrowLength(int n) {
     Real largest = 0;
     for (const Vec3& p : FieldGridPoints(it.BoxMin, it.BoxMax, it.FieldDensity)) {
         Vec3 f;
-        if (!field.At(p, f)) continue;
-        largest = std::max(largest, std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z));
+        if (field.At(p, f)) largest = std::max(largest, std::sqrt(f.x * f.x + f.y * f.y + f.z * f.z));
+        if (const int polled = loop.Poll()) key = polled;
+        if (key == kStopKey) break;
     }
     return largest;
 }

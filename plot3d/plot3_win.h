@@ -270,6 +270,8 @@ public:
     int DrawDirectionField(TSurfacePass& pass, int n) override;
     // The largest field magnitude over the grid of item n (0 when none evaluates).
     Real FieldArrowLength(int n);
+    // The same with a key polled after each point of the grid (`key`: the last one); S ends it.
+    Real FieldArrowLength(int n, LoopControl& loop, int& key);
     // One arrow of item n at p; `largest` above 1e-13 scales it by |F| / largest.
     void DrawFieldArrow(TSurfacePass& pass, int n, const Vec3& p, Real largest);
     void DrawPointProjections(TSurfacePass& pass, int n, const ItemPen& solid, const ItemPen& dotted, const ItemPen& wide,

@@ -45,6 +45,8 @@ constexpr int kAxisNameFontSlot = 1;
 constexpr int kBoxFontSlot = 8;
 // Points of one export path.
 constexpr int kPathPoints = 2000;
+// Samples of a mesh line evaluated at a time.
+constexpr std::size_t kMeshRow = 64;
 // The arrow of the curves and segments: the size plus this many pixels.
 constexpr int kArrowBasePixels = 10;
 constexpr int kArrowParameterValue = 9;
@@ -299,8 +301,7 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
         std::vector<Real> ts;
         for (int f = 0; f <= members && key != kStopKey; ++f) {
             for (int i = 0; i <= lines && key != kStopKey; ++i) {
-                DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h, nullptr, points, ts);
-                key = Poll();
+                key = DrawSurfaceMeshLine(n, direction, samples, i == lines ? hi : lo + i * h, nullptr, points, ts);
             }
             if (key != kStopKey && family) w_.engine.AddToParam(letter, step);
         }
@@ -309,23 +310,24 @@ int TScene3D::DrawSurfaceMeshLines(int n, int direction) {
     return key == kStopKey ? kStopKey : 0;
 }
 
-void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen) {
-    if (samples < 1) return;
+int TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen) {
+    if (samples < 1) return 0;
     SurfaceSampler points(w_.engine, w_.Item(n));
     std::vector<Real> ts;
-    DrawSurfaceMeshLine(n, direction, samples, v, pen, points, ts);
+    return DrawSurfaceMeshLine(n, direction, samples, v, pen, points, ts);
 }
 
-void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen,
-                                   SurfaceSampler& points, std::vector<Real>& ts) {
+int TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* pen,
+                                  SurfaceSampler& points, std::vector<Real>& ts) {
     const PlotItem& item = w_.Item(n);
-    if (samples < 1) return;
+    if (samples < 1) return 0;
     const LineStyle style = pen ? *pen : ItemStyle(item);
     const bool first = direction == 1;
     const Real lo = first ? item.RangeFrom.re : item.RangeFrom.im;
     const Real hi = first ? item.RangeTo.re : item.RangeTo.im;
     const Real h = (hi - lo) / samples;
     BeginRun(samples, style, "begin one slice");
+    int key = 0;
     if (points.LinesAllowed()) {
         // The line's values first, then its samples' hidden-point tests.
         ts.resize(std::size_t(samples) + 1);
@@ -340,28 +342,38 @@ void TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, co
             for (std::size_t i = 0; i < ts.size(); ++i) RunSample(kept->ok[i] != 0, kept->points[i]);
         } else {
             const bool jumpedBefore = w_.engine.JumpSeen;
-            points.Line(first, v, ts.data(), ts.size());
             TTurnSamples::Line* keep = turn && !jumpedBefore ? turn->Keep(&item, direction, v, ts) : nullptr;
-            if (keep) keep->jumped = w_.engine.JumpSeen;
-            for (std::size_t i = 0; i < ts.size(); ++i) {
-                Vec3 p;
-                const bool ok = points.LinePoint(i, ts[i], p);
-                if (keep) {
-                    keep->points[i] = p;
-                    keep->ok[i] = ok ? 1 : 0;
+            // The samples are evaluated a row at a time, each followed by a key.
+            for (std::size_t from = 0; from < ts.size() && key != kStopKey; from += kMeshRow) {
+                const std::size_t count = std::min(kMeshRow, ts.size() - from);
+                points.Line(first, v, ts.data() + from, count);
+                for (std::size_t j = 0; j < count && key != kStopKey; ++j) {
+                    const std::size_t i = from + j;
+                    Vec3 p;
+                    const bool ok = points.LinePoint(j, ts[i], p);
+                    if (keep) {
+                        keep->points[i] = p;
+                        keep->ok[i] = ok ? 1 : 0;
+                    }
+                    RunSample(ok, p);
+                    if (const int k = Poll()) key = k;
                 }
-                RunSample(ok, p);
             }
+            if (keep) keep->jumped = w_.engine.JumpSeen;
+            // A line left unfinished is not one to read back.
+            if (keep && key == kStopKey) keep->ts.clear();
         }
     } else {
-        for (int i = 0; i <= samples; ++i) {
+        for (int i = 0; i <= samples && key != kStopKey; ++i) {
             const Real t = i == samples ? hi : lo + i * h;
             Vec3 p;
             const bool ok = first ? points.At(t, v, p) : points.At(v, t, p);
             RunSample(ok, p);
+            if (const int k = Poll()) key = k;
         }
     }
     s_.EndCurve();
+    return key;
 }
 
 void TScene3D::BeginRun(int samples, const LineStyle& style, const char* comment) {
@@ -452,6 +464,8 @@ int TScene3D::DrawCurve(int n) {
     CurvePoints points(w_.engine, item);
     DerivedBuilder builder = WindowDerivedBuilder(w_);
     BeginRun(samples, style, "begin curve");
+    // Every sample runs the curve's formulas: S ends the drawing after any of them.
+    int key = 0;
     for (int i = 0; i <= samples; ++i) {
         const Real t = i == samples ? hi : lo + i * h;
         Vec3 p;
@@ -464,8 +478,11 @@ int TScene3D::DrawCurve(int n) {
             if (style3 == 3) p = Vec3Cross(triple.tangent, triple.normal);
         }
         RunSample(ok, p);
+        if (const int k = Poll()) key = k;
+        if (key == kStopKey) break;
     }
     s_.EndCurve();
+    if (key == kStopKey) return key;
     if (style3 == 0 && HasArrowParameter(item)) {
         const Real t = item.Values[kArrowParameterValue];
         Vec3 p, v;
@@ -481,7 +498,7 @@ int TScene3D::DrawCurve(int n) {
             if (ok && w_.IsPointVisible(p)) DrawVector3D(p, v, ArrowLength(item), style);
         }
     }
-    return 0;
+    return key;
 }
 
 int TScene3D::DrawSegment3D(const Vec3& a, const Vec3& b, const LineStyle& pen, bool direct, bool boxTest,

@@ -96,12 +96,13 @@ public:
     // over its family; 83 when stopped.
     int DrawSurfaceMeshLines(int n, int direction);
     // One mesh line at the fixed value v with S + 1 samples; the caller has selected the pen
-    // (`style` replaces the item's own for the export paths).
-    void DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style = nullptr);
+    // (`style` replaces the item's own for the export paths). Each sample is followed by a key:
+    // S ends the line there. The last key polled.
+    int DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style = nullptr);
 
     // A space curve or a segment over its family; 0 or the key that stopped it.
     int DrawCurveItem(int n);
-    // One member; 0.
+    // One member, polled after each sample: S ends it there. The last key polled.
     int DrawCurve(int n);
     // A segment of space: directly (one straight segment, clipped to the view), or in `steps`
     // steps, leaving out what is outside the view box (boxTest) and what is hidden (with
@@ -149,8 +150,8 @@ private:
     void BeginRun(int samples, const LineStyle& style, const char* comment);
     void RunSample(bool ok, const Vec3& p);
     // DrawSurfaceMeshLine with the item's sampler and a buffer kept over the lines.
-    void DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style,
-                             SurfaceSampler& points, std::vector<Real>& ts);
+    int DrawSurfaceMeshLine(int n, int direction, int samples, Real v, const LineStyle* style,
+                            SurfaceSampler& points, std::vector<Real>& ts);
 
     TPlotRWin& w_;
     const Scene3DOptions& options_;

@@ -238,7 +238,9 @@ int TRDSWin::DrawItemDots(DrawingSurface& s, int n) {
             if (printing) ShowProgress(description, r + 1, run.Layout_.rows + 1);
             if (animation.Animating) return 0;
             return LoopEnvironment().PollKey(*this);
-        });
+        },
+        // S within a row, after any chain of dots.
+        [&] { return !animation.Animating && LoopEnvironment().PollKey(*this) == kStop; });
     FlushDots(s);
     s.Restore();
     return key;

@@ -6,9 +6,11 @@
 // and traces a new piece from every one that no drawn curve covers yet.
 //
 // The search makes 25 attempts per family member; the long search (Opt55) goes on until S. Every
-// search also ends at an attempt budget, so that no document holds its window for long: an
-// attempt that finds no sign change samples its function at 15 pairs of points, and a document
-// opened with a long search asked for draws its first picture within a second or so.
+// search also ends at a budget of steps, so that no document holds its window for long: each
+// attempt is a step (one that finds no sign change samples its function at 15 pairs of points),
+// and so is each step of every piece it traces. A document opened with a long search asked for
+// draws its first picture within a second or so, also where every attempt traces a piece that
+// the picture does not show (hidden behind a surface), so that the next attempt traces it again.
 
 #include <cstdint>
 #include <functional>
@@ -20,18 +22,18 @@ namespace marlith {
 
 // Attempts of one search per family member.
 constexpr int kLevelSearchAttempts = 25;
-// Attempts of one search at most: of the long search, and of all the members of a family
-// together.
-constexpr std::int64_t kLongSearchAttemptBudget = 100'000;
+// Steps of one search at most (its attempts and the steps of the pieces it traces): of the long
+// search, and of all the members of a family together.
+constexpr std::int64_t kLevelSearchBudget = 100'000;
 // A start point of a 3D search whose function is further from 0 is rejected.
 constexpr Real kLevelStartTolerance = 0.001L;
 
 // What the search needs of its window besides the solution engine.
 struct LevelSearchWindow {
-    // The key poll, once per attempt (not while animating).
+    // The key poll, once per attempt (not while animating); a traced piece polls at each step.
     std::function<int()> PollKey;
-    // The attempts a search may make (the long search's, or a family's over all its members).
-    std::int64_t LongSearchBudget = kLongSearchAttemptBudget;
+    // The steps a search may take (the long search's, or a family's over all its members).
+    std::int64_t SearchBudget = kLevelSearchBudget;
     // The RGB colour of a palette index: a plane implicit curve is "already drawn" only where
     // its own colour is.
     std::function<TColor(int)> PaletteColour;

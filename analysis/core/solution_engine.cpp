@@ -1,5 +1,6 @@
 #include "analysis/core/solution_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -555,6 +556,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     }
 
     LoopControl loop = RunControl();
+    if (sharedSteps_) loop.StepsLeft = std::min(std::max<std::int64_t>(*sharedSteps_, 0), loop.StepsLeft);
+    const std::int64_t stepsBefore = loop.StepsLeft;
     const StepRules rules = RulesOf(field, arcLength, edgeStop, parameterPlane);
     // Whether TransformStartPoint can change or refuse a point in this window.
     const bool transforms = st.LogMode <= 0 && st.UsesPointTransform;
@@ -678,6 +681,7 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     }
 
     EndCurve();
+    if (sharedSteps_) *sharedSteps_ -= stepsBefore - loop.StepsLeft;
     if (record.Fresh) {
         record.End = interrupted ? lastStrobe : T;
         record.Fresh = 0;

@@ -230,7 +230,8 @@ public:
     // Computes the record of item n into the buffer (nothing for other kinds).
     void SolveEntry(std::string& buffer, int n, InitialPoint& record, int width, int decimals);
     // The table of an indefinite integral: x and the integral of tree 1 from tree 0's value to x,
-    // for TableSteps + 1 points from SavedFrom to SavedTo.
+    // for TableSteps + 1 points from SavedFrom to SavedTo. A key is taken after each row: S (or
+    // the run's budget spent) ends the table there.
     void TabulateIndefiniteIntegral(std::string& buffer, int n, int width, int decimals);
     // DataLineCode with the window's separator, the coordinates taken back from logarithmic axes.
     void AppendDataLine(std::string& buffer, int code, int width, int decimals, const Real* leading, const Vec3& p);
@@ -238,8 +239,14 @@ public:
     // Steps of plain runs that the step's machine code took (the rest ran step by step).
     std::int64_t MachineCodeSteps() const { return machineCodeSteps_; }
 
+    // While a count is shared, every trajectory run takes at most the steps it holds and counts
+    // off those it took, besides keeping to its own budget: a search that traces many pieces
+    // holds them all to one budget. Null: each run keeps to its own budget alone.
+    void ShareStepBudget(std::int64_t* steps) { sharedSteps_ = steps; }
+
 private:
     std::int64_t machineCodeSteps_ = 0;
+    std::int64_t* sharedSteps_ = nullptr;
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
     // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
     int PollStep(LoopControl& loop);

@@ -217,7 +217,9 @@ void SolutionEngine::TabulateIndefiniteIntegral(std::string& buffer, int n, int 
     DataLineCode(buffer, kLinePlane, width, decimals, nullptr, Vec3(x, F, 0), settings_.ColumnSeparator);
     if (steps < 1) return;
     const Real step = (item.SavedTo - item.SavedFrom) / steps;
-    for (int i = 1; i <= steps; ++i) {
+    // Each row integrates the formula afresh: a key after each, and S ends the table there.
+    LoopControl loop = RunControl();
+    for (int i = 1; i <= steps && loop.Spend() && PollStep(loop) != kStopKey; ++i) {
         const Real next = i == steps ? item.SavedTo : x + step;
         Real piece = 0;
         if (!engine_.SimpsonIntegral(integrand, kVariableX, x, next, kDensity, piece)) return;

@@ -187,6 +187,17 @@ struct PlotItem {
     DataRecordChain DataRecords;
 };
 
+// The most steps of a web diagram, the web dialog's largest. A larger count read from a file
+// stays in the item (and is written back as it was) but is iterated only this far.
+constexpr std::int16_t kMostWebSteps = 1000;
+// The steps the web diagram of an explicit item takes: Count34 held to 0..kMostWebSteps.
+inline int WebSteps(const PlotItem& item) {
+    return item.Count34 < 0 ? 0 : item.Count34 > kMostWebSteps ? kMostWebSteps : item.Count34;
+}
+// The most terms a series item (218, indices MeshT .. MeshU) sums, the series dialog's largest:
+// a longer range read from a file stays in the item but is summed only this far from MeshT.
+constexpr int kMostSeriesTerms = 6000;
+
 // ---- defaults and buffers ----
 
 // Every field to its default for `type` (213 gives a polynomial: 201 with Opt59 and the nine

@@ -51,7 +51,7 @@ bool EvaluateColumns(std::array<EvalProgram, N>& programs, const std::array<bool
 template <std::size_t N>
 void AppendSampledRows(std::string& out, PlotItem& item, FormulaEngine& engine, const TableFormat& f,
                        const TableTexts& texts, int letter, const std::array<int, N>& evaluated,
-                       const std::vector<int>& shown, int rowChars) {
+                       const std::vector<int>& shown, int rowChars, LoopControl* loop) {
     std::array<EvalProgram, N> programs;
     std::array<bool, N> present{};
     for (std::size_t k = 0; k < N; ++k) {
@@ -64,6 +64,7 @@ void AppendSampledRows(std::string& out, PlotItem& item, FormulaEngine& engine, 
     ParamGuard keep(engine.Params);
     std::array<Real, N> values{};
     for (int i = 0; i <= rows; ++i) {
+        if (loop && !loop->Spend()) return;
         const Real v = item.SavedFrom + i * step;
         AppendTableCell(out, v, f, true);
         if (!EvaluateColumns(programs, present, engine, letter, v, values)) {
@@ -72,6 +73,7 @@ void AppendSampledRows(std::string& out, PlotItem& item, FormulaEngine& engine, 
             for (int k : shown) AppendTableCell(out, values[std::size_t(k)], f, false);
         }
         out += kLineEnd;
+        if (loop && loop->Poll() == kStopKey) return;
     }
 }
 
@@ -177,19 +179,19 @@ int TableRowBudget(std::size_t length, int steps, int rowChars) {
 // ---------------------------------------------------------------- tables
 
 void AppendFunctionTable(std::string& out, PlotItem& item, FormulaEngine& engine, const TableFormat& f,
-                         const TableTexts& texts) {
+                         const TableTexts& texts, LoopControl* loop) {
     AppendTableHeader(out, item.Type, f);
     const auto rowChars = [&](int columns) { return (columns + 1) * f.width + 2; };
     switch (FormOf(item.Type)) {
         case ItemForm::Graph:
-            AppendSampledRows<1>(out, item, engine, f, texts, ParamIndexX, {1}, {0}, rowChars(1));
+            AppendSampledRows<1>(out, item, engine, f, texts, ParamIndexX, {1}, {0}, rowChars(1), loop);
             break;
         case ItemForm::Polar:
             // r, x and y: trees 2, 0 and 1.
-            AppendSampledRows<3>(out, item, engine, f, texts, ParamIndexT, {0, 1, 2}, {2, 0, 1}, rowChars(3));
+            AppendSampledRows<3>(out, item, engine, f, texts, ParamIndexT, {0, 1, 2}, {2, 0, 1}, rowChars(3), loop);
             break;
         case ItemForm::Curve:
-            AppendSampledRows<2>(out, item, engine, f, texts, ParamIndexT, {0, 1}, {0, 1}, rowChars(2));
+            AppendSampledRows<2>(out, item, engine, f, texts, ParamIndexT, {0, 1}, {0, 1}, rowChars(2), loop);
             break;
         default:
             break;
@@ -197,9 +199,9 @@ void AppendFunctionTable(std::string& out, PlotItem& item, FormulaEngine& engine
 }
 
 void AppendCoordinateTable(std::string& out, PlotItem& item, FormulaEngine& engine, const TableFormat& f,
-                           const TableTexts& texts) {
+                           const TableTexts& texts, LoopControl* loop) {
     AppendTableHeader(out, item.Type, f);
-    AppendSampledRows<3>(out, item, engine, f, texts, ParamIndexT, {0, 1, 2}, {0, 1, 2}, f.width * 4 + 2);
+    AppendSampledRows<3>(out, item, engine, f, texts, ParamIndexT, {0, 1, 2}, {0, 1, 2}, f.width * 4 + 2, loop);
 }
 
 void AppendGridTable(std::string& out, const PlotItem& item, const TableFormat& f, const TableTexts& texts) {

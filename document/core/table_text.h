@@ -19,6 +19,7 @@
 
 #include "base/vectors.h"
 #include "document/core/item_kinds.h"
+#include "document/core/loop_control.h"
 #include "document/core/plot_item.h"
 
 namespace marlith {
@@ -83,12 +84,13 @@ int TableRowBudget(std::size_t length, int steps, int rowChars);
 // ---- tables ----
 
 // The function table of a 201 (y against X), 202 (r, x, y against T) or 203 (x, y against T) over
-// its table range, header included; every parameter keeps its value.
+// its table range, header included; every parameter keeps its value. With a `loop`, each row
+// takes a step of its budget and then a key: S (or the budget spent) ends the table there.
 void AppendFunctionTable(std::string& out, PlotItem& item, FormulaEngine& engine, const TableFormat& f,
-                         const TableTexts& texts);
-// The coordinate table of a 304 or 308: x, y, z against T, header included.
+                         const TableTexts& texts, LoopControl* loop = nullptr);
+// The coordinate table of a 304 or 308: x, y, z against T, header included; `loop` as above.
 void AppendCoordinateTable(std::string& out, PlotItem& item, FormulaEngine& engine, const TableFormat& f,
-                           const TableTexts& texts);
+                           const TableTexts& texts, LoopControl* loop = nullptr);
 // The grid of a 301 or 302 from its sampled points: the x values across, a row per y from the
 // largest down. "demasiados datos" when the grid would not fit the budget.
 void AppendGridTable(std::string& out, const PlotItem& item, const TableFormat& f, const TableTexts& texts);

@@ -2,6 +2,7 @@
 
 #include "plot2d/core/map_pair.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -335,7 +336,8 @@ RangeCanvasState UnpackRangeState(const PlotItem& a, const PlotItem& b) {
 void ForEachPartialSum(int lower, int upper, const std::function<bool(std::int32_t, Complex&)>& term,
                        const std::function<bool(const Complex&)>& visit) {
     Complex sum(0, 0);
-    for (std::int32_t k = lower; k <= upper; ++k) {
+    const std::int32_t last = std::min<std::int32_t>(upper, std::int32_t(lower) + (kMostSeriesTerms - 1));
+    for (std::int32_t k = lower; k <= last; ++k) {
         Complex t;
         if (!term(k, t)) return;
         sum = Complex(sum.re + t.re, sum.im + t.im);

@@ -113,7 +113,7 @@ void TDom2Win::CmTable() {
     ParamGuard guard(engine.Params);
     const bool before = engine.ComplexEval;
     if (z) engine.ComplexEval = true;
-    const auto image = [&](Real a, Real b, Real& first, Real& second) {
+    const auto evaluate = [&](Real a, Real b, Real& first, Real& second) {
         if (z) {
             engine.Params.values[ParamIndexZ] = Complex(a, b);
             ExprNode* f = map.Trees[0].get();
@@ -132,10 +132,21 @@ void TDom2Win::CmTable() {
         second = v->value.re;
         return true;
     };
+    // Each cell runs the map's formulas and then takes a key: S ends the command, the cells left
+    // unevaluated and no table shown.
+    LoopControl loop = DrawingLoop();
+    bool stopped = false;
+    const auto image = [&](Real a, Real b, Real& first, Real& second) {
+        if (stopped) return false;
+        const bool ok = evaluate(a, b, first, second);
+        stopped = loop.Poll() == kStopKey;
+        return ok;
+    };
     const std::string text =
         MapTableText(m, n, g0.FamilyFrom, g0.FamilyTo, g1.FamilyFrom, g1.FamilyTo, GridRectangular(), w,
                      numberFormat.decimals, image, res::LoadString(kUndefinedString));
     engine.ComplexEval = before;
+    if (stopped) return;
     // Wide numbers can make the text longer than the estimate: it must still fit the buffer.
     if (MapTableTooLarge(m, n, w, text.size())) {
         ShowError(this, kNoRoomMessage);

@@ -37,6 +37,12 @@ void TMap2Win::CmSeries() {
 }
 
 std::vector<Vec2> TMap2Win::SeriesImages(int n, int* failedAt) {
+    LoopControl loop = DrawingLoop();
+    int key = 0;
+    return SeriesImages(n, failedAt, loop, key);
+}
+
+std::vector<Vec2> TMap2Win::SeriesImages(int n, int* failedAt, LoopControl& loop, int& key) {
     std::vector<Vec2> images;
     if (failedAt) *failedAt = 0;
     if (n < 0 || n > LastIndex()) return images;
@@ -50,6 +56,10 @@ std::vector<Vec2> TMap2Win::SeriesImages(int n, int* failedAt) {
     ForEachPartialSum(
         item.MeshT, item.MeshU,
         [&](std::int32_t k, Complex& t) {
+            if (!loop.Spend()) {
+                key = kStopKey;
+                return false;
+            }
             engine.Params.values[std::size_t(letter)] = Complex(Real(k), 0);
             engine.ComplexEval = true;
             const bool ok = engine.Evaluate(term);
@@ -65,7 +75,8 @@ std::vector<Vec2> TMap2Win::SeriesImages(int n, int* failedAt) {
             Vec2 p(sum.re, sum.im);
             if (!TransformPoint(p)) return false;
             images.push_back(p);
-            return true;
+            if (const int k = loop.Poll()) key = k;
+            return key != kStopKey;
         });
     engine.ComplexEval = before;
     return images;
@@ -75,7 +86,9 @@ int TMap2Win::DrawSeries(TDC& dc, int n) {
     if (n < 0 || n > LastIndex()) return 0;
     PlotItem& item = Item(n);
     if (windowKind.IsRangeWindow && item.MapExcluded) return 0;
-    const std::vector<Vec2> images = SeriesImages(n);
+    LoopControl loop = DrawingLoop();
+    int key = 0;
+    const std::vector<Vec2> images = SeriesImages(n, nullptr, loop, key);
     TSurfacePass pass(*this, dc);
     DrawingSurface& s = pass.Surface();
     s.Save();
@@ -100,6 +113,8 @@ int TMap2Win::DrawSeries(TDC& dc, int n) {
     // The visible partial sums as one list of points where the surface writes such lists.
     if (!points.empty()) s.PointList(points.data(), int(points.size()), item.SubKind, style);
     s.Restore();
+    // S during the sums ends the drawing with the partial sums found so far drawn.
+    if (key == kStopKey) return key;
     return animation.Animating ? 0 : PollDrawingKey(*this);
 }
 

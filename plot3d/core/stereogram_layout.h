@@ -79,11 +79,12 @@ inline int StereogramDotLeft(const StereogramLayout& l, Real x) {
 // seeds across the first strip, `random() % 100 < density` deciding each, every seed copied
 // along its chain. `nextX(x, y)` is the shift of the surface (StereogramNextX with its height),
 // `plot(row, left)` draws a dot, `poll()` is the key polled after each row (0 for none, 83 stops
-// after that row); returns the last key polled. Rows are at most rows + 1; chains at most chain
-// length + 1 dots.
-template <class NextX, class Plot, class Random, class Poll>
+// after that row); returns the last key polled. `stopped()` is asked after each chain (whose
+// dots each run the surface's formula): true ends the drawing there, giving 83. Rows are at most
+// rows + 1; chains at most chain length + 1 dots.
+template <class NextX, class Plot, class Random, class Poll, class Stopped>
 int DrawStereogramRows(const StereogramLayout& l, Real topY, int topRow, NextX&& nextX, Plot&& plot,
-                       Random&& random, Poll&& poll) {
+                       Random&& random, Poll&& poll, Stopped&& stopped) {
     if (l.empty) return 0;
     Real y = topY;
     int row = topRow;
@@ -100,12 +101,20 @@ int DrawStereogramRows(const StereogramLayout& l, Real topY, int topRow, NextX&&
                 plot(row, left);
                 at = nextX(at, y);
             }
+            if (stopped()) return 83;
         }
         y -= l.rowStep;
         row += l.pitch;
         key = poll(r);
     }
     return key;
+}
+
+// The same, asked to stop only after a row.
+template <class NextX, class Plot, class Random, class Poll>
+int DrawStereogramRows(const StereogramLayout& l, Real topY, int topRow, NextX&& nextX, Plot&& plot,
+                       Random&& random, Poll&& poll) {
+    return DrawStereogramRows(l, topY, topRow, nextX, plot, random, poll, [] { return false; });
 }
 
 }  // namespace marlith

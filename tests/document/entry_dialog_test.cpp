@@ -496,6 +496,45 @@ TEST(EntryDialog, SeriesIndexIsOneLetter) {
     EXPECT_EQ(flags, kEntryGeometry | kEntryAnything);
 }
 
+// A series sums at most 6000 terms: the mesh rule (MeshT + 1)(MeshU + 1) <= 6000 counts them
+// where the sum starts at 0; a range that spans 0, where that product is 0 or less, is refused
+// "fuera de límites" beyond 6000 terms as well.
+TEST(EntryDialog, ASeriesRangeTakesAtMost6000Terms) {
+    const struct {
+        const char* lower;
+        const char* upper;
+        bool taken;
+    } cases[] = {
+        {"-32765", "32767", false},  // 65533 terms
+        {"-3000", "3000", false},    // 6001
+        {"-2999", "3000", true},     // 6000
+        {"-20", "-1", true},
+        {"0", "5999", true},         // the product 6000
+        {"0", "32767", false},
+        {"1", "6000", false},        // the product 12002
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lower) + ".." + c.upper);
+        EntryWindow e;
+        const int n = e.Add(218, {"K", "1/K^2"}, [](PlotItem& it) { it.MeshT = 1, it.MeshU = 10, it.SubKind = 3; });
+        TDialogDriver d;
+        d.Expect("EQUA218").SetText(216, c.lower).SetText(217, c.upper).Press(IDOK);
+        if (!c.taken) d.Expect("OKMBOX").Press(IDOK);
+        std::int32_t flags = 0;
+        EXPECT_EQ(c.taken ? IDOK : IDCANCEL, e.Edit(n, flags));
+        if (c.taken) {
+            EXPECT_TRUE(Messages(d).empty());
+            EXPECT_EQ(std::stoi(c.lower), e.Item(n).MeshT);
+            EXPECT_EQ(std::stoi(c.upper), e.Item(n).MeshU);
+        } else {
+            EXPECT_EQ(Messages(d), std::vector<std::string>{"fuera de l\xEDmites"});
+            EXPECT_EQ(1, e.Item(n).MeshT);
+            EXPECT_EQ(10, e.Item(n).MeshU);
+        }
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
+}
+
 TEST(EntryDialog, EquationsAreStoredWithTheirExpression) {
     for (int type : {204, 305}) {
         SCOPED_TRACE(type);

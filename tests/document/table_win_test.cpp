@@ -12,6 +12,7 @@
 #include "resources/core/resources.h"
 #include "shell/text_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
 
 namespace marlith {
 namespace {
@@ -229,6 +230,33 @@ TEST(TableWindow, TwoThousandRowsAtTenDecimalsInThreeSectionsWithTheJumpDialog) 
     // A rebuild starts again at the first section.
     t.table().Rebuild();
     EXPECT_EQ(0, t.table().CurrentSection());
+}
+
+// Each row of a function table runs the item's formula and then takes a key of the plot window: S
+// ends the table at that row.
+TEST(TableWindow, EachRowTakesAKeyAndSEndsTheTableThere) {
+    TableWindow t;
+    const int n = t.w.Add(201, {"", "x/3"});
+    test::TScriptedLoop keys;
+    t.w.SetLoopEnvironment(&keys);
+    TDialogDriver d;
+    d.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
+    t.w.ShowTable(n);
+    keys.polls = 0;
+    t.table().ProcessCommand(kCmTableRange);
+    EXPECT_EQ(2001, keys.polls);
+    EXPECT_EQ(2002u * 22u, t.table().TableText().size());
+
+    // S at the tenth row: the header and ten rows.
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    keys.polls = 0;
+    d.Expect("TABLELOHI").Press(IDOK);
+    t.table().ProcessCommand(kCmTableRange);
+    EXPECT_EQ(10, keys.polls);
+    EXPECT_EQ(11u * 22u, t.table().TableText().size());
+    t.w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(d.Unexpected().empty());
 }
 
 TEST(TableWindow, TheRangeDialogRefusesWhatItCannotTake) {

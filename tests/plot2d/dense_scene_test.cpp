@@ -84,6 +84,20 @@ protected:
         w->ProcessCommand(command);
     }
     TColor ColourOf(int n) { return w->PaletteColour(w->EffectiveColourIndex(w->Item(n).Pen.Colour)); }
+    // The steps of the first curve in an EPS export: the linetos of the file less those of the
+    // file exported again with the curve hidden (it is left hidden).
+    std::int64_t ExportedStepsOfTheFirstCurve() {
+        const auto linetos = [](const std::string& text) {
+            std::int64_t count = 0;
+            for (std::size_t at = text.find(" lineto"); at != std::string::npos; at = text.find(" lineto", at + 1))
+                ++count;
+            return count;
+        };
+        const test::HangGuard guard("the export of the scene");
+        const std::int64_t with = linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("con.eps")));
+        w->Item(0).Shown = 0;
+        return with - linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("sin.eps")));
+    }
     // Whether the scene shows the colour within a pixel of the world point.
     bool SceneShows(Real x, Real y, TColor colour) {
         const TMemoryBitmap& scene = *w->Layer(kSceneLayer);
@@ -202,19 +216,29 @@ TEST_F(DenseDocument, AnExportDrawsTheCurvesInTheStepsTheScreenDoes) {
         w->Item(n).Texts[1] = "10+sin(x+" + std::to_string(n) + ")";
         w->CompileItem(n);
     }
-    const auto linetos = [](const std::string& text) {
-        std::int64_t count = 0;
-        for (std::size_t at = text.find(" lineto"); at != std::string::npos; at = text.find(" lineto", at + 1)) ++count;
-        return count;
-    };
-    std::int64_t with = 0, without = 0;
+    EXPECT_EQ(Share(kCurves), ExportedStepsOfTheFirstCurve());
+}
+
+// Hidden curves ask for no samples: with all the curves but the first hidden, the first, at a
+// density that asks for more than an even share of the budget among the 36 curves and less than
+// the whole budget, is drawn in every step it asks for, on the screen and in an export.
+TEST_F(DenseDocument, HiddenCurvesTakeNoShareOfTheBudget) {
+    constexpr int kDensityShown = 200;
+    for (int n = 1; n < kCurves; ++n) w->Item(n).Shown = 0;
+    w->Item(0).StepDivisor = kDensityShown;
+    const std::int64_t asked = kDensityShown * std::int64_t(w->areaWidth + 1);
+    // (the fault this guards against gave it the share of all 36)
+    ASSERT_LT(Share(kCurves), asked);
+    ASSERT_GT(kSceneSampleBudget, asked);
+    keys.polls = 0;
+    w->InvalidateLayer(kSceneLayer);
     {
-        const test::HangGuard guard("the export of the dense scene");
-        with = linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("con.eps")));
-        w->Item(0).Shown = 0;
-        without = linetos(test::ExportThroughMenu(*w, kCmExportEps, "ONEINPUT", dir.file("sin.eps")));
+        const test::HangGuard guard("the drawing of the scene");
+        Paint();
     }
-    EXPECT_EQ(Share(kCurves), with - without);
+    // Its steps plus one samples, and one key after the item.
+    EXPECT_EQ(asked + 1 + 1, keys.polls);
+    EXPECT_EQ(asked, ExportedStepsOfTheFirstCurve());
 }
 
 // The same command is Home in the menu of a polynomial being edited: S ends it at once and the

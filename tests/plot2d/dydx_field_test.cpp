@@ -230,7 +230,8 @@ TEST(SlopeField, ElementsOnASymmetricGridInsideTheView) {
     // Nine columns and nine rows about the centre, -4..4, each element one unit from the next.
     EXPECT_EQ(81u, centres.size());
     EXPECT_EQ(7.5L, t.Item(n).FieldScale);
-    EXPECT_EQ(5, t.f.keys.polls);  // one key per column of the left half (mirrored to the right)
+    // A key after each element: 5 x 5 nodes of a quarter, mirrored four ways.
+    EXPECT_EQ(5 * 5 * 4, t.f.keys.polls);
 }
 
 TEST(SlopeField, LengthsAndWhatDrawsNothing) {
@@ -269,8 +270,11 @@ TEST(SlopeField, LengthsAndWhatDrawsNothing) {
 }
 
 TEST(SlopeField, AGridOfRowsBeyondAnyDialogEndsAtItsBudget) {
-    // 32767 rows from a file: about a billion elements. The key script stops a walk that goes
-    // on past 40 columns, so that a walk without its budget fails instead of running for hours.
+    // 32767 rows from a file: about a billion elements. The walk ends at its 2^16 nodes, a key
+    // after each of their four elements (the arrows scaled by the largest vector walk the grid
+    // twice). The key script stops a walk that goes on past them, so that a walk without its
+    // budget fails instead of running for hours.
+    constexpr int kElements = 4 << 16;
     for (int type : {1, 2}) {
         Field t;
         const int n = t.f.Add(kItemOdeDxDt, {"1", "x"});
@@ -279,11 +283,11 @@ TEST(SlopeField, AGridOfRowsBeyondAnyDialogEndsAtItsBudget) {
         item.FieldDensity = 32767;
         item.FieldLength = 20;
         item.Opt55 = 1;
-        t.f.keys.keys.assign(40, 0);
+        t.f.keys.keys.assign(3 * kElements, 0);
         t.f.keys.afterLast = 'Q';
         Recorder r(false);
         EXPECT_EQ(0, DrawSlopeFieldOn(t.w, r, n)) << type;
-        EXPECT_LT(t.f.keys.polls, 40) << type;
+        EXPECT_EQ(type == 2 ? 2 * kElements : kElements, t.f.keys.polls) << type;
         EXPECT_FALSE(r.segments.empty() && r.heads.empty()) << type;
     }
 }

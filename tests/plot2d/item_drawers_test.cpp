@@ -450,6 +450,7 @@ TEST(WebDiagram, DrawnAfterEachMemberOfTheExplicitCurve) {
     o.webDiagram = [&](DrawingSurface&, int k) {
         EXPECT_EQ(n, k);
         ++webs;
+        return 0;
     };
     Recorder r(true);
     ASSERT_EQ(0, DrawExplicitOn(t.w, r, n, o));
@@ -515,7 +516,7 @@ TEST(IntegralCurve, EachMemberGetsItsMarksWhereItsEndsLieInTheView) {
     EXPECT_EQ(1, r.marks[0].point.x);
     EXPECT_NEAR(1, double(r.marks[0].point.y), 1e-12);  // a = 1: F(1) = 1
     EXPECT_NEAR(2, double(r.marks[1].point.y), 1e-12);  // a = 2
-    EXPECT_EQ(2, t.f.keys.polls);                       // one key after each member
+    EXPECT_EQ(2 * (150 + 1), t.f.keys.polls);          // a key after each point of each member
 }
 
 // ---------------------------------------------------------------- roulettes
@@ -732,9 +733,9 @@ TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
         {"parametric, density 10000", kItemParametric, "cos(t)", "sin(t)", 0, 3, 0, DrawParametricOn,
          kSceneSampleBudget + 1, kSceneSampleBudget, {1, 0}, {std::cos(3.0L), std::sin(3.0L)}},
         // Half-pixel steps of a 10000th: 8 000 000 asked for. Walked from the end nearer its base
-        // point; one poll when it is drawn.
-        {"integral curve, density 10000", kItemIntegral, "0", "1/10", -4, 4, 0, DrawIntegralCurveOn, 1,
-         kSceneSampleBudget, {4, 0.4L}, {-4, -0.4L}},
+        // point.
+        {"integral curve, density 10000", kItemIntegral, "0", "1/10", -4, 4, 0, DrawIntegralCurveOn,
+         kSceneSampleBudget + 1, kSceneSampleBudget, {4, 0.4L}, {-4, -0.4L}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -595,7 +595,9 @@ TEST(StereogramWindow, DotSizeThreeMakesRowsSixPixelsApart) {
         for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::count(dotted.begin(), dotted.end(), first + 6 * r + k));
 }
 
-TEST(StereogramWindow, SStopsAfterARowAndTheGuideMarksAreStillDrawn) {
+// Each dot of a chain runs the surface's formula: a key is taken after each chain, and S at the
+// third ends the picture within its first row.
+TEST(StereogramWindow, SStopsAfterAChainOfDotsAndTheGuideMarksAreStillDrawn) {
     StereogramFixture f;
     f.w().Explicit("x*y");
     TRDSDlg& d = f.Open();
@@ -603,12 +605,15 @@ TEST(StereogramWindow, SStopsAfterARowAndTheGuideMarksAreStillDrawn) {
     f.Draw(d, {});
     f.Picture();
     const long long full = f.Window().run.DotsDrawn;
-    f.keys.keys = {'S'};
+    f.keys.keys = {0, 0, 'S'};
+    f.keys.polls = 0;
     f.Window().InvalidateLayer(1);
     const TMemoryBitmap bmp = f.Picture();
     const TRDSWin& s = f.Window();
     EXPECT_TRUE(s.run.Stopped);
+    EXPECT_EQ(3, f.keys.polls);
     EXPECT_GT(s.run.DotsDrawn, 2);
+    EXPECT_GE(3 * (s.run.Layout_.chainLength + 1), s.run.DotsDrawn);
     EXPECT_LT(s.run.DotsDrawn * 20, full);
     // The two guide marks at the bottom, one strip apart, in palette colour 0.
     const int row = s.areaHeight - s.run.Layout_.pitch;

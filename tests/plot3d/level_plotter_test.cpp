@@ -160,6 +160,19 @@ TEST_F(LevelPlotter, AutoSearchesFiveLevelsAndTracesCircles) {
     EXPECT_EQ(0, w().Item(n).Opt56);  // the search flag is cleared after the search
 }
 
+// Each level of "auto" is a search of its own: S during the search of the first of 100 levels
+// ends them all.
+TEST_F(LevelPlotter, AutoEndsAtSInAnyLevel) {
+    Values("1", "1", "3", "100");
+    ScriptStopAtEveryPoll(true);
+    dialog().PressButton(kCmLevelAuto);
+    ScriptStopAtEveryPoll(false);
+    ASSERT_EQ(1u, w().opened.size());
+    EXPECT_EQ(1, w().opened[0]);
+    ASSERT_NE(nullptr, w().levelTools.LevelPlotter);
+    EXPECT_TRUE(w().levelTools.LevelPlotter->Stopped());
+}
+
 TEST_F(LevelPlotter, ViewCurrentHasTheToleranceOfTheDecimalsAndDiscardRestores) {
     Values("1", "2", "3", "3");
     dialog().PressButton(kCmLevelAuto);

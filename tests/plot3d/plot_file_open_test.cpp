@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "analysis/core/level_curves.h"
 #include "analysis/ivp_dialogs.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
@@ -21,6 +25,7 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/hang_guard.h"
@@ -358,6 +363,158 @@ TEST(PlotFileOpen3D, AFamilyPauseBeyondTheDialogsLimitIsKeptAndHeldWhereItPauses
     ASSERT_TRUE(w.ProcessCommand(kCmFileSave));
     EXPECT_TRUE(bytes == test::ReadText(file)) << "the file is written back as it was";
     EXPECT_TRUE(d.Unexpected().empty());
+}
+
+// ---- long drawings and S ----
+
+// A document opened through "Abrir" in a window on the screen and drawn there, the window's keys
+// scripted: S at the poll `stopAt`, or with 0 after `bound` polls.
+struct OpenedWithKeys {
+    OpenedWithKeys(const std::string& file, int stopAt, int bound = 0) {
+        keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : bound), 0);
+        keys.afterLast = stopAt > 0 || bound > 0 ? kStopKey : 0;
+        w.SetLoopEnvironment(&keys);
+        d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+        const double start = test::ThreadSeconds();
+        opened = w.ProcessCommand(kCmFileOpen);
+        ProcessPendingEvents();
+        w.UpdateWindow();
+        seconds = test::ThreadSeconds() - start;
+    }
+    ~OpenedWithKeys() { w.SetLoopEnvironment(nullptr); }
+    // The pixels of the picture in the colour of item 0.
+    long PixelsOfFirstItem() {
+        const std::uint32_t colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)).value;
+        const std::vector<std::uint32_t> screen = Display(w);
+        return long(std::count(screen.begin(), screen.end(), colour));
+    }
+
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    test::TScriptedLoop keys;
+    TDialogDriver d;
+    bool opened = false;
+    double seconds = 0;
+};
+
+// Saves a document of one item, made by `make` in a fresh window.
+std::string WriteDocument(const test::TempDir& dir, const std::string& name, const std::function<void(TestPlot3Win&)>& make) {
+    const std::string file = dir.file(name);
+    test::ShownWindow<TestPlot3Win> shown;
+    make(shown.w);
+    TDialogDriver d;
+    d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+    EXPECT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+    return file;
+}
+
+// Drawings that run a formula at each of the samples the entry dialog lets a user ask for, each
+// sample followed by a key: opened and drawn through "Abrir", S pressed at the 100th key ends the
+// drawing there, with less than a tenth of the picture on the screen.
+TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
+    const struct {
+        const char* what;
+        std::function<void(TestPlot3Win&)> make;
+        int samples;  // at least, over the whole drawing
+    } cases[] = {
+        {"the unit circle as a space curve of 32000 samples",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "0"));
+             PlotItem& it = w.Item(0);
+             it.Texts[4] = "0;2pi";
+             w.CompileItem(0);
+             it.RangeTo = Complex(TwoPi, 0);
+             it.Shown = 1;
+             it.Density1 = 32000;
+             w.UpdateItemGeometry(0);
+         },
+         32001},
+        {"the plane z = x/2 as 2 + 2 mesh lines of 32000 samples",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", "x/2"));
+             w.CompileItem(0);
+             PlotItem& it = w.Item(0);
+             it.RangeFrom = Complex(-1, -1);
+             it.RangeTo = Complex(1, 1);
+             it.Opt58 = 1;  // drawn slowly: mesh lines, no painted patches
+             it.MeshT = it.MeshU = 1;
+             it.Density1 = it.Density2 = 32000;
+             it.Shown = 1;
+             w.UpdateItemGeometry(0);
+         },
+         4 * 32001},
+        {"the direction field of a 3D system, 21 x 21 x 21 arrows",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+             w.CompileItem(0);
+             PlotItem& it = w.Item(0);
+             it.BoxMin = {0, 0, 0};
+             it.BoxMax = {4, 2, 2};
+             it.FieldType = 2;  // shown
+             it.FieldDensity = 20;
+             it.FieldLength = 15;
+             it.Mode32 = 0;
+             it.SubKind = it.Pen.Colour;  // the arrows' colour
+             it.Shown = 1;
+         },
+         21 * 21 * 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string file = WriteDocument(dir, "densa.kx3", c.make);
+        const test::HangGuard guard("a dense drawing opened and drawn");
+        long whole = 0;
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(stop);
+            OpenedWithKeys o(file, stop ? 100 : 0);
+            ASSERT_TRUE(o.opened);
+            ASSERT_EQ(0, o.w.LastIndex());
+            const long pixels = o.PixelsOfFirstItem();
+            if (stop) {
+                // The hundredth, then the first of the axes, which the scene draws after a stop.
+                EXPECT_EQ(100 + 1, o.keys.polls);
+                EXPECT_LT(10 * pixels, whole);
+            } else {
+                // The axes take a few hundred more.
+                EXPECT_LT(c.samples, o.keys.polls);
+                EXPECT_LT(500, pixels);
+                whole = pixels;
+            }
+            EXPECT_TRUE(o.d.Unexpected().empty());
+        }
+    }
+}
+
+// A damaged document asking for a long search of the level curves of its surface, which finds a
+// sign change at every attempt and traces a piece from it that the picture does not show (so the
+// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,
+// its attempts and the steps of its pieces together, and the window draws within a second or
+// so. S during the search ends it at once.
+TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
+    test::TempDir dir;
+    const std::string file = dir.file("niveles.kx3");
+    std::filesystem::copy_file(test::PlotFileCorpus() / "regress-level-curves-damaged", file);
+    for (const int stopAt : {0, 1000}) {
+        SCOPED_TRACE(stopAt);
+        // Far more polls than the search's budget, then S: a search beyond its budget ends there.
+        OpenedWithKeys o(file, stopAt, 3 * kLevelSearchBudget);
+        ASSERT_TRUE(o.opened);
+        ASSERT_EQ(0, o.w.LastIndex());
+        ASSERT_NE(0, o.w.Item(0).Opt55) << "a long search";
+        EXPECT_LT(o.seconds, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
+        EXPECT_EQ(0, o.w.Item(0).Opt56) << "the search asked for was made";
+        if (stopAt > 0) {
+            // Then the first of the axes, which the scene draws after a stop.
+            EXPECT_EQ(stopAt + 1, o.keys.polls);
+        } else {
+            // A poll after each attempt and each traced step, and the axes' few hundred.
+            EXPECT_LT(kLevelSearchBudget, o.keys.polls);
+            EXPECT_GT(kLevelSearchBudget + 1000, o.keys.polls);
+            EXPECT_LT(10, Records(o.w.Item(0)));
+        }
+        EXPECT_TRUE(o.d.Unexpected().empty());
+    }
 }
 
 }  // namespace

@@ -382,7 +382,8 @@ TEST_F(Scene3D, AcceleratorStopsTheSceneAndItsCommandRunsAfterIt) {
     w.SetLoopEnvironment(&env);
     RunRecorder r;
     EXPECT_EQ(kStopKey, w.Record(r, [](TScene3D& s) { return s.DrawScene(); }));
-    EXPECT_EQ(2u, r.Count("% begin one slice"));
+    // A key after each sample: the accelerator comes within the first line.
+    EXPECT_EQ(1u, r.Count("% begin one slice"));
     EXPECT_FALSE(env.commandRan);
     RunDeferredWork();
     EXPECT_TRUE(env.commandRan);

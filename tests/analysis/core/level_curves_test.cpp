@@ -139,7 +139,7 @@ TEST_F(LevelCurves, ALevelPlaneYEqualsCHasNoExtentInY) {
 TEST_F(LevelCurves, TheLongSearchEndsAtSAndAtItsBudget) {
     const int n = (Implicit("x^2+y^2+1"), Last());  // no zero: every attempt fails
     inventory.Items[0].Opt55 = 1;
-    window.LongSearchBudget = 300;
+    window.SearchBudget = 300;
     EXPECT_EQ(0, Search(n));
     EXPECT_EQ(300, polls);
 
@@ -154,7 +154,7 @@ TEST_F(LevelCurves, TheLongSearchEndsAtSAndAtItsBudget) {
 TEST_F(LevelCurves, TheSearchLaysOutItsFormulaOnceForAllItsAttempts) {
     const int n = (Implicit("x^2+y^2+1"), Last());  // no zero: every attempt samples 15 pairs
     inventory.Items[0].Opt55 = 1;
-    window.LongSearchBudget = 300;
+    window.SearchBudget = 300;
     const std::int64_t before = EvalProgram::Layouts();
     EXPECT_EQ(0, Search(n));
     EXPECT_EQ(300, polls);

@@ -1,0 +1,290 @@
+// Loops whose count a document or a dialog sets, run through the user's commands: a web diagram
+// and a series take a key after each formula they run, S ends them at once, and a count read
+// from a file is taken only as far as its dialog takes it, the document keeping the file's bytes.
+// The formula runs are counted by the key script.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/virtual_keys.h"
+#include "platform/application.h"
+#include "platform/dialog_driver.h"
+#include "platform/gdi/bitmap.h"
+#include "platform/gdi/dc.h"
+#include "plot2d/mapping/map2_win.h"
+#include "document/table_win.h"
+#include "plot2d/plot2_win.h"
+#include "resources/core/command_ids.h"
+#include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
+#include "tests/plot2d/mapping_pair.h"
+#include "tests/plot2d/window_2d.h"
+#include "tests/support/core/hang_guard.h"
+#include "tests/support/core/test_paths.h"
+
+namespace marlith {
+namespace {
+
+// Saves the window's document under `path` with "Guardar como".
+void SaveAs(TPlotWin& w, const std::string& path) {
+    TDialogDriver driver;
+    driver.Expect("FILESAVE").SetText(kFileNameField, path).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// Polls of one drawing of the window's scene.
+int PollsOfScene(TPlotWin& w, test::TScriptedLoop& keys) {
+    keys.polls = 0;
+    TMemoryBitmap bmp(w.areaWidth, w.areaHeight);
+    TDC dc(bmp);
+    w.DrawScene(dc);
+    return keys.polls;
+}
+
+// ---- web diagrams ----
+
+// The line y = x/2 + 1 with a web diagram from 0 of 29999 steps, a count the web dialog refuses
+// (a damaged or edited file).
+constexpr int kFileWebSteps = 29999;
+
+std::string WriteLongWeb(const test::TempDir& dir) {
+    const std::string file = dir.file("red.kx2");
+    test::ShownWindow<TTest2DWin> shown;
+    const int n = AddItemOf(shown.w, kItemExplicit, "", "x/2+1");
+    PlotItem& it = shown.w.Item(n);
+    it.Opt60 = 1;
+    it.SubKind = -1;
+    it.WebSeed = 0;
+    it.Count34 = kFileWebSteps;
+    SaveAs(shown.w, file);
+    return file;
+}
+
+// Opened through "Abrir", the web takes the 1000 steps the web dialog takes at most, a key after
+// each; S at any of them ends the drawing there. Saved again, the document keeps its bytes.
+TEST(CountedLoops, AWebDiagramOfAFileTakesTheStepsItsDialogTakesAKeyAfterEachAndStopsAtS) {
+    test::TempDir dir;
+    const std::string file = WriteLongWeb(dir);
+    const test::HangGuard guard("a long web diagram opened and drawn");
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    TDialogDriver driver;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, w.LastIndex());
+    ASSERT_EQ(kFileWebSteps, w.Item(0).Count34);
+    ProcessPendingEvents();
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+
+    const int withWeb = PollsOfScene(w, keys);
+    w.Item(0).Opt60 = 0;
+    const int curve = PollsOfScene(w, keys);
+    w.Item(0).Opt60 = 1;
+    EXPECT_EQ(kMostWebSteps, withWeb - curve);
+    // The iterates as the table window lists them: x(n) = 2 - 2^(1-n), 1001 of them.
+    std::vector<Real> x;
+    ASSERT_TRUE(w.IterateWeb(x, 0));
+    ASSERT_EQ(std::size_t(kMostWebSteps) + 1, x.size());
+    EXPECT_EQ(1.5L, x[2]);
+
+    // S at the tenth step of the web (the curve's samples are polled before it, then one key
+    // after the item).
+    keys.keys.assign(std::size_t(curve - 1 + 9), 0);
+    keys.afterLast = kStopKey;
+    EXPECT_EQ(curve - 1 + 10, PollsOfScene(w, keys));
+    w.SetLoopEnvironment(nullptr);
+
+    // Saved again and read back: the count the file held.
+    const std::string again = dir.file("otra.kx2");
+    SaveAs(w, again);
+    test::ShownWindow<TTest2DWin> copy;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, again).Press(IDOK);
+    ASSERT_TRUE(copy.w.ProcessCommand(kCmFileOpen));
+    ASSERT_EQ(0, copy.w.LastIndex());
+    EXPECT_EQ(kFileWebSteps, copy.w.Item(0).Count34);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// ---- series ----
+
+// A series of the terms cis(n/10)/100 for n from -32765 to 32767, a range the series dialog
+// refuses (65533 terms), in a z-plane mapping document.
+std::string WriteLongSeries(const test::TempDir& dir) {
+    const std::string file = dir.file("serie.maz");
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    EXPECT_NE(nullptr, p.d);
+    if (!p.d) return file;
+    driver.Expect("EQUA218").SetText(212, "cis(n/10)/100").Press(IDOK);
+    EXPECT_TRUE(p.d->ProcessCommand(kCmMapSeries));
+    PlotItem& it = p.d->Item(p.d->LastIndex());
+    it.MeshT = -32765;
+    it.MeshU = 32767;
+    SaveAs(*p.d, file);
+    return file;
+}
+
+// Opened through the frame, the series is summed over the 6000 terms the dialog takes at most,
+// from its lower index, with a key after each; S at any of them ends the drawing there, and
+// "Llenar ventana" (Ctrl+F) takes the same terms and stops at S alike, the view as it was. Saved
+// again, the document keeps its bytes.
+TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStopsAtS) {
+    test::TempDir dir;
+    const std::string file = WriteLongSeries(dir);
+    const test::HangGuard guard("a long series opened and drawn");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    TDom2Win& d = *p.d;
+    const int n = d.LastIndex();
+    ASSERT_EQ(kItemSeries, d.Item(n).Type);
+    ASSERT_EQ(-32765, d.Item(n).MeshT);
+    ASSERT_EQ(32767, d.Item(n).MeshU);
+    test::TScriptedLoop keys;
+    d.SetLoopEnvironment(&keys);
+
+    const int withSeries = PollsOfScene(d, keys);
+    d.Item(n).Shown = 0;
+    const int without = PollsOfScene(d, keys);
+    d.Item(n).Shown = 1;
+    // A key after each term, and two after the series.
+    EXPECT_EQ(kMostSeriesTerms + 2, withSeries - without);
+    keys.keys.assign(std::size_t(without + 9), 0);
+    keys.afterLast = kStopKey;
+    EXPECT_EQ(without + 10, PollsOfScene(d, keys));
+
+    // "Adaptar a la cuadrícula" (Home): the grid's families, then the series.
+    TKeyPress home;
+    home.virtualKey = VK_HOME;
+    const int fill = d.FindAccelerator(home);
+    ASSERT_NE(0, fill);
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.polls = 0;
+    d.ProcessCommand(fill);
+    const int fillPolls = keys.polls;
+    d.Item(n).Shown = 0;
+    keys.polls = 0;
+    d.ProcessCommand(fill);
+    const int grid = keys.polls;
+    EXPECT_EQ(kMostSeriesTerms, fillPolls - grid);
+    d.Item(n).Shown = 1;
+    const ViewBox2D before = d.view.corners;
+    keys.keys.assign(std::size_t(grid + 9), 0);
+    keys.afterLast = kStopKey;
+    keys.polls = 0;
+    d.ProcessCommand(fill);
+    EXPECT_EQ(grid + 10, keys.polls);
+    EXPECT_EQ(before.xLow, d.view.corners.xLow);
+    EXPECT_EQ(before.xHigh, d.view.corners.xHigh);
+    EXPECT_EQ(before.yLow, d.view.corners.yLow);
+    EXPECT_EQ(before.yHigh, d.view.corners.yHigh);
+    d.SetLoopEnvironment(nullptr);
+
+    // Saved again and read back: the range the file held.
+    const std::string again = dir.file("otra.maz");
+    SaveAs(d, again);
+    test::MappingPair copy(true, again);
+    ASSERT_NE(nullptr, copy.d);
+    EXPECT_EQ(-32765, copy.d->Item(n).MeshT);
+    EXPECT_EQ(32767, copy.d->Item(n).MeshU);
+}
+
+// The table of a mapping ("tabla") runs the map at every node of the grid, a key after each: S at
+// the tenth ends the command without a table.
+TEST(CountedLoops, AMappingTableTakesAKeyAfterEachNodeAndStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    TDom2Win& d = *p.d;
+    p.NewMap(driver, "zz");
+    test::TScriptedLoop keys;
+    d.SetLoopEnvironment(&keys);
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    EXPECT_TRUE(d.ProcessCommand(kCmMapTable));
+    EXPECT_EQ(10, keys.polls);
+    EXPECT_EQ(nullptr, d.reports.TableWindow);
+
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.polls = 0;
+    EXPECT_TRUE(d.ProcessCommand(kCmMapTable));
+    ASSERT_NE(nullptr, d.reports.TableWindow);
+    const int nodes = (std::abs(d.Item(0).FamilySteps) + 1) * (std::abs(d.Item(1).FamilySteps) + 1);
+    EXPECT_EQ(nodes, keys.polls);
+    d.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// ---- points ----
+
+// A point (a, a/2) as a family over a from 0 to 1 in 4000 steps, the most the family dialog
+// takes: each member runs the point's formulas and takes a key, and S at the tenth ends the
+// drawing there.
+TEST(CountedLoops, AFamilyOfPointsTakesAKeyAfterEachMemberAndStopsAtS) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    const int n = AddItemOf(w, kItemPoint2D, "a", "a/2");
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    const int single = PollsOfScene(w, keys);
+    PlotItem& it = w.Item(n);
+    it.IsFamily = 1;
+    it.FamilyLetter = 1;
+    it.FamilyFrom = 0;
+    it.FamilyTo = 1;
+    it.FamilySteps = 4000;
+    EXPECT_EQ(single + 4001, PollsOfScene(w, keys));
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    EXPECT_EQ(10, PollsOfScene(w, keys));
+    w.SetLoopEnvironment(nullptr);
+}
+
+// ---- tables ----
+
+// The table of an integral curve y = int(2x) from 0 integrates the formula afresh for each of its
+// rows, each followed by a key of the plot window: a table of 2000 steps, the range set with the
+// table's "Rango", takes a key after each row, and S at the tenth ends the table there.
+TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndStopsAtS) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    const int f = AddItemOf(w, kItemExplicit, "", "2x");
+    ASSERT_EQ(0, w.AddIntegralCurve(f, -1, "0"));
+    const int n = w.LastIndex();
+    w.ShowTable(n);
+    ASSERT_NE(nullptr, w.TableWindow());
+    test::TScriptedLoop keys;
+    keys.budget = 1 << 20;
+    w.SetLoopEnvironment(&keys);
+    const auto rows = [&] {
+        const std::string& text = w.TableWindow()->TableText();
+        std::size_t lines = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) ++lines;
+        return lines;
+    };
+    TDialogDriver driver;
+    driver.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(2000, keys.polls);
+    const std::size_t whole = rows();
+    EXPECT_NE(std::string::npos, w.TableWindow()->TableText().find("1.00000"));
+
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    keys.polls = 0;
+    driver.Expect("TABLELOHI").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(10, keys.polls);
+    // The first row and the nine after it.
+    EXPECT_EQ(whole - 2000 + 9, rows());
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace marlith

@@ -175,12 +175,12 @@ const char* IndicatrixComment(const PlotItem& item) {
 }  // namespace
 
 LoopControl TPlotWin::DrawingLoop() {
-    return LoopControl(
-        [this] {
-            if (animation.Animating) return 0;
-            return InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
-        },
-        kIntrinsicStepBudget);
+    return LoopControl([this] { return DrawingKey(); }, kIntrinsicStepBudget);
+}
+
+int TPlotWin::DrawingKey() {
+    if (animation.Animating) return 0;
+    return InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
 }
 
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {

@@ -520,6 +520,9 @@ public:
     int DrawIntrinsicItem(TSurfacePass& pass, int n);
     // The key poll and step budget of a drawing of this window.
     LoopControl DrawingLoop();
+    // The key a drawing of the window takes at a poll: S on an interrupt, otherwise a pending key
+    // (0: none). None while an animation runs: it takes the keys itself.
+    virtual int DrawingKey();
     // The pause of a watched drawing (a step of a watched solution, a member of an animated
     // family): the busy pause of `units` units divided by `divisor`, taken by TakePause with the
     // drawing's own key poll; the key it took (see TakePause). While an animation runs there is no

@@ -11,6 +11,7 @@
 #include "canvas/core/drawing_surface.h"
 #include "canvas/osb_wing.h"
 #include "document/core/map_programs.h"
+#include "document/loop_environment.h"
 #include "document/point_items.h"
 #include "formula/core/params.h"
 #include "platform/caption_frame.h"
@@ -82,6 +83,39 @@ void TMap2Win::Destroy() {
     TPlotEWin::Destroy();
 }
 
+TMap2Win* TMap2Win::OtherWindow() {
+    TMap2Win* other = windowKind.IsRangeWindow ? static_cast<TMap2Win*>(Domain()) : Range();
+    return other != this ? other : nullptr;
+}
+
+int TMap2Win::DrawScene(TDC& dc) {
+    sceneStoppedForPair = false;
+    stoppedByKey_ = false;
+    const int result = TPlotEWin::DrawScene(dc);
+    // The other window's stop is spent on this drawing.
+    if (TMap2Win* other = OtherWindow()) other->sceneStoppedForPair = false;
+    sceneStoppedForPair = stoppedByKey_;
+    return result;
+}
+
+int TMap2Win::DrawingKey() {
+    TMap2Win* other = OtherWindow();
+    if (other && other->sceneStoppedForPair) return kStopKey;
+    int key = 0;
+    if (!windowKind.IsRangeWindow) {
+        key = TPlotEWin::DrawingKey();
+    } else if (!other || !(other->RunningLoop() || other->animation.Animating)) {
+        // The range window is always animating (no frames or pauses of its own), yet it takes
+        // S, typed in it or in the domain window, unless the domain window runs a loop or an
+        // animation, which draws the range window's frames and takes the keys itself.
+        if (InterruptRequested()) key = kStopKey;
+        else if (!(key = LoopEnvironment().PollKey(*this)) && other)
+            key = other->LoopEnvironment().PollKey(*other);
+    }
+    if (key == kStopKey) stoppedByKey_ = true;
+    return key;
+}
+
 TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? partners.DomainWindow : static_cast<TDom2Win*>(this); }
 
 TRan2Win* TMap2Win::Range() { return windowKind.IsRangeWindow ? static_cast<TRan2Win*>(this) : partners.RangeWindow; }
@@ -148,6 +182,8 @@ void TMap2Win::RefreshView(TMap2Win* w, bool full) {
     if (!w) return;
     w->InvalidateLayer(full ? kSceneLayer : kDisplayLayer);
     if (w->windowKind.IsRangeWindow) w->animation.Animating = true;
+    // A window not on the screen yet is drawn once it is shown, for the size it has then.
+    if (!w->IsCreated() || !w->IsVisible()) return;
     {
         // Painted now, not at some later paint.
         TMemoryBitmap scratch(1, 1);
@@ -354,6 +390,7 @@ void TRan2Win::FontChanged(int slot) {
     }
     TMap2Win::FontChanged(slot);
 }
+
 
 int TRan2Win::DrawScene(TDC& dc) {
     TakeDomainTables();

@@ -63,6 +63,10 @@ public:
     // ---- the partners ----
     // Repaints the window now; `full` redraws its scene as well.
     static void RefreshView(TMap2Win* w, bool full);
+    // The two windows draw one document: S that ends the drawing of either also ends the other's
+    // next drawing (the same document, or the same change of it) at its first key poll.
+    int DrawScene(TDC& dc) override;
+    int DrawingKey() override;
     bool IsZPlane() const { return engine.ComplexWindow; }
     // The domain window of the pair (this one in the domain window; null when unlinked).
     TDom2Win* Domain();
@@ -99,6 +103,8 @@ public:
     void CeSeries(TCommandEnabler& ce);
 
     MapPartners partners;
+    // S ended the window's last drawing, and the other window has not drawn since.
+    bool sceneStoppedForPair = false;
     Placement RangePlacement;
     // The cursor point of the domain window and its image in the range window.
     MapCursor mapCursor;
@@ -110,6 +116,10 @@ public:
 
 private:
     std::optional<CentreExtents> pendingFit_;
+    // The other window of the pair (null when unlinked).
+    TMap2Win* OtherWindow();
+    // S came during the drawing under way.
+    bool stoppedByKey_ = false;
 };
 
 class TDom2Win : public TMap2Win {

@@ -193,6 +193,55 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
 }
 
+// The two windows of a mapping pair draw one document. The range window, which shows no frames of
+// its own, still takes S, typed in it or in the domain window; and S that ends the drawing of
+// either window ends the other's drawing of the same change at its first key poll: the document
+// opened with S is idle at once in both windows. A later drawing is whole again.
+class TKeyedDomainWin : public TDom2Win {
+public:
+    TKeyedDomainWin(const std::string& name, bool z) : TDom2Win(nullptr, name, z) { SetLoopEnvironment(&keys); }
+    test::TScriptedLoop keys;
+};
+
+TEST(CountedLoops, SEndsTheDrawingOfBothWindowsOfAMappingPair) {
+    test::TempDir dir;
+    const std::string file = WriteLongSeries(dir);
+    const test::HangGuard guard("a long series drawn in both windows of its pair");
+    TKeyedDomainWin* keyed = nullptr;
+    // The keys typed in the domain window: S at the tenth poll of the first drawing.
+    test::MappingPair p(true, file, false, [&keyed](const std::string& name, int mode) -> TOsbWin* {
+        keyed = new TKeyedDomainWin(name, mode == 1);
+        keyed->keys.keys.assign(9, 0);
+        keyed->keys.keys.push_back(kStopKey);
+        return keyed;
+    });
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    ASSERT_EQ(keyed, p.d);
+    TRan2Win& r = *p.r;
+    test::TScriptedLoop& keys = keyed->keys;
+    EXPECT_EQ(10, keys.polls) << "the other window stopped before it took a key";
+    EXPECT_TRUE(p.d->LayerValid(1));  // the scenes as far as they were drawn
+    EXPECT_TRUE(r.LayerValid(1));
+    // A zoom of the range window draws it whole, a key after each term of the series.
+    test::TScriptedLoop rangeKeys;
+    r.SetLoopEnvironment(&rangeKeys);
+    const auto zoomRange = [&] {
+        keys.polls = rangeKeys.polls = 0;
+        ASSERT_TRUE(r.ProcessCommand(kCmZoomIn));
+        ProcessPendingEvents();  // the drawing, from the main loop
+    };
+    zoomRange();
+    EXPECT_LT(kMostSeriesTerms, rangeKeys.polls);
+    EXPECT_EQ(rangeKeys.polls, keys.polls) << "the domain window's keys are taken as well";
+    // S typed in the domain window ends the range window's drawing at that poll.
+    keys.keys = {0, 0, kStopKey};
+    zoomRange();
+    EXPECT_EQ(3, rangeKeys.polls);
+    p.d->SetLoopEnvironment(nullptr);
+    r.SetLoopEnvironment(nullptr);
+}
+
 // The table of a mapping ("tabla") runs the map at every node of the grid, a key after each: S at
 // the tenth ends the command without a table.
 TEST(CountedLoops, AMappingTableTakesAKeyAfterEachNodeAndStopsAtS) {

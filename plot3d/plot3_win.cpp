@@ -894,7 +894,14 @@ HiddenPointTests& TPlotRWin::HiddenTests() {
     t.Settings.SightSteps = viewSpin.SightSteps;
     t.Settings.PlaneTolerance = windowOptions.Display.flatnessTolerance;
     t.Settings.HideByParametrics = Settings3.hideByParametrics;
+    t.StopAsked = [this] { return TPlotQWin::DrawingKey() == kStopKey; };
     return t;
+}
+
+int TPlotRWin::DrawingKey() {
+    // S that the hidden-point tests took ends the scene they are part of.
+    if (hiddenTests_ && hiddenTests_->InScene() && hiddenTests_->Stopped()) return kStopKey;
+    return TPlotQWin::DrawingKey();
 }
 
 int TPlotRWin::DrawScene(TDC& dc) {

@@ -177,6 +177,8 @@ public:
     bool HiddenByExplicit(int n, const Vec3& q) override { return HiddenTests().HiddenByExplicit(n, q); }
     // The tests with the window's settings and inventory.
     HiddenPointTests& HiddenTests();
+    // A scene's key polls find S that its hidden-point tests took between two formula runs.
+    int DrawingKey() override;
     Scene3DOptions SceneOptions;
 
     // ---- commands ----

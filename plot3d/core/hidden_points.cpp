@@ -539,11 +539,13 @@ HiddenPointTests::~HiddenPointTests() = default;
 void HiddenPointTests::BeginScene() {
     cache_.clear();
     inScene_ = true;
+    stopped_ = false;
 }
 
 void HiddenPointTests::EndScene() {
     cache_.clear();
     inScene_ = false;
+    stopped_ = false;
 }
 
 // Outside a scene what one test makes is dropped when the outermost test call ends.
@@ -636,6 +638,7 @@ bool HiddenPointTests::SignWalk(int n, Vec3 a, Vec3 b, int sheets, int kind) {
         const int first = CylindricalSign(n, b, k);
         if (first == 0) continue;
         for (int i = 1; i <= steps; ++i) {
+            if (Stop()) return false;
             const Vec3 p = i == steps ? a : Vec3(b.x + i * s.x, b.y + i * s.y, b.z + i * s.z);
             if (CylindricalSign(n, p, k) * first < 0) return true;
         }
@@ -655,6 +658,7 @@ bool HiddenPointTests::GraphWalk(int n, const Vec3& a, const Vec3& b, const Vec3
     // +0 is written by integer stores (no bit of it is set), so that no 80-bit value is written
     // and read back on the way.
     auto sign = [&](Real x, Real y, Real z) {
+        if (Stop()) return 0;
         px.re = x;
         std::memset(&px.im, 0, sizeof px.im);
         py.re = y;
@@ -777,6 +781,7 @@ bool HiddenPointTests::ClipForGraph(int n, const Vec3& q, Vec3& a, Vec3& b) {
 }
 
 bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
+    if (stopped_) return false;
     const CallScope scope(*this);
     Vec3 a, b;
     if (!ClipForGraph(n, q, a, b)) return false;
@@ -784,6 +789,7 @@ bool HiddenPointTests::HiddenByExplicit(int n, const Vec3& q) {
 }
 
 bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
+    if (stopped_) return false;
     const CallScope scope(*this);
     Vec3 a, b;
     if (!ClipForGraph(n, q, a, b)) return false;
@@ -791,6 +797,7 @@ bool HiddenPointTests::HiddenByImplicit(int n, const Vec3& q) {
 }
 
 bool HiddenPointTests::HiddenByCylindrical(int n, const Vec3& q) {
+    if (stopped_) return false;
     const CallScope scope(*this);
     const PlotItem& item = items_->Items[std::size_t(n)];
     Vec3 a, b;
@@ -848,6 +855,7 @@ const std::vector<Real>& HiddenPointTests::PatchPlanesOf(int n) {
 }
 
 bool HiddenPointTests::HiddenByParametric(int n, const Vec3& q) {
+    if (stopped_) return false;
     const CallScope scope(*this);
     if (!Settings.HideByParametrics) return false;
     const std::vector<Real>& patches = PatchPlanesOf(n);

@@ -32,6 +32,7 @@
 // makes its own, so nothing is kept that an edit of the items could leave stale.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,10 @@ public:
     HiddenPointTests& operator=(const HiddenPointTests&) = delete;
 
     HiddenPointSettings Settings;
+    // Asked before every formula run of a walk (a walk can take as many runs as the sight line
+    // has steps): true ends the walks of the scene, which then hide nothing until the next
+    // BeginScene. Empty: never.
+    std::function<bool()> StopAsked;
 
     // The inventory the item indices refer to (a window hands its own before each test, as the
     // inventory it shows can change).
@@ -95,6 +100,8 @@ public:
     void BeginScene();
     void EndScene();
     bool InScene() const { return inScene_; }
+    // StopAsked answered true in the scene under way.
+    bool Stopped() const { return stopped_; }
 
     bool HiddenByExplicit(int n, const Vec3& q);
     bool HiddenByImplicit(int n, const Vec3& q);
@@ -148,6 +155,12 @@ private:
     const Inventory* items_;
     const ViewState3D& view_;
     bool inScene_ = false;
+    bool stopped_ = false;
+    // StopAsked during a scene, remembered for the rest of it.
+    bool Stop() {
+        if (!stopped_ && inScene_ && StopAsked && StopAsked()) stopped_ = true;
+        return stopped_;
+    }
     int depth_ = 0;
     std::vector<std::unique_ptr<ItemCache>> cache_;
 };

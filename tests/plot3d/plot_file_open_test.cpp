@@ -458,6 +458,21 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
              it.Shown = 1;
          },
          21 * 21 * 21},
+        {"the box behind the plane z = x/2 + sum(0, n, 1, 1), each sample's sight line walked in 32767 steps",
+         [](TestPlot3Win& w) {
+             EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", "x/2+sum(0,n,1,1)"));
+             w.CompileItem(0);
+             PlotItem& it = w.Item(0);
+             it.RangeFrom = Complex(-1, -1);
+             it.RangeTo = Complex(1, 1);
+             it.Opt58 = 1;
+             it.MeshT = it.MeshU = 1;
+             it.Density1 = it.Density2 = 2;
+             it.Shown = 1;
+             w.viewSpin.SightSteps = 32767;  // the most the sight dialog takes
+             w.UpdateItemGeometry(0);
+         },
+         32767},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,8 +487,10 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
             ASSERT_EQ(0, o.w.LastIndex());
             const long pixels = o.PixelsOfFirstItem();
             if (stop) {
-                // The hundredth, then the first of the axes, which the scene draws after a stop.
-                EXPECT_EQ(100 + 1, o.keys.polls);
+                // The hundredth, then the first of the axes, which the scene draws after a stop
+                // (none where the S went to a sight line's walk: the scene then knows it).
+                EXPECT_LE(100, o.keys.polls);
+                EXPECT_GE(100 + 1, o.keys.polls);
                 EXPECT_LT(10 * pixels, whole);
             } else {
                 // The axes take a few hundred more.
@@ -505,12 +522,15 @@ TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
         EXPECT_LT(o.seconds, test::kOpenAndDrawSeconds * test::kReplaySlowdown);
         EXPECT_EQ(0, o.w.Item(0).Opt56) << "the search asked for was made";
         if (stopAt > 0) {
-            // Then the first of the axes, which the scene draws after a stop.
+            // Then the first of the axes, which the scene draws after a stop (or a sight line's
+            // walk in it, which leaves the scene knowing).
             EXPECT_EQ(stopAt + 1, o.keys.polls);
         } else {
-            // A poll after each attempt and each traced step, and the axes' few hundred.
+            // A poll after each attempt and each traced step, and the axes' (a few hundred,
+            // and one before each formula run of the walks that find whether the surface hides
+            // their points: some tens of thousands).
             EXPECT_LT(kLevelSearchBudget, o.keys.polls);
-            EXPECT_GT(kLevelSearchBudget + 1000, o.keys.polls);
+            EXPECT_GT(2 * kLevelSearchBudget, o.keys.polls);
             EXPECT_LT(10, Records(o.w.Item(0)));
         }
         EXPECT_TRUE(o.d.Unexpected().empty());

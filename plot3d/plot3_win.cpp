@@ -337,7 +337,8 @@ void TPlotRWin::FitWindowToBox() {
 
 void TPlotRWin::UpdateItemGeometry(int n) {
     if (n < 0 || n > LastIndex()) return;
-    RecomputeItemGeometry(engine, Item(n), AxesShown(), geometryFactors.ItemBoxCheckFactor);
+    LoopControl loop = DrawingLoop();
+    RecomputeItemGeometry(engine, Item(n), AxesShown(), geometryFactors.ItemBoxCheckFactor, &loop);
     ComputeSceneBox();
     FitWindowToBox();
 }
@@ -420,13 +421,15 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
 // ---- re-evaluation ----
 
 void TPlotRWin::ReevaluateItems() {
+    // The meshes take one key poll and budget: S leaves the rest of them without points.
+    LoopControl loop = DrawingLoop();
     for (int n = 0; n <= LastIndex(); ++n) {
         // The range first: a space curve's box is taken over the range the curve is drawn on.
         EvaluateRangeExpressions(n);
         EvaluateArrowParameter(n);
         PlotItem& it = Item(n);
         if (IsMeshedSurface(it))
-            SampleSurfaceMesh(engine, it);
+            SampleSurfaceMesh(engine, it, &loop);
         else
             ComputeItemBox(engine, it);
         // An intersection follows its parents, sampled before it: the normals of plane parents
@@ -439,6 +442,7 @@ void TPlotRWin::UpdateDerivedItems(int n) {
     if (n > LastIndex()) return;
     DerivedBuilder builder = WindowDerivedBuilder(*this);
     builder.RebuildTrajectoryItem = [this](int k) { return RebuildTrajectoryItem(k); };
+    LoopControl loop = DrawingLoop();
     // Parents precede their dependants, so one forward pass reaches every dependant after its
     // parents were rebuilt and sampled: a combination made from a tangent plane follows the
     // plane's surface in the same pass.
@@ -447,7 +451,7 @@ void TPlotRWin::UpdateDerivedItems(int n) {
         builder.Rebuild(k);
         PlotItem& it = Item(k);
         if (IsMeshedSurface(it))
-            SampleSurfaceMesh(engine, it);
+            SampleSurfaceMesh(engine, it, &loop);
         else
             ComputeItemBox(engine, it);
         RefreshItemLabel(k);
@@ -570,8 +574,9 @@ void TPlotRWin::EditItemBox(int n, bool force) {
         it.SavedBoxMin = lo;
         it.SavedBoxMax = hi;
     }
+    LoopControl loop = DrawingLoop();
     if (IsMeshedSurface(it))
-        SampleSurfaceMesh(engine, it);
+        SampleSurfaceMesh(engine, it, &loop);
     else
         ComputeItemBox(engine, it);
     ComputeSceneBox();

@@ -312,10 +312,10 @@ bool CheckItemBox(PlotItem& item, Real factor) {
     return true;
 }
 
-void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor) {
+void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor, LoopControl* loop) {
     const auto compute = [&] {
         if (IsMeshedSurface(item))
-            SampleSurfaceMesh(engine, item);
+            SampleSurfaceMesh(engine, item, loop);
         else
             ComputeItemBox(engine, item);
     };

@@ -68,7 +68,8 @@ bool CheckItemBox(PlotItem& item, Real factor = kItemBoxCheckFactor);
 // The item's part of a change of its geometry: the mesh (meshed surfaces) or the box; an
 // automatic box padded and checked (a box cut back becomes fixed and the item is sampled again
 // into it); with the axes shown the box takes in the origin. The window then recomputes the
-// scene box and the fit.
-void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor = kItemBoxCheckFactor);
+// scene box and the fit. A mesh is sampled under `loop` (see SampleSurfaceMesh).
+void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor = kItemBoxCheckFactor,
+                           LoopControl* loop = nullptr);
 
 }  // namespace marlith

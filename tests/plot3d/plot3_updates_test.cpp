@@ -12,11 +12,13 @@
 #include "document/core/derived_items.h"
 #include "document/derived_ops.h"
 #include "document/integral_dialogs.h"
+#include "document/param_dialogs.h"
 #include "document/inventory_ops.h"
 #include "platform/dialog_driver.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
 
 namespace marlith {
 namespace {
@@ -130,6 +132,44 @@ TEST(Plot3Updates, ParameterChangeResamplesSurfacesAndBoxes) {
     w.ReevaluateItems();
     EXPECT_NEAR(double(GridTop(w.Item(0))), 0.5 * double(top), 0.01);
     EXPECT_TRUE(GridIsCurrent(w, 0));
+}
+
+// A value typed into the parameter dialog samples a surface of 37 x 37 points again, a key taken
+// between pieces of its rows: S there leaves the rest of the grid without points (not drawn); the
+// next value samples it whole.
+TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithoutPoints) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.engine.SetParam(kLetterA, 1);
+    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "A*sin(x)"));
+    PlotItem& it = w.Item(0);
+    it.MeshT = it.MeshU = 36;
+    w.UpdateItemGeometry(0);
+    w.MarkItemUsage(0);
+    ASSERT_TRUE(GridIsCurrent(w, 0));
+    test::TScriptedLoop keys;
+    keys.keys = {0, 0, kStopKey};
+    w.SetLoopEnvironment(&keys);
+    auto* d = new TSlideDlg(w, "SPARAM", kLetterA);  // a child window: it goes with the window
+    d->CreateModeless();
+    const auto type = [&](const std::string& value) {
+        d->SetItemText(kParamValueEdit, value);
+        d->PressButton(IDOK);
+    };
+    const auto sampled = [&] {
+        int n = 0;
+        for (std::size_t k = 0; k < MeshPointCount(it); ++k) n += IsGridPointValid(it, k) ? 1 : 0;
+        return n;
+    };
+    type("2");
+    EXPECT_EQ(2, w.engine.Params.values[kLetterA].re);
+    EXPECT_LT(0, sampled());
+    EXPECT_GT(37, sampled()) << "no more than the first row's first pieces";
+    keys.keys.clear();
+    type("3");
+    EXPECT_EQ(37 * 37, sampled());
+    EXPECT_TRUE(GridIsCurrent(w, 0));
+    w.SetLoopEnvironment(nullptr);
 }
 
 // Editing a surface rebuilds what was made from it and samples every rebuilt surface again, in

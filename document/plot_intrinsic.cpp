@@ -179,8 +179,12 @@ LoopControl TPlotWin::DrawingLoop() {
 }
 
 int TPlotWin::DrawingKey() {
+    // S that ended the computations of a document being read ends its first drawing as well.
+    if (arrivalStopped_) return kStopKey;
     if (animation.Animating) return 0;
-    return InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
+    const int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
+    if (key == kStopKey && documentArriving_) arrivalStopped_ = true;
+    return key;
 }
 
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {

@@ -86,6 +86,7 @@ void TPlotWin::PrepareToPaint() {
 
 TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.documentArriving_ = true;
+    w.arrivalStopped_ = false;
     if (w.multiPrint || !w.IsCreated()) return;
     w.ShowAtDocumentPlacement();
     ShowStatusInTitle(w, kStatusPressS);
@@ -155,6 +156,7 @@ bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
             const TProgressPaints progress(*this);
             DrawScene(sceneDc);
         }
+        if (!documentArriving_) arrivalStopped_ = false;
         drawingSceneLayer_ = false;
         layerValid[kScene] = true;
         // A document just read has been drawn: what it asks to be watched from now on is.

@@ -588,6 +588,8 @@ private:
     bool refreshAsked_ = false;
     bool paintLeftStale_ = false;
     bool documentArriving_ = false;
+    // S ended a computation of the document being read: its first drawing is ended at once.
+    bool arrivalStopped_ = false;
     // What EvPaint does, with inPaint_ set.
     void PaintWindow();
     // Scene drawings in progress (SceneDrawingScope).

@@ -260,8 +260,8 @@ TEST(PlotFileOpen3D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
 // A document whose surface is sampled while the document is read (a mesh of 37 x 37 points), as
 // the launcher opens it by name: the window is on the screen, with S in its title, before the
 // first point is computed, and S ends the sampling at its next key poll; the rest of the mesh
-// is left without points, and the window draws what was sampled. A size the user gives the
-// window meanwhile stays.
+// is left without points, and the window draws what was sampled, its drawing ended by the same
+// S. A size the user gives the window meanwhile stays.
 class TSampledWhileReadWin : public TPlot3Win {
 public:
     explicit TSampledWhileReadWin(const std::string& name) : TPlot3Win(nullptr, name) {
@@ -285,7 +285,7 @@ public:
                 widthGiven = top->width() + 50;
                 top->resize(widthGiven, top->height());
             }
-            return polls >= 3 ? 'S' : 0;
+            return polls == 3 ? 'S' : 0;
         }
     } keys;
 };
@@ -323,11 +323,12 @@ TEST(PlotFileOpen3D, ASurfaceSampledWhileItsDocumentIsReadAnswersSWithTheWindowO
     for (int k = 0; k < (kMesh + 1) * (kMesh + 1); ++k) sampled += IsGridPointValid(it, std::size_t(k)) ? 1 : 0;
     EXPECT_GT(sampled, 0);
     EXPECT_LT(sampled, kMesh + 1);
-    // The window draws what there is without sampling again.
+    // The first drawing, part of the same opening, is ended by that S at once: the window shows
+    // what was sampled, without sampling again or taking another key.
     const int polls = w->keys.polls;
     for (int i = 0; i < 5; ++i) ProcessPendingEvents();
     EXPECT_TRUE(w->LayerValid(0));
-    EXPECT_LT(w->keys.polls - polls, 100);
+    EXPECT_EQ(polls, w->keys.polls);
     EXPECT_EQ("malla", w->GetCaption().substr(0, 5));
     EXPECT_TRUE(d.Unexpected().empty());
     w->SetLoopEnvironment(nullptr);

@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "tests/analysis/solution_window_support.h"
 #include "tests/document/shot_support.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -50,11 +51,7 @@ TEST(SolutionShot, VanDerPolFamily) {
 
     // The family over A: every record for each member, from a full redraw.
     PlotItem& item = w.Item(n);
-    item.IsFamily = 1;
-    item.FamilyLetter = 1;
-    item.FamilyFrom = 0.5L;
-    item.FamilyTo = 2;
-    item.FamilySteps = 3;
+    test::MakeFamily(item, 0.5L, 2, 3);
     const int scenes = w.scenes, fields = w.fields;
     w.InvalidateLayer(1);
     w.Invalidate(false);

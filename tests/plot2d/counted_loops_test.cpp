@@ -23,6 +23,7 @@
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -282,11 +283,7 @@ TEST(CountedLoops, AFamilyOfPointsTakesAKeyAfterEachMemberAndStopsAtS) {
     w.SetLoopEnvironment(&keys);
     const int single = PollsOfScene(w, keys);
     PlotItem& it = w.Item(n);
-    it.IsFamily = 1;
-    it.FamilyLetter = 1;
-    it.FamilyFrom = 0;
-    it.FamilyTo = 1;
-    it.FamilySteps = 4000;
+    test::MakeFamily(it, 0, 1, 4000);
     EXPECT_EQ(single + 4001, PollsOfScene(w, keys));
     keys.keys.assign(9, 0);
     keys.afterLast = kStopKey;

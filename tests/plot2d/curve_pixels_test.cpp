@@ -11,6 +11,7 @@
 #include "document/core/plot_item.h"
 
 #include "tests/plot2d/window_2d.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -42,11 +43,7 @@ void AddCurvesAndFamily(TTest2DWin& w, std::initializer_list<const char*> formul
     }
     const int n = AddItemOf(w, kItemExplicit, "", family);
     PlotItem& f = w.Item(n);
-    f.IsFamily = 1;
-    f.FamilyLetter = 1;
-    f.FamilyFrom = from;
-    f.FamilyTo = to;
-    f.FamilySteps = steps;
+    test::MakeFamily(f, from, to, steps);
     w.CompileItem(n);
 }
 

@@ -16,6 +16,7 @@
 #include "plot2d/view_fill.h"
 #include "tests/document/item_window.h"
 #include "tests/plot2d/curve_recorder.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -328,11 +329,7 @@ TEST(DyDxItem, EveryRecordThenTheFieldForEachMember) {
     Field t;
     const int n = t.Add("a", 1, 4, 15);
     PlotItem& item = t.Item(n);
-    item.IsFamily = 1;
-    item.FamilyLetter = 1;
-    item.FamilyFrom = 0;
-    item.FamilyTo = 1;
-    item.FamilySteps = 1;
+    test::MakeFamily(item, 0, 1, 1);
     InitialPoint* older = new InitialPoint(Fixture::Start({0, 0}, 0.5L));
     InitialPoint* newer = new InitialPoint(Fixture::Start({0, 1}, 0.5L));
     newer->Next = older;

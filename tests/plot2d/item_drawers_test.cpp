@@ -24,6 +24,7 @@
 #include "plot2d/web_diagram.h"
 #include "tests/document/item_window.h"
 #include "tests/plot2d/curve_recorder.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -439,11 +440,7 @@ TEST(WebDiagram, DrawnAfterEachMemberOfTheExplicitCurve) {
     Web t;
     const int n = t.Curve("a*x", 1, 2, false);
     PlotItem& item = t.Item(n);
-    item.IsFamily = 1;
-    item.FamilyLetter = 1;
-    item.FamilyFrom = 0.5L;
-    item.FamilyTo = 1;
-    item.FamilySteps = 1;
+    test::MakeFamily(item, 0.5L, 1, 1);
     item.StepDivisor = -100;
     int webs = 0;
     ExplicitDrawOptions o;
@@ -504,11 +501,7 @@ TEST(IntegralCurve, EachMemberGetsItsMarksWhereItsEndsLieInTheView) {
     item.Values[15] = 3;  // lower end left of the view: no mark
     item.Values[16] = 2;
     item.Values[4] = 4;
-    item.IsFamily = 1;
-    item.FamilyLetter = 1;
-    item.FamilyFrom = 1;
-    item.FamilyTo = 2;
-    item.FamilySteps = 1;
+    test::MakeFamily(item, 1, 2, 1);
     Recorder r(true);
     ASSERT_EQ(0, DrawIntegralCurveOn(t.w, r, n, {}));
     ASSERT_EQ(2u, r.marks.size());

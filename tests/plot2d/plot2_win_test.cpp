@@ -59,6 +59,7 @@
 #include <QWindow>
 
 #include "tests/platform/waiting_dialog.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -223,11 +224,7 @@ TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitIsKeptAndHeldWher
             test::ShownWindow<TTest2DWin> shown;
             const int n = AddItemOf(shown.w, c.type, c.text0, c.text1);
             PlotItem& it = shown.w.Item(n);
-            it.IsFamily = 1;
-            it.FamilyLetter = 1;
-            it.FamilyFrom = 0;
-            it.FamilyTo = 2;
-            it.FamilySteps = -2;
+            test::MakeFamily(it, 0, 2, -2);
             it.Count28 = 32767;
             shown.w.trajectories.TrajectoryDelay = 0;
             driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
@@ -969,11 +966,7 @@ TEST_F(Window2D, EachMemberOfAnAnimatedFamilyIsOnTheScreenDuringItsPause) {
         test::ShownWindow<TTest2DWin> writer;
         const int n = AddItemOf(writer.w, kItemExplicit, "", "x+a");
         PlotItem& it = writer.w.Item(n);
-        it.IsFamily = 1;
-        it.FamilyLetter = 1;
-        it.FamilyFrom = 0;
-        it.FamilyTo = 2;
-        it.FamilySteps = -2;
+        test::MakeFamily(it, 0, 2, -2);
         it.Count28 = 10;  // one slice of a pause in the script's environment
         // Put away: a document that keeps its inventory open would bring it back over the
         // drawing area, where this window system places every window.

@@ -32,6 +32,7 @@
 #include "tests/support/core/test_paths.h"
 // Reads the screen with Qt: after the program's headers.
 #include "tests/document/screen_at_pauses.h"
+#include "tests/document/core/family_item.h"
 
 namespace marlith {
 namespace {
@@ -208,23 +209,25 @@ TEST(PlotFileOpen3D, AStoredWatchDelayBelowOneIsKeptAndMakesNoPause) {
     }
 }
 
+// The space curve (x(t), y(t), 0) over 0..2pi, shown, as item 0 of an empty window.
+PlotItem& AddClosedSpaceCurve(TestPlot3Win& w, const std::string& x, const std::string& y) {
+    EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, x, y, "0"));
+    PlotItem& it = w.Item(0);
+    it.Texts[4] = "0;2pi";
+    w.CompileItem(0);
+    it.RangeTo = Complex(TwoPi, 0);
+    it.Shown = 1;
+    return it;
+}
+
 // A document holding the animated family of circles (a cos t, a sin t, 0) / 5, a from 1 to 3 in 2
 // steps, pausing `pause` units of the busy pause after each.
 std::string WriteCircleFamily(const test::TempDir& dir, std::int16_t pause) {
     const std::string file = dir.file("mirar.kx3");
     test::ShownWindow<TestPlot3Win> shown;
     TestPlot3Win& w = shown.w;
-    EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "0.2a*cos(t)", "0.2a*sin(t)", "0"));
-    PlotItem& it = w.Item(0);
-    it.Texts[4] = "0;2pi";
-    w.CompileItem(0);
-    it.RangeTo = Complex(TwoPi, 0);
-    it.Shown = 1;
-    it.IsFamily = 1;
-    it.FamilyLetter = 1;
-    it.FamilyFrom = 1;
-    it.FamilyTo = 3;
-    it.FamilySteps = -2;
+    PlotItem& it = AddClosedSpaceCurve(w, "0.2a*cos(t)", "0.2a*sin(t)");
+    test::MakeFamily(it, 1, 3, -2);
     it.Count28 = pause;
     w.UpdateItemGeometry(0);
     TDialogDriver d;
@@ -420,12 +423,7 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
     } cases[] = {
         {"the unit circle as a space curve of 32000 samples",
          [](TestPlot3Win& w) {
-             EXPECT_TRUE(w.AddItem(kItemSpaceCurve, 0, TwoPi, "cos(t)", "sin(t)", "0"));
-             PlotItem& it = w.Item(0);
-             it.Texts[4] = "0;2pi";
-             w.CompileItem(0);
-             it.RangeTo = Complex(TwoPi, 0);
-             it.Shown = 1;
+             PlotItem& it = AddClosedSpaceCurve(w, "cos(t)", "sin(t)");
              it.Density1 = 32000;
              w.UpdateItemGeometry(0);
          },

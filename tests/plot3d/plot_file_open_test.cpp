@@ -220,6 +220,21 @@ PlotItem& AddClosedSpaceCurve(TestPlot3Win& w, const std::string& x, const std::
     return it;
 }
 
+// The plane z = `z` over the square -1..1, drawn slowly (mesh lines, no painted patches) with
+// `lines` + 1 lines each way of `density` samples.
+PlotItem& AddSlowPlane(TestPlot3Win& w, const std::string& z, int lines, int density) {
+    EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", z));
+    w.CompileItem(0);
+    PlotItem& it = w.Item(0);
+    it.RangeFrom = Complex(-1, -1);
+    it.RangeTo = Complex(1, 1);
+    it.Opt58 = 1;
+    it.MeshT = it.MeshU = decltype(it.MeshT)(lines);
+    it.Density1 = it.Density2 = decltype(it.Density1)(density);
+    it.Shown = 1;
+    return it;
+}
+
 // A document holding the animated family of circles (a cos t, a sin t, 0) / 5, a from 1 to 3 in 2
 // steps, pausing `pause` units of the busy pause after each.
 std::string WriteCircleFamily(const test::TempDir& dir, std::int16_t pause) {
@@ -430,15 +445,7 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
          32001},
         {"the plane z = x/2 as 2 + 2 mesh lines of 32000 samples",
          [](TestPlot3Win& w) {
-             EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", "x/2"));
-             w.CompileItem(0);
-             PlotItem& it = w.Item(0);
-             it.RangeFrom = Complex(-1, -1);
-             it.RangeTo = Complex(1, 1);
-             it.Opt58 = 1;  // drawn slowly: mesh lines, no painted patches
-             it.MeshT = it.MeshU = 1;
-             it.Density1 = it.Density2 = 32000;
-             it.Shown = 1;
+             AddSlowPlane(w, "x/2", 1, 32000);
              w.UpdateItemGeometry(0);
          },
          4 * 32001},
@@ -459,15 +466,7 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
          21 * 21 * 21},
         {"the box behind the plane z = x/2 + sum(0, n, 1, 1), each sample's sight line walked in 32767 steps",
          [](TestPlot3Win& w) {
-             EXPECT_TRUE(w.AddItem(kItemExplicitSurface, -1, 1, "", "", "x/2+sum(0,n,1,1)"));
-             w.CompileItem(0);
-             PlotItem& it = w.Item(0);
-             it.RangeFrom = Complex(-1, -1);
-             it.RangeTo = Complex(1, 1);
-             it.Opt58 = 1;
-             it.MeshT = it.MeshU = 1;
-             it.Density1 = it.Density2 = 2;
-             it.Shown = 1;
+             AddSlowPlane(w, "x/2+sum(0,n,1,1)", 1, 2);
              w.viewSpin.SightSteps = 32767;  // the most the sight dialog takes
              w.UpdateItemGeometry(0);
          },

@@ -406,6 +406,42 @@ void Close(TPlot3Win* w) {
     ProgramWindowSlots().Clear();
 }
 
+// Whether the inventory is shown is part of the document: read back and drawn, the document is
+// as saved, the inventory as it was, and nothing asks to save it.
+TEST(Plot3Win, ADocumentSavedWithItsInventoryShownOrClosedOpensAndDrawsUnchanged) {
+    RegisterPlot3Window();
+    PlotFrameHooks() = {};
+    test::TempDir dir;
+    for (const bool inventoryShown : {true, false}) {
+        SCOPED_TRACE(inventoryShown);
+        const std::string file = dir.file(inventoryShown ? "con.kx3" : "sin.kx3");
+        {
+            TDialogDriver driver;
+            test::ShownWindow<TTest3Win> shown;
+            driver.Expect("EQUA301").Press(IDOK);
+            ASSERT_TRUE(shown.w.ProcessCommand(kCmExplicitSurface));
+            TInventoryDlgBase* inventory = shown.w.toolWindows.InventoryDialog;
+            ASSERT_TRUE(inventory->IsVisible());
+            if (!inventoryShown) inventory->PressButton(IDCANCEL);  // its "cerrar"
+            ASSERT_EQ(inventoryShown, inventory->IsVisible());
+            driver.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+            ASSERT_TRUE(shown.w.ProcessCommand(kCmFileSaveAs));
+            ASSERT_FALSE(shown.w.IsModified());
+            ASSERT_TRUE(driver.Unexpected().empty());
+        }
+        TPlotFrame frame(nullptr, "Marlith");
+        TDialogDriver driver;  // nothing is asked
+        TPlot3Win* w = OpenThroughFrame(frame, file);
+        ASSERT_NE(nullptr, w);
+        ProcessPendingEvents();  // painted and drawn
+        EXPECT_EQ(0, w->LastIndex());
+        EXPECT_EQ(inventoryShown, w->toolWindows.InventoryDialog->IsVisible());
+        EXPECT_FALSE(w->IsModified());
+        EXPECT_TRUE(driver.Unexpected().empty());
+        Close(w);
+    }
+}
+
 TEST(Plot3Win, AKx3FileOpensWithItsItemsAndOneThatCannotBeReadNeverTakesItsName) {
     RegisterPlot3Window();
     PlotFrameHooks() = {};

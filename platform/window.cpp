@@ -594,6 +594,10 @@ void TWindow::BringToTop() {
     if (d_->widget) d_->widget->window()->raise();
 }
 
+void TWindow::SendToBack() {
+    if (d_->widget) d_->widget->window()->lower();
+}
+
 void TWindow::SetForeground() {
     if (!d_->widget) return;
     d_->widget->window()->raise();

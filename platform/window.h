@@ -122,6 +122,8 @@ public:
     // The window's position and size while it is neither minimised nor maximised.
     TRect GetRestoredRect() const;
     void BringToTop();
+    // Behind the other windows.
+    void SendToBack();
     void SetForeground();
     void SetFocus();
     bool HasFocus() const;

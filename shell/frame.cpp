@@ -61,17 +61,23 @@ TOsbFrame::TOsbFrame(TWindow* parent, const std::string& caption, const std::str
 void TOsbFrame::SetupWindow() {
     TFrameWindow::SetupWindow();
     SetIconByName(res::LoadString(kStringProgramIcon));
-    maximiseAtFirstPaint_ = false;
+    maximiseAtStart_ = false;
     std::vector<std::uint8_t> bytes;
     if (readWholeFile(ConfigFile(settingsName_), bytes, 4096)) {
         ReadFrameSettings(bytes, placement_, options_);
-        maximiseAtFirstPaint_ = placement_.maximised != 0;
+        maximiseAtStart_ = placement_.maximised != 0;
     }
     if (!PlacementFits(placement_, ScreenSize())) placement_ = FallbackFramePlacement();
     MoveWindow(TRect(placement_.x, placement_.y, placement_.x + placement_.width, placement_.y + placement_.height));
     ApplyOptionExclusion(options_);
     UpdateOptionChecks();
     DragAcceptFiles(true);
+    // What the launcher does at start runs from the main loop as soon as it turns, not at the
+    // launcher's first paint: a paint comes only once the window system has put the window on
+    // the screen, which a busy window manager may leave until some other input arrives.
+    RunFromMainLoop([this, alive = std::weak_ptr<int>(lifeToken_)] {
+        if (!alive.expired() && IsCreated()) StartWork();
+    });
 }
 
 void TOsbFrame::Destroy() {
@@ -85,23 +91,26 @@ void TOsbFrame::Destroy() {
     TFrameWindow::Destroy();
 }
 
-void TOsbFrame::EvPaint() {
-    // The first paint maximises the frame when its saved placement says so and opens the file
-    // named on the command line. The name is taken before anything else happens, so a paint
-    // nested in the opening cannot open it again; both run from the main loop, not inside the
-    // paint itself.
-    if (maximiseAtFirstPaint_) {
-        maximiseAtFirstPaint_ = false;
-        RunFromMainLoop([this] {
-            if (IsCreated()) Show(TShowCmd::Maximize);
-        });
+void TOsbFrame::StartWork() {
+    // Maximised when its saved placement says so; then the file named on the command line. The
+    // name is taken before the opening, so it opens once.
+    if (maximiseAtStart_) {
+        maximiseAtStart_ = false;
+        Show(TShowCmd::Maximize);
     }
     std::string name;
     name.swap(StartupFileName());
-    if (!name.empty()) {
-        RunFromMainLoop([this, name] {
-            if (IsCreated()) OpenFile(name);
-        });
+    if (name.empty()) return;
+    openedBeforeFirstPaint_ = !painted_;
+    OpenFile(name);
+}
+
+void TOsbFrame::EvPaint() {
+    // A window manager that puts the launcher on the screen only after the document's windows
+    // would leave it in front of them: it goes behind, where it is when it comes first.
+    if (!painted_) {
+        painted_ = true;
+        if (openedBeforeFirstPaint_) SendToBack();
     }
     TFrameWindow::EvPaint();
 }

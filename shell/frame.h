@@ -71,9 +71,16 @@ protected:
     void CmAbout();
     void CmExit();
 
+private:
+    void StartWork();
+
     std::string settingsName_;
     PlacementRecord placement_;
-    bool maximiseAtFirstPaint_ = false;
+    bool maximiseAtStart_ = false;
+    // The file named on the command line was opened before the launcher's first paint.
+    bool openedBeforeFirstPaint_ = false;
+    bool painted_ = false;
+    std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
     bool aboutOpen_ = false;
     FrameOptions options_;
 

@@ -108,14 +108,42 @@ TEST_F(FrameTest, DamagedOrOffScreenSettings) {
     f->Destroy();
 }
 
-TEST_F(FrameTest, StartupNameOpensOnceAtFirstPaint) {
-    StartupFileName() = "/data/curva.kx2";
+// The file named on the command line opens as soon as the main loop turns, whether or not the
+// window system has put the launcher on the screen and painted it (a busy window manager may
+// leave that until other input arrives); it opens once, paints before or after opening nothing.
+TEST_F(FrameTest, StartupNameOpensOnceWithoutWaitingForAPaint) {
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted);
+        opened.clear();
+        std::vector<std::string> leftToOpen;
+        PlotFrameHooks().windowCommand = [&](TPlotFrame&, int cmd, const std::string& name) {
+            opened.emplace_back(cmd, name);
+            leftToOpen.push_back(StartupFileName());
+        };
+        StartupFileName() = "/data/curva.kx2";
+        auto f = std::make_unique<TPlotFrame>(nullptr, "Marlith");
+        f->SetAutoDelete(false);
+        ASSERT_TRUE(f->Create());
+        f->Show(painted ? TShowCmd::Normal : TShowCmd::Hide);
+        if (painted) f->Widget()->grab();
+        EXPECT_TRUE(opened.empty());  // not inside the setup or a paint
+        ProcessPendingEvents();
+        EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{CM_NEW2D, "/data/curva.kx2"}}));
+        EXPECT_EQ(leftToOpen, std::vector<std::string>{""});  // taken before opening
+        f->Show();
+        f->Widget()->grab();
+        ProcessPendingEvents();
+        EXPECT_EQ(1u, opened.size());
+        f->Destroy();
+    }
+}
+
+TEST_F(FrameTest, ALauncherClosedMaximisedStartsMaximised) {
+    writeIni(WriteFrameSettings(PlacementRecord().Set(50, 60, 400, 300, 0), true, {0, 1, 0}));
     auto f = start();
-    f->Widget()->grab();  // paints
-    EXPECT_TRUE(StartupFileName().empty());  // taken before opening
-    f->Widget()->grab();  // a nested or later paint opens nothing
+    EXPECT_FALSE(f->IsZoomed());
     ProcessPendingEvents();
-    EXPECT_EQ(opened, (std::vector<std::pair<int, std::string>>{{CM_NEW2D, "/data/curva.kx2"}}));
+    EXPECT_TRUE(f->IsZoomed());
     f->Destroy();
 }
 

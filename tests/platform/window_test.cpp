@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -161,8 +163,16 @@ TEST(Accelerators, SlowStepsTakeAKeyAtTheirNextPoll) {
     ClearPolledInput();
     TLongLoopScope loop;
     using Clock = std::chrono::steady_clock;
-    const auto step = [] {
-        for (const auto end = Clock::now() + std::chrono::milliseconds(6); Clock::now() < end;) {
+    // A step of 6 ms that the coarse clock also sees pass (on a busy virtual machine its tick may
+    // come late).
+    const auto coarse = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+        return std::pair(t.tv_sec, t.tv_nsec);
+    };
+    const auto step = [&coarse] {
+        const auto from = coarse();
+        for (const auto end = Clock::now() + std::chrono::milliseconds(6); Clock::now() < end || coarse() == from;) {
         }
     };
     for (const auto end = Clock::now() + std::chrono::milliseconds(30); Clock::now() < end;) EXPECT_EQ(0, PollKey(f));

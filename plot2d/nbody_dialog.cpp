@@ -167,6 +167,10 @@ bool TBodyDlg::ReadBody() {
         }
     }
     read(kMassEdit, mass, [](Real m) { return m > kEpsilon; });
+    // The pen width: a whole number above 0 (a wider one is drawn at the widest pen).
+    bool ok = false;
+    const int width = GetItemInt(kPenWidth, &ok);
+    if (code == 0 && rec) code = !ok ? kMsgNotUnderstood : width <= 0 ? kMsgOutOfLimits : 0;
     if (code != 0) {
         ShowError(this, code);
         return false;
@@ -180,9 +184,7 @@ bool TBodyDlg::ReadBody() {
         rec->Texts[kNameText] = GetItemText(kName).substr(0, kNameLimit);
     }
     Slot(it, kMass, line_).x = mass;
-    bool ok = false;
-    const int width = GetItemInt(kPenWidth, &ok);
-    if (rec && ok && width > 0) rec->Pen.Width = std::int16_t(std::min(width, 32767));
+    if (rec) rec->Pen.Width = std::int16_t(std::min(width, 32767));
     return true;
 }
 
@@ -200,6 +202,10 @@ bool TBodyDlg::CanClose() {
     read(kPositionsEdit, positions, [](Real v) { return RoundToInt(v) >= 1; });
     read(kCalculationsEdit, calculations,
          [](Real v) { return RoundToInt(v) >= 1 && RoundToInt(v) <= kMaxCalculations; });
+    // The point size: a whole number of pixels, 1..100.
+    bool ok = false;
+    const int size = GetItemInt(kPointSizeEdit, &ok);
+    if (code == 0) code = !ok ? kMsgNotUnderstood : size < 1 || size > 100 ? kMsgOutOfLimits : 0;
     if (code != 0) {
         ShowError(this, code);
         return false;
@@ -209,10 +215,7 @@ bool TBodyDlg::CanClose() {
     Positions(it) = positions;
     Calculations(it) = calculations;
     StepSize(it) = interval / Real(RoundToInt(calculations));
-    // The point size: 1..100 pixels; anything else keeps the old size.
-    bool ok = false;
-    const int size = GetItemInt(kPointSizeEdit, &ok);
-    if (ok && size >= 1 && size <= 100) PointSize(it) = std::int16_t(size);
+    PointSize(it) = std::int16_t(size);
     Watch(it) = GetCheck(kWatchBox) ? 1 : 0;
     EndMarkers(it) = GetCheck(kMarkersBox) ? 1 : 0;
     WindowLimit(it) = GetCheck(kLimitBox) ? 1 : 0;

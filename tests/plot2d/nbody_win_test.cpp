@@ -591,11 +591,14 @@ TEST_F(NBodyWindow, AValueTheDialogCannotTakeIsToldAndTheDialogWaitsForItsMend) 
         {219, "1e-17", "fuera de l\xEDmites", "0.5"},  {219, "-0.5", "fuera de l\xEDmites", "0.5"},
         {219, "medio", "no entiendo", "0.5"},          {220, "0", "fuera de l\xEDmites", "30"},
         {220, "-30", "fuera de l\xEDmites", "30"},     {220, "x", "no entiendo", "30"},
+        {223, "0", "fuera de l\xEDmites", "5"},        {223, "101", "fuera de l\xEDmites", "5"},
+        {223, "punto", "no entiendo", "5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
         const Real calculations = Calculations(It()), g = Gravity(It()), interval = Interval(It());
         const Real positions = Positions(It());
+        const int pointSize = PointSize(It());
         TDialogDriver cased;
         std::string kept;
         cased.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
@@ -610,6 +613,7 @@ TEST_F(NBodyWindow, AValueTheDialogCannotTakeIsToldAndTheDialogWaitsForItsMend) 
         EXPECT_EQ(g, Gravity(It()));
         EXPECT_EQ(interval, Interval(It()));
         EXPECT_EQ(positions, Positions(It()));
+        EXPECT_EQ(pointSize, PointSize(It()));
         EXPECT_TRUE(cased.Unexpected().empty());
         // Mended after the message, "dibujar" takes it.
         TDialogDriver mend;
@@ -622,6 +626,7 @@ TEST_F(NBodyWindow, AValueTheDialogCannotTakeIsToldAndTheDialogWaitsForItsMend) 
         EXPECT_EQ(TextToLongDouble(c.mended), c.id == 224   ? Calculations(It())
                                               : c.id == 218 ? Gravity(It())
                                               : c.id == 219 ? Interval(It())
+                                              : c.id == 223 ? Real(PointSize(It()))
                                                             : Positions(It()));
     }
 }
@@ -704,9 +709,10 @@ TEST(NBodyColour, ColorShowsTheColourWindowInFrontAndAnotherBodyTurnsItWithoutTa
     EXPECT_EQ(3738, afterSecond) << "the click gave the second body its colour";
 }
 
-// A body's mass (or, with "inicial", its position or velocity) that the dialog cannot take is
-// told, with "dibujar" as with another body chosen in the list: the dialog stays open on that
-// body with the text typed, and the body keeps its values; mended, "dibujar" takes it.
+// A body's mass or pen width (or, with "inicial", its position or velocity) that the dialog
+// cannot take is told, with "dibujar" as with another body chosen in the list: the dialog stays
+// open on that body with the text typed, and the body keeps its values; mended, "dibujar" takes
+// it.
 TEST_F(NBodyWindow, ABodysValueTheDialogCannotTakeIsToldAndTheDialogStaysOnThatBody) {
     const struct {
         int id;
@@ -717,9 +723,12 @@ TEST_F(NBodyWindow, ABodysValueTheDialogCannotTakeIsToldAndTheDialogStaysOnThatB
         {217, "2 kg", "no entiendo"},         {217, "0", "fuera de l\xEDmites"},
         {217, "-3", "fuera de l\xEDmites"},   {217, "1e-17", "fuera de l\xEDmites"},
         {211, "x", "no entiendo"},            {215, "uno", "no entiendo"},
+        {221, "ancho", "no entiendo"},        {221, "0", "fuera de l\xEDmites"},
+        {221, "-2", "fuera de l\xEDmites"},
     };
     const auto bodyZero = [&] {
-        return std::vector<Real>{Slot(It(), kMass, 0).x, Slot(It(), kPos0, 0).x, Slot(It(), kVel0, 0).y};
+        return std::vector<Real>{Slot(It(), kMass, 0).x, Slot(It(), kPos0, 0).x, Slot(It(), kVel0, 0).y,
+                                 Real(BodyRecord(It(), 0)->Pen.Width)};
     };
     for (const bool otherBody : {false, true}) {
         for (const auto& c : cases) {
@@ -752,12 +761,14 @@ TEST_F(NBodyWindow, ABodysValueTheDialogCannotTakeIsToldAndTheDialogStaysOnThatB
             TDialogDriver mend;
             mend.Expect("EQUA219").SetText(c.id, c.typed).Press(IDOK);
             mend.Expect("OKMBOX").Press(IDOK);
-            mend.Expect("EQUA219").SetText(c.id, "2.5").Press(IDOK);
+            mend.Expect("EQUA219").SetText(c.id, c.id == 221 ? "3" : "2.5").Press(IDOK);
             w.EditEntry(0);
             EXPECT_TRUE(mend.AllUsed());
             EXPECT_EQ(IDOK, mend.LastShown("EQUA219")->result);
-            EXPECT_EQ(2.5L, c.id == 217 ? Slot(It(), kMass, 0).x : c.id == 211 ? Slot(It(), kPos0, 0).x
-                                                                               : Slot(It(), kVel0, 0).y);
+            EXPECT_EQ(c.id == 221 ? 3 : 2.5L, c.id == 217   ? Slot(It(), kMass, 0).x
+                                              : c.id == 211 ? Slot(It(), kPos0, 0).x
+                                              : c.id == 215 ? Slot(It(), kVel0, 0).y
+                                                            : Real(BodyRecord(It(), 0)->Pen.Width));
         }
     }
 }

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/dialog_driver.h"
 #include "platform/gdi/gdi_qt.h"
@@ -75,7 +76,37 @@ protected:
         QLineEdit::focusInEvent(e);
         const Qt::FocusReason r = e->reason();
         if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) SelectWhole();
+        // Back with the window's activation: the selection and caret it had, which the toolkit may
+        // have dropped meanwhile (another window taking the text selection), unless the text changed.
+        if (r == Qt::ActiveWindowFocusReason && left_ && left_->text == text() &&
+            (selectionStart() != left_->start || selectedText().size() != left_->length ||
+             cursorPosition() != left_->cursor)) {
+            if (left_->length > 0) {
+                const bool caretAtStart = left_->cursor == left_->start;
+                setSelection(caretAtStart ? left_->start + left_->length : left_->start,
+                             caretAtStart ? -left_->length : left_->length);
+            } else {
+                setCursorPosition(left_->cursor);
+            }
+        }
+        left_.reset();
     }
+    void focusOutEvent(QFocusEvent* e) override {
+        left_.reset();
+        if (e->reason() == Qt::ActiveWindowFocusReason)
+            left_ = Left{text(), selectionStart(), int(selectedText().size()), cursorPosition()};
+        QLineEdit::focusOutEvent(e);
+    }
+
+private:
+    // What the edit held when its window stopped being the active one.
+    struct Left {
+        QString text;
+        int start = -1;
+        int length = 0;
+        int cursor = 0;
+    };
+    std::optional<Left> left_;
 };
 
 // The control that has the focus when a dialog opens: the one its set-up gave the focus, else

@@ -130,5 +130,36 @@ TEST(DialogFocus, AClickPutsTheCaretWhereItPointsAndAButtonClickLeavesTheFocusIn
     EXPECT_EQ(kLongNumber, dlg.number);
 }
 
+// While another window is the active one, the toolkit may drop an edit's selection (another
+// window taking the text selection); the dialog active again, the edit has the selection and caret
+// it had: typing replaces a sample that was selected, and goes in at a caret put by a click.
+TEST(DialogFocus, AnEditGetsBackItsSelectionWithItsWindowsActivation) {
+    for (const bool clickedIn : {false, true}) {
+        SCOPED_TRACE(clickedIn);
+        TFocusDlg dlg;
+        ASSERT_TRUE(test::WhileItsDialogWaits([&] { dlg.Execute(); }, [&](TDialog& d) {
+            QLineEdit* formula = EditOf(d, kFormula);
+            ASSERT_NE(nullptr, formula);
+            if (clickedIn) test::ClickControl(d, kFormula, QPoint(formula->width() - 4, formula->height() / 2));
+            QWidget other;
+            other.setWindowTitle("otra");
+            other.show();
+            other.activateWindow();
+            ProcessPendingEvents();
+            ASSERT_FALSE(formula->hasFocus());
+            formula->deselect();
+            formula->setCursorPosition(3);
+            other.close();
+            d.Widget()->window()->activateWindow();
+            ProcessPendingEvents();
+            ASSERT_TRUE(formula->hasFocus());
+            test::TypeInto(d, "x*sin(x)");
+            test::PressKey(d, Qt::Key_Return);
+        }));
+        EXPECT_EQ(IDOK, dlg.Result());
+        EXPECT_EQ(clickedIn ? "xsin(x)x*sin(x)" : "x*sin(x)", dlg.formula);
+    }
+}
+
 }  // namespace
 }  // namespace marlith

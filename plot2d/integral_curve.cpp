@@ -7,6 +7,7 @@
 
 #include "canvas/core/drawing_surface.h"
 #include "document/core/item_options.h"
+#include "document/core/loop_control.h"
 #include "document/plot_win.h"
 #include "formula/core/params.h"
 #include "plot2d/core/explicit_sampling.h"
@@ -72,6 +73,10 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
     s.Save();
     SelectStylePen(w, s, style);
     const bool locked = item.RangeLocked && !options.rangeWindow;
+    // The integrals take a step of the drawing's budget and a key after each of their own steps:
+    // S ends the curve at the last point integrated whole.
+    LoopControl loop = w.DrawingLoop();
+    const LoopStopHook stop(e.StopRequested, loop, [&w, &options] { return PollDrawingKey(w, options); });
     const int key = ForEachFamilyMember(w, n, options, [&] {
         Real slopeLow = 0, slopeHigh = 0;
         if (!e.EvaluateAt(f, ParamIndexX, item.RangeFrom.re, slopeLow)) slopeLow = 0;
@@ -82,6 +87,7 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
         const Real start = forward ? lo : hi, end = forward ? hi : lo, step = forward ? h : -h;
         Real y = 0;
         bool defined = e.SimpsonIntegral(f, ParamIndexX, x0, start, kSimpsonDensity, y);
+        if (stop.Stopped()) return stop.Key();
         CurveTrace trace(w, s, style, DrawnAsDots(item));
         trace.Begin(pathPoints);
         Vec2 first, last;
@@ -93,6 +99,7 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
                 const Real next = i == steps ? end : start + i * step;
                 Real piece = 0;
                 defined = e.SimpsonIntegral(f, ParamIndexX, x, next, kSimpsonDensity, piece);
+                if (stop.Stopped()) break;
                 y += piece;
                 x = next;
             }
@@ -103,6 +110,7 @@ int DrawIntegralCurveOn(TPlotWin& w, DrawingSurface& s, int n, const ExplicitDra
             if (const int k = PollDrawingKey(w, options)) key = k;
         }
         trace.End();
+        if (stop.Stopped()) return stop.Key();
         if (key == kStopKey) return key;
         if (locked) {
             const Vec2 left = forward ? first : last, right = forward ? last : first;

@@ -213,12 +213,15 @@ void SolutionEngine::TabulateIndefiniteIntegral(std::string& buffer, int n, int 
     const Real a = lower->value.re;
     const int steps = item.TableSteps;
     Real x = item.SavedFrom, F = 0;
+    // Each integral takes a step of the table's budget and a key after each of its own steps: S
+    // ends the table at the last row integrated whole.
+    LoopControl loop = RunControl();
+    const LoopStopHook stop(engine_.StopRequested, loop, [this, &loop] { return PollStep(loop); });
     if (!engine_.SimpsonIntegral(integrand, kVariableX, a, x, kDensity, F)) return;
     DataLineCode(buffer, kLinePlane, width, decimals, nullptr, Vec3(x, F, 0), settings_.ColumnSeparator);
     if (steps < 1) return;
     const Real step = (item.SavedTo - item.SavedFrom) / steps;
     // Each row integrates the formula afresh: a key after each, and S ends the table there.
-    LoopControl loop = RunControl();
     for (int i = 1; i <= steps && loop.Spend() && PollStep(loop) != kStopKey; ++i) {
         const Real next = i == steps ? item.SavedTo : x + step;
         Real piece = 0;

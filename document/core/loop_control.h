@@ -38,4 +38,38 @@ struct LoopControl {
     }
 };
 
+// For its lifetime, a stop test that a computation asks once per step (a formula engine's
+// StopRequested, which its integrals ask) takes a step of the loop's budget and then a key of
+// `poll`: S or a spent budget stops the computation, and the test keeps answering so. The test
+// found is put back at the end.
+class LoopStopHook {
+public:
+    LoopStopHook(std::function<bool()>& hook, LoopControl& loop, std::function<int()> poll)
+        : hook_(hook), kept_(std::move(hook)) {
+        hook_ = [this, &loop, poll = std::move(poll)] {
+            if (stopped_) return true;
+            if (!loop.Spend()) {
+                stopped_ = true;
+            } else if (poll() == kStopKey) {
+                stopped_ = true;
+                key_ = kStopKey;
+            }
+            return stopped_;
+        };
+    }
+    ~LoopStopHook() { hook_ = std::move(kept_); }
+    LoopStopHook(const LoopStopHook&) = delete;
+    LoopStopHook& operator=(const LoopStopHook&) = delete;
+
+    bool Stopped() const { return stopped_; }
+    // kStopKey when S stopped the computation, 0 otherwise.
+    int Key() const { return key_; }
+
+private:
+    std::function<bool()>& hook_;
+    std::function<bool()> kept_;
+    bool stopped_ = false;
+    int key_ = 0;
+};
+
 }  // namespace marlith

@@ -20,6 +20,7 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/plot2d/mapping_pair.h"
+#include "tests/plot2d/scene_pixels.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
@@ -291,12 +292,58 @@ TEST(CountedLoops, AFamilyOfPointsTakesAKeyAfterEachMemberAndStopsAtS) {
     w.SetLoopEnvironment(nullptr);
 }
 
+// ---- integral curves ----
+
+// An integral curve of y = sum(cos(pi x/5),k,1,3), a formula with a loop, from the base point
+// `base`, in the view -5..5 with nothing else shown, in a window whose keys come from `keys`.
+// From -15 or from -5 it is the same curve, (15/pi) sin(pi x/5).
+struct LoopedIntegralCurve {
+    explicit LoopedIntegralCurve(const std::string& base) {
+        const int f = AddItemOf(shown.w, kItemExplicit, "", "sum(cos(pi*x/5),k,1,3)");
+        EXPECT_EQ(0, shown.w.AddIntegralCurve(f, -1, base));
+        shown.w.Item(f).Shown = 0;
+        shown.w.SetLoopEnvironment(&keys);
+    }
+    ~LoopedIntegralCurve() { shown.w.SetLoopEnvironment(nullptr); }
+    test::ShownWindow<TTest2DWin> shown;
+    test::TScriptedLoop keys;
+};
+
+// The curve integrates from its base point to the view's edge, then from point to point, a key
+// after each step of Simpson's rule as well as after each point: a base point 10 units further
+// out adds the 400 steps of those 10 units (40 to a unit) to the keys taken. S at the tenth key,
+// in that first integral, ends the drawing at once with nothing of the curve drawn.
+TEST(CountedLoops, AnIntegralCurveTakesAKeyAfterEachStepOfItsIntegralsAndStopsAtS) {
+    const test::HangGuard guard("an integral curve of a looping formula drawn");
+    LoopedIntegralCurve atEdge("-5"), far("-15");
+    const int edgePolls = PollsOfScene(atEdge.shown.w, atEdge.keys);
+    EXPECT_EQ(edgePolls + 400 - 1, PollsOfScene(far.shown.w, far.keys));
+
+    TTest2DWin& w = far.shown.w;
+    const int curve = w.LastIndex();
+    const TMemoryBitmap whole = test::SceneOf(w);
+    EXPECT_EQ(0, test::PixelsApart(test::SceneOf(atEdge.shown.w), whole));
+    w.Item(curve).Shown = 0;
+    const int empty = PollsOfScene(w, far.keys);
+    const TMemoryBitmap none = test::SceneOf(w);
+    w.Item(curve).Shown = 1;
+    far.keys.keys.assign(std::size_t(empty + 9), 0);
+    far.keys.afterLast = kStopKey;
+    far.keys.polls = 0;
+    const TMemoryBitmap stopped = test::SceneOf(w);
+    EXPECT_EQ(empty + 10, far.keys.polls);
+    EXPECT_EQ(0, test::PixelsApart(none, stopped));
+}
+
 // ---- tables ----
 
-// The table of an integral curve y = int(2x) from 0 integrates the formula afresh for each of its
-// rows, each followed by a key of the plot window: a table of 2000 steps, the range set with the
-// table's "Rango", takes a key after each row, and S at the tenth ends the table there.
-TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndStopsAtS) {
+// The table of an integral curve y = int(2x) integrates the formula afresh for each of its rows,
+// each followed by a key of the plot window, and each step of Simpson's rule takes a key too: a
+// table of 2000 steps from 0 to 1, the range set with the table's "Rango", of a curve based at 0
+// takes a key for the first row's integral (one step, from 0 to 0), then two for each row, its
+// own and its integral's one step; S at the tenth ends the table there. Based at -1, the first
+// row's integral takes 40 steps, and S at the tenth of them leaves the table without rows.
+TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndEachStepOfItsIntegralsAndStopsAtS) {
     test::ShownWindow<TTest2DWin> shown;
     TTest2DWin& w = shown.w;
     const int f = AddItemOf(w, kItemExplicit, "", "2x");
@@ -316,7 +363,7 @@ TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndStopsAtS) {
     TDialogDriver driver;
     driver.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
     w.TableWindow()->ProcessCommand(kCmTableRange);
-    EXPECT_EQ(2000, keys.polls);
+    EXPECT_EQ(1 + 2 * 2000, keys.polls);
     const std::size_t whole = rows();
     EXPECT_NE(std::string::npos, w.TableWindow()->TableText().find("1.00000"));
 
@@ -326,8 +373,30 @@ TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndStopsAtS) {
     driver.Expect("TABLELOHI").Press(IDOK);
     w.TableWindow()->ProcessCommand(kCmTableRange);
     EXPECT_EQ(10, keys.polls);
-    // The first row and the nine after it.
-    EXPECT_EQ(whole - 2000 + 9, rows());
+    // The first row and the four after it (the tenth key is the fifth row's).
+    EXPECT_EQ(whole - 2000 + 4, rows());
+
+    // Based at -1, of y = sum(k*x,k,1,3), a formula with a loop (a formula without one may
+    // integrate a row of steps as one, in microseconds).
+    const int g = AddItemOf(w, kItemExplicit, "", "sum(k*x,k,1,3)");
+    ASSERT_EQ(0, w.AddIntegralCurve(g, -1, "-1"));
+    const int far = w.LastIndex();
+    keys.keys.clear();
+    keys.afterLast = 0;
+    w.ShowTable(far);
+    ASSERT_NE(nullptr, w.TableWindow());
+    keys.polls = 0;
+    driver.Expect("TABLELOHI").SetText(211, "0").SetText(212, "1").SetText(213, "2000").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(40 + 2 * 2000, keys.polls);
+    EXPECT_EQ(whole, rows());
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    keys.polls = 0;
+    driver.Expect("TABLELOHI").Press(IDOK);
+    w.TableWindow()->ProcessCommand(kCmTableRange);
+    EXPECT_EQ(10, keys.polls);
+    EXPECT_EQ(whole - 2000 - 1, rows());
     w.SetLoopEnvironment(nullptr);
     EXPECT_TRUE(driver.Unexpected().empty());
 }

@@ -509,7 +509,9 @@ TEST(IntegralCurve, EachMemberGetsItsMarksWhereItsEndsLieInTheView) {
     EXPECT_EQ(1, r.marks[0].point.x);
     EXPECT_NEAR(1, double(r.marks[0].point.y), 1e-12);  // a = 1: F(1) = 1
     EXPECT_NEAR(2, double(r.marks[1].point.y), 1e-12);  // a = 2
-    EXPECT_EQ(2 * (150 + 1), t.f.keys.polls);          // a key after each point of each member
+    // A key after each point of each member and after each step of its integrals: the 190 steps
+    // from the base point 0 to the view's edge at -4.75, one for each of the 150 pieces.
+    EXPECT_EQ(2 * (150 + 1 + 190 + 150), t.f.keys.polls);
 }
 
 // ---------------------------------------------------------------- roulettes
@@ -726,9 +728,10 @@ TEST(CurveDrawers, ADenseDrawingTakesTheBudgetOfSamples) {
         {"parametric, density 10000", kItemParametric, "cos(t)", "sin(t)", 0, 3, 0, DrawParametricOn,
          kSceneSampleBudget + 1, kSceneSampleBudget, {1, 0}, {std::cos(3.0L), std::sin(3.0L)}},
         // Half-pixel steps of a 10000th: 8 000 000 asked for. Walked from the end nearer its base
-        // point.
+        // point; a key after each step of the integrals too: the 160 from the base point 0 to 4,
+        // one for each piece.
         {"integral curve, density 10000", kItemIntegral, "0", "1/10", -4, 4, 0, DrawIntegralCurveOn,
-         kSceneSampleBudget + 1, kSceneSampleBudget, {4, 0.4L}, {-4, -0.4L}},
+         2 * kSceneSampleBudget + 1 + 160, kSceneSampleBudget, {4, 0.4L}, {-4, -0.4L}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

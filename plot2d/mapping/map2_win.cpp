@@ -153,19 +153,29 @@ void TMap2Win::EvSize(TSize clientSize) {
     if (const std::optional<CentreExtents> fit = pendingFit_) FitView(fit->centre, fit->half);
 }
 
-void TMap2Win::FitRangeToGrid() {
+bool TMap2Win::FitRangeToGrid() {
     TDom2Win* d = Domain();
-    if (!d || d->LastIndex() < 1) return;
+    if (!d || d->LastIndex() < 1) return true;
     TakeDomainTables();
     const PlotItem& g0 = d->Item(0);
     const int m = std::clamp(std::abs(int(g0.FamilySteps)), kMapGridMinCount, kMapGridMaxCount);
     const int n = std::clamp(std::abs(int(d->Item(1).FamilySteps)), kMapGridMinCount, kMapGridMaxCount);
     FitBox box;
+    // Each point runs the map's formulas, a step of the budget, and then takes a key: S ends the
+    // fit, the points left unmapped and the view as it was.
+    LoopControl loop = DrawingLoop();
+    bool stopped = false;
     const auto widen = [&](Vec2& p) {
+        if (stopped) return;
+        if (!loop.Spend()) {
+            stopped = true;
+            return;
+        }
         Vec2 q = p;
         // A point the map refuses widens the box where it lies.
         TransformPoint(q);
         box.Add(q);
+        stopped = loop.Poll() == kStopKey;
     };
     if (windowKind.IsRangeWindow && d->storedViews.MapViewOption == 1) {
         const ViewBox2D& c = d->view.corners;
@@ -174,8 +184,10 @@ void TMap2Win::FitRangeToGrid() {
         ForEachLatticePoint(g0.FamilyFrom, g0.FamilyTo, g0.RangeFrom.re, g0.RangeTo.re, m, n, !d->GridRectangular(),
                             widen);
     }
+    if (stopped) return false;
     const CentreExtents fit = FitFromBox(box);
     FitView(fit.centre, fit.half);
+    return true;
 }
 
 void TMap2Win::RefreshView(TMap2Win* w, bool full) {
@@ -259,8 +271,14 @@ int TMap2Win::DrawOverlays(TDC& dc) {
 
 void TMap2Win::CmFillRange() {
     TDom2Win* d = Domain();
-    if (windowKind.IsRangeWindow && d) d->storedViews.MapViewOption = 0;
-    FitRangeToGrid();
+    const bool range = windowKind.IsRangeWindow && d;
+    const std::int16_t option = range ? d->storedViews.MapViewOption : std::int16_t(0);
+    if (range) d->storedViews.MapViewOption = 0;
+    if (!FitRangeToGrid()) {
+        // S ended the fit: the view stays as it was set, and so does the way it was set.
+        if (range) d->storedViews.MapViewOption = option;
+        return;
+    }
     RefreshView(this, true);
 }
 

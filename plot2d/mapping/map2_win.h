@@ -58,7 +58,9 @@ public:
     void DropPendingFit() { pendingFit_.reset(); }
     // The view of this window fitted to the grid (the domain window) or to the image of the
     // grid, or of the domain's visible rectangle while its view was set by hand (the range window).
-    void FitRangeToGrid();
+    // Each point mapped takes a key of the drawing: false when S ended the fit, the view left as
+    // it was.
+    bool FitRangeToGrid();
 
     // ---- the partners ----
     // Repaints the window now; `full` redraws its scene as well.

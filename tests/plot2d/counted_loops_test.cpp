@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -268,6 +269,52 @@ TEST(CountedLoops, AMappingTableTakesAKeyAfterEachNodeAndStopsAtS) {
     const int nodes = (std::abs(d.Item(0).FamilySteps) + 1) * (std::abs(d.Item(1).FamilySteps) + 1);
     EXPECT_EQ(nodes, keys.polls);
     d.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// "Llenar ventana" of the range window maps every node of the grid to fit the view to their
+// images, a key after each: S at the last node ends the command with the view as it was; S one
+// key later, at the first key of the drawing that follows, comes after the whole fit.
+TEST(CountedLoops, FillingTheRangeWindowTakesAKeyAfterEachNodeAndStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TDom2Win& d = *p.d;
+    TRan2Win& r = *p.r;
+    p.NewMap(driver, "zz");
+    const int nodes = (std::abs(d.Item(0).FamilySteps) + 1) * (std::abs(d.Item(1).FamilySteps) + 1);
+    test::TScriptedLoop keys;
+    r.SetLoopEnvironment(&keys);
+    const auto corners = [&r] {
+        const ViewBox2D& c = r.view.corners;
+        return std::array<Real, 4>{c.xLow, c.xHigh, c.yLow, c.yHigh};
+    };
+    const auto fill = [&](int stopAt) {
+        keys.keys.assign(std::size_t(stopAt - 1), 0);
+        keys.afterLast = kStopKey;
+        keys.polls = 0;
+        ASSERT_TRUE(r.ProcessCommand(kCmMapFillRange));
+    };
+    fill(nodes + 1);
+    const std::array<Real, 4> fitted = corners();
+    ASSERT_TRUE(r.ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    const std::array<Real, 4> zoomed = corners();
+    ASSERT_NE(fitted, zoomed);
+    const int option = d.storedViews.MapViewOption;
+
+    fill(10);
+    EXPECT_EQ(10, keys.polls);
+    EXPECT_EQ(zoomed, corners());
+    fill(nodes);
+    EXPECT_EQ(nodes, keys.polls);
+    EXPECT_EQ(zoomed, corners());
+    EXPECT_EQ(option, d.storedViews.MapViewOption);
+    fill(nodes + 1);
+    EXPECT_EQ(nodes + 1, keys.polls);
+    EXPECT_EQ(fitted, corners());
+    r.SetLoopEnvironment(nullptr);
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 

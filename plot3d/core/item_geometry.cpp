@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/geometry.h"
@@ -217,9 +218,9 @@ int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
 namespace {
 
 // How each kind whose box follows from its formulas finds it.
-using BoxFinder = void (*)(FormulaEngine& engine, PlotItem& item);
+using BoxFinder = void (*)(FormulaEngine& engine, PlotItem& item, LoopControl* loop);
 
-void PointBox(FormulaEngine& engine, PlotItem& item) {
+void PointBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     Real c[3] = {0, 0, 0};
     for (std::size_t k = 0; k < 3; ++k) {
         ExprNode* tree = item.Trees[k].get();
@@ -236,13 +237,17 @@ void PointBox(FormulaEngine& engine, PlotItem& item) {
     item.BoxMax = Vec3(p.x + 0.25L, p.y + 0.25L, p.z + 0.25L);
 }
 
-void IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item) {
+void IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
     const Vec3 lo = item.BoxMin, hi = item.BoxMax;
     EmptyBox(item);
     const SavedParams saved(engine);
-    LoopControl budget({}, kIntrinsicBoxStepBudget);
+    // The trace takes the caller's key poll, and its own budget out of what the caller has left:
+    // S ends it, and the box frames the points traced until then.
+    const std::int64_t allowed = loop ? std::min(loop->StepsLeft, kIntrinsicBoxStepBudget) : kIntrinsicBoxStepBudget;
+    LoopControl budget(loop ? loop->PollKey : std::function<int()>(), allowed);
     BoxSink sink(item);
     TraceIntrinsic(engine, budget, item, sink);
+    if (loop) loop->StepsLeft -= allowed - budget.StepsLeft;
     // A curve that takes no step keeps the box it had.
     if (item.BoxMin.x > item.BoxMax.x) {
         item.BoxMin = lo;
@@ -250,7 +255,7 @@ void IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item) {
     }
 }
 
-void SpaceCurveBox(FormulaEngine& engine, PlotItem& item) {
+void SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     EmptyBox(item);
     const SavedParams saved(engine);
     const int n = item.Type == kItemSpaceCurve ? 100 : 1;
@@ -288,9 +293,9 @@ const ItemFunctionTable<BoxFinder>& BoxFinders() {
 
 }  // namespace
 
-void ComputeItemBox(FormulaEngine& engine, PlotItem& item) {
+void ComputeItemBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
     if (!item.Flag54) return;
-    if (const BoxFinder find = BoxFinders().Find(item.Type)) find(engine, item);
+    if (const BoxFinder find = BoxFinders().Find(item.Type)) find(engine, item, loop);
 }
 
 bool CheckItemBox(PlotItem& item, Real factor) {
@@ -317,7 +322,7 @@ void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown
         if (IsMeshedSurface(item))
             SampleSurfaceMesh(engine, item, loop);
         else
-            ComputeItemBox(engine, item);
+            ComputeItemBox(engine, item, loop);
     };
     compute();
     if (item.Flag54) PadBox(item.BoxMin, item.BoxMax);

@@ -19,6 +19,7 @@
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/plot3d/plot3_test_window.h"
 
 namespace marlith {
 namespace {
@@ -169,6 +170,38 @@ TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithout
     type("3");
     EXPECT_EQ(37 * 37, sampled());
     EXPECT_TRUE(GridIsCurrent(w, 0));
+    w.SetLoopEnvironment(nullptr);
+}
+
+// A value typed into the parameter dialog traces again the box of an intrinsic circle of
+// curvature A in 62832 steps, a key taken at each: S at the third key ends the trace, the box
+// framing the steps traced; the next value traces it whole, a circle of radius 1/A.
+TEST(Plot3Updates, SDuringAParameterChangeEndsTheTraceOfAnIntrinsicCurvesBox) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.engine.SetParam(kLetterA, 1);
+    const PlotItem& it = test::AddIntrinsicCircle(w, "A", 10000);
+    w.MarkItemUsage(0);
+    ASSERT_NEAR(2.2, double(it.BoxMax.y), 1e-3) << "the circle's box, padded";
+    test::TScriptedLoop keys;
+    keys.keys = {0, 0, kStopKey};
+    w.SetLoopEnvironment(&keys);
+    auto* d = new TSlideDlg(w, "SPARAM", kLetterA);  // a child window: it goes with the window
+    d->CreateModeless();
+    const auto type = [&](const std::string& value) {
+        d->SetItemText(kParamValueEdit, value);
+        d->PressButton(IDOK);
+    };
+    type("2");
+    EXPECT_EQ(2, w.engine.Params.values[kLetterA].re);
+    EXPECT_EQ(3, keys.polls) << "no key taken after S";
+    EXPECT_GT(1e-3, double(it.BoxMax.x));
+    EXPECT_GT(1e-3, double(it.BoxMax.y));
+    keys.keys.clear();
+    type("4");
+    EXPECT_NEAR(-0.25, double(it.BoxMin.x), 1e-3);
+    EXPECT_NEAR(0.25, double(it.BoxMax.x), 1e-3);
+    EXPECT_NEAR(0.5, double(it.BoxMax.y), 1e-3);
     w.SetLoopEnvironment(nullptr);
 }
 

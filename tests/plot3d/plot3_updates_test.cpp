@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,16 @@ public:
         d.Expect("AUTOBOXb").Press(IDOK);
         ProcessCommand(command);
         return LastIndex();
+    }
+    // The parameter dialog of `letter`, opened (a child window: it goes with the window); what it
+    // gives types a value into it and enters it.
+    std::function<void(const std::string&)> ParameterDialog(int letter) {
+        auto* d = new TSlideDlg(*this, "SPARAM", letter);
+        d->CreateModeless();
+        return [d](const std::string& value) {
+            d->SetItemText(kParamValueEdit, value);
+            d->PressButton(IDOK);
+        };
     }
     // The inventory's delete command on item n.
     void Delete(int n) {
@@ -151,12 +162,7 @@ TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithout
     test::TScriptedLoop keys;
     keys.keys = {0, 0, kStopKey};
     w.SetLoopEnvironment(&keys);
-    auto* d = new TSlideDlg(w, "SPARAM", kLetterA);  // a child window: it goes with the window
-    d->CreateModeless();
-    const auto type = [&](const std::string& value) {
-        d->SetItemText(kParamValueEdit, value);
-        d->PressButton(IDOK);
-    };
+    const auto type = w.ParameterDialog(kLetterA);
     const auto sampled = [&] {
         int n = 0;
         for (std::size_t k = 0; k < MeshPointCount(it); ++k) n += IsGridPointValid(it, k) ? 1 : 0;
@@ -186,12 +192,7 @@ TEST(Plot3Updates, SDuringAParameterChangeEndsTheTraceOfAnIntrinsicCurvesBox) {
     test::TScriptedLoop keys;
     keys.keys = {0, 0, kStopKey};
     w.SetLoopEnvironment(&keys);
-    auto* d = new TSlideDlg(w, "SPARAM", kLetterA);  // a child window: it goes with the window
-    d->CreateModeless();
-    const auto type = [&](const std::string& value) {
-        d->SetItemText(kParamValueEdit, value);
-        d->PressButton(IDOK);
-    };
+    const auto type = w.ParameterDialog(kLetterA);
     type("2");
     EXPECT_EQ(2, w.engine.Params.values[kLetterA].re);
     EXPECT_EQ(3, keys.polls) << "no key taken after S";

@@ -206,6 +206,32 @@ TEST(Plot3Updates, SDuringAParameterChangeEndsTheTraceOfAnIntrinsicCurvesBox) {
     w.SetLoopEnvironment(nullptr);
 }
 
+// S while a new intrinsic curve's box is traced leaves the box automatic, framing the steps
+// traced (not cut back and fixed as a box far too long on one axis): the next parameter change
+// frames the whole curve.
+TEST(Plot3Updates, SWhileANewIntrinsicCurvesBoxIsTracedLeavesTheBoxAutomatic) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.RandomNumber = [] { return 1045; };  // the example of curvature 1 and torsion q sin(s)
+    test::TScriptedLoop keys;
+    keys.keys = {0, 0, kStopKey};
+    w.SetLoopEnvironment(&keys);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA325").Press(IDOK);
+        w.ProcessCommand(kCmIntrinsicCurve);
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
+    ASSERT_EQ(0, w.LastIndex());
+    const PlotItem& it = w.Item(0);
+    EXPECT_GT(0.1, double(it.BoxMax.y - it.BoxMin.y)) << "the few steps traced";
+    keys.keys.clear();
+    w.MarkItemUsage(0);
+    w.ParameterDialog('Q' - '@')("14.0942863951");
+    EXPECT_LT(1, double(it.BoxMax.y - it.BoxMin.y)) << "the whole curve";
+    w.SetLoopEnvironment(nullptr);
+}
+
 // Editing a surface rebuilds what was made from it and samples every rebuilt surface again, in
 // one pass: its tangent plane, a combination of it, and a combination made from that
 // combination.

@@ -1,6 +1,8 @@
 #include "analysis/trace_dialog.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "analysis/point_tools.h"
 #include "base/geometry.h"
@@ -222,11 +224,13 @@ bool TTraceDlg::EvaluateIntrinsic(const PlotItem& item, Real u) {
     TraceState& s = state_;
     s.t = u;
     FormulaEngine& e = window_.engine;
+    // The walk from arc length 0 takes a key at each step: S ends it, the point undefined.
+    LoopControl loop = window_.DrawingLoop();
     bool ok = false;
     if (item.Type == kItemIntrinsic) {
         Vec2 P, T;
         Real k = 0;
-        ok = IntrinsicPointAt2D(e, item, u, k, P, T);
+        ok = IntrinsicPointAt2D(e, item, u, k, P, T, &loop);
         if (ok) {
             s.point = Vec3(P.x, P.y, 0);
             s.velocity = Vec3(T.x, T.y, 0);
@@ -237,7 +241,7 @@ bool TTraceDlg::EvaluateIntrinsic(const PlotItem& item, Real u) {
     } else {
         Vec3 P, T, N;
         Real k = 0, torsion = 0;
-        ok = IntrinsicPointAt3D(e, item, u, k, torsion, P, T, N);
+        ok = IntrinsicPointAt3D(e, item, u, k, torsion, P, T, N, &loop);
         if (ok) {
             s.point = P;
             s.velocity = T;
@@ -245,8 +249,8 @@ bool TTraceDlg::EvaluateIntrinsic(const PlotItem& item, Real u) {
             s.curvature = k;
         }
     }
-    // A start or a curvature that cannot be evaluated leaves nothing defined (nothing of the
-    // last evaluation is shown as this one's).
+    // A start or a curvature that cannot be evaluated, or S, leaves nothing defined (nothing of
+    // the last evaluation is shown as this one's).
     if (!ok) s.secondDerivative = Vec2();
     s.speed = 1;
     MeasureSecant(true, true);
@@ -263,7 +267,15 @@ bool TTraceDlg::EvaluateIntegral(const PlotItem& item, Real u) {
     s.t = a;
     s.point.x = u;
     Real y = 0;
-    s.pointDefined = item.Trees[1] && e.SimpsonIntegral(item.Trees[1].get(), ParamIndexX, a, u, kIntegralDensity, y);
+    {
+        // The integral from a to u takes a key at each step: S ends it, the point undefined.
+        const std::function<bool()> before = std::exchange(e.StopRequested, [this] {
+            return window_.DrawingKey() == kStopKey;
+        });
+        s.pointDefined =
+            item.Trees[1] && e.SimpsonIntegral(item.Trees[1].get(), ParamIndexX, a, u, kIntegralDensity, y);
+        e.StopRequested = before;
+    }
     s.point.y = y;
     Real f = 0;
     s.velocityDefined = item.Trees[1] && e.EvaluateAt(item.Trees[1].get(), ParamIndexX, u, f);

@@ -421,7 +421,8 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
 // ---- re-evaluation ----
 
 void TPlotRWin::ReevaluateItems() {
-    // The meshes take one key poll and budget: S leaves the rest of them without points.
+    // The meshes and the intrinsic curves' boxes take one key poll and budget: S leaves the rest of
+    // a mesh without points and ends a curve's trace, its box framing what was traced.
     LoopControl loop = DrawingLoop();
     for (int n = 0; n <= LastIndex(); ++n) {
         // The range first: a space curve's box is taken over the range the curve is drawn on.
@@ -431,7 +432,7 @@ void TPlotRWin::ReevaluateItems() {
         if (IsMeshedSurface(it))
             SampleSurfaceMesh(engine, it, &loop);
         else
-            ComputeItemBox(engine, it);
+            ComputeItemBox(engine, it, &loop);
         // An intersection follows its parents, sampled before it: the normals of plane parents
         // and the overlap box change with them.
         if (IsIntersectionKind(it.Derivation)) RebuildIntersectionItem(*this, n);
@@ -453,7 +454,7 @@ void TPlotRWin::UpdateDerivedItems(int n) {
         if (IsMeshedSurface(it))
             SampleSurfaceMesh(engine, it, &loop);
         else
-            ComputeItemBox(engine, it);
+            ComputeItemBox(engine, it, &loop);
         RefreshItemLabel(k);
     }
     RebuildUsageMap();
@@ -499,14 +500,15 @@ void TPlotRWin::TakeDocumentSettings(const PlotFileSettings& s, const PlotDocume
 
 void TPlotRWin::DocumentLoaded() {
     TPlotQWin::DocumentLoaded();
-    // The meshes take one key poll and budget: S leaves the rest of them without points.
+    // The meshes and the intrinsic curves' boxes take one key poll and budget: S leaves the rest of
+    // a mesh without points and ends a curve's trace, its box framing what was traced.
     LoopControl loop = DrawingLoop();
     for (int n = 0; n <= LastIndex(); ++n) {
         PlotItem& it = Item(n);
         if (IsMeshedSurface(it))
             SampleSurfaceMesh(engine, it, &loop);
         else
-            ComputeItemBox(engine, it);
+            ComputeItemBox(engine, it, &loop);
     }
     if (loadedVersion_ > 11) {
         WidenFlatSceneBox(*this);
@@ -578,7 +580,7 @@ void TPlotRWin::EditItemBox(int n, bool force) {
     if (IsMeshedSurface(it))
         SampleSurfaceMesh(engine, it, &loop);
     else
-        ComputeItemBox(engine, it);
+        ComputeItemBox(engine, it, &loop);
     ComputeSceneBox();
     FitWindowToBox();
     RedrawSceneNow();

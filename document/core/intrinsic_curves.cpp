@@ -1,5 +1,6 @@
 #include "document/core/intrinsic_curves.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/geometry.h"
@@ -108,6 +109,14 @@ bool runSteps(Real sEnd, int divisor, std::int64_t budget, std::int64_t& m, Real
     return true;
 }
 
+// The steps a point-at-s query may take: those its loop has left, at most kIntrinsicStepBudget.
+std::int64_t queryBudget(const LoopControl* loop) {
+    return loop ? std::min(loop->StepsLeft, kIntrinsicStepBudget) : kIntrinsicStepBudget;
+}
+
+// Before each step of a query: a step of its loop's budget and a key; false at S.
+bool queryStep(LoopControl* loop) { return !loop || (loop->Spend() && loop->Poll() != kStopKey); }
+
 }  // namespace
 
 std::int64_t IntrinsicStepCount(Real s, int divisor) {
@@ -185,32 +194,33 @@ bool IntrinsicStep3D(FormulaEngine& e, EvalProgram& kappa, EvalProgram& tau, Rea
     return true;
 }
 
-bool IntrinsicPointAt2D(FormulaEngine& e, const PlotItem& item, Real s, Real& k, Vec2& P, Vec2& T) {
+bool IntrinsicPointAt2D(FormulaEngine& e, const PlotItem& item, Real s, Real& k, Vec2& P, Vec2& T, LoopControl* loop) {
     std::int64_t m = 0;
     Real h = 0;
-    if (!runSteps(s, item.StepDivisor, kIntrinsicStepBudget, m, h)) return false;
+    if (!runSteps(s, item.StepDivisor, queryBudget(loop), m, h)) return false;
     EvalProgram kappa(tree(item, 0));
     if (!kappa.Tree()) return false;
     PlaneIntrinsicState st;
     if (planeStart(e, item, kappa, st, true) != 0) return false;
     for (std::int64_t i = 0; i < m; ++i)
-        if (!IntrinsicStep2D(e, kappa, h, st)) return false;
+        if (!queryStep(loop) || !IntrinsicStep2D(e, kappa, h, st)) return false;
     k = st.k;
     P = st.P;
     T = st.T;
     return true;
 }
 
-bool IntrinsicPointAt3D(FormulaEngine& e, const PlotItem& item, Real s, Real& k, Real& t, Vec3& P, Vec3& T, Vec3& N) {
+bool IntrinsicPointAt3D(FormulaEngine& e, const PlotItem& item, Real s, Real& k, Real& t, Vec3& P, Vec3& T, Vec3& N,
+                        LoopControl* loop) {
     std::int64_t m = 0;
     Real h = 0;
-    if (!runSteps(s, item.StepDivisor, kIntrinsicStepBudget, m, h)) return false;
+    if (!runSteps(s, item.StepDivisor, queryBudget(loop), m, h)) return false;
     EvalProgram kappa(tree(item, 0)), tau(tree(item, 1));
     if (!kappa.Tree() || !tau.Tree()) return false;
     SpaceIntrinsicState st;
     if (spaceStart(e, item, kappa, tau, st, true) != 0) return false;
     for (std::int64_t i = 0; i < m; ++i)
-        if (!IntrinsicStep3D(e, kappa, tau, h, st)) return false;
+        if (!queryStep(loop) || !IntrinsicStep3D(e, kappa, tau, h, st)) return false;
     k = st.k;
     t = st.t;
     P = st.P;

@@ -94,14 +94,16 @@ bool IntrinsicStep3D(FormulaEngine& engine, EvalProgram& kappa, EvalProgram& tau
 // The point, unit tangent and curvature of a plane intrinsic curve (225) at arc length s, traced
 // from 0. A start direction too short to normalise is taken as (1, 0). False (outputs untouched)
 // when a start field or the curvature somewhere on the way is undefined, or the steps exceed the
-// budget.
-bool IntrinsicPointAt2D(FormulaEngine& engine, const PlotItem& item, Real s, Real& k, Vec2& P, Vec2& T);
+// budget (kIntrinsicStepBudget, or what `loop` has left when that is less). With a loop, each step
+// spends a step of its budget and polls a key first: S ends the query, false.
+bool IntrinsicPointAt2D(FormulaEngine& engine, const PlotItem& item, Real s, Real& k, Vec2& P, Vec2& T,
+                        LoopControl* loop = nullptr);
 
 // The same in space (325): point, unit tangent and normal, curvature and torsion at s. A start
 // tangent too short to normalise is taken as (1, 0, 0); a start normal along the tangent as a
 // unit vector perpendicular to it.
 bool IntrinsicPointAt3D(FormulaEngine& engine, const PlotItem& item, Real s, Real& k, Real& t, Vec3& P, Vec3& T,
-                        Vec3& N);
+                        Vec3& N, LoopControl* loop = nullptr);
 
 // What a run shows: the start, then each step's arc length and drawn vector (the point, z = 0 in
 // the plane; for an indicatrix the unit vector it shows).

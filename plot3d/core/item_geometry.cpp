@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/geometry.h"
@@ -217,9 +218,10 @@ int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
 namespace {
 
 // How each kind whose box follows from its formulas finds it.
-using BoxFinder = void (*)(FormulaEngine& engine, PlotItem& item);
+// kStopKey when S ended it, 0 otherwise.
+using BoxFinder = int (*)(FormulaEngine& engine, PlotItem& item, LoopControl* loop);
 
-void PointBox(FormulaEngine& engine, PlotItem& item) {
+int PointBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     Real c[3] = {0, 0, 0};
     for (std::size_t k = 0; k < 3; ++k) {
         ExprNode* tree = item.Trees[k].get();
@@ -234,23 +236,29 @@ void PointBox(FormulaEngine& engine, PlotItem& item) {
     }
     item.BoxMin = Vec3(p.x - 0.25L, p.y - 0.25L, p.z - 0.25L);
     item.BoxMax = Vec3(p.x + 0.25L, p.y + 0.25L, p.z + 0.25L);
+    return 0;
 }
 
-void IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item) {
+int IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
     const Vec3 lo = item.BoxMin, hi = item.BoxMax;
     EmptyBox(item);
     const SavedParams saved(engine);
-    LoopControl budget({}, kIntrinsicBoxStepBudget);
+    // The trace takes the caller's key poll, and its own budget out of what the caller has left:
+    // S ends it, and the box frames the points traced until then.
+    const std::int64_t allowed = loop ? std::min(loop->StepsLeft, kIntrinsicBoxStepBudget) : kIntrinsicBoxStepBudget;
+    LoopControl budget(loop ? loop->PollKey : std::function<int()>(), allowed);
     BoxSink sink(item);
-    TraceIntrinsic(engine, budget, item, sink);
+    const int code = TraceIntrinsic(engine, budget, item, sink);
+    if (loop) loop->StepsLeft -= allowed - budget.StepsLeft;
     // A curve that takes no step keeps the box it had.
     if (item.BoxMin.x > item.BoxMax.x) {
         item.BoxMin = lo;
         item.BoxMax = hi;
     }
+    return code == kStopKey ? kStopKey : 0;
 }
 
-void SpaceCurveBox(FormulaEngine& engine, PlotItem& item) {
+int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     EmptyBox(item);
     const SavedParams saved(engine);
     const int n = item.Type == kItemSpaceCurve ? 100 : 1;
@@ -272,6 +280,7 @@ void SpaceCurveBox(FormulaEngine& engine, PlotItem& item) {
     WidenInterval(item.BoxMin.y, item.BoxMax.y, 0.5L);
     WidenInterval(item.BoxMin.z, item.BoxMax.z, 0.5L);
     PadBox(item.BoxMin, item.BoxMax);
+    return 0;
 }
 
 const ItemFunctionTable<BoxFinder>& BoxFinders() {
@@ -288,9 +297,10 @@ const ItemFunctionTable<BoxFinder>& BoxFinders() {
 
 }  // namespace
 
-void ComputeItemBox(FormulaEngine& engine, PlotItem& item) {
-    if (!item.Flag54) return;
-    if (const BoxFinder find = BoxFinders().Find(item.Type)) find(engine, item);
+int ComputeItemBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
+    if (!item.Flag54) return 0;
+    const BoxFinder find = BoxFinders().Find(item.Type);
+    return find ? find(engine, item, loop) : 0;
 }
 
 bool CheckItemBox(PlotItem& item, Real factor) {
@@ -314,14 +324,17 @@ bool CheckItemBox(PlotItem& item, Real factor) {
 
 void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor, LoopControl* loop) {
     const auto compute = [&] {
-        if (IsMeshedSurface(item))
+        if (IsMeshedSurface(item)) {
             SampleSurfaceMesh(engine, item, loop);
-        else
-            ComputeItemBox(engine, item);
+            return 0;
+        }
+        return ComputeItemBox(engine, item, loop);
     };
-    compute();
+    // A curve's box that S ended frames part of the curve: it is not cut back (and fixed) for its
+    // shape.
+    const bool stopped = compute() == kStopKey;
     if (item.Flag54) PadBox(item.BoxMin, item.BoxMax);
-    if (item.Flag54 && !CheckItemBox(item, factor)) {
+    if (item.Flag54 && !stopped && !CheckItemBox(item, factor)) {
         item.Flag54 = 0;
         compute();
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -252,6 +253,50 @@ TEST(TraceDialog, SpaceIntrinsicCurveIsTracedInArcLengthWithItsFrame) {
     EXPECT_NEAR(-2 / std::numbers::pi, double(d.State().secant.x), kStepError);
     EXPECT_NEAR(-2 / std::numbers::pi, double(d.State().secant.y), kStepError);
     EXPECT_FALSE(d.State().zeroSecant);
+}
+
+// The walk along an intrinsic curve to the typed arc length, and the integral from the start of
+// an integral curve to the typed x, take a key at each step: S there ends the walk or the integral,
+// and the dialog shows the point undefined (not a value of the part computed). The same value
+// typed again without S shows the point.
+TEST(TraceDialog, SEndsTheWalkToAnIntrinsicPointOrTheIntegralToAPoint) {
+    const struct {
+        const char* what;
+        int dimension;
+        const char* value;
+        std::function<void(Trace&)> add;
+        std::string undefined;  // the coordinates the dialog shows after S
+        Vec3 point;
+    } cases[] = {
+        {"a plane intrinsic circle at s = pi, 314 steps", 2, "3.14159265358979323846",
+         [](Trace& f) { f.Add(kItemIntrinsic, {"1", "", "", "", "0,0", "1,0"}, -4, 4, 100); },
+         "x = " + kUndefined + "\r\ny = " + kUndefined + "\r\n", {0, 2, 0}},
+        {"a space intrinsic circle at s = pi, 3141 steps", 3, "3.14159265358979323846",
+         [](Trace& f) { f.Add(kItemIntrinsic3D, {"1", "0", "", "", "0,0,0", "1,0,0", "0,1,0"}, 0, 7, 1000); },
+         "x = " + kUndefined + "\r\ny = " + kUndefined + "\r\nz = " + kUndefined + "\r\n", {0, 2, 0}},
+        {"the integral of x^2 from 0 to 5, 200 steps", 2, "5",
+         [](Trace& f) { AddIntegralCurve(f.w, f.Add(kItemExplicit, {"", "x^2"}, -5, 5), "2*x"); },
+         "y = " + kUndefined + "\r\n", {5, Real(125) / 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Trace f(c.dimension);
+        c.add(f);
+        TTraceDlg& d = f.w.OpenTrace();
+        Trace::Select(d, f.w.LastIndex());
+        f.keys.keys = {0, kStopKey};
+        f.keys.polls = 0;
+        Trace::Enter(d, c.value);
+        EXPECT_EQ(2, f.keys.polls) << "no key taken after S";
+        EXPECT_FALSE(d.State().pointDefined);
+        EXPECT_EQ(c.undefined, d.GetItemText(kTraceCoordinates));
+        Trace::Enter(d, c.value);
+        EXPECT_TRUE(d.State().pointDefined);
+        EXPECT_NEAR(double(c.point.x), double(d.State().point.x), 3e-3);
+        EXPECT_NEAR(double(c.point.y), double(d.State().point.y), 3e-3);
+        EXPECT_NEAR(double(c.point.z), double(d.State().point.z), 3e-3);
+        EXPECT_EQ(std::string::npos, d.GetItemText(kTraceCoordinates).find(kUndefined));
+    }
 }
 
 TEST(TraceDialog, SpaceCurvesFrenetFrameAndTangentLines) {

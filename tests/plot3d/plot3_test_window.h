@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/bitmap.h"
+#include "document/core/plot_item.h"
+#include "formula/core/constants.h"
 #include "platform/gdi/dc.h"
 #include "plot3d/plot3_win.h"
 
@@ -78,6 +81,25 @@ inline int Differing(const std::vector<std::uint32_t>& a, const std::vector<std:
     int n = 0;
     for (std::size_t k = 0; k < a.size(); ++k) n += a[k] != b[k] ? 1 : 0;
     return n;
+}
+
+// An intrinsic space curve of curvature `kappa` and no torsion over arc lengths 0..2pi, traced
+// from the origin heading along x with the normal along y in 2pi `divisor` steps, shown, its box
+// computed; added as the window's next item.
+inline PlotItem& AddIntrinsicCircle(TPlot3Win& w, const std::string& kappa, int divisor) {
+    EXPECT_TRUE(w.AddItem(kItemIntrinsic3D, 0, TwoPi, kappa, "0"));
+    const int n = w.LastIndex();
+    PlotItem& it = w.Item(n);
+    it.Texts[4] = "0,0,0";
+    it.Texts[5] = "1,0,0";
+    it.Texts[6] = "0,1,0";
+    it.StepDivisor = std::int16_t(divisor);
+    w.CompileItem(n);
+    it.RangeFrom = Complex(0, 0);
+    it.RangeTo = Complex(TwoPi, 0);
+    it.Shown = 1;
+    w.UpdateItemGeometry(n);
+    return it;
 }
 
 }  // namespace marlith::test

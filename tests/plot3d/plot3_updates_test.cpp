@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/plot3d/plot3_test_window.h"
 
 namespace marlith {
 namespace {
@@ -53,6 +55,16 @@ public:
         d.Expect("AUTOBOXb").Press(IDOK);
         ProcessCommand(command);
         return LastIndex();
+    }
+    // The parameter dialog of `letter`, opened (a child window: it goes with the window); what it
+    // gives types a value into it and enters it.
+    std::function<void(const std::string&)> ParameterDialog(int letter) {
+        auto* d = new TSlideDlg(*this, "SPARAM", letter);
+        d->CreateModeless();
+        return [d](const std::string& value) {
+            d->SetItemText(kParamValueEdit, value);
+            d->PressButton(IDOK);
+        };
     }
     // The inventory's delete command on item n.
     void Delete(int n) {
@@ -150,12 +162,7 @@ TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithout
     test::TScriptedLoop keys;
     keys.keys = {0, 0, kStopKey};
     w.SetLoopEnvironment(&keys);
-    auto* d = new TSlideDlg(w, "SPARAM", kLetterA);  // a child window: it goes with the window
-    d->CreateModeless();
-    const auto type = [&](const std::string& value) {
-        d->SetItemText(kParamValueEdit, value);
-        d->PressButton(IDOK);
-    };
+    const auto type = w.ParameterDialog(kLetterA);
     const auto sampled = [&] {
         int n = 0;
         for (std::size_t k = 0; k < MeshPointCount(it); ++k) n += IsGridPointValid(it, k) ? 1 : 0;
@@ -169,6 +176,59 @@ TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithout
     type("3");
     EXPECT_EQ(37 * 37, sampled());
     EXPECT_TRUE(GridIsCurrent(w, 0));
+    w.SetLoopEnvironment(nullptr);
+}
+
+// A value typed into the parameter dialog traces again the box of an intrinsic circle of
+// curvature A in 62832 steps, a key taken at each: S at the third key ends the trace, the box
+// framing the steps traced; the next value traces it whole, a circle of radius 1/A.
+TEST(Plot3Updates, SDuringAParameterChangeEndsTheTraceOfAnIntrinsicCurvesBox) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.engine.SetParam(kLetterA, 1);
+    const PlotItem& it = test::AddIntrinsicCircle(w, "A", 10000);
+    w.MarkItemUsage(0);
+    ASSERT_NEAR(2.2, double(it.BoxMax.y), 1e-3) << "the circle's box, padded";
+    test::TScriptedLoop keys;
+    keys.keys = {0, 0, kStopKey};
+    w.SetLoopEnvironment(&keys);
+    const auto type = w.ParameterDialog(kLetterA);
+    type("2");
+    EXPECT_EQ(2, w.engine.Params.values[kLetterA].re);
+    EXPECT_EQ(3, keys.polls) << "no key taken after S";
+    EXPECT_GT(1e-3, double(it.BoxMax.x));
+    EXPECT_GT(1e-3, double(it.BoxMax.y));
+    keys.keys.clear();
+    type("4");
+    EXPECT_NEAR(-0.25, double(it.BoxMin.x), 1e-3);
+    EXPECT_NEAR(0.25, double(it.BoxMax.x), 1e-3);
+    EXPECT_NEAR(0.5, double(it.BoxMax.y), 1e-3);
+    w.SetLoopEnvironment(nullptr);
+}
+
+// S while a new intrinsic curve's box is traced leaves the box automatic, framing the steps
+// traced (not cut back and fixed as a box far too long on one axis): the next parameter change
+// frames the whole curve.
+TEST(Plot3Updates, SWhileANewIntrinsicCurvesBoxIsTracedLeavesTheBoxAutomatic) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    w.RandomNumber = [] { return 1045; };  // the example of curvature 1 and torsion q sin(s)
+    test::TScriptedLoop keys;
+    keys.keys = {0, 0, kStopKey};
+    w.SetLoopEnvironment(&keys);
+    {
+        TDialogDriver d;
+        d.Expect("EQUA325").Press(IDOK);
+        w.ProcessCommand(kCmIntrinsicCurve);
+        EXPECT_TRUE(d.Unexpected().empty());
+    }
+    ASSERT_EQ(0, w.LastIndex());
+    const PlotItem& it = w.Item(0);
+    EXPECT_GT(0.1, double(it.BoxMax.y - it.BoxMin.y)) << "the few steps traced";
+    keys.keys.clear();
+    w.MarkItemUsage(0);
+    w.ParameterDialog('Q' - '@')("14.0942863951");
+    EXPECT_LT(1, double(it.BoxMax.y - it.BoxMin.y)) << "the whole curve";
     w.SetLoopEnvironment(nullptr);
 }
 

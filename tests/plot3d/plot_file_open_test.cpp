@@ -501,6 +501,36 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
     }
 }
 
+// The unit circle as an intrinsic curve of 62832 steps, each a key when the window traces it:
+// opened through "Abrir", S at the third key ends the trace of its box (the box frames the three
+// steps traced, and the drawing that follows ends at once); without S the box frames the circle.
+TEST(PlotFileOpen3D, SEndsTheTraceOfAnIntrinsicCurvesBoxAsItsDocumentIsRead) {
+    test::TempDir dir;
+    const std::string file =
+        WriteDocument(dir, "intrinseca.kx3", [](TestPlot3Win& w) { test::AddIntrinsicCircle(w, "1", 10000); });
+    const test::HangGuard guard("an intrinsic curve of many steps opened and drawn");
+    for (const int stopAt : {0, 3}) {
+        SCOPED_TRACE(stopAt);
+        OpenedWithKeys o(file, stopAt);
+        ASSERT_TRUE(o.opened);
+        ASSERT_EQ(0, o.w.LastIndex());
+        const PlotItem& it = o.w.Item(0);
+        if (stopAt > 0) {
+            // Then the first of the axes, which the scene draws after a stop.
+            EXPECT_GE(stopAt + 1, o.keys.polls);
+            EXPECT_GT(1e-3, double(it.BoxMax.x));
+            EXPECT_GT(1e-3, double(it.BoxMax.y));
+        } else {
+            // A key at each step of the box's trace and of the drawing's.
+            EXPECT_LT(2 * 62832, o.keys.polls);
+            EXPECT_NEAR(-1, double(it.BoxMin.x), 1e-3);
+            EXPECT_NEAR(1, double(it.BoxMax.x), 1e-3);
+            EXPECT_NEAR(2, double(it.BoxMax.y), 1e-3);
+        }
+        EXPECT_TRUE(o.d.Unexpected().empty());
+    }
+}
+
 // A damaged document asking for a long search of the level curves of its surface, which finds a
 // sign change at every attempt and traces a piece from it that the picture does not show (so the
 // next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,

@@ -394,9 +394,12 @@ int TrajectoryPointAt(TPlotWin& w, int n, InitialPoint& record, Real t, Vec3& ou
                       [&](SolutionEngine& e) { return e.TrajectoryPointAt(n, record, t, out); });
 }
 
-int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd) {
-    return WithEngine(w, nullptr, nullptr, false,
-                      [&](SolutionEngine& e) { return e.ComputeTrajectoryEnd(n, record, out, time, useRecordEnd); });
+int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd,
+                         std::int64_t* sharedSteps) {
+    return WithEngine(w, nullptr, nullptr, false, [&](SolutionEngine& e) {
+        e.ShareStepBudget(sharedSteps);
+        return e.ComputeTrajectoryEnd(n, record, out, time, useRecordEnd);
+    });
 }
 
 bool IsPointAlreadyDrawn(TPlotWin& w, TOsbWing::TSurfacePass& pass, const Vec3& p, const TColor* colour) {

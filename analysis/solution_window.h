@@ -149,8 +149,10 @@ int CmRunXdot(TPlotWin& w, int n, const std::string& values, Real t0, Real h, in
 // without drawing; the parameters are left changed. The key that stopped it.
 int TrajectoryPointAt(TPlotWin& w, int n, InitialPoint& record, Real t, Vec3& out);
 // Integrates the record off the screen (to `time` when `useRecordEnd` is clear) and gives its
-// last point and time; the parameters and the record are left as they were.
-int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd);
+// last point and time; the parameters and the record are left as they were. With `sharedSteps`
+// the run takes its steps from that count as well. The key that stopped it.
+int ComputeTrajectoryEnd(TPlotWin& w, int n, InitialPoint& record, Vec3& out, Real& time, bool useRecordEnd,
+                         std::int64_t* sharedSteps = nullptr);
 // Whether the pixel of p or one around it on what the pass draws on is drawn (in `colour` when
 // given).
 bool IsPointAlreadyDrawn(TPlotWin& w, TOsbWing::TSurfacePass& pass, const Vec3& p, const TColor* colour);

@@ -67,7 +67,7 @@ int TPlotAWin::AddFoundPoint(Real x, Real y) {
 
 // ---- the crossing of a trajectory step with an implicit curve ----
 
-int TPlotAWin::TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end) {
+int TPlotAWin::TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end, std::int64_t* sharedSteps) {
     ParamTable& params = engine.Params;
     const Real keptX = params.values[ParamIndexX].re, keptY = params.values[ParamIndexY].re;
     ExprNode* f = Item(a).Trees[2].get();
@@ -80,7 +80,7 @@ int TPlotAWin::TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end)
     const bool startPositive = fs > 0;
 
     Real time = record.End;
-    ComputeTrajectoryEnd(*this, b, record, end, time, true);
+    if (ComputeTrajectoryEnd(*this, b, record, end, time, true, sharedSteps) == kStopKey) result = kStopKey;
     Real fe = 0;
     if (result == 0) {
         if (!EvaluateAtPoint(*this, f, end.x, end.y, fe)) {
@@ -96,7 +96,10 @@ int TPlotAWin::TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end)
         d /= 2;
         record.End = d;
         Vec3 m;
-        ComputeTrajectoryEnd(*this, b, record, m, time, true);
+        if (ComputeTrajectoryEnd(*this, b, record, m, time, true, sharedSteps) == kStopKey) {
+            result = kStopKey;
+            break;
+        }
         Real fm = 0;
         if (!EvaluateAtPoint(*this, f, m.x, m.y, fm)) {
             result = 1;

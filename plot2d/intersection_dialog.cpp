@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/solution_window.h"
 #include "document/core/item_kinds.h"
 #include "document/param_dialogs.h"
 #include "plot2d/calculus_dialogs.h"
@@ -248,6 +249,9 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
     };
     const Real keptMinimumPath = w_.trajectories.PlanarityToleranceWorld;
     w_.trajectories.PlanarityToleranceWorld = 0;
+    // The runs of the whole walk take their steps from one budget; S in a run, or the budget
+    // spent, ends the walk with nothing found, where the next search goes on.
+    std::int64_t stepsLeft = SolutionLoopOf(w_).StepsLeft;
     bool found = false;
     for (int step = 0; step < pieces * kScanSubintervals && !found; ++step) {
         const InitialPoint* piece = pieceAt(walkPiece_);
@@ -266,7 +270,8 @@ bool TInterCCDlg::WalkImplicit(int a, int b) {
         record.T0 = 0;
         record.End = walkStep_;
         Vec3 end;
-        const int r = w_.TrajectoryCrossing(b, record, a, end);
+        const int r = w_.TrajectoryCrossing(b, record, a, end, &stepsLeft);
+        if (r == kStopKey || stepsLeft <= 0) break;
         if (r == 0) {
             found = true;
             x_ = record.Start.x, y_ = record.Start.y;

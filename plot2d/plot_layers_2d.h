@@ -156,9 +156,11 @@ public:
     // Whether item b's trajectory from the record's start over the record's duration (its End;
     // the record starts at time 0) crosses the zero set of implicit curve a: 0 found (the
     // record's start is the crossing), -1 a zero at an end of the step without a sign change, 104
-    // no sign change, 1 a needed value of a's function failed. `end` is the step's end point;
-    // the record's End becomes the time of the last run's end. X and Y keep their values.
-    int TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end);
+    // no sign change, 1 a needed value of a's function failed, kStopKey S stopped a run of the
+    // trajectory (the search ends there). `end` is the step's end point; the record's End becomes
+    // the time of the last run's end. X and Y keep their values. With `sharedSteps` the runs take
+    // their steps from that count (see SolutionEngine::ShareStepBudget).
+    int TrajectoryCrossing(int b, InitialPoint& record, int a, Vec3& end, std::int64_t* sharedSteps = nullptr);
 };
 
 class TPlotBWin : public TPlotAWin {

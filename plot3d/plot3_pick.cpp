@@ -2,10 +2,13 @@
 // through the pixel, and the trajectory started there; the other mouse modes as the plot windows
 // have them (labels and pictures; the right button recentres in mode 125).
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "analysis/ivp_dialogs.h"
 #include "analysis/solution_window.h"
+#include "document/loop_environment.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/params.h"
 #include "plot3d/core/hidden_points.h"
@@ -21,6 +24,8 @@ constexpr int kNothingHit = 9;
 constexpr Real kFarAway = 1.7392749415205010474e18L;  // e^42
 constexpr Real kPickTolerance = 1e-16L;
 constexpr int kMostBisections = 400;
+// Steps of the sight-line walks of one pick at most, over all the items.
+constexpr std::int64_t kPickStepBudget = 1'000'000;
 
 // A root of f in [a, b] by bisection down to `tolerance`; false when f has no change of sign there
 // or fails at an end.
@@ -79,8 +84,12 @@ int TPlotRWin::PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance)
     Real best = kFarAway;
     int result = kNothingHit;
     steps = std::max(1, steps);
+    // A key is taken at each step of the walks, which all take their steps from one budget.
+    LoopControl loop = DrawingLoop();
+    loop.StepsLeft = std::min(kPickStepBudget, LoopEnvironment().StepBudget());
+    bool stopped = false;
     const Inventory& inv = Items();
-    for (int n = 0; n <= LastIndex(); ++n) {
+    for (int n = 0; n <= LastIndex() && !stopped; ++n) {
         const PlotItem& it = Item(n);
         if (std::size_t(n) >= inv.SightTrees.size() || !inv.SightTrees[std::size_t(n)] || !it.Shown) continue;
         Vec3 a, b;
@@ -94,6 +103,10 @@ int TPlotRWin::PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance)
         EvalProgram f(inv.SightTrees[std::size_t(n)].get());
         Real s0 = sA;
         for (int i = 0; i < steps; ++i, s0 += step) {
+            if (!loop.Spend() || loop.Poll() == kStopKey) {
+                stopped = true;
+                break;
+            }
             Real r = 0;
             if (!BisectOn(f, engine, s0, s0 + step, (sB - sA) * tolerance, r)) continue;
             if (r < best) {
@@ -106,7 +119,7 @@ int TPlotRWin::PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance)
     }
     engine.ExtraComplex = saved;
     engine.SetParam(ParamIndexT, savedT);
-    return result;
+    return stopped ? kStopKey : result;
 }
 
 int TPlotRWin::StartTrajectoryAtMouse(TPoint pixel, bool watch) {

@@ -261,7 +261,8 @@ public:
 
     // The point of the scene under the pixel: 0 and the nearest crossing of a visible item's
     // sight-line function, or 9. `steps` intervals per item, bisection to `tolerance` times the
-    // clipped length.
+    // clipped length. A key is polled at each interval; S, or the pick's budget of intervals
+    // spent, ends it with nothing picked (kStopKey).
     int PickPoint3D(TPoint pixel, Vec3& point);
     int PickPoint3D(TPoint pixel, Vec3& point, int steps, Real tolerance);
     // A trajectory of the active 3D system from the picked point (watched with `watch`); the code.

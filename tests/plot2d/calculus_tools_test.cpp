@@ -11,6 +11,7 @@
 #include "base/random.h"
 #include "resources/core/resources.h"
 #include "tests/analysis/implicit_curve_support.h"
+#include "tests/document/animation_support.h"
 #include "tests/plot2d/window_2d.h"
 #include "tests/support/core/test_paths.h"
 
@@ -532,6 +533,67 @@ TEST_F(CalculusTools, TwoImplicitCirclesMeetAlongTheWalk) {
     }
     EXPECT_TRUE(upper && lower);
     EXPECT_NEAR(kPiValue / 3, d.Angle(), 1e-4L);
+}
+
+// The walk along the traced pieces of an implicit curve takes a key at each step of its runs:
+// S at any of them ends the search there, and so does the walk's one budget of steps, spent;
+// the dialog then shows that it found nothing and records nothing, and no key is taken after it.
+TEST_F(CalculusTools, SOrTheBudgetEndsTheWalkAlongAnImplicitCurve) {
+    SeedRandom(7);
+    const int a = Implicit("xx+yy=4");
+    const int b = Implicit("(x-2)(x-2)+yy=4");
+    Scene();
+    ASSERT_NE(nullptr, w.Item(b).SubCurves.get());
+    TInterCCDlg& d = Inter();
+    test::TScriptedLoop keys;
+    constexpr std::int64_t kAmple = std::int64_t(1) << 40;
+    // The second point of the walk from its start, found with `keys`: the polls it took.
+    auto searchNext = [&] {
+        Choose(d, a, b);  // the walk from the start, and its first point
+        w.SetLoopEnvironment(&keys);
+        keys.polls = 0;
+        d.PressButton(kCmToolNext);
+        w.SetLoopEnvironment(nullptr);
+        return keys.polls;
+    };
+    keys.budget = kAmple;
+    const int records = Records(a, kIntersectionRecord);
+    const int whole = searchNext();
+    ASSERT_EQ(1, d.State());
+    ASSERT_EQ(records + 1, Records(a, kIntersectionRecord));
+    ASSERT_LT(200, whole) << "a walk of many steps";
+
+    struct Case {
+        const char* what;
+        int stopAt;  // S at this poll (0: none)
+        std::int64_t budget;
+        int polls;
+    };
+    const Case cases[] = {
+        {"S at the first step", 1, kAmple, 1},
+        {"S half way", whole / 2, kAmple, whole / 2},
+        {"a budget of a quarter of the steps", 0, whole / 4, whole / 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.keys.assign(std::size_t(std::max(0, c.stopAt - 1)), 0);
+        keys.afterLast = c.stopAt > 0 ? kStopKey : 0;
+        keys.budget = c.budget;
+        const int before = Records(a, kIntersectionRecord);
+        EXPECT_EQ(c.polls, searchNext());
+        EXPECT_EQ(0, d.State());
+        EXPECT_EQ("no se encontr\xF3", d.GetItemText(kToolReadout));
+        EXPECT_EQ(before, Records(a, kIntersectionRecord));
+        EXPECT_EQ(before, Records(b, kIntersectionRecord));
+    }
+    // The walk goes on from where it was stopped.
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.budget = kAmple;
+    w.SetLoopEnvironment(&keys);
+    d.PressButton(kCmToolNext);
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(1, d.State());
 }
 
 TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {

@@ -40,6 +40,7 @@
 #include "tests/support/core/test_paths.h"
 
 // Qt last: its keyword macros must not reach the program's headers.
+#include "tests/platform/waiting_dialog.h"
 #include <QWidget>
 #include <QWindow>
 
@@ -618,6 +619,72 @@ TEST_F(View3D, ClicksStartTrajectoriesOnTheSceneOnlyWithTheToolOpen) {
     EXPECT_NEAR(double(record->Start.z), 1, 1e-6);
     EXPECT_NEAR(double(record->Start.x), double(w.ViewBoxCentre.x), 0.05);
 }
+
+// A right click in the trajectory mode walks the sight line under it in the steps the sight
+// dialog sets, a key taken at each: S at any of them, or the pick's budget of steps spent, ends
+// the pick with no point, and so no trajectory; no key is taken after it.
+TEST_F(View3D, SOrTheBudgetEndsTheSightLineWalkOfAClick) {
+    const test::HangGuard guard("a click's walk along the sight line");
+    w.Explicit("1", 0, 2, 0, 2);
+    ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+    const int n = w.LastIndex();
+    w.CompileItem(n);
+    w.Item(n).BoxMin = {0, 0, 0};
+    w.Item(n).BoxMax = {2, 2, 2};
+    w.InventoryChanged(true);
+    w.Observer = {1.5L, 1.2L, 40};
+    w.ComputeViewConstants();
+    w.FitWindowToBox();
+    TPoint centre;
+    ASSERT_TRUE(w.WorldToPixel(w.Project3D(w.ViewBoxCentre), centre));
+    Input(kCmLineOfSight, "32767");
+    ASSERT_EQ(32767, w.viewSpin.SightSteps);
+    w.ProcessCommand(kCmTrajectoryTool);
+    ASSERT_EQ(kCmTrajectoryMouseMode, w.mouseMode);
+    ProcessPendingEvents();
+    auto trajectories = [&] {
+        int count = 0;
+        for (const InitialPoint* r = w.Item(n).SubCurves.get(); r; r = r->Next) ++count;
+        return count;
+    };
+    test::TScriptedLoop keys;
+    constexpr std::int64_t kAmple = std::int64_t(1) << 40;
+    // A right click at the centre with `keys`: the polls of the pick (and of the trajectory).
+    auto click = [&] {
+        w.SetLoopEnvironment(&keys);
+        keys.polls = 0;
+        test::ClickDrawingArea(w, centre, Qt::RightButton);
+        w.SetLoopEnvironment(nullptr);
+        return keys.polls;
+    };
+    keys.budget = kAmple;
+    const int whole = click();
+    const int made = trajectories();
+    ASSERT_LT(0, made);
+    EXPECT_NEAR(double(w.Item(n).SubCurves->Start.z), 1, 1e-6);
+    ASSERT_LT(1000, whole) << "a long walk to the surface";
+
+    struct Case {
+        const char* what;
+        int stopAt;  // S at this poll (0: none)
+        std::int64_t budget;
+        int polls;
+    };
+    const Case cases[] = {
+        {"S at the first step", 1, kAmple, 1},
+        {"S at the thousandth step", 1000, kAmple, 1000},
+        {"a budget of 500 steps", 0, 500, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        keys.keys.assign(std::size_t(std::max(0, c.stopAt - 1)), 0);
+        keys.afterLast = c.stopAt > 0 ? kStopKey : 0;
+        keys.budget = c.budget;
+        EXPECT_EQ(c.polls, click());
+        EXPECT_EQ(made, trajectories());
+    }
+}
+
 
 TEST_F(View3D, RecentreModeRecentresOnlyWithTheRightButton) {
     w.SetMouseMode(kModeCoordinates);

@@ -18,6 +18,14 @@
 
 namespace marlith::test {
 
+// A loop ended by S at a poll or by its budget of steps: the polls it takes.
+struct StopCase {
+    const char* what;
+    int stopAt;  // S at this poll (0: none)
+    std::int64_t budget;
+    int polls;
+};
+
 class TScriptedLoop : public TLoopEnvironment {
 public:
     // Keys in the order the loop polls; 0 is a poll that finds none. When the queue runs out
@@ -25,6 +33,12 @@ public:
     std::deque<int> keys;
     int afterLast = 0;
     int polls = 0;
+    // S at the `at`-th poll from now (0: never), with `steps` to spend.
+    void StopAt(int at, std::int64_t steps) {
+        keys.assign(std::size_t(at > 1 ? at - 1 : 0), 0);
+        afterLast = at > 0 ? kStopKey : 0;
+        budget = steps;
+    }
     int PollKey(TPlotWin&) override {
         ++polls;
         if (keys.empty()) return afterLast;

@@ -563,22 +563,14 @@ TEST_F(CalculusTools, SOrTheBudgetEndsTheWalkAlongAnImplicitCurve) {
     ASSERT_EQ(records + 1, Records(a, kIntersectionRecord));
     ASSERT_LT(200, whole) << "a walk of many steps";
 
-    struct Case {
-        const char* what;
-        int stopAt;  // S at this poll (0: none)
-        std::int64_t budget;
-        int polls;
-    };
-    const Case cases[] = {
+    const test::StopCase cases[] = {
         {"S at the first step", 1, kAmple, 1},
         {"S half way", whole / 2, kAmple, whole / 2},
         {"a budget of a quarter of the steps", 0, whole / 4, whole / 4},
     };
-    for (const Case& c : cases) {
+    for (const test::StopCase& c : cases) {
         SCOPED_TRACE(c.what);
-        keys.keys.assign(std::size_t(std::max(0, c.stopAt - 1)), 0);
-        keys.afterLast = c.stopAt > 0 ? kStopKey : 0;
-        keys.budget = c.budget;
+        keys.StopAt(c.stopAt, c.budget);
         const int before = Records(a, kIntersectionRecord);
         EXPECT_EQ(c.polls, searchNext());
         EXPECT_EQ(0, d.State());

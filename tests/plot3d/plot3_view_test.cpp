@@ -77,6 +77,21 @@ public:
     TView3Win& w = shown.w;
     TDialogDriver driver;
 
+    // The plane z = 1 over 0..2 x 0..2 and a 3D system (item `n`) in the box 0..2, seen from
+    // high above; `centre` is the pixel of the box's centre.
+    void TrajectoryScene(int& n, TPoint& centre) {
+        w.Explicit("1", 0, 2, 0, 2);
+        ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
+        n = w.LastIndex();
+        w.CompileItem(n);
+        w.Item(n).BoxMin = {0, 0, 0};
+        w.Item(n).BoxMax = {2, 2, 2};
+        w.InventoryChanged(true);
+        w.Observer = {1.5L, 1.2L, 40};
+        w.ComputeViewConstants();
+        w.FitWindowToBox();
+        ASSERT_TRUE(w.WorldToPixel(w.Project3D(w.ViewBoxCentre), centre));
+    }
     std::string LastMessage() const {
         const TShownDialog* box = driver.LastShown("OKMBOX");
         return box ? box->texts.at(231) : std::string();
@@ -590,18 +605,9 @@ TEST_F(View3D, ASightLineWithoutXComponentPicksAsATurnedCopy) {
 }
 
 TEST_F(View3D, ClicksStartTrajectoriesOnTheSceneOnlyWithTheToolOpen) {
-    w.Explicit("1", 0, 2, 0, 2);
-    ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
-    const int n = w.LastIndex();
-    w.CompileItem(n);
-    w.Item(n).BoxMin = {0, 0, 0};
-    w.Item(n).BoxMax = {2, 2, 2};
-    w.InventoryChanged(true);
-    w.Observer = {1.5L, 1.2L, 40};
-    w.ComputeViewConstants();
-    w.FitWindowToBox();
+    int n = -1;
     TPoint centre;
-    ASSERT_TRUE(w.WorldToPixel(w.Project3D(w.ViewBoxCentre), centre));
+    ASSERT_NO_FATAL_FAILURE(TrajectoryScene(n, centre));
     // The tool closed: nothing.
     w.SetMouseMode(kCmTrajectoryMouseMode);
     EXPECT_EQ(9, w.StartTrajectoryAtMouse(centre, false));
@@ -625,18 +631,9 @@ TEST_F(View3D, ClicksStartTrajectoriesOnTheSceneOnlyWithTheToolOpen) {
 // the pick with no point, and so no trajectory; no key is taken after it.
 TEST_F(View3D, SOrTheBudgetEndsTheSightLineWalkOfAClick) {
     const test::HangGuard guard("a click's walk along the sight line");
-    w.Explicit("1", 0, 2, 0, 2);
-    ASSERT_TRUE(w.AddItem(kItemOdeSystem3D, 0, 1, "1", "0", "0"));
-    const int n = w.LastIndex();
-    w.CompileItem(n);
-    w.Item(n).BoxMin = {0, 0, 0};
-    w.Item(n).BoxMax = {2, 2, 2};
-    w.InventoryChanged(true);
-    w.Observer = {1.5L, 1.2L, 40};
-    w.ComputeViewConstants();
-    w.FitWindowToBox();
+    int n = -1;
     TPoint centre;
-    ASSERT_TRUE(w.WorldToPixel(w.Project3D(w.ViewBoxCentre), centre));
+    ASSERT_NO_FATAL_FAILURE(TrajectoryScene(n, centre));
     Input(kCmLineOfSight, "32767");
     ASSERT_EQ(32767, w.viewSpin.SightSteps);
     w.ProcessCommand(kCmTrajectoryTool);
@@ -664,27 +661,18 @@ TEST_F(View3D, SOrTheBudgetEndsTheSightLineWalkOfAClick) {
     EXPECT_NEAR(double(w.Item(n).SubCurves->Start.z), 1, 1e-6);
     ASSERT_LT(1000, whole) << "a long walk to the surface";
 
-    struct Case {
-        const char* what;
-        int stopAt;  // S at this poll (0: none)
-        std::int64_t budget;
-        int polls;
-    };
-    const Case cases[] = {
+    const test::StopCase cases[] = {
         {"S at the first step", 1, kAmple, 1},
         {"S at the thousandth step", 1000, kAmple, 1000},
         {"a budget of 500 steps", 0, 500, 500},
     };
-    for (const Case& c : cases) {
+    for (const test::StopCase& c : cases) {
         SCOPED_TRACE(c.what);
-        keys.keys.assign(std::size_t(std::max(0, c.stopAt - 1)), 0);
-        keys.afterLast = c.stopAt > 0 ? kStopKey : 0;
-        keys.budget = c.budget;
+        keys.StopAt(c.stopAt, c.budget);
         EXPECT_EQ(c.polls, click());
         EXPECT_EQ(made, trajectories());
     }
 }
-
 
 TEST_F(View3D, RecentreModeRecentresOnlyWithTheRightButton) {
     w.SetMouseMode(kModeCoordinates);

@@ -1,8 +1,6 @@
 #include "analysis/trace_dialog.h"
 
 #include <cmath>
-#include <functional>
-#include <utility>
 
 #include "analysis/point_tools.h"
 #include "base/geometry.h"
@@ -11,6 +9,7 @@
 #include "document/core/derived_items.h"
 #include "document/core/intrinsic_curves.h"
 #include "document/core/item_kinds.h"
+#include "document/core/loop_control.h"
 #include "document/derived_ops.h"
 #include "document/inventory_ops.h"
 #include "formula/core/params.h"
@@ -269,12 +268,10 @@ bool TTraceDlg::EvaluateIntegral(const PlotItem& item, Real u) {
     Real y = 0;
     {
         // The integral from a to u takes a key at each step: S ends it, the point undefined.
-        const std::function<bool()> before = std::exchange(e.StopRequested, [this] {
-            return window_.DrawingKey() == kStopKey;
-        });
+        LoopControl loop = window_.DrawingLoop();
+        const LoopStopHook stop(e.StopRequested, loop, [this] { return window_.DrawingKey(); });
         s.pointDefined =
             item.Trees[1] && e.SimpsonIntegral(item.Trees[1].get(), ParamIndexX, a, u, kIntegralDensity, y);
-        e.StopRequested = before;
     }
     s.point.y = y;
     Real f = 0;

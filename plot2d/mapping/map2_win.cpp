@@ -409,7 +409,6 @@ void TRan2Win::FontChanged(int slot) {
     TMap2Win::FontChanged(slot);
 }
 
-
 int TRan2Win::DrawScene(TDC& dc) {
     TakeDomainTables();
     if (rangeDrawing.FirstDrawing) {

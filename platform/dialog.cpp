@@ -651,11 +651,14 @@ int TDialog::GetItemInt(int id, bool* ok) const {
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
     long long v = 0;
     bool any = false;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 10000000000LL) {
-        v = v * 10 + (s[i++] - '0');
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (v < 10000000000LL) v = v * 10 + (s[i] - '0');
         any = true;
     }
-    if (ok) *ok = any;
+    // As the system's own read of a whole number: blanks may follow the digits, nothing else
+    // ("2.5" and "5 px" are no whole numbers).
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (ok) *ok = any && i == s.size();
     v = neg ? -v : v;
     return int(std::clamp<long long>(v, -2147483647LL - 1, 2147483647LL));
 }

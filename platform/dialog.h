@@ -68,6 +68,8 @@ public:
     // An edit shows the start of the text, with its caret there; the edit that has the focus of
     // a dialog on the screen has the new text selected.
     void SetItemText(int id, const std::string& text);
+    // The whole number of a control's text: blanks, a sign, digits and blanks; `ok` false for a
+    // text that is none. One past the int range reads as the nearest int.
     int GetItemInt(int id, bool* ok = nullptr) const;
     void SetItemInt(int id, int value);
     void LimitText(int id, int maxChars);

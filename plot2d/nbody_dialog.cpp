@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/text_helpers.h"
+#include "formula/core/constants.h"
 #include "plot2d/core/nbody_system.h"
 #include "plot2d/nbody_win.h"
 #include "resources/core/command_ids.h"
@@ -34,13 +35,14 @@ constexpr Real kEpsilon = 1e-16L;
 constexpr const char* kEndless = "2147483647";
 constexpr std::size_t kNameLimit = 255;
 
-// A plain number of the text; false when it is none.
+// A plain number of the text; false when it is none. A number past the 80-bit range reads as
+// an infinity.
 bool PlainNumber(const std::string& text, Real& out) {
     const char* s = text.c_str();
     while (*s == ' ') ++s;
     char* end = nullptr;
     const Real v = std::strtold(s, &end);
-    if (end == s || !std::isfinite(v)) return false;
+    if (end == s || std::isnan(v)) return false;
     while (*end == ' ') ++end;
     if (*end != '\0') return false;
     out = v;
@@ -49,11 +51,21 @@ bool PlainNumber(const std::string& text, Real& out) {
 
 // Reads the number of field `id` of `d` into `value`: 0, or the reason the dialog gives for a
 // value it cannot take ("no entiendo" for a text that is no number, "fuera de límites" for a
-// number that `inRange` refuses). `value` is left alone unless the field holds a number.
+// number larger than e^5000 in size or one that `inRange` refuses). `value` is left alone unless
+// the field holds a number the dialog takes.
+//
+// The run adds the masses (and "nuevo" gives a body their total), multiplies a mass by G / r^3
+// (at most G * 1e9: a closer pair keeps its last coefficient), subtracts positions and
+// multiplies velocities by the step. Past e^5000, where the program's own arithmetic
+// saturates, a mass, G or position near the top of the 80-bit real (about 1.19e4932) overflows
+// these to infinities and leaves no path; up to it, they stay far inside it.
 template <class InRange>
 int ReadNumberField(const TDialog& d, int id, Real& value, const InRange& inRange) {
-    if (!PlainNumber(d.GetItemText(id), value)) return kMsgNotUnderstood;
-    return inRange(value) ? 0 : kMsgOutOfLimits;
+    Real v = 0;
+    if (!PlainNumber(d.GetItemText(id), v)) return kMsgNotUnderstood;
+    if (!(std::fabs(v) <= ExpMax) || !inRange(v)) return kMsgOutOfLimits;
+    value = v;
+    return 0;
 }
 
 }  // namespace
@@ -167,10 +179,11 @@ bool TBodyDlg::ReadBody() {
         }
     }
     read(kMassEdit, mass, [](Real m) { return m > kEpsilon; });
-    // The pen width: a whole number above 0 (a wider one is drawn at the widest pen).
+    // The pen width: a whole number above 0 that the body record's 16-bit width holds (a wider
+    // one than the widest pen is drawn at the widest pen).
     bool ok = false;
     const int width = GetItemInt(kPenWidth, &ok);
-    if (code == 0 && rec) code = !ok ? kMsgNotUnderstood : width <= 0 ? kMsgOutOfLimits : 0;
+    if (code == 0 && rec) code = !ok ? kMsgNotUnderstood : width <= 0 || width > 32767 ? kMsgOutOfLimits : 0;
     if (code != 0) {
         ShowError(this, code);
         return false;
@@ -184,7 +197,7 @@ bool TBodyDlg::ReadBody() {
         rec->Texts[kNameText] = GetItemText(kName).substr(0, kNameLimit);
     }
     Slot(it, kMass, line_).x = mass;
-    if (rec) rec->Pen.Width = std::int16_t(std::min(width, 32767));
+    if (rec) rec->Pen.Width = std::int16_t(width);
     return true;
 }
 

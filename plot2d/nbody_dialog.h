@@ -20,8 +20,9 @@ public:
 
     void SetupWindow() override;
     // "dibujar": the selected body, then G, interval (at least 1e-16), positions (at least 1),
-    // calculations (1..100000) and the flags. A value it cannot take keeps the dialog open with
-    // "no entiendo" (no number) or "fuera de límites" (out of its range).
+    // calculations (1..100000), the point size (1..100) and the flags; no number larger than
+    // e^5000 in size. A value it cannot take keeps the dialog open with "no entiendo" (no number,
+    // or no whole number where one is read) or "fuera de límites" (out of its range).
     bool CanClose() override;
     void EvControlNotify(int id, TNotify code) override;
 
@@ -29,8 +30,9 @@ public:
     void SelectBody(int line);
     void ShowBody();
     // The selected body from its fields (position and velocity with "inicial" selected, name,
-    // mass above 1e-16, pen width above 0). A position, velocity or mass the dialog cannot take
-    // keeps the body as it was, with "no entiendo" or "fuera de límites": false.
+    // mass above 1e-16, pen width 1..32767; no number larger than e^5000 in size). A position,
+    // velocity, mass or pen width the dialog cannot take keeps the body as it was, with
+    // "no entiendo" or "fuera de límites": false.
     bool ReadBody();
 
     // "color": the colour window on the selected body's colour, in front.

@@ -193,9 +193,20 @@ TEST(Dialog, ControlsById) {
     EXPECT_EQ(dlg.FindString(109, "verde"), 1);
     EXPECT_EQ(dlg.GetItemText(109), "rojo");
     // Numbers, enable, show.
-    dlg.SetItemText(102, "  -42x");
+    // A whole number between blanks reads; a text with anything else after the digits does not.
     bool ok = false;
-    EXPECT_EQ(dlg.GetItemInt(102, &ok), -42);
+    for (const char* whole : {"  -42", "-42  "}) {
+        dlg.SetItemText(102, whole);
+        EXPECT_EQ(dlg.GetItemInt(102, &ok), -42) << whole;
+        EXPECT_TRUE(ok) << whole;
+    }
+    for (const char* none : {"  -42x", "2.5", "5 px", "-", ""}) {
+        dlg.SetItemText(102, none);
+        dlg.GetItemInt(102, &ok);
+        EXPECT_FALSE(ok) << none;
+    }
+    dlg.SetItemText(102, "99999999999999");
+    EXPECT_EQ(dlg.GetItemInt(102, &ok), 2147483647);
     EXPECT_TRUE(ok);
     dlg.EnableItem(103, false);
     EXPECT_FALSE(dlg.IsItemEnabled(103));

@@ -773,6 +773,70 @@ TEST_F(NBodyWindow, ABodysValueTheDialogCannotTakeIsToldAndTheDialogStaysOnThatB
     }
 }
 
+// Through the inventory's "editar", a number past what the run computes with (e^5000 in size, or
+// past the 80-bit real), a fraction in a whole-number field or a pen width past the body record's
+// is told at "dibujar": the dialog stays on the body typed into, with the text typed, and the
+// system and the paths the window draws stay as they were.
+TEST_F(NBodyWindow, ANumberPastTheRunsOrAFractionInAWholeNumberFieldIsToldAndThePathsStay) {
+    const char* const outOfLimits = "fuera de l\xEDmites";
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {217, "1e5000", outOfLimits},  {217, "1e2200", outOfLimits}, {211, "-1e5000", outOfLimits},
+        {212, "7e4931", outOfLimits},  {215, "1e4932", outOfLimits}, {218, "1e4930", outOfLimits},
+        {219, "1e3000", outOfLimits},  {220, "1e5000", outOfLimits}, {224, "1e5000", outOfLimits},
+        {221, "2.5", "no entiendo"},   {221, "40000", outOfLimits},  {223, "7.9", "no entiendo"},
+        {223, "5 px", "no entiendo"},
+    };
+    // Body 1 where the dialog shows it exactly: "dibujar" reads the body shown before the rest.
+    Slot(It(), kPos0, 1) = {-2.5L, 0.25L, 0};
+    Slot(It(), kVel0, 1) = {0.125L, -0.25L, 0};
+    Positions(It()) = 40;
+    Scene();
+    ASSERT_EQ(40, DrawnCount(It()));
+    const auto state = [&] {
+        return std::vector<Real>{Slot(It(), kMass, 1).x, Slot(It(), kPos0, 1).x, Slot(It(), kPos0, 1).y,
+                                 Slot(It(), kVel0, 1).x, Slot(It(), kVel0, 1).y, Real(BodyRecord(It(), 1)->Pen.Width),
+                                 Real(PointSize(It())), Gravity(It()), Interval(It()), Positions(It()),
+                                 Calculations(It()), DrawnCount(It())};
+    };
+    const std::vector<Real> before = state();
+    const Vec3 end = End(1);
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, inventory);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
+        test::SelectRows(*inventory, {0});
+        TDialogDriver typed;
+        std::string shownText;
+        int shownLine = -1;
+        std::vector<Real> whileOpen;
+        typed.Expect("EQUA219").Select(295, 1).SetText(c.id, c.typed).Press(IDOK);
+        typed.Expect("OKMBOX").Press(IDOK);
+        typed.Expect("EQUA219")
+            .Do([&](TDialog& d) {
+                shownText = d.GetItemText(c.id);
+                shownLine = d.GetSelIndex(295);
+                whileOpen = state();
+            })
+            .Press(IDCANCEL);
+        inventory->PressButton(kInventoryEdit);
+        EXPECT_TRUE(typed.AllUsed());
+        EXPECT_TRUE(typed.Unexpected().empty());
+        const TShownDialog* box = typed.LastShown("OKMBOX");
+        EXPECT_EQ(c.message, box ? box->texts.at(231) : std::string("(no message)"));
+        EXPECT_EQ(c.typed, shownText) << "the dialog stayed open with the text typed";
+        EXPECT_EQ(1, shownLine) << "on the body typed into";
+        EXPECT_EQ(before, whileOpen) << "the refused \"dibujar\" kept the system as it was";
+        Scene();
+        EXPECT_EQ(before, state());
+        EXPECT_EQ(0, std::memcmp(&end.x, &End(1).x, 10)) << "the same paths are drawn";
+    }
+}
+
 // The dialog shows the positions the window drew: "dibujar" as it stands draws that path again.
 TEST_F(NBodyWindow, TheDialogShowsThePositionsOfTheLastRun) {
     loop.keys = {0, 0, 0, 'S'};

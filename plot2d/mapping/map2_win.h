@@ -88,9 +88,9 @@ public:
     // ---- drawing ----
     int DrawOverlays(TDC& dc) override;
     int DrawSeries(TDC& dc, int n) override;
-    // The partial sums of series item n from its lower index on (at most kMostSeriesTerms),
-    // each carried through this window's map; they end at the first term that fails (its index
-    // in `failedAt`, else 0) or sum the map refuses. An upper index below the lower gives none.
+    // The partial sums of series item n from its lower to its upper index, each carried through
+    // this window's map; they end at the first term that fails (its index in `failedAt`, else 0)
+    // or sum the map refuses. An upper index below the lower gives none.
     // Each term takes a step of `loop`'s budget and then polls it (`key`: the last key seen); S,
     // or a budget spent, ends the sums there (`key` kStopKey).
     std::vector<Vec2> SeriesImages(int n, int* failedAt, LoopControl& loop, int& key);

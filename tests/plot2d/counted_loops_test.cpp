@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "base/virtual_keys.h"
@@ -14,6 +15,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 #include "plot2d/mapping/map2_win.h"
 #include "document/table_win.h"
 #include "plot2d/plot2_win.h"
@@ -114,28 +116,33 @@ TEST(CountedLoops, AWebDiagramOfAFileTakesTheStepsItsDialogTakesAKeyAfterEachAnd
 
 // ---- series ----
 
-// A series of the terms cis(n/10)/100 for n from -32765 to 32767, a range the series dialog
-// refuses (65533 terms), in a z-plane mapping document.
-std::string WriteLongSeries(const test::TempDir& dir) {
+// The terms of a series of a file: from -32765 to 32767, a range the series dialog refuses.
+constexpr int kFileSeriesTerms = 65533;
+
+// A series of `term` for n from -32765 to 32767 in a z-plane mapping document; `finish` sets what
+// else the document holds.
+std::string WriteLongSeries(const test::TempDir& dir, const std::string& term = "cis(n/10)/100",
+                            const std::function<void(test::MappingPair&)>& finish = nullptr) {
     const std::string file = dir.file("serie.maz");
     TDialogDriver driver;
     test::MappingPair p(true);
     EXPECT_NE(nullptr, p.d);
     if (!p.d) return file;
-    driver.Expect("EQUA218").SetText(212, "cis(n/10)/100").Press(IDOK);
+    driver.Expect("EQUA218").SetText(212, term).Press(IDOK);
     EXPECT_TRUE(p.d->ProcessCommand(kCmMapSeries));
     PlotItem& it = p.d->Item(p.d->LastIndex());
     it.MeshT = -32765;
     it.MeshU = 32767;
+    if (finish) finish(p);
     SaveAs(*p.d, file);
     return file;
 }
 
-// Opened through the frame, the series is summed over the 6000 terms the dialog takes at most,
-// from its lower index, with a key after each; S at any of them ends the drawing there, and
+// Opened through the frame, the series is summed over every term the file holds, far more than the
+// 6000 the dialog takes, with a key after each; S at any of them ends the drawing there, and
 // "Llenar ventana" (Ctrl+F) takes the same terms and stops at S alike, the view as it was. Saved
 // again, the document keeps its bytes.
-TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStopsAtS) {
+TEST(CountedLoops, ASeriesOfAFileSumsEveryTermItHoldsAKeyAfterEachAndStopsAtS) {
     test::TempDir dir;
     const std::string file = WriteLongSeries(dir);
     const test::HangGuard guard("a long series opened and drawn");
@@ -154,7 +161,7 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     const int without = PollsOfScene(d, keys);
     d.Item(n).Shown = 1;
     // A key after each term, and two after the series.
-    EXPECT_EQ(kMostSeriesTerms + 2, withSeries - without);
+    EXPECT_EQ(kFileSeriesTerms + 2, withSeries - without);
     keys.keys.assign(std::size_t(without + 9), 0);
     keys.afterLast = kStopKey;
     EXPECT_EQ(without + 10, PollsOfScene(d, keys));
@@ -173,7 +180,7 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     keys.polls = 0;
     d.ProcessCommand(fill);
     const int grid = keys.polls;
-    EXPECT_EQ(kMostSeriesTerms, fillPolls - grid);
+    EXPECT_EQ(kFileSeriesTerms, fillPolls - grid);
     d.Item(n).Shown = 1;
     const ViewBox2D before = d.view.corners;
     keys.keys.assign(std::size_t(grid + 9), 0);
@@ -194,6 +201,56 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     ASSERT_NE(nullptr, copy.d);
     EXPECT_EQ(-32765, copy.d->Item(n).MeshT);
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
+}
+
+// Of the points (t, t) for t = from, from + 1/2, ..., to, those next to which (a pixel away at
+// most) the window's scene, as it was last drawn, is not in the background colour.
+int InkOnTheDiagonal(TMap2Win& w, Real from, Real to) {
+    const TMemoryBitmap* scene = w.Layer(1);
+    if (!scene) return -1;
+    const TColor background = w.ElementColour(0);
+    int ink = 0;
+    for (Real t = from; t <= to; t += 0.5L) {
+        TPoint px;
+        w.WorldToPixel(Vec2(t, t), px);
+        bool seen = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) seen = seen || scene->Pixel(px.x + dx, px.y + dy) != background;
+        ink += seen;
+    }
+    return ink;
+}
+
+// The series (1+i)/1000 of a file: its partial sums run up the diagonal to 65.533(1+i), where the
+// 6000 terms the dialog takes reach 6(1+i) only. Both windows show the diagonal from -10 to 80.
+std::string WriteDiagonalSeries(const test::TempDir& dir) {
+    return WriteLongSeries(dir, "(1+i)/1000", [](test::MappingPair& p) {
+        p.d->SetViewCentreWidth(35, 35, 45);
+        if (p.r) p.r->SetViewCentreWidth(35, 35, 45);
+    });
+}
+
+// Opened through the frame, both windows of the pair draw the diagonal series whole, to its last
+// term. S typed in the range window as it draws the change of a zoom ends its drawing with nothing
+// of the series drawn.
+TEST(CountedLoops, BothWindowsOfAPairDrawEveryTermOfASeriesOfAFileAndSEndsTheDrawing) {
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard("a long series opened and drawn in both windows of its pair");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    constexpr int kSamples = 2 * (65 - 5) + 1;
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        ASSERT_TRUE(w->LayerValid(1));
+        EXPECT_EQ(kSamples, InkOnTheDiagonal(*w, 5, 65)) << (w == p.r ? "range" : "domain");
+    }
+    ScriptKeyChar(*p.r, 'S');
+    ASSERT_TRUE(p.r->ProcessCommand(kCmZoomOut));
+    ProcessPendingEvents();
+    EXPECT_TRUE(p.r->LayerValid(1));
+    EXPECT_EQ(0, InkOnTheDiagonal(*p.r, 5, 65));
+    ClearPolledInput();
 }
 
 // The two windows of a mapping pair draw one document. The range window, which shows no frames of

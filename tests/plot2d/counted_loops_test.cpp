@@ -302,6 +302,79 @@ TEST(CountedLoops, SEndsTheDrawingOfBothWindowsOfAMappingPair) {
     r.SetLoopEnvironment(nullptr);
 }
 
+// S typed in the domain window while a zoom of it alone draws ends that drawing only: the range
+// window, which the zoom left as it was, draws its next change whole (the same picture as a
+// drawing with no S before it), however much later it comes.
+TEST(CountedLoops, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawingWhole) {
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard("a zoom of a domain window ended by S, then a zoom of its range window");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TDom2Win& d = *p.d;
+    TRan2Win& r = *p.r;
+    const auto redrawn = [](TMap2Win& w) {
+        w.InvalidateLayer(1);
+        w.RefreshOutsidePaint();
+        return *w.Layer(1);
+    };
+    ScriptKeyChar(d, 'S');
+    ASSERT_TRUE(d.ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    const TMemoryBitmap domainStopped = *d.Layer(1);
+    ClearPolledInput();
+
+    ASSERT_TRUE(r.ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    ASSERT_TRUE(r.LayerValid(1));
+    // The series is drawn there; S ended the domain window's drawing without it.
+    EXPECT_EQ(2 * (50 - 20) + 1, InkOnTheDiagonal(r, 20, 50));
+    EXPECT_EQ(0, InkOnTheDiagonal(d, 20, 50));
+    const TMemoryBitmap range = *r.Layer(1);
+    EXPECT_EQ(0, test::PixelsApart(redrawn(r), range));
+    EXPECT_LT(100, test::PixelsApart(redrawn(d), domainStopped));
+}
+
+// A new map carries the domain's sketch into the range window, a key after each point mapped: S
+// at the tenth ends the copy with the images of the first ten points, and the range window's work
+// on that change (its fit to the grid and its drawing) at its first key poll.
+TEST(CountedLoops, ASketchCopiedToTheRangeWindowTakesAKeyAfterEachPointAndStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TRan2Win& r = *p.r;
+    constexpr int kPoints = 40;
+    p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0)};
+    for (int k = 0; k < kPoints; ++k)
+        p.d->doc.sketch.push_back(SketchPointRecord(Vec2(k / Real(10), 1), false));
+    test::TScriptedLoop keys;
+    r.SetLoopEnvironment(&keys);
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    const ViewBox2D before = r.view.corners;
+    p.NewMap(driver, "zz");
+    EXPECT_EQ(10, keys.polls);
+    ASSERT_EQ(11u, r.doc.sketch.size());
+    EXPECT_EQ(kSketchStart, r.doc.sketch[0].Code);
+    // z^2 of the tenth point, 0.9 + i.
+    EXPECT_NEAR(0.81 - 1, double(r.doc.sketch[10].Point.x), 1e-15);
+    EXPECT_NEAR(1.8, double(r.doc.sketch[10].Point.y), 1e-15);
+    EXPECT_EQ(before.xLow, r.view.corners.xLow);
+    EXPECT_EQ(before.xHigh, r.view.corners.xHigh);
+
+    // Without S, every point.
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.polls = 0;
+    p.NewMap(driver, "zz");
+    EXPECT_LE(kPoints, keys.polls);
+    EXPECT_EQ(std::size_t(kPoints) + 1, r.doc.sketch.size());
+    r.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
 // The table of a mapping ("tabla") runs the map at every node of the grid, a key after each: S at
 // the tenth ends the command without a table.
 TEST(CountedLoops, AMappingTableTakesAKeyAfterEachNodeAndStopsAtS) {

@@ -578,5 +578,61 @@ TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndEachStepOfItsInt
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
+// S typed in the table window while one of its own commands builds the table again ("Rango", the
+// next item with F2) ends the table there, as S typed in the plot window does:
+// the plot window's loop takes the table window's keys as well.
+TEST(CountedLoops, STypedInTheTableWindowEndsTheTableItsOwnCommandsBuild) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    for (const char* f : {"x^2", "x^3"}) {
+        PlotItem& it = w.Item(AddItemOf(w, kItemExplicit, "", f));
+        it.SavedFrom = 0;
+        it.SavedTo = 1;
+        it.TableSteps = 2000;
+    }
+    w.ShowTable(0);
+    TTableWin* table = w.TableWindow();
+    ASSERT_NE(nullptr, table);
+    const auto lines = [table] {
+        const std::string& text = table->TableText();
+        std::size_t n = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) ++n;
+        return n;
+    };
+    const std::size_t whole = lines();
+    ASSERT_EQ(2u + 2000, whole);  // the heading and the rows
+    test::TActingLoop loop;
+    w.SetLoopEnvironment(&loop);
+    TDialogDriver driver;
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"Rango",
+         [&] {
+             driver.Expect("TABLELOHI").Press(IDOK);
+             table->ProcessCommand(kCmTableRange);
+         }},
+        {"F2", [&] { table->ProcessCommand(kCmTableNextEntry); }},
+    };
+    for (const auto& c : cases) {
+        // S typed in the table window at the tenth row.
+        loop.polls = 0;
+        loop.act = [table](int poll) {
+            if (poll == 10) ScriptKeyChar(*table, 'S');
+        };
+        c.command();
+        EXPECT_EQ(10, loop.polls) << c.what;
+        EXPECT_EQ(1u + 10, lines()) << c.what;
+        ClearPolledInput();
+        // And whole without it.
+        loop.act = nullptr;
+        c.command();
+        EXPECT_EQ(whole, lines()) << c.what;
+    }
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
 }  // namespace
 }  // namespace marlith

@@ -11,6 +11,7 @@
 #include "document/core/item_kinds.h"
 #include "document/loop_environment.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 
 namespace marlith {
 
@@ -182,10 +183,17 @@ int TPlotWin::DrawingKey() {
     // S that ended the computations of a document being read ends its first drawing as well.
     if (arrivalStopped_) return kStopKey;
     if (animation.Animating) return 0;
-    const int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
+    int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
+    if (key == 0 && keyCompanion_) key = marlith::PollKey(*keyCompanion_);
     if (key == kStopKey && documentArriving_) arrivalStopped_ = true;
     return key;
 }
+
+TPlotWin::CompanionKeys::CompanionKeys(TPlotWin& w, TWindow& companion) : w_(w), kept_(w.keyCompanion_) {
+    w.keyCompanion_ = &companion;
+}
+
+TPlotWin::CompanionKeys::~CompanionKeys() { w_.keyCompanion_ = kept_; }
 
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {
     const PlotItem& item = Item(n);

@@ -523,6 +523,20 @@ public:
     // The key a drawing of the window takes at a poll: S on an interrupt, otherwise a pending key
     // (0: none). None while an animation runs: it takes the keys itself.
     virtual int DrawingKey();
+    // For as long as it lives, a key typed in `companion` (a window of this one whose own command
+    // runs this window's loops: the table window building its table) counts for those loops as if
+    // typed in this window: S there ends them.
+    class CompanionKeys {
+    public:
+        CompanionKeys(TPlotWin& w, TWindow& companion);
+        ~CompanionKeys();
+        CompanionKeys(const CompanionKeys&) = delete;
+        CompanionKeys& operator=(const CompanionKeys&) = delete;
+
+    private:
+        TPlotWin& w_;
+        TWindow* kept_;
+    };
     // The pause of a watched drawing (a step of a watched solution, a member of an animated
     // family): the busy pause of `units` units divided by `divisor`, taken by TakePause with the
     // drawing's own key poll; the key it took (see TakePause). While an animation runs there is no
@@ -590,6 +604,8 @@ private:
     bool documentArriving_ = false;
     // S ended a computation of the document being read: its first drawing is ended at once.
     bool arrivalStopped_ = false;
+    // The window whose keys the loops take as well (CompanionKeys).
+    TWindow* keyCompanion_ = nullptr;
     // What EvPaint does, with inPaint_ set.
     void PaintWindow();
     // Scene drawings in progress (SceneDrawingScope).

@@ -174,7 +174,9 @@ void TTableWin::BuildText() {
     const int d = numberFormat.decimals;
     InitialPoint* record = IsSolutionKind(item.Type) ? CurrentRecord() : nullptr;
     const auto windowFormat = [this](Real v) { return owner_.FormatValue(v); };
-    // The rows that run formulas take a key each from the plot window: S ends the table there.
+    // The rows that run formulas take a key each from the plot window, or from this one when it
+    // is typed here: S ends the table there.
+    const TPlotWin::CompanionKeys keys(owner_, *this);
     LoopControl loop = owner_.DrawingLoop();
     switch (TableKindOf(item, owner_.viewState.Dimension, record != nullptr)) {
         case TableKind::None:

@@ -336,8 +336,7 @@ RangeCanvasState UnpackRangeState(const PlotItem& a, const PlotItem& b) {
 void ForEachPartialSum(int lower, int upper, const std::function<bool(std::int32_t, Complex&)>& term,
                        const std::function<bool(const Complex&)>& visit) {
     Complex sum(0, 0);
-    const std::int32_t last = std::min<std::int32_t>(upper, std::int32_t(lower) + (kMostSeriesTerms - 1));
-    for (std::int32_t k = lower; k <= last; ++k) {
+    for (std::int32_t k = lower; k <= std::int32_t(upper); ++k) {
         Complex t;
         if (!term(k, t)) return;
         sum = Complex(sum.re + t.re, sum.im + t.im);

@@ -137,9 +137,9 @@ RangeCanvasState UnpackRangeState(const PlotItem& item0, const PlotItem& item1);
 // ---- series ----
 
 // The partial sums of a series for k = lower .. upper (a 32-bit index, so an upper index of
-// 32767 ends), at most kMostSeriesTerms of them (plot_item.h): `term` gives the k-th term
-// (false: the sums end there); `visit` takes each partial sum (false: the sums end there).
-// Nothing when upper < lower.
+// 32767 ends), every term a document holds, however many more than the series dialog takes:
+// `term` gives the k-th term (false: the sums end there); `visit` takes each partial sum (false:
+// the sums end there, as the callers do at S). Nothing when upper < lower.
 void ForEachPartialSum(int lower, int upper, const std::function<bool(std::int32_t, Complex&)>& term,
                        const std::function<bool(const Complex&)>& visit);
 

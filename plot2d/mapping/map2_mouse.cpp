@@ -109,12 +109,28 @@ void TDom2Win::EraseSketch() {
     }
 }
 
-void TDom2Win::CopySketchToRange() {
+bool TDom2Win::CopySketchToRange() {
     TRan2Win* r = partners.RangeWindow;
-    if (!r) return;
+    if (!r) return true;
     r->doc.sketch.clear();
     r->TakeDomainTables();
-    for (const SketchRecord& record : doc.sketch) r->doc.sketch.push_back(r->SketchImage(record));
+    // Each point runs the map's formulas, a step of the range window's drawing budget, and then
+    // takes a key of either window: S ends the copy with the images found so far, and the range
+    // window's work on the same change (its fit, its drawing) at its first key poll.
+    LoopControl loop = r->DrawingLoop();
+    for (const SketchRecord& record : doc.sketch) {
+        if (record.Code != kSketchPoint) {
+            r->doc.sketch.push_back(record);
+            continue;
+        }
+        if (!loop.Spend()) return false;
+        r->doc.sketch.push_back(r->SketchImage(record));
+        if (loop.Poll() == kStopKey) {
+            HoldStopForPair();
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace marlith

@@ -17,6 +17,7 @@
 #include "platform/caption_frame.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 #include "plot2d/curve_drawing.h"
 #include "resources/core/resources.h"
 
@@ -94,8 +95,24 @@ int TMap2Win::DrawScene(TDC& dc) {
     const int result = TPlotEWin::DrawScene(dc);
     // The other window's stop is spent on this drawing.
     if (TMap2Win* other = OtherWindow()) other->sceneStoppedForPair = false;
-    sceneStoppedForPair = stoppedByKey_;
+    if (stoppedByKey_) HoldStopForPair();
     return result;
+}
+
+bool TMap2Win::SceneToDraw() const {
+    return !LayerValid(kSceneLayer) || gridChanged || !viewState.ViewValid;
+}
+
+void TMap2Win::HoldStopForPair() {
+    sceneStoppedForPair = true;
+    // The stop belongs to the change under way: the other window's drawing of it is asked for
+    // already or before the program is back in its main loop. Once there, a stop that no drawing
+    // of the other window waits for is dropped, so that a later change is drawn whole.
+    RunFromMainLoop([this, alive = LifeToken()] {
+        if (alive.expired()) return;
+        const TMap2Win* other = OtherWindow();
+        if (!other || !other->SceneToDraw()) sceneStoppedForPair = false;
+    });
 }
 
 int TMap2Win::DrawingKey() {

@@ -66,7 +66,8 @@ public:
     // Repaints the window now; `full` redraws its scene as well.
     static void RefreshView(TMap2Win* w, bool full);
     // The two windows draw one document: S that ends the drawing of either also ends the other's
-    // next drawing (the same document, or the same change of it) at its first key poll.
+    // drawing of the same change (the same document, or the same change of it) at its first key
+    // poll; a later change is drawn whole.
     int DrawScene(TDC& dc) override;
     int DrawingKey() override;
     bool IsZPlane() const { return engine.ComplexWindow; }
@@ -88,9 +89,9 @@ public:
     // ---- drawing ----
     int DrawOverlays(TDC& dc) override;
     int DrawSeries(TDC& dc, int n) override;
-    // The partial sums of series item n from its lower index on (at most kMostSeriesTerms),
-    // each carried through this window's map; they end at the first term that fails (its index
-    // in `failedAt`, else 0) or sum the map refuses. An upper index below the lower gives none.
+    // The partial sums of series item n from its lower to its upper index, each carried through
+    // this window's map; they end at the first term that fails (its index in `failedAt`, else 0)
+    // or sum the map refuses. An upper index below the lower gives none.
     // Each term takes a step of `loop`'s budget and then polls it (`key`: the last key seen); S,
     // or a budget spent, ends the sums there (`key` kStopKey).
     std::vector<Vec2> SeriesImages(int n, int* failedAt, LoopControl& loop, int& key);
@@ -105,7 +106,8 @@ public:
     void CeSeries(TCommandEnabler& ce);
 
     MapPartners partners;
-    // S ended the window's last drawing, and the other window has not drawn since.
+    // S ended the window's last drawing (or a loop of its command), and the other window has not
+    // drawn the same change since.
     bool sceneStoppedForPair = false;
     Placement RangePlacement;
     // The cursor point of the domain window and its image in the range window.
@@ -115,6 +117,13 @@ public:
 
     // Takes the domain's parameter values, bounds and extra values (the range window).
     virtual void TakeDomainTables() {}
+
+protected:
+    // S ended work of this window: the other window's drawing of the same change ends at its first
+    // key poll (sceneStoppedForPair), until the change is over.
+    void HoldStopForPair();
+    // The scene waits to be drawn.
+    bool SceneToDraw() const;
 
 private:
     std::optional<CentreExtents> pendingFit_;
@@ -185,7 +194,9 @@ public:
     // mouse until the button is released or the capture is lost.
     void TrackCursor(TPoint p);
     bool TrackingCursor() const { return tracking_; }
-    void CopySketchToRange();
+    // The range window's sketch: the images of this window's sketch. False when S (or the drawing's
+    // budget spent) ended it, the images found so far kept.
+    bool CopySketchToRange();
     void SketchPointAdded(const SketchRecord& record) override;
     void SketchErased() override;
     void EraseSketch() override;

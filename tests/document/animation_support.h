@@ -101,6 +101,19 @@ public:
     std::int64_t BitmapBudget() override { return bitmapBudget; }
 };
 
+// The program's own loop environment (real key polls, which let the window system's events in),
+// with something done at chosen polls (a key typed into a window, a look at the screen).
+class TActingLoop : public TLoopEnvironment {
+public:
+    std::function<void(int poll)> act;
+    int polls = 0;
+    int PollKey(TPlotWin& w) override {
+        ++polls;
+        if (act) act(polls);
+        return TLoopEnvironment::PollKey(w);
+    }
+};
+
 // A plot window whose scene records the parameter values of each frame.
 class TAnimPlotWin : public TPlotWin {
 public:

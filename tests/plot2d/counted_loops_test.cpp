@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "base/virtual_keys.h"
@@ -14,6 +15,7 @@
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 #include "plot2d/mapping/map2_win.h"
 #include "document/table_win.h"
 #include "plot2d/plot2_win.h"
@@ -114,28 +116,33 @@ TEST(CountedLoops, AWebDiagramOfAFileTakesTheStepsItsDialogTakesAKeyAfterEachAnd
 
 // ---- series ----
 
-// A series of the terms cis(n/10)/100 for n from -32765 to 32767, a range the series dialog
-// refuses (65533 terms), in a z-plane mapping document.
-std::string WriteLongSeries(const test::TempDir& dir) {
+// The terms of a series of a file: from -32765 to 32767, a range the series dialog refuses.
+constexpr int kFileSeriesTerms = 65533;
+
+// A series of `term` for n from -32765 to 32767 in a z-plane mapping document; `finish` sets what
+// else the document holds.
+std::string WriteLongSeries(const test::TempDir& dir, const std::string& term = "cis(n/10)/100",
+                            const std::function<void(test::MappingPair&)>& finish = nullptr) {
     const std::string file = dir.file("serie.maz");
     TDialogDriver driver;
     test::MappingPair p(true);
     EXPECT_NE(nullptr, p.d);
     if (!p.d) return file;
-    driver.Expect("EQUA218").SetText(212, "cis(n/10)/100").Press(IDOK);
+    driver.Expect("EQUA218").SetText(212, term).Press(IDOK);
     EXPECT_TRUE(p.d->ProcessCommand(kCmMapSeries));
     PlotItem& it = p.d->Item(p.d->LastIndex());
     it.MeshT = -32765;
     it.MeshU = 32767;
+    if (finish) finish(p);
     SaveAs(*p.d, file);
     return file;
 }
 
-// Opened through the frame, the series is summed over the 6000 terms the dialog takes at most,
-// from its lower index, with a key after each; S at any of them ends the drawing there, and
+// Opened through the frame, the series is summed over every term the file holds, far more than the
+// 6000 the dialog takes, with a key after each; S at any of them ends the drawing there, and
 // "Llenar ventana" (Ctrl+F) takes the same terms and stops at S alike, the view as it was. Saved
 // again, the document keeps its bytes.
-TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStopsAtS) {
+TEST(CountedLoops, ASeriesOfAFileSumsEveryTermItHoldsAKeyAfterEachAndStopsAtS) {
     test::TempDir dir;
     const std::string file = WriteLongSeries(dir);
     const test::HangGuard guard("a long series opened and drawn");
@@ -154,7 +161,7 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     const int without = PollsOfScene(d, keys);
     d.Item(n).Shown = 1;
     // A key after each term, and two after the series.
-    EXPECT_EQ(kMostSeriesTerms + 2, withSeries - without);
+    EXPECT_EQ(kFileSeriesTerms + 2, withSeries - without);
     keys.keys.assign(std::size_t(without + 9), 0);
     keys.afterLast = kStopKey;
     EXPECT_EQ(without + 10, PollsOfScene(d, keys));
@@ -173,7 +180,7 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     keys.polls = 0;
     d.ProcessCommand(fill);
     const int grid = keys.polls;
-    EXPECT_EQ(kMostSeriesTerms, fillPolls - grid);
+    EXPECT_EQ(kFileSeriesTerms, fillPolls - grid);
     d.Item(n).Shown = 1;
     const ViewBox2D before = d.view.corners;
     keys.keys.assign(std::size_t(grid + 9), 0);
@@ -194,6 +201,56 @@ TEST(CountedLoops, ASeriesOfAFileSumsTheTermsItsDialogTakesAKeyAfterEachAndStops
     ASSERT_NE(nullptr, copy.d);
     EXPECT_EQ(-32765, copy.d->Item(n).MeshT);
     EXPECT_EQ(32767, copy.d->Item(n).MeshU);
+}
+
+// Of the points (t, t) for t = from, from + 1/2, ..., to, those next to which (a pixel away at
+// most) the window's scene, as it was last drawn, is not in the background colour.
+int InkOnTheDiagonal(TMap2Win& w, Real from, Real to) {
+    const TMemoryBitmap* scene = w.Layer(1);
+    if (!scene) return -1;
+    const TColor background = w.ElementColour(0);
+    int ink = 0;
+    for (Real t = from; t <= to; t += 0.5L) {
+        TPoint px;
+        w.WorldToPixel(Vec2(t, t), px);
+        bool seen = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) seen = seen || scene->Pixel(px.x + dx, px.y + dy) != background;
+        ink += seen;
+    }
+    return ink;
+}
+
+// The series (1+i)/1000 of a file: its partial sums run up the diagonal to 65.533(1+i), where the
+// 6000 terms the dialog takes reach 6(1+i) only. Both windows show the diagonal from -10 to 80.
+std::string WriteDiagonalSeries(const test::TempDir& dir) {
+    return WriteLongSeries(dir, "(1+i)/1000", [](test::MappingPair& p) {
+        p.d->SetViewCentreWidth(35, 35, 45);
+        if (p.r) p.r->SetViewCentreWidth(35, 35, 45);
+    });
+}
+
+// Opened through the frame, both windows of the pair draw the diagonal series whole, to its last
+// term. S typed in the range window as it draws the change of a zoom ends its drawing with nothing
+// of the series drawn.
+TEST(CountedLoops, BothWindowsOfAPairDrawEveryTermOfASeriesOfAFileAndSEndsTheDrawing) {
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard("a long series opened and drawn in both windows of its pair");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    constexpr int kSamples = 2 * (65 - 5) + 1;
+    for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
+        ASSERT_TRUE(w->LayerValid(1));
+        EXPECT_EQ(kSamples, InkOnTheDiagonal(*w, 5, 65)) << (w == p.r ? "range" : "domain");
+    }
+    ScriptKeyChar(*p.r, 'S');
+    ASSERT_TRUE(p.r->ProcessCommand(kCmZoomOut));
+    ProcessPendingEvents();
+    EXPECT_TRUE(p.r->LayerValid(1));
+    EXPECT_EQ(0, InkOnTheDiagonal(*p.r, 5, 65));
+    ClearPolledInput();
 }
 
 // The two windows of a mapping pair draw one document. The range window, which shows no frames of
@@ -243,6 +300,79 @@ TEST(CountedLoops, SEndsTheDrawingOfBothWindowsOfAMappingPair) {
     EXPECT_EQ(3, rangeKeys.polls);
     p.d->SetLoopEnvironment(nullptr);
     r.SetLoopEnvironment(nullptr);
+}
+
+// S typed in the domain window while a zoom of it alone draws ends that drawing only: the range
+// window, which the zoom left as it was, draws its next change whole (the same picture as a
+// drawing with no S before it), however much later it comes.
+TEST(CountedLoops, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawingWhole) {
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard("a zoom of a domain window ended by S, then a zoom of its range window");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TDom2Win& d = *p.d;
+    TRan2Win& r = *p.r;
+    const auto redrawn = [](TMap2Win& w) {
+        w.InvalidateLayer(1);
+        w.RefreshOutsidePaint();
+        return *w.Layer(1);
+    };
+    ScriptKeyChar(d, 'S');
+    ASSERT_TRUE(d.ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    const TMemoryBitmap domainStopped = *d.Layer(1);
+    ClearPolledInput();
+
+    ASSERT_TRUE(r.ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    ASSERT_TRUE(r.LayerValid(1));
+    // The series is drawn there; S ended the domain window's drawing without it.
+    EXPECT_EQ(2 * (50 - 20) + 1, InkOnTheDiagonal(r, 20, 50));
+    EXPECT_EQ(0, InkOnTheDiagonal(d, 20, 50));
+    const TMemoryBitmap range = *r.Layer(1);
+    EXPECT_EQ(0, test::PixelsApart(redrawn(r), range));
+    EXPECT_LT(100, test::PixelsApart(redrawn(d), domainStopped));
+}
+
+// A new map carries the domain's sketch into the range window, a key after each point mapped: S
+// at the tenth ends the copy with the images of the first ten points, and the range window's work
+// on that change (its fit to the grid and its drawing) at its first key poll.
+TEST(CountedLoops, ASketchCopiedToTheRangeWindowTakesAKeyAfterEachPointAndStopsAtS) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TRan2Win& r = *p.r;
+    constexpr int kPoints = 40;
+    p.d->doc.sketch = {SketchStartRecord(0xFF, 1, 0)};
+    for (int k = 0; k < kPoints; ++k)
+        p.d->doc.sketch.push_back(SketchPointRecord(Vec2(k / Real(10), 1), false));
+    test::TScriptedLoop keys;
+    r.SetLoopEnvironment(&keys);
+    keys.keys.assign(9, 0);
+    keys.afterLast = kStopKey;
+    const ViewBox2D before = r.view.corners;
+    p.NewMap(driver, "zz");
+    EXPECT_EQ(10, keys.polls);
+    ASSERT_EQ(11u, r.doc.sketch.size());
+    EXPECT_EQ(kSketchStart, r.doc.sketch[0].Code);
+    // z^2 of the tenth point, 0.9 + i.
+    EXPECT_NEAR(0.81 - 1, double(r.doc.sketch[10].Point.x), 1e-15);
+    EXPECT_NEAR(1.8, double(r.doc.sketch[10].Point.y), 1e-15);
+    EXPECT_EQ(before.xLow, r.view.corners.xLow);
+    EXPECT_EQ(before.xHigh, r.view.corners.xHigh);
+
+    // Without S, every point.
+    keys.keys.clear();
+    keys.afterLast = 0;
+    keys.polls = 0;
+    p.NewMap(driver, "zz");
+    EXPECT_LE(kPoints, keys.polls);
+    EXPECT_EQ(std::size_t(kPoints) + 1, r.doc.sketch.size());
+    r.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 // The table of a mapping ("tabla") runs the map at every node of the grid, a key after each: S at
@@ -444,6 +574,62 @@ TEST(CountedLoops, AnIntegralCurvesTableTakesAKeyAfterEachRowAndEachStepOfItsInt
     w.TableWindow()->ProcessCommand(kCmTableRange);
     EXPECT_EQ(10, keys.polls);
     EXPECT_EQ(whole - 2000 - 1, rows());
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// S typed in the table window while one of its own commands builds the table again ("Rango", the
+// next item with F2) ends the table there, as S typed in the plot window does:
+// the plot window's loop takes the table window's keys as well.
+TEST(CountedLoops, STypedInTheTableWindowEndsTheTableItsOwnCommandsBuild) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    for (const char* f : {"x^2", "x^3"}) {
+        PlotItem& it = w.Item(AddItemOf(w, kItemExplicit, "", f));
+        it.SavedFrom = 0;
+        it.SavedTo = 1;
+        it.TableSteps = 2000;
+    }
+    w.ShowTable(0);
+    TTableWin* table = w.TableWindow();
+    ASSERT_NE(nullptr, table);
+    const auto lines = [table] {
+        const std::string& text = table->TableText();
+        std::size_t n = 0;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) ++n;
+        return n;
+    };
+    const std::size_t whole = lines();
+    ASSERT_EQ(2u + 2000, whole);  // the heading and the rows
+    test::TActingLoop loop;
+    w.SetLoopEnvironment(&loop);
+    TDialogDriver driver;
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } cases[] = {
+        {"Rango",
+         [&] {
+             driver.Expect("TABLELOHI").Press(IDOK);
+             table->ProcessCommand(kCmTableRange);
+         }},
+        {"F2", [&] { table->ProcessCommand(kCmTableNextEntry); }},
+    };
+    for (const auto& c : cases) {
+        // S typed in the table window at the tenth row.
+        loop.polls = 0;
+        loop.act = [table](int poll) {
+            if (poll == 10) ScriptKeyChar(*table, 'S');
+        };
+        c.command();
+        EXPECT_EQ(10, loop.polls) << c.what;
+        EXPECT_EQ(1u + 10, lines()) << c.what;
+        ClearPolledInput();
+        // And whole without it.
+        loop.act = nullptr;
+        c.command();
+        EXPECT_EQ(whole, lines()) << c.what;
+    }
     w.SetLoopEnvironment(nullptr);
     EXPECT_TRUE(driver.Unexpected().empty());
 }

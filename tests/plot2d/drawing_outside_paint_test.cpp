@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/application.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/key_poll.h"
+#include "tests/document/animation_support.h"
 #include "tests/document/plot_file_fuzz/window_replay.h"
 #include "tests/document/screen_at_pauses.h"
 #include "tests/plot2d/window_2d.h"
@@ -33,19 +33,6 @@ namespace {
 
 constexpr int kDisplayLayer = 0;
 const TColor kMarker(255, 0, 255);
-
-// The program's own loop environment (real key polls, which let the window system's events in),
-// with something done at chosen polls.
-class TActingLoop : public TLoopEnvironment {
-public:
-    std::function<void(int poll)> act;
-    int polls = 0;
-    int PollKey(TPlotWin& w) override {
-        ++polls;
-        if (act) act(polls);
-        return TLoopEnvironment::PollKey(w);
-    }
-};
 
 // The drawing area as the screen shows it, compared with a bitmap of the same size.
 int PixelsDifferent(const QImage& shot, const TMemoryBitmap& bmp) {
@@ -107,7 +94,7 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
     std::filesystem::copy_file(test::PlotFileCorpus() / "regress-dense-36-curves", file);
     TToolkitWarnings::Seen().clear();
     const TToolkitWarnings warnings;
-    TActingLoop loop;
+    test::TActingLoop loop;
     const TColor background = w.ElementColour(0);
     const TRect lost(40, 30, 140, 90);
     bool drawing = false;

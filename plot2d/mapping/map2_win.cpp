@@ -121,6 +121,9 @@ int TMap2Win::DrawingKey() {
     int key = 0;
     if (!windowKind.IsRangeWindow) {
         key = TPlotEWin::DrawingKey();
+        // S typed in the range window, where the pair's keys may have gone, ends the domain
+        // window's drawing too.
+        if (!key && other && !animation.Animating) key = other->LoopEnvironment().PollKey(*other);
     } else if (!other || !(other->RunningLoop() || other->animation.Animating)) {
         // The range window is always animating (no frames or pauses of its own), yet it takes
         // S, typed in it or in the domain window, unless the domain window runs a loop or an

@@ -336,6 +336,23 @@ TEST(CountedLoops, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawin
     EXPECT_LT(100, test::PixelsApart(redrawn(d), domainStopped));
 }
 
+// S typed in the range window, which may have the keys while the domain window draws, ends the
+// domain window's drawing of its own zoom: nothing of the series is drawn there.
+TEST(CountedLoops, STypedInTheRangeWindowEndsTheDomainWindowsDrawing) {
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard("a zoom of a domain window ended by S typed in its range window");
+    test::MappingPair p(true, file);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    ScriptKeyChar(*p.r, 'S');
+    ASSERT_TRUE(p.d->ProcessCommand(kCmZoomIn));
+    ProcessPendingEvents();
+    ASSERT_TRUE(p.d->LayerValid(1));
+    EXPECT_EQ(0, InkOnTheDiagonal(*p.d, 20, 50));
+    ClearPolledInput();
+}
+
 // A new map carries the domain's sketch into the range window, a key after each point mapped: S
 // at the tenth ends the copy with the images of the first ten points, and the range window's work
 // on that change (its fit to the grid and its drawing) at its first key poll.

@@ -11,6 +11,7 @@
 #include "document/core/item_kinds.h"
 #include "document/loop_environment.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 
 namespace marlith {
 
@@ -185,6 +186,10 @@ int TPlotWin::DrawingKey() {
     const int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
     if (key == kStopKey && documentArriving_) arrivalStopped_ = true;
     return key;
+}
+
+bool TPlotWin::DrawingKeyMayCome() {
+    return loopEnvironment_ || arrivalStopped_ || (loop_.active && loop_.closeRequested) || KeyPollMayAnswer();
 }
 
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {

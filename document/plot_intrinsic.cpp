@@ -195,6 +195,10 @@ TPlotWin::CompanionKeys::CompanionKeys(TPlotWin& w, TWindow& companion) : w_(w),
 
 TPlotWin::CompanionKeys::~CompanionKeys() { w_.keyCompanion_ = kept_; }
 
+bool TPlotWin::DrawingKeyMayCome() {
+    return loopEnvironment_ || arrivalStopped_ || (loop_.active && loop_.closeRequested) || KeyPollMayAnswer();
+}
+
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {
     const PlotItem& item = Item(n);
     PlaneRun run(*this, s, item, buffer, width, decimals);

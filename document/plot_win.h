@@ -537,6 +537,10 @@ public:
         TPlotWin& w_;
         TWindow* kept_;
     };
+    // Whether DrawingKey may give a key now (see KeyPollMayAnswer): always with a loop environment
+    // of the window's own installed, which may answer at any call, and once S ended the
+    // document's arrival; else the program's key poll's quick test.
+    bool DrawingKeyMayCome();
     // The pause of a watched drawing (a step of a watched solution, a member of an animated
     // family): the busy pause of `units` units divided by `divisor`, taken by TakePause with the
     // drawing's own key poll; the key it took (see TakePause). While an animation runs there is no

@@ -51,6 +51,9 @@ struct PollState {
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
     std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
     unsigned calls = 0;         // PollKey's calls, for reading the precise clock at every few
+    // PollKey processed events since KeyPollMayAnswer last answered: a window's own state (a close
+    // request, the capture) may have changed with them.
+    bool processedSinceAsked = false;
 };
 
 // How often PollKey processes the window system's events at most.
@@ -240,6 +243,7 @@ int PollKey(TWindow& window) {
         ++s.polling;
         QApplication::processEvents(QEventLoop::AllEvents);
         --s.polling;
+        s.processedSinceAsked = true;
         postDeferred();
     }
     if (s.stopAtEveryPoll) return 'S';
@@ -263,6 +267,26 @@ int PollKey(TWindow& window) {
         return code;
     }
     return 0;
+}
+
+bool KeyPollMayAnswer() {
+    auto& s = state();
+    if (s.processedSinceAsked || !s.keys.empty() || !s.stops.empty() || s.stopAtEveryPoll) {
+        s.processedSinceAsked = false;
+        return true;
+    }
+    // PollKey's own choice: it asks the window system only where its clocks say so (read as it
+    // reads them), and otherwise gives 0.
+    const std::int64_t tick = CoarseNowNs();
+    const bool newTick = tick != s.lastTick;
+    const bool read = newTick || (s.calls + 1) % kCallsPerReading == 0;
+    if (read && s.painting == 0 && std::chrono::steady_clock::now() - s.lastAsked >= kEventInterval) return true;
+    // The call PollKey would have made, counted as it counts it.
+    if (newTick)
+        s.lastTick = tick;
+    else
+        ++s.calls;
+    return false;
 }
 
 TStopEvents TakeStopEvents(TWindow& window) {

@@ -19,6 +19,13 @@ namespace marlith {
 // Inside a paint no window-system events are processed: only keys queued before are taken.
 int PollKey(TWindow& window);
 
+// Whether PollKey may give anything now: false where its call would give 0 without asking the
+// window system (no key queued, no stop event, and its clocks say it is not yet time to ask), a
+// call that this one then counts as PollKey would. A loop whose steps take well under a
+// microsecond asks this before each step, and its whole key poll only where it says so: it takes
+// S at the same step as a loop that polls at every step, and spends little on the steps between.
+bool KeyPollMayAnswer();
+
 // Stop events seen while polling: a mouse click in the window, or a right-click. Taking clears it.
 struct TStopEvents {
     bool leftClick = false;

@@ -901,7 +901,9 @@ HiddenPointTests& TPlotRWin::HiddenTests() {
     t.Settings.SightSteps = viewSpin.SightSteps;
     t.Settings.PlaneTolerance = windowOptions.Display.flatnessTolerance;
     t.Settings.HideByParametrics = Settings3.hideByParametrics;
-    t.StopAsked = [this] { return TPlotQWin::DrawingKey() == kStopKey; };
+    // Asked before each formula run of the walks, many of which take well under a microsecond:
+    // the whole key poll only where it may give a key.
+    t.StopAsked = [this] { return DrawingKeyMayCome() && TPlotQWin::DrawingKey() == kStopKey; };
     return t;
 }
 

@@ -533,9 +533,9 @@ TEST(PlotFileOpen3D, SEndsTheTraceOfAnIntrinsicCurvesBoxAsItsDocumentIsRead) {
 
 // A damaged document asking for a long search of the level curves of its surface, which finds a
 // sign change at every attempt and traces a piece from it that the picture does not show (so the
-// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,
-// its attempts and the steps of its pieces together, and the window draws within a second or
-// so. S during the search ends it at once.
+// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps
+// that draw nothing, its attempts and the steps of its hidden pieces together, and the window
+// draws within a second or so. S during the search ends it at once.
 TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
     test::TempDir dir;
     const std::string file = dir.file("niveles.kx3");

@@ -96,6 +96,12 @@ TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
 
 TPlotWin::DocumentArrival::~DocumentArrival() { w_.documentArriving_ = false; }
 
+TPlotWin::HeldStop::HeldStop(TPlotWin& w, bool stopped) : w_(w), kept_(w.stopHeld_) {
+    w.stopHeld_ = kept_ || stopped;
+}
+
+TPlotWin::HeldStop::~HeldStop() { w_.stopHeld_ = kept_; }
+
 bool TPlotWin::PutOffPaint() {
     const bool putOff = refreshing_ || sceneDrawings_ > 0;
     if (putOff) repaintAfterRefresh_ = true;

@@ -540,10 +540,13 @@ TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
     test::TempDir dir;
     const std::string file = dir.file("niveles.kx3");
     std::filesystem::copy_file(test::PlotFileCorpus() / "regress-level-curves-damaged", file);
+    // The surface's grid is sampled as the document is read, a key before each point: the polls
+    // of the search come after those.
+    int gridPolls = 0;
     for (const int stopAt : {0, 1000}) {
         SCOPED_TRACE(stopAt);
         // Far more polls than the search's budget, then S: a search beyond its budget ends there.
-        OpenedWithKeys o(file, stopAt, 3 * kLevelSearchBudget);
+        OpenedWithKeys o(file, stopAt > 0 ? gridPolls + stopAt : 0, 3 * kLevelSearchBudget);
         ASSERT_TRUE(o.opened);
         ASSERT_EQ(0, o.w.LastIndex());
         ASSERT_NE(0, o.w.Item(0).Opt55) << "a long search";
@@ -552,8 +555,9 @@ TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
         if (stopAt > 0) {
             // Then the first of the axes, which the scene draws after a stop (or a sight line's
             // walk in it, which leaves the scene knowing).
-            EXPECT_EQ(stopAt + 1, o.keys.polls);
+            EXPECT_EQ(gridPolls + stopAt + 1, o.keys.polls);
         } else {
+            gridPolls = int(MeshPointCount(o.w.Item(0)));
             // A poll after each attempt and each traced step, and the axes' (a few hundred,
             // and one before each formula run of the walks that find whether the surface hides
             // their points: some tens of thousands).

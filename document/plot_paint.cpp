@@ -87,6 +87,7 @@ void TPlotWin::PrepareToPaint() {
 TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.documentArriving_ = true;
     w.arrivalStopped_ = false;
+    w.arrivalDrawingDue_ = true;
     if (w.multiPrint || !w.IsCreated()) return;
     w.ShowAtDocumentPlacement();
     ShowStatusInTitle(w, kStatusPressS);
@@ -94,7 +95,11 @@ TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.UpdateWindow();
 }
 
-TPlotWin::DocumentArrival::~DocumentArrival() { w_.documentArriving_ = false; }
+TPlotWin::DocumentArrival::~DocumentArrival() {
+    w_.documentArriving_ = false;
+    // A document read only to be printed is not drawn on the screen.
+    if (w_.multiPrint || !w_.IsCreated()) w_.arrivalDrawingDue_ = false;
+}
 
 TPlotWin::HeldStop::HeldStop(TPlotWin& w, bool stopped) : w_(w), kept_(w.stopHeld_) {
     w.stopHeld_ = kept_ || stopped;
@@ -162,7 +167,7 @@ bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
             const TProgressPaints progress(*this);
             DrawScene(sceneDc);
         }
-        if (!documentArriving_) arrivalStopped_ = false;
+        if (!documentArriving_) arrivalStopped_ = arrivalDrawingDue_ = false;
         drawingSceneLayer_ = false;
         layerValid[kScene] = true;
         // A document just read has been drawn: what it asks to be watched from now on is.

@@ -101,7 +101,8 @@ public:
     // derived items, ...), which may take long: the window is on the screen at the document's
     // placement (not for a document read only to be printed), its paints show the background
     // only, nothing is drawn, and input waits as during a long loop (S reaches the computations'
-    // key polls).
+    // key polls). An S that no poll took (typed while nothing polled) still counts until the
+    // first drawing: it ends that drawing at once.
     class DocumentArrival {
     public:
         explicit DocumentArrival(TPlotWin& w);
@@ -604,8 +605,11 @@ private:
     bool refreshAsked_ = false;
     bool paintLeftStale_ = false;
     bool documentArriving_ = false;
-    // S ended a computation of the document being read: its first drawing is ended at once.
+    // S ended a computation of the document being read, or was typed while it was read: its
+    // first drawing is ended at once.
     bool arrivalStopped_ = false;
+    // The first drawing of a document read is still to come.
+    bool arrivalDrawingDue_ = false;
     // A command's drawings end at once (HeldStop).
     bool stopHeld_ = false;
     // What EvPaint does, with inPaint_ set.

@@ -238,7 +238,8 @@ int IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
     return code == kStopKey ? kStopKey : 0;
 }
 
-int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
+int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
+    const Vec3 lo = item.BoxMin, hi = item.BoxMax;
     EmptyBox(item);
     const SavedParams saved(engine);
     const int n = item.Type == kItemSpaceCurve ? 100 : 1;
@@ -246,6 +247,12 @@ int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     EvalProgram program[3];
     for (std::size_t k = 0; k < 3; ++k) program[k].Build(item.Trees[k].get());
     for (int i = 0; i <= n; ++i) {
+        // A key before each sample's run: S, or a spent budget, leaves the box as it was.
+        if (loop && (loop->Poll() == kStopKey || !loop->Spend())) {
+            item.BoxMin = lo;
+            item.BoxMax = hi;
+            return kStopKey;
+        }
         const Real t = t0 + i * (t1 - t0) / n;
         const Vec3 mid = Vec3Midpoint(item.BoxMin, item.BoxMax);
         Real c[3] = {mid.x, mid.y, mid.z};
@@ -307,9 +314,10 @@ int RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown,
         return IsMeshedSurface(item) ? SampleSurfaceMesh(engine, item, loop) : ComputeItemBox(engine, item, loop);
     };
     int code = compute();
-    // S ended the computation: a surface's box stays as it was, automatic or fixed; a curve's
-    // frames the steps traced, and is not cut back (and fixed) for its shape.
-    if (code == kStopKey && IsMeshedSurface(item)) return code;
+    // S ended the computation: a surface's or a space curve's box stays as it was, automatic or
+    // fixed; an intrinsic curve's frames the steps traced, and is not cut back (and fixed) for
+    // its shape.
+    if (code == kStopKey && item.Type != kItemIntrinsic3D) return code;
     if (item.Flag54) PadBox(item.BoxMin, item.BoxMax);
     if (item.Flag54 && code != kStopKey && !CheckItemBox(item, factor)) {
         item.Flag54 = 0;

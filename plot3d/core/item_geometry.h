@@ -57,11 +57,12 @@ int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop =
 
 // The automatic box of a point (309: the point +- 0.25), a space curve (304: 101 samples) or a
 // segment (308: its two ends), each widened to 0.5 on a thin axis and padded, or an intrinsic
-// curve (325: the points it passes through). Other kinds, and fixed boxes, stay as they are. An
-// intrinsic curve is traced in at most kIntrinsicBoxStepBudget steps, taken from the budget of
-// `loop` when given, with a key polled after each step: S ends the trace and the box frames the
-// points traced so far (a curve without a step keeps the box it had) and kStopKey is returned;
-// 0 otherwise.
+// curve (325: the points it passes through). Other kinds, and fixed boxes, stay as they are. With
+// `loop`, a curve's or a segment's samples each take a key before their run and a step of its
+// budget: S, or a spent budget, leaves the box as it was and kStopKey is returned. An intrinsic
+// curve is traced in at most kIntrinsicBoxStepBudget steps, taken from the budget of `loop` when
+// given, with a key polled after each step: S ends the trace and the box frames the points traced
+// so far (a curve without a step keeps the box it had) and kStopKey is returned; 0 otherwise.
 int ComputeItemBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop = nullptr);
 
 // Cuts back a box far too long on one axis: the first of z, y, x whose extent exceeds `factor`
@@ -73,9 +74,9 @@ bool CheckItemBox(PlotItem& item, Real factor = kItemBoxCheckFactor);
 // automatic box padded and checked (a box cut back becomes fixed and the item is sampled again
 // into it); with the axes shown the box takes in the origin. The window then recomputes the scene
 // box and the fit. A mesh is sampled, and a box computed, under `loop` (see SampleSurfaceMesh and
-// ComputeItemBox): where S ends them, a surface's box stays as it was (automatic or fixed,
-// neither padded nor checked), and an intrinsic curve's frames the steps traced, padded but not
-// checked. kStopKey when S (or a spent budget) ended them, 0 otherwise.
+// ComputeItemBox): where S ends them, a surface's or a curve's box stays as it was (automatic or
+// fixed, neither padded nor checked), and an intrinsic curve's frames the steps traced, padded but
+// not checked. kStopKey when S (or a spent budget) ended them, 0 otherwise.
 int RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor = kItemBoxCheckFactor,
                           LoopControl* loop = nullptr);
 

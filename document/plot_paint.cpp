@@ -88,6 +88,15 @@ TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.documentArriving_ = true;
     w.arrivalStopped_ = false;
     w.arrivalDrawingDue_ = true;
+    // The picture of the document before goes: a paint before the new one is drawn shows the
+    // display copy as it stands.
+    for (const int layer : {kDisplay, kScene}) {
+        w.InvalidateLayer(layer);
+        if (TMemoryBitmap* bitmap = w.Layer(layer)) {
+            TDC dc(*bitmap);
+            w.PaintBackground(dc);
+        }
+    }
     if (w.multiPrint || !w.IsCreated()) return;
     w.ShowAtDocumentPlacement();
     ShowStatusInTitle(w, kStatusPressS);

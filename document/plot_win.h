@@ -101,8 +101,9 @@ public:
     // derived items, ...), which may take long: the window is on the screen at the document's
     // placement (not for a document read only to be printed), its paints show the background
     // only, nothing is drawn, and input waits as during a long loop (S reaches the computations'
-    // key polls). An S that no poll took (typed while nothing polled) still counts until the
-    // first drawing: it ends that drawing at once.
+    // key polls). The picture of the document before is gone from the window's layers: until the
+    // new one is drawn, the window shows its background. An S that no poll took (typed while
+    // nothing polled) still counts until the first drawing: it ends that drawing at once.
     class DocumentArrival {
     public:
         explicit DocumentArrival(TPlotWin& w);

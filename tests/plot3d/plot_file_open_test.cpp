@@ -638,6 +638,32 @@ TEST(PlotFileOpen3D, TheTitleAsksForSUntilTheBoxIsDrawn) {
     EXPECT_TRUE(d.Unexpected().empty());
 }
 
+// "Abrir" in a window that shows a document (a thick circle in a colour of its own, saved): while
+// the new document (a circle of 32000 samples, a key at each) is read and drawn, the window shows
+// nothing of the one before.
+TEST(PlotFileOpen3D, ADocumentOpenedInAWindowInUseShowsNothingOfTheOneBefore) {
+    test::TempDir dir;
+    const std::string file = WriteDocument(dir, "densa.kx3", [](TestPlot3Win& w) {
+        PlotItem& it = AddClosedSpaceCurve(w, "cos(t)", "sin(t)");
+        it.Density1 = 32000;
+        w.UpdateItemGeometry(0);
+    });
+    const test::HangGuard guard("a document opened in a window that shows another");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    PlotItem& it = AddClosedSpaceCurve(w, "0.5cos(t)", "0.5sin(t)");
+    it.Pen.Colour = 12;
+    it.Pen.Width = 5;
+    w.UpdateItemGeometry(0);
+    TDialogDriver d;
+    d.Expect("FILESAVE").SetText(kFileNameField, dir.file("antes.kx3")).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    const TColor colour = w.PaletteColour(w.EffectiveColourIndex(it.Pen.Colour));
+    test::ExpectNothingOfTheDocumentBefore(w, d, file, colour, {50, 500, 5000});
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_NE(colour, w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)));
+}
+
 // A damaged document asking for a long search of the level curves of its surface, which finds a
 // sign change at every attempt and traces a piece from it that the picture does not show (so the
 // next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,

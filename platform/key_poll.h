@@ -17,6 +17,8 @@ namespace marlith {
 // deferred to the main loop and gives 83 ('S'); otherwise the result is the character typed, or
 // the virtual-key code for keys without one; 'a'..'z' come back as 'A'..'Z'. 0 when none.
 // Inside a paint no window-system events are processed: only keys queued before are taken.
+// Between two askings of the window system a poll reads no clock: a timer of the polling thread
+// (its signal SIGALRM, which the program uses for nothing else) marks when to ask again.
 int PollKey(TWindow& window);
 
 // Stop events seen while polling: a mouse click in the window, or a right-click. Taking clears it.

@@ -180,8 +180,9 @@ LoopControl TPlotWin::DrawingLoop() {
 }
 
 int TPlotWin::DrawingKey() {
-    // S that ended the computations of a document being read ends its first drawing as well.
-    if (arrivalStopped_) return kStopKey;
+    // S that ended the computations of a document being read ends its first drawing as well, and
+    // S that ended a command's computation ends the drawings that follow it.
+    if (arrivalStopped_ || stopHeld_) return kStopKey;
     if (animation.Animating) return 0;
     int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
     if (key == 0 && keyCompanion_) key = marlith::PollKey(*keyCompanion_);

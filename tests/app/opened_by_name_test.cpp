@@ -1,13 +1,16 @@
 // Documents the launcher frame opens by name: handed over by a second start or dropped on the
 // frame, a costly document's window is the active one, and S typed into whatever has the focus
-// ends its drawing. (The command line itself, under a real window manager, is
-// tests/app/keys_at_start.sh.)
+// ends its drawing; named on the command line by a relative name, a document is listed once in
+// its recent-file list, by its full path, which opens it from any folder. (The command line
+// itself, under a real window manager, is tests/app/keys_at_start.sh.)
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +19,14 @@
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
 #include "platform/application.h"
+#include "platform/core/config_folder.h"
+#include "platform/dialog_driver.h"
+#include "resources/core/command_ids.h"
 #include "shell/frame.h"
 #include "shell/program_entry.h"
+#include "shell/core/recent_files.h"
+#include "shell/core/window_slots.h"
+#include "shell/recent_lists.h"
 #include "shell/slots.h"
 #include "tests/app/program_start.h"
 #include "tests/support/core/hang_guard.h"
@@ -181,6 +190,102 @@ TEST_F(OpenedByName, TheOpenedDocumentsWindowIsActiveAndTakesTheSTypedWithoutACl
             << "the active window was " << Caption(keys->active) << ", not the document's " << w->GetCaption();
         EXPECT_TRUE(keys->stopped) << "S typed into " << Caption(keys->active) << " did not reach the drawing";
         CloseDocuments();
+    }
+}
+
+// ---- the recent-file list of a document named by a relative name ----
+
+// The working folder for as long as the object lives.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~TWorkingFolder() { std::filesystem::current_path(before_); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+// The plane window the frame has in its first slot, the test's to close.
+TOsbWin* FirstWindow(TPlotFrame& frame) {
+    auto* w = dynamic_cast<TOsbWin*>(frame.windowSlots[0]);
+    if (w) {
+        w->SetAutoDelete(false);
+        w->saveSettings = false;
+    }
+    return w;
+}
+
+void CloseProgram(TPlotFrame* frame, TOsbWin* w) {
+    if (w) test::DestroyOwned(w);
+    frame->windowSlots.fill(nullptr);
+    test::DestroyOwned(frame);  // writes the recent-file lists
+    ProgramWindowSlots().Clear();
+}
+
+// A plane document named on the command line by its name relative to the working folder, as a
+// user types it: its window and its kind's recent-file list hold its full path, and saved again
+// through the file dialog (which gives full paths) it is listed once. Started again from another
+// folder, the program opens it from its list.
+TEST(RecentFiles, ADocumentNamedByARelativeNameIsListedOnceByItsFullPathAndOpensFromAnotherFolder) {
+    InstallProgram();
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "datos");
+    std::filesystem::create_directory(dir.path() / "otra");
+    // The working folder as the system gives it (links followed), the file's full path in it.
+    const std::string full = (std::filesystem::canonical(dir.path()) / "datos" / "curva.kx2").string();
+    {  // the document: an empty plane window's, saved
+        TPlotFrame* frame = test::StartFrame(false);
+        RunFrameWindowCommand(*frame, CM_NEW2D, "");
+        TOsbWin* w = FirstWindow(*frame);
+        ASSERT_NE(nullptr, w);
+        TDialogDriver driver;
+        driver.Expect("FILESAVE").SetText(kFileNameField, full).Press(IDOK);
+        ASSERT_TRUE(w->ProcessCommand(kCmFileSaveAs));
+        CloseProgram(frame, w);
+        ASSERT_TRUE(std::filesystem::exists(full));
+    }
+    for (const bool savedAgain : {false, true}) {
+        SCOPED_TRACE(savedAgain ? "saved again with \"Guardar como\"" : "only opened");
+        std::filesystem::remove(ConfigFile("kx2.lf6"));  // the list starts empty
+        {
+            TWorkingFolder folder(dir.path());
+            const char* argv[] = {"marlith", "datos/curva.kx2"};
+            const std::optional<std::string> name = CommandLineFileName(2, argv);
+            ASSERT_TRUE(name.has_value());
+            StartupFileName() = *name;
+            TPlotFrame* frame = test::StartFrame(true);
+            TOsbWin* w = FirstWindow(*frame);
+            ASSERT_NE(nullptr, w);
+            EXPECT_EQ(full, w->DocumentName());
+            if (savedAgain) {
+                TDialogDriver driver;
+                driver.Expect("FILESAVE").SetText(kFileNameField, full).Press(IDOK);
+                driver.Expect("YNCMBOX").Press(88);  // "si": the file is replaced
+                ASSERT_TRUE(w->ProcessCommand(kCmFileSaveAs));
+                EXPECT_TRUE(driver.AllUsed());
+                EXPECT_TRUE(driver.Unexpected().empty());
+            }
+            const RecentFileList* list = ProgramRecentLists().ListForKind(kKind2D);
+            ASSERT_NE(nullptr, list);
+            EXPECT_EQ(1, list->count);
+            EXPECT_EQ(full, list->names[0]);
+            CloseProgram(frame, w);
+        }
+        TWorkingFolder elsewhere(dir.path() / "otra");
+        StartupFileName().clear();
+        TPlotFrame* frame = test::StartFrame(true);
+        RunFrameWindowCommand(*frame, CM_NEW2D, "");
+        TOsbWin* w = FirstWindow(*frame);
+        ASSERT_NE(nullptr, w);
+        // "1. curva" of its File menu.
+        EXPECT_TRUE(w->ProcessCommand(kRecentFileFirstCommand));
+        EXPECT_EQ(full, w->DocumentName());
+        EXPECT_TRUE(w->IsNamed());
+        CloseProgram(frame, w);
     }
 }
 

@@ -106,19 +106,17 @@ program_pid=$!
 pids+=("$program_pid")
 echo "$program_pid" >>"$tmp/pids"
 
-sleep 2
-before=$(ticks "$program_pid")
-sleep 1
-at_s=$(ticks "$program_pid")
-if [ "$at_s" -lt 0 ]; then
+sleep 3
+if [ "$(ticks "$program_pid")" -lt 0 ]; then
     echo "the program ended before S was typed"
     exit 1
 fi
-busy=$((at_s - before))
-echo "processor time in the second before S: $((busy * 1000 / hz)) ms"
 echo "window with the focus when S is typed: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo '?')"
 
-# S about once a second. Idle: at most 2 ticks of processor time over the last second.
+# S about once a second. Before each S, until it is found, the script looks for the drawing's
+# title, which tells that the document is drawing. Idle, once it was: at most 2 ticks of processor
+# time over a whole second since.
+drew=
 first_s=$(ms)
 times=()
 samples=()
@@ -128,6 +126,8 @@ while :; do
     t_now=$(ms)
     ((t_now - first_s > bound * 1000)) && break
     if ((t_now - last_key >= 1000)); then
+        [ -z "$drew" ] && xdotool search --limit 1 --name "^presione S para salir\$" >/dev/null 2>&1 &&
+            drew=${#samples[@]}
         xdotool key s 2>/dev/null
         last_key=$t_now
     fi
@@ -139,7 +139,7 @@ while :; do
     times+=("$t_now")
     samples+=("$t")
     n=${#samples[@]}
-    for ((k = n - 2; k >= 0; --k)); do
+    for ((k = n - 2; k >= ${drew:-n}; --k)); do
         if ((t_now - times[k] >= 1000)); then
             ((samples[n - 1] - samples[k] <= 2)) && idle_at=$((times[k] - first_s))
             break
@@ -150,8 +150,8 @@ while :; do
 done
 used=$(ticks "$program_pid")
 echo "processor time used: $(seconds $((used * 1000 / hz))) s in $(seconds $(($(ms) - start))) s"
-if ((busy < hz / 10)); then
-    echo "FAILED: the program was not drawing when S was typed (the document did not load?)"
+if [ -z "$drew" ]; then
+    echo "FAILED: no window showed \"presione S para salir\" when S was typed (the document did not draw?)"
     exit 1
 fi
 if [ -z "$idle_at" ]; then

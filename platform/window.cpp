@@ -604,9 +604,9 @@ void TWindow::SetForeground() {
     top->raise();
     // A window that the window system has not put on the screen yet (just shown, or restored
     // from an icon) would be activated only once it is there, after the windows shown meanwhile,
-    // taking the focus from them: the launcher, opening the file named on the command line before
-    // it was mapped, took the keys from the document's windows. Such a window takes the focus in
-    // its turn as the window manager maps it, as every newly shown window does.
+    // taking the focus from them (the launcher, which opens the file named on the command line
+    // before it is mapped, would take the keys from the document's windows). Such a window takes
+    // the focus in its turn as the window manager maps it, as every newly shown window does.
     QWindow* handle = top->windowHandle();
     if (!handle || !handle->isExposed()) return;
     top->activateWindow();

@@ -6,9 +6,10 @@
 #
 #   keys_at_start.sh PROGRAM DOCUMENT [SECONDS]
 #
-# SECONDS (default 8): how long after the first S the program may still compute. Exit code 0 when
-# it went idle in time, 1 when it did not (or never got busy), 77 when a tool is missing (CTest
-# counts that as skipped). The whole run is bounded: whatever the script started is killed on
+# SECONDS (default 8): how long the program may still compute after the first S typed while its
+# window shows the drawing's title (a slow start, as under the sanitizers, loses the S typed
+# before). Exit code 0 when it went idle in time, 1 when it did not (or never drew), 77 when a
+# tool is missing (CTest counts that as skipped). The whole run is bounded: whatever the script started is killed on
 # every way out, and by a watchdog of its own if the script itself is killed outright.
 set -u
 program=$1
@@ -69,7 +70,7 @@ fi
 export DISPLAY=":$(head -n 1 "$tmp/display")"
 
 # Whatever happens to this script, nothing it started outlives the bound.
-overall=$((bound + 40))
+overall=$((bound + 70))
 (
     trap 'kill "$s" 2>/dev/null; exit 0' TERM
     sleep "$overall" &
@@ -114,20 +115,27 @@ fi
 echo "window with the focus when S is typed: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo '?')"
 
 # S about once a second. Before each S, until it is found, the script looks for the drawing's
-# title, which tells that the document is drawing. Idle, once it was: at most 2 ticks of processor
-# time over a whole second since.
+# title, which tells that the document is drawing (within 30 s). Idle, once it was: at most 2
+# ticks of processor time over a whole second since.
 drew=
 first_s=$(ms)
+drawing_s=$first_s
 times=()
 samples=()
 idle_at=
 last_key=-1000000
 while :; do
     t_now=$(ms)
-    ((t_now - first_s > bound * 1000)) && break
+    if [ -z "$drew" ]; then
+        ((t_now - first_s > 30000)) && break
+    elif ((t_now - drawing_s > bound * 1000)); then
+        break
+    fi
     if ((t_now - last_key >= 1000)); then
-        [ -z "$drew" ] && xdotool search --limit 1 --name "^presione S para salir\$" >/dev/null 2>&1 &&
+        if [ -z "$drew" ] && xdotool search --limit 1 --name "^presione S para salir\$" >/dev/null 2>&1; then
             drew=${#samples[@]}
+            drawing_s=$t_now
+        fi
         xdotool key s 2>/dev/null
         last_key=$t_now
     fi
@@ -141,7 +149,7 @@ while :; do
     n=${#samples[@]}
     for ((k = n - 2; k >= ${drew:-n}; --k)); do
         if ((t_now - times[k] >= 1000)); then
-            ((samples[n - 1] - samples[k] <= 2)) && idle_at=$((times[k] - first_s))
+            ((samples[n - 1] - samples[k] <= 2)) && idle_at=$((times[k] - drawing_s))
             break
         fi
     done
@@ -155,8 +163,8 @@ if [ -z "$drew" ]; then
     exit 1
 fi
 if [ -z "$idle_at" ]; then
-    echo "FAILED: still computing ${bound} s after the first S"
+    echo "FAILED: still computing ${bound} s after the S typed while it drew"
     exit 1
 fi
-echo "idle $(seconds "$idle_at") s after the first S (no processor time over the following second)"
+echo "idle $(seconds "$idle_at") s after the S typed while it drew, $(seconds $((drawing_s - start))) s after the start (no processor time over the following second)"
 exit 0

@@ -131,6 +131,16 @@ void Close(TPlot2Win* w) {
     ProgramWindowSlots().Clear();
 }
 
+// "familia" pressed in the inventory for the first item, as a user does: the inventory shown by
+// its command, the row selected, the button pressed (the family dialog answers as the driver says).
+void PressFamilyOfFirstItem(TPlot2Win& w) {
+    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+    auto* list = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, list);
+    test::SelectRows(*list, {0});
+    list->PressButton(kInventoryFamily);
+}
+
 TEST(Window2DFrame, AKx2FileOpensInA2DWindowAndABadOneLeavesAUsableEmptyWindow) {
     RegisterPlot2DWindows();
     test::TempDir dir;
@@ -250,11 +260,7 @@ TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitIsKeptAndHeldWher
         EXPECT_EQ(32767, w->Item(0).Count28);
         EXPECT_EQ(0, w->trajectories.TrajectoryDelay);
         driver.Expect("FAM").Press(IDCANCEL);
-        ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
-        auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
-        ASSERT_NE(nullptr, list);
-        test::SelectRows(*list, {0});
-        list->PressButton(kInventoryFamily);
+        PressFamilyOfFirstItem(*w);
         ASSERT_NE(nullptr, driver.LastShown("FAM"));
         EXPECT_EQ("32767", driver.LastShown("FAM")->texts.at(kFamilyDelay));
         w->SetLoopEnvironment(nullptr);
@@ -301,11 +307,7 @@ TEST(Window2DFrame, AnImplicitFamilyDefinedAgainInALargeWindowDrawsEveryMemberWh
     ASSERT_GT(0.01L, w->view.unitsPerPixelX);
 
     driver.Expect("FAM").Press(kDefine);
-    ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
-    auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
-    ASSERT_NE(nullptr, list);
-    test::SelectRows(*list, {0});
-    list->PressButton(kInventoryFamily);
+    PressFamilyOfFirstItem(*w);
     ASSERT_NE(nullptr, driver.LastShown("FAM"));
     ProcessPendingEvents();
     w->UpdateWindow();
@@ -1002,10 +1004,7 @@ TEST(Window2DColour, OnceTheColourWindowIsClosedTheEntryDialogsFieldTakesTheKeys
 TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
     const test::HangGuard guard("an animated family with the longest delay until S");
     const int n = AddItemOf(w, kItemExplicit, "", "x+a");
-    ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
-    auto* d = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
-    ASSERT_NE(nullptr, d);
-    test::SelectRows(*d, {0});
+    ASSERT_EQ(0, n);
     driver.Expect("FAM")
         .SetText(kFamilyLetter, "a")
         .SetText(kFamilyFrom, "0")
@@ -1014,7 +1013,7 @@ TEST_F(Window2D, SEndsAnAnimatedFamilyWithinASliceOfAMembersPause) {
         .SetCheck(kFamilyWatch, 1)
         .SetText(kFamilyDelay, "32750")
         .Press(kDefine);
-    d->PressButton(kInventoryFamily);
+    PressFamilyOfFirstItem(w);
     ASSERT_TRUE(driver.AllUsed());
     ASSERT_EQ(-4000, w.Item(n).FamilySteps);
     ASSERT_EQ(32750, w.Item(n).Count28);

@@ -208,27 +208,32 @@ bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
     return true;
 }
 
-void TPlotWin::ReevaluateItems() {
+int TPlotWin::ReevaluateItems() {
     for (int n = 0; n <= LastIndex(); ++n) {
         PlotItem& item = Item(n);
         if (item.Derivation == kIntegralCurveDerivation && item.Trees[0]) Evaluate(item.Trees[0].get());
         EvaluateRangeExpressions(n);
         EvaluateArrowParameter(n);
     }
+    return 0;
 }
 
 void TPlotWin::ParameterChanged(int letter) {
     if (!IsLetterInUse(letter)) return;
-    ReevaluateItems();
+    const bool stopped = ReevaluateItems() == kStopKey;
     RefreshToolReadouts();
     ResetImplicitCurves(letter);
-    animation.Animating = true;
-    InvalidateLayer(kScene);
-    if (IsCreated()) {
-        Invalidate(false);
-        UpdateWindow();
+    {
+        // S that ended the items' computation ends the drawing of the change as well.
+        const HeldStop held(*this, stopped);
+        animation.Animating = true;
+        InvalidateLayer(kScene);
+        if (IsCreated()) {
+            Invalidate(false);
+            UpdateWindow();
+        }
+        animation.Animating = false;
     }
-    animation.Animating = false;
     InvalidateDependents();
 }
 

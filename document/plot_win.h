@@ -167,7 +167,9 @@ public:
     virtual void RefreshToolReadouts() {}
     // Recomputes the derived items from item n (all for n < 0).
     virtual void RecalcDerived(int n) {}
-    virtual void ReevaluateItems();
+    // The items' values that follow the parameters, computed again: kStopKey when S ended the
+    // computation, 0 otherwise.
+    virtual int ReevaluateItems();
     // The overlays of the display copy; non-zero when stopped.
     virtual int DrawOverlays(TDC& dc) { return 0; }
     virtual void BeforeKindRedraw(int type) {}

@@ -422,10 +422,16 @@ void TPlotRWin::CloseStaleDialogs(bool force) {
 
 // ---- re-evaluation ----
 
-void TPlotRWin::ReevaluateItems() {
+int TPlotRWin::ReevaluateItems() {
     // The meshes and the intrinsic curves' boxes take one key poll and budget: S leaves the rest of
-    // a mesh without points and ends a curve's trace, its box framing what was traced.
+    // a mesh without points and ends a curve's trace, its box framing what was traced, and the
+    // items after it take no key: their meshes are left without points and their boxes as they were.
     LoopControl loop = DrawingLoop();
+    int key = 0;
+    loop.PollKey = [this, &key] {
+        if (key != kStopKey) key = DrawingKey();
+        return key;
+    };
     for (int n = 0; n <= LastIndex(); ++n) {
         // The range first: a space curve's box is taken over the range the curve is drawn on.
         EvaluateRangeExpressions(n);
@@ -439,6 +445,7 @@ void TPlotRWin::ReevaluateItems() {
         // and the overlap box change with them.
         if (IsIntersectionKind(it.Derivation)) RebuildIntersectionItem(*this, n);
     }
+    return key == kStopKey ? kStopKey : 0;
 }
 
 void TPlotRWin::UpdateDerivedItems(int n) {

@@ -114,7 +114,7 @@ public:
     // expressions and arrow position evaluated again, then its mesh sampled again (surfaces other
     // than implicit ones) or its box recomputed, so that the painted surfaces, the hidden-point
     // tests and the boxes follow the parameters as the mesh lines do.
-    void ReevaluateItems() override;
+    int ReevaluateItems() override;
     // After item n was edited or recompiled, or a document was read (all items for n < 0): every
     // derived item of n, of an item rebuilt before it in the same pass, or of all items, rebuilt
     // by its kind; a rebuilt surface other than an implicit one is sampled again, any other

@@ -153,7 +153,10 @@ public:
         ++overlays;
         return 0;
     }
-    void ReevaluateItems() override { ++reevaluations; }
+    int ReevaluateItems() override {
+        ++reevaluations;
+        return 0;
+    }
     void InvalidateDependents() override { ++dependents; }
     void ParameterChanged(int letter) override { changed.push_back(letter); }
     void UpdateMenuChecks(bool redraw) override {

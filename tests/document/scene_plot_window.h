@@ -75,9 +75,9 @@ public:
         }
         return 0;
     }
-    void ReevaluateItems() override {
+    int ReevaluateItems() override {
         ++reevaluations;
-        TPlot1Win::ReevaluateItems();
+        return TPlot1Win::ReevaluateItems();
     }
 
     int DrawItem(TDC& dc, int n) override {

@@ -75,6 +75,12 @@ public:
         DeleteItems(*this, {n});
         ItemsDeleted();
     }
+    // Keys the window's computations and drawings asked for (one at each run of their formulas).
+    int keysAsked = 0;
+    int DrawingKey() override {
+        ++keysAsked;
+        return TPlot3Win::DrawingKey();
+    }
 
 private:
     static int TypeOf(int command) {
@@ -115,23 +121,26 @@ Real GridTop(const PlotItem& it) {
     return top;
 }
 
+// The surface z = A sin x (item 0, its box automatic) and a space curve that climbs to z = A (item
+// 1), both using A = 1.
+void AddSurfaceAndCurveOfA(TUpdates3Win& w) {
+    w.engine.SetParam(kLetterA, 1);
+    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "A*sin(x)"));
+    w.Item(0).Flag54 = 1;
+    ASSERT_EQ(1, w.NewItem(kCmSpaceCurve));
+    PlotItem& c = w.Item(1);
+    c.Texts[2] = "A*t/(2pi)";
+    w.CompileItem(1);
+    w.MarkItemUsage(1);
+    w.ReevaluateItems();
+}
+
 // A parameter change (the slider's, and each frame of an animation) samples the surfaces again
 // and recomputes the boxes: what is painted, what hides and what is boxed follow the letter.
 TEST(Plot3Updates, ParameterChangeResamplesSurfacesAndBoxes) {
     test::ShownWindow<TUpdates3Win> shown;
     TUpdates3Win& w = shown.w;
-    w.engine.SetParam(kLetterA, 1);
-    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "A*sin(x)"));
-    w.Item(0).Flag54 = 1;
-    ASSERT_EQ(1, w.NewItem(kCmSpaceCurve));
-    {
-        // The curve climbs to z = A; its box follows.
-        PlotItem& c = w.Item(1);
-        c.Texts[2] = "A*t/(2pi)";
-        w.CompileItem(1);
-        w.MarkItemUsage(1);
-        w.ReevaluateItems();
-    }
+    ASSERT_NO_FATAL_FAILURE(AddSurfaceAndCurveOfA(w));
     const Real top = GridTop(w.Item(0));
     const Real curveTop = w.Item(1).BoxMax.z;
     EXPECT_NEAR(double(top), 1, 0.01);
@@ -181,6 +190,37 @@ TEST(Plot3Updates, SDuringAParameterChangesSamplingLeavesTheRestOfTheGridWithout
     EXPECT_EQ(37 * 37, sampled());
     EXPECT_TRUE(GridIsCurrent(w, 0));
     w.SetLoopEnvironment(nullptr);
+}
+
+// S typed while a value typed into the parameter dialog samples the surface again (typed ahead
+// after two keys of no meaning and before one more): the work of that change ends there, the
+// curve's box and the drawing asking for no key after it, nor running the curve's formulas. The
+// next value is sampled and drawn whole, as the one before the S.
+TEST(Plot3Updates, SDuringAParameterChangesSamplingEndsTheDrawingOfThatChange) {
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    ASSERT_NO_FATAL_FAILURE(AddSurfaceAndCurveOfA(w));
+    w.MarkItemUsage(0);
+    const auto type = w.ParameterDialog(kLetterA);
+    const auto keysOfChange = [&](const std::string& value) {
+        w.keysAsked = 0;
+        type(value);
+        EXPECT_TRUE(w.LayerValid(1)) << "the scene drawn at once";
+        return w.keysAsked;
+    };
+    const int whole = keysOfChange("2");
+    ASSERT_LT(37 * 37 + 2 * 151, whole) << "the grid, and the curve's box and its drawing, a key at each sample";
+
+    for (const char c : {' ', ' ', 'S', 'X'}) ScriptKeyChar(w, c);
+    EXPECT_EQ(3 + 2, keysOfChange("3"))
+        << "the grid's first two points and S, then the first key of the surface's drawing and of the axes'";
+    EXPECT_EQ(3, w.engine.Params.values[kLetterA].re);
+    EXPECT_EQ('X', PollKey(w)) << "no key taken after the S";
+    ClearPolledInput();
+
+    EXPECT_EQ(whole, keysOfChange("4"));
+    EXPECT_TRUE(GridIsCurrent(w, 0));
+    EXPECT_NEAR(4, double(GridTop(w.Item(0))), 0.04);
 }
 
 // A value typed into the parameter dialog traces again the box of an intrinsic circle of

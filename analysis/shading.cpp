@@ -7,6 +7,7 @@
 #include "formula/core/token_codes.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "shell/core/plot_base.h"
 #include "shell/messages.h"
 
 namespace marlith {
@@ -14,6 +15,7 @@ namespace marlith {
 namespace {
 
 constexpr int kDisplay = 0;
+constexpr int kBackgroundElement = 0;
 constexpr int kMainTree = 1;          // an explicit curve's y(x)
 constexpr int kRasterNotXor = 892;
 constexpr int kRasterXor = 893;
@@ -36,6 +38,14 @@ ShadeColour ColourOf(const TPlotWin& w, std::int16_t index, bool solid) {
     c.style = LineStyle{effective, 1, LineSolid};
     c.colour = solid && w.printing && !w.printSpecs.colourPrinter ? w.GreyColour(effective) : w.PaletteColour(effective);
     return c;
+}
+
+// A region's colour. New regions take element colour 11, the background's light grey until the
+// user picks another: a region in the background's colour is drawn in the contrasting one, as
+// the axes are, so that its dots show.
+ShadeColour RegionColourOf(const TPlotWin& w, std::int16_t index) {
+    const int background = w.elementColours.index[kBackgroundElement];
+    return ColourOf(w, std::int16_t(ContrastColourIndex(index, background, w.printing)), false);
 }
 
 // The shading canvas on a pass the caller opened.
@@ -161,8 +171,9 @@ int DrawShade(TPlotWin& w, TOsbWing::TSurfacePass& pass, const ShadeRecord& r) {
     }
     int column = 0, row = 0;
     HatchPhases(ShadeHatchStyle(r), column, row);
-    ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, column, row, false);
-    return 0;
+    LoopControl loop = w.DrawingLoop();
+    return ShadeBetweenCurves(p.canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, column, row, false,
+                              loop);
 }
 
 namespace {
@@ -227,8 +238,8 @@ int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
         VShadeStrips(canvas, t.upper.get(), t.lower.get(), breaks, index);
         return 0;
     }
-    ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true);
-    return 0;
+    LoopControl loop = w.DrawingLoop();
+    return ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), a, b, c.style, c.colour, 1, 1, true, loop);
 }
 
 int DrawShadings(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
@@ -246,42 +257,49 @@ int DrawShadings(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
             if ((code = DrawShade(w, pass, r)) != 0) break;
         if (solid) pass.SetRasterOp(TRop::Copy);
     }
-    // The regions are a step of the scene of their own: a shading stopped early does not hide them.
-    if (!CentroidMode(w) && !w.doc.regions.empty()) DrawRegions(w, pass);
+    // S ends the drawing: the regions are not drawn after it.
+    if (code != kStopKey && !CentroidMode(w) && !w.doc.regions.empty()) code = DrawRegions(w, pass);
     return code;
 }
 
-void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
-    if (w.doc.regions.empty()) return;
+int DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass) {
     for (std::size_t k = 0; k < w.doc.regions.size(); ++k)
-        if (w.doc.regions[k].Shown) DrawRegion(w, pass.Surface(), w.doc.regions[k], int(k));
+        if (w.doc.regions[k].Shown)
+            if (DrawRegion(w, pass.Surface(), w.doc.regions[k], int(k)) == kStopKey) return kStopKey;
+    return 0;
 }
 
-void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& g, int position) {
+int DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& g, int position) {
     const DrawingArea area = w.Area();
     const WorldView& v = w.view;
     const int spacing = area.metafile ? std::max(1, int(kHatchSpacing * area.printScale)) : kHatchSpacing;
     const RegionPhase phase = RegionPhaseOf(position);
     w.SaveParams();
     RegionProgram region = RegionProgramOf(w, g);
-    const ShadeColour c = ColourOf(w, g.Pen.Colour, false);
+    const ShadeColour c = RegionColourOf(w, g.Pen.Colour);
     s.Save();
     s.SelectPen({c.colour, 1, LineSolid});
     s.SelectBrush({c.colour, false});
     const Real x0 = PixelToWorldX(v, area, area.left + phase.column), y0 = PixelToWorldY(v, area, area.top + phase.row);
     const Real dx = PixelToWorldX(v, area, spacing) - PixelToWorldX(v, area, 0);
     const Real dy = PixelToWorldY(v, area, spacing) - PixelToWorldY(v, area, 0);
+    // A key after each run of a member's formula: S ends the region, the dots drawn stay.
+    LoopControl loop = w.DrawingLoop();
+    bool stopped = false;
+    const auto stop = [&] { return stopped = loop.Poll() == kStopKey; };
     int j = 0;
-    for (int row = area.top + phase.row; row < area.top + area.height; row += spacing, ++j) {
+    for (int row = area.top + phase.row; row < area.top + area.height && !stopped; row += spacing, ++j) {
         int k = 0;
         for (int col = area.left + phase.column; col < area.left + area.width; col += spacing, ++k) {
             const Vec2 world{x0 + k * dx, y0 + j * dy};
-            if (region.Contains(w.engine, {world.x, world.y, 0}))
+            if (region.Contains(w.engine, {world.x, world.y, 0}, stop))
                 s.HatchDot(world, TPoint(col, row), w.extraLineWidth + 1, c.style);
+            if (stopped) break;
         }
     }
     s.Restore();
     w.RestoreParams();
+    return stopped ? kStopKey : 0;
 }
 
 // ---------------------------------------------------------------- regions
@@ -326,7 +344,7 @@ bool ThrowDarts(TPlotWin& w, TOsbWing::TSurfacePass& pass, Vec3& centroid, const
     DrawingSurface& s = pass.Surface();
     s.Comment("begin throwing darts");
     centroid = {0, 0, 0};
-    const ShadeColour c = ColourOf(w, region->Pen.Colour, false);
+    const ShadeColour c = RegionColourOf(w, region->Pen.Colour);
     s.Save();
     s.SelectPen({c.colour, 1, LineSolid});
     s.SelectBrush({c.colour, false});

@@ -52,14 +52,18 @@ int DrawIntersectionHatch(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // What a 2D window draws at the start of its scene: letters followed, the shadings (each record
 // in list order until one is stopped, the device's raster operation set from the option around
 // their solid drawing; or their intersection, always with the copy pen), then the shown regions
-// unless in centroid mode, even after a stopped shading. The code that stopped the shadings, or 0.
+// unless in centroid mode. S ends it wherever it comes (no region is drawn after an S in the
+// shadings): kStopKey then, else the code that stopped the shadings, or 0.
 int DrawShadings(TPlotWin& w, TOsbWing::TSurfacePass& pass);
-// Each shown region as a grid of dots where the point test holds, in its pen colour, at the
-// phase of its position in the list.
-void DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass);
+// Each shown region as a grid of dots where the point test holds, in its pen colour (the
+// contrasting one for a colour of the background), at the phase of its position in the list,
+// until S ends one: kStopKey then, else 0.
+int DrawRegions(TPlotWin& w, TOsbWing::TSurfacePass& pass);
 // One region: a dot every third pixel (every third pixel of the print scale in a metafile) from
-// the first pixel of its phase, wherever the point test holds; the parameters are restored.
-void DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& region, int position);
+// the first pixel of its phase, wherever the point test holds; the parameters are restored. A
+// key is taken after each run of a member's formula: S ends the region (kStopKey), the dots
+// drawn stay. 0 otherwise.
+int DrawRegion(TPlotWin& w, DrawingSurface& s, const RegionRecord& region, int position);
 
 // ---- regions (positions count from 0 at the head of the list, ascending) ----
 // Each operation that changes the list marks the document modified.

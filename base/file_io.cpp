@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <dirent.h>
+#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -158,6 +159,14 @@ void startWriteback(int fd) {
 }
 
 }  // namespace
+
+std::string FullPathName(const std::string& name) {
+    if (name.empty()) return name;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(name), error);
+    if (error) return name;
+    return full.lexically_normal().string();
+}
 
 bool FileOpensForReading(const std::string& path) {
     const int fd = openRegular(path);

@@ -30,6 +30,11 @@ enum class TReadResult {
     ReadError,
 };
 
+// The full path of the file `name`: a relative name is taken from the working folder, and "."
+// and ".." steps and repeated separators are taken out of the text (symbolic links are not
+// followed). An empty name stays empty.
+std::string FullPathName(const std::string& name);
+
 // Whether `path` names a regular file that opens for reading (it is closed again).
 bool FileOpensForReading(const std::string& path);
 

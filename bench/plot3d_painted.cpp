@@ -3,7 +3,8 @@
 // depthorder on the same grid, writing SVG: the function in its ordinary form, gnuplot's fastest;
 // the same surface written as a parametric one took 1.9 to 2.7 times as long):
 //
-//   sample          the grid through the item's flat program (SampleSurfaceMesh)
+//   sample          the grid through the item's flat program (SampleSurfaceMesh), under the key
+//                   poll of a window as the 3D window samples it
 //   paint           projection, keys, the far-to-near sort and the fills on a 1000 x 800 bitmap:
 //                   a redraw without resampling
 //   svg             the same painting into the SVG writer
@@ -46,11 +47,15 @@
 #include "canvas/canvas_dc.h"
 #include "canvas/core/export_surfaces.h"
 #include "canvas/core/export_svg.h"
+#include "document/core/intrinsic_curves.h"
+#include "document/core/loop_control.h"
 #include "document/core/usage_map.h"
 #include "formula/core/constants.h"
 #include "formula/core/formula_engine.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
+#include "platform/window.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/core/painted_surfaces.h"
 #include "plot3d/core/view_geometry.h"
@@ -112,7 +117,12 @@ struct Scene {
         it.RangeTo = Complex(Pi, Pi);
         it.MeshT = it.MeshU = std::int16_t(n);
     }
-    void Sample() { RecomputeItemGeometry(engine, items.Items[0], false); }
+    // As the window samples: its keys polled and its budget of steps spent.
+    void Sample() {
+        LoopControl loop([this] { return PollKey(window); }, kIntrinsicStepBudget);
+        RecomputeItemGeometry(engine, items.Items[0], false, kItemBoxCheckFactor, &loop);
+    }
+    TWindow window;
     void Fit() {
         Real sight = 0;
         ComputeSceneBox(state, items, SceneAxes(), sight);

@@ -218,22 +218,24 @@ void TOsbWint::InitLabel(TextLabel& label, TPoint p, int colourIndex, const LogF
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-void TOsbWint::DrawLabels(TSurfacePass& outer, LabelList& list, bool transparent, bool math, int backgroundElement,
-                          int fontSlot) {
+bool TOsbWint::DrawLabels(TSurfacePass& outer, LabelList& list, bool transparent, bool math, int backgroundElement,
+                          int fontSlot, const std::function<bool()>& stop) {
     TSurfacePass pass(*this, outer);
     DrawingSurface& s = pass.Surface();
-    if (s.TypesetsTexts()) {
-        TypesetLabels(s, list, math);
-        return;
-    }
+    if (s.TypesetsTexts()) return TypesetLabels(s, list, math, stop);
     const TColor background = ElementColour(backgroundElement);
     s.Save();
     s.AlignTextTopLeft();
     s.SetTextBackground(background);
     s.SelectPen(SurfacePen::None());
-    for (auto& l : list)
-        if (l.inUse) DrawTextLabel(s, l, transparent, fontSlot);
+    bool stopped = false;
+    for (auto& l : list) {
+        if (!l.inUse) continue;
+        DrawTextLabel(s, l, transparent, fontSlot);
+        if (stop && (stopped = stop())) break;
+    }
     s.Restore();
+    return stopped;
 }
 
 void TOsbWint::DrawTextLabel(TSurfacePass& outer, TextLabel& label, bool transparent, TColor background,
@@ -291,7 +293,7 @@ void TOsbWint::DrawTextLabel(DrawingSurface& s, TextLabel& label, bool transpare
     }
 }
 
-void TOsbWint::TypesetLabels(DrawingSurface& s, LabelList& list, bool math) {
+bool TOsbWint::TypesetLabels(DrawingSurface& s, LabelList& list, bool math, const std::function<bool()>& stop) {
     const bool display = math && !list.empty() && list.front().evaluatedText != kNoEvaluatedText;
     for (const auto& l : list) {
         if (!l.inUse) continue;
@@ -305,7 +307,9 @@ void TOsbWint::TypesetLabels(DrawingSurface& s, LabelList& list, bool math) {
         t.math = math;
         t.userTex = true;
         s.Text(t);
+        if (stop && stop()) return true;
     }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -93,13 +93,15 @@ public:
     // ---- drawing ----
     // Draws every label of the list that is in use on the pass's surface. `fontSlot` -1 draws
     // each label in its own font and colour; a slot >= 0 uses that font slot and the item
-    // colours. A surface that typesets its texts gets them at the centres of their boxes.
-    void DrawLabels(TSurfacePass& pass, LabelList& list, bool transparent, bool math, int backgroundElement,
-                    int fontSlot);
+    // colours. A surface that typesets its texts gets them at the centres of their boxes. When
+    // given, `stop` is asked after each label (whose text may run formulas): true ends the list
+    // there, and DrawLabels returns true.
+    bool DrawLabels(TSurfacePass& pass, LabelList& list, bool transparent, bool math, int backgroundElement,
+                    int fontSlot, const std::function<bool()>& stop = {});
     void DrawTextLabel(TSurfacePass& pass, TextLabel& label, bool transparent, TColor background, int fontSlot);
     // The labels as typeset texts at the centres of their boxes as last seen on the screen, in
     // math mode when `math` (evaluated texts in display style).
-    void TypesetLabels(DrawingSurface& s, LabelList& list, bool math);
+    bool TypesetLabels(DrawingSurface& s, LabelList& list, bool math, const std::function<bool()>& stop = {});
 
     // ---- hit test, editing, dragging ----
     // The first in-use label of the list whose box holds the pixel, with the click's offset from

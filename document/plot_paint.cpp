@@ -87,6 +87,16 @@ void TPlotWin::PrepareToPaint() {
 TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.documentArriving_ = true;
     w.arrivalStopped_ = false;
+    w.arrivalDrawingDue_ = true;
+    // The picture of the document before goes: a paint before the new one is drawn shows the
+    // display copy as it stands.
+    for (const int layer : {kDisplay, kScene}) {
+        w.InvalidateLayer(layer);
+        if (TMemoryBitmap* bitmap = w.Layer(layer)) {
+            TDC dc(*bitmap);
+            w.PaintBackground(dc);
+        }
+    }
     if (w.multiPrint || !w.IsCreated()) return;
     w.ShowAtDocumentPlacement();
     ShowStatusInTitle(w, kStatusPressS);
@@ -94,7 +104,17 @@ TPlotWin::DocumentArrival::DocumentArrival(TPlotWin& w) : w_(w) {
     w.UpdateWindow();
 }
 
-TPlotWin::DocumentArrival::~DocumentArrival() { w_.documentArriving_ = false; }
+TPlotWin::DocumentArrival::~DocumentArrival() {
+    w_.documentArriving_ = false;
+    // A document read only to be printed is not drawn on the screen.
+    if (w_.multiPrint || !w_.IsCreated()) w_.arrivalDrawingDue_ = false;
+}
+
+TPlotWin::HeldStop::HeldStop(TPlotWin& w, bool stopped) : w_(w), kept_(w.stopHeld_) {
+    w.stopHeld_ = kept_ || stopped;
+}
+
+TPlotWin::HeldStop::~HeldStop() { w_.stopHeld_ = kept_; }
 
 bool TPlotWin::PutOffPaint() {
     const bool putOff = refreshing_ || sceneDrawings_ > 0;
@@ -156,7 +176,7 @@ bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
             const TProgressPaints progress(*this);
             DrawScene(sceneDc);
         }
-        if (!documentArriving_) arrivalStopped_ = false;
+        if (!documentArriving_) arrivalStopped_ = arrivalDrawingDue_ = false;
         drawingSceneLayer_ = false;
         layerValid[kScene] = true;
         // A document just read has been drawn: what it asks to be watched from now on is.

@@ -188,6 +188,12 @@ void TPlotWin::EvLButtonUp(unsigned keys, TPoint p) {
 }
 
 bool TPlotWin::EvKeyDown(const TKeyPress& key) {
+    // S typed while a document was read and taken by no poll (none ran then): it ends the
+    // document's first drawing, as S taken by a poll of the reading does.
+    if ((documentArriving_ || arrivalDrawingDue_) && key.virtualKey == 'S' && !key.control && !key.alt) {
+        arrivalStopped_ = true;
+        return true;
+    }
     if (band_.active) {
         // While a zoom box is dragged the keyboard only abandons it.
         if (key.virtualKey == VK_ESCAPE) EndBand(false);

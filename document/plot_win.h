@@ -101,7 +101,9 @@ public:
     // derived items, ...), which may take long: the window is on the screen at the document's
     // placement (not for a document read only to be printed), its paints show the background
     // only, nothing is drawn, and input waits as during a long loop (S reaches the computations'
-    // key polls).
+    // key polls). The picture of the document before is gone from the window's layers: until the
+    // new one is drawn, the window shows its background. An S that no poll took (typed while
+    // nothing polled) still counts until the first drawing: it ends that drawing at once.
     class DocumentArrival {
     public:
         explicit DocumentArrival(TPlotWin& w);
@@ -114,6 +116,20 @@ public:
         TLongLoopScope loop_;
     };
     bool DocumentArriving() const { return documentArriving_; }
+    // For as long as it lives, when `stopped` (S ended a computation of a command whose drawings
+    // follow it, such as an item's new geometry), the window's drawings end at their first poll
+    // as if S were pressed again.
+    class HeldStop {
+    public:
+        HeldStop(TPlotWin& w, bool stopped);
+        ~HeldStop();
+        HeldStop(const HeldStop&) = delete;
+        HeldStop& operator=(const HeldStop&) = delete;
+
+    private:
+        TPlotWin& w_;
+        bool kept_;
+    };
     // While a refresh draws on the scene and its display copy, a paint (which a key poll of the
     // drawing lets in) must not resize or draw on them: true then, and the window is painted
     // again when the refresh is done.
@@ -174,7 +190,9 @@ public:
     // New arrays for items 0..maxIndex; see ResizeInventory in document/core/inventory.h. A window
     // that shows another window's inventory refuses.
     virtual bool ResizeInventory(int maxIndex, bool carryOver);
-    virtual void UpdateItemGeometry(int n) {}
+    // Item n's stored geometry brought up to date under the window's key poll: kStopKey when S
+    // ended it, 0 otherwise.
+    virtual int UpdateItemGeometry(int n) { return 0; }
     virtual void SketchPointAdded(const SketchRecord& record) {}
     // "Borrar dibujo": clears the sketch and repaints.
     virtual void EraseSketch();
@@ -537,6 +555,10 @@ public:
         TPlotWin& w_;
         TWindow* kept_;
     };
+    // Whether DrawingKey may give a key now (see KeyPollMayAnswer): always with a loop environment
+    // of the window's own installed, which may answer at any call, and once S ended the
+    // document's arrival; else the program's key poll's quick test.
+    bool DrawingKeyMayCome();
     // The pause of a watched drawing (a step of a watched solution, a member of an animated
     // family): the busy pause of `units` units divided by `divisor`, taken by TakePause with the
     // drawing's own key poll; the key it took (see TakePause). While an animation runs there is no
@@ -602,10 +624,15 @@ private:
     bool refreshAsked_ = false;
     bool paintLeftStale_ = false;
     bool documentArriving_ = false;
-    // S ended a computation of the document being read: its first drawing is ended at once.
+    // S ended a computation of the document being read, or was typed while it was read: its
+    // first drawing is ended at once.
     bool arrivalStopped_ = false;
     // The window whose keys the loops take as well (CompanionKeys).
     TWindow* keyCompanion_ = nullptr;
+    // The first drawing of a document read is still to come.
+    bool arrivalDrawingDue_ = false;
+    // A command's drawings end at once (HeldStop).
+    bool stopHeld_ = false;
     // What EvPaint does, with inPaint_ set.
     void PaintWindow();
     // Scene drawings in progress (SceneDrawingScope).

@@ -12,9 +12,13 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -49,29 +53,69 @@ struct PollState {
     std::chrono::steady_clock::time_point progressPainted;
     QPointer<QObject> filter;  // the input filter, owned by the application object
     std::chrono::steady_clock::time_point lastAsked;  // PollKey's last processing of events
-    std::int64_t lastTick = 0;  // the coarse clock at PollKey's last call
-    unsigned calls = 0;         // PollKey's calls, for reading the precise clock at every few
+    // PollKey processed events since KeyPollMayAnswer last answered: a window's own state (a close
+    // request, the capture) may have changed with them.
+    bool processedSinceAsked = false;
 };
 
 // How often PollKey processes the window system's events at most.
 constexpr std::chrono::microseconds kEventInterval{1000};
 // How often a window whose drawing shows its progress is painted again.
 constexpr std::chrono::milliseconds kProgressInterval{100};
-// Calls between readings of the precise clock within one tick of the coarse clock.
-constexpr unsigned kCallsPerReading = 8;
 
-// The monotonic clock at the resolution of the system tick (a few milliseconds), in nanoseconds:
-// read in a few nanoseconds, where the precise clock takes some thirty.
-inline std::int64_t CoarseNowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
+// Raised when PollKey is to ask the window system again (from the poll's alarm, a signal).
+volatile std::sig_atomic_t askDue = 1;
+
+void RaiseAskDue(int) { askDue = 1; }
+
+// The poll's alarm: a timer of the main thread, which polls, that PollKey sets whenever it has
+// asked the window system (or found it asked less than an interval ago) to ring when it is to ask
+// again; its signal raises askDue. So a poll in between reads no clock: a loop that polls after
+// steps of a few nanoseconds pays a load and a test, and one whose steps are slow asks at its
+// first poll after the interval, however long its steps. Without the timer (it could not be made)
+// askDue stays raised and every poll reads the clock.
+class PollAlarm {
+public:
+    PollAlarm() {
+        // Only the program's main thread polls keys and processes the window system's events.
+        if (gettid() != getpid()) return;
+        struct sigaction action {};
+        action.sa_handler = &RaiseAskDue;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = gettid();
+        made_ = sigaction(SIGALRM, &action, nullptr) == 0 && timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+    }
+    PollAlarm(const PollAlarm&) = delete;
+    PollAlarm& operator=(const PollAlarm&) = delete;
+    // Rings after `wait` (at least a nanosecond); false when there is no alarm.
+    bool Set(std::chrono::nanoseconds wait) {
+        if (!made_) return false;
+        const std::int64_t ns = std::max<std::int64_t>(1, wait.count());
+        itimerspec spec{};
+        spec.it_value.tv_sec = time_t(ns / 1000000000);
+        spec.it_value.tv_nsec = long(ns % 1000000000);
+        return timer_settime(timer_, 0, &spec, nullptr) == 0;
+    }
+
+private:
+    timer_t timer_{};
+    bool made_ = false;
+};
 
 // Inline: every key poll of a long loop asks for it.
 [[gnu::always_inline]] inline PollState& state() {
     static PollState s;
     return s;
+}
+
+// Made at the first poll that asks the window system, on the thread that polls.
+PollAlarm& Alarm() {
+    static PollAlarm alarm;
+    return alarm;
 }
 
 TWindow* topLevel(TWindow* w) {
@@ -219,28 +263,32 @@ int PollKey(TWindow& window) {
     auto& s = state();
     // The window system is asked at most once in kEventInterval: a loop that polls after every
     // short step would otherwise spend more time asking than stepping. Keys it has queued are
-    // taken at every call. The precise clock is read when the coarse one has moved on (a slow
-    // loop) and at every few calls (a fast one): a loop that polls between steps of a few
-    // nanoseconds would spend most of its time reading it.
-    const std::int64_t tick = CoarseNowNs();
-    const bool read = tick != s.lastTick || ++s.calls % kCallsPerReading == 0;
-    // The common case of a loop's poll, in few instructions: no clock to read, nothing queued.
-    if (!read && s.keys.empty() && !s.stopAtEveryPoll) return 0;
+    // taken at every call. The common case of a loop's poll, in a few instructions: not asked
+    // again yet (the alarm has not rung), nothing queued.
+    if (!askDue && s.keys.empty() && !s.stopAtEveryPoll) return 0;
     // The filter goes in before the window system is first asked.
     InstallInputFilter();
-    s.lastTick = tick;
-    const auto now = read ? std::chrono::steady_clock::now() : s.lastAsked;
-    if (read && now - s.lastAsked >= kEventInterval && s.painting == 0) {
-        s.lastAsked = now;
-        if (!s.progress.empty() && now - s.progressPainted >= kProgressInterval) {
-            s.progressPainted = now;
-            for (auto& [w, widget] : s.progress)
-                if (widget) w->Invalidate(false);
+    // Inside a paint the window system is not asked: askDue stays raised for the polls after it.
+    if (askDue && s.painting == 0) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto since = now - s.lastAsked;
+        const bool ask = since >= kEventInterval;
+        // Lowered before the alarm is set: an alarm that rings at once is not lost.
+        askDue = 0;
+        if (!Alarm().Set(ask ? kEventInterval : kEventInterval - since)) askDue = 1;
+        if (ask) {
+            s.lastAsked = now;
+            if (!s.progress.empty() && now - s.progressPainted >= kProgressInterval) {
+                s.progressPainted = now;
+                for (auto& [w, widget] : s.progress)
+                    if (widget) w->Invalidate(false);
+            }
+            ++s.polling;
+            QApplication::processEvents(QEventLoop::AllEvents);
+            --s.polling;
+            s.processedSinceAsked = true;
+            postDeferred();
         }
-        ++s.polling;
-        QApplication::processEvents(QEventLoop::AllEvents);
-        --s.polling;
-        postDeferred();
     }
     if (s.stopAtEveryPoll) return 'S';
     if (s.keys.empty()) return 0;  // the common case of a loop's poll: nothing queued
@@ -263,6 +311,16 @@ int PollKey(TWindow& window) {
         return code;
     }
     return 0;
+}
+
+bool KeyPollMayAnswer() {
+    auto& s = state();
+    // PollKey's own quick test: without a key or stop queued, it gives 0 until its alarm rings.
+    if (s.processedSinceAsked || askDue || !s.keys.empty() || !s.stops.empty() || s.stopAtEveryPoll) {
+        s.processedSinceAsked = false;
+        return true;
+    }
+    return false;
 }
 
 TStopEvents TakeStopEvents(TWindow& window) {

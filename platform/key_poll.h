@@ -17,7 +17,16 @@ namespace marlith {
 // deferred to the main loop and gives 83 ('S'); otherwise the result is the character typed, or
 // the virtual-key code for keys without one; 'a'..'z' come back as 'A'..'Z'. 0 when none.
 // Inside a paint no window-system events are processed: only keys queued before are taken.
+// Between two askings of the window system a poll reads no clock: a timer of the polling thread
+// (its signal SIGALRM, which the program uses for nothing else) marks when to ask again.
 int PollKey(TWindow& window);
+
+// Whether PollKey may give anything now: false where its call would give 0 without asking the
+// window system (no key queued, no stop event, and its alarm has not rung since it last asked). A
+// loop whose steps take well under a microsecond, and whose way to the poll is long, asks this
+// before each step and its whole key poll only where it says so: it takes S at the same step as a
+// loop that polls at every step, and spends little on the steps between.
+bool KeyPollMayAnswer();
 
 // Stop events seen while polling: a mouse click in the window, or a right-click. Taking clears it.
 struct TStopEvents {

@@ -600,8 +600,20 @@ void TWindow::SendToBack() {
 
 void TWindow::SetForeground() {
     if (!d_->widget) return;
-    d_->widget->window()->raise();
-    d_->widget->window()->activateWindow();
+    QWidget* top = d_->widget->window();
+    top->raise();
+    // A window that the window system has not put on the screen yet (just shown, or restored
+    // from an icon) would be activated only once it is there, after the windows shown meanwhile,
+    // taking the focus from them (the launcher, which opens the file named on the command line
+    // before it is mapped, would take the keys from the document's windows). Such a window takes
+    // the focus in its turn as the window manager maps it, as every newly shown window does.
+    QWindow* handle = top->windowHandle();
+    if (!handle || !handle->isExposed()) return;
+    top->activateWindow();
+}
+
+void TWindow::SetActiveWindow() {
+    if (d_->widget) d_->widget->window()->activateWindow();
 }
 
 void TWindow::SetFocus() {

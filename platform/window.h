@@ -124,7 +124,12 @@ public:
     void BringToTop();
     // Behind the other windows.
     void SendToBack();
+    // In front and active. A window that the window system has not put on the screen yet comes
+    // in front only: it takes the focus in its turn as the window manager maps it.
     void SetForeground();
+    // The active window, the one that the keys typed go to; a window not on the screen yet
+    // becomes active once the window system has put it there.
+    void SetActiveWindow();
     void SetFocus();
     bool HasFocus() const;
     void Enable(bool on);

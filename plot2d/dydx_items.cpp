@@ -191,14 +191,18 @@ void FieldElement(TPlotWin& w, DrawingSurface& s, PlotItem& item, FieldPrograms&
     w.DrawArrow(s, p, tip, 0.3L * length * w.view.unitsPerPixelX, pen, false, 3);
 }
 
-// The largest field length over the grid; `key` the key that ended it (any key does), else 0.
-Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g, int& key) {
+// The largest field length over the grid, or over the part walked when a key ended the walk
+// early (any key does; it is not passed on). `stopped` when that key was S, which ends the
+// drawing.
+Real LargestOnGrid(TPlotWin& w, PlotItem& item, const FieldGrid& g, bool& stopped) {
     FieldPrograms f(w, item);
     Real largest = 0;
+    stopped = false;
     WalkGrid(g, [&](Vec2 p) {
         Vec2 v;
         if (f.At(w.engine, p, v)) largest = std::max(largest, v.x * v.x + v.y * v.y);
-        key = PollDrawingKey(w);
+        const int key = PollDrawingKey(w);
+        stopped = key == kStopKey;
         return key == 0;
     });
     return std::sqrt(largest);
@@ -323,8 +327,8 @@ Real FieldScale(TPlotWin& w, int n, Vec2 centre, Real dx, Real dy, const ViewBox
     g.dx = dx;
     g.dy = dy;
     if (!(dx > 0 && dy > 0)) return 0;
-    int key = 0;
-    return LargestOnGrid(w, w.Item(n), g, key);
+    bool stopped = false;
+    return LargestOnGrid(w, w.Item(n), g, stopped);
 }
 
 void DrawFieldSegment(TPlotWin& w, DrawingSurface& s, int n, Vec2 p, const LineStyle& pen, const Real* largest) {
@@ -352,10 +356,11 @@ int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n) {
     item.BoxMax.x = g.box.xHigh;
     item.BoxMax.y = g.box.yHigh;
     Real largest = 0;
-    int key = 0;
     const bool scaled = item.FieldType == kFieldArrows && item.Opt55 && item.Type == kItemOdeDxDt;
-    if (scaled) largest = LargestOnGrid(w, item, g, key);
-    if (key != 0) return key;
+    bool stopped = false;
+    if (scaled) largest = LargestOnGrid(w, item, g, stopped);
+    if (stopped) return kStopKey;
+    int key = 0;
     const Real* byLargest = scaled && largest > kTolerance ? &largest : nullptr;
     const LineStyle pen = ColourLineStyle(w, item.SubKind, item.Pen.Width, item.Pen.LineType);
     s.Save();

@@ -68,7 +68,8 @@ int DrawTrajectory(TPlotWin& w, TOsbWing::TSurfacePass& pass, int n, InitialPoin
                    bool stopBeforeAsymptote);
 
 // The field of item n (210 or 211) in a 2D window showing the xy plane: the last key (0 when
-// none).
+// none). The walk for the largest vector of arrows scaled by magnitude ends early at any key,
+// which is dropped and the field drawn; S there ends the field with nothing drawn (kStopKey).
 int DrawSlopeFieldOn(TPlotWin& w, DrawingSurface& s, int n);
 // The length of the largest field vector of item n (a 210) on the grid about `centre` with steps
 // dx, dy over `box`; any key ends the walk early (and is not passed on).

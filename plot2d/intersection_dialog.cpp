@@ -196,7 +196,9 @@ bool TInterCCDlg::SearchPair(int first, int second) {
     Real root = 0;
     ExprNode* difference = difference_.Take(std::move(g));
     ExprNode* slope = slope_.Take(std::move(derivative));
-    if (!ScanSubintervals(e, difference, slope, variable, scan, counter_, root, programs_)) return false;
+    // A key after each run of the formula: S ends the scan with nothing found.
+    LoopControl loop = w_.DrawingLoop();
+    if (!ScanSubintervals(e, difference, slope, variable, scan, counter_, root, programs_, &loop)) return false;
 
     // The point, the two tangents and the angle.
     ParamGuard guard(e.Params);

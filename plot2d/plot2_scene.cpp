@@ -44,9 +44,10 @@ int TPlotCWin::DrawScene(TDC& dc) {
     TLongLoopScope scope;
     SceneDrawingScope drawing(*this);
     if (!animation.Animating) ShowStatusInTitle(*this, kStatusPressS);
+    bool stopped = false;
     {
         TSurfacePass pass(*this, dc);
-        DrawShadings(*this, pass);
+        stopped = DrawShadings(*this, pass) == marlith::kStopKey;
         DrawAxesAndGrid(pass);
     }
     UpdateTransformMarkers();
@@ -56,7 +57,8 @@ int TPlotCWin::DrawScene(TDC& dc) {
             diagonal(*this, pass);
         }
     int key = 0;
-    {
+    // S in the shadings or the regions ends the drawing: the axes are drawn, no item is.
+    if (!stopped) {
         SceneSamplingScope sampling(*this);
         key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });
     }
@@ -67,13 +69,18 @@ int TPlotCWin::DrawScene(TDC& dc) {
 int TPlotCWin::DrawOverlays(TDC& dc) {
     TSurfacePass pass(*this, dc);
     DrawTickLabels(pass);
-    for (LabelList* list : {&textLabels, &evaluatedLabels}) DrawLabels(pass, *list, true, false, 0, -1);
+    DrawLabels(pass, textLabels, true, false, 0, -1);
+    // The evaluated texts run their formulas at every drawing: a key after each label, and S
+    // ends them there.
+    LoopControl loop = DrawingLoop();
+    const auto stop = [&loop] { return loop.Poll() == marlith::kStopKey; };
+    const bool stopped = DrawLabels(pass, evaluatedLabels, true, false, 0, -1, stop);
     // The equation labels are boxed on the background when the settings ask for it.
     DrawLabels(pass, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
     DrawPictures(pass);
     DrawSketch(pass);
     DrawToolOverlays(pass);
-    return 0;
+    return stopped ? marlith::kStopKey : 0;
 }
 
 int TPlotCWin::DrawItem(TDC& dc, int n) {

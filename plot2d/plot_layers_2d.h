@@ -203,7 +203,8 @@ public:
     // The items are drawn with the budget of samples of the whole scene (plot2d/scene_samples.h).
     int DrawScene(TDC& dc) override;
     // What lies over the scene: tick labels, text labels, evaluated texts and item labels,
-    // pictures and the sketch (the marks of the tool dialogs join them with the tools).
+    // pictures and the sketch (the marks of the tool dialogs join them with the tools). A key is
+    // taken after each evaluated text; S ends them (kStopKey), the rest is drawn.
     int DrawOverlays(TDC& dc) override;
     // One item through the item dispatch (plot2d/item_drawers.h).
     int DrawItem(TDC& dc, int n) override;

@@ -104,7 +104,9 @@ void TZeroDlg::FindNext() {
         scan.crossingLimit = (v.yHigh - v.yLow) / 2;
         scan.touchingLimit = scan.tolerance;
         Real x = 0;
-        found = ScanSubintervals(w_.engine, t.f, t.derivative, ParamIndexX, scan, counter_, x, programs_);
+        // A key after each run of the formula: S ends the scan with nothing found.
+        LoopControl loop = w_.DrawingLoop();
+        found = ScanSubintervals(w_.engine, t.f, t.derivative, ParamIndexX, scan, counter_, x, programs_, &loop);
         if (found) zero_ = x;
     }
     ShowOutcome(found);
@@ -205,7 +207,10 @@ void TExtrDlg::FindNext() {
     const Real a = item.RangeFrom.re, b = item.RangeTo.re;
     const bool locked = graph && item.RangeLocked != 0;
     Real v = 0;
-    const bool found = NextExtreme(w_.engine, d, variable_, a, b, locked, (b - a) * kRangeTolerance, state_, v, slope_);
+    // A key after each run of the formula: S ends the scan with nothing found.
+    LoopControl loop = w_.DrawingLoop();
+    const bool found =
+        NextExtreme(w_.engine, d, variable_, a, b, locked, (b - a) * kRangeTolerance, state_, v, slope_, &loop);
     if (found) {
         result_ = {};
         const Real kept = w_.engine.GetParam(variable_);

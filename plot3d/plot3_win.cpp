@@ -335,17 +335,19 @@ void TPlotRWin::FitWindowToBox() {
 
 // ---- items ----
 
-void TPlotRWin::UpdateItemGeometry(int n) {
-    if (n < 0 || n > LastIndex()) return;
+int TPlotRWin::UpdateItemGeometry(int n) {
+    if (n < 0 || n > LastIndex()) return 0;
     LoopControl loop = DrawingLoop();
-    RecomputeItemGeometry(engine, Item(n), AxesShown(), geometryFactors.ItemBoxCheckFactor, &loop);
+    const int code = RecomputeItemGeometry(engine, Item(n), AxesShown(), geometryFactors.ItemBoxCheckFactor, &loop);
     ComputeSceneBox();
     FitWindowToBox();
+    return code;
 }
 
 void TPlotRWin::ItemEdited(int n, bool recompute) {
     ShowStatusInTitle(*this, kStatusPressS);
-    if (recompute) UpdateItemGeometry(n);
+    // S that ends the item's new geometry ends the drawings of the change as well.
+    const HeldStop held(*this, recompute && UpdateItemGeometry(n) == kStopKey);
     if (IsCreated()) SetFocus();
     RedrawSceneNow();
     SetModified();
@@ -577,13 +579,13 @@ void TPlotRWin::EditItemBox(int n, bool force) {
         it.SavedBoxMax = hi;
     }
     LoopControl loop = DrawingLoop();
-    if (IsMeshedSurface(it))
-        SampleSurfaceMesh(engine, it, &loop);
-    else
-        ComputeItemBox(engine, it, &loop);
+    const int code = IsMeshedSurface(it) ? SampleSurfaceMesh(engine, it, &loop) : ComputeItemBox(engine, it, &loop);
     ComputeSceneBox();
     FitWindowToBox();
-    RedrawSceneNow();
+    {
+        const HeldStop held(*this, code == kStopKey);
+        RedrawSceneNow();
+    }
     SetModified();
 }
 
@@ -901,7 +903,9 @@ HiddenPointTests& TPlotRWin::HiddenTests() {
     t.Settings.SightSteps = viewSpin.SightSteps;
     t.Settings.PlaneTolerance = windowOptions.Display.flatnessTolerance;
     t.Settings.HideByParametrics = Settings3.hideByParametrics;
-    t.StopAsked = [this] { return TPlotQWin::DrawingKey() == kStopKey; };
+    // Asked before each formula run of the walks, many of which take well under a microsecond:
+    // the whole key poll only where it may give a key.
+    t.StopAsked = [this] { return DrawingKeyMayCome() && TPlotQWin::DrawingKey() == kStopKey; };
     return t;
 }
 

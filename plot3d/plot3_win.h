@@ -93,10 +93,12 @@ public:
     void ClampObserverDistance();
 
     // ---- items ----
-    // The mesh or box of item n, its check, then the scene box and the fit.
-    void UpdateItemGeometry(int n) override;
+    // The mesh or box of item n, its check, then the scene box and the fit; kStopKey when S ended
+    // the mesh or box (see RecomputeItemGeometry).
+    int UpdateItemGeometry(int n) override;
     // After item n was added or edited: its geometry when asked, the scene redrawn, the document
-    // modified; a pending axes switch is carried out.
+    // modified; a pending axes switch is carried out. S that ends the geometry ends the drawings
+    // as well.
     void ItemEdited(int n, bool recompute) override;
     // The item box dialog of item n (AUTOBOXa, b or c by its kind); `force` recomputes the item
     // even when nothing changed.

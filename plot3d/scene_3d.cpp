@@ -199,8 +199,10 @@ int TScene3D::DrawScene() {
     if (!w_.animation.Animating) ShowStatusInTitle(w_, kStatusPressS);
     int r = w_.PaintSurfacePatches(pass_);
     for (int n = 0; n <= w_.LastIndex() && r == 0; ++n) r = DrawItem(n);
-    if (!w_.animation.Animating) w_.SetTitle(false);
+    // The axes and the box (whose hidden parts the surfaces' formulas decide) are part of the
+    // drawing: the title keeps S until they are drawn too.
     const int axes = DrawAxesAndBox();
+    if (!w_.animation.Animating) w_.SetTitle(false);
     return r != 0 ? r : axes;
 }
 

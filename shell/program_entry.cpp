@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/clock.h"
+#include "base/file_io.h"
 #include "base/random.h"
 #include "platform/instance_channel.h"
 #include "shell/core/frame_core.h"
@@ -19,10 +20,18 @@ void TPlot::InitMainWindow() { SetMainWindow(new TPlotFrame(nullptr, "Marlith"))
 
 bool HandOverToFirstInstance(const std::string& joinedName) { return HandOverToRunningInstance(joinedName, 10000); }
 
+std::optional<std::string> CommandLineFileName(int argc, const char* const* argv) {
+    std::optional<std::string> name = JoinArguments(argc, argv);
+    if (!name) return name;
+    std::string full = FullPathName(*name);
+    if (full.size() <= kMaxStartupName) name = std::move(full);
+    return name;
+}
+
 int OwlMain(int argc, char* argv[]) {
     std::string name;
-    if (auto joined = JoinArguments(argc, argv)) {
-        name = *joined;
+    if (auto given = CommandLineFileName(argc, argv)) {
+        name = *given;
     } else {
         // Longer than a file name can be here: refused, and the program starts without it.
         std::fprintf(stderr, "marlith: file name longer than %zu characters ignored\n", kMaxStartupName);

@@ -108,6 +108,9 @@ TOsbWin* TWindowSlots::OpenPair(std::int32_t kind, const std::string& fileName, 
     range->Create();
     if (retitle) retitle(*range);
     range->Show(TShowCmd::Show);
+    // A pair that holds a document is drawn in its domain window, whose loops take the keys typed
+    // in it: the range window, shown after it, gives it the activation back.
+    if (domain->IsNamed()) domain->SetActiveWindow();
     return domain;
 }
 

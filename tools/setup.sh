@@ -16,9 +16,12 @@ build_packages=(cmake g++ make pkg-config ccache libgtest-dev libgmock-dev qt6-b
 run_packages=(xvfb xauth qt6-translations-l10n)
 # libbenchmark-dev, libmuparser-dev, gnuplot-nox, libxcb1-dev: the benchmarks, which the test build compiles
 # and runs once in their short run (ctest label "bench"), gnuplot being their peer.
+# openbox, xdotool, x11-utils: the program started with a document under a window manager, keys
+# typed into whatever window has the focus (tests/app/keys_at_start.sh).
 test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
                librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales
-               libbenchmark-dev libmuparser-dev gnuplot-nox clang libclang-rt-14-dev libxcb1-dev)
+               libbenchmark-dev libmuparser-dev gnuplot-nox clang libclang-rt-14-dev libxcb1-dev
+               openbox xdotool x11-utils)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.
 comma_locale=es_ES.UTF-8

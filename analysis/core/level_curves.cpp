@@ -119,10 +119,12 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
     // The request is taken now: a drawing of the scene from inside the search (a paint let
     // through by the key poll) draws the pieces found so far and starts no search of its own.
     it.Opt56 = 0;
-    // Every attempt of the search and every step of the pieces it traces, over all the members of
-    // a family, count against one budget.
+    // The work that draws nothing, over all the members of a family, counts against one budget:
+    // every attempt of the search and every step of the pieces it traces to points not drawn
+    // (hidden, or outside the box). The steps of the pieces drawn are not counted: every member
+    // is searched and drawn whole.
     std::int64_t budgetLeft = window.SearchBudget;
-    solver.ShareStepBudget(&budgetLeft);
+    solver.ShareBlankStepBudget(&budgetLeft);
     int key = 0;
     for (int member = 0; member <= members && key != kStopKey && budgetLeft > 0; ++member) {
         std::int64_t attemptsLeft = longSearch ? budgetLeft : kLevelSearchAttempts;
@@ -153,7 +155,7 @@ int DrawLevelCurves(SolutionEngine& solver, FormulaEngine& engine, Inventory& in
         if (it.IsFamily) engine.AddToParam(it.FamilyLetter, step);
     }
 
-    solver.ShareStepBudget(nullptr);
+    solver.ShareBlankStepBudget(nullptr);
     s.LiveDrawing = false;
     it.Opt56 = 0;
     s.TrajectoryColour = savedColour;

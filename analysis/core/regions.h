@@ -58,10 +58,18 @@ public:
     // The variables take the point (x and y, z in 3D; x + iy into Z while the engine evaluates
     // in complex arithmetic), then each member in order.
     bool Contains(FormulaEngine& e, const Vec3& p) {
+        return Contains(e, p, [] { return false; });
+    }
+    // The same, asking `stop` after each member's formula has run: when it answers true the test
+    // ends there and the point counts as outside.
+    template <class Stop>
+    bool Contains(FormulaEngine& e, const Vec3& p, Stop&& stop) {
         SetPoint(e, p);
         for (Member& m : members_) {
-            if (!m.program.Tree() || !m.program.Run(e)) return false;
-            if ((m.program.Tree()->value.re > 0) != m.positive) return false;
+            if (!m.program.Tree()) return false;
+            const bool ran = m.program.Run(e);
+            if (stop()) return false;
+            if (!ran || (m.program.Tree()->value.re > 0) != m.positive) return false;
         }
         return true;
     }

@@ -107,9 +107,9 @@ void HatchPhases(int style, int& column, int& row) {
     row = kPhases[k][1];
 }
 
-void ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, Real b, const LineStyle& style,
-                        TColor colour, int columnPhase, int rowPhase, bool onlyWhere) {
-    if (!upper || !lower) return;
+int ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, Real b, const LineStyle& style,
+                       TColor colour, int columnPhase, int rowPhase, bool onlyWhere, LoopControl& loop) {
+    if (!upper || !lower) return 0;
     const DrawingArea& area = c.area;
     int s = kHatchSpacing;
     int d = c.printPenWidth + 1;
@@ -120,7 +120,7 @@ void ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a
     long long first = ColumnOf(c.view, a);
     long long last = ColumnOf(c.view, b);
     // An interval wholly left or right of the area has nothing in view.
-    if (last < 0 || first > width) return;
+    if (last < 0 || first > width) return 0;
     first = std::max(0LL, first);
     last = std::min(width, last);
     first = NextInPhase(first, s, columnPhase);
@@ -130,10 +130,16 @@ void ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a
     surface.SelectPen({colour, 1, LineSolid});
     surface.SelectBrush({colour, false});
     Boundaries bounds(upper, lower);
+    bool stopped = false;
+    const auto stop = [&] { return stopped = stopped || loop.Poll() == kStopKey; };
     for (long long col = first; col < last; col += s) {
         const Real x = WorldXOf(c.view, col);
         Real u = 0, l = 0;
-        if (!bounds.At(c.engine, x, u, l)) continue;
+        // A key after each boundary's run.
+        const bool known = bounds.upper.RunAt(c.engine, ParamIndexX, x, u) && !stop() &&
+                           bounds.lower.RunAt(c.engine, ParamIndexX, x, l);
+        if (stopped || stop()) break;
+        if (!known) continue;
         long long ru = RowOf(c.view, u), rl = RowOf(c.view, l);
         const long long diff = ru - rl;
         ru = std::clamp(ru, 0LL, height);
@@ -147,6 +153,7 @@ void ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a
         }
     }
     surface.Restore();
+    return stopped ? kStopKey : 0;
 }
 
 namespace {

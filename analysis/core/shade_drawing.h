@@ -72,9 +72,10 @@ struct ShadeCanvas {
 // The dot hatch between U and L over [a, b] (see the header comment): dots every s pixels at the
 // columns and rows of the phases, from the lower to the upper boundary clamped to the area. With
 // `onlyWhere` a column where U lies below L gets no dots. An interval wholly outside the area
-// draws nothing.
-void ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, Real b, const LineStyle& style,
-                        TColor colour, int columnPhase, int rowPhase, bool onlyWhere);
+// draws nothing. A key is taken after each run of a boundary's formula; S ends the hatch
+// (returned), the columns done stay drawn. Returns 0 otherwise.
+int ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, Real b, const LineStyle& style,
+                       TColor colour, int columnPhase, int rowPhase, bool onlyWhere, LoopControl& loop);
 
 // The solid sweep between U and L over [a, b] clamped to the view: samples every 4th pixel
 // column (32 while printing), bisects where the boundaries cross, and draws each closed piece as

@@ -402,7 +402,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
         EvalProgram::NativeAvailable() && EvalProgram::NativeAfter() >= 0 && field.Entry.HeunParts(parts))
         stepsBeforeCode = EvalProgram::NativeAfter();
     Complex* const params = engine_.Params.values.data();
-    bool done = false, pathDone = false;
+    bool done = false, pathDone = false, drewAny = drawn;
     int key = 0;
     while (cont && !zero && !done && key != kStopKey) {
         if (!loop.Spend()) break;
@@ -448,6 +448,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
             BreakCurve();
             drawn = false;
         }
+        if (!visible && BlankStepEnds(drewAny)) break;
         if (visible && (cont || landed)) {
             if (drawn) {
                 canvas_.DrawTrajectorySegment(p, t, s, previousS, colour, dotSize);
@@ -456,6 +457,7 @@ int SolutionEngine::runPlain(const PlainRun& run, const PlotItem& item, Trajecto
                 canvas_.ProjectForDrawing(p, t, s);
             }
             drawn = true;
+            drewAny = true;
             previousS = s;
         }
         if (polls) key = loop.Poll();
@@ -571,6 +573,8 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
     // that a second run shows the same dots.
     Real lastStrobe = strobe;
     bool interrupted = false;
+    // Whether the run has drawn a point (its pieces of curve may have ended since).
+    bool drewAny = drawn;
     // A plain run (drawn, without the stroboscope, a point transform, a parameter plane, a kept
     // piece, drawing against time, watch mode or a quick trace) takes the same steps and draws the
     // same points in a loop of its own: the time in a variable of the loop (the parameter T
@@ -628,7 +632,9 @@ int SolutionEngine::IntegrateTrajectory(int n, InitialPoint& record, bool& close
             }
             q = p;
             if (visible && transforms && !TransformStartPoint(q)) visible = false;
+            if (!visible && BlankStepEnds(drewAny)) break;
             if (visible && (cont || landed)) {
+                drewAny = true;
                 if (parameterPlane) EvaluateSurfacePoint(n, p, q);
                 if (drawn) {
                     if (data)

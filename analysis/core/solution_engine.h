@@ -243,10 +243,20 @@ public:
     // off those it took, besides keeping to its own budget: a search that traces many pieces
     // holds them all to one budget. Null: each run keeps to its own budget alone.
     void ShareStepBudget(std::int64_t* steps) { sharedSteps_ = steps; }
+    // While a count of blank steps is shared, every trajectory run counts off the steps it takes
+    // to points it does not draw (hidden, outside its box or the view), and a run that has drawn
+    // nothing yet ends when the count is spent. The steps it draws are its own budget's alone: a
+    // search that traces many pieces is held to one budget where its pieces draw nothing, and
+    // draws every piece that shows whole. Null: no count.
+    void ShareBlankStepBudget(std::int64_t* steps) { blankSteps_ = steps; }
 
 private:
     std::int64_t machineCodeSteps_ = 0;
     std::int64_t* sharedSteps_ = nullptr;
+    std::int64_t* blankSteps_ = nullptr;
+    // A step to a point not drawn, in a run that has drawn (or not) before it: true when the run
+    // ends there, the shared blank steps spent.
+    bool BlankStepEnds(bool drewBefore) { return blankSteps_ && --*blankSteps_ < 0 && !drewBefore; }
     PlotItem& Item(int n) { return inventory_.Items[std::size_t(n)]; }
     // The key taken after a step: kStopKey on an interrupt, else the next key; 0 while animating.
     int PollStep(LoopControl& loop);

@@ -178,8 +178,10 @@ public:
     // The same on the tree's flat program, laid out once by a caller that bisects it many times.
     int BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance);
     // The same search leaving letter n at the last point evaluated, for a scan that saves and
-    // restores it once around many searches.
-    int BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance);
+    // restores it once around many searches. `stop`, when given, is asked after each evaluation:
+    // true ends the search with code 1, as a failed evaluation does.
+    int BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance,
+                          const std::function<bool()>& stop = {});
 
     // ---- integrands of solids of revolution (f the upper curve, g the lower, both in X) ----
     // The new tree pi (R^2 - r^2) of the washer cut at x when the region between the curves turns

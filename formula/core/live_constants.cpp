@@ -198,14 +198,20 @@ int FormulaEngine::BisectRoot(EvalProgram& program, int n, Real a, Real& x, Real
     return result;
 }
 
-int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance) {
+int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& x, Real b, Real tolerance,
+                                     const std::function<bool()>& stop) {
     Real fa = 0, fb = 0, fx = 0;
+    const auto stopped = [&stop] { return stop && stop(); };
     if (!program.RunAt(*this, n, a, fa)) {
+        if (stopped()) return 1;
         program.RunAt(*this, n, b, fb);
+        stopped();
         return 1;
     }
+    if (stopped()) return 1;
     if (std::fabs(fa) < Epsilon) return x = a, 0;
-    if (!program.RunAt(*this, n, b, fb)) return 1;
+    const bool atB = program.RunAt(*this, n, b, fb);
+    if (stopped() || !atB) return 1;
     if (std::fabs(fb) < Epsilon) return x = b, 0;
     const bool aPositive = fa > 0;
     if ((fb > 0) == aPositive) return 104;
@@ -214,7 +220,8 @@ int FormulaEngine::BisectRootInPlace(EvalProgram& program, int n, Real a, Real& 
     // is not computed for both sides first.
     Real mid = (a + b) / 2;
     for (int halvings = 0;;) {
-        if (!program.RunAt(*this, n, mid, fx)) return x = mid, 1;
+        const bool atMid = program.RunAt(*this, n, mid, fx);
+        if (stopped() || !atMid) return x = mid, 1;
         ++halvings;
         if ((fx > 0) == aPositive) {
             a = mid;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "document/core/loop_control.h"
 #include "formula/core/constants.h"
 #include "formula/core/eval_program.h"
 #include "formula/core/formula_engine.h"
@@ -17,6 +19,27 @@ bool SmallAt(FormulaEngine& e, EvalProgram& f, int variable, Real x, Real limit)
     Real value = 0;
     return f.RunAt(e, variable, x, value) && std::fabs(value) < limit;
 }
+
+// The test a scan asks after each run of a formula: with a loop, a step of its budget and a key;
+// S or a spent budget stops the scan, and the test keeps answering so.
+class ScanStop {
+public:
+    explicit ScanStop(LoopControl* loop) {
+        if (loop)
+            test_ = [this, loop] {
+                if (!stopped_) stopped_ = !loop->Spend() || loop->Poll() == kStopKey;
+                return stopped_;
+            };
+    }
+    ScanStop(const ScanStop&) = delete;
+    ScanStop& operator=(const ScanStop&) = delete;
+    const std::function<bool()>& Test() const { return test_; }
+    bool Stopped() const { return stopped_; }
+
+private:
+    std::function<bool()> test_;
+    bool stopped_ = false;
+};
 
 bool SameConstant(const Complex& a, const Complex& b) {
     return std::memcmp(&a.re, &b.re, 10) == 0 && std::memcmp(&a.im, &b.im, 10) == 0;
@@ -62,22 +85,28 @@ bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int v
 }
 
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
-                      std::int16_t& counter, Real& root, SearchPrograms& programs) {
+                      std::int16_t& counter, Real& root, SearchPrograms& programs, LoopControl* loop) {
     if (!f) return false;
     const Real kept = e.GetParam(variable);
     // Each program is laid out once for the whole scan, or kept from the last one.
     EvalProgram& function = programs.function.For(f);
     EvalProgram& slope = programs.slope.For(derivative);
+    ScanStop stop(loop);
+    const auto small = [&](Real x, Real limit) {
+        const bool is = SmallAt(e, function, variable, x, limit);
+        return !(stop.Test() && stop.Test()()) && is;
+    };
     bool found = false;
     for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
         const Real lo = scan.start + Real(counter) * scan.step, hi = lo + scan.step;
         Real x = lo;
-        if (e.BisectRootInPlace(function, variable, lo, x, hi, scan.tolerance) == 0) {
-            found = std::isinf(scan.crossingLimit) || SmallAt(e, function, variable, x, scan.crossingLimit);
-        } else if (derivative && scan.touchingLimit >= 0 &&
-                   e.BisectRootInPlace(slope, variable, lo, x, hi, scan.tolerance) == 0) {
-            found = SmallAt(e, function, variable, x, scan.touchingLimit);
+        if (e.BisectRootInPlace(function, variable, lo, x, hi, scan.tolerance, stop.Test()) == 0) {
+            found = std::isinf(scan.crossingLimit) || small(x, scan.crossingLimit);
+        } else if (!stop.Stopped() && derivative && scan.touchingLimit >= 0 &&
+                   e.BisectRootInPlace(slope, variable, lo, x, hi, scan.tolerance, stop.Test()) == 0) {
+            found = small(x, scan.touchingLimit);
         }
+        if (stop.Stopped()) break;
         if (found) root = x;
         if (++counter >= kScanSubintervals) counter = 0;
     }
@@ -92,12 +121,13 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
 }
 
 bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
-                 ExtremeScanState& state, Real& at, KeptProgram& program) {
+                 ExtremeScanState& state, Real& at, KeptProgram& program, LoopControl* loop) {
     const Real h = (b - a) * kScanStepFactor;
     const Real kept = e.GetParam(variable);
     std::int16_t& k = state.counter;
     std::int16_t& end = state.end;
     EvalProgram& slope = program.For(derivative);
+    ScanStop stop(loop);
     bool found = false;
     int scanned = 0;
     // Every pass of the loop either scans a subinterval or moves the end state on, so three
@@ -115,7 +145,10 @@ bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, R
         if (!found && end == 0 && k < kScanSubintervals) {
             const Real lo = a + Real(k) * h;
             Real x = lo;
-            if (derivative && e.BisectRootInPlace(slope, variable, lo, x, lo + h, tolerance) == 0) {
+            const bool root =
+                derivative && e.BisectRootInPlace(slope, variable, lo, x, lo + h, tolerance, stop.Test()) == 0;
+            if (stop.Stopped()) break;
+            if (root) {
                 at = x;
                 found = true;
             }

@@ -18,6 +18,7 @@ namespace marlith {
 
 class EvalProgram;
 class FormulaEngine;
+struct LoopControl;
 
 // The flat program of one tree, kept from one search to the next while the tree is the one it
 // was laid out from. A tool that searches again and again, one click after another, thus runs
@@ -65,9 +66,11 @@ struct SubintervalScan {
 // accepts; `derivative` may be null. The variable keeps its value.
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
                       std::int16_t& counter, Real& root);
-// The same with the programs kept by the caller from one search to the next.
+// The same with the programs kept by the caller from one search to the next. With a loop, every
+// run of a formula takes a step of its budget and then a key: S, or the budget spent, ends the
+// scan with nothing found, the counter at the subinterval it was stopped in.
 bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int variable, const SubintervalScan& scan,
-                      std::int16_t& counter, Real& root, SearchPrograms& programs);
+                      std::int16_t& counter, Real& root, SearchPrograms& programs, LoopControl* loop = nullptr);
 
 // Where one curve's extremes scan stands: the subinterval counter (0..101) and, for a locked
 // interval, which end was shown last (-1 the left end, 0 scanning, 1 the right end).
@@ -82,7 +85,9 @@ struct ExtremeScanState {
 // when a whole round found nothing.
 bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
                  ExtremeScanState& state, Real& at);
+// The same with the program kept by the caller; with a loop, as ScanSubintervals: S, or the
+// budget spent, ends the scan with nothing found, the state at the subinterval it was stopped in.
 bool NextExtreme(FormulaEngine& e, ExprNode* derivative, int variable, Real a, Real b, bool locked, Real tolerance,
-                 ExtremeScanState& state, Real& at, KeptProgram& program);
+                 ExtremeScanState& state, Real& at, KeptProgram& program, LoopControl* loop = nullptr);
 
 }  // namespace marlith

@@ -1,7 +1,6 @@
 #include "plot3d/core/item_geometry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -53,28 +52,6 @@ public:
 
 private:
     PlotItem& item_;
-};
-
-// The pieces of a row that the flat programs run between two key polls: a piece of quick points
-// grows (the programs run best over many points), one that took longer than a few milliseconds
-// shrinks, down to one point, so that S is taken within a formula's run.
-class RunPacer {
-public:
-    explicit RunPacer(std::size_t most) : most_(std::max<std::size_t>(1, most)) {}
-    std::size_t Next() const { return piece_; }
-    void Took(std::chrono::steady_clock::duration d) {
-        using std::chrono::microseconds;
-        if (d < microseconds(1000)) {
-            piece_ = std::min(most_, piece_ * 2);
-        } else if (d > microseconds(4000)) {
-            const auto scaled = std::int64_t(piece_) * 2000 / std::chrono::duration_cast<microseconds>(d).count();
-            piece_ = std::size_t(std::max<std::int64_t>(1, scaled));
-        }
-    }
-
-private:
-    std::size_t most_;
-    std::size_t piece_ = 1;
 };
 
 }  // namespace
@@ -133,13 +110,13 @@ int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
     EvalProgram program[3];
     for (int k = zOnly ? 2 : 0; k < 3; ++k) program[k].Build(item.Trees[std::size_t(k)].get());
 
-    // Flat programs take a piece of a row at a time (each over the points the ones before it left).
-    bool rows = true;
+    // Without a loop, flat programs take a whole row at a time (they run best over many points).
+    // With one, a key is taken before each point's run: S is seen within a run of the formulas.
+    bool rows = loop == nullptr;
     for (int k = zOnly ? 2 : 0; k < 3; ++k) rows = rows && RunsInAnyOrder(program[k]);
     std::vector<Real> columns(std::size_t(nv) + 1);
     for (int j = 0; j <= nv; ++j) columns[std::size_t(j)] = v0 + j * dv;
     SurfaceRow row;
-    RunPacer pacer(columns.size());
     int stopped = 0;
 
     // Point (i, j) from its coordinates, or failed (ok false).
@@ -173,36 +150,39 @@ int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
         item.Points[index] = p;
     };
 
-    for (int i = 0; i <= nu; ++i) {
+    for (int i = 0; i <= nu && !stopped; ++i) {
         values[std::size_t(rowLetter)] = Complex(u0 + i * du);
-        for (int j0 = 0; j0 <= nv;) {
-            const int j1 = std::min(nv + 1, j0 + int(pacer.Next()));
-            // A key between two pieces; S, or a spent budget, leaves the rest of the grid
-            // without points.
-            if (!stopped && loop && (loop->Poll() == kStopKey || !loop->CanAfford(j1 - j0))) stopped = kStopKey;
-            if (stopped) {
-                for (int j = j0; j <= nv; ++j) take(i, j, false, {0, 0, 0});
-                break;
-            }
-            if (loop) loop->StepsLeft -= j1 - j0;
-            const auto start = std::chrono::steady_clock::now();
-            if (rows)
-                row.Run(engine, program, zOnly ? 2 : 0, columnLetter, columns.data() + j0, std::size_t(j1 - j0));
-            for (int j = j0; j < j1; ++j) {
+        if (rows) {
+            row.Run(engine, program, zOnly ? 2 : 0, columnLetter, columns.data(), columns.size());
+            for (int j = 0; j <= nv; ++j) {
                 Real c[3] = {0, 0, 0};
-                bool ok = true;
-                if (rows) {
-                    ok = row.Ok(std::size_t(j - j0));
-                    for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k) c[k] = row.Value(k, std::size_t(j - j0));
-                } else {
-                    for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
-                        ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, columns[std::size_t(j)], c[k]);
-                }
+                const bool ok = row.Ok(std::size_t(j));
+                for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k) c[k] = row.Value(k, std::size_t(j));
                 take(i, j, ok, c);
             }
-            pacer.Took(std::chrono::steady_clock::now() - start);
-            j0 = j1;
+            continue;
         }
+        for (int j = 0; j <= nv; ++j) {
+            // S, or a spent budget, leaves this point and the rest of the grid without points.
+            if (loop && (loop->Poll() == kStopKey || !loop->Spend())) {
+                stopped = kStopKey;
+                for (int r = i; r <= nu; ++r)
+                    for (int q = r == i ? j : 0; q <= nv; ++q) take(r, q, false, {0, 0, 0});
+                break;
+            }
+            Real c[3] = {0, 0, 0};
+            bool ok = true;
+            for (int k = zOnly ? 2 : 0; k < 3 && ok; ++k)
+                ok = program[k].Tree() && program[k].RunAt(engine, columnLetter, columns[std::size_t(j)], c[k]);
+            take(i, j, ok, c);
+        }
+    }
+    // A box S ended stays automatic and as it was: the few points sampled would frame only a
+    // sliver of the surface.
+    if (automatic && stopped) {
+        item.BoxMin = lo;
+        item.BoxMax = hi;
+        return stopped;
     }
     // A surface without a single point keeps the box it had.
     if (automatic && !anyValid) {
@@ -258,7 +238,8 @@ int IntrinsicCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) 
     return code == kStopKey ? kStopKey : 0;
 }
 
-int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
+int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop) {
+    const Vec3 lo = item.BoxMin, hi = item.BoxMax;
     EmptyBox(item);
     const SavedParams saved(engine);
     const int n = item.Type == kItemSpaceCurve ? 100 : 1;
@@ -266,6 +247,12 @@ int SpaceCurveBox(FormulaEngine& engine, PlotItem& item, LoopControl*) {
     EvalProgram program[3];
     for (std::size_t k = 0; k < 3; ++k) program[k].Build(item.Trees[k].get());
     for (int i = 0; i <= n; ++i) {
+        // A key before each sample's run: S, or a spent budget, leaves the box as it was.
+        if (loop && (loop->Poll() == kStopKey || !loop->Spend())) {
+            item.BoxMin = lo;
+            item.BoxMax = hi;
+            return kStopKey;
+        }
         const Real t = t0 + i * (t1 - t0) / n;
         const Vec3 mid = Vec3Midpoint(item.BoxMin, item.BoxMax);
         Real c[3] = {mid.x, mid.y, mid.z};
@@ -322,23 +309,22 @@ bool CheckItemBox(PlotItem& item, Real factor) {
     return true;
 }
 
-void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor, LoopControl* loop) {
+int RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor, LoopControl* loop) {
     const auto compute = [&] {
-        if (IsMeshedSurface(item)) {
-            SampleSurfaceMesh(engine, item, loop);
-            return 0;
-        }
-        return ComputeItemBox(engine, item, loop);
+        return IsMeshedSurface(item) ? SampleSurfaceMesh(engine, item, loop) : ComputeItemBox(engine, item, loop);
     };
-    // A curve's box that S ended frames part of the curve: it is not cut back (and fixed) for its
-    // shape.
-    const bool stopped = compute() == kStopKey;
+    int code = compute();
+    // S ended the computation: a surface's or a space curve's box stays as it was, automatic or
+    // fixed; an intrinsic curve's frames the steps traced, and is not cut back (and fixed) for
+    // its shape.
+    if (code == kStopKey && item.Type != kItemIntrinsic3D) return code;
     if (item.Flag54) PadBox(item.BoxMin, item.BoxMax);
-    if (item.Flag54 && !stopped && !CheckItemBox(item, factor)) {
+    if (item.Flag54 && code != kStopKey && !CheckItemBox(item, factor)) {
         item.Flag54 = 0;
-        compute();
+        code = compute();
     }
     if (axesShown) UpdateBox3(item.BoxMin, Vec3(), item.BoxMax);
+    return code;
 }
 
 }  // namespace marlith

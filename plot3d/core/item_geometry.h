@@ -49,19 +49,20 @@ void WidenInterval(Real& lo, Real& hi, Real margin);
 // trees, with the parameter values saved before and restored after. An automatic box becomes the
 // box of the valid points (a thin axis widened by 1e-5 on each side); with a fixed box every
 // coordinate beyond it is moved to 1e-13 outside it. The buffers are grown to hold the grid when
-// they are smaller. Nothing happens for counts below 1. With a loop control, a key is polled
-// between pieces of a row (at least once per formula run) and every point spends a step of its
-// budget: S, or a spent budget, leaves the points not sampled yet failed (not drawn) and gives
-// kStopKey; 0 otherwise.
+// they are smaller. Nothing happens for counts below 1. Without a loop control the programs run a
+// whole row at a time. With one, a key is polled before each point's run of the formulas and
+// every point spends a step of its budget: S, or a spent budget, leaves the points not sampled
+// yet failed (not drawn) and the box as it was, and gives kStopKey; 0 otherwise.
 int SampleSurfaceMesh(FormulaEngine& engine, PlotItem& item, LoopControl* loop = nullptr);
 
 // The automatic box of a point (309: the point +- 0.25), a space curve (304: 101 samples) or a
 // segment (308: its two ends), each widened to 0.5 on a thin axis and padded, or an intrinsic
-// curve (325: the points it passes through). Other kinds, and fixed boxes, stay as they are. An
-// intrinsic curve is traced in at most kIntrinsicBoxStepBudget steps, taken from the budget of
-// `loop` when given, with a key polled after each step: S ends the trace and the box frames the
-// points traced so far (a curve without a step keeps the box it had) and kStopKey is returned;
-// 0 otherwise.
+// curve (325: the points it passes through). Other kinds, and fixed boxes, stay as they are. With
+// `loop`, a curve's or a segment's samples each take a key before their run and a step of its
+// budget: S, or a spent budget, leaves the box as it was and kStopKey is returned. An intrinsic
+// curve is traced in at most kIntrinsicBoxStepBudget steps, taken from the budget of `loop` when
+// given, with a key polled after each step: S ends the trace and the box frames the points traced
+// so far (a curve without a step keeps the box it had) and kStopKey is returned; 0 otherwise.
 int ComputeItemBox(FormulaEngine& engine, PlotItem& item, LoopControl* loop = nullptr);
 
 // Cuts back a box far too long on one axis: the first of z, y, x whose extent exceeds `factor`
@@ -71,10 +72,12 @@ bool CheckItemBox(PlotItem& item, Real factor = kItemBoxCheckFactor);
 
 // The item's part of a change of its geometry: the mesh (meshed surfaces) or the box; an
 // automatic box padded and checked (a box cut back becomes fixed and the item is sampled again
-// into it; a box S ended is not checked); with the axes shown the box takes in the origin. The window then recomputes the
-// scene box and the fit. A mesh is sampled, and a box computed, under `loop` (see
-// SampleSurfaceMesh and ComputeItemBox).
-void RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor = kItemBoxCheckFactor,
-                           LoopControl* loop = nullptr);
+// into it); with the axes shown the box takes in the origin. The window then recomputes the scene
+// box and the fit. A mesh is sampled, and a box computed, under `loop` (see SampleSurfaceMesh and
+// ComputeItemBox): where S ends them, a surface's or a curve's box stays as it was (automatic or
+// fixed, neither padded nor checked), and an intrinsic curve's frames the steps traced, padded but
+// not checked. kStopKey when S (or a spent budget) ended them, 0 otherwise.
+int RecomputeItemGeometry(FormulaEngine& engine, PlotItem& item, bool axesShown, Real factor = kItemBoxCheckFactor,
+                          LoopControl* loop = nullptr);
 
 }  // namespace marlith

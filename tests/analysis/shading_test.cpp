@@ -137,7 +137,9 @@ TEST(DotHatch, PrintedAndMetafileDotsAreSquaresOnTheirOwnSpacing) {
         test::RecordingDevice device(f.w.view, area);
         ShadeCanvas canvas{f.w.engine, device, f.w.view, area, c.penWidth};
         // Style 8: column and row phase 1.
-        ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), -5, 5, {4, 1, LineSolid}, TColor(0), 1, 1, false);
+        LoopControl loop;
+        ShadeBetweenCurves(canvas, t.upper.get(), t.lower.get(), -5, 5, {4, 1, LineSolid}, TColor(0), 1, 1, false,
+                           loop);
         std::set<int> columns, rows;
         if (c.half == 0) {
             EXPECT_TRUE(device.rectangles.empty());
@@ -226,24 +228,33 @@ TEST(SolidShading, TheIntersectionIsPaintedWithTheCopyPenWhateverTheRasterOption
     }
 }
 
-TEST(Shading, RegionsAreDrawnAfterAShadingStoppedByS) {
+// S ends the drawing wherever it comes: pressed during a shading, it ends the shadings and the
+// regions after them are not drawn either, and no key is taken after it.
+TEST(Shading, SInAShadingEndsTheRegionsAsWell) {
     Window f;
     const int curve = f.Explicit("1");
     const int circle = f.Implicit("x^2+y^2=1");
     AddRegion(f.w, circle, 1);
     f.w.doc.shades = {Window::Shade(curve, kShadeToAxis, 0, 4)};
     f.Solid(true);
-    f.keys.afterLast = 'S';
-    int code = 0;
+    // Without S, the region's dots inside the unit circle, beyond the curve's strip.
+    const auto regionDots = [&f](const std::set<std::pair<int, int>>& drawn) {
+        int dots = 0;
+        for (const auto& [px, py] : drawn) {
+            const Real wx = f.w.PixelToWorldX(px), wy = f.w.PixelToWorldY(py);
+            if (wy < -0.1L && wx * wx + wy * wy < 1) ++dots;
+        }
+        return dots;
+    };
+    int code = -1;
+    EXPECT_GT(regionDots(f.Drawn([&](TDC& dc) { code = ShadingsOn(f.w, dc); })), 100);
+    EXPECT_EQ(0, code);
+    f.keys.keys = {kStopKey};
+    f.keys.polls = 0;
     const auto drawn = f.Drawn([&](TDC& dc) { code = ShadingsOn(f.w, dc); });
     EXPECT_EQ('S', code);
-    // The region's dots inside the unit circle, beyond the curve's strip (y > 1 is outside it).
-    bool regionDot = false;
-    for (const auto& [px, py] : drawn) {
-        const Real wx = f.w.PixelToWorldX(px), wy = f.w.PixelToWorldY(py);
-        if (wy < -0.1L && wx * wx + wy * wy < 1) regionDot = true;
-    }
-    EXPECT_TRUE(regionDot);
+    EXPECT_EQ(1, f.keys.polls);
+    EXPECT_EQ(0, regionDots(drawn));
 }
 
 TEST(Shading, AboveACurveOverTheViewDrawsNothingSolidOrDotted) {
@@ -633,7 +644,7 @@ TEST(Darts, CentroidsLieWithinThreeStandardErrors) {
     }
 }
 
-TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
+TEST(Darts, DrawnOnlyInsideTheRegionVisibleAndAnyKeyStops) {
     Window f;
     f.w.SetViewExtents(0, 0, 2, 2, true);
     const int circle = f.Implicit("x^2+y^2=1");
@@ -648,6 +659,11 @@ TEST(Darts, DrawnOnlyInsideTheRegionAndAnyKeyStops) {
         const Real wx = f.w.PixelToWorldX(x), wy = f.w.PixelToWorldY(y);
         ASSERT_LT(std::sqrt(wx * wx + wy * wy), 1 + slack);
     }
+    // A region in the background's colour (the colour new regions take until the user picks
+    // another) shows the same darts, in the contrasting colour.
+    f.w.doc.regions[0].Pen.Colour = f.w.elementColours.index[0];
+    SeedRandom(5);
+    EXPECT_EQ(drawn, f.Drawn([&](TDC& dc) { EXPECT_TRUE(DartsOn(f.w, dc, centroid, &f.w.doc.regions[0], true)); }));
     // Any key stops the run: no result.
     f.keys.keys = {0, 0, 'Q'};
     f.keys.polls = 0;

@@ -72,6 +72,45 @@ private:
     TPlotWin& w_;
 };
 
+// Scripted keys (none) that read the drawing area from the screen at the polls given.
+class TScreenAtPolls : public TScriptedLoop {
+public:
+    TScreenAtPolls(TPlotWin& w, std::vector<int> at) : w_(w), at_(std::move(at)) {}
+    int PollKey(TPlotWin& w) override {
+        const int key = TScriptedLoop::PollKey(w);
+        for (const int k : at_)
+            if (k == polls) shots.push_back(ScreenOfDrawingArea(w_));
+        return key;
+    }
+    std::vector<QImage> shots;
+
+private:
+    TPlotWin& w_;
+    std::vector<int> at_;
+};
+
+// A document opened by "Abrir" in `w`, a window on the screen that shows another one (saved, so
+// that nothing is asked), whose items are all drawn in `colour`: the screen at the polls `at` of
+// the new document's reading and first drawing holds no pixel of that colour. The new document
+// must have no item in it.
+inline void ExpectNothingOfTheDocumentBefore(TPlotWin& w, TDialogDriver& d, const std::string& file, TColor colour,
+                                             const std::vector<int>& at) {
+    ASSERT_FALSE(w.IsModified());
+    w.UpdateWindow();
+    ASSERT_LT(100, PixelsIn(ScreenOfDrawingArea(w), colour)) << "the document before is on the screen";
+    TScreenAtPolls screen(w, at);
+    w.SetLoopEnvironment(&screen);
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    const bool opened = w.ProcessCommand(kCmFileOpen);
+    for (int i = 0; i < 5; ++i) ProcessPendingEvents();  // the first paint, the drawing from the main loop
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(opened);
+    ASSERT_EQ(at.size(), screen.shots.size()) << "the reading and drawing took the polls looked at";
+    for (std::size_t k = 0; k < at.size(); ++k)
+        EXPECT_EQ(0, PixelsIn(screen.shots[k], colour)) << "at poll " << at[k];
+    EXPECT_TRUE(d.Unexpected().empty());
+}
+
 // The document `file` opened by "Abrir" in `w`, a window on the screen, and drawn by its first
 // paint: what the screen showed of the drawing area at each slice of a pause meanwhile.
 inline std::vector<QImage> ScreensWhileOpening(TPlotWin& w, TDialogDriver& d, const std::string& file) {

@@ -2,6 +2,7 @@
 // and dialogs.
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "document/plot_file_win.h"
@@ -586,6 +587,62 @@ TEST_F(CalculusTools, SOrTheBudgetEndsTheWalkAlongAnImplicitCurve) {
     d.PressButton(kCmToolNext);
     w.SetLoopEnvironment(nullptr);
     EXPECT_EQ(1, d.State());
+}
+
+// The scans of the zeros, extremes and intersections dialogs run a formula again and again over
+// the 101 subintervals of a range (minutes with a costly formula) when the dialog opens, at
+// "siguiente" and whenever its curves or the inventory change: a key is taken after each run,
+// and S at the tenth ends the search with nothing found and nothing recorded, no key taken after
+// it. "siguiente" then goes on from there and finds the next point.
+TEST_F(CalculusTools, SEndsTheScansOfTheZerosExtremesAndIntersectionsDialogs) {
+    const int curve = Explicit("x*x-2");
+    const int line = Explicit("x");
+    const char* nothing = "no se encontr\xF3";
+    const struct {
+        const char* what;
+        std::function<TDialog&()> open;  // the dialog with its first point found
+        std::function<bool(TDialog&)> found;
+        std::function<Real(TDialog&)> x;
+        const char* nothingFound;
+        std::int16_t record;
+        Real next;  // the point found after S
+    } cases[] = {
+        {"zeros", [&]() -> TDialog& { return Zeros(); },
+         [](TDialog& d) { return static_cast<TZeroDlg&>(d).Found(); },
+         [](TDialog& d) { return static_cast<TZeroDlg&>(d).Zero(); }, nothing, kZeroRecord, kSqrt2},
+        {"extremes", [&]() -> TDialog& { return Extremes(); },
+         [](TDialog& d) { return static_cast<TExtrDlg&>(d).Found(); },
+         [](TDialog& d) { return static_cast<TExtrDlg&>(d).Result()[0]; }, "?", 30, 0},
+        {"intersections",
+         [&]() -> TDialog& {
+             TInterCCDlg& d = Inter();
+             Choose(d, curve, line);
+             return d;
+         },
+         [](TDialog& d) { return static_cast<TInterCCDlg&>(d).State() == 1; },
+         [](TDialog& d) { return static_cast<TInterCCDlg&>(d).X(); }, nothing, kIntersectionRecord, 2},
+    };
+    test::TScriptedLoop keys;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.SetLoopEnvironment(nullptr);
+        TDialog& d = c.open();
+        ASSERT_TRUE(c.found(d));
+        const int records = Records(curve, c.record);
+        w.SetLoopEnvironment(&keys);
+        keys.StopAt(10, 0);
+        keys.polls = 0;
+        d.PressButton(kCmToolNext);
+        EXPECT_EQ(10, keys.polls);
+        EXPECT_FALSE(c.found(d));
+        EXPECT_EQ(c.nothingFound, d.GetItemText(kToolReadout));
+        EXPECT_EQ(records, Records(curve, c.record));
+        keys.StopAt(0, 0);
+        d.PressButton(kCmToolNext);
+        ASSERT_TRUE(c.found(d));
+        EXPECT_NEAR(c.next, c.x(d), 1e-9L);
+    }
+    w.SetLoopEnvironment(nullptr);
 }
 
 TEST_F(CalculusTools, TrajectoryCrossingOverOneStep) {

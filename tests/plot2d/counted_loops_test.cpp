@@ -1,16 +1,20 @@
-// Loops whose count a document or a dialog sets, run through the user's commands: a web diagram
-// and a series take a key after each formula they run, S ends them at once, and a count read
-// from a file is taken only as far as its dialog takes it, the document keeping the file's bytes.
-// The formula runs are counted by the key script.
+// Loops whose count a document or a dialog sets, run through the user's commands: a web diagram,
+// a series, a region's hatch, a hatched shading and the evaluated labels take a key after each
+// formula they run, S ends them at once, and a count read from a file is taken only as far as its
+// dialog takes it, the document keeping the file's bytes. The formula runs are counted by the key
+// script.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <string>
 
+#include "analysis/shading.h"
 #include "base/virtual_keys.h"
+#include "canvas/text_dialog.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -39,6 +43,9 @@ void SaveAs(TPlotWin& w, const std::string& path) {
     ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
     EXPECT_TRUE(driver.Unexpected().empty());
 }
+
+// The layers of a window: the display copy (the scene with the overlays) and the scene.
+constexpr int kShownLayer = 0, kDrawnSceneLayer = 1;
 
 // Polls of one drawing of the window's scene.
 int PollsOfScene(TPlotWin& w, test::TScriptedLoop& keys) {
@@ -649,6 +656,175 @@ TEST(CountedLoops, STypedInTheTableWindowEndsTheTableItsOwnCommandsBuild) {
     }
     w.SetLoopEnvironment(nullptr);
     EXPECT_TRUE(driver.Unexpected().empty());
+}
+
+// ---- regions and shadings ----
+
+// A document of the tests' data folder.
+std::string DataFile(const std::string& name) { return (test::testDataDir() / "data" / name).string(); }
+
+// Keys that also note the window's title at their first poll.
+struct TitledKeys : test::TScriptedLoop {
+    std::string titleAtFirstPoll;
+    int PollKey(TPlotWin& w) override {
+        if (polls == 0) titleAtFirstPoll = w.GetCaption();
+        return TScriptedLoop::PollKey(w);
+    }
+};
+
+// The document opened through "Abrir" into the window, which takes its keys from `keys`, and
+// drawn as the window paints it.
+void OpenAndPaint(TPlotWin& w, test::TScriptedLoop& keys, const std::string& file) {
+    w.SetLoopEnvironment(&keys);
+    TDialogDriver driver;
+    driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ProcessPendingEvents();
+    EXPECT_TRUE(driver.Unexpected().empty());
+    ASSERT_EQ(file, w.DocumentName());
+    ASSERT_TRUE(w.LayerValid(kDrawnSceneLayer));
+}
+
+// The region xx+yy+sum(sin(n+x),n,1,2)/1e9 < 4 (in this language 1e9 is 1·e·9) made in
+// "sombrear" mode in the colour that new regions take, element colour 11, which is the
+// background's grey. Opened, the document shows a dot every third pixel from the corner of the
+// area wherever the region holds, in the contrasting colour, black, and nothing else but the
+// axes. Every point of the hatch runs the formula and takes a key: S at the 300th key (the first
+// row of points and a part of the second) ends the drawing there, the dots of the points before
+// it drawn and none after it, no item drawn and no key taken after S, the axes drawn and the
+// document's title back.
+TEST(CountedLoops, ARegionsHatchShowsInBlackTakesAKeyAfterEachPointAndStopsAtS) {
+    constexpr int kStop = 300;
+    for (const int stopAt : {0, kStop}) {
+        SCOPED_TRACE(stopAt);
+        test::ShownWindow<TTest2DWin> shown;
+        TTest2DWin& w = shown.w;
+        TitledKeys keys;
+        keys.StopAt(stopAt, 0);
+        OpenAndPaint(w, keys, DataFile("region-hatch.kx2"));
+        w.SetLoopEnvironment(nullptr);
+        EXPECT_EQ("presione S para salir", keys.titleAtFirstPoll);
+        EXPECT_EQ(std::string::npos, w.GetCaption().find("presione"));
+        ASSERT_EQ(1u, w.doc.regions.size());
+        const RegionRecord& region = w.doc.regions[0];
+        ASSERT_EQ(w.elementColours.index[0], region.Pen.Colour) << "a region in the background's colour";
+        const TMemoryBitmap& scene = *w.Layer(kDrawnSceneLayer);
+        const TColor background = w.ElementColour(0), black = w.PaletteColour(0);
+        EXPECT_EQ(black, scene.Pixel(w.WorldToPixelX(0), w.areaHeight / 2 + 7)) << "the y axis";
+        const int perRow = (w.areaWidth + 2) / 3;
+        ASSERT_LT(perRow, kStop);
+        ASSERT_GT(2 * perRow, kStop);
+        // The points of the hatch drawn: all of them, or those before S.
+        const int drawn = stopAt ? kStop : perRow * ((w.areaHeight + 2) / 3);
+        if (stopAt) {
+            EXPECT_EQ(kStop, keys.polls);
+        }
+        const int axisX = w.WorldToPixelX(0), axisY = w.WorldToPixelY(0);
+        int dots = 0, leftOut = 0;
+        // The area but for the axes and their labels.
+        for (int py = 0; py < w.areaHeight; ++py)
+            for (int px = 0; px < w.areaWidth; ++px) {
+                if (std::abs(px - axisX) < 16 || std::abs(py - axisY) < 24) continue;
+                const TColor pixel = scene.Pixel(px, py);
+                if (px % 3 != 0 || py % 3 != 0) {
+                    ASSERT_EQ(background, pixel) << px << "," << py << " is no point of the hatch";
+                    continue;
+                }
+                const bool holds = PointInRegion(w, w.PixelToWorldX(px), w.PixelToWorldY(py), 0, region);
+                if (py / 3 * perRow + px / 3 < drawn) {
+                    ASSERT_EQ(holds ? black : background, pixel) << px << "," << py;
+                    dots += holds ? 1 : 0;
+                } else {
+                    ASSERT_EQ(background, pixel) << px << "," << py << " after S";
+                    leftOut += holds ? 1 : 0;
+                }
+            }
+        EXPECT_GT(dots, stopAt ? 10 : 5000);
+        if (stopAt) {
+            EXPECT_GT(leftOut, 5000) << "the region goes on past the point of S";
+        }
+    }
+}
+
+// A dot hatch above y = xsin(x)+sum(sin(n+x),n,1,200000)/1e9, the curve shown too: each column of
+// the hatch runs the formula of its top (the view's) and then of its bottom (the curve's), in
+// tens of milliseconds, a key after each. S at the seventh key, after the top of the fourth
+// column, ends the drawing there: the dots of three columns, no point of the curve, no key taken
+// after S, the axes drawn.
+TEST(CountedLoops, AHatchedShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
+    const test::HangGuard guard("a hatched shading of a costly curve opened and drawn");
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    TitledKeys keys;
+    keys.StopAt(7, 0);
+    OpenAndPaint(w, keys, DataFile("hatched-shading-costly.kx2"));
+    w.SetLoopEnvironment(nullptr);
+    EXPECT_EQ(7, keys.polls);
+    EXPECT_EQ("presione S para salir", keys.titleAtFirstPoll);
+    ASSERT_EQ(1u, w.doc.shades.size());
+    ASSERT_EQ(0, w.LastIndex());
+    const TMemoryBitmap& scene = *w.Layer(kDrawnSceneLayer);
+    const TColor shade = w.PaletteColour(w.EffectiveColourIndex(w.doc.shades[0].Colour));
+    const TColor curve = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour));
+    ASSERT_NE(shade, curve);
+    std::set<int> columns;
+    int curvePixels = 0;
+    for (int py = 0; py < w.areaHeight; ++py)
+        for (int px = 0; px < w.areaWidth; ++px) {
+            if (scene.Pixel(px, py) == shade) columns.insert(px);
+            if (scene.Pixel(px, py) == curve) ++curvePixels;
+        }
+    EXPECT_EQ((std::set<int>{0, 3, 6}), columns);
+    EXPECT_EQ(0, curvePixels);
+    EXPECT_EQ(w.PaletteColour(0), scene.Pixel(w.WorldToPixelX(0), w.areaHeight / 2 + 7)) << "the y axis";
+}
+
+// ---- evaluated labels ----
+
+// Three labels showing the value of a, placed with the right button in the evaluated-text mouse
+// mode through the label dialog: every drawing of the overlays runs their formulas, a key after
+// each label. S at the second key ends them there: the first two labels are drawn, the third is
+// not, and no key is taken after S. The next drawing draws all three.
+TEST(CountedLoops, EvaluatedLabelsTakeAKeyAfterEachAndStopAtS) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    ASSERT_TRUE(w.ProcessCommand(kModeLast));
+    TDialogDriver driver;
+    const std::array<TPoint, 3> at{TPoint(40, 40), TPoint(40, 160), TPoint(40, 280)};
+    for (TPoint p : at) {
+        driver.Expect("NEWTEXT1").SetText(kIdLabelText, "a").Press(IDOK);
+        w.EvRButtonDown(0, p);
+    }
+    ASSERT_TRUE(driver.AllUsed());
+    ASSERT_EQ(3u, w.evaluatedLabels.size());
+    ProcessPendingEvents();
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    // Whether the label placed at p shows over the scene.
+    const auto shows = [&w](TPoint p) {
+        const TMemoryBitmap& display = *w.Layer(kShownLayer);
+        const TMemoryBitmap& scene = *w.Layer(kDrawnSceneLayer);
+        for (int y = p.y; y < p.y + 14; ++y)
+            for (int x = p.x; x < p.x + 40; ++x)
+                if (display.Pixel(x, y) != scene.Pixel(x, y)) return true;
+        return false;
+    };
+    const auto redraw = [&](int stopAt) {
+        keys.StopAt(stopAt, 0);
+        keys.polls = 0;
+        w.RefreshOverlays();
+        ProcessPendingEvents();
+        ASSERT_TRUE(w.LayerValid(kShownLayer));
+    };
+    redraw(2);
+    EXPECT_EQ(2, keys.polls);
+    EXPECT_TRUE(shows(at[0]));
+    EXPECT_TRUE(shows(at[1]));
+    EXPECT_FALSE(shows(at[2]));
+    redraw(0);
+    EXPECT_EQ(3, keys.polls);
+    for (TPoint p : at) EXPECT_TRUE(shows(p)) << p.y;
+    w.SetLoopEnvironment(nullptr);
 }
 
 }  // namespace

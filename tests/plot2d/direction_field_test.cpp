@@ -87,6 +87,48 @@ TEST_F(DirectionField, ANewDxDtSystemShowsItsSlopesOrArrows) {
     }
 }
 
+// Arrows scaled by the largest vector in view ("[1.5]" in the dialog) walk the grid for it
+// first, a key after each vector. A key other than S ends that walk early and is dropped: the
+// field is drawn all the same, and so is the line after it. S there ends the whole drawing: no
+// arrow, no line, the axes alone.
+TEST_F(DirectionField, AKeyEndsTheWalkForTheLargestVectorEarlyAndSEndsTheDrawing) {
+    const TMemoryBitmap empty = Scene();
+    driver.Expect("EQUA210").SetCheck(kRadioNone, 0).SetCheck(kRadioSlopes, 0).SetCheck(kRadioArrows, 1)
+        .SetText(211, "x").SetText(212, "0").SetText(225, "[1.5]").Press(IDOK);
+    w.ProcessCommand(kCmNewDxDt);
+    ASSERT_TRUE(driver.AllUsed());
+    const int n = w.LastIndex();
+    ASSERT_EQ(1, w.Item(n).Opt55);
+    const int line = AddItemOf(w, kItemExplicit, "", "2");
+    w.Item(n).Shown = 0;
+    const TMemoryBitmap lineOnly = Scene();
+    w.Item(n).Shown = 1;
+    const TColor lineColour = w.PaletteColour(w.EffectiveColourIndex(w.Item(line).Pen.Colour));
+    const int px = w.WorldToPixelX(-3.3L), py = w.WorldToPixelY(2);
+    ASSERT_EQ(lineColour, lineOnly.Pixel(px, py));
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    int whole = 0;
+    for (int key : {0, int('Q'), kStopKey}) {
+        SCOPED_TRACE(key);
+        keys.keys = {0, 0, key};
+        keys.polls = 0;
+        int result = -1;
+        const TMemoryBitmap bmp = Scene(&result);
+        EXPECT_EQ(0, result);
+        if (key == kStopKey) {
+            EXPECT_EQ(3, keys.polls) << "no key taken after S";
+            EXPECT_EQ(0, test::PixelsApart(empty, bmp));
+            continue;
+        }
+        if (key == 0) whole = keys.polls;
+        else EXPECT_LT(keys.polls, whole) << "the walk ended early";
+        EXPECT_GT(test::PixelsApart(lineOnly, bmp), 1000) << "the field";
+        EXPECT_EQ(lineColour, bmp.Pixel(px, py)) << "the line";
+    }
+    w.SetLoopEnvironment(nullptr);
+}
+
 TEST_F(DirectionField, EveryVectorExportWritesTheField) {
     const int n = NewDxDt(w, driver, kRadioSlopes);
     for (const test::VectorFormat& format : test::kVectorFormats) {

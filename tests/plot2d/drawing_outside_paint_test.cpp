@@ -164,5 +164,25 @@ TEST_F(LongDrawing, ShowsItsProgressTakesAnExposureAndAResizeAndEndsWhole) {
     EXPECT_TRUE(driver.Unexpected().empty());
 }
 
+// "Abrir" in a window that shows a document (a thick line in a colour of its own, saved): while the
+// dense document is read and drawn, the window shows nothing of the one before.
+TEST_F(LongDrawing, ADocumentOpenedInAWindowInUseShowsNothingOfTheOneBefore) {
+    const test::HangGuard guard("a dense document opened in a window that shows another");
+    test::TempDir dir;
+    const std::string file = dir.file("densas.kx2");
+    std::filesystem::copy_file(test::PlotFileCorpus() / "regress-dense-36-curves", file);
+    const int n = AddItemOf(w, kItemExplicit, "", "x/2");
+    w.Item(n).Pen.Colour = 12;
+    w.Item(n).Pen.Width = 5;
+    w.RepaintPlot();
+    driver.Expect("FILESAVE").SetText(kFileNameField, dir.file("antes.kx2")).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    ProcessPendingEvents();
+    const TColor colour = w.PaletteColour(w.EffectiveColourIndex(12));
+    test::ExpectNothingOfTheDocumentBefore(w, driver, file, colour, {50, 500, 5000});
+    ASSERT_EQ(35, w.LastIndex());
+    for (int k = 0; k <= w.LastIndex(); ++k) EXPECT_NE(12, w.Item(k).Pen.Colour) << k;
+}
+
 }  // namespace
 }  // namespace marlith

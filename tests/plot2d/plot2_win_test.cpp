@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
 #include "tests/document/installed_companions.h"
+#include "tests/document/plot_file_fuzz/window_replay.h"
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 // Reads the screen with Qt: after the program's headers.
@@ -261,6 +264,79 @@ TEST(Window2DFrame, AFamilyDelayAFileHoldsBeyondTheDialogsLimitIsKeptAndHeldWher
         EXPECT_TRUE(driver.Unexpected().empty());
         Close(w);
     }
+}
+
+// The circles x^2 + y^2 = A for A = 0.5, 1, ..., 24, an implicit family of 48 members with the
+// default search, as the family dialog made and saved them in a view of -5..5. Opened through the
+// frame, its window made large (a circle is traced in steps of a pixel: all of them together take
+// far more steps than the search's budget for work that draws nothing) and the family defined
+// again with its values unchanged, as a user does through the inventory: every member is searched
+// and drawn whole, each circle seen all around in the window's scene, and the pieces the document
+// keeps (and saves) are those of every member.
+TEST(Window2DFrame, AnImplicitFamilyDefinedAgainInALargeWindowDrawsEveryMemberWhole) {
+    RegisterPlot2DWindows();
+    test::TempDir dir;
+    const std::string file = dir.file("circulos.kx2");
+    std::filesystem::copy_file(test::PlotFileCorpus() / "regress-family-circles", file);
+    const test::HangGuard guard("an implicit family of 48 circles defined again in a large window");
+    TPlotFrame frame(nullptr, "Marlith");
+    TDialogDriver driver;
+    TPlot2Win* w = OpenThroughFrame(frame, file);
+    ASSERT_NE(nullptr, w);
+    ASSERT_EQ(0, w->LastIndex());
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    constexpr int kMembers = 48;
+    {
+        const PlotItem& it = w->Item(0);
+        ASSERT_EQ(kItemImplicit, it.Type);
+        ASSERT_EQ(1, it.IsFamily);
+        ASSERT_EQ(kMembers - 1, it.FamilySteps);
+        ASSERT_EQ(0, it.Opt55) << "the default search";
+    }
+    w->Widget()->window()->resize(1500, 1300);
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    ASSERT_LT(1100, std::min(w->areaWidth, w->areaHeight));
+    ASSERT_GT(0.01L, w->view.unitsPerPixelX);
+
+    driver.Expect("FAM").Press(kDefine);
+    ASSERT_TRUE(w->ProcessCommand(kCmShowInventory));
+    auto* list = dynamic_cast<TFnListDlg*>(w->toolWindows.InventoryDialog);
+    ASSERT_NE(nullptr, list);
+    test::SelectRows(*list, {0});
+    list->PressButton(kInventoryFamily);
+    ASSERT_NE(nullptr, driver.LastShown("FAM"));
+    ProcessPendingEvents();
+    w->UpdateWindow();
+    const PlotItem& it = w->Item(0);
+    EXPECT_EQ(0, it.Opt56) << "the search asked for was made";
+
+    const TMemoryBitmap* scene = w->Layer(1);
+    ASSERT_NE(nullptr, scene);
+    const TColor colour = w->PaletteColour(w->EffectiveColourIndex(it.Pen.Colour));
+    const auto onCircle = [&](Real r, Real angle) {
+        const int px = w->WorldToPixelX(r * std::cos(angle)), py = w->WorldToPixelY(r * std::sin(angle));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (scene->Pixel(px + dx, py + dy) == colour) return true;
+        return false;
+    };
+    std::set<double> recorded;
+    for (const InitialPoint* r = it.SubCurves.get(); r; r = r->Next) recorded.insert(double(r->LetterValue));
+    int whole = 0, kept = 0;
+    for (int k = 1; k <= kMembers; ++k) {
+        const Real a = Real(k) / 2;
+        int seen = 0;
+        for (int i = 0; i < 32; ++i) seen += onCircle(std::sqrt(a), i * std::numbers::pi_v<Real> / 16);
+        whole += seen == 32;
+        kept += recorded.count(double(a)) != 0;
+        EXPECT_EQ(32, seen) << "the circle of A = " << double(a) << " at 32 angles";
+    }
+    EXPECT_EQ(kMembers, whole) << "circles drawn whole";
+    EXPECT_EQ(kMembers, kept) << "members with pieces kept";
+    EXPECT_TRUE(driver.Unexpected().empty());
+    Close(w);
 }
 
 TEST(Window2DFrame, TheWindowsOfTheFrameListItsRecentFilesInTheirFileMenu) {

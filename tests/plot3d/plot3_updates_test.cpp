@@ -14,13 +14,17 @@
 #include "document/derived_ops.h"
 #include "document/integral_dialogs.h"
 #include "document/param_dialogs.h"
+#include "document/inventory_dialog.h"
 #include "document/inventory_ops.h"
 #include "platform/dialog_driver.h"
+#include "platform/key_poll.h"
 #include "plot3d/core/item_geometry.h"
 #include "plot3d/plot3_win.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/animation_support.h"
+#include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
+#include "tests/support/core/test_paths.h"
 
 namespace marlith {
 namespace {
@@ -230,6 +234,72 @@ TEST(Plot3Updates, SWhileANewIntrinsicCurvesBoxIsTracedLeavesTheBoxAutomatic) {
     w.ParameterDialog('Q' - '@')("14.0942863951");
     EXPECT_LT(1, double(it.BoxMax.y - it.BoxMin.y)) << "the whole curve";
     w.SetLoopEnvironment(nullptr);
+}
+
+// S typed while a new or an edited surface is sampled (typed ahead with a key of no meaning before
+// it and a key after it; the loop takes one key at each poll): the sampling and the drawing end
+// there, and the box stays automatic and as it was, not cut back to the few points sampled and
+// fixed for them. z = 5y over the example's square passes the box check whole, its first three
+// points (x fixed, y a little apart) would not. The document saved after the edit holds what the
+// one saved before it holds, the formula's text aside.
+TEST(Plot3Updates, SWhileANewOrEditedSurfaceIsSampledLeavesItsBoxAlone) {
+    test::TempDir dir;
+    const std::string before = dir.file("antes.kx3"), after = dir.file("despues.kx3");
+    test::ShownWindow<TUpdates3Win> shown;
+    TUpdates3Win& w = shown.w;
+    const auto typeAhead = [&w] {
+        for (const char c : {' ', ' ', 'S', 'X'}) ScriptKeyChar(w, c);
+    };
+    const auto boxIs = [](const PlotItem& it, const Vec3& lo, const Vec3& hi) {
+        return it.BoxMin.x == lo.x && it.BoxMin.y == lo.y && it.BoxMin.z == lo.z && it.BoxMax.x == hi.x &&
+               it.BoxMax.y == hi.y && it.BoxMax.z == hi.z;
+    };
+    const auto save = [&w](const std::string& file) {
+        TDialogDriver d;
+        d.Expect("FILESAVE").SetText(kFileNameField, file).Press(IDOK);
+        EXPECT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+        EXPECT_TRUE(d.Unexpected().empty());
+    };
+    // The inventory's "editar" on the surface, its formula typed into the entry dialog.
+    const auto edit = [&w](const std::string& z) {
+        ASSERT_TRUE(w.ProcessCommand(kCmShowInventory));
+        auto* inventory = dynamic_cast<TFnListDlg*>(w.toolWindows.InventoryDialog);
+        ASSERT_NE(nullptr, inventory);
+        inventory->FillList(-1);
+        test::SelectRows(*inventory, {0});
+        TDialogDriver d;
+        d.Expect("EQUA301").SetText(213, z).Press(IDOK);
+        inventory->PressButton(kInventoryEdit);
+        EXPECT_NE(nullptr, d.LastShown("EQUA301"));
+        EXPECT_TRUE(d.Unexpected().empty());
+    };
+
+    typeAhead();
+    ASSERT_EQ(0, w.NewItem(kCmExplicitSurface, "5y"));
+    PlotItem& it = w.Item(0);
+    EXPECT_EQ(1, it.Flag54) << "the new surface's box stays automatic";
+    EXPECT_TRUE(boxIs(it, Vec3(0, 0, 0), Vec3(1, 1, 1))) << "the box a new item has";
+    EXPECT_EQ('X', PollKey(w)) << "nothing polled after the S";
+
+    ClearPolledInput();
+    edit("4y");
+    ASSERT_EQ("4y", it.Texts[2]);
+    ASSERT_EQ(1, it.Flag54) << "sampled whole, the surface passes the check";
+    const Vec3 lo = it.BoxMin, hi = it.BoxMax;
+    ASSERT_LT(10, double(hi.z - lo.z));
+    save(before);
+
+    typeAhead();
+    edit("5y");
+    EXPECT_EQ(1, it.Flag54) << "the edited surface's box stays automatic";
+    EXPECT_TRUE(boxIs(it, lo, hi)) << "the box it had";
+    EXPECT_EQ('X', PollKey(w)) << "nothing polled after the S";
+    ClearPolledInput();
+    save(after);
+    std::string expected = test::ReadText(before);
+    for (std::size_t at = expected.find("4y"); at != std::string::npos; at = expected.find("4y", at))
+        expected.replace(at, 2, "5y");
+    EXPECT_TRUE(expected == test::ReadText(after)) << "the saved document differs in its formula alone";
 }
 
 // Editing a surface rebuilds what was made from it and samples every rebuilt surface again, in

@@ -34,6 +34,9 @@
 #include "tests/document/screen_at_pauses.h"
 #include "tests/document/core/family_item.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 namespace marlith {
 namespace {
 
@@ -388,6 +391,7 @@ TEST(PlotFileOpen3D, AFamilyPauseBeyondTheDialogsLimitIsKeptAndHeldWhereItPauses
 
 // A document opened through "Abrir" in a window on the screen and drawn there, the window's keys
 // scripted: S at the poll `stopAt`, or with 0 after `bound` polls.
+template <class W = TestPlot3Win>
 struct OpenedWithKeys {
     OpenedWithKeys(const std::string& file, int stopAt, int bound = 0) {
         keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : bound), 0);
@@ -408,8 +412,8 @@ struct OpenedWithKeys {
         return long(std::count(screen.begin(), screen.end(), colour));
     }
 
-    test::ShownWindow<TestPlot3Win> shown;
-    TestPlot3Win& w = shown.w;
+    test::ShownWindow<W> shown;
+    W& w = shown.w;
     test::TScriptedLoop keys;
     TDialogDriver d;
     bool opened = false;
@@ -531,19 +535,151 @@ TEST(PlotFileOpen3D, SEndsTheTraceOfAnIntrinsicCurvesBoxAsItsDocumentIsRead) {
     }
 }
 
+// The circle (10 + cos t, 10 + sin t, 10) as a space curve of 2000 samples, made with the axes
+// shown: its stored box takes in the origin, the box that its 101 samples give as the document is
+// read does not.
+std::string WriteFarCircle(const test::TempDir& dir, Vec3* stored = nullptr) {
+    return WriteDocument(dir, "lejos.kx3", [stored](TestPlot3Win& w) {
+        w.ToggleAxes();
+        PlotItem& it = AddClosedSpaceCurve(w, "10+cos(t)", "10+sin(t)");
+        it.Texts[2] = "10";
+        w.CompileItem(0);
+        it.Density1 = 2000;
+        w.UpdateItemGeometry(0);
+        if (stored) *stored = it.BoxMin;
+    });
+}
+
+// The 101 samples of a space curve's box, computed as its document is read, each take a key: S at
+// the first ends them and the first drawing, the document left as read (its box as stored:
+// "Guardar" writes the bytes the file held). Without S the box frames the curve alone.
+TEST(PlotFileOpen3D, SEndsTheBoxOfASpaceCurveAsItsDocumentIsRead) {
+    test::TempDir dir;
+    Vec3 stored;
+    const std::string file = WriteFarCircle(dir, &stored);
+    ASSERT_GT(0.01, double(stored.x)) << "the origin is in the stored box";
+    const test::HangGuard guard("a space curve's document opened and drawn");
+    {
+        OpenedWithKeys o(file, 1);
+        ASSERT_TRUE(o.opened);
+        ASSERT_EQ(0, o.w.LastIndex());
+        EXPECT_EQ(1, o.keys.polls) << "nothing polled after S";
+        EXPECT_EQ(1, o.w.Item(0).Flag54);
+        EXPECT_EQ(stored.x, o.w.Item(0).BoxMin.x) << "the box as stored";
+        const std::string bytes = test::ReadText(file);
+        ASSERT_TRUE(o.w.ProcessCommand(kCmFileSave));
+        EXPECT_TRUE(bytes == test::ReadText(file)) << "the document as it was read";
+        EXPECT_TRUE(o.d.Unexpected().empty());
+    }
+    OpenedWithKeys o(file, 0);
+    EXPECT_LT(101 + 2000, o.keys.polls) << "a key at each sample of the box and of the drawing";
+    EXPECT_LT(8, double(o.w.Item(0).BoxMin.x)) << "the box of the curve alone";
+}
+
+// The 3D window with S typed into it as its document's settings are taken, before any of the
+// document's computations polls.
+class TTypedWhileReadWin : public TestPlot3Win {
+public:
+    void TakeDocumentSettings(const PlotFileSettings& s, const PlotDocument& doc) override {
+        TestPlot3Win::TakeDocumentSettings(s, doc);
+        QApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"));
+    }
+};
+
+// S typed while a document is read, which no poll takes (the window system hands it over once
+// the reading is done): it ends the first drawing at once, as S taken by a poll of the reading.
+TEST(PlotFileOpen3D, AnSTypedWhileADocumentIsReadEndsItsFirstDrawing) {
+    test::TempDir dir;
+    const std::string file = WriteFarCircle(dir);
+    const test::HangGuard guard("a space curve's document opened and drawn");
+    OpenedWithKeys<TTypedWhileReadWin> o(file, 0);
+    ASSERT_TRUE(o.opened);
+    ASSERT_EQ(0, o.w.LastIndex());
+    EXPECT_EQ(101, o.keys.polls) << "the box's samples, and no key taken by the drawing";
+    EXPECT_TRUE(o.d.Unexpected().empty());
+}
+
+// The scripted keys of a window, with the window's title at each poll.
+class TTitlesAtPolls : public test::TScriptedLoop {
+public:
+    int PollKey(TPlotWin& w) override {
+        titles.push_back(w.GetCaption());
+        return TScriptedLoop::PollKey(w);
+    }
+    std::vector<std::string> titles;
+};
+
+// A plane drawn slowly whose formula the hidden-point tests of the box run, each a key: the title
+// says "presione S para salir" at every key of the drawing, the box's included, and is the
+// document's once it is drawn.
+TEST(PlotFileOpen3D, TheTitleAsksForSUntilTheBoxIsDrawn) {
+    test::TempDir dir;
+    const std::string file = WriteDocument(dir, "caja.kx3", [](TestPlot3Win& w) {
+        AddSlowPlane(w, "x/2+sum(0,n,1,1)", 1, 2);
+        w.UpdateItemGeometry(0);
+    });
+    const test::HangGuard guard("a plane and its box opened and drawn");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    TTitlesAtPolls keys;
+    w.SetLoopEnvironment(&keys);
+    TDialogDriver d;
+    d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileOpen));
+    ProcessPendingEvents();
+    w.UpdateWindow();
+    w.SetLoopEnvironment(nullptr);
+    ASSERT_TRUE(w.LayerValid(0));
+    // The plane's 4 lines of 3 samples, and far more for the box.
+    EXPECT_LT(100, keys.polls);
+    for (std::size_t k = 0; k < keys.titles.size(); ++k)
+        ASSERT_EQ("presione S para salir", keys.titles[k]) << "at key " << k + 1 << " of " << keys.titles.size();
+    EXPECT_EQ("caja", w.GetCaption().substr(0, 4));
+    EXPECT_TRUE(d.Unexpected().empty());
+}
+
+// "Abrir" in a window that shows a document (a thick circle in a colour of its own, saved): while
+// the new document (a circle of 32000 samples, a key at each) is read and drawn, the window shows
+// nothing of the one before.
+TEST(PlotFileOpen3D, ADocumentOpenedInAWindowInUseShowsNothingOfTheOneBefore) {
+    test::TempDir dir;
+    const std::string file = WriteDocument(dir, "densa.kx3", [](TestPlot3Win& w) {
+        PlotItem& it = AddClosedSpaceCurve(w, "cos(t)", "sin(t)");
+        it.Density1 = 32000;
+        w.UpdateItemGeometry(0);
+    });
+    const test::HangGuard guard("a document opened in a window that shows another");
+    test::ShownWindow<TestPlot3Win> shown;
+    TestPlot3Win& w = shown.w;
+    PlotItem& it = AddClosedSpaceCurve(w, "0.5cos(t)", "0.5sin(t)");
+    it.Pen.Colour = 12;
+    it.Pen.Width = 5;
+    w.UpdateItemGeometry(0);
+    TDialogDriver d;
+    d.Expect("FILESAVE").SetText(kFileNameField, dir.file("antes.kx3")).Press(IDOK);
+    ASSERT_TRUE(w.ProcessCommand(kCmFileSaveAs));
+    const TColor colour = w.PaletteColour(w.EffectiveColourIndex(it.Pen.Colour));
+    test::ExpectNothingOfTheDocumentBefore(w, d, file, colour, {50, 500, 5000});
+    ASSERT_EQ(0, w.LastIndex());
+    EXPECT_NE(colour, w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour)));
+}
+
 // A damaged document asking for a long search of the level curves of its surface, which finds a
 // sign change at every attempt and traces a piece from it that the picture does not show (so the
-// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps,
-// its attempts and the steps of its pieces together, and the window draws within a second or
-// so. S during the search ends it at once.
+// next attempt traces it again): opened through "Abrir", the search keeps to its budget of steps
+// that draw nothing, its attempts and the steps of its hidden pieces together, and the window
+// draws within a second or so. S during the search ends it at once.
 TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
     test::TempDir dir;
     const std::string file = dir.file("niveles.kx3");
     std::filesystem::copy_file(test::PlotFileCorpus() / "regress-level-curves-damaged", file);
+    // The surface's grid is sampled as the document is read, a key before each point: the polls
+    // of the search come after those.
+    int gridPolls = 0;
     for (const int stopAt : {0, 1000}) {
         SCOPED_TRACE(stopAt);
         // Far more polls than the search's budget, then S: a search beyond its budget ends there.
-        OpenedWithKeys o(file, stopAt, 3 * kLevelSearchBudget);
+        OpenedWithKeys o(file, stopAt > 0 ? gridPolls + stopAt : 0, 3 * kLevelSearchBudget);
         ASSERT_TRUE(o.opened);
         ASSERT_EQ(0, o.w.LastIndex());
         ASSERT_NE(0, o.w.Item(0).Opt55) << "a long search";
@@ -552,8 +688,9 @@ TEST(PlotFileOpen3D, ADamagedLevelSearchKeepsToOneBudgetOfStepsAndStopsAtS) {
         if (stopAt > 0) {
             // Then the first of the axes, which the scene draws after a stop (or a sight line's
             // walk in it, which leaves the scene knowing).
-            EXPECT_EQ(stopAt + 1, o.keys.polls);
+            EXPECT_EQ(gridPolls + stopAt + 1, o.keys.polls);
         } else {
+            gridPolls = int(MeshPointCount(o.w.Item(0)));
             // A poll after each attempt and each traced step, and the axes' (a few hundred,
             // and one before each formula run of the walks that find whether the surface hides
             // their points: some tens of thousands).

@@ -30,6 +30,12 @@
 #include "tests/canvas/core/recording_surface.h"
 #include "tests/canvas/shown_window.h"
 #include "tests/document/frame_export_support.h"
+#include "tests/support/core/hang_guard.h"
+
+// Qt last: its keyword macros must not reach the program's headers.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace marlith {
 namespace {
@@ -388,6 +394,36 @@ TEST_F(Scene3D, AcceleratorStopsTheSceneAndItsCommandRunsAfterIt) {
     RunDeferredWork();
     EXPECT_TRUE(env.commandRan);
     w.SetLoopEnvironment(nullptr);
+}
+
+// S typed while a sight line is walked, taken by the program's own key poll, which asks the
+// window system at most once a millisecond: the walk asks its key poll only where that may
+// answer, and ends at the first formula run after the poll has the key; the hidden-point tests
+// of the scene then hide nothing. The plane z = x/2 has a sum in its formula (no bounds: every
+// step of the walk runs the formula, some microseconds), and a point at the bottom of its box
+// below its middle, seen from high above, is hidden by it halfway up its sight line through the
+// box: the walk of 32767 steps meets the plane some tenths of a second in. The key comes a
+// hundredth of a second in.
+TEST_F(Scene3D, STypedWhileASightLineIsWalkedEndsTheWalk) {
+    const test::HangGuard guard("a sight line walked in 32767 steps");
+    const int n = w.Explicit("x/2+sum(0*sin(n+x),n,1,600)", -1, 1, -1, 1);
+    w.viewSpin.SightSteps = 32767;
+    w.Observe({0.01L, 0.02L, 20});
+    const Vec3 below(0, 0, -0.5L);
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed);
+        ClearPolledInput();
+        HiddenPointTests& t = w.HiddenTests();
+        t.BeginScene();
+        if (typed)
+            QTimer::singleShot(10, w.Widget(), [this] {
+                QApplication::postEvent(w.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"));
+            });
+        EXPECT_EQ(!typed, w.HiddenByExplicit(n, below));
+        EXPECT_EQ(typed, t.Stopped());
+        t.EndScene();
+    }
+    ClearPolledInput();
 }
 
 // Items other than points are drawn only when shown (a point's own drawer decides for it).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -162,18 +163,40 @@ TEST_F(LevelCurves, TheSearchLaysOutItsFormulaOnceForAllItsAttempts) {
     EXPECT_LT(EvalProgram::Layouts() - before, 20);
 }
 
-TEST_F(LevelCurves, AFamilySearchesEveryMember) {
+// Also with a budget below the steps of the circles drawn, which it does not count: only its
+// attempts (75) draw nothing.
+TEST_F(LevelCurves, AFamilySearchesEveryMemberAndDrawsItWhole) {
     PlotItem& it = Implicit("x^2+y^2-a");
     it.IsFamily = 1;
     it.FamilyLetter = 1;
     it.FamilySteps = 2;
     it.FamilyFrom = 1;
     it.FamilyTo = 9;  // circles of radius 1, sqrt 5 and 3
-    EXPECT_EQ(0, Search(0));
-    std::set<int> radii;
-    for (const Vec3& p : Traced()) radii.insert(int(std::lround(p.x * p.x + p.y * p.y)));
-    EXPECT_EQ((std::set<int>{1, 5, 9}), radii);
-    EXPECT_EQ(75, polls);
+    std::size_t points = 0;
+    for (const std::int64_t budget : {kLevelSearchBudget, std::int64_t(80)}) {
+        SCOPED_TRACE(budget);
+        window.SearchBudget = budget;
+        it.SubCurves.reset();
+        it.Opt56 = 1;
+        raster.calls.clear();
+        raster.pixels.clear();
+        polls = 0;
+        EXPECT_EQ(0, Search(0));
+        std::map<int, std::set<int>> sectors;  // of each radius squared, in 36 sectors
+        for (const Vec3& p : Traced())
+            sectors[int(std::lround(p.x * p.x + p.y * p.y))].insert(
+                int(std::floor((std::atan2(double(p.y), double(p.x)) + Pi) / (2 * Pi) * 36)) % 36);
+        std::set<int> radii;
+        for (const auto& [r2, seen] : sectors) {
+            radii.insert(r2);
+            EXPECT_EQ(36u, seen.size()) << "radius squared " << r2;
+        }
+        EXPECT_EQ((std::set<int>{1, 5, 9}), radii);
+        EXPECT_EQ(75, polls);
+        if (points == 0) points = Traced().size();
+        EXPECT_EQ(points, Traced().size());
+    }
+    EXPECT_LT(std::size_t(80), points);
 }
 
 // Intersection curves (317) searched in their box.

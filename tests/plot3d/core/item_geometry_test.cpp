@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "document/core/loop_control.h"
 #include "formula/core/constants.h"
 #include "plot3d/core/item_geometry.h"
 #include "tests/document/core/compile_fixture.h"
@@ -168,6 +169,31 @@ TEST_F(ItemGeometry, FailedGridPointsWidenNoBox) {
     none.BoxMax = Vec3(4, 5, 6);
     SampleSurfaceMesh(engine, none);
     ExpectBox(none, {1, 2, 3}, {4, 5, 6});
+}
+
+// Under a loop, a key is taken before each point's run of the formulas, however quick: S at the
+// k-th key leaves the first k - 1 points of the grid sampled (drawn), the rest failed, and the
+// box as it was; a budget of k - 1 steps ends it there as well.
+TEST_F(ItemGeometry, ASurfaceSampledUnderALoopTakesAKeyBeforeEachPoint) {
+    PlotItem& s = Surface(kItemExplicitSurface, {"", "", "x y"}, 0, 1, 0, 1, 36, 36);
+    s.BoxMin = Vec3(7, 8, 9);
+    s.BoxMax = Vec3(10, 11, 12);
+    for (const int stopAt : {1, 2, 37, 500, 37 * 37 + 1}) {
+        for (const bool byBudget : {false, true}) {
+            SCOPED_TRACE(std::to_string(stopAt) + (byBudget ? " steps" : " keys"));
+            int polls = 0;
+            LoopControl loop([&] { return ++polls == stopAt && !byBudget ? kStopKey : 0; },
+                             byBudget ? stopAt - 1 : 1'000'000);
+            const int code = SampleSurfaceMesh(engine, s, &loop);
+            const int sampled = std::min(stopAt - 1, 37 * 37);
+            EXPECT_EQ(stopAt > 37 * 37 ? 0 : kStopKey, code);
+            EXPECT_EQ(std::min(stopAt, 37 * 37), polls);
+            for (int k = 0; k < 37 * 37; ++k) ASSERT_EQ(k < sampled, IsGridPointValid(s, std::size_t(k))) << k;
+            if (code == kStopKey) ExpectBox(s, {7, 8, 9}, {10, 11, 12});
+            s.BoxMin = Vec3(7, 8, 9);
+            s.BoxMax = Vec3(10, 11, 12);
+        }
+    }
 }
 
 TEST_F(ItemGeometry, CylindricalSurfacesAndLargeGrids) {

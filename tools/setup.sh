@@ -20,7 +20,7 @@ run_packages=(xvfb xauth qt6-translations-l10n)
 # typed into whatever window has the focus (tests/app/keys_at_start.sh).
 test_packages=(xvfb xauth qt6-translations-l10n emf2svg texlive-latex-base texlive-pictures texlive-latex-extra ghostscript
                librsvg2-bin libxml2-utils libboost-math-dev poppler-utils locales
-               libbenchmark-dev libmuparser-dev gnuplot-nox clang libxcb1-dev
+               libbenchmark-dev libmuparser-dev gnuplot-nox clang libclang-rt-14-dev libxcb1-dev
                openbox xdotool x11-utils)
 # A locale whose decimal separator is a comma: the tests check that numbers read and print the
 # same under it.
@@ -89,18 +89,20 @@ test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     ensure_locale "$comma_locale"
     export QT_QPA_PLATFORM=offscreen
-    # The benchmarks are built with the tests and run once each in their short run.
+    # The benchmarks are built with the tests and run once each in their short run; the screenshot
+    # tools are only checked, by clang below.
     configure_build "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g0" \
-        -DMARLITH_BENCH=ON
+        -DMARLITH_BENCH=ON -DMARLITH_SHOTS=OFF
     (cd "$here/build-test" && ctest -j "$jobs" --output-on-failure --timeout 300)
-    # Every source, the libFuzzer targets' included, checked under clang for errors and warnings
-    # (syntax only: no code generated, nothing linked).
-    CXX=clang++ cmake -S "$here" -B "$here/build-clang-check" -DMARLITH_SYNTAX_ONLY=ON -DMARLITH_FUZZ=ON \
-        -DMARLITH_BENCH=ON >/dev/null
-    cmake --build "$here/build-clang-check" -j "$jobs"
-    # The sanitizer build compiles without optimisation: the instrumented optimiser costs twice
-    # the compile time, and the tests run in seconds either way.
-    configure_build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMARLITH_SANITIZE=ON \
+    # What only clang builds, the libFuzzer targets and the folders they compile file by file, and
+    # the screenshot tools, checked under clang for errors and warnings (syntax only: no code
+    # generated, nothing linked).
+    CXX=clang++ cmake -S "$here" -B "$here/build-clang-check" -DMARLITH_SYNTAX_ONLY=ON -DMARLITH_FUZZ=ON >/dev/null
+    cmake --build "$here/build-clang-check" -j "$jobs" --target marlith_clang_check
+    # The sanitizer build is clang's, so that the libraries and the tests are compiled by both
+    # compilers, and it compiles without optimisation: the instrumented optimiser costs twice the
+    # compile time, and the tests run in seconds either way.
+    CXX=clang++ configure_build "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DMARLITH_SANITIZE=ON \
         -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1"
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     export LSAN_OPTIONS=suppressions=$here/tools/lsan.supp:print_suppressions=0

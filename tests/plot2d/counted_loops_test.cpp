@@ -779,6 +779,64 @@ TEST(CountedLoops, AHatchedShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
     EXPECT_EQ(w.PaletteColour(0), scene.Pixel(w.WorldToPixelX(0), w.areaHeight / 2 + 7)) << "the y axis";
 }
 
+// Two shadings, below y = x-c and above y = c-x, shaded solid where both hold (the wedge right of
+// x = c, halfway between two sampled columns), their curves hidden. Opened, the sweep runs the
+// formula of each boundary at every fourth pixel column from the left edge of the area to its
+// right edge, and at the column past c, where the boundaries cross, the runs of the search for the
+// crossing, to a small fraction of a pixel: a key after each of them. S at the tenth key of the
+// search ends the drawing there ("redibujar"), no key taken after it.
+TEST(CountedLoops, ASolidShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
+    constexpr int kCrossingPixel = 266;
+    test::TempDir dir;
+    const std::string file = dir.file("cuna.kx2");
+    {
+        test::ShownWindow<TTest2DWin> shown;
+        TTest2DWin& w = shown.w;
+        const std::string c = std::to_string(double(w.PixelToWorldX(kCrossingPixel)));
+        for (const std::string& f : {"x-" + c, c + "-x"}) w.Item(AddItemOf(w, kItemExplicit, "", f)).Shown = 0;
+        ShadeRecord below, above;
+        below.Curve = 0;
+        below.Bound = kShadeBelow;
+        above.Curve = 1;
+        above.Bound = kShadeAbove;
+        below.Colour = above.Colour = 4;
+        w.doc.shades = {below, above};
+        w.windowOptions.shadingOptions.SolidShading = 1;
+        w.windowOptions.shadingOptions.ShadeIntersection = 1;
+        SaveAs(w, file);
+    }
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    test::TScriptedLoop keys;
+    OpenAndPaint(w, keys, file);
+    ASSERT_EQ(2u, w.doc.shades.size());
+    const TColor shade = w.PaletteColour(w.EffectiveColourIndex(4));
+    const auto shaded = [&](Real x, Real y) {
+        return shade == w.Layer(kDrawnSceneLayer)->Pixel(w.WorldToPixelX(x), w.WorldToPixelY(y));
+    };
+    const Real c = w.PixelToWorldX(kCrossingPixel);
+    EXPECT_TRUE(shaded(c + 2, 0.5L));
+    EXPECT_FALSE(shaded(c - 2, 0.5L));
+    EXPECT_FALSE(shaded(c + 2, 2.5L));
+    // The columns sampled, the last one at the right edge; those up to the crossing.
+    const int columns = (w.areaWidth + 3) / 4 + 1;
+    const int toCrossing = kCrossingPixel / 4 + 2;
+    const int search = keys.polls - 2 * columns;
+    EXPECT_LT(30, search) << keys.polls << " keys for " << columns << " columns";
+    EXPECT_GT(110, search);
+
+    keys.keys.assign(std::size_t(2 * toCrossing + 9), 0);
+    keys.keys.push_back(kStopKey);
+    keys.afterLast = 0;
+    keys.polls = 0;
+    ASSERT_TRUE(w.ProcessCommand(kCmRedraw));
+    ProcessPendingEvents();
+    EXPECT_EQ(2 * toCrossing + 10, keys.polls);
+    ASSERT_TRUE(w.LayerValid(kDrawnSceneLayer));
+    EXPECT_FALSE(shaded(c + 2, 0.5L)) << "nothing drawn after S";
+    w.SetLoopEnvironment(nullptr);
+}
+
 // ---- evaluated labels ----
 
 // Three labels showing the value of a, placed with the right button in the evaluated-text mouse

@@ -181,12 +181,12 @@ LoopControl TPlotWin::DrawingLoop() {
 
 int TPlotWin::DrawingKey() {
     // S that ended the computations of a document being read ends its first drawing as well.
-    if (arrivalStopped_) return kStopKey;
+    if (arrivalStopped_) return NoteDrawingKey(kStopKey);
     if (animation.Animating) return 0;
     int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
     if (key == 0 && keyCompanion_) key = marlith::PollKey(*keyCompanion_);
     if (key == kStopKey && documentArriving_) arrivalStopped_ = true;
-    return key;
+    return NoteDrawingKey(key);
 }
 
 TPlotWin::CompanionKeys::CompanionKeys(TPlotWin& w, TWindow& companion) : w_(w), kept_(w.keyCompanion_) {

@@ -159,6 +159,7 @@ void TPlot1Win::DrawNewItem(int n) {
     if (IsCreated()) SetFocus();
     ShowStatusInTitle(*this, kStatusPressS);
     const TRect area(0, 0, areaWidth, areaHeight);
+    DrawingStopScope stopScope(*this);
     {
         TDC sceneDc(*Layer(kScene));
         sceneDc.SetBkColor(ElementColour(0));

@@ -182,12 +182,12 @@ LoopControl TPlotWin::DrawingLoop() {
 int TPlotWin::DrawingKey() {
     // S that ended the computations of a document being read ends its first drawing as well, and
     // S that ended a command's computation ends the drawings that follow it.
-    if (arrivalStopped_ || stopHeld_) return kStopKey;
+    if (arrivalStopped_ || stopHeld_) return NoteDrawingKey(kStopKey);
     if (animation.Animating) return 0;
     int key = InterruptRequested() ? kStopKey : LoopEnvironment().PollKey(*this);
     if (key == 0 && keyCompanion_) key = marlith::PollKey(*keyCompanion_);
     if (key == kStopKey && documentArriving_) arrivalStopped_ = true;
-    return key;
+    return NoteDrawingKey(key);
 }
 
 TPlotWin::CompanionKeys::CompanionKeys(TPlotWin& w, TWindow& companion) : w_(w), kept_(w.keyCompanion_) {
@@ -197,7 +197,7 @@ TPlotWin::CompanionKeys::CompanionKeys(TPlotWin& w, TWindow& companion) : w_(w),
 TPlotWin::CompanionKeys::~CompanionKeys() { w_.keyCompanion_ = kept_; }
 
 bool TPlotWin::DrawingKeyMayCome() {
-    return loopEnvironment_ || arrivalStopped_ || (loop_.active && loop_.closeRequested) || KeyPollMayAnswer();
+    return loopEnvironment_ || arrivalStopped_ || stopHeld_ || (loop_.active && loop_.closeRequested) || KeyPollMayAnswer();
 }
 
 int TPlotWin::PlotIntrinsicArc2D(DrawingSurface* s, int n, Real sEnd, std::string* buffer, int width, int decimals) {

@@ -146,6 +146,11 @@ void TPlotWin::EndSceneDrawing() {
     if (IsCreated()) Invalidate(false);
 }
 
+int TPlotWin::NoteDrawingKey(int key) {
+    if (key == kStopKey && drawingStopped_) *drawingStopped_ = true;
+    return key;
+}
+
 bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
     if (gridChanged || !viewState.ViewValid) InvalidateLayer(kScene);
     // The layers follow the drawing area's size; new ones are stale.
@@ -167,6 +172,7 @@ bool TPlotWin::RefreshLayers(TSurfacePass& pass) {
     TMemoryBitmap& sceneBitmap = *Layer(kScene);
     TMemoryBitmap& displayBitmap = *Layer(kDisplay);
     bool sceneCopied = false;
+    DrawingStopScope stopScope(*this);
     if (!LayerValid(kScene)) {
         TDC sceneDc(sceneBitmap);
         PaintBackground(sceneDc);

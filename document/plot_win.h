@@ -152,6 +152,22 @@ public:
     private:
         TPlotWin& w_;
     };
+    // For as long as it lives, one drawing of the layers (the scene, or an item drawn onto it, then
+    // the overlays over it): once a key poll of it takes S, the evaluated labels over it run none
+    // of their formulas, so that the user presses S once to end it all. A later drawing takes its
+    // keys afresh.
+    class DrawingStopScope {
+    public:
+        explicit DrawingStopScope(TPlotWin& w) : w_(w), kept_(w.drawingStopped_) { w.drawingStopped_ = &stopped_; }
+        ~DrawingStopScope() { w_.drawingStopped_ = kept_; }
+        DrawingStopScope(const DrawingStopScope&) = delete;
+        DrawingStopScope& operator=(const DrawingStopScope&) = delete;
+
+    private:
+        TPlotWin& w_;
+        bool* kept_;
+        bool stopped_ = false;
+    };
     virtual void PaintScreenOverlay(TDC& dc) {}
     // Whether a surface item of that kind hides the point.
     virtual bool HiddenByCylindrical(int item, const Vec3& p) { return false; }
@@ -543,6 +559,12 @@ public:
     // The key a drawing of the window takes at a poll: S on an interrupt, otherwise a pending key
     // (0: none). None while an animation runs: it takes the keys itself.
     virtual int DrawingKey();
+    // `key`, taken by a key poll of a drawing, given back; S is noted for the rest of the drawing
+    // (DrawingStopScope).
+    int NoteDrawingKey(int key);
+    // The evaluated labels over the scene: each runs its formulas, and a key is taken after each;
+    // S ends them there (kStopKey), and none is drawn over a drawing that S ended. 0 otherwise.
+    int DrawEvaluatedLabels(TSurfacePass& pass);
     // For as long as it lives, a key typed in `companion` (a window of this one whose own command
     // runs this window's loops: the table window building its table) counts for those loops as if
     // typed in this window: S there ends them.
@@ -629,6 +651,8 @@ private:
     // S ended a computation of the document being read, or was typed while it was read: its
     // first drawing is ended at once.
     bool arrivalStopped_ = false;
+    // Whether S ended the drawing of the innermost DrawingStopScope (none: null).
+    bool* drawingStopped_ = nullptr;
     // The window whose keys the loops take as well (CompanionKeys).
     TWindow* keyCompanion_ = nullptr;
     // The first drawing of a document read is still to come.

@@ -66,6 +66,14 @@ std::string TPlotWin::LabelDisplayText(const TextLabel& label) {
     return text;
 }
 
+int TPlotWin::DrawEvaluatedLabels(TSurfacePass& pass) {
+    // Over a drawing that S ended, none.
+    if (drawingStopped_ && *drawingStopped_) return kStopKey;
+    LoopControl loop = DrawingLoop();
+    const auto stop = [&loop] { return loop.Poll() == kStopKey; };
+    return DrawLabels(pass, evaluatedLabels, true, false, 0, -1, stop) ? kStopKey : 0;
+}
+
 int TPlotWin::GetEvaluatedText(EvaluatedText& out, int index) {
     return index >= kEvaluatedTextIndexBase && evaluatedTexts.Load(out, index) == 0 ? 1 : 0;
 }

@@ -70,17 +70,13 @@ int TPlotCWin::DrawOverlays(TDC& dc) {
     TSurfacePass pass(*this, dc);
     DrawTickLabels(pass);
     DrawLabels(pass, textLabels, true, false, 0, -1);
-    // The evaluated texts run their formulas at every drawing: a key after each label, and S
-    // ends them there.
-    LoopControl loop = DrawingLoop();
-    const auto stop = [&loop] { return loop.Poll() == marlith::kStopKey; };
-    const bool stopped = DrawLabels(pass, evaluatedLabels, true, false, 0, -1, stop);
+    const int key = DrawEvaluatedLabels(pass);
     // The equation labels are boxed on the background when the settings ask for it.
     DrawLabels(pass, equationLabels, windowOptions.Display.labelOption == 0, false, 0, -1);
     DrawPictures(pass);
     DrawSketch(pass);
     DrawToolOverlays(pass);
-    return stopped ? marlith::kStopKey : 0;
+    return key;
 }
 
 int TPlotCWin::DrawItem(TDC& dc, int n) {

@@ -101,10 +101,11 @@ int TPlotRWin::DrawOverlays(TDC& dc) {
     }
     TSurfacePass pass(*this, dc);
     DrawTrajectoryTrace(pass);
-    for (LabelList* list : {&textLabels, &evaluatedLabels, &equationLabels})
-        DrawLabels(pass, *list, true, false, 0, -1);
+    DrawLabels(pass, textLabels, true, false, 0, -1);
+    const int key = DrawEvaluatedLabels(pass);
+    DrawLabels(pass, equationLabels, true, false, 0, -1);
     DrawPictures(pass);
-    return 0;
+    return key;
 }
 
 void TPlotRWin::DrawVelocityVector(TSurfacePass& pass, bool instantaneous) {

@@ -318,7 +318,8 @@ public:
     void CmCurveSurface();
     void CmSurfaceTrace();
     // In order: the section curves, the intersection marker, the traced point's marker, its
-    // velocities and Frenet frame, the trajectory trace, the labels and the pictures.
+    // velocities and Frenet frame, the trajectory trace, the labels and the pictures. A key is
+    // taken after each evaluated text; S ends them (kStopKey), the rest is drawn.
     int DrawOverlays(TDC& dc) override;
     // The average (`instantaneous` false) or the instantaneous velocity of the curve trace dialog.
     void DrawVelocityVector(TSurfacePass& pass, bool instantaneous);

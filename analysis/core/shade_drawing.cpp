@@ -44,6 +44,14 @@ struct Boundaries {
     bool At(FormulaEngine& e, Real x, Real& u, Real& l) {
         return upper.RunAt(e, ParamIndexX, x, u) && lower.RunAt(e, ParamIndexX, x, l);
     }
+    // The same with `stop` asked after each run: after S (true), false with nothing more run.
+    template <class Stop>
+    bool At(FormulaEngine& e, Real x, Real& u, Real& l, Stop& stop) {
+        const bool upperKnown = upper.RunAt(e, ParamIndexX, x, u);
+        if (stop() || !upperKnown) return false;
+        const bool lowerKnown = lower.RunAt(e, ParamIndexX, x, l);
+        return !stop() && lowerKnown;
+    }
 };
 
 }  // namespace
@@ -136,9 +144,8 @@ int ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a,
         const Real x = WorldXOf(c.view, col);
         Real u = 0, l = 0;
         // A key after each boundary's run.
-        const bool known = bounds.upper.RunAt(c.engine, ParamIndexX, x, u) && !stop() &&
-                           bounds.lower.RunAt(c.engine, ParamIndexX, x, l);
-        if (stopped || stop()) break;
+        const bool known = bounds.At(c.engine, x, u, l, stop);
+        if (stopped) break;
         if (!known) continue;
         long long ru = RowOf(c.view, u), rl = RowOf(c.view, l);
         const long long diff = ru - rl;
@@ -226,12 +233,17 @@ int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, 
     const Real tolerance = kCrossingTolerance * v.halfWidth;
     long long previousDiff = 0;
     Real previousX = a;
-    int result = 0;
+    EvalProgram search(difference.get());
+    // A key after each run of a formula: each boundary's, and each of the search for a crossing.
+    bool stopped = false;
+    const auto stop = [&] { return stopped = stopped || loop.Poll() == kStopKey; };
     for (long long col = firstCol;; col = std::min(col + step, lastCol)) {
         const bool last = col >= lastCol;
         const Real x = last ? b : (col == firstCol ? a : WorldXOf(v, col));
         Real u = 0, l = 0;
-        if (bounds.At(c.engine, x, u, l)) {
+        const bool known = bounds.At(c.engine, x, u, l, stop);
+        if (stopped) break;
+        if (known) {
             long long ru = RowOf(v, u), rl = RowOf(v, l);
             long long diff = ru - rl;
             ru = std::clamp(ru, 0LL, height);
@@ -249,10 +261,17 @@ int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, 
                 Real root = x;
                 long long cc = col;
                 Real cu = u, cl = l;
-                if (c.engine.BisectRoot(difference.get(), ParamIndexX, previousX, root, x, tolerance) == 0) {
+                const Real kept = c.engine.GetParam(ParamIndexX);
+                const int found =
+                    c.engine.BisectRootInPlace(search, ParamIndexX, previousX, root, x, tolerance, stop);
+                c.engine.SetParam(ParamIndexX, kept);
+                if (stopped) break;
+                if (found == 0) {
                     cc = std::clamp(ColumnOf(v, root), 0LL, width);
                     Real ru2 = 0, rl2 = 0;
-                    if (bounds.At(c.engine, root, ru2, rl2)) {
+                    const bool atRoot = bounds.At(c.engine, root, ru2, rl2, stop);
+                    if (stopped) break;
+                    if (atRoot) {
                         cu = ru2;
                         cl = rl2;
                     }
@@ -278,13 +297,9 @@ int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, 
         }
         previousX = x;
         if (last) break;
-        if (loop.Poll() == kStopKey) {
-            result = kStopKey;
-            break;
-        }
     }
     surface.Restore();
-    return result;
+    return stopped ? kStopKey : 0;
 }
 
 std::vector<Real> StripBreakpoints(FormulaEngine& engine, Real a, Real b,

@@ -79,8 +79,9 @@ int ShadeBetweenCurves(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a,
 
 // The solid sweep between U and L over [a, b] clamped to the view: samples every 4th pixel
 // column (32 while printing), bisects where the boundaries cross, and draws each closed piece as
-// a filled polygon. One key is taken between columns; S ends the sweep (returned), what was
-// closed stays drawn. Returns 0 otherwise.
+// a filled polygon. A key is taken after each run of a formula (each boundary's at a column, each
+// of the bisection of a crossing); S ends the sweep (returned), what was closed stays drawn.
+// Returns 0 otherwise.
 int ShadePolygonSweep(ShadeCanvas& c, ExprNode* upper, ExprNode* lower, Real a, Real b,
                       const LineStyle& style, TColor colour, bool onlyWhere, LoopControl& loop);
 

@@ -117,7 +117,7 @@ void TMap2Win::HoldStopForPair() {
 
 int TMap2Win::DrawingKey() {
     TMap2Win* other = OtherWindow();
-    if (other && other->sceneStoppedForPair) return kStopKey;
+    if (other && other->sceneStoppedForPair) return NoteDrawingKey(kStopKey);
     int key = 0;
     if (!windowKind.IsRangeWindow) {
         key = TPlotEWin::DrawingKey();
@@ -133,7 +133,7 @@ int TMap2Win::DrawingKey() {
             key = other->LoopEnvironment().PollKey(*other);
     }
     if (key == kStopKey) stoppedByKey_ = true;
-    return key;
+    return NoteDrawingKey(key);
 }
 
 TDom2Win* TMap2Win::Domain() { return windowKind.IsRangeWindow ? partners.DomainWindow : static_cast<TDom2Win*>(this); }

@@ -351,7 +351,7 @@ TEST(SolidShading, IntersectionModeShadesOnlyWhereEveryShadingHolds) {
     EXPECT_EQ(kNothingToShade, DrawIntersectionShade(f.w, pass));
 }
 
-TEST(SolidShading, SStopsTheSweepBetweenColumns) {
+TEST(SolidShading, SStopsTheSweepAfterAFormulaRun) {
     Window f;
     const int a = f.Explicit("x");
     f.keys.keys = {0, 0, 'S'};

@@ -32,6 +32,7 @@
 #include "tests/support/core/hang_guard.h"
 #include "tests/support/core/test_paths.h"
 #include "tests/document/core/family_item.h"
+#include "tests/document/evaluated_labels_placed.h"
 
 namespace marlith {
 namespace {
@@ -779,52 +780,158 @@ TEST(CountedLoops, AHatchedShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
     EXPECT_EQ(w.PaletteColour(0), scene.Pixel(w.WorldToPixelX(0), w.areaHeight / 2 + 7)) << "the y axis";
 }
 
+// Two shadings, below y = x-c and above y = c-x, shaded solid where both hold (the wedge right of
+// x = c, halfway between two sampled columns), their curves hidden. Opened, the sweep runs the
+// formula of each boundary at every fourth pixel column from the left edge of the area to its
+// right edge, and at the column past c, where the boundaries cross, the runs of the search for the
+// crossing, to a small fraction of a pixel: a key after each of them. S at the tenth key of the
+// search ends the drawing there ("redibujar"), no key taken after it.
+TEST(CountedLoops, ASolidShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
+    constexpr int kCrossingPixel = 266;
+    test::TempDir dir;
+    const std::string file = dir.file("cuna.kx2");
+    {
+        test::ShownWindow<TTest2DWin> shown;
+        TTest2DWin& w = shown.w;
+        const std::string c = std::to_string(double(w.PixelToWorldX(kCrossingPixel)));
+        for (const std::string& f : {"x-" + c, c + "-x"}) w.Item(AddItemOf(w, kItemExplicit, "", f)).Shown = 0;
+        ShadeRecord below, above;
+        below.Curve = 0;
+        below.Bound = kShadeBelow;
+        above.Curve = 1;
+        above.Bound = kShadeAbove;
+        below.Colour = above.Colour = 4;
+        w.doc.shades = {below, above};
+        w.windowOptions.shadingOptions.SolidShading = 1;
+        w.windowOptions.shadingOptions.ShadeIntersection = 1;
+        SaveAs(w, file);
+    }
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    test::TScriptedLoop keys;
+    OpenAndPaint(w, keys, file);
+    ASSERT_EQ(2u, w.doc.shades.size());
+    const TColor shade = w.PaletteColour(w.EffectiveColourIndex(4));
+    const auto shaded = [&](Real x, Real y) {
+        return shade == w.Layer(kDrawnSceneLayer)->Pixel(w.WorldToPixelX(x), w.WorldToPixelY(y));
+    };
+    const Real c = w.PixelToWorldX(kCrossingPixel);
+    EXPECT_TRUE(shaded(c + 2, 0.5L));
+    EXPECT_FALSE(shaded(c - 2, 0.5L));
+    EXPECT_FALSE(shaded(c + 2, 2.5L));
+    // The columns sampled, the last one at the right edge; those up to the crossing.
+    const int columns = (w.areaWidth + 3) / 4 + 1;
+    const int toCrossing = kCrossingPixel / 4 + 2;
+    const int search = keys.polls - 2 * columns;
+    EXPECT_LT(30, search) << keys.polls << " keys for " << columns << " columns";
+    EXPECT_GT(110, search);
+
+    keys.keys.assign(std::size_t(2 * toCrossing + 9), 0);
+    keys.keys.push_back(kStopKey);
+    keys.afterLast = 0;
+    keys.polls = 0;
+    ASSERT_TRUE(w.ProcessCommand(kCmRedraw));
+    ProcessPendingEvents();
+    EXPECT_EQ(2 * toCrossing + 10, keys.polls);
+    ASSERT_TRUE(w.LayerValid(kDrawnSceneLayer));
+    EXPECT_FALSE(shaded(c + 2, 0.5L)) << "nothing drawn after S";
+    w.SetLoopEnvironment(nullptr);
+}
+
 // ---- evaluated labels ----
 
 // Three labels showing the value of a, placed with the right button in the evaluated-text mouse
 // mode through the label dialog: every drawing of the overlays runs their formulas, a key after
 // each label. S at the second key ends them there: the first two labels are drawn, the third is
 // not, and no key is taken after S. The next drawing draws all three.
+// S typed once as the scene under them draws ends them too, whatever drew the scene (a new curve
+// or implicit curve drawn onto it through its dialog, "redibujar" from the main loop): no label is
+// drawn and no key is taken after it. The next drawing of the overlays draws all three again.
 TEST(CountedLoops, EvaluatedLabelsTakeAKeyAfterEachAndStopAtS) {
     test::ShownWindow<TTest2DWin> shown;
     TTest2DWin& w = shown.w;
-    ASSERT_TRUE(w.ProcessCommand(kModeLast));
+    const std::vector<TPoint> at{TPoint(40, 40), TPoint(40, 160), TPoint(40, 280)};
+    test::PlaceEvaluatedLabels(w, at, "a");
+    ProcessPendingEvents();
+    test::ExpectLabelsStopAtTheSecondKey(w, at);
+
     TDialogDriver driver;
-    const std::array<TPoint, 3> at{TPoint(40, 40), TPoint(40, 160), TPoint(40, 280)};
-    for (TPoint p : at) {
-        driver.Expect("NEWTEXT1").SetText(kIdLabelText, "a").Press(IDOK);
-        w.EvRButtonDown(0, p);
+    const struct {
+        const char* what;
+        std::function<void()> command;
+    } scenes[] = {
+        {"a new curve",
+         [&] {
+             driver.Expect("EQUA201").Press(IDOK);
+             ASSERT_TRUE(w.ProcessCommand(kCmNewExplicit));
+         }},
+        {"a new implicit curve",
+         [&] {
+             driver.Expect("EQUA204").Press(IDOK);
+             ASSERT_TRUE(w.ProcessCommand(kCmNewImplicit));
+         }},
+        {"redibujar",
+         [&] {
+             ASSERT_TRUE(w.ProcessCommand(kCmRedraw));
+             ProcessPendingEvents();
+         }},
+    };
+    test::TActingLoop typed;
+    w.SetLoopEnvironment(&typed);
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.what);
+        // S typed once, at the scene's fifth key.
+        test::TypeSAt(typed, w, 5);
+        c.command();
+        EXPECT_EQ(5, typed.polls);
+        ASSERT_TRUE(w.LayerValid(kShownLayer));
+        ClearPolledInput();
+        typed.act = nullptr;
+        test::ExpectNoLabelThenAll(w, typed, at);
     }
-    ASSERT_TRUE(driver.AllUsed());
-    ASSERT_EQ(3u, w.evaluatedLabels.size());
+    EXPECT_TRUE(driver.AllUsed());
+    EXPECT_EQ(1, w.LastIndex());
+    w.SetLoopEnvironment(nullptr);
+}
+
+// The range window of a mapping pair takes its keys through a poll of its own. There too, S that
+// ends the drawing of its scene ("redibujar") ends the evaluated labels over it, no key taken
+// after it; the next drawing of the overlays draws them all. And S typed in the domain window as
+// it draws the polar grid ends the range window's drawing of the same change at its first key
+// poll, its labels with it: the range window's keys are taken only by the domain window, which
+// takes the keys of both, before its S.
+TEST(CountedLoops, SThatEndsARangeWindowsSceneEndsItsEvaluatedLabels) {
+    TDialogDriver driver;
+    test::MappingPair p(true);
+    ASSERT_NE(nullptr, p.d);
+    ASSERT_NE(nullptr, p.r);
+    TRan2Win& r = *p.r;
+    p.NewMap(driver, "zz");
+    ProcessPendingEvents();
+    const std::vector<TPoint> at{TPoint(20, 40), TPoint(20, 160), TPoint(20, 280)};
+    test::PlaceEvaluatedLabels(r, at, "a");
     ProcessPendingEvents();
     test::TScriptedLoop keys;
-    w.SetLoopEnvironment(&keys);
-    // Whether the label placed at p shows over the scene.
-    const auto shows = [&w](TPoint p) {
-        const TMemoryBitmap& display = *w.Layer(kShownLayer);
-        const TMemoryBitmap& scene = *w.Layer(kDrawnSceneLayer);
-        for (int y = p.y; y < p.y + 14; ++y)
-            for (int x = p.x; x < p.x + 40; ++x)
-                if (display.Pixel(x, y) != scene.Pixel(x, y)) return true;
-        return false;
-    };
-    const auto redraw = [&](int stopAt) {
-        keys.StopAt(stopAt, 0);
-        keys.polls = 0;
-        w.RefreshOverlays();
-        ProcessPendingEvents();
-        ASSERT_TRUE(w.LayerValid(kShownLayer));
-    };
-    redraw(2);
-    EXPECT_EQ(2, keys.polls);
-    EXPECT_TRUE(shows(at[0]));
-    EXPECT_TRUE(shows(at[1]));
-    EXPECT_FALSE(shows(at[2]));
-    redraw(0);
-    EXPECT_EQ(3, keys.polls);
-    for (TPoint p : at) EXPECT_TRUE(shows(p)) << p.y;
-    w.SetLoopEnvironment(nullptr);
+    r.SetLoopEnvironment(&keys);
+    keys.keys = {0, 0, 0, 0, kStopKey};
+    ASSERT_TRUE(r.ProcessCommand(kCmRedraw));
+    ProcessPendingEvents();
+    EXPECT_EQ(5, keys.polls);
+    ASSERT_TRUE(r.LayerValid(kShownLayer));
+    test::ExpectNoLabelThenAll(r, keys, at);
+
+    test::TScriptedLoop domainKeys;
+    p.d->SetLoopEnvironment(&domainKeys);
+    domainKeys.keys = {0, 0, 0, 0, kStopKey};
+    keys.polls = 0;
+    ASSERT_TRUE(p.d->ProcessCommand(kCmMapPolarGrid));
+    ProcessPendingEvents();
+    EXPECT_EQ(5, domainKeys.polls);
+    EXPECT_EQ(4, keys.polls);
+    EXPECT_EQ(std::vector<bool>(3, false), test::LabelsShown(r, at));
+    p.d->SetLoopEnvironment(nullptr);
+    r.SetLoopEnvironment(nullptr);
+    EXPECT_TRUE(driver.Unexpected().empty());
 }
 
 }  // namespace

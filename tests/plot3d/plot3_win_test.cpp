@@ -19,6 +19,8 @@
 #include "shell/frame.h"
 #include "shell/slots.h"
 #include "tests/canvas/shown_window.h"
+#include "tests/document/animation_support.h"
+#include "tests/document/evaluated_labels_placed.h"
 #include "tests/document/inventory_selection.h"
 #include "tests/plot3d/plot3_test_window.h"
 #include "tests/support/core/test_paths.h"
@@ -60,6 +62,39 @@ TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
     EXPECT_EQ(w.ViewBoxMax.z, it.BoxMax.z);
     EXPECT_GT(ColouredPixels(w), 5000);
     EXPECT_TRUE(w.IsModified());
+}
+
+// Three labels showing the value of a, placed over a surface with the right button in the
+// evaluated-text mouse mode through the label dialog: every drawing of the overlays runs their
+// formulas, a key after each label. S at the second key ends them there: the first two labels are
+// drawn, the third is not, and no key is taken after S. The next drawing draws all three. S typed
+// once as the scene under them draws (the observer moved up, drawn from the main loop) ends them
+// too: no label is drawn and no key is taken after it; the next drawing draws all three.
+TEST(Plot3Win, EvaluatedLabelsTakeAKeyAfterEachAndStopAtSAsTheSceneDoes) {
+    test::ShownWindow<TTest3Win> shown;
+    TTest3Win& w = shown.w;
+    {
+        TDialogDriver d;
+        d.Expect("EQUA301").Press(IDOK);
+        w.ProcessCommand(kCmExplicitSurface);
+    }
+    ProcessPendingEvents();
+    const std::vector<TPoint> at{TPoint(20, 40), TPoint(20, 160), TPoint(20, 280)};
+    test::PlaceEvaluatedLabels(w, at, "a");
+    ProcessPendingEvents();
+    test::ExpectLabelsStopAtTheSecondKey(w, at);
+
+    // S typed once, at the scene's fifth key.
+    test::TActingLoop typed;
+    w.SetLoopEnvironment(&typed);
+    test::TypeSAt(typed, w, 5);
+    ASSERT_TRUE(w.ProcessCommand(kCmObserverUp));
+    ProcessPendingEvents();
+    EXPECT_EQ(5, typed.polls);
+    ClearPolledInput();
+    typed.act = nullptr;
+    test::ExpectNoLabelThenAll(w, typed, at);
+    w.SetLoopEnvironment(nullptr);
 }
 
 TEST(Plot3Win, ImplicitSurfaceOpensTheItemBoxDialog) {

@@ -6,9 +6,8 @@
 #
 #   keys_at_start.sh PROGRAM DOCUMENT [SECONDS]
 #
-# SECONDS (default 8): how long the program may still compute after the first S typed while its
-# window shows the drawing's title (a slow start, as under the sanitizers, loses the S typed
-# before). Exit code 0 when it went idle in time, 1 when it did not (or never drew), 77 when a
+# SECONDS (default 8): how long the program may still compute after the first S typed once its
+# document came in (a slow start, as under the sanitizers, loses the S typed before). Exit code 0 when it went idle in time, 1 when it did not (or never drew), 77 when a
 # tool is missing (CTest counts that as skipped). The whole run is bounded: whatever the script started is killed on
 # every way out, and by a watchdog of its own if the script itself is killed outright.
 set -u
@@ -115,8 +114,12 @@ fi
 echo "window with the focus when S is typed: $(xdotool getwindowfocus getwindowname 2>/dev/null || echo '?')"
 
 # S about once a second. Before each S, until it is found, the script looks for the drawing's
-# title, which tells that the document is drawing (within 30 s). Idle, once it was: at most 2
-# ticks of processor time over a whole second since.
+# title, which tells that the document is drawing, or for a window titled with the document's
+# name, which tells that the document came in (an S typed while it is read ends its first drawing
+# before that drawing shows its title), within 30 s. Idle, once it was: at most 2 ticks of
+# processor time over a whole second since.
+name=$(basename "$document")
+name=${name%.*}
 drew=
 first_s=$(ms)
 drawing_s=$first_s
@@ -132,7 +135,8 @@ while :; do
         break
     fi
     if ((t_now - last_key >= 1000)); then
-        if [ -z "$drew" ] && xdotool search --limit 1 --name "^presione S para salir\$" >/dev/null 2>&1; then
+        if [ -z "$drew" ] && { xdotool search --limit 1 --name "^presione S para salir\$" ||
+            xdotool search --limit 1 --name "$name"; } >/dev/null 2>&1; then
             drew=${#samples[@]}
             drawing_s=$t_now
         fi
@@ -159,12 +163,12 @@ done
 used=$(ticks "$program_pid")
 echo "processor time used: $(seconds $((used * 1000 / hz))) s in $(seconds $(($(ms) - start))) s"
 if [ -z "$drew" ]; then
-    echo "FAILED: no window showed \"presione S para salir\" when S was typed (the document did not draw?)"
+    echo "FAILED: no window showed \"presione S para salir\" or the document's name when S was typed (the document did not come?)"
     exit 1
 fi
 if [ -z "$idle_at" ]; then
-    echo "FAILED: still computing ${bound} s after the S typed while it drew"
+    echo "FAILED: still computing ${bound} s after the first S typed once it came in"
     exit 1
 fi
-echo "idle $(seconds "$idle_at") s after the S typed while it drew, $(seconds $((drawing_s - start))) s after the start (no processor time over the following second)"
+echo "idle $(seconds "$idle_at") s after the first S typed once it came in, $(seconds $((drawing_s - start))) s after the start (no processor time over the following second)"
 exit 0

@@ -238,16 +238,23 @@ std::string WriteDiagonalSeries(const test::TempDir& dir) {
     });
 }
 
+// A mapping pair opened through the frame with the diagonal series of a file, both windows drawn.
+class DiagonalSeriesPair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(nullptr, p.d);
+        ASSERT_NE(nullptr, p.r);
+    }
+    test::TempDir dir;
+    const std::string file = WriteDiagonalSeries(dir);
+    const test::HangGuard guard{"a mapping pair of a long series of a file, opened and drawn"};
+    test::MappingPair p{true, file};
+};
+
 // Opened through the frame, both windows of the pair draw the diagonal series whole, to its last
 // term. S typed in the range window as it draws the change of a zoom ends its drawing with nothing
 // of the series drawn.
-TEST(CountedLoops, BothWindowsOfAPairDrawEveryTermOfASeriesOfAFileAndSEndsTheDrawing) {
-    test::TempDir dir;
-    const std::string file = WriteDiagonalSeries(dir);
-    const test::HangGuard guard("a long series opened and drawn in both windows of its pair");
-    test::MappingPair p(true, file);
-    ASSERT_NE(nullptr, p.d);
-    ASSERT_NE(nullptr, p.r);
+TEST_F(DiagonalSeriesPair, BothWindowsOfAPairDrawEveryTermOfASeriesOfAFileAndSEndsTheDrawing) {
     constexpr int kSamples = 2 * (65 - 5) + 1;
     for (TMap2Win* w : {static_cast<TMap2Win*>(p.d), static_cast<TMap2Win*>(p.r)}) {
         ASSERT_TRUE(w->LayerValid(1));
@@ -313,13 +320,7 @@ TEST(CountedLoops, SEndsTheDrawingOfBothWindowsOfAMappingPair) {
 // S typed in the domain window while a zoom of it alone draws ends that drawing only: the range
 // window, which the zoom left as it was, draws its next change whole (the same picture as a
 // drawing with no S before it), however much later it comes.
-TEST(CountedLoops, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawingWhole) {
-    test::TempDir dir;
-    const std::string file = WriteDiagonalSeries(dir);
-    const test::HangGuard guard("a zoom of a domain window ended by S, then a zoom of its range window");
-    test::MappingPair p(true, file);
-    ASSERT_NE(nullptr, p.d);
-    ASSERT_NE(nullptr, p.r);
+TEST_F(DiagonalSeriesPair, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawingWhole) {
     TDom2Win& d = *p.d;
     TRan2Win& r = *p.r;
     const auto redrawn = [](TMap2Win& w) {
@@ -346,13 +347,7 @@ TEST(CountedLoops, SInAZoomOfTheDomainWindowAloneLeavesTheRangeWindowsNextDrawin
 
 // S typed in the range window, which may have the keys while the domain window draws, ends the
 // domain window's drawing of its own zoom: nothing of the series is drawn there.
-TEST(CountedLoops, STypedInTheRangeWindowEndsTheDomainWindowsDrawing) {
-    test::TempDir dir;
-    const std::string file = WriteDiagonalSeries(dir);
-    const test::HangGuard guard("a zoom of a domain window ended by S typed in its range window");
-    test::MappingPair p(true, file);
-    ASSERT_NE(nullptr, p.d);
-    ASSERT_NE(nullptr, p.r);
+TEST_F(DiagonalSeriesPair, STypedInTheRangeWindowEndsTheDomainWindowsDrawing) {
     ScriptKeyChar(*p.r, 'S');
     ASSERT_TRUE(p.d->ProcessCommand(kCmZoomIn));
     ProcessPendingEvents();

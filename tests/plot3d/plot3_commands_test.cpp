@@ -253,11 +253,7 @@ TEST(Ecua3D, TheFirstPointSwitchesTheAxesOnAndIsDrawnOnce) {
 TEST(Axes3D, CtrlEAndTheAxisNamesChangeThePictureAtOnce) {
     test::ShownWindow<TCmd3Win> shown;
     TCmd3Win& w = shown.w;
-    {
-        TDialogDriver d;
-        d.Expect("EQUA304").Press(IDOK);
-        w.ProcessCommand(kCmSpaceCurve);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA304", kCmSpaceCurve);
     ASSERT_EQ(0, w.LastIndex());
     ProcessPendingEvents();
     ASSERT_FALSE(w.AxesShown());

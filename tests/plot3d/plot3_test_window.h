@@ -13,6 +13,8 @@
 #include "document/core/plot_item.h"
 #include "formula/core/constants.h"
 #include "platform/gdi/dc.h"
+#include "platform/dialog.h"
+#include "platform/dialog_driver.h"
 #include "plot3d/plot3_win.h"
 
 namespace marlith::test {
@@ -30,6 +32,13 @@ public:
     }
     int scenes = 0;
 };
+
+// A new item made by `command`, its entry dialog `dialog` answered with OK as it stands.
+inline void AddItemThroughItsDialog(TPlot3Win& w, const char* dialog, int command) {
+    TDialogDriver d;
+    d.Expect(dialog).Press(IDOK);
+    w.ProcessCommand(command);
+}
 
 // The window's picture as it stands, drawn into a bitmap of its area.
 inline void DrawPicture(TPlot3Win& w, TMemoryBitmap& bmp) {

@@ -73,11 +73,7 @@ TEST(Plot3Win, ExplicitSurfaceIsPaintedAndCancelLeavesTheCounter) {
 TEST(Plot3Win, EvaluatedLabelsTakeAKeyAfterEachAndStopAtSAsTheSceneDoes) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
-    {
-        TDialogDriver d;
-        d.Expect("EQUA301").Press(IDOK);
-        w.ProcessCommand(kCmExplicitSurface);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA301", kCmExplicitSurface);
     ProcessPendingEvents();
     const std::vector<TPoint> at{TPoint(20, 40), TPoint(20, 160), TPoint(20, 280)};
     test::PlaceEvaluatedLabels(w, at, "a");
@@ -114,11 +110,7 @@ TEST(Plot3Win, ImplicitSurfaceOpensTheItemBoxDialog) {
 TEST(Plot3Win, ItemBoxDialog) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
-    {
-        TDialogDriver d;
-        d.Expect("EQUA303").Press(IDOK);
-        w.ProcessCommand(kCmParametricSurface);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA303", kCmParametricSurface);
     PlotItem& it = w.Item(0);
     const Vec3 lo = it.BoxMin;
     {
@@ -231,11 +223,7 @@ TEST(Plot3Win, MenuAndEnablers) {
     EXPECT_FALSE(menu.IsEnabled(kCmFillWindow3D));
     EXPECT_TRUE(menu.IsEnabled(kCmIntrinsicCurve));
     EXPECT_FALSE(menu.IsEnabled(kCmSurfaceIntersection));
-    {
-        TDialogDriver d;
-        d.Expect("EQUA301").Press(IDOK);
-        w.ProcessCommand(kCmExplicitSurface);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA301", kCmExplicitSurface);
     menu.RunEnablers();
     EXPECT_TRUE(menu.IsEnabled(kCmIntegrateXY));
     EXPECT_FALSE(menu.IsEnabled(kCmIntegratePolar));
@@ -289,11 +277,7 @@ TEST(Plot3Win, PointsAndTheFirstItemSwitchesTheAxesOn) {
     ASSERT_EQ(0, n);
     EXPECT_EQ("1.00000000000000", w.Item(0).Texts[0].substr(w.Item(0).Texts[0].find_first_not_of(' ')));
     EXPECT_NEAR(double(w.Item(0).BoxMin.x), 0.7, 1e-15);
-    {
-        TDialogDriver d;
-        d.Expect("EQUA309").Press(IDOK);
-        w.ProcessCommand(kCmPointCartesian);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA309", kCmPointCartesian);
     EXPECT_EQ(1, w.LastIndex());
 }
 
@@ -301,11 +285,7 @@ TEST(Plot3Win, PointsAndTheFirstItemSwitchesTheAxesOn) {
 TEST(Plot3Win, NewDocumentKeepsTheView) {
     test::ShownWindow<TTest3Win> shown;
     TTest3Win& w = shown.w;
-    {
-        TDialogDriver d;
-        d.Expect("EQUA309").Press(IDOK);
-        w.ProcessCommand(kCmPointCartesian);
-    }
+    test::AddItemThroughItsDialog(w, "EQUA309", kCmPointCartesian);
     EXPECT_TRUE(w.AxesShown());  // the first item of an empty window
     w.Observer = Vec3(50, 10, 5);
     const Vec3 box = w.ViewBoxMax;

@@ -138,8 +138,9 @@ public:
         FormulaEngine& e = w_.engine;
         // The samples are evaluated a row at a time, then drawn point by point. A window that
         // carries its points through a map evaluates the map between two samples (setting
-        // letters the curve may read): there the row is one sample long.
-        const std::size_t rowLength = MapsPoints() ? 1 : kRow;
+        // letters the curve may read): there the row is one sample long. So it is for a formula
+        // whose runs may be long (a sum, an integral): S is taken after each of them.
+        const std::size_t rowLength = MapsPoints() || !curve_.RunsCheaply() ? 1 : kRow;
         // Where the window's transform leaves points as they are (no logarithmic axes, no
         // mapping) and the curve is a line, each sample's view test and pixel are worked out
         // here as CurveTrace::Add works them out.

@@ -345,9 +345,11 @@ int TScene3D::DrawSurfaceMeshLine(int n, int direction, int samples, Real v, con
         } else {
             const bool jumpedBefore = w_.engine.JumpSeen;
             TTurnSamples::Line* keep = turn && !jumpedBefore ? turn->Keep(&item, direction, v, ts) : nullptr;
-            // The samples are evaluated a row at a time, each followed by a key.
-            for (std::size_t from = 0; from < ts.size() && key != kStopKey; from += kMeshRow) {
-                const std::size_t count = std::min(kMeshRow, ts.size() - from);
+            // The samples are evaluated a row at a time, each followed by a key; a sample at a
+            // time where a run may be long (an integral), so that S is taken after each.
+            const std::size_t row = points.RunsCheaply() ? kMeshRow : 1;
+            for (std::size_t from = 0; from < ts.size() && key != kStopKey; from += row) {
+                const std::size_t count = std::min(row, ts.size() - from);
                 points.Line(first, v, ts.data() + from, count);
                 for (std::size_t j = 0; j < count && key != kStopKey; ++j) {
                     const std::size_t i = from + j;

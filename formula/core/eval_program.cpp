@@ -218,6 +218,12 @@ bool EvalProgram::Build(ExprNode* tree, std::size_t nodes) {
     return flat_;
 }
 
+bool EvalProgram::RunsCheaply() const {
+    if (flat_) return integrands_.empty();
+    const ExprNode* t = tree_;
+    return !t || (!t->left && !t->right && !t->third && !t->fourth && (ExprIsPlainConstant(t) || IsLetterCode(t->op)));
+}
+
 // Lays out the subtree n (children first, in the order the tree evaluator visits them) and gives
 // the slot of its value, or -1 when some node of it has no step.
 int EvalProgram::layOut(ExprNode* n) {

@@ -81,6 +81,11 @@ public:
     // The same for a tree of that many nodes, known to the caller.
     bool Build(ExprNode* tree, std::size_t nodes);
     bool IsFlat() const { return flat_; }
+    // Whether a run costs about what its steps cost: a flat program without integrals, or a lone
+    // number or letter. A tree evaluated at each run (its sums, products and iterations) or an
+    // integral may take up to the engine's loop budget in one run: a loop that evaluates a row of
+    // samples before it takes a key takes such a formula one sample at a time.
+    bool RunsCheaply() const;
     std::size_t StepCount() const { return steps_.size(); }
     // How many programs were laid out so far in this process (Build calls): what a loop that
     // should lay out its formula once can be checked by.

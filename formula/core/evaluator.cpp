@@ -28,6 +28,12 @@ Real FormulaEngine::GetParam(int n) const {
     return 0;
 }
 
+namespace {
+thread_local std::int64_t loopStepsTaken = 0;
+}  // namespace
+
+std::int64_t FormulaEngine::LoopStepsTaken() { return loopStepsTaken; }
+
 bool FormulaEngine::spendLoopSteps(std::int64_t steps) {
     if (steps < 0) steps = 0;
     if (steps > loopStepsLeft_) {
@@ -36,6 +42,7 @@ bool FormulaEngine::spendLoopSteps(std::int64_t steps) {
         return false;
     }
     loopStepsLeft_ -= steps;
+    loopStepsTaken += steps;
     return true;
 }
 

@@ -153,6 +153,9 @@ public:
     // Loop steps (ITER, SUM, PROD, iterated products, integral samples) allowed in one evaluation;
     // beyond it the looping node is undefined, so no formula can hold the window for long.
     static constexpr std::int64_t LoopBudget = 250'000;
+    // The loop steps that evaluations on this thread took so far (what tests count the work of
+    // a drawing by).
+    static std::int64_t LoopStepsTaken();
 
     // ---- live constants, integrals and roots ----
     bool EvalLiveConstant(ExprNode* n);

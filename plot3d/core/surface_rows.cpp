@@ -98,6 +98,7 @@ SurfaceSampler::SurfaceSampler(FormulaEngine& e, const PlotItem& item)
     for (int k = from_; k < 3; ++k) {
         const EvalProgram& f = programs_[k];
         if (f.Tree() && (!RunsInAnyOrder(f) || ReadsLetters(f.Tree(), others))) lines_ = false;
+        if (!f.RunsCheaply()) cheap_ = false;
     }
 }
 

@@ -71,6 +71,8 @@ public:
     bool At(Real a, Real b, Vec3& p);
 
     bool LinesAllowed() const { return lines_; }
+    // Whether every program RunsCheaply (a line may then run many points before a key is taken).
+    bool RunsCheaply() const { return cheap_; }
     // The line with the first parameter running over ts and the second at `fixed`
     // (firstVaries), or the reverse; the fixed letter is set to `fixed`.
     void Line(bool firstVaries, Real fixed, const Real* ts, std::size_t count);
@@ -88,6 +90,7 @@ private:
     int first_, second_;
     EvalProgram programs_[3];
     bool lines_ = false;
+    bool cheap_ = true;
     SurfaceRow row_;
     bool firstVaries_ = true;
     Real fixed_ = 0;

@@ -1,20 +1,25 @@
 #pragma once
 // The parameter animations under test: a scripted loop environment (a queue of keys, a clock that
 // only moves when told, pauses that are recorded instead of waited, a bitmap factory with a cap,
-// a timer whose ticks come on given polls) and a plot window that records, frame by frame, the
-// parameter values its scene was drawn with.
+// a timer whose ticks come on given polls), the program's own key polls with the formulas' loop
+// steps noted at each, and a plot window that records, frame by frame, the parameter values its
+// scene was drawn with.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/loop_environment.h"
 #include "document/plot_win.h"
+#include "formula/core/formula_engine.h"
 #include "platform/gdi/bitmap.h"
 #include "platform/gdi/dc.h"
+#include "platform/key_poll.h"
 
 namespace marlith::test {
 
@@ -111,6 +116,28 @@ public:
         ++polls;
         if (act) act(polls);
         return TLoopEnvironment::PollKey(w);
+    }
+};
+
+// The program's own loop environment (real key polls), noting at each poll the loop steps the
+// formulas had taken so far (FormulaEngine::LoopStepsTaken), with S typed into the window right
+// after the poll `typeAfter` (0: never): a key typed while the formulas run, taken at the next poll.
+class TStepsAtPolls : public TLoopEnvironment {
+public:
+    int typeAfter = 0;
+    std::vector<std::int64_t> steps;  // at each poll
+    int PollKey(TPlotWin& w) override {
+        const int key = TLoopEnvironment::PollKey(w);
+        steps.push_back(FormulaEngine::LoopStepsTaken());
+        if (int(steps.size()) == typeAfter) ScriptKeyChar(w, 'S');
+        return key;
+    }
+    // The most steps taken between two polls, and the poll (counted from 1) after which they were.
+    std::pair<std::int64_t, int> LargestGap() const {
+        std::pair<std::int64_t, int> most{0, 0};
+        for (std::size_t i = 1; i < steps.size(); ++i)
+            if (steps[i] - steps[i - 1] > most.first) most = {steps[i] - steps[i - 1], int(i)};
+        return most;
     }
 };
 

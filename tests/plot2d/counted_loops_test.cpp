@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "analysis/shading.h"
 #include "base/virtual_keys.h"
 #include "canvas/text_dialog.h"
+#include "formula/core/formula_engine.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -670,7 +672,7 @@ struct TitledKeys : test::TScriptedLoop {
 
 // The document opened through "Abrir" into the window, which takes its keys from `keys`, and
 // drawn as the window paints it.
-void OpenAndPaint(TPlotWin& w, test::TScriptedLoop& keys, const std::string& file) {
+void OpenAndPaint(TPlotWin& w, TLoopEnvironment& keys, const std::string& file) {
     w.SetLoopEnvironment(&keys);
     TDialogDriver driver;
     driver.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
@@ -831,6 +833,61 @@ TEST(CountedLoops, ASolidShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
     ASSERT_TRUE(w.LayerValid(kDrawnSceneLayer));
     EXPECT_FALSE(shaded(c + 2, 0.5L)) << "nothing drawn after S";
     w.SetLoopEnvironment(nullptr);
+}
+
+// ---- curves of costly formulas ----
+
+// A curve whose formula takes thousands of loop steps at each run, a sum or an integral, opened
+// through "Abrir": a key is taken after each run (at most two runs, a sample and its end's slope,
+// between two keys, counted in the formulas' loop steps), so S typed while the curve is drawn, just
+// after the first sample's key, ends the drawing at the next key, at most two runs later, with
+// only the first samples of the curve drawn.
+TEST(CountedLoops, ACurveOfACostlyFormulaTakesAKeyAfterEachRunAndEndsAtSWithinTwoRuns) {
+    const struct {
+        const char* formula;
+        std::int64_t stepsOfARun;
+    } cases[] = {
+        {"xsin(x)+sum(sin(n+x),n,1,2000)/1000", 2000},
+        {"xsin(x)+intt(sin(t+x),0,1,2000)/1000", 2 * 2000 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        test::TempDir dir;
+        const std::string file = dir.file("costosa.kx2");
+        {
+            test::ShownWindow<TTest2DWin> shown;
+            AddItemOf(shown.w, kItemExplicit, "", c.formula);
+            SaveAs(shown.w, file);
+        }
+        const test::HangGuard guard("a curve of a costly formula opened and drawn");
+        int whole = 0;
+        for (const bool stop : {false, true}) {
+            SCOPED_TRACE(stop);
+            test::ShownWindow<TTest2DWin> shown;
+            TTest2DWin& w = shown.w;
+            test::TStepsAtPolls keys;
+            keys.typeAfter = stop ? 1 : 0;
+            OpenAndPaint(w, keys, file);
+            w.SetLoopEnvironment(nullptr);
+            ClearPolledInput();
+            const TMemoryBitmap& scene = *w.Layer(kDrawnSceneLayer);
+            const TColor colour = w.PaletteColour(w.EffectiveColourIndex(w.Item(0).Pen.Colour));
+            int pixels = 0;
+            for (int py = 0; py < w.areaHeight; ++py)
+                for (int px = 0; px < w.areaWidth; ++px) pixels += scene.Pixel(px, py) == colour;
+            if (!stop) {
+                // A sample at each of the 501 columns, and a key after each.
+                ASSERT_LT(500u, keys.steps.size());
+                const auto [most, after] = keys.LargestGap();
+                EXPECT_LE(most, 2 * c.stepsOfARun) << "after key " << after;
+                whole = pixels;
+                continue;
+            }
+            ASSERT_EQ(2u, keys.steps.size()) << "no key taken after S";
+            EXPECT_LE(FormulaEngine::LoopStepsTaken() - keys.steps[0], 2 * c.stepsOfARun);
+            EXPECT_LT(10 * pixels, whole);
+        }
+    }
 }
 
 // ---- evaluated labels ----

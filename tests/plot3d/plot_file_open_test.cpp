@@ -11,12 +11,14 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "analysis/core/level_curves.h"
 #include "analysis/ivp_dialogs.h"
 #include "document/loop_environment.h"
 #include "formula/core/constants.h"
+#include "formula/core/formula_engine.h"
 #include "platform/application.h"
 #include "platform/dialog_driver.h"
 #include "platform/gdi/bitmap.h"
@@ -390,12 +392,17 @@ TEST(PlotFileOpen3D, AFamilyPauseBeyondTheDialogsLimitIsKeptAndHeldWhereItPauses
 // ---- long drawings and S ----
 
 // A document opened through "Abrir" in a window on the screen and drawn there, the window's keys
-// scripted: S at the poll `stopAt`, or with 0 after `bound` polls.
-template <class W = TestPlot3Win>
+// scripted: S at the poll `stopAt`, or with 0 after `bound` polls. With the program's own key
+// polls (test::TStepsAtPolls), S is typed right after the poll `stopAt`.
+template <class W = TestPlot3Win, class Keys = test::TScriptedLoop>
 struct OpenedWithKeys {
     OpenedWithKeys(const std::string& file, int stopAt, int bound = 0) {
-        keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : bound), 0);
-        keys.afterLast = stopAt > 0 || bound > 0 ? kStopKey : 0;
+        if constexpr (std::is_same_v<Keys, test::TStepsAtPolls>) {
+            keys.typeAfter = stopAt;
+        } else {
+            keys.keys.assign(std::size_t(stopAt > 0 ? stopAt - 1 : bound), 0);
+            keys.afterLast = stopAt > 0 || bound > 0 ? kStopKey : 0;
+        }
         w.SetLoopEnvironment(&keys);
         d.Expect("FILEOPEN").SetText(kFileNameField, file).Press(IDOK);
         const double start = test::ThreadSeconds();
@@ -414,7 +421,7 @@ struct OpenedWithKeys {
 
     test::ShownWindow<W> shown;
     W& w = shown.w;
-    test::TScriptedLoop keys;
+    Keys keys;
     TDialogDriver d;
     bool opened = false;
     double seconds = 0;
@@ -502,6 +509,43 @@ TEST(PlotFileOpen3D, DenseDrawingsTheDialogTakesStopAtSAfterAnySample) {
             }
             EXPECT_TRUE(o.d.Unexpected().empty());
         }
+    }
+}
+
+// The mesh lines of a surface whose formula integrates in 1000 steps at each run (2001 loop
+// steps), opened through "Abrir": a key is taken after each run (at most two runs between two
+// keys, counted in the formulas' loop steps), so S typed while the document is sampled and drawn,
+// just after the key that most steps followed, ends it at the next key, at most two runs later,
+// with less than half of the picture on the screen.
+TEST(PlotFileOpen3D, MeshLinesOfACostlyFormulaTakeAKeyAfterEachRunAndEndAtSWithinTwoRuns) {
+    constexpr std::int64_t kStepsOfARun = 2 * 1000 + 1;
+    test::TempDir dir;
+    const std::string file = WriteDocument(dir, "costosa.kx3", [](TestPlot3Win& w) {
+        AddSlowPlane(w, "x/2+intu(sin(u+x),0,1,1000)/1000", 1, 100);
+        w.UpdateItemGeometry(0);
+    });
+    const test::HangGuard guard("the mesh lines of a costly surface opened and drawn");
+    int typeAfter = 0;
+    long whole = 0;
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        OpenedWithKeys<TestPlot3Win, test::TStepsAtPolls> o(file, typeAfter);
+        ASSERT_TRUE(o.opened);
+        ClearPolledInput();
+        const long pixels = o.PixelsOfFirstItem();
+        if (!stop) {
+            // Four lines of 101 samples, a key after each.
+            ASSERT_LT(4u * 101, o.keys.steps.size());
+            const auto [most, after] = o.keys.LargestGap();
+            EXPECT_LE(most, 2 * kStepsOfARun) << "after key " << after;
+            typeAfter = after;
+            whole = pixels;
+            continue;
+        }
+        ASSERT_LT(typeAfter, int(o.keys.steps.size()));
+        EXPECT_LE(FormulaEngine::LoopStepsTaken() - o.keys.steps[std::size_t(typeAfter - 1)], 2 * kStepsOfARun);
+        EXPECT_LT(2 * pixels, whole);
+        EXPECT_TRUE(o.d.Unexpected().empty());
     }
 }
 

@@ -58,8 +58,10 @@ struct PollState {
     bool processedSinceAsked = false;
 };
 
-// How often PollKey processes the window system's events at most.
-constexpr std::chrono::microseconds kEventInterval{1000};
+// How often PollKey processes the window system's events at most. Each time costs some tens of
+// microseconds (the events, the alarm set again and its signal): every 5 ms it is a fraction of a
+// percent of a long drawing, and a key typed still ends it at once to the user.
+constexpr std::chrono::microseconds kEventInterval{5000};
 // How often a window whose drawing shows its progress is painted again.
 constexpr std::chrono::milliseconds kProgressInterval{100};
 

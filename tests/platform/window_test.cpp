@@ -127,9 +127,9 @@ TEST(Accelerators, KeyPressRunsCommandAndCountsAsStopWhilePolling) {
 }
 
 // A loop polls after every short step; the window system is still asked again within a few
-// polls once a millisecond has passed since it was last asked, however many quick polls came
-// between.
-TEST(Accelerators, QuickPollsAskTheWindowSystemAgainAfterAMillisecond) {
+// polls once its interval (5 ms) has passed since it was last asked, however many quick polls
+// came between.
+TEST(Accelerators, QuickPollsAskTheWindowSystemAgainAfterItsInterval) {
     TDerivedFrame f;
     ASSERT_TRUE(f.Create());
     f.Show();
@@ -142,7 +142,7 @@ TEST(Accelerators, QuickPollsAskTheWindowSystemAgainAfterAMillisecond) {
     quickPolls(std::chrono::milliseconds(120));
     for (int round = 0; round < 3; ++round) {
         QApplication::postEvent(f.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p"));
-        const auto asked = Clock::now() + std::chrono::microseconds(1500);
+        const auto asked = Clock::now() + std::chrono::microseconds(6500);
         while (Clock::now() < asked) {
         }
         int key = 0;
@@ -163,8 +163,8 @@ TEST(Accelerators, SlowStepsTakeAKeyAtTheirNextPoll) {
     ClearPolledInput();
     TLongLoopScope loop;
     using Clock = std::chrono::steady_clock;
-    // A step of 6 ms that the coarse clock also sees pass (on a busy virtual machine its tick may
-    // come late).
+    // A step of 12 ms, past the poll's interval of 5 ms, that the coarse clock also sees pass (on a
+    // busy virtual machine its tick may come late).
     const auto coarse = [] {
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
@@ -172,7 +172,7 @@ TEST(Accelerators, SlowStepsTakeAKeyAtTheirNextPoll) {
     };
     const auto step = [&coarse] {
         const auto from = coarse();
-        for (const auto end = Clock::now() + std::chrono::milliseconds(6); Clock::now() < end || coarse() == from;) {
+        for (const auto end = Clock::now() + std::chrono::milliseconds(12); Clock::now() < end || coarse() == from;) {
         }
     };
     for (const auto end = Clock::now() + std::chrono::milliseconds(30); Clock::now() < end;) EXPECT_EQ(0, PollKey(f));

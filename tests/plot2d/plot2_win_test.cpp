@@ -15,6 +15,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/ivp_dialogs.h"
@@ -841,10 +842,12 @@ TEST_F(Window2D, SInTheTrajectoryDialogStopsARunIntoASinkAndTheBudgetEndsItSoon)
     EXPECT_LT(unstopped.End, 0.1L * 1'500'000);
     EXPECT_LT(std::hypot(double(w.trajectories.LastTrajectoryPoint.x), double(w.trajectories.LastTrajectoryPoint.y)),
               1e-6);
-    // S typed in the dialog while the run goes ends it at once.
+    // S typed in the dialog while the run goes ends it at once: the window system, asked at most
+    // every 5 ms, is asked at the run's first poll, the run before having ended a moment before.
     start();
     QKeyEvent* s = new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
     QApplication::postEvent(d->Widget()->findChild<QLineEdit*>(), s);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     d->PressButton(kCmIvpDraw);
     const InitialPoint& stopped = *w.Item(n).SubCurves;
     ASSERT_NE(&unstopped, &stopped);

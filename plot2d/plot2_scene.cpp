@@ -56,8 +56,8 @@ int TPlotCWin::DrawScene(TDC& dc) {
             TPlanePass pass(*this, dc);
             diagonal(*this, pass);
         }
-    int key = 0;
     // S in the shadings or the regions ends the drawing: the axes are drawn, no item is.
+    int key = stopped ? marlith::kStopKey : 0;
     if (!stopped) {
         SceneSamplingScope sampling(*this);
         key = DrawSceneItems(*this, [&](int n) { return DrawItem(dc, n); });

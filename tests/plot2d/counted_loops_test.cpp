@@ -835,6 +835,36 @@ TEST(CountedLoops, ASolidShadingTakesAKeyAfterEachFormulaRunAndStopsAtS) {
     w.SetLoopEnvironment(nullptr);
 }
 
+// S in a shading ends the whole drawing, also where the drawing is a print: the page is not
+// printed (the print reports the stop), no item or label is drawn after S and no key is taken.
+TEST(CountedLoops, SInAShadingEndsAPrintOfTheWindow) {
+    test::ShownWindow<TTest2DWin> shown;
+    TTest2DWin& w = shown.w;
+    const int curve = AddItemOf(w, kItemExplicit, "", "1");
+    AddItemOf(w, kItemExplicit, "", "x");
+    ShadeRecord toAxis;
+    toAxis.Curve = std::int16_t(curve);
+    toAxis.Bound = kShadeToAxis;
+    toAxis.Colour = 4;
+    w.doc.shades = {toAxis};
+    ProcessPendingEvents();
+    test::TScriptedLoop keys;
+    w.SetLoopEnvironment(&keys);
+    const auto print = [&w] {
+        TMemoryBitmap page(2 * w.areaWidth, 2 * w.areaHeight);
+        TDC dc(page);
+        return w.PrintPlot(&dc);
+    };
+    EXPECT_TRUE(print());
+    EXPECT_LT(100, keys.polls) << "a key after each run of the shading's and the items' formulas";
+    keys.keys = {kStopKey};
+    keys.afterLast = 0;
+    keys.polls = 0;
+    EXPECT_FALSE(print()) << "S ended the print";
+    EXPECT_EQ(1, keys.polls);
+    w.SetLoopEnvironment(nullptr);
+}
+
 // ---- curves of costly formulas ----
 
 // A curve whose formula takes thousands of loop steps at each run, a sum or an integral, opened

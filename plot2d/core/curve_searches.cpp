@@ -34,6 +34,8 @@ public:
     ScanStop(const ScanStop&) = delete;
     ScanStop& operator=(const ScanStop&) = delete;
     const std::function<bool()>& Test() const { return test_; }
+    // The test asked now: false without a loop.
+    bool Ask() const { return test_ && test_(); }
     bool Stopped() const { return stopped_; }
 
 private:
@@ -94,7 +96,7 @@ bool ScanSubintervals(FormulaEngine& e, ExprNode* f, ExprNode* derivative, int v
     ScanStop stop(loop);
     const auto small = [&](Real x, Real limit) {
         const bool is = SmallAt(e, function, variable, x, limit);
-        return !(stop.Test() && stop.Test()()) && is;
+        return !stop.Ask() && is;
     };
     bool found = false;
     for (int scanned = 0; scanned < kScanSubintervals && !found; ++scanned) {
